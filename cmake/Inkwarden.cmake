@@ -35,6 +35,13 @@ function(inkwarden_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT sources MATCHES "\\.cpp")
+    # A folder whose code has not been written yet: keep its target so dependants configure.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${INKWARDEN_SOURCE_ROOT})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${INKWARDEN_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

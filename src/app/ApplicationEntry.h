@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Flavour.h"
+#include "app/environment/Flavour.h"
 
 // The process entry shared by both executables: sets up the Qt application for the flavour, handles
 // --help and --version, opens the main window and runs the event loop. Returns the exit code.

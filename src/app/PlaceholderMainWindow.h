@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Flavour.h"
+#include "app/environment/Flavour.h"
 
 #include <QMainWindow>
 

@@ -1,5 +1,5 @@
-#include "app/Flavour.h"
-#include "app/PlaceholderMainWindow.h"
+#include "app/environment/Flavour.h"
+
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,6 @@ TEST(Flavour, IdentifiersTellTheFlavoursApart)
     EXPECT_TRUE(notesFlavour().bundleIdentifier.toLower().contains(QLatin1String("note")));
     EXPECT_FALSE(pdfFlavour().bundleIdentifier.toLower().contains(QLatin1String("note")));
     EXPECT_NE(notesFlavour().executableName, pdfFlavour().executableName);
-}
-
-TEST(Flavour, MainWindowIsTitledWithTheProductName)
-{
-    for (const Flavour &flavour : {notesFlavour(), pdfFlavour()}) {
-        PlaceholderMainWindow window(flavour);
-        EXPECT_EQ(window.windowTitle(), flavour.productName);
-    }
 }
 
 TEST(Flavour, BundleIdentifierIsReadBackFromTheApplication)

@@ -1,4 +1,4 @@
-#include "app/Flavour.h"
+#include "app/environment/Flavour.h"
 
 #include <QCoreApplication>
 #include <QVariant>

@@ -1,0 +1,12 @@
+#include "app/PlaceholderMainWindow.h"
+
+#include <gtest/gtest.h>
+
+TEST(Flavour, MainWindowIsTitledWithTheProductName)
+{
+    for (const Flavour &flavour : {notesFlavour(), pdfFlavour()}) {
+        PlaceholderMainWindow window(flavour);
+        EXPECT_EQ(window.windowTitle(), flavour.productName);
+    }
+}
+
