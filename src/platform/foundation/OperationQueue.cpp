@@ -1,0 +1,233 @@
+#include "platform/foundation/OperationQueue.h"
+
+#include "platform/foundation/OperationInternals.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+
+namespace foundation {
+
+int OperationQueue::Core::limit() const
+{
+    return maxConcurrent < 0 ? std::max(2, QThread::idealThreadCount()) : maxConcurrent;
+}
+
+void OperationQueue::Core::scheduleLocked()
+{
+    if (suspended || stopping)
+        return;
+    const int maximum = limit();
+    for (const auto &operation : operations) {
+        if (executing >= maximum)
+            break;
+        if (operation->d->pickedByQueue || !operation->isReady())
+            continue;
+        operation->d->pickedByQueue = true;
+        ++executing;
+        runnable.push_back(operation);
+    }
+    while (idleWorkers < static_cast<int>(runnable.size()) && static_cast<int>(workers.size()) < maximum) {
+        ++idleWorkers;
+        workers.emplace_back([core = shared_from_this()] { core->workerLoop(); });
+    }
+    if (!runnable.empty())
+        workAvailable.notify_all();
+}
+
+void OperationQueue::Core::reschedule()
+{
+    std::lock_guard lock(mutex);
+    scheduleLocked();
+}
+
+void OperationQueue::Core::operationFinished(const Operation *operation)
+{
+    std::shared_ptr<Operation> removed;  // released outside the lock
+    {
+        std::lock_guard lock(mutex);
+        const auto it = std::find_if(operations.begin(), operations.end(),
+                                     [&](const auto &candidate) { return candidate.get() == operation; });
+        if (it == operations.end())
+            return;
+        if ((*it)->d->pickedByQueue)
+            --executing;
+        removed = std::move(*it);
+        operations.erase(it);
+        scheduleLocked();
+        if (operations.empty())
+            allFinished.notify_all();
+    }
+}
+
+void OperationQueue::Core::workerLoop()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        workAvailable.wait(lock, [this] { return stopping || !runnable.empty(); });
+        if (runnable.empty())
+            return;  // stopping, and nothing left to hand out
+        std::shared_ptr<Operation> operation = std::move(runnable.front());
+        runnable.pop_front();
+        --idleWorkers;
+        lock.unlock();
+        operation->start();
+        lock.lock();
+        ++idleWorkers;
+        if (operation->d->phase == Operation::State::Phase::Pending) {
+            // A dependency was added after the operation was picked: put it back to wait.
+            operation->d->pickedByQueue = false;
+            --executing;
+            scheduleLocked();
+        }
+        lock.unlock();
+        operation.reset();
+        lock.lock();
+    }
+}
+
+OperationQueue::OperationQueue() : m_core(std::make_shared<Core>())
+{
+}
+
+OperationQueue::~OperationQueue()
+{
+    std::vector<std::shared_ptr<Operation>> all;
+    std::vector<std::shared_ptr<Operation>> unpicked;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->stopping = true;
+        all = m_core->operations;
+        for (const auto &operation : all) {
+            if (!operation->d->pickedByQueue) {
+                operation->d->pickedByQueue = true;
+                ++m_core->executing;
+                unpicked.push_back(operation);
+            }
+        }
+    }
+    for (const auto &operation : all)
+        operation->cancel();
+    // Cancelled operations finish without running their work, releasing whatever waits on them.
+    for (const auto &operation : unpicked)
+        operation->start();
+
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(m_core->mutex);
+        workers.swap(m_core->workers);
+        m_core->workAvailable.notify_all();
+    }
+    for (std::thread &worker : workers) {
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();  // the queue is destroyed by one of its own operations
+        else
+            worker.join();
+    }
+}
+
+bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
+{
+    if (!operation)
+        return false;
+    {
+        std::lock_guard lock(operation->d->mutex);
+        if (operation->d->inQueue || operation->d->phase != Operation::State::Phase::Pending) {
+            qWarning() << "OperationQueue: operation" << operation->d->name
+                       << "is already in a queue or has started; not added";
+            return false;
+        }
+        operation->d->inQueue = true;
+        operation->d->queue = m_core;
+    }
+    std::lock_guard lock(m_core->mutex);
+    m_core->operations.push_back(operation);
+    m_core->scheduleLocked();
+    return true;
+}
+
+std::shared_ptr<BlockOperation> OperationQueue::addOperation(std::function<void()> block)
+{
+    auto operation = std::make_shared<BlockOperation>(std::move(block));
+    addOperation(std::static_pointer_cast<Operation>(operation));
+    return operation;
+}
+
+void OperationQueue::addOperations(const std::vector<std::shared_ptr<Operation>> &operations,
+                                   bool waitUntilFinished)
+{
+    std::vector<std::shared_ptr<Operation>> added;
+    for (const auto &operation : operations) {
+        if (addOperation(operation))
+            added.push_back(operation);
+    }
+    if (waitUntilFinished) {
+        for (const auto &operation : added)
+            operation->waitUntilFinished();
+    }
+}
+
+void OperationQueue::cancelAllOperations()
+{
+    for (const auto &operation : operations())
+        operation->cancel();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished()
+{
+    std::unique_lock lock(m_core->mutex);
+    m_core->allFinished.wait(lock, [this] { return m_core->operations.empty(); });
+}
+
+void OperationQueue::setSuspended(bool suspended)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->suspended = suspended;
+    m_core->scheduleLocked();
+}
+
+bool OperationQueue::isSuspended() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->suspended;
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int count)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->maxConcurrent = count < 0 ? kDefaultMaxConcurrentOperationCount : count;
+    m_core->scheduleLocked();
+}
+
+int OperationQueue::maxConcurrentOperationCount() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->maxConcurrent;
+}
+
+std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->operations;
+}
+
+int OperationQueue::operationCount() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return static_cast<int>(m_core->operations.size());
+}
+
+QString OperationQueue::name() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->name;
+}
+
+void OperationQueue::setName(const QString &name)
+{
+    std::lock_guard lock(m_core->mutex);
+    m_core->name = name;
+}
+
+}  // namespace foundation

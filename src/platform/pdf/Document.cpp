@@ -1,0 +1,242 @@
+#include "platform/pdf/Document.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace pdf {
+
+namespace {
+
+constexpr double kLetterWidth = 612;
+constexpr double kLetterHeight = 792;
+constexpr const char *kFormName = "/Fx0";
+
+Error errorFrom(const std::exception &exception, Error::Code fallback)
+{
+    const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
+    if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password)
+        return {Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
+    return {fallback, QString::fromStdString(exception.what())};
+}
+
+// A PDF rectangle array as a normalised QRectF (x = left, y = bottom), or nothing when the object is
+// not a rectangle of finite numbers with a positive area.
+std::optional<QRectF> rectangleFrom(QPDFObjectHandle object)
+{
+    if (!object.isRectangle())
+        return std::nullopt;
+    const QPDFObjectHandle::Rectangle r = object.getArrayAsRectangle();
+    if (!std::isfinite(r.llx) || !std::isfinite(r.lly) || !std::isfinite(r.urx) || !std::isfinite(r.ury))
+        return std::nullopt;
+    const QRectF rect = QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
+    if (!(rect.width() > 0 && rect.height() > 0))
+        return std::nullopt;
+    return rect;
+}
+
+// /Rotate as 0, 90, 180 or 270; values that are not multiples of 90 count as 0, as viewers treat them.
+int rotationFrom(QPDFObjectHandle object)
+{
+    if (!object.isNumber())
+        return 0;
+    const double value = object.getNumericValue();
+    if (!std::isfinite(value) || std::fabs(value) > 1e9)
+        return 0;
+    const long long degrees = std::llround(value);
+    if (degrees % 90 != 0 || double(degrees) != value)
+        return 0;
+    return int(((degrees % 360) + 360) % 360);
+}
+
+QPDFObjectHandle::Rectangle pdfRectangle(const QRectF &rect)
+{
+    return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+std::string pdfNumber(double value)
+{
+    return QPDFObjectHandle::newReal(value, 6, true).unparse();
+}
+
+}  // namespace
+
+QSizeF PageGeometry::displayedMediaSize() const
+{
+    const QSizeF size = mediaBox.size();
+    return (rotation == 90 || rotation == 270) ? size.transposed() : size;
+}
+
+QTransform PageGeometry::uprightTransform() const
+{
+    const double left = mediaBox.left();
+    const double bottom = mediaBox.top();  // y up: QRectF's top is the box's lower edge
+    const double right = mediaBox.right();
+    const double top = mediaBox.bottom();
+    // QTransform(m11, m12, m21, m22, dx, dy) maps (x, y) to (m11 x + m21 y + dx, m12 x + m22 y + dy),
+    // the same layout as a PDF "cm" matrix [a b c d e f].
+    switch (rotation) {
+    case 90:
+        return QTransform(0, -1, 1, 0, -bottom, right);
+    case 180:
+        return QTransform(-1, 0, 0, -1, right, top);
+    case 270:
+        return QTransform(0, 1, -1, 0, top, -left);
+    default:
+        return QTransform(1, 0, 0, 1, -left, -bottom);
+    }
+}
+
+struct Document::Impl {
+    QByteArray bytes;  // qpdf reads from this buffer for the life of the QPDF object
+    QPDF qpdf;
+    std::vector<QPDFPageObjectHelper> pages;
+    QStringList warnings;
+
+    Impl()
+    {
+        qpdf.setSuppressWarnings(true);
+        // Objects copied out of this document carry their stream data with them, so a copy never
+        // depends on this document staying alive.
+        qpdf.setImmediateCopyFrom(true);
+    }
+
+    void collectWarnings()
+    {
+        for (const QPDFExc &warning : qpdf.getWarnings())
+            warnings << QString::fromStdString(warning.what());
+    }
+
+    void reloadPages() { pages = QPDFPageDocumentHelper(qpdf).getAllPages(); }
+};
+
+Document::Document(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+}
+Document::Document(Document &&other) noexcept = default;
+Document &Document::operator=(Document &&other) noexcept = default;
+Document::~Document() = default;
+
+Result<Document> Document::fromBytes(const QByteArray &bytes)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = bytes;
+    try {
+        impl->qpdf.processMemoryFile("document", impl->bytes.constData(), size_t(impl->bytes.size()));
+        impl->reloadPages();
+    } catch (const std::exception &exception) {
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+    impl->collectWarnings();
+    return Document(std::move(impl));
+}
+
+Document Document::createEmpty()
+{
+    auto impl = std::make_unique<Impl>();
+    impl->qpdf.emptyPDF();
+    return Document(std::move(impl));
+}
+
+int Document::pageCount() const
+{
+    return int(m_impl->pages.size());
+}
+
+Result<PageGeometry> Document::pageGeometry(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+    try {
+        QPDFPageObjectHelper &page = m_impl->pages[size_t(index)];
+        PageGeometry geometry;
+        geometry.mediaBox =
+            rectangleFrom(page.getMediaBox()).value_or(QRectF(0, 0, kLetterWidth, kLetterHeight));
+        const QRectF crop = rectangleFrom(page.getCropBox()).value_or(geometry.mediaBox);
+        geometry.cropBox = crop.intersected(geometry.mediaBox);
+        if (geometry.cropBox.isEmpty())
+            geometry.cropBox = geometry.mediaBox;
+        geometry.rotation = rotationFrom(page.getAttribute("/Rotate", false));
+        m_impl->collectWarnings();
+        return geometry;
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+Result<QByteArray> Document::toBytes() const
+{
+    try {
+        QPDFWriter writer(m_impl->qpdf);
+        writer.setOutputMemory();
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        m_impl->collectWarnings();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::WriteFailed);
+    }
+}
+
+Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex, const QSizeF &pageSize)
+{
+    if (!(std::isfinite(pageSize.width()) && std::isfinite(pageSize.height()) && pageSize.width() > 0 &&
+          pageSize.height() > 0))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("A page needs a positive size.")};
+    Result<PageGeometry> geometry = source.pageGeometry(sourceIndex);
+    if (!geometry)
+        return geometry.error();
+    try {
+        QPDFPageObjectHelper &sourcePage = source.m_impl->pages[size_t(sourceIndex)];
+        QPDFObjectHandle form = sourcePage.getFormXObjectForPage(false);
+        // The page is drawn from its media box, not from the trim box qpdf bounds the form with.
+        form.getDict().replaceKey("/BBox",
+                                  QPDFObjectHandle::newArray(pdfRectangle(geometry.value().mediaBox)));
+        if (&source != this)
+            form = m_impl->qpdf.copyForeignObject(form);
+
+        const QTransform m = geometry.value().uprightTransform();
+        const std::string content = "q " + pdfNumber(m.m11()) + " " + pdfNumber(m.m12()) + " " +
+                                    pdfNumber(m.m21()) + " " + pdfNumber(m.m22()) + " " + pdfNumber(m.dx()) +
+                                    " " + pdfNumber(m.dy()) + " cm " + kFormName + " Do Q\n";
+
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey(kFormName, form);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                         0, 0, pageSize.width(), pageSize.height())));
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&m_impl->qpdf, content));
+
+        QPDFPageDocumentHelper(m_impl->qpdf)
+            .addPage(QPDFPageObjectHelper(m_impl->qpdf.makeIndirectObject(page)), false);
+        m_impl->reloadPages();
+        m_impl->collectWarnings();
+        source.m_impl->collectWarnings();
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        source.m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+QStringList Document::warnings() const
+{
+    m_impl->collectWarnings();
+    return m_impl->warnings;
+}
+
+}  // namespace pdf

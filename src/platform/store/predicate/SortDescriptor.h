@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace store {
+
+class PredicateSubject;
+
+struct SortDescriptor {
+    QString keyPath;
+    bool ascending = true;
+
+    friend bool operator==(const SortDescriptor &, const SortDescriptor &) = default;
+};
+
+// Orders two objects by the descriptors in turn, like SQLite's ORDER BY over the same columns: nil first
+// when ascending (last when descending), numbers by value, text by code point, dates by time.
+// Returns <0, 0 or >0.
+int compareBySortDescriptors(const PredicateSubject &a, const PredicateSubject &b,
+                             const QList<SortDescriptor> &descriptors);
+
+}  // namespace store

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ui {
+
+enum class Appearance { light, dark };
+
+// The appearance a palette stands for: dark when its window colour is dark.
+Appearance appearanceForPalette(const QPalette &palette);
+// The appearance of the running application (light without an application object).
+Appearance currentAppearance();
+
+// A named colour with its value in each appearance.
+struct ColorAsset {
+    QColor light;
+    QColor dark;
+
+    QColor resolved(Appearance appearance) const { return appearance == Appearance::dark ? dark : light; }
+};
+
+// Named colours looked up by name, the way the interface asks for its colour assets.
+class ColorAssets {
+public:
+    void add(const QString &name, const ColorAsset &asset);
+    bool contains(const QString &name) const { return m_assets.contains(name); }
+    std::optional<ColorAsset> asset(const QString &name) const;
+    std::optional<QColor> color(const QString &name, Appearance appearance) const;
+    QStringList names() const;
+
+    // The application's own colour assets.
+    static const ColorAssets &application();
+
+private:
+    QHash<QString, ColorAsset> m_assets;
+};
+
+// The application's colour of that name in the current appearance. A name that is not an asset gives
+// a warning and black, so that a typo shows instead of stopping the program.
+QColor namedColor(const QString &name);
+
+}  // namespace ui

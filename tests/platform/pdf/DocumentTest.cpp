@@ -1,0 +1,276 @@
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
+
+#include "PdfFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using fixtures::FixtureOptions;
+using fixtures::FixturePage;
+using fixtures::makePdf;
+
+namespace {
+
+pdf::Document open(const QByteArray &bytes)
+{
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    if (!document.ok())
+        ADD_FAILURE() << document.error().message.toStdString();
+    return std::move(document).value();
+}
+
+pdf::PageGeometry geometryOf(const pdf::Document &document, int index)
+{
+    pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+    EXPECT_TRUE(geometry.ok());
+    return geometry.ok() ? geometry.value() : pdf::PageGeometry{};
+}
+
+// A valid file whose cross-reference offset points nowhere: readers must rebuild the table.
+QByteArray withBrokenCrossReference(QByteArray bytes)
+{
+    const qsizetype at = bytes.lastIndexOf("startxref");
+    const qsizetype numberStart = bytes.indexOf('\n', at) + 1;
+    const qsizetype numberEnd = bytes.indexOf('\n', numberStart);
+    bytes.replace(numberStart, numberEnd - numberStart, "9999999");
+    return bytes;
+}
+
+}  // namespace
+
+struct GeometryCase {
+    const char *name;
+    FixturePage page;
+    FixtureOptions options;
+    QRectF mediaBox;
+    QRectF cropBox;
+    int rotation;
+    QSizeF displayed;
+};
+
+class PageGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(PageGeometryTest, ReadsBoxesAndRotation)
+{
+    const GeometryCase &c = GetParam();
+    const pdf::Document document = open(makePdf({c.page}, c.options));
+    ASSERT_EQ(document.pageCount(), 1);
+    const pdf::PageGeometry geometry = geometryOf(document, 0);
+    EXPECT_EQ(geometry.mediaBox, c.mediaBox);
+    EXPECT_EQ(geometry.cropBox, c.cropBox);
+    EXPECT_EQ(geometry.rotation, c.rotation);
+    EXPECT_EQ(geometry.displayedMediaSize(), c.displayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageGeometryTest,
+    ::testing::Values(
+        GeometryCase{"Letter", {}, {}, QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792), 0, QSizeF(612, 792)},
+        GeometryCase{"QuarterTurn",
+                     {QRectF(0, 0, 842, 595), 90},
+                     {},
+                     QRectF(0, 0, 842, 595),
+                     QRectF(0, 0, 842, 595),
+                     90,
+                     QSizeF(595, 842)},
+        GeometryCase{"NegativeQuarterTurn",
+                     {QRectF(0, 0, 500, 900), -90},
+                     {},
+                     QRectF(0, 0, 500, 900),
+                     QRectF(0, 0, 500, 900),
+                     270,
+                     QSizeF(900, 500)},
+        GeometryCase{"MoreThanAFullTurn",
+                     {QRectF(0, 0, 100, 200), 450},
+                     {},
+                     QRectF(0, 0, 100, 200),
+                     QRectF(0, 0, 100, 200),
+                     90,
+                     QSizeF(200, 100)},
+        GeometryCase{"HalfTurn",
+                     {QRectF(0, 0, 100, 200), 180},
+                     {},
+                     QRectF(0, 0, 100, 200),
+                     QRectF(0, 0, 100, 200),
+                     180,
+                     QSizeF(100, 200)},
+        GeometryCase{"RotationNotAQuarterTurn",
+                     {QRectF(0, 0, 100, 200), 45},
+                     {},
+                     QRectF(0, 0, 100, 200),
+                     QRectF(0, 0, 100, 200),
+                     0,
+                     QSizeF(100, 200)},
+        GeometryCase{"InheritedRotation",
+                     {QRectF(0, 0, 100, 200)},
+                     {90},
+                     QRectF(0, 0, 100, 200),
+                     QRectF(0, 0, 100, 200),
+                     90,
+                     QSizeF(200, 100)},
+        GeometryCase{"ReversedCorners",
+                     {QRectF(QPointF(300, 400), QPointF(0, 0))},
+                     {},
+                     QRectF(0, 0, 300, 400),
+                     QRectF(0, 0, 300, 400),
+                     0,
+                     QSizeF(300, 400)},
+        GeometryCase{"OffsetOrigin",
+                     {QRectF(100, 200, 300, 400)},
+                     {},
+                     QRectF(100, 200, 300, 400),
+                     QRectF(100, 200, 300, 400),
+                     0,
+                     QSizeF(300, 400)},
+        GeometryCase{"MissingMediaBoxReadsAsLetter",
+                     {QRectF()},
+                     {},
+                     QRectF(0, 0, 612, 792),
+                     QRectF(0, 0, 612, 792),
+                     0,
+                     QSizeF(612, 792)},
+        GeometryCase{"EmptyMediaBoxReadsAsLetter",
+                     {QRectF(0, 0, 0, 300)},
+                     {},
+                     QRectF(0, 0, 612, 792),
+                     QRectF(0, 0, 612, 792),
+                     0,
+                     QSizeF(612, 792)},
+        GeometryCase{"CropBoxInside",
+                     {QRectF(0, 0, 600, 800), 0, QRectF(50, 60, 100, 200)},
+                     {},
+                     QRectF(0, 0, 600, 800),
+                     QRectF(50, 60, 100, 200),
+                     0,
+                     QSizeF(600, 800)},
+        GeometryCase{"CropBoxClippedToMediaBox",
+                     {QRectF(0, 0, 600, 800), 0, QRectF(-50, -50, 200, 200)},
+                     {},
+                     QRectF(0, 0, 600, 800),
+                     QRectF(0, 0, 150, 150),
+                     0,
+                     QSizeF(600, 800)},
+        GeometryCase{"CropBoxOutsideMediaBox",
+                     {QRectF(0, 0, 600, 800), 0, QRectF(700, 900, 10, 10)},
+                     {},
+                     QRectF(0, 0, 600, 800),
+                     QRectF(0, 0, 600, 800),
+                     0,
+                     QSizeF(600, 800)}),
+    [](const ::testing::TestParamInfo<GeometryCase> &info) { return std::string(info.param.name); });
+
+TEST(PageGeometry, UprightTransformMapsTheMediaBoxOntoTheShownPage)
+{
+    // Corners of the stored page and where they must land once the page is shown upright.
+    const QRectF box(100, 200, 300, 400);  // left 100, bottom 200, right 400, top 600
+    const QPointF upperLeft(100, 600), lowerLeft(100, 200), lowerRight(400, 200);
+    struct Case {
+        int rotation;
+        QPointF upperLeftAt, lowerLeftAt, lowerRightAt;  // in shown space, y up
+    };
+    const Case cases[] = {
+        {0, {0, 400}, {0, 0}, {300, 0}},
+        {90, {400, 300}, {0, 300}, {0, 0}},  // turned clockwise: the top edge becomes the right edge
+        {180, {300, 0}, {300, 400}, {0, 400}},
+        {270, {0, 0}, {400, 0}, {400, 300}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        const pdf::PageGeometry geometry{box, box, c.rotation};
+        const QTransform t = geometry.uprightTransform();
+        EXPECT_EQ(t.map(upperLeft), c.upperLeftAt);
+        EXPECT_EQ(t.map(lowerLeft), c.lowerLeftAt);
+        EXPECT_EQ(t.map(lowerRight), c.lowerRightAt);
+        EXPECT_EQ(t.mapRect(box), QRectF(QPointF(0, 0), geometry.displayedMediaSize()));
+    }
+}
+
+TEST(Document, RejectsInputThatIsNotAReadablePdf)
+{
+    const QByteArray valid = makePdf({{}});
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("hello, this is not a PDF")},
+        {"header only", QByteArray("%PDF-1.7\n")},
+        {"first bytes of a valid file", valid.left(40)},
+        {"binary noise", QByteArray(4096, '\xA5')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(c.bytes);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(document.ok());
+        EXPECT_EQ(document.error().code, pdf::Error::Code::Damaged);
+        EXPECT_FALSE(document.error().message.isEmpty());
+        EXPECT_EQ(printed, "");
+    }
+}
+
+TEST(Document, RepairsABrokenCrossReferenceQuietlyAndKeepsTheWarnings)
+{
+    const QByteArray damaged = withBrokenCrossReference(makePdf({{}, {QRectF(0, 0, 300, 300), 90}}));
+    ::testing::internal::CaptureStderr();
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(damaged);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(document.ok());
+    EXPECT_EQ(document.value().pageCount(), 2);
+    EXPECT_EQ(geometryOf(document.value(), 1).rotation, 90);
+    EXPECT_FALSE(document.value().warnings().isEmpty());
+}
+
+TEST(Document, PasswordProtectionNeedsThePasswordOnlyWhenThereIsAUserPassword)
+{
+    const QByteArray locked = makePdf({{}}, {0, "user", "owner"});
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(locked);
+    ASSERT_FALSE(document.ok());
+    EXPECT_EQ(document.error().code, pdf::Error::Code::Encrypted);
+
+    // Only an owner password: readable by anyone, as viewers open it.
+    const QByteArray restricted = makePdf({{QRectF(0, 0, 200, 100)}}, {0, "", "owner"});
+    const pdf::Document opened = open(restricted);
+    ASSERT_EQ(opened.pageCount(), 1);
+    EXPECT_EQ(geometryOf(opened, 0).mediaBox, QRectF(0, 0, 200, 100));
+}
+
+TEST(Document, PageIndexOutsideTheDocumentIsAnError)
+{
+    const pdf::Document document = open(makePdf({{}, {}}));
+    for (int index : {-1, 2, 1000}) {
+        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+        ASSERT_FALSE(geometry.ok()) << index;
+        EXPECT_EQ(geometry.error().code, pdf::Error::Code::PageOutOfRange);
+    }
+}
+
+TEST(Document, WritesBytesThatReadBackTheSame)
+{
+    const std::vector<FixturePage> pages = {
+        {}, {QRectF(0, 0, 842, 595), 90}, {QRectF(10, 20, 300, 400), 270, QRectF(20, 30, 100, 100)}};
+    const pdf::Document document = open(makePdf(pages));
+    pdf::Result<QByteArray> bytes = document.toBytes();
+    ASSERT_TRUE(bytes.ok());
+    const pdf::Document reread = open(bytes.value());
+    ASSERT_EQ(reread.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const pdf::PageGeometry before = geometryOf(document, i), after = geometryOf(reread, i);
+        EXPECT_EQ(after.mediaBox, before.mediaBox) << i;
+        EXPECT_EQ(after.cropBox, before.cropBox) << i;
+        EXPECT_EQ(after.rotation, before.rotation) << i;
+    }
+}
+
+TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)
+{
+    const pdf::Document empty = pdf::Document::createEmpty();
+    EXPECT_EQ(empty.pageCount(), 0);
+    pdf::Result<QByteArray> bytes = empty.toBytes();
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_TRUE(bytes.value().startsWith("%PDF-"));
+    EXPECT_EQ(open(bytes.value()).pageCount(), 0);
+}

@@ -1,0 +1,132 @@
+#include "platform/pdf/PageRenderer.h"
+
+#include "PdfFixtures.h"
+#include "PixelProbe.h"
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using fixtures::FixturePage;
+using fixtures::Ink;
+using fixtures::makePdf;
+using fixtures::Quadrants;
+using fixtures::quadrantsOf;
+
+namespace {
+
+pdf::PageRenderer rendererFor(const QByteArray &bytes)
+{
+    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+    if (!renderer.ok())
+        ADD_FAILURE() << renderer.error().message.toStdString();
+    return std::move(renderer).value();
+}
+
+QImage renderPage(const pdf::PageRenderer &renderer, int index, double scale)
+{
+    pdf::Result<QImage> image = renderer.render(index, scale);
+    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().message.toStdString());
+    return image.ok() ? image.value() : QImage();
+}
+
+}  // namespace
+
+TEST(PageRenderer, DrawsEachPageUprightAtTheScale)
+{
+    // The red mark fills the stored page's upper-left quarter; the rotation moves it when shown.
+    const Ink R = Ink::Red, W = Ink::White;
+    const struct {
+        int rotation;
+        QSize pixels;  // at scale 0.5 of a 200 x 100 point media box
+        Quadrants quadrants;
+    } cases[] = {
+        {0, {100, 50}, {R, W, W, W}},
+        {90, {50, 100}, {W, R, W, W}},
+        {180, {100, 50}, {W, W, W, R}},
+        {270, {50, 100}, {W, W, R, W}},
+    };
+    std::vector<FixturePage> pages;
+    for (const auto &c : cases)
+        pages.push_back({QRectF(30, 40, 200, 100), c.rotation});
+    const pdf::PageRenderer renderer = rendererFor(makePdf(pages));
+    ASSERT_EQ(renderer.pageCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].rotation);
+        const QImage image = renderPage(renderer, i, 0.5);
+        EXPECT_EQ(image.size(), cases[i].pixels);
+        EXPECT_DOUBLE_EQ(image.devicePixelRatio(), 0.5);
+        EXPECT_EQ(quadrantsOf(image), cases[i].quadrants);
+    }
+}
+
+TEST(PageRenderer, DrawsTheCropBox)
+{
+    // Cropped to the stored page's upper-left quarter: all red.
+    const FixturePage page{QRectF(0, 0, 200, 100), 0, QRectF(0, 50, 100, 50)};
+    const QImage image = renderPage(rendererFor(makePdf({page})), 0, 1);
+    EXPECT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(quadrantsOf(image), (Quadrants{Ink::Red, Ink::Red, Ink::Red, Ink::Red}));
+}
+
+TEST(PageRenderer, LeavesAnnotationsOut)
+{
+    FixturePage page{QRectF(0, 0, 200, 200)};
+    page.squareAnnotation = true;
+    const QByteArray bytes = makePdf({page});
+
+    // The annotation is real: poppler alone shows it.
+    const std::unique_ptr<Poppler::Document> plain = Poppler::Document::loadFromData(bytes);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(fixtures::inkAt(plain->page(0)->renderToImage(36, 36), 0.75, 0.75), Ink::Blue);
+
+    const QImage image = renderPage(rendererFor(bytes), 0, 0.5);
+    EXPECT_EQ(quadrantsOf(image), (Quadrants{Ink::Red, Ink::White, Ink::White, Ink::White}));
+}
+
+TEST(PageRenderer, RefusesBadInputWithoutPrinting)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        pdf::Error::Code code;
+    } cases[] = {
+        {"empty", QByteArray(), pdf::Error::Code::Damaged},
+        {"text", QByteArray("not a pdf at all"), pdf::Error::Code::Damaged},
+        {"locked", makePdf({{}}, {0, "user", "owner"}), pdf::Error::Code::Encrypted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(c.bytes);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(renderer.ok());
+        EXPECT_EQ(renderer.error().code, c.code);
+    }
+}
+
+TEST(PageRenderer, RefusesBadPagesAndScales)
+{
+    const pdf::PageRenderer renderer = rendererFor(makePdf({{QRectF(0, 0, 14400, 14400)}}));
+    const struct {
+        int index;
+        double scale;
+        pdf::Error::Code code;
+    } cases[] = {
+        {-1, 1, pdf::Error::Code::PageOutOfRange},
+        {1, 1, pdf::Error::Code::PageOutOfRange},
+        {0, 0, pdf::Error::Code::InvalidArgument},
+        {0, -2, pdf::Error::Code::InvalidArgument},
+        {0, std::numeric_limits<double>::quiet_NaN(), pdf::Error::Code::InvalidArgument},
+        {0, std::numeric_limits<double>::infinity(), pdf::Error::Code::InvalidArgument},
+        {0, 4, pdf::Error::Code::InvalidArgument},  // 57600 pixels a side
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.scale);
+        pdf::Result<QImage> image = renderer.render(c.index, c.scale);
+        ASSERT_FALSE(image.ok());
+        EXPECT_EQ(image.error().code, c.code);
+    }
+}
