@@ -1,0 +1,73 @@
+#include "persistence/FloatParsing.h"
+
+#include <QByteArray>
+
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+locale_t cLocale()
+{
+    // Made once and kept for the life of the process; strtof_l and strtod_l only read it.
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// The ASCII bytes of the text, or nothing when it holds a character no number can contain.
+std::optional<QByteArray> asciiBytes(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit == 0 || unit > 0x7f) {
+            return std::nullopt;
+        }
+        bytes.append(char(unit));
+    }
+    return bytes;
+}
+
+template <typename T, typename Convert> std::optional<T> parseWhole(QStringView text, Convert convert)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> bytes = asciiBytes(text);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const char *begin = bytes->constData();
+    // The C conversion skips leading white space; a whole-text number must not start with it.
+    switch (begin[0]) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+        return std::nullopt;
+    default:
+        break;
+    }
+    char *end = nullptr;
+    const T value = convert(begin, &end, cLocale());
+    if (end != begin + bytes->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<float> parseFloat(QStringView text)
+{
+    return parseWhole<float>(text, strtof_l);
+}
+
+std::optional<double> parseDouble(QStringView text)
+{
+    return parseWhole<double>(text, strtod_l);
+}

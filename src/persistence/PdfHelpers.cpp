@@ -1,0 +1,36 @@
+#include "persistence/PdfHelpers.h"
+
+#include "app/environment/Environment.h"
+
+#include <algorithm>
+
+pdf::Result<pdf::Document> redrawnPDFDocument(const pdf::Document &document, bool drawAllPages)
+{
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const int count = (drawAllPages || document.pageCount() == 0) ? document.pageCount() : 1;
+    for (int index = 0; index < count; ++index) {
+        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+        if (!geometry)
+            return geometry.error();
+        QSizeF size = geometry.value().displayedMediaSize();
+        // A page without a size of its own takes the default page size of a new document.
+        if (size.isEmpty())
+            size = QSizeF(Environment::PAGEWIDTH, Environment::PAGEHEIGHT);
+        if (pdf::Result<void> added = redrawn.appendRedrawnPage(document, index, size); !added)
+            return added.error();
+    }
+    pdf::Result<QByteArray> bytes = redrawn.toBytes();
+    if (!bytes)
+        return bytes.error();
+    return pdf::Document::fromBytes(bytes.value());
+}
+
+double maximumPageWidth(const pdf::Document &document)
+{
+    double widest = 0;
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index))
+            widest = std::max(widest, geometry.value().displayedMediaSize().width());
+    }
+    return widest;
+}
