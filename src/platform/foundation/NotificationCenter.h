@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -26,17 +28,7 @@ struct Notification {
 // may still complete).
 class NotificationCenter {
 public:
-    class Token {
-    public:
-        Token() = default;
-        bool isValid() const { return m_id != 0; }
-        friend bool operator==(Token, Token) = default;
-
-    private:
-        friend class NotificationCenter;
-        explicit Token(quint64 id) : m_id(id) {}
-        quint64 m_id = 0;
-    };
+    using Token = ObserverToken<NotificationCenter>;
 
     using Callback = std::function<void(const Notification &)>;
 

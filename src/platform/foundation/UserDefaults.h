@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ObserverToken.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -19,17 +21,7 @@ namespace foundation {
 // together), at `sync()`, and when the last instance of the suite goes away. Thread-safe.
 class UserDefaults {
 public:
-    class Token {
-    public:
-        Token() = default;
-        bool isValid() const { return m_id != 0; }
-        friend bool operator==(Token, Token) = default;
-
-    private:
-        friend class UserDefaults;
-        explicit Token(quint64 id) : m_id(id) {}
-        quint64 m_id = 0;
-    };
+    using Token = ObserverToken<UserDefaults>;
 
     // Receives the new value, or an invalid QVariant when the key was removed.
     using Observer = std::function<void(const QVariant &newValue)>;
