@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace store {
+
+class ManagedObject;
+class ManagedObjectContext;
+
+// Posted by a context right after each successful save, on the saving thread, while the saving
+// context is still locked: observers must not wait for other contexts (use perform to hand work on).
+struct ContextDidSaveNotification {
+    const ManagedObjectContext *context = nullptr;
+    QList<ObjectID> insertedObjectIDs;  // permanent when the save reached the stores
+    QList<ObjectID> updatedObjectIDs;
+    QList<ObjectID> deletedObjectIDs;
+    QHash<ObjectID, QStringList> changedKeys;  // of each updated object
+    // The saving context's objects; deleted ones stay readable with their last values.
+    QList<std::shared_ptr<ManagedObject>> insertedObjects;
+    QList<std::shared_ptr<ManagedObject>> updatedObjects;
+    QList<std::shared_ptr<ManagedObject>> deletedObjects;
+};
+
+// Posted by a context, on its own queue, after a save or a merge changed its objects.
+struct ObjectsDidChangeNotification {
+    const ManagedObjectContext *context = nullptr;
+    QList<std::shared_ptr<ManagedObject>> insertedObjects;
+    QList<std::shared_ptr<ManagedObject>> updatedObjects;
+    QList<std::shared_ptr<ManagedObject>> deletedObjects;  // readable, no longer in the context
+    QHash<ObjectID, QStringList> changedKeys;               // of each updated object
+    QHash<ObjectID, QVariantMap> oldValues;                 // of each updated object, for its changed keys
+};
+
+}  // namespace store

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/store/predicate/Predicate.h"
+#include "platform/store/predicate/SortDescriptor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+class ManagedObject;
+class PersistentStore;
+
+// What to fetch. Object, object-ID and count results see the unsaved inserts, changes and deletions of
+// the context and its ancestors; dictionary results read the stores only.
+struct FetchRequestBase {
+    QString entityName;
+    Predicate predicate;                      // TRUEPREDICATE by default
+    QList<SortDescriptor> sortDescriptors;
+    int fetchLimit = 0;                       // 0: no limit
+    int fetchOffset = 0;
+    QList<PersistentStore *> affectedStores;  // empty: every store holding the entity
+    bool includesPendingChanges = true;
+    // Dictionary results: the properties (attribute names, to-one names or key paths) and DISTINCT.
+    QStringList propertiesToFetch;
+    bool returnsDistinctResults = false;
+};
+
+// A request for objects of class T (its STORE_ENTITY name), or of any entity with T = ManagedObject:
+//
+//   FetchRequest<Note> request;
+//   request.predicate = *Predicate::parse("parent.recordName = %@", {folderName});
+//   auto notes = context->execute(request);
+template <typename T = ManagedObject>
+struct FetchRequest : FetchRequestBase {
+    FetchRequest()
+    {
+        if constexpr (!std::is_same_v<T, ManagedObject>)
+            entityName = T::entityName();
+    }
+    explicit FetchRequest(const QString &entity) { entityName = entity; }
+};
+
+}  // namespace store

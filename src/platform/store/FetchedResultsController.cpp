@@ -1,0 +1,201 @@
+#include "platform/store/FetchedResultsController.h"
+
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QSet>
+
+namespace store {
+
+FetchedResultsController::FetchedResultsController(FetchRequestBase request,
+                                                   std::shared_ptr<ManagedObjectContext> context,
+                                                   QString sectionNameKeyPath)
+    : m_request(std::move(request)), m_context(std::move(context)), m_sectionNameKeyPath(std::move(sectionNameKeyPath))
+{
+}
+
+FetchedResultsController::~FetchedResultsController()
+{
+    if (m_observer)
+        m_context->removeObserver(m_observer);
+}
+
+Result<void> FetchedResultsController::performFetch()
+{
+    auto fetched = m_context->executeFetch(m_request);
+    if (!fetched)
+        return fetched.error();
+    m_objects = fetched.value();
+    m_sections = sectionsFor(m_objects);
+    m_fetched = true;
+    if (!m_observer)
+        m_observer = m_context->addObjectsDidChangeObserver(
+            [this](const ObjectsDidChangeNotification &notification) { contextDidChange(notification); });
+    return {};
+}
+
+QList<FetchedResultsSection> FetchedResultsController::sectionsFor(const QList<std::shared_ptr<ManagedObject>> &objects) const
+{
+    QList<FetchedResultsSection> sections;
+    if (m_sectionNameKeyPath.isEmpty()) {
+        sections.append(FetchedResultsSection{QString(), 0, static_cast<int>(objects.size())});
+        return sections;
+    }
+    for (int i = 0; i < objects.size(); ++i) {
+        const QVariant value = m_context->valueForKeyPath(objects[i], m_sectionNameKeyPath);
+        const QString name = value.isValid() ? value.toString() : QString();
+        if (sections.isEmpty() || sections.last().name != name)
+            sections.append(FetchedResultsSection{name, i, 0});
+        ++sections.last().count;
+    }
+    return sections;
+}
+
+std::optional<IndexPath> FetchedResultsController::indexPathIn(const QList<FetchedResultsSection> &sections, int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    for (int s = 0; s < sections.size(); ++s) {
+        if (index >= sections[s].offset && index < sections[s].offset + sections[s].count)
+            return IndexPath{s, index - sections[s].offset};
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<ManagedObject> FetchedResultsController::objectAtIndexPath(const IndexPath &indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= m_sections.size())
+        return nullptr;
+    const FetchedResultsSection &section = m_sections[indexPath.section];
+    if (indexPath.item < 0 || indexPath.item >= section.count)
+        return nullptr;
+    return m_objects[section.offset + indexPath.item];
+}
+
+std::optional<IndexPath> FetchedResultsController::indexPathForObject(const std::shared_ptr<ManagedObject> &object) const
+{
+    return indexPathIn(m_sections, static_cast<int>(m_objects.indexOf(object)));
+}
+
+void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotification &notification)
+{
+    if (!m_fetched)
+        return;
+    const EntityDescription *entity = m_context->coordinator().model().entity(m_request.entityName);
+    QHash<const ManagedObject *, QStringList> updatedKeys;
+    QSet<const ManagedObject *> removed;
+    QList<std::shared_ptr<ManagedObject>> candidates;
+    QSet<const ManagedObject *> seen;
+    for (const auto &object : notification.deletedObjects) {
+        if (object->entity() == entity)
+            removed.insert(object.get());
+    }
+    auto consider = [&](const std::shared_ptr<ManagedObject> &object, bool updated) {
+        if (object->entity() != entity || removed.contains(object.get()) || seen.contains(object.get()))
+            return;
+        seen.insert(object.get());
+        if (updated)
+            updatedKeys.insert(object.get(), notification.changedKeys.value(object->objectID()));
+        if (m_context->evaluatePredicate(m_request.predicate, object))
+            candidates.append(object);
+        else
+            removed.insert(object.get());
+    };
+    for (const auto &object : notification.insertedObjects)
+        consider(object, false);
+    for (const auto &object : notification.updatedObjects)
+        consider(object, true);
+    if (removed.isEmpty() && candidates.isEmpty())
+        return;
+
+    // The new results: the old ones without the removed, plus the matching candidates, sorted again.
+    QSet<const ManagedObject *> oldSet;
+    QHash<const ManagedObject *, int> oldIndex;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        oldSet.insert(m_objects[i].get());
+        oldIndex.insert(m_objects[i].get(), i);
+    }
+    QList<std::shared_ptr<ManagedObject>> objects;
+    for (const auto &object : std::as_const(m_objects)) {
+        if (!removed.contains(object.get()))
+            objects.append(object);
+    }
+    for (const auto &object : std::as_const(candidates)) {
+        if (!oldSet.contains(object.get()))
+            objects.append(object);
+    }
+    m_context->sortObjects(objects, m_request.sortDescriptors);
+    const QList<FetchedResultsSection> oldSections = m_sections;
+    const QList<FetchedResultsSection> newSections = sectionsFor(objects);
+    QHash<const ManagedObject *, int> newIndex;
+    for (int i = 0; i < objects.size(); ++i)
+        newIndex.insert(objects[i].get(), i);
+
+    QSet<QString> sortKeys;
+    for (const SortDescriptor &descriptor : m_request.sortDescriptors)
+        sortKeys.insert(descriptor.keyPath.section(QLatin1Char('.'), 0, 0));
+    if (!m_sectionNameKeyPath.isEmpty())
+        sortKeys.insert(m_sectionNameKeyPath.section(QLatin1Char('.'), 0, 0));
+
+    struct Change {
+        std::shared_ptr<ManagedObject> object;
+        std::optional<IndexPath> from;
+        FetchedResultsChangeType type;
+        std::optional<IndexPath> to;
+        QStringList keys;
+    };
+    QList<Change> changes;
+    for (const auto &object : std::as_const(m_objects)) {
+        if (!newIndex.contains(object.get()))
+            changes.append({object, indexPathIn(oldSections, oldIndex.value(object.get())),
+                            FetchedResultsChangeType::Delete, std::nullopt, {}});
+    }
+    for (const auto &object : std::as_const(objects)) {
+        const auto from = oldIndex.constFind(object.get());
+        const auto to = indexPathIn(newSections, newIndex.value(object.get()));
+        if (from == oldIndex.constEnd()) {
+            changes.append({object, std::nullopt, FetchedResultsChangeType::Insert, to, {}});
+            continue;
+        }
+        if (!updatedKeys.contains(object.get()))
+            continue;
+        const QStringList keys = updatedKeys.value(object.get());
+        const auto fromPath = indexPathIn(oldSections, *from);
+        bool sortKeyChanged = keys.isEmpty();
+        for (const QString &key : keys)
+            sortKeyChanged = sortKeyChanged || sortKeys.contains(key);
+        if (sortKeyChanged && fromPath != to)
+            changes.append({object, fromPath, FetchedResultsChangeType::Move, to, keys});
+        else
+            changes.append({object, fromPath, FetchedResultsChangeType::Update, to, keys});
+    }
+
+    QList<QPair<int, FetchedResultsChangeType>> sectionChanges;
+    if (!m_sectionNameKeyPath.isEmpty()) {
+        auto contains = [](const QList<FetchedResultsSection> &sections, const QString &name) {
+            return std::any_of(sections.begin(), sections.end(), [&](const auto &s) { return s.name == name; });
+        };
+        for (int s = 0; s < oldSections.size(); ++s) {
+            if (!contains(newSections, oldSections[s].name))
+                sectionChanges.append({s, FetchedResultsChangeType::Delete});
+        }
+        for (int s = 0; s < newSections.size(); ++s) {
+            if (!contains(oldSections, newSections[s].name))
+                sectionChanges.append({s, FetchedResultsChangeType::Insert});
+        }
+    }
+
+    m_objects = objects;
+    m_sections = newSections;
+    if (!m_delegate || (changes.isEmpty() && sectionChanges.isEmpty()))
+        return;
+    m_delegate->controllerWillChangeContent(*this);
+    for (const auto &[index, type] : std::as_const(sectionChanges))
+        m_delegate->controllerDidChangeSection(
+            *this, type == FetchedResultsChangeType::Delete ? oldSections[index] : newSections[index], index, type);
+    for (const Change &change : std::as_const(changes))
+        m_delegate->controllerDidChangeObject(*this, change.object, change.from, change.type, change.to, change.keys);
+    m_delegate->controllerDidChangeContent(*this);
+}
+
+}  // namespace store

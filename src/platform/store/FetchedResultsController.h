@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/StoreError.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace store {
+
+struct IndexPath {
+    int section = 0;
+    int item = 0;
+    friend bool operator==(const IndexPath &, const IndexPath &) = default;
+};
+
+enum class FetchedResultsChangeType { Insert = 1, Delete = 2, Move = 3, Update = 4 };
+
+class FetchedResultsController;
+
+struct FetchedResultsSection {
+    QString name;
+    int offset = 0;  // index of its first object in fetchedObjects()
+    int count = 0;
+};
+
+// Callbacks of one batch of changes: will-change, then section changes, then each changed object once,
+// then did-change. Deletes and moves name the old index path, inserts and moves the new one, updates
+// the current one.
+class FetchedResultsControllerDelegate {
+public:
+    virtual ~FetchedResultsControllerDelegate() = default;
+    virtual void controllerWillChangeContent(FetchedResultsController &) {}
+    virtual void controllerDidChangeSection(FetchedResultsController &, const FetchedResultsSection &, int,
+                                            FetchedResultsChangeType)
+    {
+    }
+    virtual void controllerDidChangeObject(FetchedResultsController &, const std::shared_ptr<ManagedObject> &object,
+                                           std::optional<IndexPath> indexPath, FetchedResultsChangeType type,
+                                           std::optional<IndexPath> newIndexPath, const QStringList &changedKeys) = 0;
+    virtual void controllerDidChangeContent(FetchedResultsController &) {}
+};
+
+// Sorted (and optionally sectioned) results of a fetch on a context, kept up to date with every save
+// and merge of that context. Lives on the context's queue (the main thread for the main context).
+// With a section key path, the first sort descriptor must sort by it.
+class FetchedResultsController {
+public:
+    FetchedResultsController(FetchRequestBase request, std::shared_ptr<ManagedObjectContext> context,
+                             QString sectionNameKeyPath = {});
+    ~FetchedResultsController();
+    FetchedResultsController(const FetchedResultsController &) = delete;
+    FetchedResultsController &operator=(const FetchedResultsController &) = delete;
+
+    void setDelegate(FetchedResultsControllerDelegate *delegate) { m_delegate = delegate; }
+    Result<void> performFetch();
+
+    const FetchRequestBase &fetchRequest() const { return m_request; }
+    const QList<std::shared_ptr<ManagedObject>> &fetchedObjects() const { return m_objects; }
+    const QList<FetchedResultsSection> &sections() const { return m_sections; }
+    std::shared_ptr<ManagedObject> objectAtIndexPath(const IndexPath &indexPath) const;
+    std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject> &object) const;
+
+private:
+    void contextDidChange(const ObjectsDidChangeNotification &notification);
+    QList<FetchedResultsSection> sectionsFor(const QList<std::shared_ptr<ManagedObject>> &objects) const;
+    static std::optional<IndexPath> indexPathIn(const QList<FetchedResultsSection> &sections, int index);
+
+    FetchRequestBase m_request;
+    std::shared_ptr<ManagedObjectContext> m_context;
+    QString m_sectionNameKeyPath;
+    FetchedResultsControllerDelegate *m_delegate = nullptr;
+    QList<std::shared_ptr<ManagedObject>> m_objects;
+    QList<FetchedResultsSection> m_sections;
+    ManagedObjectContext::ObserverId m_observer = 0;
+    bool m_fetched = false;
+};
+
+}  // namespace store

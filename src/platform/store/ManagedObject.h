@@ -1,0 +1,194 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+#include "platform/store/StoreError.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace store {
+
+class EntityDescription;
+class ManagedObjectContext;
+class PersistentStore;
+struct AttributeDescription;
+struct RelationshipDescription;
+
+namespace detail {
+// Per accessor and thread: the slot of a key in the entity last seen, so that typed accessors do not
+// look names up on every call.
+struct SlotCache {
+    const EntityDescription *entity = nullptr;
+    int slot = -1;
+};
+}  // namespace detail
+
+// An object of an entity, held by one context. Values are read and written on the context's queue
+// only (inside perform / performAndWait for private-queue contexts, on the main thread for main-queue
+// contexts). Objects are shared: the context keeps changed objects alive until they are saved or rolled
+// back, and forgets unchanged ones when the last reference goes.
+//
+// Typed subclasses declare accessors with the macros at the end of this file:
+//
+//   class Note : public store::ManagedObject {
+//   public:
+//       STORE_ENTITY(Note)
+//       STORE_ATTRIBUTE(QString, recordName, setRecordName)
+//       STORE_TO_ONE(Folder, parent, setParent)
+//   };
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+public:
+    // Where the object stands in its context's change tracking.
+    enum class State : quint8 { Unchanged, Inserted, Updated, Deleted };
+
+    ManagedObject();
+    virtual ~ManagedObject();
+    ManagedObject(const ManagedObject &) = delete;
+    ManagedObject &operator=(const ManagedObject &) = delete;
+
+    const EntityDescription *entity() const { return m_entity; }
+    ObjectID objectID() const { return m_id; }
+    // Null once the object was deleted and saved, merged away, or its context was reset.
+    ManagedObjectContext *managedObjectContext() const { return m_context; }
+
+    bool isInserted() const { return m_state == State::Inserted; }
+    bool isUpdated() const { return m_state == State::Updated; }
+    // True from the deletion until the context forgets the object; a deleted object stays readable.
+    bool isDeleted() const { return m_state == State::Deleted || m_deletedAndGone; }
+    bool hasChanges() const { return m_state != State::Unchanged; }
+
+    // Attribute values (canonical types, see AttributeValue.h); a to-one relationship gives the related
+    // object's ObjectID; a to-many relationship gives a QVariantList of ObjectIDs. Unknown keys give an
+    // invalid QVariant.
+    QVariant value(const QString &key) const;
+    // Sets an attribute (checked against its type) or a to-one relationship (ObjectID, ManagedObject
+    // pointer in a QVariant is not accepted: use setRelated). Errors for unknown keys and wrong types.
+    Result<void> setValue(const QString &key, const QVariant &value);
+
+    std::shared_ptr<ManagedObject> related(const QString &toOneKey) const;
+    Result<void> setRelated(const QString &toOneKey, const std::shared_ptr<ManagedObject> &object);
+    QList<std::shared_ptr<ManagedObject>> relatedObjects(const QString &toManyKey) const;
+    QList<ObjectID> relatedObjectIDs(const QString &toManyKey) const;
+    Result<void> addRelated(const QString &toManyKey, const std::shared_ptr<ManagedObject> &object);
+    Result<void> removeRelated(const QString &toManyKey, const std::shared_ptr<ManagedObject> &object);
+
+    // Keys and new values changed since the object was fetched or last saved (for an inserted object,
+    // every property that has a value).
+    QVariantMap changedValues() const;
+    QStringList changedKeys() const;
+    // The values as last fetched or saved, for the keys (all properties when empty). Empty for an
+    // inserted object.
+    QVariantMap committedValuesForKeys(const QStringList &keys = {}) const;
+
+protected:
+    const QVariant &slotValue(int slot) const;
+    void setSlotValue(int slot, const QVariant &value);
+    std::shared_ptr<ManagedObject> relatedAtSlot(int slot) const;
+    void setRelatedAtSlot(int slot, const std::shared_ptr<ManagedObject> &object);
+    QList<std::shared_ptr<ManagedObject>> relatedObjectsAtSlot(int toManySlot) const;
+    int slotForKey(const char *key, detail::SlotCache &cache) const;
+    int toManySlotForKey(const char *key, detail::SlotCache &cache) const;
+
+private:
+    friend class ManagedObjectContext;
+    friend class ObjectSubjectCache;
+
+    struct ToManySet {
+        bool loaded = false;
+        QSet<ObjectID> ids;
+    };
+    // Allocated on the first change of a fetched object.
+    struct ChangeRecord {
+        std::vector<QVariant> committed;
+        std::vector<bool> changedSlots;      // value slots set since the last save
+        std::vector<bool> changedToMany;     // to-many slots changed since the last save
+    };
+
+    const EntityDescription *m_entity = nullptr;
+    ManagedObjectContext *m_context = nullptr;
+    ObjectID m_id;
+    PersistentStore *m_assignedStore = nullptr;
+    std::vector<QVariant> m_values;
+    std::unique_ptr<ChangeRecord> m_change;
+    std::unique_ptr<std::vector<ToManySet>> m_toMany;
+    qint64 m_version = 0;
+    int m_changeIndex = -1;  // position in the context's list for m_state
+    State m_state = State::Unchanged;
+    bool m_deletedAndGone = false;
+};
+
+namespace detail {
+template <typename T>
+T fromSlotValue(const QVariant &value)
+{
+    return value.isValid() ? value.value<T>() : T();
+}
+}  // namespace detail
+
+}  // namespace store
+
+// The entity name a typed class stands for; FetchRequest<T> and insertNewObject<T> use it.
+#define STORE_ENTITY(Name)                                                                                     \
+    static QString entityName() { return QStringLiteral(#Name); }
+
+// An attribute read as `Type` (nil reads as Type()) and written from `Type`.
+#define STORE_ATTRIBUTE(Type, getter, setter)                                                                  \
+    Type getter() const                                                                                        \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        return ::store::detail::fromSlotValue<Type>(slotValue(slotForKey(#getter, cache)));                   \
+    }                                                                                                          \
+    void setter(const Type &value)                                                                             \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        setSlotValue(slotForKey(#getter, cache), QVariant::fromValue(value));                                 \
+    }
+
+// An attribute that may be nil, read and written as std::optional<Type>.
+#define STORE_OPTIONAL_ATTRIBUTE(Type, getter, setter)                                                         \
+    std::optional<Type> getter() const                                                                         \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        const QVariant &v = slotValue(slotForKey(#getter, cache));                                             \
+        return v.isValid() ? std::optional<Type>(v.value<Type>()) : std::nullopt;                             \
+    }                                                                                                          \
+    void setter(const std::optional<Type> &value)                                                              \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        setSlotValue(slotForKey(#getter, cache), value ? QVariant::fromValue(*value) : QVariant());           \
+    }
+
+// A to-one relationship to objects of class `Type` (resolved when called, so Type may be incomplete here).
+#define STORE_TO_ONE(Type, getter, setter)                                                                     \
+    template <typename T = Type>                                                                               \
+    std::shared_ptr<T> getter() const                                                                          \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        return std::dynamic_pointer_cast<T>(relatedAtSlot(slotForKey(#getter, cache)));                       \
+    }                                                                                                          \
+    template <typename T = Type>                                                                               \
+    void setter(const std::shared_ptr<T> &object)                                                              \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        setRelatedAtSlot(slotForKey(#getter, cache), object);                                                  \
+    }
+
+// A to-many relationship to objects of class `Type`, in no particular order.
+#define STORE_TO_MANY(Type, getter)                                                                            \
+    template <typename T = Type>                                                                               \
+    QList<std::shared_ptr<T>> getter() const                                                                   \
+    {                                                                                                          \
+        static thread_local ::store::detail::SlotCache cache;                                                  \
+        QList<std::shared_ptr<T>> result;                                                                      \
+        for (const auto &object : relatedObjectsAtSlot(toManySlotForKey(#getter, cache))) {                    \
+            if (auto typed = std::dynamic_pointer_cast<T>(object))                                             \
+                result.append(std::move(typed));                                                               \
+        }                                                                                                      \
+        return result;                                                                                         \
+    }

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "platform/store/ContextNotifications.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/StoreError.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace foundation {
+class DispatchQueue;
+}
+
+namespace store {
+
+class PersistentStore;
+class PersistentStoreCoordinator;
+struct SaveChanges;
+class ObjectSubjectCache;
+
+// How a save resolves an object that changed underneath it (in the parent or the store) since this
+// context read it.
+enum class MergePolicy {
+    Error,                   // the save fails with a MergeConflict error and changes nothing
+    PropertyObjectTrump,     // per property: this context's changed values win, other values are taken over
+    PropertyStoreTrump,      // per property: the newer values of the parent or store win
+};
+
+// A scratch pad of objects over a coordinator (a root context) or over another context (a child).
+//
+// A main-queue context is used on the main thread; a private-queue context owns a serial queue and is
+// used inside `perform` / `performAndWait`. Both methods run the block under the context's recursive
+// lock; `performAndWait` runs it on the calling thread and may be nested. Locks are only ever taken from
+// a child towards its ancestors, and no context waits for the main thread, so contexts cannot deadlock
+// each other.
+class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
+public:
+    enum class ConcurrencyType { MainQueue, PrivateQueue };
+
+    static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type,
+                                                        std::shared_ptr<PersistentStoreCoordinator> coordinator);
+    static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type,
+                                                        std::shared_ptr<ManagedObjectContext> parent);
+    ~ManagedObjectContext();
+    ManagedObjectContext(const ManagedObjectContext &) = delete;
+    ManagedObjectContext &operator=(const ManagedObjectContext &) = delete;
+
+    ConcurrencyType concurrencyType() const { return m_type; }
+    const std::shared_ptr<ManagedObjectContext> &parent() const { return m_parent; }
+    PersistentStoreCoordinator &coordinator() const { return *m_coordinator; }
+    QString name() const;
+    void setName(const QString &name);
+
+    void perform(std::function<void()> block);
+    void performAndWait(const std::function<void()> &block);
+
+    MergePolicy mergePolicy() const;
+    void setMergePolicy(MergePolicy policy);
+    bool automaticallyMergesChangesFromParent() const;
+    void setAutomaticallyMergesChangesFromParent(bool merges);
+
+    // ---- Objects ----
+    template <typename T>
+    std::shared_ptr<T> insertNewObject()
+    {
+        auto inserted = insertNewObject(T::entityName());
+        return inserted ? std::dynamic_pointer_cast<T>(inserted.value()) : nullptr;
+    }
+    Result<std::shared_ptr<ManagedObject>> insertNewObject(const QString &entityName);
+    // Marks the object deleted and applies the delete rules of its relationships (nullify, cascade);
+    // deny rules are checked when saving. Deleting an inserted object just removes it.
+    void deleteObject(const std::shared_ptr<ManagedObject> &object);
+    // Places an inserted object in a store holding its entity.
+    Result<void> assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store);
+    // Gives inserted objects their final IDs now instead of at the save that reaches the stores.
+    Result<void> obtainPermanentIDs(const QList<std::shared_ptr<ManagedObject>> &objects);
+    // The store an object is saved into, or will be (its assignment, its parent's store, or the first
+    // store holding its entity).
+    PersistentStore *storeForObject(const std::shared_ptr<ManagedObject> &object);
+
+    // The object with this ID as this context sees it, loading it from the ancestors or the store;
+    // an error when it does not exist (or is deleted).
+    Result<std::shared_ptr<ManagedObject>> existingObjectWithID(const ObjectID &id);
+    // Like existingObjectWithID, null when the object does not exist.
+    std::shared_ptr<ManagedObject> objectWithID(const ObjectID &id);
+    // Only an object this context already holds.
+    std::shared_ptr<ManagedObject> objectRegisteredForID(const ObjectID &id) const;
+
+    bool hasChanges() const;
+    QList<std::shared_ptr<ManagedObject>> insertedObjects() const;
+    QList<std::shared_ptr<ManagedObject>> updatedObjects() const;
+    QList<std::shared_ptr<ManagedObject>> deletedObjects() const;
+    int registeredObjectCount() const;
+
+    // A root context saves into the stores (one transaction); a child saves into its parent. Either
+    // all changes are saved or, on an error, none.
+    Result<void> save();
+    // Discards the unsaved changes.
+    void rollback();
+    // Discards the changes and forgets every object; objects handed out before stay readable.
+    void reset();
+    // Reloads an object's values; with mergeChanges its unsaved changes are kept over the new values.
+    void refreshObject(const std::shared_ptr<ManagedObject> &object, bool mergeChanges);
+
+    // ---- Fetching ----
+    template <typename T>
+    Result<QList<std::shared_ptr<T>>> execute(const FetchRequest<T> &request)
+    {
+        auto fetched = executeFetch(request);
+        if (!fetched)
+            return fetched.error();
+        QList<std::shared_ptr<T>> typed;
+        typed.reserve(fetched.value().size());
+        for (const auto &object : fetched.value()) {
+            auto cast = std::dynamic_pointer_cast<T>(object);
+            if (!cast)
+                return makeError(StoreError::Code::UnknownEntity,
+                                 QStringLiteral("Objects of \"%1\" are not of the requested class").arg(request.entityName));
+            typed.append(std::move(cast));
+        }
+        return typed;
+    }
+    Result<QList<std::shared_ptr<ManagedObject>>> executeFetch(const FetchRequestBase &request);
+    Result<QList<ObjectID>> executeForObjectIDs(const FetchRequestBase &request);
+    // One map per row: property name (as requested) → value. Reads the stores only.
+    Result<QList<QVariantMap>> executeForDictionaries(const FetchRequestBase &request);
+    Result<int> count(const FetchRequestBase &request);
+
+    // Deletes the matching rows of the entity in SQL (all of its stores, or the request's affected
+    // stores) without loading them and returns their IDs. The deletions are then merged into the given
+    // contexts, on their queues.
+    Result<QList<ObjectID>> executeBatchDelete(const FetchRequestBase &request,
+                                               const QList<std::shared_ptr<ManagedObjectContext>> &mergeInto);
+
+    // Evaluates a predicate on an object of this context in memory (related objects as this context
+    // sees them), and sorts objects by descriptors the same way fetches do.
+    bool evaluatePredicate(const Predicate &predicate, const std::shared_ptr<ManagedObject> &object);
+    void sortObjects(QList<std::shared_ptr<ManagedObject>> &objects, const QList<SortDescriptor> &descriptors);
+    // The value at the end of a key path through to-one relationships, as this context sees it.
+    QVariant valueForKeyPath(const std::shared_ptr<ManagedObject> &object, const QString &keyPath);
+
+    // ---- Notifications ----
+    using ObserverId = quint64;
+    ObserverId addDidSaveObserver(std::function<void(const ContextDidSaveNotification &)> observer);
+    ObserverId addObjectsDidChangeObserver(std::function<void(const ObjectsDidChangeNotification &)> observer);
+    void removeObserver(ObserverId id);
+
+    // ---- Used by the coordinator and other contexts ----
+    void scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes);
+
+private:
+    friend class ManagedObject;
+    friend class ObjectSubjectCache;
+    struct Registration {
+        ManagedObject *object = nullptr;
+        std::weak_ptr<ManagedObject> weak;
+    };
+    // One result of a fetch before it becomes an object of this context.
+    struct FetchCandidate {
+        ObjectID id;
+        std::shared_ptr<ManagedObject> object;  // set when this context already holds it
+        const ManagedObject *pending = nullptr; // an ancestor's unsaved object
+        RowValues row;                          // a store row
+        PersistentStore *assignedStore = nullptr;
+    };
+    enum class CandidateDetail { IDs, Rows };
+
+    ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator,
+                         std::shared_ptr<ManagedObjectContext> parent);
+    void attach();
+
+    // Registration and change lists (all under m_mutex).
+    void registerObject(const std::shared_ptr<ManagedObject> &object);
+    void unregisterObject(ManagedObject *object);
+    void forgetObject(ManagedObject *object);  // from the object's destructor
+    void setState(ManagedObject *object, ManagedObject::State state);
+    std::vector<std::shared_ptr<ManagedObject>> *listForState(ManagedObject::State state);
+    void detachObject(ManagedObject *object);
+    void willChange(ManagedObject *object);
+    ObjectID resolveAlias(const ObjectID &id) const;
+
+    // Values and relationships.
+    Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
+    void setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool maintainInverse);
+    void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
+    void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
+    void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
+    const QSet<ObjectID> &toManyIDs(ManagedObject *object, const RelationshipDescription *relationship);
+    void markToManyChanged(ManagedObject *object, int toManySlot);
+    void deleteWithRules(ManagedObject *object, QSet<ManagedObject *> &visited);
+
+    // Loading.
+    std::shared_ptr<ManagedObject> materialize(const ObjectID &id, RowValues &&row, PersistentStore *assignedStore);
+    std::optional<RowValues> loadRow(const ObjectID &id, PersistentStore **assignedStore);
+    std::optional<RowValues> loadRowFromStore(const ObjectID &id);
+
+    // Fetching (ContextFetch.cpp).
+    Result<std::vector<FetchCandidate>> fetchCandidates(const FetchRequestBase &request, CandidateDetail detail,
+                                                        std::optional<int> *countOnly = nullptr);
+    void scheduleMerge(const std::shared_ptr<const SaveChanges> &changes);
+    QList<PersistentStore *> storesForRequest(const FetchRequestBase &request, const EntityDescription *entity);
+
+    // Saving and merging (ContextSave.cpp).
+    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements);
+    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth);
+    Result<void> saveToStores();
+    Result<void> saveToParent();
+    void finishSave(const std::shared_ptr<SaveChanges> &changes, ContextDidSaveNotification &notification);
+    void mergeFromParent(const SaveChanges &changes);
+    void applyPermanentIDs(const QHash<ObjectID, ObjectID> &map, bool allRegistered);
+    void postObjectsDidChange(const ObjectsDidChangeNotification &notification);
+    void notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except);
+    bool wantsChangeSnapshots() const;
+
+    const ConcurrencyType m_type;
+    std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
+    std::shared_ptr<ManagedObjectContext> m_parent;
+    std::unique_ptr<foundation::DispatchQueue> m_queue;
+    mutable std::recursive_mutex m_mutex;
+
+    QString m_name;
+    MergePolicy m_mergePolicy = MergePolicy::Error;
+    bool m_automaticallyMerges = false;
+
+    QHash<ObjectID, Registration> m_registered;
+    std::vector<std::shared_ptr<ManagedObject>> m_inserted;
+    std::vector<std::shared_ptr<ManagedObject>> m_updated;
+    std::vector<std::shared_ptr<ManagedObject>> m_deleted;
+    std::vector<int> m_pendingPerEntity;
+    QHash<quint64, ObjectID> m_permanentAliases;
+
+    mutable std::mutex m_linksMutex;  // children and observers
+    std::vector<std::weak_ptr<ManagedObjectContext>> m_children;
+    std::atomic<bool> m_hadChildren = false;
+    ObserverId m_nextObserverId = 1;
+    std::vector<std::pair<ObserverId, std::function<void(const ContextDidSaveNotification &)>>> m_didSaveObservers;
+    std::vector<std::pair<ObserverId, std::function<void(const ObjectsDidChangeNotification &)>>> m_didChangeObservers;
+};
+
+// Arguments for Predicate::parse that stand for stored objects: object IDs and objects become the
+// ObjectKey the predicate compares by identity; lists are converted element by element.
+QVariant predicateArgument(const ObjectID &id);
+QVariant predicateArgument(const std::shared_ptr<ManagedObject> &object);
+QVariant predicateArgument(const QList<ObjectID> &ids);
+// Parses a predicate; QVariant-wrapped ObjectIDs among the arguments (also inside lists) are converted.
+PredicateResult<Predicate> makePredicate(const QString &format, const QVariantList &arguments = {});
+
+}  // namespace store

@@ -1,0 +1,510 @@
+#include "platform/store/PersistentStore.h"
+
+#include "platform/store/Model.h"
+#include "platform/store/predicate/StringFolding.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+constexpr char kFormatKey[] = "format";
+constexpr char kFormatValue[] = "inkwarden-object-store-1";
+
+QString declaredType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Float:
+    case AttributeType::Double:
+        return QStringLiteral("REAL");
+    case AttributeType::String:
+    case AttributeType::Uuid:
+        return QStringLiteral("TEXT");
+    case AttributeType::Binary:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("INTEGER");
+    }
+}
+
+StoreError openError(const QString &path, const QString &message)
+{
+    return makeError(StoreError::Code::StoreOpenFailed,
+                     QStringLiteral("Could not open the store file \"%1\": %2").arg(path, message));
+}
+
+void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const auto *function = static_cast<const SqlFunction *>(sqlite3_user_data(context));
+    QVariantList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value *value = argv[i];
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            arguments << QVariant::fromValue<qint64>(sqlite3_value_int64(value));
+            break;
+        case SQLITE_FLOAT:
+            arguments << QVariant::fromValue<double>(sqlite3_value_double(value));
+            break;
+        case SQLITE_TEXT:
+            arguments << QVariant::fromValue(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value)));
+            break;
+        case SQLITE_BLOB:
+            arguments << QVariant::fromValue(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
+                                                        sqlite3_value_bytes(value)));
+            break;
+        default:
+            arguments << QVariant();
+        }
+    }
+    const QVariant result = function->invoke(arguments);
+    if (!result.isValid() || result.isNull()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    switch (result.metaType().id()) {
+    case QMetaType::QString: {
+        const QByteArray utf8 = result.toString().toUtf8();
+        sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(context, result.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = result.toByteArray();
+        sqlite3_result_blob(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        sqlite3_result_int64(context, result.toLongLong());
+    }
+}
+
+}  // namespace
+
+// The store's tables as the predicate compiler sees them.
+class PersistentStore::Schema : public SqlSchema {
+public:
+    explicit Schema(const PersistentStore &store) : m_store(store) {}
+
+    std::optional<QString> tableName(const QString &entityName) const override
+    {
+        const EntityDescription *entity = m_store.model().entity(entityName);
+        if (!entity || !m_store.holdsEntity(entity))
+            return std::nullopt;
+        return PersistentStore::tableName(entity);
+    }
+
+    SchemaKey key(const QString &entityName, const QString &keyName) const override
+    {
+        SchemaKey key;
+        const EntityDescription *entity = m_store.model().entity(entityName);
+        if (!entity)
+            return key;
+        if (const AttributeDescription *attribute = entity->attribute(keyName)) {
+            if (attribute->isTransient)
+                return key;
+            key.kind = SchemaKey::Kind::Attribute;
+            key.column = attribute->name;
+            key.type = attribute->type;
+        } else if (const RelationshipDescription *relationship = entity->relationship(keyName)) {
+            key.kind = relationship->isToMany ? SchemaKey::Kind::ToMany : SchemaKey::Kind::ToOne;
+            key.column = relationship->isToMany ? QString() : relationship->name;
+            key.destinationEntity = relationship->destinationName;
+        }
+        return key;
+    }
+
+    QString storeIdentifier() const override { return m_store.identifier(); }
+
+private:
+    const PersistentStore &m_store;
+};
+
+const SqlSchema &PersistentStore::schema() const
+{
+    return *m_schema;
+}
+
+PersistentStore::~PersistentStore()
+{
+    m_statements.clear();
+    m_entityStatements.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+bool PersistentStore::holdsEntity(const EntityDescription *entity) const
+{
+    return entity && &entity->model() == m_model.get() && m_holds[entity->index()];
+}
+
+QString PersistentStore::quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString PersistentStore::tableName(const EntityDescription *entity)
+{
+    return entity->name();
+}
+
+Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<const Model> model,
+                                                                const QString &configuration,
+                                                                const QString &path)
+{
+    if (!model->configurationNames().contains(configuration))
+        return openError(path, QStringLiteral("the model has no configuration \"%1\"").arg(configuration));
+    std::unique_ptr<PersistentStore> store(new PersistentStore);
+    store->m_model = std::move(model);
+    store->m_configuration = configuration;
+    store->m_path = path;
+    store->m_schema = std::make_unique<Schema>(*store);
+    const auto &entities = store->m_model->entities();
+    store->m_holds.assign(entities.size(), false);
+    store->m_nextKey.assign(entities.size(), 1);
+    store->m_entityStatements.resize(entities.size());
+    for (const QString &name : store->m_model->entityNames(configuration))
+        store->m_holds[store->m_model->entity(name)->index()] = true;
+
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    if (exists && !info.isFile())
+        return openError(path, QStringLiteral("it is not a file"));
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &store->m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = store->m_db ? QString::fromUtf8(sqlite3_errmsg(store->m_db))
+                                            : QStringLiteral("out of memory");
+        return openError(path, message);
+    }
+    sqlite3_extended_result_codes(store->m_db, 1);
+    if (auto checked = store->checkExistingSchema(); !checked)
+        return checked.error();
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=10000"}) {
+        if (const QString error = executeSql(store->m_db, QString::fromLatin1(pragma)); !error.isEmpty())
+            return openError(path, error);
+    }
+    if (auto migrated = store->migrate(); !migrated)
+        return migrated.error();
+    store->registerFunctions();
+    return store;
+}
+
+Result<void> PersistentStore::checkExistingSchema()
+{
+    SqliteStatement tables(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    if (!tables.isValid())
+        return openError(m_path, tables.errorMessage());
+    QSet<QString> tableNames;
+    while (tables.step())
+        tableNames.insert(tables.text(0));
+    if (tables.failed())
+        return openError(m_path, tables.errorMessage());
+    if (tableNames.isEmpty())
+        return {};
+    if (!tableNames.contains(QStringLiteral("Z_METADATA")))
+        return openError(m_path, QStringLiteral("the file holds tables of an unknown schema"));
+    SqliteStatement format(m_db, QStringLiteral("SELECT value FROM Z_METADATA WHERE key = ?"));
+    if (!format.isValid())
+        return openError(m_path, QStringLiteral("unknown schema: %1").arg(format.errorMessage()));
+    const QString formatKey = QString::fromLatin1(kFormatKey);
+    format.bindText(1, formatKey);
+    if (!format.step() || format.text(0) != QLatin1String(kFormatValue))
+        return openError(m_path, QStringLiteral("the file has an unknown schema format"));
+
+    for (const auto &entity : m_model->entities()) {
+        if (!m_holds[entity->index()] || !tableNames.contains(tableName(entity.get())))
+            continue;
+        SqliteStatement columns(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(tableName(entity.get()))));
+        QHash<QString, QString> declared;
+        while (columns.step())
+            declared.insert(columns.text(1).toLower(), columns.text(2).toUpper());
+        auto expect = [&](const QString &column, const QString &type) -> Result<void> {
+            const auto it = declared.constFind(column.toLower());
+            if (it != declared.constEnd() && *it != type)
+                return openError(m_path, QStringLiteral("column \"%1.%2\" is %3, the model needs %4")
+                                             .arg(entity->name(), column, *it, type));
+            return {};
+        };
+        if (declared.value(QStringLiteral("z_pk")) != QLatin1String("INTEGER")
+            || declared.value(QStringLiteral("z_opt")) != QLatin1String("INTEGER"))
+            return openError(m_path, QStringLiteral("table \"%1\" has an unknown layout").arg(entity->name()));
+        for (const auto &attribute : entity->attributes()) {
+            if (attribute.isTransient)
+                continue;
+            if (auto ok = expect(attribute.name, declaredType(attribute.type)); !ok)
+                return ok;
+        }
+        for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+            if (auto ok = expect(relationship->name, QStringLiteral("INTEGER")); !ok)
+                return ok;
+        }
+    }
+    return {};
+}
+
+Result<void> PersistentStore::migrate()
+{
+    auto fail = [this](const QString &message) {
+        executeSql(m_db, QStringLiteral("ROLLBACK"));
+        return makeError(StoreError::Code::MigrationFailed,
+                         QStringLiteral("Could not update the store file \"%1\": %2").arg(m_path, message));
+    };
+    if (const QString error = executeSql(m_db, QStringLiteral("BEGIN IMMEDIATE")); !error.isEmpty())
+        return openError(m_path, error);
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_METADATA (key TEXT PRIMARY KEY, value TEXT)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_REDO (txid INTEGER, target TEXT, operations BLOB, "
+                       "PRIMARY KEY (txid, target))"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_APPLIED (txid INTEGER PRIMARY KEY)"),
+        QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('%1', '%2')")
+            .arg(QLatin1String(kFormatKey), QLatin1String(kFormatValue)),
+        QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('identifier', '%1')")
+            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()),
+    };
+    for (const QString &sql : statements) {
+        if (const QString error = executeSql(m_db, sql); !error.isEmpty())
+            return fail(error);
+    }
+
+    for (const auto &entity : m_model->entities()) {
+        if (!m_holds[entity->index()])
+            continue;
+        const QString table = quoted(tableName(entity.get()));
+        QStringList columns = {QStringLiteral("\"Z_PK\" INTEGER PRIMARY KEY"),
+                               QStringLiteral("\"Z_OPT\" INTEGER NOT NULL DEFAULT 1")};
+        QList<QPair<QString, QString>> wanted;
+        for (const auto &attribute : entity->attributes()) {
+            if (!attribute.isTransient)
+                wanted.append({attribute.name, declaredType(attribute.type)});
+        }
+        for (const RelationshipDescription *relationship : entity->toOneRelationships())
+            wanted.append({relationship->name, QStringLiteral("INTEGER")});
+        for (const auto &[name, type] : std::as_const(wanted))
+            columns << quoted(name) + QLatin1Char(' ') + type;
+        if (const QString error = executeSql(
+                m_db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+            !error.isEmpty())
+            return fail(error);
+
+        SqliteStatement info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        QSet<QString> present;
+        while (info.step())
+            present.insert(info.text(1).toLower());
+        for (const auto &[name, type] : std::as_const(wanted)) {
+            if (present.contains(name.toLower()))
+                continue;
+            if (const QString error = executeSql(
+                    m_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoted(name), type));
+                !error.isEmpty())
+                return fail(error);
+        }
+
+        QList<QStringList> indexes;
+        for (const auto &attribute : entity->attributes()) {
+            if (attribute.isIndexed && !attribute.isTransient)
+                indexes.append({attribute.name});
+        }
+        for (const RelationshipDescription *relationship : entity->toOneRelationships())
+            indexes.append({relationship->name});
+        for (const QStringList &compound : entity->compoundIndexes())
+            indexes.append(compound);
+        for (const QStringList &indexColumns : std::as_const(indexes)) {
+            QStringList quotedColumns;
+            for (const QString &column : indexColumns)
+                quotedColumns << quoted(column);
+            const QString indexName = quoted(QStringLiteral("Z_%1_%2").arg(entity->name(), indexColumns.join(QLatin1Char('_'))));
+            if (const QString error = executeSql(m_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                                           .arg(indexName, table, quotedColumns.join(QStringLiteral(", "))));
+                !error.isEmpty())
+                return fail(error);
+        }
+    }
+    if (const QString error = executeSql(m_db, QStringLiteral("COMMIT")); !error.isEmpty())
+        return fail(error);
+
+    SqliteStatement identifier(m_db, QStringLiteral("SELECT value FROM Z_METADATA WHERE key = 'identifier'"));
+    if (!identifier.step())
+        return openError(m_path, QStringLiteral("the store has no identifier"));
+    m_identifier = identifier.text(0);
+
+    refreshPrimaryKeys();
+    return {};
+}
+
+void PersistentStore::refreshPrimaryKeys()
+{
+    for (const auto &entity : m_model->entities()) {
+        if (!m_holds[entity->index()])
+            continue;
+        SqliteStatement maximum(m_db, QStringLiteral("SELECT MAX(\"Z_PK\") FROM %1").arg(quoted(tableName(entity.get()))));
+        if (maximum.step())
+            m_nextKey[entity->index()] = std::max(m_nextKey[entity->index()], maximum.int64(0) + 1);
+    }
+}
+
+Result<void> PersistentStore::replay(const QList<QPair<QString, QVariantList>> &operations)
+{
+    for (const auto &[sql, parameters] : operations) {
+        SqliteStatement statement(m_db, sql);
+        if (!statement.isValid())
+            return makeError(StoreError::Code::SqlFailed, statement.errorMessage());
+        for (int i = 0; i < parameters.size(); ++i)
+            statement.bindStorageValue(i + 1, parameters[i]);
+        statement.step();
+        if (statement.failed())
+            return makeError(StoreError::Code::SqlFailed, statement.errorMessage());
+    }
+    return {};
+}
+
+void PersistentStore::registerFunctions()
+{
+    for (const SqlFunction &function : sqlFunctions()) {
+        sqlite3_create_function_v2(m_db, function.name, function.argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   const_cast<SqlFunction *>(&function), callFunction, nullptr, nullptr, nullptr);
+    }
+}
+
+QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QStringList columns = {prefix + QStringLiteral("\"Z_PK\""), prefix + QStringLiteral("\"Z_OPT\"")};
+    for (const auto &attribute : entity->attributes()) {
+        if (!attribute.isTransient)
+            columns << prefix + quoted(attribute.name);
+    }
+    for (const RelationshipDescription *relationship : entity->toOneRelationships())
+        columns << prefix + quoted(relationship->name);
+    return columns.join(QStringLiteral(", "));
+}
+
+ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, const EntityDescription *entity)
+{
+    return ObjectID::permanent(entity, this, statement.int64(column));
+}
+
+RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity)
+{
+    RowValues row;
+    row.version = statement.int64(firstColumn + 1);
+    row.values.resize(entity->valueSlotCount());
+    int column = firstColumn + 2;
+    for (const auto &attribute : entity->attributes()) {
+        if (attribute.isTransient)
+            row.values[attribute.slot] = attribute.defaultValue;
+        else
+            row.values[attribute.slot] = statement.attribute(column++, attribute.type);
+    }
+    for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+        if (!statement.isNull(column))
+            row.values[relationship->slot] =
+                QVariant::fromValue(ObjectID::permanent(relationship->destination, this, statement.int64(column)));
+        ++column;
+    }
+    return row;
+}
+
+std::shared_ptr<SqliteStatement> PersistentStore::statement(const QString &sql, QString *error)
+{
+    if (auto cached = m_statements.value(sql))
+        return cached;
+    auto prepared = std::make_shared<SqliteStatement>(m_db, sql, &m_recorder);
+    if (!prepared->isValid()) {
+        if (error)
+            *error = prepared->errorMessage();
+        return nullptr;
+    }
+    // Fetch statements vary with their predicates; keep the cache bounded. Callers still holding an
+    // evicted statement keep it alive.
+    if (m_statements.size() >= 256)
+        m_statements.clear();
+    m_statements.insert(sql, prepared);
+    return prepared;
+}
+
+SqliteStatement *PersistentStore::entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql)
+{
+    if (!slot) {
+        auto prepared = std::make_unique<SqliteStatement>(m_db, sql, &m_recorder);
+        if (!prepared->isValid())
+            return nullptr;
+        slot = std::move(prepared);
+    }
+    return slot.get();
+}
+
+SqliteStatement *PersistentStore::insertStatement(const EntityDescription *entity)
+{
+    EntityStatements &statements = m_entityStatements[entity->index()];
+    if (statements.insert)
+        return statements.insert.get();
+    QStringList columns = {QStringLiteral("\"Z_PK\""), QStringLiteral("\"Z_OPT\"")};
+    QStringList parameters = {QStringLiteral("?"), QStringLiteral("1")};
+    for (const auto &attribute : entity->attributes()) {
+        if (!attribute.isTransient) {
+            columns << quoted(attribute.name);
+            parameters << QStringLiteral("?");
+        }
+    }
+    for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+        columns << quoted(relationship->name);
+        parameters << QStringLiteral("?");
+    }
+    return entityStatement(statements.insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(quoted(tableName(entity)), columns.join(QLatin1Char(',')),
+                                                       parameters.join(QLatin1Char(','))));
+}
+
+SqliteStatement *PersistentStore::updateStatement(const EntityDescription *entity)
+{
+    EntityStatements &statements = m_entityStatements[entity->index()];
+    if (statements.update)
+        return statements.update.get();
+    QStringList assignments;
+    for (const auto &attribute : entity->attributes()) {
+        if (!attribute.isTransient)
+            assignments << quoted(attribute.name) + QStringLiteral(" = ?");
+    }
+    for (const RelationshipDescription *relationship : entity->toOneRelationships())
+        assignments << quoted(relationship->name) + QStringLiteral(" = ?");
+    assignments << QStringLiteral("\"Z_OPT\" = ?");
+    return entityStatement(statements.update, QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ? AND \"Z_OPT\" = ?")
+                                                  .arg(quoted(tableName(entity)), assignments.join(QLatin1Char(','))));
+}
+
+SqliteStatement *PersistentStore::deleteStatement(const EntityDescription *entity)
+{
+    return entityStatement(m_entityStatements[entity->index()].remove,
+                           QStringLiteral("DELETE FROM %1 WHERE \"Z_PK\" = ?").arg(quoted(tableName(entity))));
+}
+
+SqliteStatement *PersistentStore::selectByKeyStatement(const EntityDescription *entity)
+{
+    return entityStatement(m_entityStatements[entity->index()].select,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
+                               .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
+}
+
+qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)
+{
+    return m_nextKey[entity->index()]++;
+}
+
+QString PersistentStore::lastError() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+}  // namespace store

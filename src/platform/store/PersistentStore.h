@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+#include "platform/store/SqliteStatement.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/predicate/SqlSchema.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace store {
+
+class EntityDescription;
+class Model;
+struct AttributeDescription;
+struct RelationshipDescription;
+
+// The values of one row as objects hold them: one QVariant per value slot of the entity (attributes,
+// then to-one relationships as ObjectID; transient attributes hold their default).
+struct RowValues {
+    std::vector<QVariant> values;
+    qint64 version = 0;
+};
+
+// One SQLite file holding the entities of one configuration. Opened by the coordinator, which
+// serialises every use of the connection; everything below `identifier()` is for the coordinator and
+// the contexts, called under the coordinator's lock.
+class PersistentStore {
+public:
+    ~PersistentStore();
+    PersistentStore(const PersistentStore &) = delete;
+    PersistentStore &operator=(const PersistentStore &) = delete;
+
+    // A UUID kept in the file, stable across openings.
+    const QString &identifier() const { return m_identifier; }
+    const QString &configurationName() const { return m_configuration; }
+    const QString &filePath() const { return m_path; }
+    const Model &model() const { return *m_model; }
+    bool holdsEntity(const EntityDescription *entity) const;
+
+    // Opens or creates the file and brings its tables and indexes up to the model. A file that is not a
+    // database of this store, or whose tables contradict the model, is left untouched.
+    static Result<std::unique_ptr<PersistentStore>> open(std::shared_ptr<const Model> model,
+                                                         const QString &configuration, const QString &path);
+
+    sqlite3 *connection() const { return m_db; }
+    const SqlSchema &schema() const;
+
+    static QString tableName(const EntityDescription *entity);
+    static QString quoted(const QString &identifier);
+    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow.
+    QString rowColumns(const EntityDescription *entity, const QString &alias) const;
+    // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
+    RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity);
+    ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
+
+    std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
+    // Parameters: Z_PK, stored attributes, to-one keys.
+    SqliteStatement *insertStatement(const EntityDescription *entity);
+    // Parameters: stored attributes, to-one keys, new Z_OPT, Z_PK, expected Z_OPT.
+    SqliteStatement *updateStatement(const EntityDescription *entity);
+    SqliteStatement *deleteStatement(const EntityDescription *entity);
+    // rowColumns of one row by Z_PK.
+    SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
+
+    // The next unused primary key of the entity's table.
+    qint64 allocatePrimaryKey(const EntityDescription *entity);
+
+
+    QString lastError() const;
+
+    // While set, statements of this store record what they run (for cross-store transactions).
+    void setRecorder(StatementRecorder *recorder) { m_recorder = recorder; }
+    // Runs recorded operations; for completing an interrupted cross-store transaction.
+    Result<void> replay(const QList<QPair<QString, QVariantList>> &operations);
+    // Re-reads the next primary keys (after rows were added behind the store's back).
+    void refreshPrimaryKeys();
+
+private:
+    PersistentStore() = default;
+    Result<void> checkExistingSchema();
+    Result<void> migrate();
+    void registerFunctions();
+    SqliteStatement *entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql);
+
+    class Schema;
+    std::shared_ptr<const Model> m_model;
+    QString m_configuration;
+    QString m_path;
+    QString m_identifier;
+    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Schema> m_schema;
+    std::vector<bool> m_holds;
+    std::vector<qint64> m_nextKey;
+    StatementRecorder *m_recorder = nullptr;
+    QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
+    struct EntityStatements {
+        std::unique_ptr<SqliteStatement> insert;
+        std::unique_ptr<SqliteStatement> update;
+        std::unique_ptr<SqliteStatement> remove;
+        std::unique_ptr<SqliteStatement> select;
+    };
+    std::vector<EntityStatements> m_entityStatements;
+};
+
+}  // namespace store

@@ -1,0 +1,279 @@
+#include "platform/store/SqliteStatement.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace store {
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql, StatementRecorder *const *recorder)
+    : m_db(db), m_sql(sql), m_recorder(recorder)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                           &m_statement, nullptr)
+        != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        m_statement = nullptr;
+    }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_db(other.m_db), m_sql(std::move(other.m_sql)), m_recorder(other.m_recorder),
+      m_statement(std::exchange(other.m_statement, nullptr)), m_error(std::move(other.m_error)),
+      m_failed(other.m_failed)
+{
+}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_db = other.m_db;
+        m_sql = std::move(other.m_sql);
+        m_recorder = other.m_recorder;
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_error = std::move(other.m_error);
+        m_failed = other.m_failed;
+    }
+    return *this;
+}
+
+void SqliteStatement::record(int position, const QVariant &value)
+{
+    while (m_parameters.size() < position)
+        m_parameters.append(QVariant());
+    m_parameters[position - 1] = value;
+}
+
+void SqliteStatement::bindNull(int position)
+{
+    if (m_recorder && *m_recorder)
+        record(position, QVariant());
+    sqlite3_bind_null(m_statement, position);
+}
+
+void SqliteStatement::bindInt64(int position, qint64 value)
+{
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue<qint64>(value));
+    sqlite3_bind_int64(m_statement, position, value);
+}
+
+void SqliteStatement::bindDouble(int position, double value)
+{
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue<double>(value));
+    sqlite3_bind_double(m_statement, position, value);
+}
+
+void SqliteStatement::bindText(int position, const QString &text)
+{
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue(text));
+    sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindBlob(int position, const QByteArray &bytes)
+{
+    // An empty but non-null array is stored as an empty blob, not as NULL.
+    static const char empty = 0;
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue(bytes.isNull() ? QByteArray("") : bytes));
+    sqlite3_bind_blob64(m_statement, position, bytes.isEmpty() ? &empty : bytes.constData(),
+                        static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindStorageValue(int position, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        bindNull(position);
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+        bindInt64(position, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        bindDouble(position, value.toDouble());
+        return;
+    case QMetaType::QString:
+        bindText(position, *static_cast<const QString *>(value.constData()));
+        return;
+    case QMetaType::QByteArray:
+        bindBlob(position, *static_cast<const QByteArray *>(value.constData()));
+        return;
+    default:
+        bindNull(position);
+    }
+}
+
+void SqliteStatement::bindAttribute(int position, AttributeType type, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        bindNull(position);
+        return;
+    }
+    switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        bindInt64(position, value.toLongLong());
+        return;
+    case AttributeType::Boolean:
+        bindInt64(position, value.toBool() ? 1 : 0);
+        return;
+    case AttributeType::Float:
+    case AttributeType::Double:
+        bindDouble(position, value.toDouble());
+        return;
+    case AttributeType::String:
+        bindText(position, *static_cast<const QString *>(value.constData()));
+        return;
+    case AttributeType::Binary:
+        bindBlob(position, *static_cast<const QByteArray *>(value.constData()));
+        return;
+    case AttributeType::Date:
+        bindInt64(position, value.toDateTime().toMSecsSinceEpoch());
+        return;
+    case AttributeType::Uuid: {
+        const QString text = value.toUuid().toString(QUuid::WithoutBraces).toUpper();
+        if (m_recorder && *m_recorder)
+            record(position, QVariant::fromValue(text));
+        sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2),
+                            SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+bool SqliteStatement::step()
+{
+    if (m_recorder && *m_recorder)
+        (*m_recorder)->operations.append({m_sql, m_parameters});
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
+    return false;
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_parameters.clear();
+    m_failed = false;
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return size > 0 ? QByteArray(data, size) : QByteArray("");
+}
+
+QVariant SqliteStatement::attribute(int column, AttributeType type) const
+{
+    const int storageClass = sqlite3_column_type(m_statement, column);
+    if (storageClass == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        return QVariant::fromValue<qint64>(int64(column));
+    case AttributeType::Boolean:
+        return QVariant::fromValue<bool>(int64(column) != 0);
+    case AttributeType::Float:
+        return QVariant::fromValue<float>(static_cast<float>(real(column)));
+    case AttributeType::Double:
+        return QVariant::fromValue<double>(real(column));
+    case AttributeType::String:
+        return QVariant::fromValue(text(column));
+    case AttributeType::Binary:
+        return QVariant::fromValue(blob(column));
+    case AttributeType::Date:
+        return QVariant::fromValue(QDateTime::fromMSecsSinceEpoch(int64(column), Qt::UTC));
+    case AttributeType::Uuid: {
+        const QUuid uuid = QUuid::fromString(text(column));
+        return uuid.isNull() ? QVariant() : QVariant::fromValue(uuid);
+    }
+    }
+    return QVariant();
+}
+
+QVariant SqliteStatement::anyValue(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(int64(column));
+    case SQLITE_FLOAT:
+        return QVariant::fromValue<double>(real(column));
+    case SQLITE_TEXT:
+        return QVariant::fromValue(text(column));
+    case SQLITE_BLOB:
+        return QVariant::fromValue(blob(column));
+    default:
+        return QVariant();
+    }
+}
+
+int SqliteStatement::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString executeSql(sqlite3 *db, const QString &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        QString error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_free(message);
+        return error.isEmpty() ? QStringLiteral("unknown SQLite error") : error;
+    }
+    return QString();
+}
+
+}  // namespace store

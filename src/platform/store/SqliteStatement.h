@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/store/predicate/AttributeType.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// Collects the statements run while it is attached to a store, with their parameters as storage values.
+struct StatementRecorder {
+    QList<QPair<QString, QVariantList>> operations;
+};
+
+// One prepared statement, reset after each use. Owned by its store's statement cache or by a caller.
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    // `recorder`, when given, points at the owner's recorder slot: while it holds a recorder, every step
+    // is recorded with its parameters.
+    SqliteStatement(sqlite3 *db, const QString &sql, StatementRecorder *const *recorder = nullptr);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+    QString errorMessage() const { return m_error; }
+
+    // Binding positions start at 1. A string is bound by reference: the value must stay alive until the
+    // statement has been stepped.
+    void bindNull(int position);
+    void bindInt64(int position, qint64 value);
+    void bindDouble(int position, double value);
+    void bindText(int position, const QString &text);
+    void bindBlob(int position, const QByteArray &bytes);
+    // A storage value (qint64, double, QString, QByteArray or nil) as the SQL compiler produces them.
+    void bindStorageValue(int position, const QVariant &value);
+    // A canonical attribute value (see AttributeValue.h) in the file encoding of its type.
+    void bindAttribute(int position, AttributeType type, const QVariant &value);
+
+    // SQLITE_ROW → true; SQLITE_DONE → false; an error → false with `failed()`.
+    bool step();
+    bool failed() const { return m_failed; }
+    // Rows changed by the last step of an INSERT, UPDATE or DELETE.
+    int changes() const;
+    void reset();
+
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QByteArray blob(int column) const;
+    QVariant attribute(int column, AttributeType type) const;
+    QVariant anyValue(int column) const;
+    int columnCount() const;
+
+private:
+    void record(int position, const QVariant &value);
+
+    sqlite3 *m_db = nullptr;
+    QString m_sql;
+    StatementRecorder *const *m_recorder = nullptr;
+    QVariantList m_parameters;
+    sqlite3_stmt *m_statement = nullptr;
+    QString m_error;
+    bool m_failed = false;
+};
+
+// Runs SQL without results; returns an error message or an empty string.
+QString executeSql(sqlite3 *db, const QString &sql);
+
+}  // namespace store

@@ -1,0 +1,90 @@
+#include "TestModel.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <thread>
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+class ConcurrencyTest : public StoreTest {};
+
+// Eight private contexts save at once (four as children of a private root that saves after them, four
+// straight into the stores) while the main context fetches and merges on the main thread.
+TEST_F(ConcurrencyTest, EightWritersAndTheMainContextNeitherDeadlockNorLoseUpdates)
+{
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 20;
+    auto privateRoot = newRoot();
+    privateRoot->setMergePolicy(MergePolicy::PropertyStoreTrump);
+    main->setAutomaticallyMergesChangesFromParent(true);
+    for (int w = 0; w < kWriters; ++w) {
+        auto counter = main->insertNewObject<Folder>();
+        counter->setRecordName(QStringLiteral("Counter.%1").arg(w));
+    }
+    ASSERT_TRUE(main->save().ok());
+    auto counters = fetchAll<Folder>(main);
+
+    std::atomic<int> finished = 0;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    std::vector<std::shared_ptr<ManagedObjectContext>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const bool child = w % 2 == 0;
+        auto writer = child ? newPrivateChild(privateRoot) : newRoot();
+        writer->setMergePolicy(MergePolicy::PropertyObjectTrump);
+        writers.push_back(writer);
+        threads.emplace_back([&, w, child, writer] {
+            for (int round = 0; round < kRounds; ++round) {
+                writer->performAndWait([&] {
+                    auto note = makeNote(writer, QStringLiteral("Note.%1.%2").arg(w).arg(round), 2);
+                    auto counter = fetchAll<Folder>(writer, QStringLiteral("recordName = %@"), {QStringLiteral("Counter.%1").arg(w)});
+                    if (counter.size() != 1) {
+                        ++failures;
+                        return;
+                    }
+                    counter.first()->setOrder(counter.first()->order() + 1);
+                    if (!writer->save().ok())
+                        ++failures;
+                });
+                if (child) {
+                    privateRoot->performAndWait([&] {
+                        if (!privateRoot->save().ok())
+                            ++failures;
+                    });
+                }
+            }
+            ++finished;
+        });
+    }
+    int lastSeen = 0;
+    while (finished.load() < kWriters) {
+        const int seen = countOf(main, QStringLiteral("Note"), QStringLiteral("recordName BEGINSWITH %@"), {QStringLiteral("Note.")});
+        EXPECT_GE(seen, lastSeen) << "committed notes never disappear";
+        EXPECT_LE(seen, kWriters * kRounds);
+        lastSeen = seen;
+        QCoreApplication::processEvents();
+    }
+    for (auto &thread : threads)
+        thread.join();
+    privateRoot->performAndWait([&] { EXPECT_TRUE(privateRoot->save().ok()); });
+    for (const auto &writer : writers)
+        ASSERT_TRUE(drain(writer));
+    ASSERT_TRUE(drain(main));
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(countOf(main, QStringLiteral("Note")), kWriters * kRounds);
+    EXPECT_EQ(countOf(main, QStringLiteral("Annotation")), kWriters * kRounds * 2);
+    for (const auto &counter : counters)
+        EXPECT_EQ(counter->order(), kRounds) << counter->recordName().toStdString() << " as merged into the main context";
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        for (const auto &counter : fetchAll<Folder>(reader, QStringLiteral("recordName BEGINSWITH 'Counter.'")))
+            EXPECT_EQ(counter->order(), kRounds) << counter->recordName().toStdString() << " in the store";
+    });
+}
+
+}  // namespace

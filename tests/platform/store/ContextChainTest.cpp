@@ -1,0 +1,332 @@
+#include "TestModel.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace store;
+using namespace storetest;
+using Type = ManagedObjectContext::ConcurrencyType;
+
+namespace {
+
+// The chain the application uses: a private root over the stores, a private child of it for strokes,
+// short-lived private writers under either, and the main context as a second root.
+class ContextChainTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        root = newRoot();
+        root->setAutomaticallyMergesChangesFromParent(true);
+        draw = newPrivateChild(root);
+    }
+    std::shared_ptr<ManagedObjectContext> root;
+    std::shared_ptr<ManagedObjectContext> draw;
+};
+
+TEST_F(ContextChainTest, AChildSaveReachesTheParentButNotTheStoreUntilTheParentSaves)
+{
+    auto writer = newPrivateChild(draw);
+    ObjectID noteID;
+    writer->performAndWait([&] {
+        auto note = makeNote(writer, QStringLiteral("Note.1"), 2);
+        ASSERT_TRUE(writer->save().ok());
+        noteID = note->objectID();
+        EXPECT_TRUE(noteID.isTemporaryID());
+    });
+    draw->performAndWait([&] {
+        EXPECT_TRUE(draw->hasChanges());
+        EXPECT_EQ(countOf(draw, QStringLiteral("Annotation")), 2);
+        ASSERT_TRUE(draw->existingObjectWithID(noteID).ok());
+    });
+    root->performAndWait([&] { EXPECT_EQ(countOf(root, QStringLiteral("Note")), 0); });
+    EXPECT_EQ(countOf(main, QStringLiteral("Note")), 0);
+
+    draw->performAndWait([&] { ASSERT_TRUE(draw->save().ok()); });
+    root->performAndWait([&] {
+        EXPECT_EQ(countOf(root, QStringLiteral("Note")), 1);
+        ASSERT_TRUE(root->save().ok());
+    });
+    EXPECT_EQ(countOf(main, QStringLiteral("Annotation")), 2);
+    // The writer's temporary ID still finds the object once the root made it permanent.
+    writer->performAndWait([&] {
+        auto found = writer->existingObjectWithID(noteID);
+        ASSERT_TRUE(found.ok());
+        EXPECT_EQ(std::static_pointer_cast<Note>(found.value())->recordName(), QStringLiteral("Note.1"));
+    });
+    root->performAndWait([&] { EXPECT_TRUE(root->existingObjectWithID(noteID).ok()) << "old temporary ID"; });
+}
+
+TEST_F(ContextChainTest, FetchesAndCountsSeeUnsavedChangesOfTheChainDictionariesDoNot)
+{
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.saved"), 3);
+        ASSERT_TRUE(root->save().ok());
+    });
+    auto writer = newPrivateChild(draw);
+    writer->performAndWait([&] {
+        auto group = fetchAll<AnnotationGroup>(writer).first();
+        auto extra = writer->insertNewObject<Annotation>();
+        extra->setRecordName(QStringLiteral("Annotation.extra"));
+        extra->setBoundy1(5);
+        extra->setParent(group);
+        ASSERT_TRUE(writer->save().ok());  // into draw, not the store
+    });
+    auto reader = newPrivateChild(draw);
+    reader->performAndWait([&] {
+        auto first = fetchAll<Annotation>(reader, QStringLiteral("recordName = %@"), {QStringLiteral("Annotation.Note.saved.0")}).first();
+        reader->deleteObject(first);
+        const QString notePath = QStringLiteral("parent.parent.recordName == %@");
+        EXPECT_EQ(countOf(reader, QStringLiteral("Annotation"), notePath, {QStringLiteral("Note.saved")}), 3)
+            << "3 stored + 1 unsaved in the parent - 1 deleted here";
+        EXPECT_EQ(countOf(reader, QStringLiteral("Annotation"), QStringLiteral("boundy1 < %@"), {10}), 1)
+            << "the unsaved 5 only; 0 is deleted";
+        FetchRequest<> byBound(QStringLiteral("Annotation"));
+        byBound.sortDescriptors = {{QStringLiteral("boundy1"), false}};
+        byBound.fetchLimit = 2;
+        auto sorted = reader->executeFetch(byBound);
+        ASSERT_TRUE(sorted.ok());
+        ASSERT_EQ(sorted.value().size(), 2);
+        EXPECT_EQ(sorted.value()[0]->value(QStringLiteral("boundy1")).toDouble(), 20);
+        EXPECT_EQ(sorted.value()[1]->value(QStringLiteral("boundy1")).toDouble(), 10);
+
+        FetchRequest<> dictionaries(QStringLiteral("Annotation"));
+        dictionaries.propertiesToFetch = {QStringLiteral("recordName")};
+        auto rows = reader->executeForDictionaries(dictionaries);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_EQ(rows.value().size(), 3) << "the stores only";
+    });
+}
+
+TEST_F(ContextChainTest, FourLevelsDeepSaveStepByStep)
+{
+    auto level3 = newPrivateChild(draw);
+    auto level4 = newPrivateChild(level3);
+    level4->performAndWait([&] {
+        makeNote(level4, QStringLiteral("Note.deep"), 1);
+        ASSERT_TRUE(level4->save().ok());
+    });
+    level3->performAndWait([&] { ASSERT_TRUE(level3->save().ok()); });
+    draw->performAndWait([&] { ASSERT_TRUE(draw->save().ok()); });
+    root->performAndWait([&] { ASSERT_TRUE(root->save().ok()); });
+    EXPECT_EQ(countOf(main, QStringLiteral("Annotation"), QStringLiteral("parent.parent.parent.recordName = %@"),
+                      {QStringLiteral("Folder.Note.deep")}),
+              1);
+    level4->performAndWait([&] {
+        auto note = fetchAll<Note>(level4).first();
+        EXPECT_FALSE(note->objectID().isTemporaryID()) << "the child learned the permanent IDs";
+    });
+}
+
+TEST_F(ContextChainTest, SiblingsMergeSavesIntoTheirParentOnlyWhenAskedTo)
+{
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.m"));
+        ASSERT_TRUE(root->save().ok());
+    });
+    auto merging = newPrivateChild(root);
+    merging->setAutomaticallyMergesChangesFromParent(true);
+    auto stale = newPrivateChild(root);
+    std::shared_ptr<Note> seenByMerging;
+    std::shared_ptr<Note> seenByStale;
+    merging->performAndWait([&] { seenByMerging = fetchAll<Note>(merging).first(); });
+    stale->performAndWait([&] { seenByStale = fetchAll<Note>(stale).first(); });
+
+    auto writer = newPrivateChild(root);
+    writer->performAndWait([&] {
+        fetchAll<Note>(writer).first()->setName(QStringLiteral("Merged"));
+        ASSERT_TRUE(writer->save().ok());
+    });
+    ASSERT_TRUE(drain(merging));
+    merging->performAndWait([&] { EXPECT_EQ(seenByMerging->name(), QStringLiteral("Merged")); });
+    stale->performAndWait([&] { EXPECT_EQ(seenByStale->name(), QStringLiteral("Note.m")); });
+}
+
+TEST_F(ContextChainTest, TheMainContextMergesRootSavesAndReportsChangedKeysAndOldValues)
+{
+    main->setAutomaticallyMergesChangesFromParent(true);
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.live"));
+        ASSERT_TRUE(root->save().ok());
+    });
+    ASSERT_TRUE(drain(main));
+    auto note = fetchAll<Note>(main).first();
+    QList<ObjectsDidChangeNotification> received;
+    main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { received.append(n); });
+    root->performAndWait([&] {
+        auto rootNote = fetchAll<Note>(root).first();
+        rootNote->setName(QStringLiteral("Live"));
+        rootNote->setPagecount(9);
+        ASSERT_TRUE(root->save().ok());
+    });
+    ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(note->name(), QStringLiteral("Live"));
+    const ObjectsDidChangeNotification &change = received.first();
+    ASSERT_EQ(change.updatedObjects.size(), 1);
+    EXPECT_EQ(change.updatedObjects.first(), note);
+    QStringList keys = change.changedKeys.value(note->objectID());
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("name"), QStringLiteral("pagecount")}));
+    EXPECT_EQ(change.oldValues.value(note->objectID()).value(QStringLiteral("name")).toString(), QStringLiteral("Note.live"));
+    EXPECT_EQ(change.oldValues.value(note->objectID()).value(QStringLiteral("pagecount")).toInt(), 1);
+
+    received.clear();
+    root->performAndWait([&] {
+        root->deleteObject(fetchAll<Note>(root).first());
+        ASSERT_TRUE(root->save().ok());
+    });
+    ASSERT_TRUE(spinUntil([&] { return !received.isEmpty(); }));
+    ASSERT_FALSE(received.first().deletedObjects.isEmpty());
+    EXPECT_EQ(std::static_pointer_cast<Note>(received.first().deletedObjects.first())->name(), QStringLiteral("Live"))
+        << "deleted objects stay readable to observers";
+    EXPECT_TRUE(note->isDeleted());
+}
+
+TEST_F(ContextChainTest, DidSaveCarriesIdsChangedKeysAndReadableDeletedObjects)
+{
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.n"), 1);
+        ASSERT_TRUE(root->save().ok());
+    });
+    QList<ContextDidSaveNotification> saves;
+    QString deletedName;
+    root->addDidSaveObserver([&](const ContextDidSaveNotification &n) {
+        saves.append(n);
+        for (const auto &object : n.deletedObjects)
+            deletedName = object->value(QStringLiteral("recordName")).toString();
+    });
+    root->performAndWait([&] {
+        auto note = fetchAll<Note>(root).first();
+        note->setName(QStringLiteral("N"));
+        root->deleteObject(fetchAll<Annotation>(root).first());
+        auto inserted = root->insertNewObject<Setting>();
+        ASSERT_TRUE(root->save().ok());
+        ASSERT_EQ(saves.size(), 1);
+        const auto &save = saves.first();
+        EXPECT_EQ(save.insertedObjectIDs, QList<ObjectID>{inserted->objectID()});
+        EXPECT_FALSE(save.insertedObjectIDs.first().isTemporaryID());
+        EXPECT_TRUE(save.updatedObjectIDs.contains(note->objectID()));
+        EXPECT_EQ(save.changedKeys.value(note->objectID()), QStringList{QStringLiteral("name")});
+        EXPECT_EQ(save.deletedObjectIDs.size(), 1);
+        EXPECT_EQ(deletedName, QStringLiteral("Annotation.Note.n.0"));
+    });
+}
+
+TEST_F(ContextChainTest, PerformAndWaitIsReentrantOnTheContextsOwnQueue)
+{
+    std::atomic<int> depth = 0;
+    std::atomic<bool> finished = false;
+    root->perform([&] {
+        root->performAndWait([&] {
+            root->performAndWait([&] {
+                depth = 2;
+                makeNote(root, QStringLiteral("Note.r"));
+                EXPECT_TRUE(root->save().ok());
+            });
+        });
+        finished = true;
+    });
+    ASSERT_TRUE(spinUntil([&] { return finished.load(); }));
+    EXPECT_EQ(depth.load(), 2);
+    EXPECT_EQ(countOf(main, QStringLiteral("Note")), 1);
+}
+
+TEST_F(ContextChainTest, MainQueueContextPerformRunsOnTheMainThread)
+{
+    auto child = ManagedObjectContext::create(Type::MainQueue, root);
+    std::atomic<bool> onMain = false;
+    std::thread([&] { child->perform([&] { onMain = QThread::currentThread() == QCoreApplication::instance()->thread(); }); }).join();
+    ASSERT_TRUE(spinUntil([&] { return onMain.load(); }));
+}
+
+struct PolicyCase {
+    const char *name;
+    MergePolicy policy;
+    bool saves;
+    const char *expectedName;   // the property both changed
+    int expectedPagecount;      // changed only underneath
+};
+
+class MergePolicyTest : public StoreTest, public ::testing::WithParamInterface<PolicyCase> {};
+
+// A context reads a note; meanwhile another context changes name and pagecount and saves. The first then
+// changes name only and saves with the policy under test.
+TEST_P(MergePolicyTest, RootContextAgainstTheStore)
+{
+    const PolicyCase &c = GetParam();
+    auto editor = newRoot();
+    editor->setMergePolicy(c.policy);
+    std::shared_ptr<Note> note;
+    editor->performAndWait([&] {
+        makeNote(editor, QStringLiteral("Note.p"));
+        ASSERT_TRUE(editor->save().ok());
+        note = fetchAll<Note>(editor).first();
+    });
+    auto other = newRoot();
+    other->performAndWait([&] {
+        auto same = fetchAll<Note>(other).first();
+        same->setName(QStringLiteral("Theirs"));
+        same->setPagecount(5);
+        ASSERT_TRUE(other->save().ok());
+    });
+    editor->performAndWait([&] {
+        note->setName(QStringLiteral("Mine"));
+        auto saved = editor->save();
+        EXPECT_EQ(saved.ok(), c.saves);
+        if (!saved.ok()) {
+            EXPECT_EQ(saved.error().code, StoreError::Code::MergeConflict);
+            EXPECT_TRUE(editor->hasChanges());
+        }
+    });
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        auto stored = fetchAll<Note>(reader).first();
+        EXPECT_EQ(stored->name(), QString::fromLatin1(c.expectedName));
+        EXPECT_EQ(stored->pagecount(), c.expectedPagecount);
+    });
+    if (c.saves) {
+        editor->performAndWait([&] {
+            EXPECT_EQ(note->name(), QString::fromLatin1(c.expectedName));
+            EXPECT_EQ(note->pagecount(), c.expectedPagecount) << "the context took the store's other values";
+        });
+    }
+}
+
+TEST_P(MergePolicyTest, ChildContextAgainstItsParent)
+{
+    const PolicyCase &c = GetParam();
+    auto parent = newRoot();
+    parent->performAndWait([&] {
+        makeNote(parent, QStringLiteral("Note.p"));
+        ASSERT_TRUE(parent->save().ok());
+    });
+    auto child = newPrivateChild(parent);
+    child->setMergePolicy(c.policy);
+    std::shared_ptr<Note> note;
+    child->performAndWait([&] { note = fetchAll<Note>(child).first(); });
+    parent->performAndWait([&] {
+        auto same = fetchAll<Note>(parent).first();
+        same->setName(QStringLiteral("Theirs"));
+        same->setPagecount(5);
+    });
+    child->performAndWait([&] {
+        note->setName(QStringLiteral("Mine"));
+        EXPECT_EQ(child->save().ok(), c.saves);
+    });
+    parent->performAndWait([&] {
+        auto same = fetchAll<Note>(parent).first();
+        EXPECT_EQ(same->name(), QString::fromLatin1(c.expectedName));
+        EXPECT_EQ(same->pagecount(), c.expectedPagecount);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, MergePolicyTest,
+                         ::testing::Values(PolicyCase{"Error", MergePolicy::Error, false, "Theirs", 5},
+                                           PolicyCase{"InMemoryWins", MergePolicy::PropertyObjectTrump, true, "Mine", 5},
+                                           PolicyCase{"StoreWins", MergePolicy::PropertyStoreTrump, true, "Theirs", 5}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

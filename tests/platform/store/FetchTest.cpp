@@ -1,0 +1,285 @@
+#include "TestModel.h"
+
+#include <QSet>
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+const QDateTime kT0 = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
+const QDateTime kT1 = kT0.addDays(10);
+
+// The same objects, saved in one coordinator and unsaved in another: fetches answer the first through
+// SQL and the second in memory, and must agree.
+class FetchTest : public StoreTest {
+protected:
+    using Lookup = std::function<ObjectID(const QString &)>;
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(unsavedDir.isValid());
+        unsavedCoordinator = std::make_shared<PersistentStoreCoordinator>(model);
+        ASSERT_TRUE(unsavedCoordinator->addPersistentStore(QStringLiteral("Cloud"), unsavedDir.filePath(QStringLiteral("c.sqlite"))).ok());
+        ASSERT_TRUE(unsavedCoordinator->addPersistentStore(QStringLiteral("Local"), unsavedDir.filePath(QStringLiteral("l.sqlite"))).ok());
+        unsaved = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, unsavedCoordinator);
+        savedObjects = populate(main);
+        ASSERT_TRUE(main->save().ok());
+        unsavedObjects = populate(unsaved);
+    }
+
+    // Root folder R holds F1 and F2; F1: N1 "Alpha" (notebook, 3 pages, t1) and N2 "beta" (deleted at t0);
+    // F2: N3 "Ålpha"; N4 "gamma" has no folder. Each note has one group with annotations at 0, 10, 20.
+    QHash<QString, std::shared_ptr<ManagedObject>> populate(const std::shared_ptr<ManagedObjectContext> &context)
+    {
+        QHash<QString, std::shared_ptr<ManagedObject>> objects;
+        auto folder = [&](const QString &name, const std::shared_ptr<Folder> &parent) {
+            auto f = context->insertNewObject<Folder>();
+            f->setRecordName(name);
+            f->setParent(parent);
+            objects.insert(name, f);
+            return f;
+        };
+        auto root = folder(QStringLiteral("R"), nullptr);
+        auto f1 = folder(QStringLiteral("F1"), root);
+        auto f2 = folder(QStringLiteral("F2"), root);
+        auto note = [&](const QString &name, const QString &title, const std::shared_ptr<Folder> &parent) {
+            auto n = context->insertNewObject<Note>();
+            n->setRecordName(name);
+            n->setName(title);
+            n->setParent(parent);
+            auto group = context->insertNewObject<AnnotationGroup>();
+            group->setRecordName(QStringLiteral("G.") + name);
+            group->setParent(n);
+            for (int i = 0; i < 3; ++i) {
+                auto a = context->insertNewObject<Annotation>();
+                a->setRecordName(QStringLiteral("A.%1.%2").arg(name).arg(i));
+                a->setBoundy1(i * 10);
+                a->setType(i == 0 ? QStringLiteral("/Ink") : QStringLiteral("/FreeText"));
+                a->setParent(group);
+                objects.insert(a->recordName(), a);
+            }
+            objects.insert(name, n);
+            return n;
+        };
+        auto n1 = note(QStringLiteral("N1"), QStringLiteral("Alpha"), f1);
+        n1->setIsNotebook(true);
+        n1->setPagecount(3);
+        n1->setLastUpdate(kT1);
+        auto n2 = note(QStringLiteral("N2"), QStringLiteral("beta"), f1);
+        n2->setDeletedDate(kT0);
+        n2->setLastUpdate(kT0);
+        note(QStringLiteral("N3"), QStringLiteral("Ålpha"), f2);
+        note(QStringLiteral("N4"), QStringLiteral("gamma"), nullptr);
+        return objects;
+    }
+
+    QStringList fetchNames(const std::shared_ptr<ManagedObjectContext> &context, const QString &entity,
+                           const QString &format, const QVariantList &arguments)
+    {
+        FetchRequest<> request(entity);
+        auto predicate = makePredicate(format, arguments);
+        EXPECT_TRUE(predicate.ok()) << format.toStdString();
+        if (!predicate)
+            return {QStringLiteral("<parse error>")};
+        request.predicate = predicate.value();
+        auto result = context->executeFetch(request);
+        EXPECT_TRUE(result.ok()) << format.toStdString() << ": " << (result ? "" : result.error().message.toStdString());
+        QStringList names;
+        if (result) {
+            for (const auto &object : result.value())
+                names << object->value(QStringLiteral("recordName")).toString();
+        }
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir unsavedDir{temporaryRoot()};
+    std::shared_ptr<PersistentStoreCoordinator> unsavedCoordinator;
+    std::shared_ptr<ManagedObjectContext> unsaved;
+    QHash<QString, std::shared_ptr<ManagedObject>> savedObjects;
+    QHash<QString, std::shared_ptr<ManagedObject>> unsavedObjects;
+};
+
+struct PredicateCase {
+    QString entity;
+    QString format;
+    std::function<QVariantList(const std::function<QVariant(const QString &)> &object)> arguments;
+    QStringList expected;
+};
+
+QVariantList none(const std::function<QVariant(const QString &)> &)
+{
+    return {};
+}
+
+TEST_F(FetchTest, SqlAndInMemoryEvaluationAgreeOnOneTableOfPredicates)
+{
+    const QString note = QStringLiteral("Note");
+    const QString annotation = QStringLiteral("Annotation");
+    auto values = [](QVariantList list) { return [list](const auto &) { return list; }; };
+    const QList<PredicateCase> cases = {
+        {note, QStringLiteral("recordName = %@"), values({QStringLiteral("N1")}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("recordName =  %@"), values({QStringLiteral("N2")}), {QStringLiteral("N2")}},
+        {note, QStringLiteral("parent.recordName = %@"), values({QStringLiteral("F1")}), {QStringLiteral("N1"), QStringLiteral("N2")}},
+        {note, QStringLiteral("parent = %@"), [](const auto &object) { return QVariantList{object(QStringLiteral("F2"))}; }, {QStringLiteral("N3")}},
+        {note, QStringLiteral("parent IN %@"),
+         [](const auto &object) { return QVariantList{QVariantList{object(QStringLiteral("F2")), object(QStringLiteral("R"))}}; },
+         {QStringLiteral("N3")}},
+        {note, QStringLiteral("parent == nil"), none, {QStringLiteral("N4")}},
+        {note, QStringLiteral("parent.recordName != %@"), values({QStringLiteral("F1")}), {QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("parent.parent == nil OR parent.parent.recordName != %@"), values({QStringLiteral("R")}), {QStringLiteral("N4")}},
+        {note, QStringLiteral("name BEGINSWITH %@"), values({QStringLiteral("Al")}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("name BEGINSWITH[c] %@"), values({QStringLiteral("al")}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("name BEGINSWITH[cd] %@"), values({QStringLiteral("al")}), {QStringLiteral("N1"), QStringLiteral("N3")}},
+        {note, QStringLiteral("name CONTAINS[c] %@"), values({QStringLiteral("ET")}), {QStringLiteral("N2")}},
+        {note, QStringLiteral("name ENDSWITH %@"), values({QStringLiteral("pha")}), {QStringLiteral("N1"), QStringLiteral("N3")}},
+        {note, QStringLiteral("isNotebook = 0"), none, {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("isNotebook == %@"), values({true}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("pagecount > %@"), values({1}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("deletedDate <= %@"), values({kT1}), {QStringLiteral("N2")}},
+        {note, QStringLiteral("lastUpdate > %@"), values({kT0}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("%K = %@ AND %K = %@"),
+         values({QStringLiteral("isNotebook"), false, QStringLiteral("name"), QStringLiteral("gamma")}), {QStringLiteral("N4")}},
+        {note, QStringLiteral("%K BEGINSWITH %@"), values({QStringLiteral("recordName"), QStringLiteral("N")}),
+         {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("recordName IN %@"), values({QStringList{QStringLiteral("N2"), QStringLiteral("N4"), QStringLiteral("X")}}),
+         {QStringLiteral("N2"), QStringLiteral("N4")}},
+        {note, QStringLiteral("NOT (deletedDate <= %@)"), values({kT1}), {QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("(isNotebook == %@ || pagecount == %@) && name != %@"), values({true, 1, QStringLiteral("beta")}),
+         {QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {annotation, QStringLiteral("parent.parent.recordName = %@ && boundy1 >= %@ AND boundy1 < %@"),
+         values({QStringLiteral("N1"), 5, 20}), {QStringLiteral("A.N1.1")}},
+        {annotation, QStringLiteral("parent.parent.recordName = %@ and type IN %@"),
+         values({QStringLiteral("N3"), QStringList{QStringLiteral("/Ink")}}), {QStringLiteral("A.N3.0")}},
+        {annotation, QStringLiteral("parent.parent.parent.parent.recordName = %@ AND boundy1 == 20"), values({QStringLiteral("R")}),
+         {QStringLiteral("A.N1.2"), QStringLiteral("A.N2.2"), QStringLiteral("A.N3.2")}},
+        {annotation, QStringLiteral("parent.parent.parent.parent == nil AND boundy1 = 0"), none, {QStringLiteral("A.N4.0")}},
+    };
+    for (const PredicateCase &c : cases) {
+        auto savedArguments = c.arguments([&](const QString &name) { return predicateArgument(savedObjects.value(name)); });
+        auto unsavedArguments = c.arguments([&](const QString &name) { return predicateArgument(unsavedObjects.value(name)); });
+        EXPECT_EQ(fetchNames(main, c.entity, c.format, savedArguments), c.expected) << "SQL: " << c.format.toStdString();
+        EXPECT_EQ(fetchNames(unsaved, c.entity, c.format, unsavedArguments), c.expected) << "memory: " << c.format.toStdString();
+    }
+}
+
+TEST_F(FetchTest, AnObjectArgumentOfAnotherStoreOrUnsavedMatchesNoRow)
+{
+    auto unsavedFolder = main->insertNewObject<Folder>();
+    EXPECT_TRUE(fetchNames(main, QStringLiteral("Note"), QStringLiteral("parent = %@"), {predicateArgument(unsavedFolder)}).isEmpty());
+}
+
+TEST_F(FetchTest, SortingByKeysAndKeyPathsWithLimitAndOffsetInBothPaths)
+{
+    for (const auto &context : {main, unsaved}) {
+        FetchRequest<Annotation> request;
+        request.sortDescriptors = {{QStringLiteral("boundy1"), false}, {QStringLiteral("parent.parent.name"), true}};
+        request.fetchOffset = 1;
+        request.fetchLimit = 4;
+        auto result = context->execute(request);
+        ASSERT_TRUE(result.ok());
+        QStringList names;
+        for (const auto &a : result.value())
+            names << a->recordName();
+        // boundy1 20 first; among equal bounds by note name: "Alpha" < "beta" < "gamma" < "Ålpha" (code points).
+        EXPECT_EQ(names, (QStringList{QStringLiteral("A.N2.2"), QStringLiteral("A.N4.2"), QStringLiteral("A.N3.2"),
+                                      QStringLiteral("A.N1.1")}));
+    }
+}
+
+TEST_F(FetchTest, ObjectIdsCountsAndDistinctDictionaries)
+{
+    FetchRequest<> request(QStringLiteral("Annotation"));
+    request.predicate = makePredicate(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("N1")}).value();
+    auto ids = main->executeForObjectIDs(request);
+    ASSERT_TRUE(ids.ok());
+    EXPECT_EQ(ids.value().size(), 3);
+    for (const ObjectID &id : ids.value())
+        EXPECT_EQ(id.entityName(), QStringLiteral("Annotation"));
+    EXPECT_EQ(main->count(request).value(), 3);
+
+    FetchRequest<> types(QStringLiteral("Annotation"));
+    types.propertiesToFetch = {QStringLiteral("type"), QStringLiteral("parent.parent.parent.recordName")};
+    types.returnsDistinctResults = true;
+    types.sortDescriptors = {{QStringLiteral("type"), true}, {QStringLiteral("parent.parent.parent.recordName"), true}};
+    auto rows = main->executeForDictionaries(types);
+    ASSERT_TRUE(rows.ok());
+    QStringList flattened;
+    for (const QVariantMap &row : rows.value())
+        flattened << row.value(QStringLiteral("type")).toString() + QLatin1Char('@')
+                         + row.value(QStringLiteral("parent.parent.parent.recordName")).toString();
+    EXPECT_EQ(flattened, (QStringList{QStringLiteral("/FreeText@"), QStringLiteral("/FreeText@F1"), QStringLiteral("/FreeText@F2"),
+                                      QStringLiteral("/Ink@"), QStringLiteral("/Ink@F1"), QStringLiteral("/Ink@F2")}));
+
+    FetchRequest<> parents(QStringLiteral("Note"));
+    parents.propertiesToFetch = {QStringLiteral("parent")};
+    parents.predicate = makePredicate(QStringLiteral("recordName = %@"), {QStringLiteral("N3")}).value();
+    auto parentRows = main->executeForDictionaries(parents);
+    ASSERT_TRUE(parentRows.ok());
+    EXPECT_EQ(parentRows.value().first().value(QStringLiteral("parent")).value<ObjectID>(), savedObjects.value(QStringLiteral("F2"))->objectID());
+}
+
+TEST_F(FetchTest, AFetchLimitedToOneStoreIgnoresTheOthers)
+{
+    auto sharedNote = makeNote(main, QStringLiteral("N.shared"), 0, shared);
+    ASSERT_TRUE(main->save().ok());
+    FetchRequest<Note> request;
+    request.affectedStores = {shared};
+    EXPECT_EQ(recordNames(main->execute(request).value()), QStringList{QStringLiteral("N.shared")});
+    request.affectedStores = {local};  // holds no notes
+    EXPECT_TRUE(main->execute(request).value().isEmpty());
+    FetchRequest<Note> all;
+    EXPECT_EQ(main->execute(all).value().size(), 5);
+}
+
+TEST_F(FetchTest, BadRequestsAreErrors)
+{
+    struct Case {
+        QString entity;
+        QString format;
+        QVariantList arguments;
+        QString sortKey;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Nope"), QStringLiteral("TRUEPREDICATE"), {}, {}},
+        {QStringLiteral("Note"), QStringLiteral("noSuchKey = 1"), {}, {}},
+        {QStringLiteral("Note"), QStringLiteral("parent.noSuchKey = 1"), {}, {}},
+        {QStringLiteral("Note"), QStringLiteral("name.length = 1"), {}, {}},
+        {QStringLiteral("Note"), QStringLiteral("scratch = 'x'"), {}, {}},
+        {QStringLiteral("Note"), QStringLiteral("TRUEPREDICATE"), {}, QStringLiteral("nope")},
+    };
+    for (const Case &c : cases) {
+        FetchRequest<> request(c.entity);
+        auto predicate = makePredicate(c.format, c.arguments);
+        ASSERT_TRUE(predicate.ok()) << c.format.toStdString();
+        request.predicate = predicate.value();
+        if (!c.sortKey.isEmpty())
+            request.sortDescriptors = {{c.sortKey, true}};
+        for (const auto &context : {main, unsaved}) {
+            EXPECT_FALSE(context->executeFetch(request).ok()) << c.format.toStdString();
+            EXPECT_FALSE(context->count(request).ok()) << c.format.toStdString();
+        }
+    }
+    for (const QString &malformed : {QStringLiteral("recordName = "), QStringLiteral("(a = 1"), QStringLiteral("a == %@"),
+                                     QStringLiteral("a === 1"), QStringLiteral("'unterminated")})
+        EXPECT_FALSE(makePredicate(malformed).ok()) << malformed.toStdString();
+    FetchRequest<> dictionary(QStringLiteral("Note"));
+    dictionary.propertiesToFetch = {QStringLiteral("groups")};
+    EXPECT_FALSE(main->executeForDictionaries(dictionary).ok());
+}
+
+TEST_F(FetchTest, FetchingReusesTheObjectsTheContextAlreadyHolds)
+{
+    auto held = std::static_pointer_cast<Note>(savedObjects.value(QStringLiteral("N1")));
+    held->setName(QStringLiteral("Edited"));
+    auto fetched = fetchAll<Note>(main, QStringLiteral("recordName = %@"), {QStringLiteral("N1")});
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_EQ(fetched.first(), held);
+    EXPECT_EQ(fetched.first()->name(), QStringLiteral("Edited"));
+    EXPECT_TRUE(fetchAll<Note>(main, QStringLiteral("name = %@"), {QStringLiteral("Alpha")}).isEmpty())
+        << "the unsaved name decides, not the stored one";
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "TestModel.h"
+
+#include "platform/store/AttributeValue.h"
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+class ObjectsAndIdsTest : public StoreTest {};
+
+TEST_F(ObjectsAndIdsTest, EveryAttributeTypeSurvivesASaveAndAFreshCoordinator)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    const QUuid token = QUuid::createUuid();
+    auto note = makeNote(main, QStringLiteral("Note.A"), 1);
+    note->setLastUpdate(when);
+    note->setPagecount(2'000'000'000);
+    note->setIsNotebook(true);
+    note->setThumbnail(QByteArray("\x00\x01\xff", 3));
+    note->setToken(token);
+    note->setScratch(QStringLiteral("never stored"));
+    auto annotation = note->groups().first()->annotations().first();
+    annotation->setLinewidth(0.1f);
+    annotation->setBoundy1(0.1 + 0.2);
+    annotation->setSmall(-32768);
+    annotation->setBig(std::numeric_limits<qint64>::max());
+    annotation->setType(QStringLiteral("ünïcödé 🖋"));
+    ASSERT_TRUE(main->save().ok());
+
+    main.reset();
+    coordinator.reset();
+    coordinator = openCoordinator();
+    main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
+    auto notes = fetchAll<Note>(main);
+    ASSERT_EQ(notes.size(), 1);
+    const auto &loaded = notes.first();
+    EXPECT_EQ(loaded->lastUpdate(), when);
+    EXPECT_EQ(loaded->pagecount(), 2'000'000'000);
+    EXPECT_TRUE(loaded->isNotebook());
+    EXPECT_EQ(loaded->thumbnail(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(loaded->token(), token);
+    EXPECT_TRUE(loaded->scratch().isEmpty()) << "transient attributes are never stored";
+    EXPECT_FALSE(loaded->deletedDate().has_value());
+    EXPECT_EQ(loaded->parent()->recordName(), QStringLiteral("Folder.Note.A"));
+    auto annotations = fetchAll<Annotation>(main);
+    ASSERT_EQ(annotations.size(), 1);
+    EXPECT_EQ(annotations.first()->linewidth(), 0.1f);
+    EXPECT_EQ(annotations.first()->boundy1(), 0.1 + 0.2);
+    EXPECT_EQ(annotations.first()->small(), -32768);
+    EXPECT_EQ(annotations.first()->big(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(annotations.first()->type(), QStringLiteral("ünïcödé 🖋"));
+    EXPECT_EQ(annotations.first()->parent()->parent()->recordName(), QStringLiteral("Note.A"));
+}
+
+TEST_F(ObjectsAndIdsTest, IdsAreTemporaryUntilSavedAndThenPermanentEverywhere)
+{
+    auto note = makeNote(main, QStringLiteral("Note.B"));
+    const ObjectID temporary = note->objectID();
+    EXPECT_TRUE(temporary.isTemporaryID());
+    EXPECT_EQ(temporary.persistentStore(), nullptr);
+    ASSERT_TRUE(main->save().ok());
+    const ObjectID permanent = note->objectID();
+    EXPECT_FALSE(permanent.isTemporaryID());
+    EXPECT_EQ(permanent.persistentStore(), cloud);
+    EXPECT_EQ(permanent.persistentStore()->configurationName(), QStringLiteral("Cloud"));
+    EXPECT_EQ(note->parent()->objectID().persistentStore(), cloud) << "relationships follow the new IDs";
+
+    // The ID is a value another context on another thread resolves.
+    auto worker = newRoot();
+    QString name;
+    std::thread([&] {
+        worker->performAndWait([&] {
+            auto found = worker->existingObjectWithID(permanent);
+            ASSERT_TRUE(found.ok());
+            name = std::static_pointer_cast<Note>(found.value())->name();
+        });
+    }).join();
+    EXPECT_EQ(name, QStringLiteral("Note.B"));
+}
+
+TEST_F(ObjectsAndIdsTest, ObtainPermanentIdsBeforeSavingKeepsThemThroughTheSave)
+{
+    auto note = makeNote(main, QStringLiteral("Note.C"));
+    ASSERT_TRUE(main->obtainPermanentIDs({note}).ok());
+    const ObjectID early = note->objectID();
+    EXPECT_FALSE(early.isTemporaryID());
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(note->objectID(), early);
+    auto reader = newRoot();
+    reader->performAndWait([&] { EXPECT_TRUE(reader->existingObjectWithID(early).ok()); });
+}
+
+TEST_F(ObjectsAndIdsTest, PlacementFollowsAssignmentThenParentThenFirstConfiguration)
+{
+    auto sharedNote = makeNote(main, QStringLiteral("Note.S"), 1, shared);  // folder assigned to Shared
+    auto cloudNote = makeNote(main, QStringLiteral("Note.P"), 1);           // nothing assigned
+    auto setting = main->insertNewObject<Setting>();
+    EXPECT_EQ(main->storeForObject(sharedNote), shared);
+    EXPECT_EQ(main->storeForObject(sharedNote->groups().first()->annotations().first()), shared);
+    EXPECT_EQ(main->storeForObject(cloudNote), cloud);
+    EXPECT_EQ(main->storeForObject(setting), local);
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(sharedNote->groups().first()->annotations().first()->objectID().persistentStore(), shared);
+    EXPECT_EQ(setting->objectID().persistentStore(), local);
+
+    FetchRequest<Note> onlyShared;
+    onlyShared.affectedStores = {shared};
+    auto found = main->execute(onlyShared);
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(recordNames(found.value()), QStringList{QStringLiteral("Note.S")});
+}
+
+TEST_F(ObjectsAndIdsTest, AssigningToAStoreWithoutTheEntityIsAnError)
+{
+    auto setting = main->insertNewObject<Setting>();
+    EXPECT_EQ(main->assignObject(setting, cloud).error().code, StoreError::Code::InvalidStoreAssignment);
+    auto note = makeNote(main, QStringLiteral("Note.D"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_FALSE(main->assignObject(note, shared).ok()) << "only inserted objects can be assigned";
+}
+
+TEST_F(ObjectsAndIdsTest, ARelationshipAcrossStoresFailsTheSaveAndChangesNothing)
+{
+    auto inShared = makeNote(main, QStringLiteral("Note.S"), 0, shared);
+    ASSERT_TRUE(main->save().ok());
+    auto folder = main->insertNewObject<Folder>();
+    folder->setRecordName(QStringLiteral("Folder.Cloud"));
+    ASSERT_TRUE(main->assignObject(folder, cloud).ok());
+    auto extra = main->insertNewObject<Setting>();
+    extra->setKey(QStringLiteral("k"));
+    inShared->setParent(folder);
+
+    auto saved = main->save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, StoreError::Code::CrossStoreRelationship);
+    EXPECT_TRUE(main->hasChanges());
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        EXPECT_EQ(countOf(reader, QStringLiteral("Folder"), QStringLiteral("recordName = %@"), {QStringLiteral("Folder.Cloud")}), 0);
+        EXPECT_EQ(countOf(reader, QStringLiteral("Setting")), 0);
+        auto notes = fetchAll<Note>(reader);
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes.first()->parent()->recordName(), QStringLiteral("Folder.Note.S"));
+    });
+}
+
+TEST_F(ObjectsAndIdsTest, BadKeysAndValuesAreErrorsNotCrashes)
+{
+    auto note = main->insertNewObject<Note>();
+    auto folder = main->insertNewObject<Folder>();
+    struct Case {
+        const char *key;
+        QVariant value;
+        StoreError::Code code;
+    };
+    const Case cases[] = {
+        {"noSuchKey", QStringLiteral("x"), StoreError::Code::UnknownKey},
+        {"pagecount", QStringLiteral("12"), StoreError::Code::WrongValueType},
+        {"pagecount", 3.5, StoreError::Code::WrongValueType},
+        {"pagecount", qint64(1) << 40, StoreError::Code::WrongValueType},
+        {"isNotebook", 2, StoreError::Code::WrongValueType},
+        {"name", 42, StoreError::Code::WrongValueType},
+        {"lastUpdate", QStringLiteral("yesterday"), StoreError::Code::WrongValueType},
+        {"token", QStringLiteral("not-a-uuid"), StoreError::Code::WrongValueType},
+        {"parent", QStringLiteral("Folder.1"), StoreError::Code::WrongValueType},
+        {"parent", QVariant::fromValue(note->objectID()), StoreError::Code::WrongValueType},
+        {"groups", QVariantList(), StoreError::Code::WrongValueType},
+    };
+    for (const Case &c : cases) {
+        auto result = note->setValue(QString::fromLatin1(c.key), c.value);
+        ASSERT_FALSE(result.ok()) << c.key;
+        EXPECT_EQ(result.error().code, c.code) << c.key;
+    }
+    EXPECT_EQ(note->pagecount(), 1) << "failed sets leave the default";
+    EXPECT_TRUE(note->setValue(QStringLiteral("isNotebook"), 1).ok()) << "0 and 1 are booleans";
+    EXPECT_TRUE(note->setValue(QStringLiteral("parent"), QVariant::fromValue(folder->objectID())).ok());
+    EXPECT_EQ(note->parent(), folder);
+    EXPECT_FALSE(main->insertNewObject(QStringLiteral("Nope")).ok());
+    EXPECT_FALSE(note->setRelated(QStringLiteral("parent"), note).ok()) << "wrong destination entity";
+}
+
+TEST(AttributeValueTest, CanonicalValuesPerType)
+{
+    struct Case {
+        AttributeType type;
+        QVariant input;
+        QVariant expected;  // invalid with ok=false means an error
+        bool ok;
+    };
+    const QDateTime withMicros = QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC);
+    const Case cases[] = {
+        {AttributeType::Integer16, 32767, QVariant::fromValue<qint64>(32767), true},
+        {AttributeType::Integer16, 32768, {}, false},
+        {AttributeType::Integer32, 2.0, QVariant::fromValue<qint64>(2), true},
+        {AttributeType::Integer64, QVariant::fromValue<qulonglong>(~0ull), {}, false},
+        {AttributeType::Float, 1, QVariant::fromValue<float>(1.0f), true},
+        {AttributeType::Double, QStringLiteral("1"), {}, false},
+        {AttributeType::Boolean, 0, QVariant::fromValue<bool>(false), true},
+        {AttributeType::String, QVariant(), QVariant(), true},
+        {AttributeType::Binary, QStringLiteral("text"), {}, false},
+        {AttributeType::Date, withMicros.toLocalTime(), QVariant::fromValue(withMicros), true},
+        {AttributeType::Uuid, QStringLiteral("{00000000-0000-0000-0000-000000000001}"),
+         QVariant::fromValue(QUuid(QStringLiteral("{00000000-0000-0000-0000-000000000001}"))), true},
+    };
+    for (const Case &c : cases) {
+        auto result = canonicalAttributeValue(c.type, c.input);
+        EXPECT_EQ(result.ok(), c.ok) << c.input.toString().toStdString();
+        if (result && c.ok) {
+            EXPECT_EQ(result.value(), c.expected) << c.input.toString().toStdString();
+            EXPECT_EQ(result.value().metaType(), c.expected.metaType());
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "TestModel.h"
+
+#include "platform/store/SqliteStatement.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <sqlite3.h>
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+class StoreFileTest : public StoreTest {
+protected:
+    QString pragma(const QString &file, const QString &name)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path(file)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        SqliteStatement statement(db, QStringLiteral("PRAGMA ") + name);
+        const QString value = statement.step() ? statement.anyValue(0).toString() : QString();
+        statement = SqliteStatement();
+        sqlite3_close(db);
+        return value;
+    }
+
+    static QByteArray digest(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    Result<PersistentStore *> openInFreshCoordinator(const QString &file, const std::shared_ptr<const Model> &withModel = {})
+    {
+        other = std::make_shared<PersistentStoreCoordinator>(withModel ? withModel : model);
+        return other->addPersistentStore(QStringLiteral("Cloud"), file);
+    }
+
+    std::shared_ptr<PersistentStoreCoordinator> other;
+};
+
+TEST_F(StoreFileTest, StoresAreWalFilesWithFullSyncAndOneFilePerConfiguration)
+{
+    EXPECT_EQ(pragma(QStringLiteral("cloud.sqlite"), QStringLiteral("journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(cloud->filePath(), path(QStringLiteral("cloud.sqlite")));
+    EXPECT_EQ(local->configurationName(), QStringLiteral("Local"));
+    EXPECT_NE(cloud->identifier(), shared->identifier());
+    const QString identifier = cloud->identifier();
+    main.reset();
+    coordinator = openCoordinator();
+    EXPECT_EQ(coordinator->persistentStore(QStringLiteral("Cloud"))->identifier(), identifier) << "kept in the file";
+    sqlite3 *db = coordinator->persistentStore(QStringLiteral("Cloud"))->connection();
+    SqliteStatement synchronous(db, QStringLiteral("PRAGMA synchronous"));
+    ASSERT_TRUE(synchronous.step());
+    EXPECT_EQ(synchronous.int64(0), 2) << "FULL";
+}
+
+TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileInPlace)
+{
+    makeNote(main, QStringLiteral("Note.old"), 1);
+    ASSERT_TRUE(main->save().ok());
+    main.reset();
+    coordinator.reset();
+
+    auto grown = buildModel([](ModelBuilder &builder) {
+        builder.entity(QStringLiteral("Note")).attribute(QStringLiteral("subtitle"), AttributeType::String).defaultValue(QStringLiteral("none"));
+        builder.entity(QStringLiteral("Annotation")).index({QStringLiteral("type"), QStringLiteral("boundy1")});
+        builder.entity(QStringLiteral("Sticker")).attribute(QStringLiteral("name"), AttributeType::String).indexed();
+    }, {QStringLiteral("Sticker")});
+    ASSERT_TRUE(grown);
+    coordinator = openCoordinator(grown);
+    ASSERT_TRUE(coordinator);
+    main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
+    auto notes = fetchAll<Note>(main);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes.first()->value(QStringLiteral("subtitle")).isValid()) << "old rows have no value";
+    notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = %@"), {QStringLiteral("new")}), 1);
+    sqlite3 *db = coordinator->persistentStore(QStringLiteral("Cloud"))->connection();
+    SqliteStatement index(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'Z_Annotation_type_boundy1'"));
+    EXPECT_TRUE(index.step());
+    auto sticker = main->insertNewObject(QStringLiteral("Sticker"));
+    ASSERT_TRUE(sticker.ok());
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(sticker.value()->objectID().persistentStore()->configurationName(), QStringLiteral("Cloud"));
+}
+
+TEST_F(StoreFileTest, UnreadableOrForeignFilesAreErrorsNamingTheFileAndAreNotTouched)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"garbage", [](const QString &file) {
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, 'x'));
+         }},
+        {"foreign", [](const QString &file) {
+             sqlite3 *db = nullptr;
+             sqlite3_open(QFile::encodeName(file).constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('x');", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"conflicting", [this](const QString &file) {
+             // A store file whose Note.pagecount column holds text.
+             auto broken = std::make_shared<PersistentStoreCoordinator>(buildModel());
+             auto added = broken->addPersistentStore(QStringLiteral("Cloud"), file);
+             sqlite3 *db = added.value()->connection();
+             executeSql(db, QStringLiteral("ALTER TABLE Note RENAME TO NoteOld"));
+             executeSql(db, QStringLiteral("CREATE TABLE Note (Z_PK INTEGER PRIMARY KEY, Z_OPT INTEGER, pagecount TEXT)"));
+             executeSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+         }},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".sqlite"));
+        c.make(file);
+        const QByteArray before = digest(file);
+        auto opened = openInFreshCoordinator(file);
+        ASSERT_FALSE(opened.ok()) << c.name;
+        EXPECT_EQ(opened.error().code, StoreError::Code::StoreOpenFailed) << c.name;
+        EXPECT_TRUE(opened.error().message.contains(file)) << opened.error().message.toStdString();
+        EXPECT_EQ(digest(file), before) << c.name;
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    auto missingFolder = openInFreshCoordinator(path(QStringLiteral("no/such/folder/x.sqlite")));
+    EXPECT_FALSE(missingFolder.ok());
+    other = std::make_shared<PersistentStoreCoordinator>(model);
+    EXPECT_FALSE(other->addPersistentStore(QStringLiteral("Nope"), path(QStringLiteral("x.sqlite"))).ok());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.sqlite"))));
+}
+
+TEST(ModelTest, IntrospectionOfAttributesRelationshipsAndConfigurations)
+{
+    auto model = buildModel();
+    ASSERT_TRUE(model);
+    const EntityDescription *note = model->entity(QStringLiteral("Note"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->attribute(QStringLiteral("pagecount"))->type, AttributeType::Integer32);
+    EXPECT_EQ(note->attribute(QStringLiteral("pagecount"))->defaultValue.toInt(), 1);
+    EXPECT_TRUE(note->attribute(QStringLiteral("scratch"))->isTransient);
+    EXPECT_TRUE(note->attributeNames().contains(QStringLiteral("thumbnail")));
+    const RelationshipDescription *groups = note->relationship(QStringLiteral("groups"));
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(groups->isToMany);
+    EXPECT_EQ(groups->deleteRule, DeleteRule::Cascade);
+    EXPECT_EQ(groups->inverse->name, QStringLiteral("parent"));
+    EXPECT_EQ(note->configurations(), (QStringList{QStringLiteral("Cloud"), QStringLiteral("Shared")}));
+    EXPECT_EQ(model->entityNames(QStringLiteral("Local")), QStringList{QStringLiteral("Setting")});
+    EXPECT_EQ(model->entity(QStringLiteral("Nope")), nullptr);
+}
+
+TEST(ModelTest, InvalidModelsAreRejected)
+{
+    const std::pair<const char *, std::function<void(ModelBuilder &)>> cases[] = {
+        {"bad entity name", [](ModelBuilder &b) { b.entity(QStringLiteral("bad name")); }},
+        {"reserved entity name", [](ModelBuilder &b) { b.entity(QStringLiteral("Z_METADATA")); }},
+        {"case-insensitive duplicate key", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("A")).attribute(QStringLiteral("x"), AttributeType::String).attribute(QStringLiteral("X"), AttributeType::String);
+         }},
+        {"reserved key", [](ModelBuilder &b) { b.entity(QStringLiteral("A")).attribute(QStringLiteral("Z_PK"), AttributeType::Integer64); }},
+        {"bad default", [](ModelBuilder &b) { b.entity(QStringLiteral("A")).attribute(QStringLiteral("n"), AttributeType::Integer16).defaultValue(1'000'000); }},
+        {"unknown destination", [](ModelBuilder &b) { b.entity(QStringLiteral("A")).toOne(QStringLiteral("b"), QStringLiteral("B")); }},
+        {"to-many without inverse", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("B"));
+             b.entity(QStringLiteral("A")).toMany(QStringLiteral("bs"), QStringLiteral("B"), QString());
+         }},
+        {"mismatched inverse", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("B")).toOne(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("other"));
+             b.entity(QStringLiteral("A")).toMany(QStringLiteral("bs"), QStringLiteral("B"), QStringLiteral("a"));
+         }},
+        {"relationship across configurations", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("B"));
+             b.entity(QStringLiteral("A")).toOne(QStringLiteral("b"), QStringLiteral("B"));
+             b.configuration(QStringLiteral("One"), {QStringLiteral("A")});
+             b.configuration(QStringLiteral("Two"), {QStringLiteral("B")});
+         }},
+        {"configuration of unknown entity", [](ModelBuilder &b) { b.configuration(QStringLiteral("One"), {QStringLiteral("Nope")}); }},
+    };
+    for (const auto &[name, declare] : cases) {
+        ModelBuilder builder;
+        declare(builder);
+        auto built = builder.build();
+        ASSERT_FALSE(built.ok()) << name;
+        EXPECT_EQ(built.error().code, StoreError::Code::InvalidModel) << name;
+    }
+}
+
+class BatchDeleteTest : public StoreTest {};
+
+TEST_F(BatchDeleteTest, DeletesMatchingRowsInSqlAndMergesTheIdsIntoNamedContexts)
+{
+    for (int i = 0; i < 5; ++i)
+        main->insertNewObject<Setting>()->setKey(QStringLiteral("k%1").arg(i));
+    ASSERT_TRUE(main->save().ok());
+    auto held = fetchAll<Setting>(main, QStringLiteral("key = %@"), {QStringLiteral("k1")}).first();
+    QList<ObjectsDidChangeNotification> changes;
+    main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
+
+    auto worker = newRoot();
+    QList<ObjectID> deleted;
+    worker->performAndWait([&] {
+        FetchRequest<Setting> request;
+        request.predicate = makePredicate(QStringLiteral("key IN %@"), {QStringList{QStringLiteral("k1"), QStringLiteral("k3"), QStringLiteral("zz")}}).value();
+        auto result = worker->executeBatchDelete(request, {main});
+        ASSERT_TRUE(result.ok());
+        deleted = result.value();
+        EXPECT_FALSE(worker->hasChanges()) << "the batch bypasses the context";
+    });
+    EXPECT_EQ(deleted.size(), 2);
+    EXPECT_TRUE(deleted.contains(held->objectID()));
+    ASSERT_TRUE(drain(main));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().deletedObjects, QList<std::shared_ptr<ManagedObject>>{held});
+    EXPECT_TRUE(held->isDeleted());
+    EXPECT_EQ(held->key(), QStringLiteral("k1"));
+    EXPECT_EQ(countOf(main, QStringLiteral("Setting")), 3);
+
+    FetchRequest<Setting> bad;
+    bad.predicate = makePredicate(QStringLiteral("nope = 1")).value();
+    EXPECT_FALSE(main->executeBatchDelete(bad, {}).ok());
+}
+
+}  // namespace
