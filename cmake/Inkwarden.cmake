@@ -23,11 +23,24 @@ set(INKWARDEN_PCH_HEADERS
   <QtCore/QDateTime> <QtCore/QObject>
   <memory> <vector> <string> <functional> <optional>)
 
+# Extra precompiled headers for targets that use widgets, and for test executables.
+set(INKWARDEN_WIDGET_PCH_HEADERS
+  <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter> <QtGui/QImage> <QtGui/QColor>)
+set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
 function(_inkwarden_common target)
+  cmake_parse_arguments(ARG "WIDGETS;TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
   target_link_options(${target} PUBLIC ${INKWARDEN_SANITIZER_FLAGS})
-  if(NOT INKWARDEN_FUZZ)
-    target_precompile_headers(${target} PRIVATE ${INKWARDEN_PCH_HEADERS})
+  if(INKWARDEN_PCH AND NOT INKWARDEN_FUZZ)
+    set(headers ${INKWARDEN_PCH_HEADERS})
+    if(ARG_WIDGETS)
+      list(APPEND headers ${INKWARDEN_WIDGET_PCH_HEADERS})
+    endif()
+    if(ARG_TEST)
+      list(APPEND headers ${INKWARDEN_TEST_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
   endif()
 endfunction()
 
@@ -45,7 +58,11 @@ function(inkwarden_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${INKWARDEN_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  _inkwarden_common(${name})
+  if("Qt6::Widgets" IN_LIST ARG_DEPS)
+    _inkwarden_common(${name} WIDGETS)
+  else()
+    _inkwarden_common(${name})
+  endif()
 endfunction()
 
 function(inkwarden_test name)
@@ -54,7 +71,7 @@ function(inkwarden_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkwarden_test_main GTest::gtest GTest::gmock)
-  _inkwarden_common(${name})
+  _inkwarden_common(${name} WIDGETS TEST)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;INKWARDEN_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"

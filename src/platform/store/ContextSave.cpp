@@ -44,6 +44,9 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
     auto describe = [](const ManagedObject *object, const RelationshipDescription *relationship) {
         return QStringLiteral("%1.%2").arg(object->entity()->name(), relationship->name);
     };
+    // Objects saved together mostly share their parent: remember the last destination checked.
+    ObjectID lastDestinationID;
+    PersistentStore *lastDestinationStore = nullptr;
     for (auto *list : {&m_inserted, &m_updated}) {
         for (const auto &object : *list) {
             PersistentStore *store = placement(object.get(), placements, 0);
@@ -58,8 +61,12 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
                 PersistentStore *destinationStore = nullptr;
                 if (!destinationID.isTemporaryID()) {
                     destinationStore = destinationID.persistentStore();
+                } else if (destinationID == lastDestinationID) {
+                    destinationStore = lastDestinationStore;
                 } else if (auto destination = objectWithID(destinationID)) {
                     destinationStore = placement(destination.get(), placements, 0);
+                    lastDestinationID = destinationID;
+                    lastDestinationStore = destinationStore;
                 } else {
                     return makeError(StoreError::Code::ObjectNotFound,
                                      QStringLiteral("%1 refers to an object that no longer exists")
@@ -130,8 +137,14 @@ Result<void> ManagedObjectContext::saveToStores()
         if (!stores.contains(store))
             stores << store;
     };
-    for (const auto &object : m_inserted)
-        touch(placement(object.get(), placements, 0));
+    // Where each inserted object goes and, once the transaction runs, the ID it takes (by m_inserted index).
+    std::vector<PersistentStore *> insertedStores;
+    insertedStores.reserve(m_inserted.size());
+    for (const auto &object : m_inserted) {
+        insertedStores.push_back(placement(object.get(), placements, 0));
+        touch(insertedStores.back());
+    }
+    std::vector<ObjectID> insertedIDs(m_inserted.size());
     for (const auto &object : m_updated)
         touch(object->m_id.persistentStore());
     for (const auto &object : m_deleted)
@@ -143,7 +156,19 @@ Result<void> ManagedObjectContext::saveToStores()
             ordered << store;
     }
 
-    QHash<ObjectID, ObjectID> permanentIDs;
+    // The permanent ID of an object inserted in this save; consecutive rows mostly share a parent.
+    ObjectID lastTemporary;
+    ObjectID lastPermanent;
+    auto permanentFor = [&](const ObjectID &temporary) -> ObjectID {
+        if (temporary == lastTemporary)
+            return lastPermanent;
+        const auto it = m_registered.constFind(temporary);
+        if (it == m_registered.constEnd() || it->object->m_state != State::Inserted)
+            return ObjectID();
+        lastTemporary = temporary;
+        lastPermanent = insertedIDs[it->object->m_changeIndex];
+        return lastPermanent;
+    };
     struct Resolved {
         ManagedObject *object;
         std::vector<QVariant> values;
@@ -168,12 +193,11 @@ Result<void> ManagedObjectContext::saveToStores()
             }
             ObjectID destination = value.value<ObjectID>();
             if (destination.isTemporaryID()) {
-                const auto mapped = permanentIDs.constFind(destination);
-                if (mapped == permanentIDs.constEnd())
+                destination = permanentFor(destination);
+                if (!destination.isValid())
                     return makeError(StoreError::Code::ObjectNotFound,
                                      QStringLiteral("%1.%2 refers to an object that is not saved")
                                          .arg(entity->name(), relationship->name));
-                destination = *mapped;
             }
             statement.bindInt64(position++, destination.primaryKey());
         }
@@ -191,15 +215,16 @@ Result<void> ManagedObjectContext::saveToStores()
     };
 
     auto written = m_coordinator->write(ordered, [&]() -> Result<void> {
-        for (const auto &object : m_inserted) {
-            if (object->m_id.isTemporaryID()) {
-                PersistentStore *store = placement(object.get(), placements, 0);
-                permanentIDs.insert(object->m_id, ObjectID::permanent(object->m_entity, store,
-                                                                      store->allocatePrimaryKey(object->m_entity)));
-            }
+        for (size_t i = 0; i < m_inserted.size(); ++i) {
+            const ManagedObject *object = m_inserted[i].get();
+            PersistentStore *store = insertedStores[i];
+            insertedIDs[i] = object->m_id.isTemporaryID()
+                                 ? ObjectID::permanent(object->m_entity, store, store->allocatePrimaryKey(object->m_entity))
+                                 : object->m_id;
         }
-        for (const auto &object : m_inserted) {
-            const ObjectID id = object->m_id.isTemporaryID() ? permanentIDs.value(object->m_id) : object->m_id;
+        for (size_t i = 0; i < m_inserted.size(); ++i) {
+            const auto &object = m_inserted[i];
+            const ObjectID &id = insertedIDs[i];
             SqliteStatement *statement = id.persistentStore()->insertStatement(object->m_entity);
             if (!statement)
                 return makeError(StoreError::Code::SqlFailed, id.persistentStore()->lastError());
@@ -288,8 +313,31 @@ Result<void> ManagedObjectContext::saveToStores()
     if (!written)
         return written;
 
-    // Committed: bring the objects in line with the stores.
-    applyPermanentIDs(permanentIDs, false);
+    // Committed: bring the objects in line with the stores. Other contexts only need the IDs as a map
+    // when they will hear of this save.
+    const bool snapshots = wantsChangeSnapshots();
+    QHash<ObjectID, ObjectID> permanentIDs;
+    if (snapshots || m_hadChildren) {
+        for (size_t i = 0; i < m_inserted.size(); ++i) {
+            if (m_inserted[i]->m_id.isTemporaryID())
+                permanentIDs.insert(m_inserted[i]->m_id, insertedIDs[i]);
+        }
+        applyPermanentIDs(permanentIDs, false);
+    } else {
+        remapTemporaryIDs(permanentFor, false);
+        for (size_t i = 0; i < m_inserted.size(); ++i) {
+            ManagedObject *object = m_inserted[i].get();
+            if (!object->m_id.isTemporaryID())
+                continue;
+            const auto found = m_registered.find(object->m_id);
+            if (found != m_registered.end()) {
+                const Registration registration = *found;
+                m_registered.erase(found);
+                m_registered.insert(insertedIDs[i], registration);
+            }
+            object->m_id = insertedIDs[i];
+        }
+    }
     for (const Resolved &entry : resolved) {
         for (size_t slot = 0; slot < entry.values.size(); ++slot) {
             if (slotIsStored(entry.object->m_entity, static_cast<int>(slot)))
@@ -304,7 +352,6 @@ Result<void> ManagedObjectContext::saveToStores()
     deleted.swap(m_deleted);
     std::fill(m_pendingPerEntity.begin(), m_pendingPerEntity.end(), 0);
 
-    const bool snapshots = wantsChangeSnapshots();
     auto changes = std::make_shared<SaveChanges>();
     ContextDidSaveNotification notification;
     notification.context = this;

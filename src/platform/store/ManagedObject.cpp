@@ -27,8 +27,10 @@ ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject()
 {
-    if (m_context)
-        m_context->forgetObject(this);
+    // A context that expired no longer looks at this object, so m_context is not read without it: while
+    // the context lives it changes m_context only for objects it holds a reference to.
+    if (const auto context = m_registeredIn.lock(); context && m_context == context.get())
+        context->forgetObject(this);
 }
 
 const QVariant &ManagedObject::slotValue(int slot) const

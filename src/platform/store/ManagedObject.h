@@ -112,6 +112,10 @@ private:
 
     const EntityDescription *m_entity = nullptr;
     ManagedObjectContext *m_context = nullptr;
+    // The context that registered the object. The last reference to an object may go on any thread,
+    // also while its context is being destroyed on another; the destructor only unregisters from a
+    // context it can still lock.
+    std::weak_ptr<ManagedObjectContext> m_registeredIn;
     ObjectID m_id;
     PersistentStore *m_assignedStore = nullptr;
     std::vector<QVariant> m_values;

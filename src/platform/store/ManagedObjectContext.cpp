@@ -54,9 +54,7 @@ ManagedObjectContext::~ManagedObjectContext()
 {
     {
         std::lock_guard lock(m_mutex);
-        for (const Registration &registration : std::as_const(m_registered))
-            registration.object->m_context = nullptr;
-        m_registered.clear();
+        clearRegistrations();
         for (auto *list : {&m_inserted, &m_updated, &m_deleted}) {
             for (const auto &object : *list)
                 object->m_context = nullptr;
@@ -132,7 +130,23 @@ void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool merges)
 
 void ManagedObjectContext::registerObject(const std::shared_ptr<ManagedObject> &object)
 {
+    object->m_registeredIn = weak_from_this();
     m_registered.insert(object->m_id, Registration{object.get(), object});
+}
+
+void ManagedObjectContext::clearRegistrations()
+{
+    // An object whose last reference is gone may be in its destructor on another thread; only objects
+    // still alive are detached here (the reference taken keeps them so while they are changed).
+    std::vector<std::shared_ptr<ManagedObject>> alive;
+    alive.reserve(m_registered.size());
+    for (const Registration &registration : std::as_const(m_registered)) {
+        if (auto object = registration.weak.lock()) {
+            object->m_context = nullptr;
+            alive.push_back(std::move(object));
+        }
+    }
+    m_registered.clear();
 }
 
 void ManagedObjectContext::unregisterObject(ManagedObject *object)
@@ -442,7 +456,18 @@ void ManagedObjectContext::applyPermanentIDs(const QHash<ObjectID, ObjectID> &ma
         if (keepAliases)
             m_permanentAliases.insert(it.key().temporaryId(), it.value());
     }
-    auto remap = [&map](ManagedObject *object) {
+    remapTemporaryIDs(
+        [&map](const ObjectID &id) {
+            const auto mapped = map.constFind(id);
+            return mapped == map.constEnd() ? ObjectID() : *mapped;
+        },
+        allRegistered);
+}
+
+void ManagedObjectContext::remapTemporaryIDs(const std::function<ObjectID(const ObjectID &)> &permanentFor,
+                                             bool allRegistered)
+{
+    auto remap = [&permanentFor](ManagedObject *object) {
         const EntityDescription *entity = object->m_entity;
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
             for (std::vector<QVariant> *values :
@@ -455,8 +480,8 @@ void ManagedObjectContext::applyPermanentIDs(const QHash<ObjectID, ObjectID> &ma
                 const ObjectID id = value.value<ObjectID>();
                 if (!id.isTemporaryID())
                     continue;
-                if (const auto mapped = map.constFind(id); mapped != map.constEnd())
-                    value = QVariant::fromValue(*mapped);
+                if (const ObjectID mapped = permanentFor(id); mapped.isValid())
+                    value = QVariant::fromValue(mapped);
             }
         }
         if (object->m_toMany) {
@@ -465,9 +490,9 @@ void ManagedObjectContext::applyPermanentIDs(const QHash<ObjectID, ObjectID> &ma
                     continue;
                 QList<ObjectID> replaced;
                 for (auto member = set.ids.begin(); member != set.ids.end();) {
-                    const auto mapped = member->isTemporaryID() ? map.constFind(*member) : map.constEnd();
-                    if (mapped != map.constEnd()) {
-                        replaced << *mapped;
+                    const ObjectID mapped = member->isTemporaryID() ? permanentFor(*member) : ObjectID();
+                    if (mapped.isValid()) {
+                        replaced << mapped;
                         member = set.ids.erase(member);
                     } else {
                         ++member;
@@ -740,9 +765,7 @@ void ManagedObjectContext::rollback()
 void ManagedObjectContext::reset()
 {
     std::lock_guard lock(m_mutex);
-    for (const Registration &registration : std::as_const(m_registered))
-        registration.object->m_context = nullptr;
-    m_registered.clear();
+    clearRegistrations();
     for (auto *list : {&m_inserted, &m_updated, &m_deleted}) {
         for (const auto &object : *list) {
             object->m_context = nullptr;

@@ -181,6 +181,7 @@ private:
     // Registration and change lists (all under m_mutex).
     void registerObject(const std::shared_ptr<ManagedObject> &object);
     void unregisterObject(ManagedObject *object);
+    void clearRegistrations();  // detaches the registered objects that are still alive
     void forgetObject(ManagedObject *object);  // from the object's destructor
     void setState(ManagedObject *object, ManagedObject::State state);
     std::vector<std::shared_ptr<ManagedObject>> *listForState(ManagedObject::State state);
@@ -217,6 +218,9 @@ private:
     void finishSave(const std::shared_ptr<SaveChanges> &changes, ContextDidSaveNotification &notification);
     void mergeFromParent(const SaveChanges &changes);
     void applyPermanentIDs(const QHash<ObjectID, ObjectID> &map, bool allRegistered);
+    // Replaces temporary IDs held in to-one values and loaded to-many sets by what permanentFor gives
+    // (an invalid ID leaves one unchanged); registrations are not touched.
+    void remapTemporaryIDs(const std::function<ObjectID(const ObjectID &)> &permanentFor, bool allRegistered);
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification);
     void notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except);
     bool wantsChangeSnapshots() const;

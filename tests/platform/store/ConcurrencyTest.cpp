@@ -87,4 +87,34 @@ TEST_F(ConcurrencyTest, EightWritersAndTheMainContextNeitherDeadlockNorLoseUpdat
     });
 }
 
+// The last reference to a context goes on its queue's thread (inside a perform block) while objects it
+// registered are released on this thread: after it is gone, and at the same time. An object released
+// later must not look at the vanished context; one released meanwhile must not unregister from a
+// context that is being freed.
+TEST_F(ConcurrencyTest, ObjectsOutliveTheirContextReleasedOnItsQueue)
+{
+    for (const bool waitForTheContext : {true, false}) {
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(testing::Message() << "waiting " << waitForTheContext << ", round " << round);
+            auto context = newRoot();
+            QList<std::shared_ptr<Note>> notes;
+            context->performAndWait([&] {
+                for (int i = 0; i < 20; ++i)
+                    notes << makeNote(context, QStringLiteral("N%1").arg(i));
+                ASSERT_TRUE(context->save().ok());
+            });
+            const std::weak_ptr<ManagedObjectContext> gone = context;
+            context->perform([] {});
+            context.reset();
+            if (waitForTheContext) {
+                while (!gone.expired())
+                    std::this_thread::yield();
+            }
+            for (const auto &note : std::as_const(notes))
+                EXPECT_FALSE(note->recordName().isEmpty()) << "released objects stay readable";
+            notes.clear();
+        }
+    }
+}
+
 }  // namespace

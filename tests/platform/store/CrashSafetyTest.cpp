@@ -1,13 +1,14 @@
+#include "SpawnedProcess.h"
 #include "TestModel.h"
 
 #include "platform/store/SqliteStatement.h"
 #include "writer/CrashModel.h"
 
-#include <QElapsedTimer>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <csignal>
 
 using namespace store;
 using namespace storetest;
@@ -42,21 +43,12 @@ TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
     qint64 lastBatch = 0;
     int roundsThatWrote = 0;
     for (int round = 0; round < 50; ++round) {
-        QProcess writer;
-        writer.start(QStringLiteral(STORE_CRASH_WRITER), {dir.path()});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        QByteArray output;
-        QElapsedTimer waited;
-        waited.start();
-        while (!output.contains("ready") && writer.state() == QProcess::Running && waited.elapsed() < 20000) {
-            writer.waitForReadyRead(50);
-            output += writer.readAllStandardOutput();
-        }
-        ASSERT_TRUE(output.contains("ready")) << writer.readAllStandardError().toStdString();
+        SpawnedProcess writer(QStringLiteral(STORE_CRASH_WRITER), {dir.path()});
+        ASSERT_TRUE(writer.isStarted()) << writer.startError().toStdString();
+        ASSERT_TRUE(writer.waitForOutput("ready", 20000)) << writer.readStandardError().toStdString();
         QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
         writer.kill();
-        ASSERT_TRUE(writer.waitForFinished(10000));
-        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
+        ASSERT_EQ(writer.waitForTermination(), SIGKILL) << writer.readStandardError().toStdString();
 
         QString error;
         auto coordinator = crashmodel::open(dir.path(), &error);

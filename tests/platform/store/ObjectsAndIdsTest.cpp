@@ -79,6 +79,51 @@ TEST_F(ObjectsAndIdsTest, IdsAreTemporaryUntilSavedAndThenPermanentEverywhere)
     EXPECT_EQ(name, QStringLiteral("Note.B"));
 }
 
+TEST_F(ObjectsAndIdsTest, InsertedObjectsRelatedToEachOtherKeepTheirPartnersThroughTheSave)
+{
+    auto note = makeNote(main, QStringLiteral("Note.R"));
+    auto first = main->insertNewObject<AnnotationGroup>();
+    auto second = main->insertNewObject<AnnotationGroup>();
+    first->setRecordName(QStringLiteral("Group.1"));
+    second->setRecordName(QStringLiteral("Group.2"));
+    first->setParent(note);
+    second->setParent(note);
+    // Parents alternate, so each row's parent differs from the previous row's now and then.
+    const QList<std::pair<QString, std::shared_ptr<AnnotationGroup>>> cases = {
+        {QStringLiteral("A"), first}, {QStringLiteral("B"), second}, {QStringLiteral("C"), first},
+        {QStringLiteral("D"), first}, {QStringLiteral("E"), second},
+    };
+    QList<std::shared_ptr<Annotation>> annotations;
+    for (const auto &[name, group] : cases) {
+        auto annotation = main->insertNewObject<Annotation>();
+        annotation->setRecordName(name);
+        annotation->setParent(group);
+        annotations << annotation;
+    }
+    ASSERT_EQ(first->annotations().size(), 3) << "the set is loaded before the save";
+
+    ASSERT_TRUE(main->save().ok());
+    for (int i = 0; i < cases.size(); ++i) {
+        const ObjectID parentID = annotations[i]->value(QStringLiteral("parent")).value<ObjectID>();
+        EXPECT_FALSE(parentID.isTemporaryID()) << cases[i].first.toStdString();
+        EXPECT_EQ(parentID, cases[i].second->objectID()) << cases[i].first.toStdString();
+    }
+    const QList<ObjectID> members = first->relatedObjectIDs(QStringLiteral("annotations"));
+    EXPECT_EQ(members.size(), 3);
+    for (const ObjectID &member : members)
+        EXPECT_FALSE(member.isTemporaryID());
+    EXPECT_EQ(note->groups().size(), 3) << "the group makeNote made and the two above";
+
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        for (const auto &[name, group] : cases) {
+            auto stored = fetchAll<Annotation>(reader, QStringLiteral("recordName = %@"), {name});
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_EQ(stored.first()->parent()->recordName(), group->recordName()) << name.toStdString();
+        }
+    });
+}
+
 TEST_F(ObjectsAndIdsTest, ObtainPermanentIdsBeforeSavingKeepsThemThroughTheSave)
 {
     auto note = makeNote(main, QStringLiteral("Note.C"));

@@ -1,6 +1,7 @@
 #include "platform/ui/SymbolIcons.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
