@@ -1,4 +1,5 @@
 #include "ui/components/JovPlaceholderTextView.h"
+#include "ui/components/TextViewText.h"
 
 #include "ui/components/TextViewInsets.h"
 
@@ -75,14 +76,7 @@ void JovPlaceholderTextView::setPlaceholderFont(const std::optional<QFont> &font
 void JovPlaceholderTextView::setTextAlignment(Qt::Alignment alignment)
 {
     m_textAlignment = alignment;
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment);
-    document()->setDefaultTextOption(option);
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setAlignment(alignment);
-    cursor.mergeBlockFormat(format);
+    textview::applyTextAlignment(document(), alignment);
     m_placeholderLabel->setAlignment(alignment | Qt::AlignTop);
 }
 

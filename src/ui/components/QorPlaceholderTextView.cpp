@@ -119,14 +119,7 @@ void QorPlaceholderTextView::rebuildPlaceholder()
 void QorPlaceholderTextView::setTextAlignment(Qt::Alignment alignment)
 {
     m_textAlignment = alignment;
-    QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment);
-    document()->setDefaultTextOption(option);
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setAlignment(alignment);
-    cursor.mergeBlockFormat(format);
+    textview::applyTextAlignment(document(), alignment);
     rebuildPlaceholder();
 }
 

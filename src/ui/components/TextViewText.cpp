@@ -209,4 +209,16 @@ void drawAttributedString(QPainter &painter, const AttributedString &text, const
     painter.restore();
 }
 
+void applyTextAlignment(QTextDocument *document, Qt::Alignment alignment)
+{
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(alignment);
+    document->setDefaultTextOption(option);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    cursor.mergeBlockFormat(format);
+}
+
 }  // namespace textview

@@ -80,4 +80,7 @@ AttributedString documentText(const QTextDocument &document);
 void drawAttributedString(QPainter &painter, const AttributedString &text, const QRectF &rect,
                           const QFont &defaultFont);
 
+// Aligns every paragraph of the document, and text typed later, to the given alignment.
+void applyTextAlignment(QTextDocument *document, Qt::Alignment alignment);
+
 }  // namespace textview
