@@ -39,7 +39,8 @@ Result<void> ManagedObjectContext::save()
     return m_parent ? saveToParent() : saveToStores();
 }
 
-Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, PersistentStore *> &placements)
+Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
+                                                   std::vector<PersistentStore *> *insertedStores)
 {
     auto describe = [](const ManagedObject *object, const RelationshipDescription *relationship) {
         return QStringLiteral("%1.%2").arg(object->entity()->name(), relationship->name);
@@ -53,6 +54,8 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
             if (!store)
                 return makeError(StoreError::Code::InvalidStoreAssignment,
                                  QStringLiteral("No store holds entity \"%1\"").arg(object->m_entity->name()));
+            if (insertedStores && list == &m_inserted)
+                insertedStores->push_back(store);
             for (const RelationshipDescription *relationship : object->m_entity->toOneRelationships()) {
                 const QVariant &value = object->m_values[relationship->slot];
                 if (!value.isValid())
@@ -128,8 +131,12 @@ bool ManagedObjectContext::wantsChangeSnapshots() const
 
 Result<void> ManagedObjectContext::saveToStores()
 {
+    // Where each inserted object goes and, once the transaction runs, the ID it takes (by m_inserted index).
+    std::vector<PersistentStore *> insertedStores;
+    insertedStores.reserve(m_inserted.size());
     QHash<ManagedObject *, PersistentStore *> placements;
-    if (auto valid = validateForSave(placements); !valid)
+    placements.reserve(static_cast<qsizetype>(m_inserted.size()));
+    if (auto valid = validateForSave(placements, &insertedStores); !valid)
         return valid;
 
     QList<PersistentStore *> stores;
@@ -137,12 +144,9 @@ Result<void> ManagedObjectContext::saveToStores()
         if (!stores.contains(store))
             stores << store;
     };
-    // Where each inserted object goes and, once the transaction runs, the ID it takes (by m_inserted index).
-    std::vector<PersistentStore *> insertedStores;
-    insertedStores.reserve(m_inserted.size());
-    for (const auto &object : m_inserted) {
-        insertedStores.push_back(placement(object.get(), placements, 0));
-        touch(insertedStores.back());
+    for (PersistentStore *store : insertedStores) {
+        if (store != stores.value(stores.size() - 1))
+            touch(store);
     }
     std::vector<ObjectID> insertedIDs(m_inserted.size());
     for (const auto &object : m_updated)
@@ -384,9 +388,12 @@ Result<void> ManagedObjectContext::saveToStores()
         detachObject(object.get());
         changes->deleted.push_back(object->m_id);
     }
-    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(inserted.begin(), inserted.end());
-    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(updated.begin(), updated.end());
-    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(deleted.begin(), deleted.end());
+    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(inserted.begin()),
+                                                                         std::make_move_iterator(inserted.end()));
+    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(updated.begin()),
+                                                                        std::make_move_iterator(updated.end()));
+    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(deleted.begin()),
+                                                                        std::make_move_iterator(deleted.end()));
     changes->permanentIDs = permanentIDs;
     finishSave(changes, notification);
     if (snapshots)
@@ -403,6 +410,7 @@ Result<void> ManagedObjectContext::saveToStores()
 Result<void> ManagedObjectContext::saveToParent()
 {
     QHash<ManagedObject *, PersistentStore *> placements;
+    placements.reserve(static_cast<qsizetype>(m_inserted.size()));
     if (auto valid = validateForSave(placements); !valid)
         return valid;
     ManagedObjectContext &parent = *m_parent;
@@ -576,6 +584,9 @@ void ManagedObjectContext::finishSave(const std::shared_ptr<SaveChanges> &change
                                       ContextDidSaveNotification &notification)
 {
     Q_UNUSED(changes);
+    notification.insertedObjectIDs.reserve(notification.insertedObjects.size());
+    notification.updatedObjectIDs.reserve(notification.updatedObjects.size());
+    notification.deletedObjectIDs.reserve(notification.deletedObjects.size());
     for (const auto &object : notification.insertedObjects)
         notification.insertedObjectIDs.append(object->m_id);
     for (const auto &object : notification.updatedObjects)

@@ -191,7 +191,7 @@ private:
 
     // Values and relationships.
     Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
-    void setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool maintainInverse);
+    void setSlot(ManagedObject *object, int slot, QVariant canonical, bool maintainInverse);
     void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
     void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
     void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
@@ -211,7 +211,10 @@ private:
     QList<PersistentStore *> storesForRequest(const FetchRequestBase &request, const EntityDescription *entity);
 
     // Saving and merging (ContextSave.cpp).
-    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements);
+    // Checks placements and relationships; with insertedStores, also gives each inserted object's store
+    // (by m_inserted index).
+    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
+                                 std::vector<PersistentStore *> *insertedStores = nullptr);
     PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth);
     Result<void> saveToStores();
     Result<void> saveToParent();
