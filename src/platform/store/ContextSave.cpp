@@ -50,7 +50,8 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
     PersistentStore *lastDestinationStore = nullptr;
     for (auto *list : {&m_inserted, &m_updated}) {
         for (const auto &object : *list) {
-            PersistentStore *store = placement(object.get(), placements, 0);
+            // Each object is placed once here; only those reached as a destination are remembered.
+            PersistentStore *store = placement(object.get(), placements, 0, false);
             if (!store)
                 return makeError(StoreError::Code::InvalidStoreAssignment,
                                  QStringLiteral("No store holds entity \"%1\"").arg(object->m_entity->name()));
@@ -135,7 +136,6 @@ Result<void> ManagedObjectContext::saveToStores()
     std::vector<PersistentStore *> insertedStores;
     insertedStores.reserve(m_inserted.size());
     QHash<ManagedObject *, PersistentStore *> placements;
-    placements.reserve(static_cast<qsizetype>(m_inserted.size()));
     if (auto valid = validateForSave(placements, &insertedStores); !valid)
         return valid;
 
@@ -410,7 +410,6 @@ Result<void> ManagedObjectContext::saveToStores()
 Result<void> ManagedObjectContext::saveToParent()
 {
     QHash<ManagedObject *, PersistentStore *> placements;
-    placements.reserve(static_cast<qsizetype>(m_inserted.size()));
     if (auto valid = validateForSave(placements); !valid)
         return valid;
     ManagedObjectContext &parent = *m_parent;

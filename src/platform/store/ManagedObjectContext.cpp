@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 namespace store {
 
 using State = ManagedObject::State;
@@ -374,7 +376,8 @@ PersistentStore *ManagedObjectContext::storeForObject(const std::shared_ptr<Mana
 }
 
 PersistentStore *ManagedObjectContext::placement(ManagedObject *object,
-                                                 QHash<ManagedObject *, PersistentStore *> &placements, int depth)
+                                                 QHash<ManagedObject *, PersistentStore *> &placements, int depth,
+                                                 bool remember)
 {
     if (!object->m_id.isTemporaryID())
         return object->m_id.persistentStore();
@@ -404,7 +407,8 @@ PersistentStore *ManagedObjectContext::placement(ManagedObject *object,
     }
     if (!store)
         store = m_coordinator->defaultStore(object->m_entity);
-    placements.insert(object, store);
+    if (remember)
+        placements.insert(object, store);
     return store;
 }
 
@@ -536,7 +540,8 @@ const AttributeDescription *cachedAttribute(const EntityDescription *entity, con
         // the pointer only if it lies in this entity's attributes.
         const auto &attributes = entity->attributes();
         const AttributeDescription *begin = attributes.data();
-        if (entry.attribute >= begin && entry.attribute < begin + attributes.size() && entry.attribute->name == key)
+        if (std::less_equal<>()(begin, entry.attribute) && std::less<>()(entry.attribute, begin + attributes.size())
+            && entry.attribute->name == key)
             return entry.attribute;
     }
     const AttributeDescription *attribute = entity->attribute(key);

@@ -215,7 +215,10 @@ private:
     // (by m_inserted index).
     Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
                                  std::vector<PersistentStore *> *insertedStores = nullptr);
-    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth);
+    // The store an object goes to; placements remembers the answers (with remember false, not the
+    // object's own: for objects that are placed once and unlikely to be anyone's parent).
+    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth,
+                               bool remember = true);
     Result<void> saveToStores();
     Result<void> saveToParent();
     void finishSave(const std::shared_ptr<SaveChanges> &changes, ContextDidSaveNotification &notification);
