@@ -39,7 +39,8 @@ Result<void> ManagedObjectContext::save()
     return m_parent ? saveToParent() : saveToStores();
 }
 
-Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, PersistentStore *> &placements)
+Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
+                                                   std::vector<PersistentStore *> *insertedStores)
 {
     auto describe = [](const ManagedObject *object, const RelationshipDescription *relationship) {
         return QStringLiteral("%1.%2").arg(object->entity()->name(), relationship->name);
@@ -49,10 +50,13 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
     PersistentStore *lastDestinationStore = nullptr;
     for (auto *list : {&m_inserted, &m_updated}) {
         for (const auto &object : *list) {
-            PersistentStore *store = placement(object.get(), placements, 0);
+            // Each object is placed once here; only those reached as a destination are remembered.
+            PersistentStore *store = placement(object.get(), placements, 0, false);
             if (!store)
                 return makeError(StoreError::Code::InvalidStoreAssignment,
                                  QStringLiteral("No store holds entity \"%1\"").arg(object->m_entity->name()));
+            if (insertedStores && list == &m_inserted)
+                insertedStores->push_back(store);
             for (const RelationshipDescription *relationship : object->m_entity->toOneRelationships()) {
                 const QVariant &value = object->m_values[relationship->slot];
                 if (!value.isValid())
@@ -128,8 +132,11 @@ bool ManagedObjectContext::wantsChangeSnapshots() const
 
 Result<void> ManagedObjectContext::saveToStores()
 {
+    // Where each inserted object goes and, once the transaction runs, the ID it takes (by m_inserted index).
+    std::vector<PersistentStore *> insertedStores;
+    insertedStores.reserve(m_inserted.size());
     QHash<ManagedObject *, PersistentStore *> placements;
-    if (auto valid = validateForSave(placements); !valid)
+    if (auto valid = validateForSave(placements, &insertedStores); !valid)
         return valid;
 
     QList<PersistentStore *> stores;
@@ -137,12 +144,9 @@ Result<void> ManagedObjectContext::saveToStores()
         if (!stores.contains(store))
             stores << store;
     };
-    // Where each inserted object goes and, once the transaction runs, the ID it takes (by m_inserted index).
-    std::vector<PersistentStore *> insertedStores;
-    insertedStores.reserve(m_inserted.size());
-    for (const auto &object : m_inserted) {
-        insertedStores.push_back(placement(object.get(), placements, 0));
-        touch(insertedStores.back());
+    for (PersistentStore *store : insertedStores) {
+        if (store != stores.value(stores.size() - 1))
+            touch(store);
     }
     std::vector<ObjectID> insertedIDs(m_inserted.size());
     for (const auto &object : m_updated)
@@ -384,9 +388,12 @@ Result<void> ManagedObjectContext::saveToStores()
         detachObject(object.get());
         changes->deleted.push_back(object->m_id);
     }
-    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(inserted.begin(), inserted.end());
-    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(updated.begin(), updated.end());
-    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(deleted.begin(), deleted.end());
+    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(inserted.begin()),
+                                                                         std::make_move_iterator(inserted.end()));
+    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(updated.begin()),
+                                                                        std::make_move_iterator(updated.end()));
+    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(deleted.begin()),
+                                                                        std::make_move_iterator(deleted.end()));
     changes->permanentIDs = permanentIDs;
     finishSave(changes, notification);
     if (snapshots)
@@ -576,6 +583,9 @@ void ManagedObjectContext::finishSave(const std::shared_ptr<SaveChanges> &change
                                       ContextDidSaveNotification &notification)
 {
     Q_UNUSED(changes);
+    notification.insertedObjectIDs.reserve(notification.insertedObjects.size());
+    notification.updatedObjectIDs.reserve(notification.updatedObjects.size());
+    notification.deletedObjectIDs.reserve(notification.deletedObjects.size());
     for (const auto &object : notification.insertedObjects)
         notification.insertedObjectIDs.append(object->m_id);
     for (const auto &object : notification.updatedObjects)

@@ -255,7 +255,7 @@ void ManagedObject::setSlotValue(int slot, const QVariant &value)
         return;
     }
     std::lock_guard lock(m_context->m_mutex);
-    m_context->setSlot(this, slot, canonical.value(), false);
+    m_context->setSlot(this, slot, std::move(canonical).value(), false);
 }
 
 int ManagedObject::slotForKey(const char *key, detail::SlotCache &cache) const

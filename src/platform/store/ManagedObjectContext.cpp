@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 namespace store {
 
 using State = ManagedObject::State;
@@ -374,7 +376,8 @@ PersistentStore *ManagedObjectContext::storeForObject(const std::shared_ptr<Mana
 }
 
 PersistentStore *ManagedObjectContext::placement(ManagedObject *object,
-                                                 QHash<ManagedObject *, PersistentStore *> &placements, int depth)
+                                                 QHash<ManagedObject *, PersistentStore *> &placements, int depth,
+                                                 bool remember)
 {
     if (!object->m_id.isTemporaryID())
         return object->m_id.persistentStore();
@@ -404,7 +407,8 @@ PersistentStore *ManagedObjectContext::placement(ManagedObject *object,
     }
     if (!store)
         store = m_coordinator->defaultStore(object->m_entity);
-    placements.insert(object, store);
+    if (remember)
+        placements.insert(object, store);
     return store;
 }
 
@@ -516,15 +520,47 @@ void ManagedObjectContext::remapTemporaryIDs(const std::function<ObjectID(const 
 
 // ---- Values and relationships ----
 
+namespace {
+
+// Keys are mostly string literals, so their data pointer repeats from call to call: a small per-thread
+// table from (entity, key data) to the attribute spares hashing the name on every set. A hit is
+// confirmed against the entity's own attributes and the name, so reused addresses cannot mislead it.
+const AttributeDescription *cachedAttribute(const EntityDescription *entity, const QString &key)
+{
+    struct Entry {
+        const EntityDescription *entity = nullptr;
+        const QChar *data = nullptr;
+        const AttributeDescription *attribute = nullptr;
+    };
+    static thread_local Entry table[64];
+    const quintptr mix = reinterpret_cast<quintptr>(key.constData()) ^ (reinterpret_cast<quintptr>(entity) >> 4);
+    Entry &entry = table[(mix >> 3) % 64];
+    if (entry.entity == entity && entry.data == key.constData()) {
+        // The entity at this address may be a newer one than the cached pointer was taken from: trust
+        // the pointer only if it lies in this entity's attributes.
+        const auto &attributes = entity->attributes();
+        const AttributeDescription *begin = attributes.data();
+        if (std::less_equal<>()(begin, entry.attribute) && std::less<>()(entry.attribute, begin + attributes.size())
+            && entry.attribute->name == key)
+            return entry.attribute;
+    }
+    const AttributeDescription *attribute = entity->attribute(key);
+    if (attribute)
+        entry = Entry{entity, key.constData(), attribute};
+    return attribute;
+}
+
+}  // namespace
+
 Result<void> ManagedObjectContext::setValueForKey(ManagedObject *object, const QString &key, const QVariant &value)
 {
     const EntityDescription *entity = object->m_entity;
-    if (const AttributeDescription *attribute = entity->attribute(key)) {
+    if (const AttributeDescription *attribute = cachedAttribute(entity, key)) {
         auto canonical = canonicalAttributeValue(attribute->type, value);
         if (!canonical)
             return makeError(StoreError::Code::WrongValueType,
                              QStringLiteral("%1.%2: %3").arg(entity->name(), key, canonical.error().message));
-        setSlot(object, attribute->slot, canonical.value(), false);
+        setSlot(object, attribute->slot, std::move(canonical).value(), false);
         return {};
     }
     const RelationshipDescription *relationship = entity->relationship(key);
@@ -548,7 +584,7 @@ Result<void> ManagedObjectContext::setValueForKey(ManagedObject *object, const Q
     return {};
 }
 
-void ManagedObjectContext::setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool)
+void ManagedObjectContext::setSlot(ManagedObject *object, int slot, QVariant canonical, bool)
 {
     QVariant &current = object->m_values[slot];
     if (current == canonical && current.isValid() == canonical.isValid())
@@ -556,7 +592,7 @@ void ManagedObjectContext::setSlot(ManagedObject *object, int slot, const QVaria
     willChange(object);
     if (object->m_change)
         object->m_change->changedSlots[slot] = true;
-    current = canonical;
+    current = std::move(canonical);
 }
 
 void ManagedObjectContext::setToOne(ManagedObject *object, const RelationshipDescription *relationship,

@@ -191,7 +191,7 @@ private:
 
     // Values and relationships.
     Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
-    void setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool maintainInverse);
+    void setSlot(ManagedObject *object, int slot, QVariant canonical, bool maintainInverse);
     void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
     void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
     void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
@@ -211,8 +211,14 @@ private:
     QList<PersistentStore *> storesForRequest(const FetchRequestBase &request, const EntityDescription *entity);
 
     // Saving and merging (ContextSave.cpp).
-    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements);
-    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth);
+    // Checks placements and relationships; with insertedStores, also gives each inserted object's store
+    // (by m_inserted index).
+    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
+                                 std::vector<PersistentStore *> *insertedStores = nullptr);
+    // The store an object goes to; placements remembers the answers (with remember false, not the
+    // object's own: for objects that are placed once and unlikely to be anyone's parent).
+    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth,
+                               bool remember = true);
     Result<void> saveToStores();
     Result<void> saveToParent();
     void finishSave(const std::shared_ptr<SaveChanges> &changes, ContextDidSaveNotification &notification);

@@ -225,6 +225,32 @@ TEST_F(ObjectsAndIdsTest, BadKeysAndValuesAreErrorsNotCrashes)
     EXPECT_FALSE(note->setRelated(QStringLiteral("parent"), note).ok()) << "wrong destination entity";
 }
 
+TEST_F(ObjectsAndIdsTest, SetValueFindsTheAttributeByNameWhateverBufferTheKeyLivesIn)
+{
+    // The same key buffer rewritten in place, and the same literal used on two entities, must each reach
+    // the attribute they name.
+    auto note = main->insertNewObject<Note>();
+    auto folder = main->insertNewObject<Folder>();
+    QString key = QStringLiteral("name");
+    key.detach();
+    const QChar *buffer = key.constData();
+    ASSERT_TRUE(note->setValue(key, QStringLiteral("first")).ok());
+    key[0] = QLatin1Char('N');
+    ASSERT_EQ(key.constData(), buffer);
+    EXPECT_EQ(note->setValue(key, QStringLiteral("x")).error().code, StoreError::Code::UnknownKey);
+    key = QStringLiteral("scratch");
+    ASSERT_TRUE(note->setValue(key, QStringLiteral("kept")).ok());
+    EXPECT_EQ(note->name(), QStringLiteral("first"));
+    EXPECT_EQ(note->scratch(), QStringLiteral("kept"));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(note->setValue(QStringLiteral("recordName"), QStringLiteral("Note.%1").arg(round)).ok());
+        ASSERT_TRUE(folder->setValue(QStringLiteral("recordName"), QStringLiteral("Folder.%1").arg(round)).ok());
+        EXPECT_EQ(note->recordName(), QStringLiteral("Note.%1").arg(round));
+        EXPECT_EQ(folder->recordName(), QStringLiteral("Folder.%1").arg(round));
+    }
+}
+
 TEST(AttributeValueTest, CanonicalValuesPerType)
 {
     struct Case {
