@@ -64,7 +64,9 @@ std::optional<QColor> colorFromComponents(const std::array<float, 4> &components
                      [](float c) { return std::isfinite(c) && std::abs(c) <= kLargestComponent; })) {
         return std::nullopt;
     }
-    const float alpha = std::clamp(components[3], 0.0f, 1.0f);
+    // "+ 0.0f" turns a clamped -0 into +0: alpha has no sign to keep, and the extended and the plain
+    // forms would otherwise write it back differently.
+    const float alpha = std::clamp(components[3], 0.0f, 1.0f) + 0.0f;
     QColor color = QColor::fromRgbF(components[0], components[1], components[2], alpha);
     const bool negativeZero = std::any_of(components.begin(), components.begin() + 3,
                                           [](float c) { return c == 0.0f && std::signbit(c); });

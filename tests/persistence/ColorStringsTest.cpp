@@ -188,6 +188,22 @@ TEST(ColorString, StoredTextsSurviveAReadAndWriteUnchanged)
     }
 }
 
+TEST(ColorString, ANegativeZeroAlphaIsWrittenAsZeroWhateverFormTheColourTakes)
+{
+    // Negative components make the colour extended; a clamped alpha of -0 must not keep its sign there,
+    // or the text written once would read back as a colour that writes a different text.
+    for (const char16_t *text : {u"-0.@@1.0@@-0.0002@@-0.", u"0.5@@0.5@@0.5@@-0.000", u"-0.1@@0.5@@0.5@@-0.3"}) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        const std::optional<QColor> color = colorFromString(QStringView(text));
+        ASSERT_TRUE(color.has_value());
+        const QString written = stringFromColor(*color);
+        EXPECT_TRUE(written.endsWith(u"@@0.000"));
+        const std::optional<QColor> reread = colorFromString(written);
+        ASSERT_TRUE(reread.has_value());
+        EXPECT_EQ(stringFromColor(*reread), written);
+    }
+}
+
 struct SimilarCase {
     const char *name;
     QColor a;
