@@ -6,12 +6,21 @@
 
 #include <array>
 #include <cstring>
+#include <cmath>
 #include <limits>
 #include <optional>
 
 namespace foundation {
 
 namespace {
+
+// Every NaN reads as the one quiet NaN: conversions on the way back out may quiet a signalling NaN or
+// drop its payload, and a value must encode to what it decoded from.
+template <typename F> F canonicalNaN(F value)
+{
+    return std::isnan(value) ? std::numeric_limits<F>::quiet_NaN() : value;
+}
+
 
 using namespace archive_format;
 
@@ -274,9 +283,9 @@ private:
                 return failPayload();
             }
             if constexpr (kSingle) {
-                value = m_reader.toFloat();
+                value = canonicalNaN(m_reader.toFloat());
             } else {
-                value = m_reader.toDouble();
+                value = canonicalNaN(m_reader.toDouble());
             }
             if (!advance()) {
                 return std::nullopt;
@@ -414,11 +423,11 @@ private:
         case QCborStreamReader::Float16:
             return fail(QStringLiteral("half-precision floats are not used"));
         case QCborStreamReader::Float: {
-            const float value = m_reader.toFloat();
+            const float value = canonicalNaN(m_reader.toFloat());
             return advance() ? std::optional<ArchiveValue>(value) : std::nullopt;
         }
         case QCborStreamReader::Double: {
-            const double value = m_reader.toDouble();
+            const double value = canonicalNaN(m_reader.toDouble());
             return advance() ? std::optional<ArchiveValue>(value) : std::nullopt;
         }
         case QCborStreamReader::Invalid:

@@ -206,6 +206,19 @@ TEST(ArchiveRoundTrip, keepsSingleAndDoublePrecisionApart)
     EXPECT_NE(a.value(), b.value());
 }
 
+TEST(ArchiveRoundTrip, aSignallingNaNInAColourReadsAndWritesBackAsTheSameValue)
+{
+    // A colour whose alpha is the single-precision signalling NaN 0x7f806800.
+    const QByteArray stored = QByteArray::fromBase64("SVdLQQGH9ToABJOAAAD6AAAAAPoAAAAA+n+AaAA=");
+    const ArchiveRegistry none;
+    const ArchiveResult<ArchiveValue> decoded = decodeArchive(stored, none);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+    const ArchiveResult<ArchiveValue> again = decodeArchive(encodeArchive(decoded.value()), none);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), decoded.value());
+    EXPECT_EQ(encodeArchive(again.value()), encodeArchive(decoded.value()));
+}
+
 TEST(ArchiveRoundTrip, dateComesBackInUtcAtTheSameInstant)
 {
     const QDateTime local(QDate(2024, 6, 30), QTime(23, 59, 59, 999), QTimeZone(-7 * 3600));
