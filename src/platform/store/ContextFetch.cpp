@@ -18,6 +18,17 @@ using State = ManagedObject::State;
 
 namespace {
 
+// Resets a fetch statement after its rows were read, and turns a failed step into the fetch's error.
+std::optional<StoreError> finishFetchStatement(SqliteStatement &statement, const QString &entityName)
+{
+    const bool failed = statement.failed();
+    const QString message = statement.errorMessage();
+    statement.reset();
+    if (failed)
+        return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(entityName, message));
+    return std::nullopt;
+}
+
 StoreError predicateError(const QString &entity, const PredicateError &error)
 {
     return makeError(StoreError::Code::InvalidPredicate,
@@ -270,11 +281,8 @@ ManagedObjectContext::fetchCandidates(const FetchRequestBase &request, Candidate
             }
             candidates.push_back(std::move(candidate));
         }
-        const bool failed = statement->failed();
-        const QString message = statement->errorMessage();
-        statement->reset();
-        if (failed)
-            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, message));
+        if (auto failure = finishFetchStatement(*statement, request.entityName))
+            return *failure;
     }
 
     if (countInSql) {
@@ -516,11 +524,8 @@ Result<QList<QVariantMap>> ManagedObjectContext::executeForDictionaries(const Fe
             }
             rows.push_back(std::move(row));
         }
-        const bool failed = statement->failed();
-        const QString message = statement->errorMessage();
-        statement->reset();
-        if (failed)
-            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, message));
+        if (auto failure = finishFetchStatement(*statement, request.entityName))
+            return *failure;
     }
     if (merged) {
         if (!request.sortDescriptors.isEmpty()) {

@@ -390,10 +390,7 @@ void TiqPicker::cancel()
 {
     if (m_finishing)
         return;
-    m_finishing = true;
-    const CancelHandler handler = cancelHandler;
-    if (handler)
-        handler();
+    reportCancel();
     if (m_isPopoverMode)
         tearDownPopover();
     else
@@ -404,11 +401,16 @@ void TiqPicker::popoverDidDismiss()
 {
     if (m_finishing)
         return;
+    reportCancel();
+    tearDownPopover();
+}
+
+void TiqPicker::reportCancel()
+{
     m_finishing = true;
     const CancelHandler handler = cancelHandler;
     if (handler)
         handler();
-    tearDownPopover();
 }
 
 void TiqPicker::tearDownPopover()

@@ -162,6 +162,8 @@ private:
     QWidget *appWindow();
     void finish();
     void tearDownPopover();
+    // Marks the picker as finishing and tells the owner it was cancelled; each showing reports once.
+    void reportCancel();
     void watchWindow(QWidget *window);
 
     std::optional<QColor> m_toolbarButtonsColor;
