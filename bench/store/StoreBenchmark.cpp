@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -240,20 +241,40 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    Reference reference(dir.filePath(QStringLiteral("reference.sqlite")));
-    auto coordinator = std::make_shared<PersistentStoreCoordinator>(benchmarkModel());
-    if (!coordinator->addPersistentStore(QStringLiteral("Default"), dir.filePath(QStringLiteral("store.sqlite")))) {
-        std::fprintf(stderr, "cannot open the store\n");
-        return 1;
-    }
 
-    const double referenceInsertMs = referenceInsert(reference, now);
-    const double oursInsertMs = oursInsert(coordinator, now);
-    report("insert_100k", oursInsertMs, referenceInsertMs);
+    // Each run inserts into a new, empty reference file and a new, empty store; the runs alternate
+    // which side goes first and the figure is the median. The last run's files serve the other figures.
+    constexpr int kInsertRuns = 5;
+    std::unique_ptr<Reference> reference;
+    std::shared_ptr<PersistentStoreCoordinator> coordinator;
+    std::vector<double> referenceInsertTimes;
+    std::vector<double> ourInsertTimes;
+    for (int run = 0; run < kInsertRuns; ++run) {
+        reference = std::make_unique<Reference>(dir.filePath(QStringLiteral("reference-%1.sqlite").arg(run)));
+        coordinator = std::make_shared<PersistentStoreCoordinator>(benchmarkModel());
+        if (!coordinator->addPersistentStore(QStringLiteral("Default"), dir.filePath(QStringLiteral("store-%1.sqlite").arg(run)))) {
+            std::fprintf(stderr, "cannot open the store\n");
+            return 1;
+        }
+        if (run % 2 == 0) {
+            referenceInsertTimes.push_back(referenceInsert(*reference, now));
+            ourInsertTimes.push_back(oursInsert(coordinator, now));
+        } else {
+            ourInsertTimes.push_back(oursInsert(coordinator, now));
+            referenceInsertTimes.push_back(referenceInsert(*reference, now));
+        }
+    }
+    // The first run also pays for touching fresh heap pages, which later runs reuse.
+    report("insert_100k_first_run", ourInsertTimes[0], referenceInsertTimes[0]);
+    std::sort(referenceInsertTimes.begin(), referenceInsertTimes.end());
+    std::sort(ourInsertTimes.begin(), ourInsertTimes.end());
+    report("insert_100k", ourInsertTimes[kInsertRuns / 2], referenceInsertTimes[kInsertRuns / 2]);
+    if (qEnvironmentVariableIsSet("STORE_BENCH_INSERT_ONLY"))
+        return 0;
 
     // One note's annotations in a band of its page strip.
     auto context = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, coordinator);
-    sqlite3_stmt *band = reference.prepare(
+    sqlite3_stmt *band = reference->prepare(
         "SELECT a.Z_PK, a.Z_OPT, a.recordName, a.type, a.boundx1, a.boundy1, a.boundw, a.boundh, a.\"order\", a.lastUpdate, a.parent "
         "FROM Annotation a JOIN AnnotationGroup g ON g.Z_PK = a.parent JOIN Note n ON n.Z_PK = g.parent "
         "WHERE n.recordName = ? AND a.boundy1 >= ? AND a.boundy1 < ?");
@@ -282,7 +303,7 @@ int main(int argc, char **argv)
     QString placeholders;
     for (int i = 0; i < 1000; ++i)
         placeholders += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sqlite3_stmt *in = reference.prepare(
+    sqlite3_stmt *in = reference->prepare(
         QStringLiteral("SELECT Z_PK, Z_OPT, recordName, type, boundx1, boundy1, boundw, boundh, \"order\", lastUpdate, parent "
                        "FROM Annotation WHERE recordName IN (%1)").arg(placeholders).toUtf8().constData());
     auto namesFor = [](int run) {
@@ -316,14 +337,14 @@ int main(int argc, char **argv)
         request.predicate = *Predicate::parse(QStringLiteral("recordName = %@"), {annotationName(kAnnotations / 2)});
         target = context->executeFetch(request).value().first();
     });
-    sqlite3_stmt *update = reference.prepare("UPDATE Annotation SET boundx1 = ?, Z_OPT = Z_OPT + 1 WHERE Z_PK = ?");
+    sqlite3_stmt *update = reference->prepare("UPDATE Annotation SET boundx1 = ?, Z_OPT = Z_OPT + 1 WHERE Z_PK = ?");
     const double referenceSave = median(200, [&](int run) {
-        reference.exec("BEGIN IMMEDIATE");
+        reference->exec("BEGIN IMMEDIATE");
         sqlite3_bind_double(update, 1, run);
         sqlite3_bind_int64(update, 2, kAnnotations / 2);
         sqlite3_step(update);
         sqlite3_reset(update);
-        reference.exec("COMMIT");
+        reference->exec("COMMIT");
     });
     const double oursSave = median(200, [&](int run) {
         context->performAndWait([&] {
