@@ -78,7 +78,7 @@ class ObjectSubjectCache {
 public:
     class Subject : public PredicateSubject {
     public:
-        Subject(ObjectSubjectCache *cache, ObjectID id, const std::vector<QVariant> *values)
+        Subject(ObjectSubjectCache *cache, ObjectID id, const SlotValues *values)
             : m_cache(cache), m_id(id), m_values(values)
         {
         }
@@ -90,8 +90,8 @@ public:
             if (const RelationshipDescription *relationship = entity->relationship(key)) {
                 if (relationship->isToMany)
                     return QVariant();
-                const QVariant &value = (*m_values)[relationship->slot];
-                return value.isValid() ? QVariant::fromValue(value.value<ObjectID>().toObjectKey()) : QVariant();
+                const ObjectID id = m_values->objectID(relationship->slot);
+                return id.isValid() ? QVariant::fromValue(id.toObjectKey()) : QVariant();
             }
             return QVariant();
         }
@@ -100,15 +100,15 @@ public:
             const RelationshipDescription *relationship = m_id.entity()->relationship(toOneKey);
             if (!relationship || relationship->isToMany)
                 return nullptr;
-            const QVariant &value = (*m_values)[relationship->slot];
-            return value.isValid() ? m_cache->subjectFor(value.value<ObjectID>()) : nullptr;
+            const ObjectID id = m_values->objectID(relationship->slot);
+            return id.isValid() ? m_cache->subjectFor(id) : nullptr;
         }
         std::optional<ObjectKey> objectKey() const override { return m_id.toObjectKey(); }
 
     private:
         ObjectSubjectCache *m_cache;
         ObjectID m_id;
-        const std::vector<QVariant> *m_values;
+        const SlotValues *m_values;
     };
 
     ObjectSubjectCache(ManagedObjectContext &context, const QHash<ObjectID, const ManagedObject *> &pending,
@@ -117,7 +117,7 @@ public:
     {
     }
 
-    const Subject *subject(const ObjectID &id, const std::vector<QVariant> *values)
+    const Subject *subject(const ObjectID &id, const SlotValues *values)
     {
         m_subjects.emplace_back(this, id, values);
         return &m_subjects.back();
@@ -148,7 +148,7 @@ private:
     const QHash<ObjectID, const ManagedObject *> &m_pending;
     const QSet<ObjectID> &m_deleted;
     std::deque<Subject> m_subjects;
-    std::deque<std::vector<QVariant>> m_rows;
+    std::deque<SlotValues> m_rows;
     QHash<ObjectID, const Subject *> m_byId;
 };
 
@@ -326,7 +326,7 @@ ManagedObjectContext::fetchCandidates(const FetchRequestBase &request, Candidate
             std::vector<RowValues> loaded;
             for (size_t i = 0; i < candidates.size(); ++i) {
                 const FetchCandidate &candidate = candidates[i];
-                const std::vector<QVariant> *values = nullptr;
+                const SlotValues *values = nullptr;
                 if (candidate.object)
                     values = &candidate.object->m_values;
                 else if (candidate.pending)

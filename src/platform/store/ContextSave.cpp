@@ -58,10 +58,9 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
             if (insertedStores && list == &m_inserted)
                 insertedStores->push_back(store);
             for (const RelationshipDescription *relationship : object->m_entity->toOneRelationships()) {
-                const QVariant &value = object->m_values[relationship->slot];
-                if (!value.isValid())
+                const ObjectID destinationID = object->m_values.objectID(relationship->slot);
+                if (!destinationID.isValid())
                     continue;
-                const ObjectID destinationID = value.value<ObjectID>();
                 PersistentStore *destinationStore = nullptr;
                 if (!destinationID.isTemporaryID()) {
                     destinationStore = destinationID.persistentStore();
@@ -97,8 +96,8 @@ Result<void> ManagedObjectContext::validateForSave(QHash<ManagedObject *, Persis
                     if (!related || related->m_state != State::Deleted)
                         blocked = true;
                 }
-            } else if (const QVariant &value = object->m_values[relationship->slot]; value.isValid()) {
-                auto related = objectWithID(value.value<ObjectID>());
+            } else if (const ObjectID relatedID = object->m_values.objectID(relationship->slot); relatedID.isValid()) {
+                auto related = objectWithID(relatedID);
                 blocked = related && related->m_state != State::Deleted;
             }
             if (blocked)
@@ -175,7 +174,7 @@ Result<void> ManagedObjectContext::saveToStores()
     };
     struct Resolved {
         ManagedObject *object;
-        std::vector<QVariant> values;
+        SlotValues values;
         qint64 version;
     };
     std::vector<Resolved> resolved;
@@ -184,18 +183,17 @@ Result<void> ManagedObjectContext::saveToStores()
     const MergePolicy policy = m_mergePolicy;
 
     auto bindValues = [&](SqliteStatement &statement, int position, const EntityDescription *entity,
-                          const std::vector<QVariant> &values) -> Result<int> {
+                          const SlotValues &values) -> Result<int> {
         for (const auto &attribute : entity->attributes()) {
             if (!attribute.isTransient)
-                statement.bindAttribute(position++, attribute.type, values[attribute.slot]);
+                statement.bindSlot(position++, values, attribute.slot);
         }
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
-            const QVariant &value = values[relationship->slot];
-            if (!value.isValid()) {
+            ObjectID destination = values.objectID(relationship->slot);
+            if (!destination.isValid()) {
                 statement.bindNull(position++);
                 continue;
             }
-            ObjectID destination = value.value<ObjectID>();
             if (destination.isTemporaryID()) {
                 destination = permanentFor(destination);
                 if (!destination.isValid())
@@ -256,7 +254,7 @@ Result<void> ManagedObjectContext::saveToStores()
             SqliteStatement *statement = store->updateStatement(entity);
             if (!statement)
                 return makeError(StoreError::Code::SqlFailed, store->lastError());
-            auto update = [&](const std::vector<QVariant> &values, qint64 expectedVersion) -> Result<int> {
+            auto update = [&](const SlotValues &values, qint64 expectedVersion) -> Result<int> {
                 auto position = bindValues(*statement, 1, entity, values);
                 if (!position) {
                     statement->reset();
@@ -287,13 +285,13 @@ Result<void> ManagedObjectContext::saveToStores()
                 vanished[i] = true;
                 continue;
             }
-            std::vector<QVariant> merged = current->values;
-            for (size_t slot = 0; slot < merged.size(); ++slot) {
+            SlotValues merged = current->values;
+            for (int slot = 0; slot < static_cast<int>(merged.size()); ++slot) {
                 if (!object->m_change || !object->m_change->changedSlots[slot])
                     continue;
-                const bool storeChangedIt = current->values[slot] != object->m_change->committed[slot];
+                const bool storeChangedIt = !current->values.slotEquals(slot, object->m_change->committed);
                 if (policy == MergePolicy::PropertyObjectTrump || !storeChangedIt)
-                    merged[slot] = object->m_values[slot];
+                    merged.copySlot(slot, object->m_values);
             }
             auto retried = update(merged, current->version);
             if (!retried)
@@ -343,9 +341,9 @@ Result<void> ManagedObjectContext::saveToStores()
         }
     }
     for (const Resolved &entry : resolved) {
-        for (size_t slot = 0; slot < entry.values.size(); ++slot) {
-            if (slotIsStored(entry.object->m_entity, static_cast<int>(slot)))
-                entry.object->m_values[slot] = entry.values[slot];
+        for (int slot = 0; slot < static_cast<int>(entry.values.size()); ++slot) {
+            if (slotIsStored(entry.object->m_entity, slot))
+                entry.object->m_values.copySlot(slot, entry.values);
         }
     }
     std::vector<std::shared_ptr<ManagedObject>> inserted;
@@ -421,7 +419,7 @@ Result<void> ManagedObjectContext::saveToParent()
         ManagedObject *object;
         std::shared_ptr<ManagedObject> target;  // the parent's object
         std::vector<bool> push;                 // slotCount to push
-        std::vector<QVariant> parentValues;
+        SlotValues parentValues;
     };
     std::vector<Plan> plans;
     plans.reserve(m_updated.size());
@@ -439,27 +437,26 @@ Result<void> ManagedObjectContext::saveToParent()
         bool conflict = false;
         if (object->m_change) {
             for (size_t slot = 0; slot < slotCount; ++slot)
-                conflict = conflict || plan.parentValues[slot] != object->m_change->committed[slot];
+                conflict = conflict || !plan.parentValues.slotEquals(static_cast<int>(slot), object->m_change->committed);
         }
         if (conflict && policy == MergePolicy::Error)
             return conflictError(object.get());
         for (size_t slot = 0; slot < slotCount; ++slot) {
             if (!object->m_change || !object->m_change->changedSlots[slot])
                 continue;
-            const bool parentChangedIt = plan.parentValues[slot] != object->m_change->committed[slot];
+            const bool parentChangedIt = !plan.parentValues.slotEquals(static_cast<int>(slot), object->m_change->committed);
             plan.push[slot] = policy != MergePolicy::PropertyStoreTrump || !parentChangedIt;
         }
         plans.push_back(std::move(plan));
     }
 
-    auto aliasValues = [&parent](std::vector<QVariant> values, const EntityDescription *entity) {
+    auto aliasValues = [&parent](SlotValues values, const EntityDescription *entity) {
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
-            QVariant &value = values[relationship->slot];
-            if (value.isValid()) {
-                const ObjectID id = value.value<ObjectID>();
+            const ObjectID id = values.objectID(relationship->slot);
+            if (id.isValid()) {
                 const ObjectID resolved = parent.resolveAlias(id);
                 if (resolved != id)
-                    value = QVariant::fromValue(resolved);
+                    values.setObjectID(relationship->slot, resolved);
             }
         }
         return values;
@@ -487,7 +484,7 @@ Result<void> ManagedObjectContext::saveToParent()
         if (!target)
             continue;
         QVariantMap oldValues;
-        const std::vector<QVariant> values = aliasValues(plan.object->m_values, plan.object->m_entity);
+        const SlotValues values = aliasValues(plan.object->m_values, plan.object->m_entity);
         for (size_t slot = 0; slot < values.size(); ++slot) {
             if (plan.push[slot])
                 parent.setSlot(target, static_cast<int>(slot), values[slot], false);
@@ -551,7 +548,7 @@ Result<void> ManagedObjectContext::saveToParent()
         if (plan.target) {
             for (size_t slot = 0; slot < object->m_values.size(); ++slot) {
                 if (!plan.push[slot])
-                    object->m_values[slot] = plan.target->m_values[slot];
+                    object->m_values.copySlot(static_cast<int>(slot), plan.target->m_values);
             }
             object->m_version = plan.target->m_version;
         }
@@ -662,11 +659,11 @@ void ManagedObjectContext::mergeFromParent(const SaveChanges &changes)
 
     ObjectsDidChangeNotification notification;
     notification.context = this;
-    auto unloadInverseSets = [this](const EntityDescription *entity, const std::vector<QVariant> &values) {
+    auto unloadInverseSets = [this](const EntityDescription *entity, const SlotValues &values) {
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
-            if (!relationship->inverse || !relationship->inverse->isToMany || !values[relationship->slot].isValid())
+            if (!relationship->inverse || !relationship->inverse->isToMany || values.isNil(relationship->slot))
                 continue;
-            const auto it = m_registered.constFind(values[relationship->slot].value<ObjectID>());
+            const auto it = m_registered.constFind(values.objectID(relationship->slot));
             if (it != m_registered.constEnd() && it->object->m_toMany)
                 (*it->object->m_toMany)[relationship->inverse->slot].loaded = false;
         }
@@ -706,7 +703,7 @@ void ManagedObjectContext::mergeFromParent(const SaveChanges &changes)
                 const bool locallyChanged = object->m_state == State::Inserted
                                             || (object->m_change && object->m_change->changedSlots[slot]);
                 if (!locallyChanged)
-                    object->m_values[slot] = entry.row.values[slot];
+                    object->m_values.copySlot(static_cast<int>(slot), entry.row.values);
             }
             if (object->m_change)
                 object->m_change->committed = entry.row.values;

@@ -33,12 +33,9 @@ ManagedObject::~ManagedObject()
         context->forgetObject(this);
 }
 
-const QVariant &ManagedObject::slotValue(int slot) const
+QVariant ManagedObject::slotValue(int slot) const
 {
-    static const QVariant nil;
-    if (slot < 0 || slot >= static_cast<int>(m_values.size()))
-        return nil;
-    return m_values[slot];
+    return m_values.value(slot);
 }
 
 QVariant ManagedObject::value(const QString &key) const
@@ -76,10 +73,10 @@ std::shared_ptr<ManagedObject> ManagedObject::related(const QString &toOneKey) c
 
 std::shared_ptr<ManagedObject> ManagedObject::relatedAtSlot(int slot) const
 {
-    const QVariant &value = slotValue(slot);
-    if (!value.isValid() || !m_context)
+    if (slot < 0 || slot >= static_cast<int>(m_values.size()) || m_values.kind(slot) != SlotKind::ObjectId
+        || m_values.isNil(slot) || !m_context)
         return nullptr;
-    return m_context->objectWithID(value.value<ObjectID>());
+    return m_context->objectWithID(m_values.objectID(slot));
 }
 
 Result<void> ManagedObject::setRelated(const QString &toOneKey, const std::shared_ptr<ManagedObject> &object)
@@ -190,11 +187,11 @@ QVariantMap ManagedObject::changedValues() const
     };
     if (m_state == State::Inserted) {
         for (const auto &attribute : m_entity->attributes()) {
-            if (m_values[attribute.slot].isValid())
+            if (!m_values.isNil(attribute.slot))
                 changed.insert(attribute.name, m_values[attribute.slot]);
         }
         for (const RelationshipDescription *relationship : m_entity->toOneRelationships()) {
-            if (m_values[relationship->slot].isValid())
+            if (!m_values.isNil(relationship->slot))
                 changed.insert(relationship->name, m_values[relationship->slot]);
         }
         for (const RelationshipDescription *relationship : m_entity->toManyRelationships()) {
@@ -206,12 +203,12 @@ QVariantMap ManagedObject::changedValues() const
     if (!m_change)
         return changed;
     for (const auto &attribute : m_entity->attributes()) {
-        if (m_change->changedSlots[attribute.slot] && m_values[attribute.slot] != m_change->committed[attribute.slot])
+        if (m_change->changedSlots[attribute.slot] && !m_values.slotEquals(attribute.slot, m_change->committed))
             changed.insert(attribute.name, m_values[attribute.slot]);
     }
     for (const RelationshipDescription *relationship : m_entity->toOneRelationships()) {
         if (m_change->changedSlots[relationship->slot]
-            && m_values[relationship->slot] != m_change->committed[relationship->slot])
+            && !m_values.slotEquals(relationship->slot, m_change->committed))
             changed.insert(relationship->name, m_values[relationship->slot]);
     }
     for (const RelationshipDescription *relationship : m_entity->toManyRelationships()) {
@@ -226,7 +223,7 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList &keys) const
     QVariantMap committed;
     if (!m_entity || m_state == State::Inserted)
         return committed;
-    const std::vector<QVariant> &values = m_change ? m_change->committed : m_values;
+    const SlotValues &values = m_change ? m_change->committed : m_values;
     auto add = [&](const QString &key, int slot) {
         if (keys.isEmpty() || keys.contains(key))
             committed.insert(key, values[slot]);

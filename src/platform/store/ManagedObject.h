@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/SlotValues.h"
 #include "platform/store/StoreError.h"
 
 #include <QList>
@@ -87,7 +88,7 @@ public:
     QVariantMap committedValuesForKeys(const QStringList &keys = {}) const;
 
 protected:
-    const QVariant &slotValue(int slot) const;
+    QVariant slotValue(int slot) const;
     void setSlotValue(int slot, const QVariant &value);
     std::shared_ptr<ManagedObject> relatedAtSlot(int slot) const;
     void setRelatedAtSlot(int slot, const std::shared_ptr<ManagedObject> &object);
@@ -105,7 +106,7 @@ private:
     };
     // Allocated on the first change of a fetched object.
     struct ChangeRecord {
-        std::vector<QVariant> committed;
+        SlotValues committed;
         std::vector<bool> changedSlots;      // value slots set since the last save
         std::vector<bool> changedToMany;     // to-many slots changed since the last save
     };
@@ -118,7 +119,7 @@ private:
     std::weak_ptr<ManagedObjectContext> m_registeredIn;
     ObjectID m_id;
     PersistentStore *m_assignedStore = nullptr;
-    std::vector<QVariant> m_values;
+    SlotValues m_values;
     std::unique_ptr<ChangeRecord> m_change;
     std::unique_ptr<std::vector<ToManySet>> m_toMany;
     qint64 m_version = 0;
@@ -159,7 +160,7 @@ T fromSlotValue(const QVariant &value)
     std::optional<Type> getter() const                                                                         \
     {                                                                                                          \
         static thread_local ::store::detail::SlotCache cache;                                                  \
-        const QVariant &v = slotValue(slotForKey(#getter, cache));                                             \
+        const QVariant v = slotValue(slotForKey(#getter, cache));                                              \
         return v.isValid() ? std::optional<Type>(v.value<Type>()) : std::nullopt;                             \
     }                                                                                                          \
     void setter(const std::optional<Type> &value)                                                              \

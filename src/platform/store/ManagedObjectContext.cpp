@@ -278,11 +278,7 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
     object->m_entity = entity;
     object->m_context = this;
     object->m_id = ObjectID::temporary(entity, m_coordinator->nextTemporaryId());
-    object->m_values.resize(entity->valueSlotCount());
-    for (const auto &attribute : entity->attributes()) {
-        if (attribute.defaultValue.isValid())
-            object->m_values[attribute.slot] = attribute.defaultValue;
-    }
+    object->m_values = entity->defaultValues();
     registerObject(object);
     setState(object.get(), State::Inserted);
     return object;
@@ -309,10 +305,9 @@ void ManagedObjectContext::deleteWithRules(ManagedObject *object, QSet<ManagedOb
     std::shared_ptr<ManagedObject> keep = object->shared_from_this();
     const EntityDescription *entity = object->m_entity;
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
-        const QVariant &value = object->m_values[relationship->slot];
-        if (!value.isValid() || relationship->deleteRule == DeleteRule::Deny)
+        if (object->m_values.isNil(relationship->slot) || relationship->deleteRule == DeleteRule::Deny)
             continue;
-        auto destination = objectWithID(value.value<ObjectID>());
+        auto destination = objectWithID(object->m_values.objectID(relationship->slot));
         if (!destination)
             continue;
         if (relationship->deleteRule == DeleteRule::Cascade) {
@@ -320,7 +315,7 @@ void ManagedObjectContext::deleteWithRules(ManagedObject *object, QSet<ManagedOb
         } else if (relationship->inverse) {
             if (relationship->inverse->isToMany)
                 removeToManyMember(destination.get(), relationship->inverse, object->m_id);
-            else if (destination->m_values[relationship->inverse->slot].value<ObjectID>() == object->m_id)
+            else if (destination->m_values.objectID(relationship->inverse->slot) == object->m_id)
                 setSlot(destination.get(), relationship->inverse->slot, QVariant(), false);
         }
     }
@@ -334,7 +329,7 @@ void ManagedObjectContext::deleteWithRules(ManagedObject *object, QSet<ManagedOb
                 continue;
             if (relationship->deleteRule == DeleteRule::Cascade)
                 deleteWithRules(member.get(), visited);
-            else if (member->m_values[relationship->inverse->slot].value<ObjectID>() == object->m_id)
+            else if (member->m_values.objectID(relationship->inverse->slot) == object->m_id)
                 setSlot(member.get(), relationship->inverse->slot, QVariant(), false);
         }
     }
@@ -389,10 +384,9 @@ PersistentStore *ManagedObjectContext::placement(ManagedObject *object,
     // An unassigned object goes where its parent (the first related object with a store) goes.
     if (depth < 64) {
         for (const RelationshipDescription *relationship : object->m_entity->toOneRelationships()) {
-            const QVariant &value = object->m_values[relationship->slot];
-            if (!value.isValid())
+            const ObjectID destinationID = object->m_values.objectID(relationship->slot);
+            if (!destinationID.isValid())
                 continue;
-            const ObjectID destinationID = value.value<ObjectID>();
             PersistentStore *candidate = nullptr;
             if (!destinationID.isTemporaryID()) {
                 candidate = destinationID.persistentStore();
@@ -474,18 +468,14 @@ void ManagedObjectContext::remapTemporaryIDs(const std::function<ObjectID(const 
     auto remap = [&permanentFor](ManagedObject *object) {
         const EntityDescription *entity = object->m_entity;
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
-            for (std::vector<QVariant> *values :
-                 {&object->m_values, object->m_change ? &object->m_change->committed : nullptr}) {
+            for (SlotValues *values : {&object->m_values, object->m_change ? &object->m_change->committed : nullptr}) {
                 if (!values)
                     continue;
-                QVariant &value = (*values)[relationship->slot];
-                if (!value.isValid())
-                    continue;
-                const ObjectID id = value.value<ObjectID>();
-                if (!id.isTemporaryID())
+                const ObjectID id = values->objectID(relationship->slot);
+                if (!id.isTemporaryID() || !id.isValid())
                     continue;
                 if (const ObjectID mapped = permanentFor(id); mapped.isValid())
-                    value = QVariant::fromValue(mapped);
+                    values->setObjectID(relationship->slot, mapped);
             }
         }
         if (object->m_toMany) {
@@ -584,25 +574,33 @@ Result<void> ManagedObjectContext::setValueForKey(ManagedObject *object, const Q
     return {};
 }
 
-void ManagedObjectContext::setSlot(ManagedObject *object, int slot, QVariant canonical, bool)
+void ManagedObjectContext::setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool)
 {
-    QVariant &current = object->m_values[slot];
-    if (current == canonical && current.isValid() == canonical.isValid())
+    if (object->m_values.slotEquals(slot, canonical))
         return;
     willChange(object);
     if (object->m_change)
         object->m_change->changedSlots[slot] = true;
-    current = std::move(canonical);
+    object->m_values.set(slot, canonical);
+}
+
+void ManagedObjectContext::setObjectIDSlot(ManagedObject *object, int slot, const ObjectID &id)
+{
+    if (object->m_values.objectID(slot) == id)
+        return;
+    willChange(object);
+    if (object->m_change)
+        object->m_change->changedSlots[slot] = true;
+    object->m_values.setObjectID(slot, id);
 }
 
 void ManagedObjectContext::setToOne(ManagedObject *object, const RelationshipDescription *relationship,
                                     const ObjectID &destination)
 {
-    const QVariant &currentValue = object->m_values[relationship->slot];
-    const ObjectID previous = currentValue.isValid() ? currentValue.value<ObjectID>() : ObjectID();
+    const ObjectID previous = object->m_values.objectID(relationship->slot);
     if (previous == destination)
         return;
-    setSlot(object, relationship->slot, destination.isValid() ? QVariant::fromValue(destination) : QVariant(), false);
+    setObjectIDSlot(object, relationship->slot, destination);
     const RelationshipDescription *inverse = relationship->inverse;
     if (!inverse)
         return;
@@ -610,8 +608,8 @@ void ManagedObjectContext::setToOne(ManagedObject *object, const RelationshipDes
         if (auto old = objectWithID(previous)) {
             if (inverse->isToMany)
                 removeToManyMember(old.get(), inverse, object->m_id);
-            else if (old->m_values[inverse->slot].value<ObjectID>() == object->m_id)
-                setSlot(old.get(), inverse->slot, QVariant(), false);
+            else if (old->m_values.objectID(inverse->slot) == object->m_id)
+                setObjectIDSlot(old.get(), inverse->slot, ObjectID());
         }
     }
     if (destination.isValid()) {
@@ -620,12 +618,12 @@ void ManagedObjectContext::setToOne(ManagedObject *object, const RelationshipDes
                 addToManyMember(target.get(), inverse, object->m_id);
             } else {
                 // One-to-one: the destination's former partner lets go of it.
-                const QVariant &partnerValue = target->m_values[inverse->slot];
-                if (partnerValue.isValid() && partnerValue.value<ObjectID>() != object->m_id) {
-                    if (auto partner = objectWithID(partnerValue.value<ObjectID>()))
-                        setSlot(partner.get(), relationship->slot, QVariant(), false);
+                const ObjectID partnerID = target->m_values.objectID(inverse->slot);
+                if (partnerID.isValid() && partnerID != object->m_id) {
+                    if (auto partner = objectWithID(partnerID))
+                        setObjectIDSlot(partner.get(), relationship->slot, ObjectID());
                 }
-                setSlot(target.get(), inverse->slot, QVariant::fromValue(object->m_id), false);
+                setObjectIDSlot(target.get(), inverse->slot, object->m_id);
             }
         }
     }
@@ -831,7 +829,7 @@ void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &o
     }
     for (size_t slot = 0; slot < row->values.size(); ++slot) {
         if (!object->m_change->changedSlots[slot])
-            object->m_values[slot] = row->values[slot];
+            object->m_values.copySlot(static_cast<int>(slot), row->values);
     }
     object->m_change->committed = std::move(row->values);
 }

@@ -191,7 +191,8 @@ private:
 
     // Values and relationships.
     Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
-    void setSlot(ManagedObject *object, int slot, QVariant canonical, bool maintainInverse);
+    void setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool maintainInverse);
+    void setObjectIDSlot(ManagedObject *object, int slot, const ObjectID &id);
     void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
     void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
     void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);

@@ -228,6 +228,14 @@ Result<std::shared_ptr<const Model>> ModelBuilder::build()
         }
         entity->m_valueSlotCount = slot;
         entity->m_toManySlotCount = toManySlot;
+        std::vector<SlotKind> kinds;
+        for (const auto &attribute : entity->m_attributes)
+            kinds.push_back(slotKindFor(attribute.type));
+        kinds.resize(slot, SlotKind::ObjectId);
+        entity->m_slotLayout = SlotLayout(std::move(kinds));
+        entity->m_defaultValues = SlotValues(&entity->m_slotLayout);
+        for (const auto &attribute : entity->m_attributes)
+            entity->m_defaultValues.set(attribute.slot, attribute.defaultValue);
         for (const QStringList &columns : entity->m_compoundIndexes) {
             for (const QString &column : columns) {
                 if (!entity->attribute(column) && !entity->relationship(column))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/SlotValues.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/predicate/AttributeType.h"
 
@@ -63,6 +64,11 @@ public:
     // Attributes first, then to-one relationships (their destination's ID).
     int valueSlotCount() const { return m_valueSlotCount; }
     int toManySlotCount() const { return m_toManySlotCount; }
+    const SlotLayout &slotLayout() const { return m_slotLayout; }
+    // The values of a new object: attribute defaults, everything else nil.
+    const SlotValues &defaultValues() const { return m_defaultValues; }
+    // Every slot nil.
+    SlotValues emptyValues() const { return SlotValues(&m_slotLayout); }
     // The relationship stored in a value slot, or null for an attribute slot.
     const RelationshipDescription *toOneForSlot(int slot) const;
     const std::vector<const RelationshipDescription *> &toOneRelationships() const { return m_toOne; }
@@ -88,6 +94,8 @@ private:
     QHash<QString, int> m_relationshipByName;
     int m_valueSlotCount = 0;
     int m_toManySlotCount = 0;
+    SlotLayout m_slotLayout;
+    SlotValues m_defaultValues;
     std::vector<const RelationshipDescription *> m_toOne;
     std::vector<const RelationshipDescription *> m_toMany;
     std::vector<const RelationshipDescription *> m_incoming;

@@ -399,18 +399,17 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
 {
     RowValues row;
     row.version = statement.int64(firstColumn + 1);
-    row.values.resize(entity->valueSlotCount());
+    // Transient attributes keep their defaults.
+    row.values = entity->defaultValues();
     int column = firstColumn + 2;
     for (const auto &attribute : entity->attributes()) {
-        if (attribute.isTransient)
-            row.values[attribute.slot] = attribute.defaultValue;
-        else
-            row.values[attribute.slot] = statement.attribute(column++, attribute.type);
+        if (!attribute.isTransient)
+            statement.readSlot(column++, row.values, attribute.slot);
     }
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (!statement.isNull(column))
-            row.values[relationship->slot] =
-                QVariant::fromValue(ObjectID::permanent(relationship->destination, this, statement.int64(column)));
+            row.values.setObjectID(relationship->slot,
+                                   ObjectID::permanent(relationship->destination, this, statement.int64(column)));
         ++column;
     }
     return row;

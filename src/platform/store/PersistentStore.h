@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/SlotValues.h"
 #include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/predicate/SqlSchema.h"
@@ -20,10 +21,10 @@ class Model;
 struct AttributeDescription;
 struct RelationshipDescription;
 
-// The values of one row as objects hold them: one QVariant per value slot of the entity (attributes,
-// then to-one relationships as ObjectID; transient attributes hold their default).
+// The values of one row as objects hold them: one slot per attribute, then per to-one relationship
+// (transient attributes hold their default).
 struct RowValues {
-    std::vector<QVariant> values;
+    SlotValues values;
     qint64 version = 0;
 };
 

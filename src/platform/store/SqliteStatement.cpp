@@ -1,5 +1,7 @@
 #include "platform/store/SqliteStatement.h"
 
+#include "platform/store/SlotValues.h"
+
 #include <QDateTime>
 #include <QUuid>
 
@@ -148,14 +150,59 @@ void SqliteStatement::bindAttribute(int position, AttributeType type, const QVar
     case AttributeType::Date:
         bindInt64(position, value.toDateTime().toMSecsSinceEpoch());
         return;
-    case AttributeType::Uuid: {
-        const QString text = value.toUuid().toString(QUuid::WithoutBraces).toUpper();
-        if (m_recorder && *m_recorder)
-            record(position, QVariant::fromValue(text));
-        sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2),
-                            SQLITE_TRANSIENT);
+    case AttributeType::Uuid:
+        bindUuid(position, value.toUuid());
         return;
     }
+}
+
+void SqliteStatement::bindUuid(int position, const QUuid &uuid)
+{
+    const QString text = uuid.toString(QUuid::WithoutBraces).toUpper();
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue(text));
+    sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bindSlot(int position, const SlotValues &values, int slot)
+{
+    if (values.isNil(slot)) {
+        bindNull(position);
+        return;
+    }
+    switch (values.kind(slot)) {
+    case SlotKind::Integer:
+    case SlotKind::Date:
+        bindInt64(position, values.integer(slot));
+        return;
+    case SlotKind::Boolean:
+        bindInt64(position, values.boolean(slot) ? 1 : 0);
+        return;
+    case SlotKind::Float:
+        bindDouble(position, values.floatValue(slot));
+        return;
+    case SlotKind::Double:
+        bindDouble(position, values.doubleValue(slot));
+        return;
+    case SlotKind::String:
+        // A null string stands for nil, as it does in a QVariant.
+        if (values.string(slot).isNull())
+            bindNull(position);
+        else
+            bindText(position, values.string(slot));
+        return;
+    case SlotKind::Binary:
+        if (values.binary(slot).isNull())
+            bindNull(position);
+        else
+            bindBlob(position, values.binary(slot));
+        return;
+    case SlotKind::Uuid:
+        bindUuid(position, values.uuid(slot));
+        return;
+    case SlotKind::ObjectId:
+        bindInt64(position, values.objectID(slot).primaryKey());
+        return;
     }
 }
 
@@ -237,6 +284,46 @@ QVariant SqliteStatement::attribute(int column, AttributeType type) const
     }
     }
     return QVariant();
+}
+
+void SqliteStatement::readSlot(int column, SlotValues &values, int slot) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) {
+        values.setNil(slot);
+        return;
+    }
+    switch (values.kind(slot)) {
+    case SlotKind::Integer:
+        values.setInteger(slot, int64(column));
+        return;
+    case SlotKind::Boolean:
+        values.setBoolean(slot, int64(column) != 0);
+        return;
+    case SlotKind::Float:
+        values.setFloat(slot, static_cast<float>(real(column)));
+        return;
+    case SlotKind::Double:
+        values.setDouble(slot, real(column));
+        return;
+    case SlotKind::String:
+        values.setString(slot, text(column));
+        return;
+    case SlotKind::Binary:
+        values.setBinary(slot, blob(column));
+        return;
+    case SlotKind::Date:
+        values.setDateMSecs(slot, int64(column));
+        return;
+    case SlotKind::Uuid:
+        if (const QUuid uuid = QUuid::fromString(text(column)); !uuid.isNull())
+            values.setUuid(slot, uuid);
+        else
+            values.setNil(slot);
+        return;
+    case SlotKind::ObjectId:
+        values.setNil(slot);  // to-one columns are read by the store, which knows the destination
+        return;
+    }
 }
 
 QVariant SqliteStatement::anyValue(int column) const

@@ -11,6 +11,8 @@ struct sqlite3_stmt;
 
 namespace store {
 
+class SlotValues;
+
 // Collects the statements run while it is attached to a store, with their parameters as storage values.
 struct StatementRecorder {
     QList<QPair<QString, QVariantList>> operations;
@@ -43,6 +45,8 @@ public:
     void bindStorageValue(int position, const QVariant &value);
     // A canonical attribute value (see AttributeValue.h) in the file encoding of its type.
     void bindAttribute(int position, AttributeType type, const QVariant &value);
+    // An attribute slot in the file encoding of its kind.
+    void bindSlot(int position, const SlotValues &values, int slot);
 
     // SQLITE_ROW → true; SQLITE_DONE → false; an error → false with `failed()`.
     bool step();
@@ -57,11 +61,14 @@ public:
     QString text(int column) const;
     QByteArray blob(int column) const;
     QVariant attribute(int column, AttributeType type) const;
+    // Reads a column into an attribute slot (NULL makes it nil).
+    void readSlot(int column, SlotValues &values, int slot) const;
     QVariant anyValue(int column) const;
     int columnCount() const;
 
 private:
     void record(int position, const QVariant &value);
+    void bindUuid(int position, const QUuid &uuid);
 
     sqlite3 *m_db = nullptr;
     QString m_sql;
