@@ -1,0 +1,147 @@
+#include "platform/store/AttributeValue.h"
+#include "platform/store/Model.h"
+#include "platform/store/SlotValues.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace store;
+
+namespace {
+
+struct KindCase {
+    const char *name;
+    AttributeType type;
+    QVariant value;   // as set; canonicalised first, as the store does
+};
+
+std::vector<KindCase> kindCases()
+{
+    return {
+        {"int16", AttributeType::Integer16, QVariant::fromValue<qint16>(-32768)},
+        {"int32", AttributeType::Integer32, 2'000'000'000},
+        {"int64", AttributeType::Integer64, QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
+        {"float", AttributeType::Float, 0.1f},
+        {"double", AttributeType::Double, 0.1 + 0.2},
+        {"bool", AttributeType::Boolean, true},
+        {"string", AttributeType::String, QStringLiteral("ünïcödé 🖋")},
+        {"empty string", AttributeType::String, QString(QLatin1String(""))},
+        {"date", AttributeType::Date, QDateTime::fromMSecsSinceEpoch(-1'234'567, QTimeZone(3600))},
+        {"binary", AttributeType::Binary, QByteArray("\x00\x01\xff", 3)},
+        {"uuid", AttributeType::Uuid, QUuid::createUuid()},
+    };
+}
+
+// One entity with one attribute per case, then a to-one relationship to itself.
+std::shared_ptr<const Model> kindsModel()
+{
+    ModelBuilder builder;
+    auto &entity = builder.entity(QStringLiteral("Thing"));
+    int index = 0;
+    for (const KindCase &each : kindCases())
+        entity.attribute(QStringLiteral("a%1").arg(index++), each.type);
+    entity.toOne(QStringLiteral("other"), QStringLiteral("Thing"));
+    return builder.build().value();
+}
+
+TEST(SlotValuesTest, EveryKindReadsBackAsItsCanonicalValueAndType)
+{
+    const auto model = kindsModel();
+    const EntityDescription *entity = model->entity(QStringLiteral("Thing"));
+    SlotValues values = entity->emptyValues();
+    const auto cases = kindCases();
+    for (int slot = 0; slot < static_cast<int>(cases.size()); ++slot) {
+        SCOPED_TRACE(cases[slot].name);
+        const QVariant canonical = canonicalAttributeValue(cases[slot].type, cases[slot].value).value();
+        EXPECT_TRUE(values.isNil(slot));
+        EXPECT_FALSE(values.value(slot).isValid());
+        values.set(slot, canonical);
+        EXPECT_FALSE(values.isNil(slot));
+        EXPECT_EQ(values.value(slot).metaType(), canonical.metaType());
+        EXPECT_EQ(values.value(slot), canonical);
+        EXPECT_TRUE(values.slotEquals(slot, canonical));
+        values.setNil(slot);
+        EXPECT_TRUE(values.isNil(slot));
+        EXPECT_FALSE(values.slotEquals(slot, canonical));
+        EXPECT_TRUE(values.slotEquals(slot, QVariant()));
+    }
+    const int relationshipSlot = static_cast<int>(cases.size());
+    const ObjectID id = ObjectID::temporary(entity, 42);
+    values.set(relationshipSlot, QVariant::fromValue(id));
+    EXPECT_EQ(values.objectID(relationshipSlot), id);
+    EXPECT_EQ(values.value(relationshipSlot).value<ObjectID>(), id);
+    values.setObjectID(relationshipSlot, ObjectID());
+    EXPECT_TRUE(values.isNil(relationshipSlot)) << "an invalid ID is nil";
+}
+
+TEST(SlotValuesTest, CopiesAreIndependentAndCompareBySlot)
+{
+    const auto model = kindsModel();
+    const EntityDescription *entity = model->entity(QStringLiteral("Thing"));
+    const auto cases = kindCases();
+    SlotValues original = entity->emptyValues();
+    for (int slot = 0; slot < static_cast<int>(cases.size()); ++slot)
+        original.set(slot, canonicalAttributeValue(cases[slot].type, cases[slot].value).value());
+
+    SlotValues copy = original;
+    EXPECT_EQ(copy, original);
+    const int stringSlot = 6;
+    const int binarySlot = 9;
+    original.set(stringSlot, QStringLiteral("changed"));
+    original.setNil(binarySlot);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy.value(stringSlot), QVariant(QStringLiteral("ünïcödé 🖋")));
+    EXPECT_EQ(copy.value(binarySlot), QVariant(QByteArray("\x00\x01\xff", 3)));
+    EXPECT_FALSE(copy.slotEquals(stringSlot, original));
+    EXPECT_TRUE(copy.slotEquals(0, original));
+
+    copy.copySlot(stringSlot, original);
+    copy.copySlot(binarySlot, original);
+    EXPECT_EQ(copy, original);
+
+    SlotValues moved = std::move(copy);
+    EXPECT_EQ(moved, original);
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from block is empty
+    copy = moved;
+    EXPECT_EQ(copy, moved);
+}
+
+TEST(SlotValuesTest, SlotsBeyondTheFirstPresenceWordKeepTheirOwnNilState)
+{
+    ModelBuilder builder;
+    auto &entity = builder.entity(QStringLiteral("Wide"));
+    for (int i = 0; i < 70; ++i)
+        entity.attribute(QStringLiteral("n%1").arg(i), i % 2 ? AttributeType::String : AttributeType::Integer64);
+    const auto model = builder.build().value();
+    SlotValues values = model->entity(QStringLiteral("Wide"))->emptyValues();
+    for (int slot : {0, 63, 64, 69})
+        values.set(slot, slot % 2 ? QVariant(QStringLiteral("s%1").arg(slot)) : QVariant::fromValue<qint64>(slot));
+    for (int slot = 0; slot < 70; ++slot) {
+        const bool set = slot == 0 || slot == 63 || slot == 64 || slot == 69;
+        EXPECT_EQ(values.isNil(slot), !set) << slot;
+    }
+    EXPECT_EQ(values.value(63), QVariant(QStringLiteral("s63")));
+    EXPECT_EQ(values.value(64), QVariant::fromValue<qint64>(64));
+    values.setNil(64);
+    EXPECT_TRUE(values.isNil(64));
+    EXPECT_FALSE(values.isNil(63));
+    EXPECT_FALSE(values.isNil(69));
+}
+
+TEST(SlotValuesTest, NewValuesStartFromTheAttributeDefaults)
+{
+    ModelBuilder builder;
+    builder.entity(QStringLiteral("Defaults"))
+        .attribute(QStringLiteral("count"), AttributeType::Integer32).defaultValue(7)
+        .attribute(QStringLiteral("title"), AttributeType::String).defaultValue(QStringLiteral("Untitled"))
+        .attribute(QStringLiteral("none"), AttributeType::Double);
+    const auto model = builder.build().value();
+    const SlotValues &defaults = model->entity(QStringLiteral("Defaults"))->defaultValues();
+    EXPECT_EQ(defaults.value(0), QVariant::fromValue<qint64>(7));
+    EXPECT_EQ(defaults.value(1), QVariant(QStringLiteral("Untitled")));
+    EXPECT_TRUE(defaults.isNil(2));
+}
+
+}  // namespace
