@@ -130,8 +130,7 @@ public:
         const Subject *found = nullptr;
         if (m_deleted.contains(id)) {
             found = nullptr;
-        } else if (const auto registered = m_context.m_registered.constFind(id);
-                   registered != m_context.m_registered.constEnd() && !registered->weak.expired()) {
+        } else if (const auto *registered = m_context.m_registered.find(id); registered && !registered->weak.expired()) {
             found = subject(id, &registered->object->m_values);
         } else if (const auto pending = m_pending.constFind(id); pending != m_pending.constEnd()) {
             found = subject(id, &(*pending)->m_values);
@@ -273,8 +272,7 @@ ManagedObjectContext::fetchCandidates(const FetchRequestBase &request, Candidate
             FetchCandidate candidate;
             candidate.id = id;
             if (detail == CandidateDetail::Rows) {
-                const auto registered = m_registered.constFind(id);
-                if (registered != m_registered.constEnd())
+                if (const Registration *registered = m_registered.find(id))
                     candidate.object = registered->weak.lock();
                 if (!candidate.object)
                     candidate.row = store->readRow(*statement, 0, entity);

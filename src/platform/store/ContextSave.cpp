@@ -165,11 +165,11 @@ Result<void> ManagedObjectContext::saveToStores()
     auto permanentFor = [&](const ObjectID &temporary) -> ObjectID {
         if (temporary == lastTemporary)
             return lastPermanent;
-        const auto it = m_registered.constFind(temporary);
-        if (it == m_registered.constEnd() || it->object->m_state != State::Inserted)
+        const Registration *registration = m_registered.find(temporary);
+        if (!registration || registration->object->m_state != State::Inserted)
             return ObjectID();
         lastTemporary = temporary;
-        lastPermanent = insertedIDs[it->object->m_changeIndex];
+        lastPermanent = insertedIDs[registration->object->m_changeIndex];
         return lastPermanent;
     };
     struct Resolved {
@@ -331,12 +331,7 @@ Result<void> ManagedObjectContext::saveToStores()
             ManagedObject *object = m_inserted[i].get();
             if (!object->m_id.isTemporaryID())
                 continue;
-            const auto found = m_registered.find(object->m_id);
-            if (found != m_registered.end()) {
-                const Registration registration = *found;
-                m_registered.erase(found);
-                m_registered.insert(insertedIDs[i], registration);
-            }
+            m_registered.rekey(object->m_id, insertedIDs[i]);
             object->m_id = insertedIDs[i];
         }
     }
@@ -663,15 +658,15 @@ void ManagedObjectContext::mergeFromParent(const SaveChanges &changes)
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
             if (!relationship->inverse || !relationship->inverse->isToMany || values.isNil(relationship->slot))
                 continue;
-            const auto it = m_registered.constFind(values.objectID(relationship->slot));
-            if (it != m_registered.constEnd() && it->object->m_toMany)
-                (*it->object->m_toMany)[relationship->inverse->slot].loaded = false;
+            const Registration *registration = m_registered.find(values.objectID(relationship->slot));
+            if (registration && registration->object->m_toMany)
+                (*registration->object->m_toMany)[relationship->inverse->slot].loaded = false;
         }
     };
 
     for (const SaveChanges::Entry &entry : changes.inserted) {
-        const auto it = m_registered.constFind(entry.id);
-        std::shared_ptr<ManagedObject> object = it != m_registered.constEnd() ? it->weak.lock() : nullptr;
+        const Registration *registration = m_registered.find(entry.id);
+        std::shared_ptr<ManagedObject> object = registration ? registration->weak.lock() : nullptr;
         if (!object) {
             RowValues row = entry.row;
             object = materialize(entry.id, std::move(row), entry.assignedStore);
@@ -680,8 +675,8 @@ void ManagedObjectContext::mergeFromParent(const SaveChanges &changes)
         notification.insertedObjects.append(object);
     }
     for (const SaveChanges::Entry &entry : changes.updated) {
-        const auto it = m_registered.constFind(entry.id);
-        std::shared_ptr<ManagedObject> object = it != m_registered.constEnd() ? it->weak.lock() : nullptr;
+        const Registration *registration = m_registered.find(entry.id);
+        std::shared_ptr<ManagedObject> object = registration ? registration->weak.lock() : nullptr;
         QVariantMap oldValues;
         if (!object) {
             RowValues row = entry.row;
@@ -715,8 +710,8 @@ void ManagedObjectContext::mergeFromParent(const SaveChanges &changes)
         notification.oldValues.insert(entry.id, oldValues);
     }
     for (const ObjectID &id : changes.deleted) {
-        const auto it = m_registered.constFind(id);
-        std::shared_ptr<ManagedObject> object = it != m_registered.constEnd() ? it->weak.lock() : nullptr;
+        const Registration *registration = m_registered.find(id);
+        std::shared_ptr<ManagedObject> object = registration ? registration->weak.lock() : nullptr;
         if (!object)
             continue;
         unloadInverseSets(object->m_entity, object->m_values);

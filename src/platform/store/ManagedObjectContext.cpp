@@ -142,20 +142,18 @@ void ManagedObjectContext::clearRegistrations()
     // still alive are detached here (the reference taken keeps them so while they are changed).
     std::vector<std::shared_ptr<ManagedObject>> alive;
     alive.reserve(m_registered.size());
-    for (const Registration &registration : std::as_const(m_registered)) {
+    m_registered.forEach([&alive](const Registration &registration) {
         if (auto object = registration.weak.lock()) {
             object->m_context = nullptr;
             alive.push_back(std::move(object));
         }
-    }
+    });
     m_registered.clear();
 }
 
 void ManagedObjectContext::unregisterObject(ManagedObject *object)
 {
-    const auto it = m_registered.find(object->m_id);
-    if (it != m_registered.end() && it->object == object)
-        m_registered.erase(it);
+    m_registered.remove(object->m_id, object);
 }
 
 void ManagedObjectContext::forgetObject(ManagedObject *object)
@@ -229,8 +227,8 @@ ObjectID ManagedObjectContext::resolveAlias(const ObjectID &id) const
 std::shared_ptr<ManagedObject> ManagedObjectContext::objectRegisteredForID(const ObjectID &id) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_registered.constFind(resolveAlias(id));
-    return it == m_registered.constEnd() ? nullptr : it->weak.lock();
+    const Registration *registration = m_registered.find(resolveAlias(id));
+    return registration ? registration->weak.lock() : nullptr;
 }
 
 bool ManagedObjectContext::hasChanges() const
@@ -261,8 +259,7 @@ int ManagedObjectContext::registeredObjectCount() const
 {
     std::lock_guard lock(m_mutex);
     int count = 0;
-    for (const Registration &registration : m_registered)
-        count += registration.weak.expired() ? 0 : 1;
+    m_registered.forEach([&count](const Registration &registration) { count += registration.weak.expired() ? 0 : 1; });
     return count;
 }
 
@@ -444,12 +441,9 @@ void ManagedObjectContext::applyPermanentIDs(const QHash<ObjectID, ObjectID> &ma
         return;
     const bool keepAliases = m_hadChildren;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        const auto found = m_registered.find(it.key());
-        if (found != m_registered.end()) {
-            Registration registration = *found;
-            m_registered.erase(found);
-            registration.object->m_id = it.value();
-            m_registered.insert(it.value(), registration);
+        if (const Registration *registration = m_registered.find(it.key())) {
+            registration->object->m_id = it.value();
+            m_registered.rekey(it.key(), it.value());
         }
         if (keepAliases)
             m_permanentAliases.insert(it.key().temporaryId(), it.value());
@@ -498,8 +492,7 @@ void ManagedObjectContext::remapTemporaryIDs(const std::function<ObjectID(const 
         }
     };
     if (allRegistered) {
-        for (const Registration &registration : std::as_const(m_registered))
-            remap(registration.object);
+        m_registered.forEach([&remap](const Registration &registration) { remap(registration.object); });
     } else {
         for (auto *list : {&m_inserted, &m_updated, &m_deleted}) {
             for (const auto &object : *list)
@@ -684,8 +677,8 @@ const QSet<ObjectID> &ManagedObjectContext::toManyIDs(ManagedObject *object, con
 std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const ObjectID &id, RowValues &&row,
                                                                  PersistentStore *assignedStore)
 {
-    if (const auto it = m_registered.constFind(id); it != m_registered.constEnd()) {
-        if (auto existing = it->weak.lock())
+    if (const Registration *registration = m_registered.find(id)) {
+        if (auto existing = registration->weak.lock())
             return existing;
     }
     std::shared_ptr<ManagedObject> object = id.entity()->instantiate();
@@ -723,10 +716,10 @@ std::optional<RowValues> ManagedObjectContext::loadRow(const ObjectID &id, Persi
     for (ManagedObjectContext *ancestor = m_parent.get(); ancestor; ancestor = ancestor->m_parent.get()) {
         locks.emplace_back(ancestor->m_mutex);
         current = ancestor->resolveAlias(current);
-        const auto it = ancestor->m_registered.constFind(current);
-        if (it == ancestor->m_registered.constEnd())
+        const Registration *registration = ancestor->m_registered.find(current);
+        if (!registration)
             continue;
-        std::shared_ptr<ManagedObject> object = it->weak.lock();
+        std::shared_ptr<ManagedObject> object = registration->weak.lock();
         if (!object)
             continue;
         if (object->m_state == State::Deleted)
@@ -744,8 +737,8 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::existingObjectWithI
         return makeError(StoreError::Code::ObjectNotFound, QStringLiteral("Invalid object ID"));
     std::lock_guard lock(m_mutex);
     const ObjectID id = resolveAlias(requested);
-    if (const auto it = m_registered.constFind(id); it != m_registered.constEnd()) {
-        if (auto existing = it->weak.lock())
+    if (const Registration *registration = m_registered.find(id)) {
+        if (auto existing = registration->weak.lock())
             return existing;
     }
     PersistentStore *assignedStore = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectRegistry.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/store/StoreError.h"
 
@@ -160,10 +161,7 @@ public:
 private:
     friend class ManagedObject;
     friend class ObjectSubjectCache;
-    struct Registration {
-        ManagedObject *object = nullptr;
-        std::weak_ptr<ManagedObject> weak;
-    };
+    using Registration = ObjectRegistry::Registration;
     // One result of a fetch before it becomes an object of this context.
     struct FetchCandidate {
         ObjectID id;
@@ -242,7 +240,7 @@ private:
     MergePolicy m_mergePolicy = MergePolicy::Error;
     bool m_automaticallyMerges = false;
 
-    QHash<ObjectID, Registration> m_registered;
+    ObjectRegistry m_registered;
     std::vector<std::shared_ptr<ManagedObject>> m_inserted;
     std::vector<std::shared_ptr<ManagedObject>> m_updated;
     std::vector<std::shared_ptr<ManagedObject>> m_deleted;
