@@ -6,30 +6,46 @@ namespace store {
 
 namespace {
 
-bool byNumber(const auto &entry, quint64 number)
+// The number that orders IDs within a run.
+quint64 numberOf(const ObjectID &id)
 {
-    return entry.id.temporaryId() < number;
+    return id.isTemporaryID() ? id.temporaryId() : static_cast<quint64>(id.primaryKey());
 }
 
 }  // namespace
 
-std::vector<ObjectRegistry::Sequential>::iterator ObjectRegistry::findSequential(const ObjectID &id)
+ObjectRegistry::Run *ObjectRegistry::runFor(const ObjectID &id, bool create)
 {
-    if (!id.isTemporaryID() || m_sequential.empty())
-        return m_sequential.end();
-    const auto it = std::lower_bound(m_sequential.begin(), m_sequential.end(), id.temporaryId(),
-                                     [](const Sequential &entry, quint64 number) { return byNumber(entry, number); });
-    return it != m_sequential.end() && it->id == id && it->registration.object ? it : m_sequential.end();
+    const EntityDescription *entity = id.isTemporaryID() ? nullptr : id.entity();
+    const PersistentStore *store = id.isTemporaryID() ? nullptr : id.persistentStore();
+    for (Run &run : m_runs) {
+        if (run.entity == entity && run.store == store)
+            return &run;
+    }
+    if (!create)
+        return nullptr;
+    m_runs.push_back(Run{entity, store, {}, 0});
+    return &m_runs.back();
 }
 
-std::vector<ObjectRegistry::Sequential>::const_iterator ObjectRegistry::findSequential(const ObjectID &id) const
+ObjectRegistry::Entry *ObjectRegistry::findInRun(const ObjectID &id, Run **runFound) const
 {
-    return const_cast<ObjectRegistry *>(this)->findSequential(id);
+    Run *run = const_cast<ObjectRegistry *>(this)->runFor(id, false);
+    if (!run || run->entries.empty())
+        return nullptr;
+    const quint64 number = numberOf(id);
+    const auto it = std::lower_bound(run->entries.begin(), run->entries.end(), number,
+                                     [](const Entry &entry, quint64 wanted) { return numberOf(entry.id) < wanted; });
+    if (it == run->entries.end() || it->id != id || !it->registration.object)
+        return nullptr;
+    if (runFound)
+        *runFound = run;
+    return &*it;
 }
 
 const ObjectRegistry::Registration *ObjectRegistry::find(const ObjectID &id) const
 {
-    if (const auto entry = findSequential(id); entry != m_sequential.end())
+    if (const Entry *entry = findInRun(id))
         return &entry->registration;
     const auto hashed = m_hashed.constFind(id);
     return hashed == m_hashed.constEnd() ? nullptr : &*hashed;
@@ -37,21 +53,26 @@ const ObjectRegistry::Registration *ObjectRegistry::find(const ObjectID &id) con
 
 void ObjectRegistry::insert(const ObjectID &id, Registration registration)
 {
-    if (const auto entry = findSequential(id); entry != m_sequential.end())
-        removeSequential(entry);
-    const bool appends = id.isTemporaryID() && m_hashed.constFind(id) == m_hashed.constEnd()
-                         && (m_sequential.empty() || m_sequential.back().id.temporaryId() < id.temporaryId());
-    if (appends)
-        m_sequential.push_back(Sequential{id, std::move(registration)});
-    else
+    Run *run = nullptr;
+    if (Entry *entry = findInRun(id, &run))
+        removeFromRun(*run, *entry);
+    run = runFor(id, true);
+    const bool appends = (run->entries.empty() || numberOf(run->entries.back().id) < numberOf(id))
+                         && (m_hashed.isEmpty() || !m_hashed.contains(id));
+    if (appends) {
+        run->entries.push_back(Entry{id, std::move(registration)});
+        ++m_liveInRuns;
+    } else {
         m_hashed.insert(id, std::move(registration));
+    }
 }
 
 void ObjectRegistry::remove(const ObjectID &id, const ManagedObject *object)
 {
-    if (const auto entry = findSequential(id); entry != m_sequential.end()) {
+    Run *run = nullptr;
+    if (Entry *entry = findInRun(id, &run)) {
         if (entry->registration.object == object)
-            removeSequential(entry);
+            removeFromRun(*run, *entry);
         return;
     }
     const auto hashed = m_hashed.find(id);
@@ -62,9 +83,10 @@ void ObjectRegistry::remove(const ObjectID &id, const ManagedObject *object)
 void ObjectRegistry::rekey(const ObjectID &from, const ObjectID &to)
 {
     Registration registration;
-    if (const auto entry = findSequential(from); entry != m_sequential.end()) {
+    Run *run = nullptr;
+    if (Entry *entry = findInRun(from, &run)) {
         registration = std::move(entry->registration);
-        removeSequential(entry);
+        removeFromRun(*run, *entry);
     } else if (const auto hashed = m_hashed.find(from); hashed != m_hashed.end()) {
         registration = std::move(*hashed);
         m_hashed.erase(hashed);
@@ -74,24 +96,26 @@ void ObjectRegistry::rekey(const ObjectID &from, const ObjectID &to)
     insert(to, std::move(registration));
 }
 
-void ObjectRegistry::removeSequential(std::vector<Sequential>::iterator entry)
+void ObjectRegistry::removeFromRun(Run &run, Entry &entry)
 {
-    entry->registration = Registration();
-    ++m_removedSequential;
-    // Saved objects leave in bulk: drop the holes once they are most of the array.
-    if (m_removedSequential == static_cast<qsizetype>(m_sequential.size())) {
-        m_sequential.clear();
-        m_removedSequential = 0;
-    } else if (m_removedSequential > 64 && m_removedSequential * 2 > static_cast<qsizetype>(m_sequential.size())) {
-        std::erase_if(m_sequential, [](const Sequential &each) { return !each.registration.object; });
-        m_removedSequential = 0;
+    entry.registration = Registration();
+    ++run.removed;
+    --m_liveInRuns;
+    // Objects mostly leave in bulk (after a save, or when a large fetch is let go): drop the holes once
+    // they are most of the run. The entries keep their IDs, so the run stays ordered.
+    if (run.removed == static_cast<qsizetype>(run.entries.size())) {
+        run.entries.clear();
+        run.removed = 0;
+    } else if (run.removed > 64 && run.removed * 2 > static_cast<qsizetype>(run.entries.size())) {
+        std::erase_if(run.entries, [](const Entry &each) { return !each.registration.object; });
+        run.removed = 0;
     }
 }
 
 void ObjectRegistry::clear()
 {
-    m_sequential.clear();
-    m_removedSequential = 0;
+    m_runs.clear();
+    m_liveInRuns = 0;
     m_hashed.clear();
 }
 

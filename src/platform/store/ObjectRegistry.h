@@ -11,10 +11,11 @@ namespace store {
 
 class ManagedObject;
 
-// The objects a context holds, by ID. Objects inserted into the context arrive with increasing temporary
-// numbers, so they are kept in an array in that order (appended, found by binary search) until they are
-// saved and move under their permanent IDs; all other IDs are hashed. A large save thus hashes each new
-// object once instead of three times (in, out under the temporary ID, in under the permanent one).
+// The objects a context holds, by ID. IDs mostly arrive in increasing order of their number: objects
+// inserted into a context take increasing temporary numbers, a save hands out increasing primary keys per
+// entity and store, and fetches read rows in key order. Such IDs are appended to a run per entity and
+// store (one run for all temporary IDs) and found by binary search; IDs out of order are hashed. A large
+// save then hashes nothing, and a large fetch little.
 // Not thread-safe: the owning context guards it with its lock.
 class ObjectRegistry {
 public:
@@ -33,30 +34,40 @@ public:
     void rekey(const ObjectID &from, const ObjectID &to);
     void clear();
     // Registrations, including those whose objects are gone.
-    qsizetype size() const { return m_hashed.size() + static_cast<qsizetype>(m_sequential.size()) - m_removedSequential; }
+    qsizetype size() const { return m_hashed.size() + m_liveInRuns; }
 
     template <typename Visit>
     void forEach(Visit visit) const
     {
-        for (const Sequential &entry : m_sequential) {
-            if (entry.registration.object)
-                visit(entry.registration);
+        for (const Run &run : m_runs) {
+            for (const Entry &entry : run.entries) {
+                if (entry.registration.object)
+                    visit(entry.registration);
+            }
         }
         for (const Registration &registration : m_hashed)
             visit(registration);
     }
 
 private:
-    struct Sequential {
+    struct Entry {
         ObjectID id;
         Registration registration;  // object null once removed
     };
-    std::vector<Sequential>::iterator findSequential(const ObjectID &id);
-    std::vector<Sequential>::const_iterator findSequential(const ObjectID &id) const;
-    void removeSequential(std::vector<Sequential>::iterator entry);
+    // The IDs of one entity in one store, or all temporary IDs, by increasing number.
+    struct Run {
+        const EntityDescription *entity = nullptr;
+        const PersistentStore *store = nullptr;
+        std::vector<Entry> entries;
+        qsizetype removed = 0;
+    };
+    Run *runFor(const ObjectID &id, bool create);
+    // The live entry of the ID, or null.
+    Entry *findInRun(const ObjectID &id, Run **run = nullptr) const;
+    void removeFromRun(Run &run, Entry &entry);
 
-    std::vector<Sequential> m_sequential;  // by increasing temporary number
-    qsizetype m_removedSequential = 0;
+    std::vector<Run> m_runs;
+    qsizetype m_liveInRuns = 0;
     QHash<ObjectID, Registration> m_hashed;
 };
 

@@ -67,6 +67,28 @@ TEST_F(ObjectRegistryTest, FindsTemporaryIdsInAnyOrderAndTellsEntitiesApart)
     EXPECT_EQ(visited(), (std::set<ManagedObject *>{first, second, late, stored}));
 }
 
+TEST_F(ObjectRegistryTest, FindsPermanentIdsOfInterleavedEntitiesInAnyOrder)
+{
+    // Rows of two entities interleaved, each in key order, then some in falling order: all are found,
+    // and equal keys of different entities are different objects.
+    std::vector<std::pair<ObjectID, ManagedObject *>> added;
+    for (int key = 1; key <= 100; ++key) {
+        for (const EntityDescription *entity : {a, b}) {
+            const ObjectID id = ObjectID::permanent(entity, nullptr, key);
+            added.emplace_back(id, add(id));
+        }
+    }
+    for (int key = 500; key > 400; --key) {
+        const ObjectID id = ObjectID::permanent(a, nullptr, key);
+        added.emplace_back(id, add(id));
+    }
+    for (const auto &[id, object] : added)
+        ASSERT_EQ(found(id), object) << qPrintable(id.toString());
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 300)), nullptr);
+    EXPECT_EQ(registry.size(), qsizetype(added.size()));
+    EXPECT_EQ(visited().size(), added.size());
+}
+
 TEST_F(ObjectRegistryTest, RemovingTakesOnlyTheNamedObjectsRegistration)
 {
     const ObjectID appended = ObjectID::temporary(a, 1);
