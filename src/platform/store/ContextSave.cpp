@@ -327,6 +327,22 @@ Result<void> ManagedObjectContext::saveToStores()
         applyPermanentIDs(permanentIDs, false);
     } else {
         remapTemporaryIDs(permanentFor, false);
+        // The new IDs come in runs per entity and store: make room for each run once.
+        std::vector<std::pair<ObjectID, qsizetype>> runs;
+        for (size_t i = 0; i < m_inserted.size(); ++i) {
+            if (!m_inserted[i]->m_id.isTemporaryID())
+                continue;
+            const ObjectID &id = insertedIDs[i];
+            auto run = std::find_if(runs.rbegin(), runs.rend(), [&id](const auto &each) {
+                return each.first.entity() == id.entity() && each.first.persistentStore() == id.persistentStore();
+            });
+            if (run == runs.rend())
+                runs.emplace_back(id, 1);
+            else
+                ++run->second;
+        }
+        for (const auto &[like, count] : runs)
+            m_registered.reserve(like, count);
         for (size_t i = 0; i < m_inserted.size(); ++i) {
             ManagedObject *object = m_inserted[i].get();
             if (!object->m_id.isTemporaryID())

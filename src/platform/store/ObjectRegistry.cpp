@@ -112,6 +112,12 @@ void ObjectRegistry::removeFromRun(Run &run, Entry &entry)
     }
 }
 
+void ObjectRegistry::reserve(const ObjectID &like, qsizetype count)
+{
+    Run *run = runFor(like, true);
+    run->entries.reserve(run->entries.size() - static_cast<size_t>(run->removed) + static_cast<size_t>(count));
+}
+
 void ObjectRegistry::clear()
 {
     m_runs.clear();

@@ -32,6 +32,8 @@ public:
     void remove(const ObjectID &id, const ManagedObject *object);
     // Moves a registration to another ID; nothing happens when `from` is not registered.
     void rekey(const ObjectID &from, const ObjectID &to);
+    // Makes room for `count` more IDs of the run `like` belongs to, which are about to be appended.
+    void reserve(const ObjectID &like, qsizetype count);
     void clear();
     // Registrations, including those whose objects are gone.
     qsizetype size() const { return m_hashed.size() + m_liveInRuns; }

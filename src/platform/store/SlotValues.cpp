@@ -111,7 +111,7 @@ SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
         if (isManaged(m_kinds[slot]))
             m_managedSlots.push_back(slot);
     }
-    m_blockSize = (offset + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    m_blockSize = offset;  // operator new aligns the block for every kind
 }
 
 SlotValues::SlotValues(const SlotLayout *layout)
