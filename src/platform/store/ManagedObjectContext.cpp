@@ -533,12 +533,41 @@ const AttributeDescription *cachedAttribute(const EntityDescription *entity, con
     return attribute;
 }
 
+// True when a value can go into its slot as it is: it already has the canonical type of the attribute
+// (or is a date, which the slot keeps as UTC milliseconds either way), so canonicalAttributeValue would
+// give back the same thing.
+bool isStoredAsItIs(AttributeType type, const QVariant &value)
+{
+    switch (type) {
+    case AttributeType::Integer64:
+        return value.metaType() == QMetaType::fromType<qint64>();
+    case AttributeType::Float:
+        return value.metaType() == QMetaType::fromType<float>();
+    case AttributeType::Double:
+        return value.metaType() == QMetaType::fromType<double>();
+    case AttributeType::Boolean:
+        return value.metaType() == QMetaType::fromType<bool>();
+    case AttributeType::String:
+        return value.metaType() == QMetaType::fromType<QString>();
+    case AttributeType::Binary:
+        return value.metaType() == QMetaType::fromType<QByteArray>();
+    case AttributeType::Date:
+        return value.metaType() == QMetaType::fromType<QDateTime>();
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 Result<void> ManagedObjectContext::setValueForKey(ManagedObject *object, const QString &key, const QVariant &value)
 {
     const EntityDescription *entity = object->m_entity;
     if (const AttributeDescription *attribute = cachedAttribute(entity, key)) {
+        if (isStoredAsItIs(attribute->type, value)) {
+            setSlot(object, attribute->slot, value, false);
+            return {};
+        }
         auto canonical = canonicalAttributeValue(attribute->type, value);
         if (!canonical)
             return makeError(StoreError::Code::WrongValueType,

@@ -185,17 +185,10 @@ void SqliteStatement::bindSlot(int position, const SlotValues &values, int slot)
         bindDouble(position, values.doubleValue(slot));
         return;
     case SlotKind::String:
-        // A null string stands for nil, as it does in a QVariant.
-        if (values.string(slot).isNull())
-            bindNull(position);
-        else
-            bindText(position, values.string(slot));
+        bindText(position, values.string(slot));
         return;
     case SlotKind::Binary:
-        if (values.binary(slot).isNull())
-            bindNull(position);
-        else
-            bindBlob(position, values.binary(slot));
+        bindBlob(position, values.binary(slot));
         return;
     case SlotKind::Uuid:
         bindUuid(position, values.uuid(slot));

@@ -2,6 +2,8 @@
 
 #include "platform/store/AttributeValue.h"
 
+#include <QTimeZone>
+
 using namespace store;
 using namespace storetest;
 
@@ -249,6 +251,49 @@ TEST_F(ObjectsAndIdsTest, SetValueFindsTheAttributeByNameWhateverBufferTheKeyLiv
         EXPECT_EQ(note->recordName(), QStringLiteral("Note.%1").arg(round));
         EXPECT_EQ(folder->recordName(), QStringLiteral("Folder.%1").arg(round));
     }
+}
+
+TEST_F(ObjectsAndIdsTest, SetValueKeepsTheCanonicalFormWhateverFormTheValueComesIn)
+{
+    auto note = main->insertNewObject<Note>();
+    auto annotation = main->insertNewObject<Annotation>();
+    const QDateTime instant = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC);
+    struct Case {
+        std::shared_ptr<ManagedObject> object;
+        const char *key;
+        QVariant input;
+        QVariant expected;  // invalid: nil
+    };
+    const Case cases[] = {
+        {annotation, "big", QVariant::fromValue<qint64>(-5), QVariant::fromValue<qint64>(-5)},
+        {annotation, "big", 7, QVariant::fromValue<qint64>(7)},
+        {annotation, "small", QVariant::fromValue<qint64>(-32768), QVariant::fromValue<qint64>(-32768)},
+        {annotation, "boundy1", 2.5, 2.5},
+        {annotation, "boundy1", 3, 3.0},
+        {annotation, "linewidth", 0.5f, 0.5f},
+        {annotation, "linewidth", 0.25, 0.25f},
+        {annotation, "type", QStringLiteral("/Ink"), QStringLiteral("/Ink")},
+        {annotation, "type", QString(), QString()},
+        {note, "isNotebook", true, true},
+        {note, "isNotebook", 0, false},
+        {note, "thumbnail", QByteArray("\x01", 1), QByteArray("\x01", 1)},
+        {note, "thumbnail", QByteArray(), QByteArray()},
+        {note, "lastUpdate", instant, instant},
+        {note, "lastUpdate", instant.toTimeZone(QTimeZone(-5 * 3600)), instant},
+        {note, "lastUpdate", QDateTime(), QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << qPrintable(c.input.toString()));
+        ASSERT_TRUE(c.object->setValue(QString::fromLatin1(c.key), c.input).ok());
+        const QVariant read = c.object->value(QString::fromLatin1(c.key));
+        EXPECT_EQ(read.isValid(), c.expected.isValid());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(read.metaType(), c.expected.metaType());
+            EXPECT_EQ(read, c.expected);
+        }
+    }
+    ASSERT_TRUE(note->setValue(QStringLiteral("lastUpdate"), instant.toTimeZone(QTimeZone(3600))).ok());
+    EXPECT_EQ(note->value(QStringLiteral("lastUpdate")).toDateTime().timeSpec(), Qt::UTC);
 }
 
 TEST(AttributeValueTest, CanonicalValuesPerType)
