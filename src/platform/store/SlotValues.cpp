@@ -255,9 +255,15 @@ void SlotValues::set(int slot, const QVariant &value)
     case SlotKind::Binary:
         *at<QByteArray>(slot) = value.toByteArray();
         break;
-    case SlotKind::Uuid:
-        *at<QUuid>(slot) = value.toUuid();
+    case SlotKind::Uuid: {
+        const QUuid uuid = value.toUuid();
+        if (uuid.isNull()) {
+            setNil(slot);
+            return;
+        }
+        *at<QUuid>(slot) = uuid;
         break;
+    }
     case SlotKind::ObjectId:
         setObjectID(slot, value.value<ObjectID>());
         return;

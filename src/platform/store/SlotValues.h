@@ -64,7 +64,8 @@ public:
     // const, so that an assignment to it cannot be mistaken for a write: use set().
     const QVariant operator[](size_t slot) const { return value(static_cast<int>(slot)); }
     QVariant value(int slot) const;
-    // Sets a slot from a canonical value of its kind (an invalid QVariant makes it nil).
+    // Sets a slot from a canonical value of its kind (an invalid QVariant, an invalid date, a null UUID or
+    // an invalid ID makes it nil).
     void set(int slot, const QVariant &value);
     void setNil(int slot);
     void copySlot(int slot, const SlotValues &from);
