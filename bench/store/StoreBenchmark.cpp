@@ -355,7 +355,9 @@ int main(int argc, char **argv)
     report("save_one_change", oursSave, referenceSave);
     std::printf("save_one_change: median=%.3fms goal<=1ms\n", oursSave);
 
-    // Fetching everything and letting it go.
+    // Fetching everything and letting it go (from a trimmed heap, so that the insert runs' freed memory
+    // does not hide the growth).
+    malloc_trim(0);
     const long before = residentKilobytes();
     long holding = 0;
     context->performAndWait([&] {

@@ -103,11 +103,13 @@ void ObjectRegistry::removeFromRun(Run &run, Entry &entry)
     --m_liveInRuns;
     // Objects mostly leave in bulk (after a save, or when a large fetch is let go): drop the holes once
     // they are most of the run. The entries keep their IDs, so the run stays ordered.
+    // The memory goes too: a run can hold a large fetch.
     if (run.removed == static_cast<qsizetype>(run.entries.size())) {
-        run.entries.clear();
+        std::vector<Entry>().swap(run.entries);
         run.removed = 0;
     } else if (run.removed > 64 && run.removed * 2 > static_cast<qsizetype>(run.entries.size())) {
         std::erase_if(run.entries, [](const Entry &each) { return !each.registration.object; });
+        run.entries.shrink_to_fit();
         run.removed = 0;
     }
 }
