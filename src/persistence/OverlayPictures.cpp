@@ -13,22 +13,27 @@ constexpr double kFlipSeconds = 1.2;  // one turn of the page, followed by a sho
 constexpr double kRestSeconds = 0.4;
 }  // namespace
 
-ActivityIndicator::ActivityIndicator(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
+FrameAnimatedWidget::FrameAnimatedWidget(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_timer.setInterval(kFrameMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-void ActivityIndicator::showEvent(QShowEvent *)
+void FrameAnimatedWidget::showEvent(QShowEvent *)
 {
     m_clock.start();
     m_timer.start();
 }
 
-void ActivityIndicator::hideEvent(QHideEvent *)
+void FrameAnimatedWidget::hideEvent(QHideEvent *)
 {
     m_timer.stop();
+}
+
+ActivityIndicator::ActivityIndicator(const QColor &color, QWidget *parent)
+    : FrameAnimatedWidget(parent), m_color(color)
+{
 }
 
 void ActivityIndicator::paintEvent(QPaintEvent *)
@@ -37,7 +42,7 @@ void ActivityIndicator::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = std::min(width(), height()) / 2.0;
-    const int lead = m_clock.isValid() ? int(m_clock.elapsed() * kTicks / 1000) % kTicks : 0;
+    const int lead = int(millisecondsShown() * kTicks / 1000) % kTicks;
     painter.translate(width() / 2.0, height() / 2.0);
     QPen pen(m_color, std::max(1.5, radius / 6), Qt::SolidLine, Qt::RoundCap);
     for (int tick = 0; tick < kTicks; ++tick) {
@@ -53,12 +58,7 @@ void ActivityIndicator::paintEvent(QPaintEvent *)
     }
 }
 
-PageFlipAnimation::PageFlipAnimation(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_timer.setInterval(kFrameMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-}
+PageFlipAnimation::PageFlipAnimation(QWidget *parent) : FrameAnimatedWidget(parent) {}
 
 double PageFlipAnimation::turnAt(double seconds)
 {
@@ -67,17 +67,6 @@ double PageFlipAnimation::turnAt(double seconds)
         return 1;
     // Eased so the page starts and lands gently.
     return (1 - std::cos(std::numbers::pi * cycle / kFlipSeconds)) / 2;
-}
-
-void PageFlipAnimation::showEvent(QShowEvent *)
-{
-    m_clock.start();
-    m_timer.start();
-}
-
-void PageFlipAnimation::hideEvent(QHideEvent *)
-{
-    m_timer.stop();
 }
 
 void PageFlipAnimation::paintEvent(QPaintEvent *)
@@ -101,7 +90,7 @@ void PageFlipAnimation::paintEvent(QPaintEvent *)
             painter.drawLine(QPointF(page.left() + 10, y), QPointF(page.right() - 10, y));
 
     // The turning page: its free edge swings from the right edge over the spine to the left edge.
-    const double turn = turnAt(m_clock.isValid() ? m_clock.elapsed() / 1000.0 : 0);
+    const double turn = turnAt(millisecondsShown() / 1000.0);
     const double reach = right.width() * std::cos(std::numbers::pi * turn);
     const double lift = book.height() * 0.08 * std::sin(std::numbers::pi * turn);
     QPainterPath page;

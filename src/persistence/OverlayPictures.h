@@ -8,45 +8,52 @@
 // The moving and still pictures of the overlays, painted rather than loaded so they cannot go
 // missing. Each animates only while shown.
 
+// Repaints itself every frame while shown; the time since it was last shown drives the picture.
+class FrameAnimatedWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    bool isAnimating() const { return m_timer.isActive(); }
+
+protected:
+    explicit FrameAnimatedWidget(QWidget *parent);
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    // 0 until first shown.
+    qint64 millisecondsShown() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
 // A ring of ticks turning once a second, in one colour.
-class ActivityIndicator : public QWidget {
+class ActivityIndicator : public FrameAnimatedWidget {
     Q_OBJECT
 
 public:
     explicit ActivityIndicator(const QColor &color, QWidget *parent = nullptr);
     QColor color() const { return m_color; }
-    bool isAnimating() const { return m_timer.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     QColor m_color;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
 // An open book whose right page turns over to the left, looping forever.
-class PageFlipAnimation : public QWidget {
+class PageFlipAnimation : public FrameAnimatedWidget {
     Q_OBJECT
 
 public:
     explicit PageFlipAnimation(QWidget *parent = nullptr);
-    bool isAnimating() const { return m_timer.isActive(); }
 
     // How far the page has turned at this time into the loop: 0 lying right, 1 lying left.
     static double turnAt(double seconds);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
 // A rounded square with an arrow pointing down into it: "get the update".
