@@ -122,40 +122,6 @@ void SqliteStatement::bindStorageValue(int position, const QVariant &value)
     }
 }
 
-void SqliteStatement::bindAttribute(int position, AttributeType type, const QVariant &value)
-{
-    if (!value.isValid() || value.isNull()) {
-        bindNull(position);
-        return;
-    }
-    switch (type) {
-    case AttributeType::Integer16:
-    case AttributeType::Integer32:
-    case AttributeType::Integer64:
-        bindInt64(position, value.toLongLong());
-        return;
-    case AttributeType::Boolean:
-        bindInt64(position, value.toBool() ? 1 : 0);
-        return;
-    case AttributeType::Float:
-    case AttributeType::Double:
-        bindDouble(position, value.toDouble());
-        return;
-    case AttributeType::String:
-        bindText(position, *static_cast<const QString *>(value.constData()));
-        return;
-    case AttributeType::Binary:
-        bindBlob(position, *static_cast<const QByteArray *>(value.constData()));
-        return;
-    case AttributeType::Date:
-        bindInt64(position, value.toDateTime().toMSecsSinceEpoch());
-        return;
-    case AttributeType::Uuid:
-        bindUuid(position, value.toUuid());
-        return;
-    }
-}
-
 void SqliteStatement::bindUuid(int position, const QUuid &uuid)
 {
     const QString text = uuid.toString(QUuid::WithoutBraces).toUpper();

@@ -43,8 +43,6 @@ public:
     void bindBlob(int position, const QByteArray &bytes);
     // A storage value (qint64, double, QString, QByteArray or nil) as the SQL compiler produces them.
     void bindStorageValue(int position, const QVariant &value);
-    // A canonical attribute value (see AttributeValue.h) in the file encoding of its type.
-    void bindAttribute(int position, AttributeType type, const QVariant &value);
     // An attribute slot in the file encoding of its kind.
     void bindSlot(int position, const SlotValues &values, int slot);
 
