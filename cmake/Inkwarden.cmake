@@ -1,7 +1,8 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-#   inkwarden_library(NAME [DEPS ...])      one static library from the *.cpp/*.h of the folder
-#   inkwarden_test(NAME [DEPS ...])         one GoogleTest executable from the *.cpp of the folder
+#   inkwarden_library(NAME [RECURSE] [DEPS ...])  one static library from the *.cpp/*.h of the folder
+#                                                  (RECURSE: and of its sub-folders)
+#   inkwarden_test(NAME [RECURSE] [DEPS ...])     one GoogleTest executable from the *.cpp of the folder
 #   inkwarden_fuzzer(NAME SOURCES ... DEPS ...)   one libFuzzer target (INKWARDEN_FUZZ builds only)
 #   inkwarden_benchmark(NAME SOURCES ... DEPS ...) one benchmark program (INKWARDEN_BENCH builds only)
 
@@ -45,8 +46,12 @@ function(_inkwarden_common target)
 endfunction()
 
 function(inkwarden_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   if(NOT sources MATCHES "\\.cpp")
     # A folder whose code has not been written yet: keep its target so dependants configure.
@@ -66,8 +71,12 @@ function(inkwarden_library name)
 endfunction()
 
 function(inkwarden_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkwarden_test_main GTest::gtest GTest::gmock)
