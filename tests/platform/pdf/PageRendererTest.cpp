@@ -130,3 +130,69 @@ TEST(PageRenderer, RefusesBadPagesAndScales)
         EXPECT_EQ(image.error().code, c.code);
     }
 }
+
+TEST(PageRenderer, DrawsTheWholeMediaBoxAroundASmallerCropBox)
+{
+    // Cropped to the stored page's upper-left quarter, which holds the red mark; the media box around
+    // it is white elsewhere. Rotation turns the whole sheet.
+    const Ink R = Ink::Red, W = Ink::White;
+    const struct {
+        int rotation;
+        QSize pixels;  // at scale 0.5 of a 200 x 100 point media box
+        Quadrants quadrants;
+    } cases[] = {
+        {0, {100, 50}, {R, W, W, W}},
+        {90, {50, 100}, {W, R, W, W}},
+    };
+    std::vector<FixturePage> pages;
+    for (const auto &c : cases)
+        pages.push_back({QRectF(30, 40, 200, 100), c.rotation, QRectF(30, 90, 100, 50)});
+    const pdf::PageRenderer renderer = rendererFor(makePdf(pages));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].rotation);
+        pdf::Result<QImage> media = renderer.render(i, 0.5, pdf::PageBox::Media);
+        ASSERT_TRUE(media.ok()) << media.error().message.toStdString();
+        EXPECT_EQ(media.value().size(), cases[i].pixels);
+        EXPECT_DOUBLE_EQ(media.value().devicePixelRatio(), 0.5);
+        EXPECT_EQ(quadrantsOf(media.value()), cases[i].quadrants);
+
+        const QImage crop = renderPage(renderer, i, 0.5);
+        EXPECT_EQ(crop.size(), cases[i].pixels / 2) << "the crop box stays the default";
+        EXPECT_EQ(quadrantsOf(crop), (Quadrants{R, R, R, R}));
+    }
+}
+
+TEST(PageRenderer, LeavesAnnotationsOutOfTheMediaBox)
+{
+    FixturePage page{QRectF(0, 0, 200, 200), 0, QRectF(0, 100, 100, 100)};
+    page.squareAnnotation = true;
+
+    pdf::Result<QImage> image = rendererFor(makePdf({page})).render(0, 0.5, pdf::PageBox::Media);
+
+    ASSERT_TRUE(image.ok()) << image.error().message.toStdString();
+    EXPECT_EQ(quadrantsOf(image.value()), (Quadrants{Ink::Red, Ink::White, Ink::White, Ink::White}));
+}
+
+TEST(PageRenderer, CapsTheMediaBoxPictureByTheMediaBoxSize)
+{
+    // A small crop box on a 200-inch sheet: its crop box fits at scale 4, its media box does not.
+    const pdf::PageRenderer renderer =
+        rendererFor(makePdf({{QRectF(0, 0, 14400, 14400), 0, QRectF(0, 0, 100, 100)}}));
+
+    EXPECT_TRUE(renderer.render(0, 4).ok());
+    const struct {
+        int index;
+        double scale;
+        pdf::Error::Code code;
+    } cases[] = {
+        {0, 4, pdf::Error::Code::InvalidArgument},
+        {1, 1, pdf::Error::Code::PageOutOfRange},
+        {0, 0, pdf::Error::Code::InvalidArgument},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.scale);
+        pdf::Result<QImage> image = renderer.render(c.index, c.scale, pdf::PageBox::Media);
+        ASSERT_FALSE(image.ok());
+        EXPECT_EQ(image.error().code, c.code);
+    }
+}
