@@ -1,6 +1,7 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -P InstallCheck.cmake
 # Installs the build into a scratch prefix and checks that each flavour's executable, desktop file and
 # icon land where desktops look for them, and that each desktop file names its executable and icon.
+cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
