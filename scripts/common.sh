@@ -5,7 +5,12 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Debug info would otherwise tie each result to the build folder; CI builds in a fresh clone.
 export CCACHE_NOHASHDIR=1
-JOBS="$(nproc)"
+# Parallel build and test jobs: every core unless JOBS is set (JOBS=2 scripts/test on a shared machine).
+JOBS="${JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS must be a positive whole number, not '$JOBS'" >&2
+  exit 2
+fi
 
 # configure BUILD_DIR [cmake args...]: configure once, reconfigure only when asked for new options.
 configure() {

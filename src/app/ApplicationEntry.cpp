@@ -1,26 +1,93 @@
 #include "app/ApplicationEntry.h"
 
+#include "app/ApplicationIcon.h"
+#include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
+#include "app/FileArguments.h"
 #include "app/PlaceholderMainWindow.h"
+#include "app/StorageLocations.h"
+#include "app/TerminationSignals.h"
+#include "app/UsageTexts.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QStatusBar>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageErrorExitCode = 2;
+constexpr int kNoDisplayExitCode = 1;
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+}  // namespace
 
 int runApplication(int argc, char **argv, const Flavour &flavour)
 {
-    QApplication app(argc, argv);
+    // The names decide the storage folders, so they are set before anything asks for one.
     QCoreApplication::setApplicationName(flavour.executableName);
     QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));
     QCoreApplication::setApplicationVersion(QStringLiteral(INKWARDEN_VERSION));
+
+    // Everything up to the display check runs without a window system.
+    const app::CommandLine commandLine = app::CommandLine::parse(argumentList(argc, argv));
+    switch (commandLine.action()) {
+    case app::CommandLine::Action::ShowHelp:
+        print(stdout, app::helpText(flavour, app::StorageLocations::current()));
+        return 0;
+    case app::CommandLine::Action::ShowVersion:
+        print(stdout, app::versionText(flavour, QCoreApplication::applicationVersion()));
+        return 0;
+    case app::CommandLine::Action::UsageError:
+        print(stderr, app::usageErrorText(flavour, commandLine.usageError()));
+        return kUsageErrorExitCode;
+    case app::CommandLine::Action::Run:
+        break;
+    }
+
+    const app::CheckedFileArguments files = app::checkFileArguments(commandLine.files());
+    for (const app::FileArgumentProblem &problem : files.problems)
+        print(stderr, app::problemLine(flavour.executableName, problem) + QLatin1Char('\n'));
+
+    app::DisplaySettings display = app::DisplaySettings::fromEnvironment();
+    display.platformOption = commandLine.platform();
+    if (const QString message = app::missingDisplayMessage(flavour.executableName, display);
+        !message.isEmpty()) {
+        print(stderr, message);
+        return kNoDisplayExitCode;
+    }
+
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(flavour.productName);
+    QGuiApplication::setDesktopFileName(flavour.bundleIdentifier);
+    QGuiApplication::setWindowIcon(app::applicationIcon(flavour));
     setCurrentBundleIdentifier(flavour.bundleIdentifier);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(flavour.productName);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
+    app::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &app::TerminationSignals::terminationRequested, &application,
+                     [&flavour](int signalNumber) {
+                         print(stderr, QStringLiteral("%1: quitting on %2\n")
+                                           .arg(flavour.executableName,
+                                                app::TerminationSignals::signalName(signalNumber)));
+                         QCoreApplication::quit();
+                     });
 
     PlaceholderMainWindow window(flavour);
+    if (const QString status = app::fileArgumentsStatus(files); !status.isEmpty())
+        window.statusBar()->showMessage(status);
     window.show();
-    return app.exec();
+    return application.exec();
 }

@@ -2,6 +2,10 @@
 
 #include "app/environment/Flavour.h"
 
-// The process entry shared by both executables: sets up the Qt application for the flavour, handles
-// --help and --version, opens the main window and runs the event loop. Returns the exit code.
+// The process entry shared by both executables. Reads the arguments before any window system starts:
+// --help and --version print and return 0; a usage error prints a hint to --help and returns 2; files
+// that cannot be opened are reported on stderr and later in the window's status bar; with no display
+// to show a window on it says how to run headless and returns 1. Otherwise opens the main window and
+// runs the event loop until the window closes or SIGTERM, SIGINT or SIGHUP asks it to quit; returns
+// the event loop's exit code.
 int runApplication(int argc, char **argv, const Flavour &flavour);

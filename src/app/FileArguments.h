@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// A file named on the command line that cannot be opened, and why ("no such file", "is a folder").
+struct FileArgumentProblem {
+    QString path;  // as given
+    QString reason;
+
+    bool operator==(const FileArgumentProblem &) const = default;
+};
+
+// The files named on the command line, sorted into those that can be read and those that cannot.
+struct CheckedFileArguments {
+    QStringList readable;  // absolute paths, in the order given
+    QList<FileArgumentProblem> problems;
+};
+
+// Checks each path: it must name an existing regular file (after following links) that opens for
+// reading. Folders, sockets, pipes and devices are refused without being opened, so a pipe never
+// blocks the start. Reads nothing beyond opening and closing each file; changes nothing.
+CheckedFileArguments checkFileArguments(const QStringList &paths);
+
+// One line for the terminal: "<executable>: cannot open '<path>': <reason>".
+QString problemLine(const QString &executableName, const FileArgumentProblem &problem);
+
+// One line for the window's status bar, or an empty string when nothing was named. Problems come
+// first; readable files are reported as not opened, since opening documents from the command line
+// is not there yet.
+QString fileArgumentsStatus(const CheckedFileArguments &files);
+
+}  // namespace app
