@@ -9,20 +9,6 @@ const QString kShowThumbKey = QStringLiteral("showThumb");
 const QString kICloudSyncPreferenceKey = QStringLiteral("icloud_sync_preference");
 }  // namespace
 
-// Ends the observation of the defaults when destroyed.
-struct Environment::Observation {
-    Observation(foundation::UserDefaults &defaults, foundation::UserDefaults::Token token)
-        : defaults(defaults), token(token)
-    {
-    }
-    ~Observation() { defaults.removeObserver(token); }
-    Observation(const Observation &) = delete;
-    Observation &operator=(const Observation &) = delete;
-
-    foundation::UserDefaults &defaults;
-    foundation::UserDefaults::Token token;
-};
-
 Environment &Environment::sharedEnvironment()
 {
     // The standard defaults are complete before this instance is, so they outlive it at exit.
@@ -63,19 +49,18 @@ SyncPreferenceHandler *Environment::syncPreferenceHandler() const
 
 void Environment::startObservingSyncPreference()
 {
-    if (m_observation)
+    if (m_syncPreferenceObservation.isActive())
         return;
     // The value is not examined: the handler reads isICloudSyncEnabled() itself.
-    auto token = m_defaults.addObserver(kICloudSyncPreferenceKey, [this](const QVariant &) {
+    m_syncPreferenceObservation = m_defaults.addObserver(kICloudSyncPreferenceKey, [this](const QVariant &) {
         if (auto *handler = m_syncHandler.load())
             handler->applySyncPreference();
     });
-    m_observation = std::make_unique<Observation>(m_defaults, token);
 }
 
 bool Environment::isObservingSyncPreference() const
 {
-    return m_observation != nullptr;
+    return m_syncPreferenceObservation.isActive();
 }
 
 bool bundleIdentifierContains(const QString &word)
