@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+namespace app {
+
 int runApplication(int argc, char **argv, const Flavour &flavour)
 {
     QApplication app(argc, argv);
@@ -24,3 +26,5 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     window.show();
     return app.exec();
 }
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "platform/foundation/archive/ArchiveCodec.h"
 #include "platform/foundation/archive/ArchiveRegistry.h"
 
+namespace persistence {
+
 namespace {
 
 using foundation::ArchiveError;
@@ -87,3 +89,5 @@ ArchiveResult<DataArray> unarchiveDataArray(const QByteArray &archive)
     }
     return array;
 }
+
+}  // namespace persistence

@@ -4,6 +4,8 @@
 #include "app/environment/SyncPreferenceHandler.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace app {
+
 namespace {
 const QString kShowThumbKey = QStringLiteral("showThumb");
 const QString kICloudSyncPreferenceKey = QStringLiteral("icloud_sync_preference");
@@ -77,3 +79,5 @@ bool isMacEdition()
 {
     return bundleIdentifierContains(QStringLiteral("mac"));
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@ namespace foundation {
 class UserDefaults;
 }
 
+namespace app {
+
 class SyncPreferenceHandler;
 
 // Which layouts the interface uses; desktop unless a tablet or phone layout is chosen.
@@ -69,3 +71,5 @@ private:
 bool bundleIdentifierContains(const QString &word);
 bool isNoteEdition();
 bool isMacEdition();
+
+}  // namespace app
