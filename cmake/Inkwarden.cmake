@@ -2,10 +2,19 @@
 #
 #   inkwarden_library(NAME [DEPS ...])      one static library from the *.cpp/*.h of the folder
 #   inkwarden_test(NAME [DEPS ...])         one GoogleTest executable from the *.cpp of the folder
-#   inkwarden_fuzzer(NAME SOURCES ... DEPS ...)   one libFuzzer target (INKWARDEN_FUZZ builds only)
-#   inkwarden_benchmark(NAME SOURCES ... DEPS ...) one benchmark program (INKWARDEN_BENCH builds only)
+#   inkwarden_fuzzer(NAME SOURCES ... DEPS ... [EMBEDS ...])  one libFuzzer target (built by INKWARDEN_FUZZ builds)
+#   inkwarden_benchmark(NAME SOURCES ... DEPS ...) one benchmark program (built by INKWARDEN_BENCH builds)
+#
+# Layers: a library exports only its own headers, under their path below src/, from a folder of links
+# made at configure time (build/staged/<library>/). A target therefore sees the headers of the libraries
+# it links and of nothing else; includes stay written from src/ ("platform/foundation/Result.h").
+# Configuring also writes build/layers.txt, every target with its files and links, which
+# scripts/check-layers reads to catch includes that get round this (relative paths, nested folders,
+# sources compiled into a target directly). Fuzz targets and benchmarks of builds that leave them out
+# are still listed there, so the check covers them too.
 
 set(INKWARDEN_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
+set(INKWARDEN_STAGED_ROOT ${CMAKE_BINARY_DIR}/staged)
 
 set(INKWARDEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 set(INKWARDEN_SANITIZER_FLAGS "")
@@ -44,19 +53,38 @@ function(_inkwarden_common target)
   endif()
 endfunction()
 
+# Links each header and .inc file among FILES into build/staged/NAME/ under its path below src/, after
+# clearing what an earlier configure left there (a removed header must not stay visible).
+function(_inkwarden_stage_headers name)
+  set(stage ${INKWARDEN_STAGED_ROOT}/${name})
+  file(REMOVE_RECURSE ${stage})
+  file(MAKE_DIRECTORY ${stage})
+  foreach(file IN LISTS ARGN)
+    if(file MATCHES "\\.(h|inc)$")
+      file(RELATIVE_PATH relative ${INKWARDEN_SOURCE_ROOT} ${file})
+      get_filename_component(folder ${stage}/${relative} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${file} ${stage}/${relative} SYMBOLIC)
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY INKWARDEN_LIBRARIES "${name}|${CMAKE_CURRENT_SOURCE_DIR}")
+endfunction()
+
 function(inkwarden_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  file(GLOB included_tables CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
+  _inkwarden_stage_headers(${name} ${sources} ${included_tables})
   if(NOT sources MATCHES "\\.cpp")
     # A folder whose code has not been written yet: keep its target so dependants configure.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${INKWARDEN_SOURCE_ROOT})
+    target_include_directories(${name} INTERFACE ${INKWARDEN_STAGED_ROOT}/${name})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${INKWARDEN_SOURCE_ROOT})
+  target_include_directories(${name} PUBLIC ${INKWARDEN_STAGED_ROOT}/${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if("Qt6::Widgets" IN_LIST ARG_DEPS)
     _inkwarden_common(${name} WIDGETS)
@@ -78,10 +106,18 @@ function(inkwarden_test name)
     TIMEOUT 900)
 endfunction()
 
+# EMBEDS names libraries some of whose sources are among SOURCES: their headers are visible too.
 function(inkwarden_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EMBEDS" ${ARGN})
+  if(NOT INKWARDEN_FUZZ)
+    _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "${ARG_EMBEDS}")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  foreach(embedded IN LISTS ARG_EMBEDS)
+    target_include_directories(${name} PRIVATE ${INKWARDEN_STAGED_ROOT}/${embedded})
+  endforeach()
   target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} -fsanitize=fuzzer,address)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
@@ -90,8 +126,103 @@ endfunction()
 
 function(inkwarden_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT INKWARDEN_BENCH)
+    _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# ---- The layer manifest (build/layers.txt) read by scripts/check-layers ----
+#
+# One record a line, fields separated by tabs:
+#   root     <source root> <staged root>
+#   library  <name> <folder>           a library made by inkwarden_library and the folder it owns
+#   target   <name> <source dir>       every library and executable of the build
+#   source   <target> <file>           a file compiled into (or listed with) the target
+#   link     <target> <name>           what the target links for its own code (LINK_LIBRARIES)
+#   exports  <target> <name>           what it passes on to whoever links it (INTERFACE_LINK_LIBRARIES)
+#   includes <target> <folder>         its own include folders (INCLUDE_DIRECTORIES)
+#   publishes <target> <folder>        the include folders it passes on (INTERFACE_INCLUDE_DIRECTORIES)
+
+# A fuzz target or benchmark this build leaves out, listed as if it were built.
+function(_inkwarden_list_unbuilt name sources deps embeds)
+  set(lines "target\t${name}\t${CMAKE_CURRENT_SOURCE_DIR}\n")
+  foreach(file IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    string(APPEND lines "source\t${name}\t${file}\n")
+  endforeach()
+  foreach(dep IN LISTS deps)
+    string(APPEND lines "link\t${name}\t${dep}\n")
+  endforeach()
+  foreach(embedded IN LISTS embeds)
+    string(APPEND lines "includes\t${name}\t${INKWARDEN_STAGED_ROOT}/${embedded}\n")
+  endforeach()
+  set_property(GLOBAL APPEND_STRING PROPERTY INKWARDEN_UNBUILT_TARGETS "${lines}")
+endfunction()
+
+function(_inkwarden_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _inkwarden_collect_targets(${subdir} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_inkwarden_manifest_values kind target property out)
+  get_target_property(values ${target} ${property})
+  set(lines "")
+  if(values)
+    foreach(value IN LISTS values)
+      if(NOT value MATCHES "^\\$<" OR value MATCHES "^\\$<LINK_ONLY:")
+        string(APPEND lines "${kind}\t${target}\t${value}\n")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+function(_inkwarden_write_layer_manifest)
+  set(manifest "root\t${INKWARDEN_SOURCE_ROOT}\t${INKWARDEN_STAGED_ROOT}\n")
+  get_property(libraries GLOBAL PROPERTY INKWARDEN_LIBRARIES)
+  foreach(entry IN LISTS libraries)
+    string(REPLACE "|" "\t" entry "${entry}")
+    string(APPEND manifest "library\t${entry}\n")
+  endforeach()
+  _inkwarden_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    string(APPEND manifest "target\t${target}\t${source_dir}\n")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(sources ${target} SOURCES)
+      foreach(file IN LISTS sources)
+        if(NOT file MATCHES "^\\$<")
+          cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir} NORMALIZE)
+          string(APPEND manifest "source\t${target}\t${file}\n")
+        endif()
+      endforeach()
+      _inkwarden_manifest_values(link ${target} LINK_LIBRARIES lines)
+      string(APPEND manifest "${lines}")
+      _inkwarden_manifest_values(includes ${target} INCLUDE_DIRECTORIES lines)
+      string(APPEND manifest "${lines}")
+    endif()
+    _inkwarden_manifest_values(exports ${target} INTERFACE_LINK_LIBRARIES lines)
+    string(APPEND manifest "${lines}")
+    _inkwarden_manifest_values(publishes ${target} INTERFACE_INCLUDE_DIRECTORIES lines)
+    string(APPEND manifest "${lines}")
+  endforeach()
+  get_property(unbuilt GLOBAL PROPERTY INKWARDEN_UNBUILT_TARGETS)
+  string(APPEND manifest "${unbuilt}")
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${manifest}")
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _inkwarden_write_layer_manifest)
