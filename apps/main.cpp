@@ -3,8 +3,8 @@
 int main(int argc, char **argv)
 {
 #if defined(INKWARDEN_FLAVOUR_inkwarden)
-    return runApplication(argc, argv, notesFlavour());
+    return app::runApplication(argc, argv, app::notesFlavour());
 #else
-    return runApplication(argc, argv, pdfFlavour());
+    return app::runApplication(argc, argv, app::pdfFlavour());
 #endif
 }

@@ -33,7 +33,7 @@ ArchiveRegistry makeRegistry()
         [](const ArchiveDictionary &fields, int version) -> ArchiveResult<Shape> {
             const ArchiveValue kind = fields.value(QStringLiteral("kind"));
             if (!kind.isInteger()) {
-                return ArchiveResult<Shape>::failure(QStringLiteral("kind must be an integer"));
+                return ArchiveError{QStringLiteral("kind must be an integer")};
             }
             // Version 1 had no colour and kept the frame under "bounds".
             const QString frameKey = version == 1 ? QStringLiteral("bounds") : QStringLiteral("frame");

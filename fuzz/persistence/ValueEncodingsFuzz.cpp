@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace persistence;
+
 namespace {
 
 void check(bool condition)

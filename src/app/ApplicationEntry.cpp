@@ -35,6 +35,8 @@ QStringList argumentList(int argc, char **argv)
 
 }  // namespace
 
+namespace app {
+
 int runApplication(int argc, char **argv, const Flavour &flavour)
 {
     // The names decide the storage folders, so they are set before anything asks for one.
@@ -91,3 +93,5 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     window.show();
     return application.exec();
 }
+
+}  // namespace app

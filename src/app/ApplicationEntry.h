@@ -2,6 +2,8 @@
 
 #include "app/environment/Flavour.h"
 
+namespace app {
+
 // The process entry shared by both executables. Reads the arguments before any window system starts:
 // --help and --version print and return 0; a usage error prints a hint to --help and returns 2; files
 // that cannot be opened are reported on stderr and later in the window's status bar; with no display
@@ -9,3 +11,5 @@
 // runs the event loop until the window closes or SIGTERM, SIGINT or SIGHUP asks it to quit; returns
 // the event loop's exit code.
 int runApplication(int argc, char **argv, const Flavour &flavour);
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace app {
+
 PlaceholderMainWindow::PlaceholderMainWindow(const Flavour &flavour, QWidget *parent)
     : QMainWindow(parent)
 {
@@ -11,3 +13,5 @@ PlaceholderMainWindow::PlaceholderMainWindow(const Flavour &flavour, QWidget *pa
     setCentralWidget(label);
     resize(1024, 768);
 }
+
+}  // namespace app

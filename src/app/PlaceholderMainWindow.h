@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+namespace app {
+
 // The main window until the real one (folder tree, library grid and note container) arrives:
 // titled with the product name, closing it ends the application.
 class PlaceholderMainWindow : public QMainWindow {
@@ -11,3 +13,5 @@ class PlaceholderMainWindow : public QMainWindow {
 public:
     explicit PlaceholderMainWindow(const Flavour &flavour, QWidget *parent = nullptr);
 };
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace persistence {
+
 namespace {
 
 QMessageBox::ButtonRole roleFor(AlertActionStyle style)
@@ -106,3 +108,5 @@ QMessageBox *showTwoButtonAlert(QWidget *presenter, const std::optional<QString>
     presentAlert(presenter, alert);
     return alert;
 }
+
+}  // namespace persistence

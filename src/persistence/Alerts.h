@@ -9,6 +9,8 @@ class QAbstractButton;
 class QMessageBox;
 class QWidget;
 
+namespace persistence {
+
 // Short alerts shown window-modally over a widget. They never block: each is opened and answers
 // through its callbacks once it has closed. Texts are shown as plain text.
 
@@ -36,3 +38,5 @@ QMessageBox *showTwoButtonAlert(QWidget *presenter, const std::optional<QString>
                                 const QString &secondTitle, AlertActionStyle firstStyle,
                                 AlertActionStyle secondStyle,
                                 std::function<void(const QString &tappedTitle)> handler);
+
+}  // namespace persistence

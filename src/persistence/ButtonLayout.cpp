@@ -1,5 +1,7 @@
 #include "persistence/ButtonLayout.h"
 
+namespace persistence {
+
 namespace {
 
 QPointF offsetFor(const EdgeInsets &insets)
@@ -25,3 +27,5 @@ ImageAboveTitleInsets imageAboveTitleInsets(const QSizeF &image, const QSizeF &t
     return {{-(total - image.height()), 0, 0, -title.width()},
             {0, -image.width(), -(total - title.height()), 0}};
 }
+
+}  // namespace persistence

@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+namespace persistence {
+
 // Placement of a button's picture and title. By default both sit side by side, centred as a group;
 // edge insets then move each: by half the difference of its left and right insets sideways and half
 // the difference of its top and bottom insets up or down.
@@ -29,3 +31,5 @@ struct ImageAboveTitleInsets {
     EdgeInsets title;
 };
 ImageAboveTitleInsets imageAboveTitleInsets(const QSizeF &image, const QSizeF &title, double spacing);
+
+}  // namespace persistence

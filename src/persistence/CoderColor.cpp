@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 const std::array<QString, 4> kSuffixes = {QStringLiteral("_red"), QStringLiteral("_green"),
@@ -30,3 +32,5 @@ QColor decodeColor(const foundation::ArchiveDictionary &coder, const QString &pr
     }
     return colorFromComponents(components).value_or(QColor::fromRgbF(0, 0, 0, 0));
 }
+
+}  // namespace persistence

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 const QString kComponentSeparator = QStringLiteral("@@");
@@ -101,3 +103,5 @@ std::optional<QColor> colorFromStringForwarder(QStringView text)
 {
     return colorFromString(text);
 }
+
+}  // namespace persistence

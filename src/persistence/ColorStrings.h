@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+namespace persistence {
+
 // Colours as text: red, green, blue and alpha in the extended sRGB space, each written "%.3f" with a
 // full stop as the decimal sign, joined by "@@" (opaque mid-blue is "0.200@@0.400@@0.800@@1.000").
 // The form is stored and synchronised, so writer and reader must stay byte-exact.
@@ -34,3 +36,5 @@ std::optional<QColor> colorFromComponents(const std::array<float, 4> &components
 
 // The same as colorFromString, under the name the annotation model uses.
 std::optional<QColor> colorFromStringForwarder(QStringView text);
+
+}  // namespace persistence

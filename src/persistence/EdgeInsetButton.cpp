@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace persistence {
+
 EdgeInsetButton::EdgeInsetButton(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -102,3 +104,5 @@ EdgeInsetButton *makeNavigationBarButton(const QIcon &picture, const QString &ti
     stackImageAboveTitle(button, 6);
     return button;
 }
+
+}  // namespace persistence

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace persistence {
+
 // A borderless button showing a picture and a title placed by edge insets (see ButtonLayout.h). The
 // picture may be tinted with one colour; the whole button dims while pressed.
 class EdgeInsetButton : public QAbstractButton {
@@ -45,3 +47,5 @@ void stackImageAboveTitle(EdgeInsetButton *button, double spacing);
 // calling the action when clicked.
 EdgeInsetButton *makeNavigationBarButton(const QIcon &picture, const QString &title,
                                          std::function<void()> action = {}, QWidget *parent = nullptr);
+
+}  // namespace persistence

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+namespace persistence {
+
 QList<float> floatArrayFromData(const QByteArray &data)
 {
     const qsizetype count = data.size() / qsizetype(sizeof(float));
@@ -23,3 +25,5 @@ QByteArray dataFromFloatArray(const QList<float> &values)
     }
     return data;
 }
+
+}  // namespace persistence

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+namespace persistence {
+
 // Arrays of 32-bit IEEE-754 floats stored as their raw little-endian bytes, four per element, with no
 // header and no count.
 
@@ -11,3 +13,5 @@ QList<float> floatArrayFromData(const QByteArray &data);
 
 // The bytes floatArrayFromData reads back.
 QByteArray dataFromFloatArray(const QList<float> &values);
+
+}  // namespace persistence

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace persistence {
+
 namespace {
 
 locale_t cLocale()
@@ -71,3 +73,5 @@ std::optional<double> parseDouble(QStringView text)
 {
     return parseWhole<double>(text, strtod_l);
 }
+
+}  // namespace persistence

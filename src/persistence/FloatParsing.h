@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace persistence {
+
 // Whole-text number reading in the C locale, independent of the user's locale.
 //
 // The text must consist entirely of one number as the C library's string-to-float conversion reads
@@ -12,3 +14,5 @@
 // invalid. A value too large for the type reads as infinity.
 std::optional<float> parseFloat(QStringView text);
 std::optional<double> parseDouble(QStringView text);
+
+}  // namespace persistence

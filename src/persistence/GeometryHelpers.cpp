@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 // The value of pi the frame points have always been computed with; changing it would move stored
@@ -109,3 +111,5 @@ QRectF scaleRect(double factor, const QRectF &rect)
     const double y2 = (rect.y() + rect.height()) * factor;
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
 }
+
+}  // namespace persistence

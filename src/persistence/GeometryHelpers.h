@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace persistence {
+
 // Plane geometry shared by the annotation, overlay, selection and editor code. Coordinates grow
 // downwards; a positive angle turns clockwise on the screen.
 
@@ -43,3 +45,5 @@ QPointF rectBottomRight(const QRectF &rect);
 QRectF offsetRect(double dx, double dy, const QRectF &rect);
 // Origin and size multiplied by the factor; the result is normalised (a negative factor flips it).
 QRectF scaleRect(double factor, const QRectF &rect);
+
+}  // namespace persistence

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace persistence {
+
 ui::PanGestureRecognizer *firstPanGestureRecognizer(const QWidget *view)
 {
     if (!view)
@@ -16,3 +18,5 @@ ui::PanGestureRecognizer *firstPanGestureRecognizer(const QWidget *view)
                 return pan;
     return nullptr;
 }
+
+}  // namespace persistence

@@ -6,5 +6,9 @@ namespace ui {
 class PanGestureRecognizer;
 }
 
+namespace persistence {
+
 // The first pan recogniser among those fed by the view's gesture filters, or null.
 ui::PanGestureRecognizer *firstPanGestureRecognizer(const QWidget *view);
+
+}  // namespace persistence

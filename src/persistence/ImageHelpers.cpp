@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 bool isPositive(qreal value)
@@ -297,3 +299,5 @@ QImage drawText(const QString &text, const QColor &color, const QFont &font, qre
     painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
     return result;
 }
+
+}  // namespace persistence

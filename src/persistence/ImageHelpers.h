@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+namespace persistence {
+
 // Picture operations shared by several screens. A picture is a QImage whose devicePixelRatio is its
 // scale (pixels per point); its size in points is its pixel size divided by the scale. The helpers
 // keep no state and run on the caller's thread.
@@ -64,3 +66,5 @@ bool hasAlpha(const QImage &picture);
 // primary screen's scale or at the given one. A null picture for text with no width.
 QImage drawText(const QString &text, const QColor &color, const QFont &font);
 QImage drawText(const QString &text, const QColor &color, const QFont &font, qreal scale);
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+namespace persistence {
+
 std::optional<KeyAction> keyActionFor(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
@@ -70,3 +72,5 @@ void resignFirstResponder(QWidget *widget)
     if (widget)
         widget->clearFocus();
 }
+
+}  // namespace persistence

@@ -7,6 +7,8 @@
 class QObject;
 class QWidget;
 
+namespace persistence {
+
 // Keyboard rules shared by the screens: which widget has the keyboard, whether it takes text, and the
 // Tab and Return actions that widgets may answer.
 
@@ -39,3 +41,5 @@ bool isTextInput(const QWidget *widget);
 
 // The widget gives up the keyboard.
 void resignFirstResponder(QWidget *widget);
+
+}  // namespace persistence

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace persistence {
+
 // The constraints of one subview, kept as its child so they end with it. Reapplies them whenever the
 // parent or an anchor widget changes size, place or direction.
 class SubviewConstraints : public QObject {
@@ -292,3 +294,5 @@ std::optional<VerticalInsets> windowSafeAreaInsets()
         return VerticalInsets{};
     return safeAreaInsets(window->frameGeometry(), screen->availableGeometry());
 }
+
+}  // namespace persistence

@@ -7,6 +7,9 @@
 #include <vector>
 
 class QWidget;
+
+namespace persistence {
+
 class SubviewConstraints;
 
 // Edge and size constraints that keep a child widget's geometry tied to its parent (or to another
@@ -77,3 +80,5 @@ VerticalInsets safeAreaInsets(const QRectF &windowFrame, const QRectF &available
 // The insets of the application's first window (the active one, else the first visible one); none
 // while there is no window.
 std::optional<VerticalInsets> windowSafeAreaInsets();
+
+}  // namespace persistence

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QUrl>
 
+namespace persistence {
+
 namespace {
 
 // The time a request may stay silent before it fails, as the usual default of HTTP clients.
@@ -200,3 +202,5 @@ void Helpers::postMailingListForm(const QString &path, const FormFields &fields,
     poster->setSettings(MailingListSettings::fromUserDefaults(foundation::UserDefaults::standard()));
     poster->post(path, fields, std::move(completion));
 }
+
+}  // namespace persistence

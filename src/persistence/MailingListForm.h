@@ -16,6 +16,8 @@ namespace foundation {
 class UserDefaults;
 }
 
+namespace persistence {
+
 // Where the newsletter and download-link sign-up forms go. All of it is installation configuration;
 // nothing is built into the code, and an empty base address means the service is not configured.
 struct MailingListSettings {
@@ -106,3 +108,5 @@ public:
     static void postMailingListForm(const QString &path, const FormFields &fields,
                                     FormPostCompletion completion);
 };
+
+}  // namespace persistence

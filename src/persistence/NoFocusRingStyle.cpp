@@ -1,5 +1,7 @@
 #include "persistence/NoFocusRingStyle.h"
 
+namespace persistence {
+
 void NoFocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                      const QWidget *widget) const
 {
@@ -7,3 +9,5 @@ void NoFocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+}  // namespace persistence

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace persistence {
+
 // The application's style: the platform's, except that no widget draws a focus ring around itself
 // when it has the keyboard.
 class NoFocusRingStyle : public QProxyStyle {
@@ -13,3 +15,5 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
 };
+
+}  // namespace persistence

@@ -1,5 +1,7 @@
 #include "persistence/OverlayLayout.h"
 
+namespace persistence {
+
 namespace {
 
 QPointF centerOf(const QSizeF &size)
@@ -52,3 +54,5 @@ DownloadGuideOverlayLayout downloadGuideOverlayLayout(const QSizeF &overlay, boo
         layout.button = rectCenteredAt(below(layout.picture, 80), {400, 40});
     return layout;
 }
+
+}  // namespace persistence

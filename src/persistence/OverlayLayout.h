@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace persistence {
+
 // Where the parts of each overlay sit within an overlay of the given size, in its own coordinates.
 
 struct LoadingOverlayLayout {
@@ -31,3 +33,5 @@ DownloadGuideOverlayLayout downloadGuideOverlayLayout(const QSizeF &overlay, boo
 
 // A rectangle of the given size whose centre is the point.
 QRectF rectCenteredAt(const QPointF &center, const QSizeF &size);
+
+}  // namespace persistence

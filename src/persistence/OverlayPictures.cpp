@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace persistence {
+
 namespace {
 constexpr int kFrameMilliseconds = 33;
 constexpr double kFlipSeconds = 1.2;  // one turn of the page, followed by a short rest
@@ -127,3 +129,5 @@ void DownloadSymbol::paintEvent(QPaintEvent *)
     painter.drawLine(tip, tip + QPointF(-side * 0.16, -side * 0.16));
     painter.drawLine(tip, tip + QPointF(side * 0.16, -side * 0.16));
 }
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace persistence {
+
 // The moving and still pictures of the overlays, painted rather than loaded so they cannot go
 // missing. Each animates only while shown.
 
@@ -70,3 +72,5 @@ private:
     QColor m_color;
     double m_pointSize;
 };
+
+}  // namespace persistence

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace persistence {
+
 namespace {
 
 constexpr const char *kViewTagProperty = "viewTag";
@@ -276,3 +278,5 @@ QWidget *addSnapshotOverlay(QWidget *view)
     overlay->show();
     return overlay;
 }
+
+}  // namespace persistence

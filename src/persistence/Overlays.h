@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace persistence {
+
 // Overlays that cover a view while long work runs. Each is a child of the view marked with a fixed
 // tag (the dynamic property "viewTag"), by which later calls and callers find and remove it. They
 // follow the view's size and swallow the mouse over it.
@@ -49,3 +51,5 @@ QWidget *showDownloadGuideOverlay(QWidget *view, const std::optional<QString> &t
 // Replaces the view's snapshot overlay with a frozen picture of its current look; null, adding
 // nothing, when the view has nothing to show.
 QWidget *addSnapshotOverlay(QWidget *view);
+
+}  // namespace persistence

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+namespace persistence {
+
 namespace {
 
 QRectF unite(const QRectF &a, const QRectF &b)
@@ -124,3 +126,5 @@ void collectPathElementPoint(PathElementType type, std::span<const QPointF> poin
         collected.append(points[endIndex]);
     }
 }
+
+}  // namespace persistence

@@ -8,6 +8,8 @@
 #include <functional>
 #include <span>
 
+namespace persistence {
+
 // Polylines as painter paths and the points a path passes through.
 
 enum class PathElementType {
@@ -46,3 +48,5 @@ void applyToPathElements(const QPainterPath &path, const PathElementBody &body);
 // move, line, quadratic or cubic element; nothing for a close element.
 void collectPathElementPoint(PathElementType type, std::span<const QPointF> points,
                              QList<QPointF> &collected);
+
+}  // namespace persistence

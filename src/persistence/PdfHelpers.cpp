@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace persistence {
+
 pdf::Result<pdf::Document> redrawnPDFDocument(const pdf::Document &document, bool drawAllPages)
 {
     pdf::Document redrawn = pdf::Document::createEmpty();
@@ -15,7 +17,7 @@ pdf::Result<pdf::Document> redrawnPDFDocument(const pdf::Document &document, boo
         QSizeF size = geometry.value().displayedMediaSize();
         // A page without a size of its own takes the default page size of a new document.
         if (size.isEmpty())
-            size = QSizeF(Environment::PAGEWIDTH, Environment::PAGEHEIGHT);
+            size = QSizeF(app::Environment::PAGEWIDTH, app::Environment::PAGEHEIGHT);
         if (pdf::Result<void> added = redrawn.appendRedrawnPage(document, index, size); !added)
             return added.error();
     }
@@ -34,3 +36,5 @@ double maximumPageWidth(const pdf::Document &document)
     }
     return widest;
 }
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 constexpr QChar kPointSeparator = u'b';
@@ -103,3 +105,5 @@ QList<QList<QPointF>> pointListsFromString(QStringView text)
     }
     return lists;
 }
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace persistence {
+
 // Points and lists of points as text. A point is written in the brace form "{x, y}" with plain
 // decimal numbers and no trailing zeros ((12.5, 30) is "{12.5, 30}"); the points of a list are
 // joined by "b", several lists by "a". The forms are stored and synchronised.
@@ -30,3 +32,5 @@ QString pointListsString(const QList<QList<QPointF>> &lists);
 // An empty list for the empty text; otherwise one list per non-empty piece between "a" separators.
 // Empty inner lists are therefore not restored.
 QList<QList<QPointF>> pointListsFromString(QStringView text);
+
+}  // namespace persistence

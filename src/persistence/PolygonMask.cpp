@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 double rightEdge(const QRectF &r)
@@ -62,3 +64,5 @@ void applyPolygonMask(QWidget *view, const QList<QRectF> &rects)
     }
     view->setMask(QRegion(polygonMaskOutline(rects).toPolygon(), Qt::WindingFill));
 }
+
+}  // namespace persistence

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace persistence {
+
 // The outline of a vertical stack of rectangles (for example pages of differing widths laid out one
 // under the other), given from top to bottom. The outline runs clockwise from the top-left corner of
 // the first rectangle: down the right side, adding step corners where the right edge changes or a gap
@@ -17,3 +19,5 @@ QPolygonF polygonMaskOutline(const QList<QRectF> &rects);
 // Masks the view with the outline of the rectangles, in its own coordinates, replacing any earlier
 // mask. An empty list leaves the view unmasked.
 void applyPolygonMask(QWidget *view, const QList<QRectF> &rects);
+
+}  // namespace persistence

@@ -4,6 +4,8 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
+namespace persistence {
+
 std::optional<RowPosition> lastRowPosition(std::span<const int> rowsPerSection)
 {
     for (int section = int(rowsPerSection.size()) - 1; section >= 0; --section)
@@ -36,3 +38,5 @@ void scrollToBottom(QAbstractItemView *view, bool animated)
     glide->setEndValue(to);
     glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 
 class QAbstractItemView;
 
+namespace persistence {
+
 struct RowPosition {
     int section = 0;
     int row = 0;
@@ -17,3 +19,5 @@ std::optional<RowPosition> lastRowPosition(std::span<const int> rowsPerSection);
 // Scrolls the view so the last row of its model stands at the bottom, gliding there when animated.
 // A view without a model or without rows is left alone.
 void scrollToBottom(QAbstractItemView *view, bool animated);
+
+}  // namespace persistence

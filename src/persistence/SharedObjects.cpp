@@ -3,6 +3,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/ui/ColorAssets.h"
 
+namespace persistence {
+
 QColor accentRedColor()
 {
     return QColor(251, 73, 53);
@@ -18,3 +20,5 @@ foundation::OperationQueue &sharedHelperOperationQueue()
     static foundation::OperationQueue queue;
     return queue;
 }
+
+}  // namespace persistence

@@ -6,6 +6,8 @@ namespace foundation {
 class OperationQueue;
 }
 
+namespace persistence {
+
 // Process-wide objects that screens share, each made on first use and kept until the process ends.
 
 // The red of flash-card borders and of the transform frame of selections.
@@ -16,3 +18,5 @@ QColor selectedStrokeColor();
 
 // A concurrent queue with the default settings, for helper work such as inserting photos.
 foundation::OperationQueue &sharedHelperOperationQueue();
+
+}  // namespace persistence

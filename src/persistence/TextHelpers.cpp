@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 
+namespace persistence {
+
 namespace {
 
 bool hasFont(const QTextCharFormat &format)
@@ -166,3 +168,5 @@ QString formattedCount(qint64 count)
         return QString::asprintf("%.2fK", double(float(count) / 1000.0f));
     return QString::number(count);
 }
+
+}  // namespace persistence

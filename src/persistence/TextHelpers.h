@@ -12,6 +12,8 @@
 class QFont;
 class QTextDocument;
 
+namespace persistence {
+
 // Attributed text is a QTextDocument: its character formats are the attribute runs, its block
 // formats the paragraph styles, and a block separator reads as a line feed. These functions touch
 // no widget and may run on any thread (one document per thread at a time).
@@ -57,3 +59,5 @@ double fontWeight(const QFont &font);
 
 // Short count text: "1.50K", "2.00M", or the plain number up to 999.
 QString formattedCount(qint64 count);
+
+}  // namespace persistence

@@ -3,8 +3,11 @@
 #include "platform/foundation/archive/ArchiveCodec.h"
 #include "platform/foundation/archive/ArchiveRegistry.h"
 
+namespace persistence {
+
 namespace {
 
+using foundation::ArchiveError;
 using foundation::ArchiveResult;
 using foundation::ArchiveValue;
 
@@ -48,17 +51,15 @@ ArchiveResult<DataDictionary> unarchiveDataDictionary(const QByteArray &archive)
         return decoded.error();
     }
     if (!decoded->isDictionary()) {
-        return ArchiveResult<DataDictionary>::failure(
-            QStringLiteral("expected a dictionary of data, found %1")
-                .arg(foundation::archiveTypeName(decoded->type())));
+        return ArchiveError{QStringLiteral("expected a dictionary of data, found %1")
+                                .arg(foundation::archiveTypeName(decoded->type()))};
     }
     DataDictionary dictionary;
     const foundation::ArchiveDictionary root = decoded->toDictionary();
     for (auto it = root.cbegin(); it != root.cend(); ++it) {
         if (!it.value().isBytes()) {
-            return ArchiveResult<DataDictionary>::failure(
-                QStringLiteral("the value of \"%1\" is %2, not data")
-                    .arg(it.key(), foundation::archiveTypeName(it.value().type())));
+            return ArchiveError{QStringLiteral("the value of \"%1\" is %2, not data")
+                                    .arg(it.key(), foundation::archiveTypeName(it.value().type()))};
         }
         dictionary.insert(it.key(), it.value().toBytes());
     }
@@ -72,19 +73,21 @@ ArchiveResult<DataArray> unarchiveDataArray(const QByteArray &archive)
         return decoded.error();
     }
     if (!decoded->isArray()) {
-        return ArchiveResult<DataArray>::failure(QStringLiteral("expected an array of data, found %1")
-                                                     .arg(foundation::archiveTypeName(decoded->type())));
+        return ArchiveError{QStringLiteral("expected an array of data, found %1")
+                                .arg(foundation::archiveTypeName(decoded->type()))};
     }
     DataArray array;
     const foundation::ArchiveArray root = decoded->toArray();
     array.reserve(root.size());
     for (qsizetype i = 0; i < root.size(); ++i) {
         if (!root[i].isBytes()) {
-            return ArchiveResult<DataArray>::failure(QStringLiteral("element %1 is %2, not data")
-                                                         .arg(i)
-                                                         .arg(foundation::archiveTypeName(root[i].type())));
+            return ArchiveError{QStringLiteral("element %1 is %2, not data")
+                                    .arg(i)
+                                    .arg(foundation::archiveTypeName(root[i].type()))};
         }
         array.append(root[i].toBytes());
     }
     return array;
 }
+
+}  // namespace persistence

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QString>
 
+namespace persistence {
+
 // The keyed archives of stored values: one root value in the archive codec's format. Writing cannot fail.
 
 using DataDictionary = QMap<QString, QByteArray>;
@@ -27,3 +29,5 @@ QByteArray archiveDataArray(const DataArray &array);
 // another kind, is an error.
 foundation::ArchiveResult<DataDictionary> unarchiveDataDictionary(const QByteArray &archive);
 foundation::ArchiveResult<DataArray> unarchiveDataArray(const QByteArray &archive);
+
+}  // namespace persistence

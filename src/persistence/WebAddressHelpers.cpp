@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace persistence {
+
 namespace {
 
 bool isAsciiLetterOrDigit(char16_t c)
@@ -125,3 +127,5 @@ std::optional<QString> pastedYouTubeVideoID(const VideoServiceSettings &settings
     }
     return videoIdFromWatchAddress(text, settings);
 }
+
+}  // namespace persistence

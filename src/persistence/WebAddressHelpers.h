@@ -9,6 +9,8 @@ namespace foundation {
 class UserDefaults;
 }
 
+namespace persistence {
+
 // Link addresses and embedded video links.
 
 // The text unchanged when it contains "://" anywhere, else "http://" followed by the text.
@@ -56,3 +58,5 @@ std::optional<QString> videoIdFromWatchAddress(const QString &text, const VideoS
 
 // videoIdFromWatchAddress of the text on the clipboard; nothing when the clipboard holds no text.
 std::optional<QString> pastedYouTubeVideoID(const VideoServiceSettings &settings);
+
+}  // namespace persistence

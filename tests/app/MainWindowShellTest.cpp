@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 TEST(Flavour, MainWindowIsTitledWithTheProductName)
 {
     for (const Flavour &flavour : {notesFlavour(), pdfFlavour()}) {
@@ -10,3 +12,4 @@ TEST(Flavour, MainWindowIsTitledWithTheProductName)
     }
 }
 
+}  // namespace app

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 QAbstractButton *buttonTitled(QMessageBox *alert, const QString &title)
@@ -153,3 +155,5 @@ TEST_F(AlertsTest, DefaultStyledButtonsAcceptAndCancelStyleIsTheEscapeButton)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace persistence {
+
 namespace {
 
 // Sets a locale whose decimal sign is a comma for the life of the object, when one is installed.
@@ -239,3 +241,5 @@ TEST(IsSimilar, EveryComponentMustDifferByLessThanOneHundredth)
 }
 
 }  // namespace
+
+}  // namespace persistence

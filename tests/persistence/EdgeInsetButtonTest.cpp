@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 TEST(ImageAboveTitleInsets, FollowTheFramesOfPictureAndTitle)
@@ -85,3 +87,5 @@ TEST(NavigationBarButton, PaintsThePictureInTheTint)
 }
 
 }  // namespace
+
+}  // namespace persistence

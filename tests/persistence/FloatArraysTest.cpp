@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace persistence {
+
 namespace {
 
 struct ReadCase {
@@ -51,3 +53,5 @@ TEST(FloatArrayFromData, BytesSurviveARoundTripBitForBit)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace persistence {
+
 namespace {
 
 void expectNear(const QPointF &actual, const QPointF &expected, double tolerance)
@@ -143,3 +145,5 @@ TEST(ScaleRect, MultipliesOriginAndSizeAndNormalises)
 }
 
 }  // namespace
+
+}  // namespace persistence

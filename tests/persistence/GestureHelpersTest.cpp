@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 TEST(FirstPanGestureRecognizer, FindsTheFirstPanAmongTheViewsRecognizers)
@@ -28,3 +30,5 @@ TEST(FirstPanGestureRecognizer, FindsTheFirstPanAmongTheViewsRecognizers)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace persistence {
+
 namespace {
 
 // Colours of the four quadrants of the stored bitmap.
@@ -485,3 +487,5 @@ TEST(DrawText, UsesTheScreenScaleAndGivesNothingForEmptyText)
     EXPECT_DOUBLE_EQ(text.devicePixelRatio(), qApp->primaryScreen()->devicePixelRatio());
     EXPECT_TRUE(drawText(QString(), kRed, font).isNull());
 }
+
+}  // namespace persistence

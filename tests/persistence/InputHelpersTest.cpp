@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 TEST(KeyActionFor, MapsTabAndReturnWithOrWithoutShift)
@@ -97,3 +99,5 @@ TEST(CurrentFirstResponder, IsTheFocusedWidgetAndNothingOnceFocusIsGone)
 }
 
 }  // namespace
+
+}  // namespace persistence

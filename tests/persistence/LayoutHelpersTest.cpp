@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 using A = LayoutAttribute;
@@ -180,3 +182,5 @@ TEST(WindowSafeAreaInsets, AShownWindowHasInsets)
 }
 
 }  // namespace
+
+}  // namespace persistence

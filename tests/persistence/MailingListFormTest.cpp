@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace persistence {
+
 namespace {
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
@@ -409,3 +411,5 @@ TEST(HelpersPostMailingListForm, UsesTheStandardDefaultsFromAnyThread)
 }
 
 }  // namespace
+
+}  // namespace persistence

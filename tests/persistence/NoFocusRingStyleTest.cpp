@@ -6,6 +6,8 @@
 #include <QStyleOptionFocusRect>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 QImage paintPrimitive(const QStyle &style, QStyle::PrimitiveElement element)
@@ -38,3 +40,5 @@ TEST(NoFocusRingStyle, DrawsNoFocusRingButEverythingElse)
 }
 
 }  // namespace
+
+}  // namespace persistence

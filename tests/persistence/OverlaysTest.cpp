@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 constexpr QSizeF kView(800, 600);
@@ -229,3 +231,5 @@ TEST_F(OverlaysTest, SnapshotOverlayFreezesTheViewAndReplacesTheLastOne)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace persistence {
+
 namespace {
 
 using Points = QList<QPointF>;
@@ -161,3 +163,5 @@ TEST(CollectPathElementPoint, AppendsTheEndPointOfEachElement)
 }
 
 }  // namespace
+
+}  // namespace persistence

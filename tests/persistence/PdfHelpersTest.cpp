@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 using fixtures::FixturePage;
 using fixtures::makePdf;
 
@@ -104,3 +106,5 @@ TEST(MaximumPageWidth, TakesTheWidestPageAsShown)
         EXPECT_DOUBLE_EQ(maximumPageWidth(documentOf(c.pages)), c.width) << c.name;
     EXPECT_DOUBLE_EQ(maximumPageWidth(pdf::Document::createEmpty()), 0);
 }
+
+}  // namespace persistence

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace persistence {
+
 namespace {
 
 using Points = QList<QPointF>;
@@ -145,3 +147,5 @@ TEST(PointListsFromString, SkipsEmptyPieces)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 struct OutlineCase {
@@ -58,3 +60,5 @@ TEST(ApplyPolygonMask, MasksTheViewToTheStackAndClearsWithNoRectangles)
 }
 
 }  // namespace
+
+}  // namespace persistence

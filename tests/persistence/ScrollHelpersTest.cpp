@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace persistence {
+
 namespace {
 
 TEST(LastRowPosition, IsTheLastRowOfTheLastSectionWithRows)
@@ -79,3 +81,5 @@ TEST_F(ScrollToBottomTest, NothingToScrollTo)
 }
 
 }  // namespace
+
+}  // namespace persistence

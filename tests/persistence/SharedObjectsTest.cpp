@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace persistence {
+
 namespace {
 
 TEST(SharedObjects, ColoursAreTheNamedOnes)
@@ -29,3 +31,5 @@ TEST(SharedObjects, HelperQueueIsOneQueueThatRunsWork)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 QTextCharFormat fontFormat(const QString &family, double pointSize)
@@ -228,3 +230,5 @@ TEST(FontWeight, FollowsTheScaleFromLightestToHeaviest)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace persistence {
+
 namespace {
 
 using foundation::ArchiveDictionary;
@@ -147,3 +149,5 @@ TEST(CoderColor, AnInvalidColourIsWrittenAsZeros)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace persistence {
+
 namespace {
 
 const VideoServiceSettings kDefaults;
@@ -156,3 +158,5 @@ TEST(PastedYouTubeVideoID, ReadsTheClipboardText)
 }
 
 }  // namespace
+
+}  // namespace persistence

@@ -4,24 +4,12 @@
 #include "app/environment/SyncPreferenceHandler.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace app {
+
 namespace {
 const QString kShowThumbKey = QStringLiteral("showThumb");
 const QString kICloudSyncPreferenceKey = QStringLiteral("icloud_sync_preference");
 }  // namespace
-
-// Ends the observation of the defaults when destroyed.
-struct Environment::Observation {
-    Observation(foundation::UserDefaults &defaults, foundation::UserDefaults::Token token)
-        : defaults(defaults), token(token)
-    {
-    }
-    ~Observation() { defaults.removeObserver(token); }
-    Observation(const Observation &) = delete;
-    Observation &operator=(const Observation &) = delete;
-
-    foundation::UserDefaults &defaults;
-    foundation::UserDefaults::Token token;
-};
 
 Environment &Environment::sharedEnvironment()
 {
@@ -63,19 +51,18 @@ SyncPreferenceHandler *Environment::syncPreferenceHandler() const
 
 void Environment::startObservingSyncPreference()
 {
-    if (m_observation)
+    if (m_syncPreferenceObservation.isActive())
         return;
     // The value is not examined: the handler reads isICloudSyncEnabled() itself.
-    auto token = m_defaults.addObserver(kICloudSyncPreferenceKey, [this](const QVariant &) {
+    m_syncPreferenceObservation = m_defaults.addObserver(kICloudSyncPreferenceKey, [this](const QVariant &) {
         if (auto *handler = m_syncHandler.load())
             handler->applySyncPreference();
     });
-    m_observation = std::make_unique<Observation>(m_defaults, token);
 }
 
 bool Environment::isObservingSyncPreference() const
 {
-    return m_observation != nullptr;
+    return m_syncPreferenceObservation.isActive();
 }
 
 bool bundleIdentifierContains(const QString &word)
@@ -92,3 +79,5 @@ bool isMacEdition()
 {
     return bundleIdentifierContains(QStringLiteral("mac"));
 }
+
+}  // namespace app

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/foundation/Subscription.h"
+
 #include <QString>
 
 #include <atomic>
-#include <memory>
 
 namespace foundation {
 class UserDefaults;
 }
+
+namespace app {
 
 class SyncPreferenceHandler;
 
@@ -58,11 +61,9 @@ public:
     bool isObservingSyncPreference() const;
 
 private:
-    struct Observation;
-
     foundation::UserDefaults &m_defaults;
     std::atomic<SyncPreferenceHandler *> m_syncHandler{nullptr};
-    std::unique_ptr<Observation> m_observation;
+    foundation::Subscription m_syncPreferenceObservation;
 };
 
 // Edition flags: the bundle identifier (the empty string when there is none), lower-cased, holds the
@@ -70,3 +71,5 @@ private:
 bool bundleIdentifierContains(const QString &word);
 bool isNoteEdition();
 bool isMacEdition();
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QVariant>
 
+namespace app {
+
 namespace {
 constexpr const char *kBundleIdentifierProperty = "inkwardenBundleIdentifier";
 }
@@ -28,3 +30,5 @@ void setCurrentBundleIdentifier(const QString &identifier)
     if (auto *app = QCoreApplication::instance())
         app->setProperty(kBundleIdentifierProperty, identifier);
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace app {
+
 // What tells the two executables apart. Both are built from the same code; each main() names its
 // flavour, and the bundle identifier is what the edition flags read at run time.
 struct Flavour {
@@ -17,3 +19,5 @@ Flavour pdfFlavour();
 // was set (as in most tests). Stored as a property of the application object, not in a global.
 QString currentBundleIdentifier();
 void setCurrentBundleIdentifier(const QString &identifier);
+
+}  // namespace app

@@ -32,9 +32,25 @@ struct NotificationCenter::Private {
     std::mutex mutex;
     quint64 nextId = 1;
     std::vector<std::shared_ptr<Observer>> observers;
+
+    void remove(quint64 id)
+    {
+        std::shared_ptr<Observer> removed;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = std::find_if(observers.begin(), observers.end(),
+                                         [&](const auto &observer) { return observer->id == id; });
+            if (it == observers.end())
+                return;
+            removed = std::move(*it);
+            observers.erase(it);
+        }
+        // `removed` may be the last owner of the callback; it is released outside the lock in case the
+        // callback's captures do something on destruction.
+    }
 };
 
-NotificationCenter::NotificationCenter() : d(std::make_unique<Private>())
+NotificationCenter::NotificationCenter() : d(std::make_shared<Private>())
 {
 }
 
@@ -46,39 +62,30 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const QString &name, const void *sender,
-                                                          DispatchQueue *queue, Callback callback)
+Subscription NotificationCenter::addObserver(const QString &name, const void *sender, DispatchQueue *queue,
+                                             Callback callback)
 {
     if (!callback)
-        return Token();
+        return Subscription();
     auto observer = std::make_shared<Observer>();
     observer->name = name;
     observer->sender = sender;
     observer->queue = queue;
     observer->callback = std::move(callback);
-    std::lock_guard lock(d->mutex);
-    observer->id = d->nextId++;
-    d->observers.push_back(observer);
-    return Token(observer->id);
-}
-
-void NotificationCenter::removeObserver(Token token)
-{
-    if (!token.isValid())
-        return;
-    std::shared_ptr<Observer> removed;
     {
         std::lock_guard lock(d->mutex);
-        const auto it = std::find_if(d->observers.begin(), d->observers.end(),
-                                     [&](const auto &observer) { return observer->id == token.m_id; });
-        if (it == d->observers.end())
-            return;
-        removed = std::move(*it);
-        d->observers.erase(it);
-        removed->removed = true;
+        observer->id = d->nextId++;
+        d->observers.push_back(observer);
     }
-    // `removed` may be the last owner of the callback; release it outside the lock in case the
-    // callback's captures do something on destruction.
+    // Deliveries already queued hold the observer, not the centre: the flag stops them even when the
+    // centre is gone.
+    return Subscription([center = std::weak_ptr<Private>(d), weakObserver = std::weak_ptr<Observer>(observer),
+                         id = observer->id] {
+        if (auto observer = weakObserver.lock())
+            observer->removed = true;
+        if (auto alive = center.lock())
+            alive->remove(id);
+    });
 }
 
 void NotificationCenter::post(const QString &name, const void *sender, const QVariantMap &userInfo)

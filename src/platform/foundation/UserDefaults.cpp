@@ -343,6 +343,18 @@ struct UserDefaults::Core {
             qWarning() << "UserDefaults: could not write" << settings.fileName();
     }
 
+    void removeObserver(quint64 id)
+    {
+        ObserverEntry removed;  // its callback is released outside the lock
+        std::lock_guard lock(mutex);
+        const auto it = std::find_if(observers.begin(), observers.end(),
+                                     [&](const ObserverEntry &entry) { return entry.id == id; });
+        if (it == observers.end())
+            return;
+        removed = std::move(*it);
+        observers.erase(it);
+    }
+
     QVariant value(const QString &key) const
     {
         std::lock_guard lock(mutex);
@@ -640,35 +652,25 @@ void UserDefaults::removeObject(const QString &key)
     m_core->change(key, QVariant());
 }
 
-UserDefaults::Token UserDefaults::addObserver(const QString &key, Observer observer)
+Subscription UserDefaults::addObserver(const QString &key, Observer observer)
 {
     if (!observer)
-        return Token();
-    std::lock_guard lock(m_core->mutex);
+        return Subscription();
     ObserverEntry entry;
-    entry.id = m_core->nextObserverId++;
     entry.key = key;
     entry.callback = std::move(observer);
-    m_core->observers.push_back(entry);
-    return Token(entry.id);
-}
-
-void UserDefaults::removeObserver(Token token)
-{
-    if (!token.isValid())
-        return;
-    ObserverEntry removed;  // its callback is released outside the lock
+    std::shared_ptr<std::atomic<bool>> removed = entry.removed;
+    quint64 id = 0;
     {
         std::lock_guard lock(m_core->mutex);
-        auto &observers = m_core->observers;
-        const auto it = std::find_if(observers.begin(), observers.end(),
-                                     [&](const ObserverEntry &entry) { return entry.id == token.m_id; });
-        if (it == observers.end())
-            return;
-        *it->removed = true;
-        removed = std::move(*it);
-        observers.erase(it);
+        id = entry.id = m_core->nextObserverId++;
+        m_core->observers.push_back(std::move(entry));
     }
+    return Subscription([core = std::weak_ptr<Core>(m_core), removed = std::move(removed), id] {
+        *removed = true;
+        if (auto alive = core.lock())
+            alive->removeObserver(id);
+    });
 }
 
 void UserDefaults::sync()

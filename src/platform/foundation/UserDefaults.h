@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/foundation/ObserverToken.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,8 +21,6 @@ namespace foundation {
 // together), at `sync()`, and when the last instance of the suite goes away. Thread-safe.
 class UserDefaults {
 public:
-    using Token = ObserverToken<UserDefaults>;
-
     // Receives the new value, or an invalid QVariant when the key was removed.
     using Observer = std::function<void(const QVariant &newValue)>;
 
@@ -73,9 +71,11 @@ public:
     void removeObject(const QString &key);
 
     // Calls `observer` synchronously, on the thread that made the change, after every change of `key`
-    // through any instance of this suite.
-    Token addObserver(const QString &key, Observer observer);
-    void removeObserver(Token token);
+    // through any instance of this suite, while the returned subscription lives. Once the subscription
+    // is cancelled or destroyed the observer is not called again (a call already running on another
+    // thread may still complete). The subscription may outlive this instance and the suite. An empty
+    // observer registers nothing and gives an inactive subscription.
+    Subscription addObserver(const QString &key, Observer observer);
 
     // Writes pending changes now and reads changes other processes made to the file.
     void sync();

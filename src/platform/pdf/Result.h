@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/foundation/Result.h"
 
-#include <optional>
-#include <utility>
-#include <variant>
+#include <QString>
 
 namespace pdf {
 
@@ -23,34 +21,6 @@ struct Error {
 };
 
 // The value of a PDF operation or the reason it failed.
-template <typename T> class [[nodiscard]] Result {
-public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T &value() & { return std::get<0>(m_state); }
-    const T &value() const & { return std::get<0>(m_state); }
-    T &&value() && { return std::get<0>(std::move(m_state)); }
-    const Error &error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, Error> m_state;
-};
-
-template <> class [[nodiscard]] Result<void> {
-public:
-    Result() = default;
-    Result(Error error) : m_error(std::move(error)) {}
-
-    bool ok() const { return !m_error.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const Error &error() const { return *m_error; }
-
-private:
-    std::optional<Error> m_error;
-};
+template <typename T> using Result = foundation::Result<T, Error>;
 
 }  // namespace pdf

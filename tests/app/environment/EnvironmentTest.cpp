@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace app {
+
 namespace {
 
 class CountingSyncHandler : public SyncPreferenceHandler {
@@ -189,3 +191,5 @@ TEST_F(EditionFlagsTest, TheFlavoursOfTheTwoExecutables)
 }
 
 }  // namespace
+
+}  // namespace app

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 TEST(Flavour, IdentifiersTellTheFlavoursApart)
 {
     EXPECT_TRUE(notesFlavour().bundleIdentifier.toLower().contains(QLatin1String("note")));
@@ -17,3 +19,5 @@ TEST(Flavour, BundleIdentifierIsReadBackFromTheApplication)
     EXPECT_EQ(currentBundleIdentifier(), QStringLiteral("app.example.Notebook"));
     setCurrentBundleIdentifier(before);
 }
+
+}  // namespace app

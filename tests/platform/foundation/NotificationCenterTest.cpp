@@ -46,7 +46,8 @@ TEST(NotificationCenterTest, DeliversByNameAndSender)
         SCOPED_TRACE(c.what);
         NotificationCenter center;
         int calls = 0;
-        center.addObserver(c.observedName, c.observedSender, nullptr, [&](const Notification &) { ++calls; });
+        const auto subscription = center.addObserver(c.observedName, c.observedSender, nullptr,
+                                                     [&](const Notification &) { ++calls; });
         center.post(c.postedName, c.postedSender);
         EXPECT_EQ(calls, c.delivered ? 1 : 0);
     }
@@ -58,10 +59,11 @@ TEST(NotificationCenterTest, SynchronousDeliveryCarriesTheNotificationOnThePosti
     const int sender = 0;
     Notification received;
     std::thread::id deliveredOn;
-    center.addObserver(QStringLiteral("tagAddedNotify"), nullptr, nullptr, [&](const Notification &n) {
-        received = n;
-        deliveredOn = std::this_thread::get_id();
-    });
+    const auto subscription =
+        center.addObserver(QStringLiteral("tagAddedNotify"), nullptr, nullptr, [&](const Notification &n) {
+            received = n;
+            deliveredOn = std::this_thread::get_id();
+        });
     std::thread poster([&] {
         center.post(QStringLiteral("tagAddedNotify"), &sender,
                     {{QStringLiteral("tag"), QStringLiteral("red")}});
@@ -80,10 +82,11 @@ TEST(NotificationCenterTest, QueuedDeliveryRunsOnTheObserversQueue)
     DispatchQueue queue(QStringLiteral("observer"));
     std::atomic<int> calls{0};
     std::atomic<bool> onQueue{false};
-    center.addObserver(QStringLiteral("n"), nullptr, &queue, [&](const Notification &) {
-        onQueue = queue.isCurrent();
-        ++calls;
-    });
+    const auto subscription =
+        center.addObserver(QStringLiteral("n"), nullptr, &queue, [&](const Notification &) {
+            onQueue = queue.isCurrent();
+            ++calls;
+        });
     center.post(QStringLiteral("n"));
     queue.sync([] {});
     EXPECT_EQ(calls, 1);
@@ -96,11 +99,11 @@ TEST(NotificationCenterTest, MainQueueDeliveryRunsOnTheMainThread)
     DispatchQueue worker(QStringLiteral("poster"));
     bool delivered = false;
     bool onMain = false;
-    center.addObserver(QStringLiteral("iCloudStateChangedNotification"), nullptr, &DispatchQueue::main(),
-                       [&](const Notification &) {
-                           onMain = DispatchQueue::main().isCurrent();
-                           delivered = true;
-                       });
+    const auto subscription = center.addObserver(QStringLiteral("iCloudStateChangedNotification"), nullptr,
+                                                 &DispatchQueue::main(), [&](const Notification &) {
+                                                     onMain = DispatchQueue::main().isCurrent();
+                                                     delivered = true;
+                                                 });
     worker.sync([&] { center.post(QStringLiteral("iCloudStateChangedNotification")); });
     EXPECT_FALSE(delivered);  // asynchronous, even though the main thread is waiting in sync
     ASSERT_TRUE(test::spinUntil([&] { return delivered; }));
@@ -114,10 +117,10 @@ TEST(NotificationCenterTest, RemovedObserverIsNotCalledForQueuedDeliveriesStillP
     std::atomic<bool> release{false};
     queue.async([&] { test::waitUntil([&] { return release.load(); }); });
     std::atomic<int> calls{0};
-    const auto token =
+    auto subscription =
         center.addObserver(QStringLiteral("n"), nullptr, &queue, [&](const Notification &) { ++calls; });
     center.post(QStringLiteral("n"));
-    center.removeObserver(token);
+    subscription.cancel();
     release = true;
     queue.sync([] {});
     EXPECT_EQ(calls, 0);
@@ -127,17 +130,17 @@ TEST(NotificationCenterTest, RemovingObserversDuringDelivery)
 {
     NotificationCenter center;
     std::vector<std::string> calls;
-    NotificationCenter::Token second;
-    NotificationCenter::Token self;
-    center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) {
+    foundation::Subscription second;
+    foundation::Subscription self;
+    const auto first = center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) {
         calls.push_back("first");
-        center.removeObserver(second);  // removes a later observer of the same post
+        second.cancel();  // removes a later observer of the same post
     });
     second = center.addObserver(QStringLiteral("n"), nullptr, nullptr,
                                 [&](const Notification &) { calls.push_back("second"); });
     self = center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) {
         calls.push_back("self");
-        center.removeObserver(self);  // removes itself while running
+        self.cancel();  // removes itself while running
     });
     center.post(QStringLiteral("n"));
     center.post(QStringLiteral("n"));
@@ -149,13 +152,15 @@ TEST(NotificationCenterTest, ObserverAddedDuringDeliveryFirstSeesTheNextPost)
     NotificationCenter center;
     int lateCalls = 0;
     bool added = false;
-    center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) {
-        if (!added) {
-            added = true;
-            center.addObserver(QStringLiteral("n"), nullptr, nullptr,
-                               [&](const Notification &) { ++lateCalls; });
-        }
-    });
+    foundation::Subscription late;
+    const auto subscription =
+        center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) {
+            if (!added) {
+                added = true;
+                late = center.addObserver(QStringLiteral("n"), nullptr, nullptr,
+                                          [&](const Notification &) { ++lateCalls; });
+            }
+        });
     center.post(QStringLiteral("n"));
     EXPECT_EQ(lateCalls, 0);
     center.post(QStringLiteral("n"));
@@ -166,7 +171,7 @@ TEST(NotificationCenterTest, PostingFromInsideADeliveryDeliversTheNestedNotifica
 {
     NotificationCenter center;
     std::vector<QString> seen;
-    center.addObserver(QString(), nullptr, nullptr, [&](const Notification &n) {
+    const auto subscription = center.addObserver(QString(), nullptr, nullptr, [&](const Notification &n) {
         seen.push_back(n.name);
         if (n.name == QStringLiteral("outer"))
             center.post(QStringLiteral("inner"));
@@ -179,26 +184,60 @@ TEST(NotificationCenterTest, InvalidAndRepeatedRemovalsAreHarmless)
 {
     NotificationCenter center;
     int calls = 0;
-    const auto token =
+    auto subscription =
         center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) { ++calls; });
-    EXPECT_TRUE(token.isValid());
-    EXPECT_FALSE(center.addObserver(QStringLiteral("n"), nullptr, nullptr, {}).isValid());
-    center.removeObserver(NotificationCenter::Token());
-    center.removeObserver(token);
-    center.removeObserver(token);
+    EXPECT_TRUE(subscription.isActive());
+    EXPECT_FALSE(center.addObserver(QStringLiteral("n"), nullptr, nullptr, {}).isActive());
+    foundation::Subscription().cancel();
+    subscription.cancel();
+    subscription.cancel();
     center.post(QStringLiteral("n"));
     EXPECT_EQ(calls, 0);
+}
+
+TEST(NotificationCenterTest, DestroyingTheSubscriptionEndsTheRegistration)
+{
+    NotificationCenter center;
+    int calls = 0;
+    {
+        const auto subscription =
+            center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) { ++calls; });
+        center.post(QStringLiteral("n"));
+    }
+    center.post(QStringLiteral("n"));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(NotificationCenterTest, ASubscriptionMayOutliveItsCentre)
+{
+    DispatchQueue queue(QStringLiteral("pending"));
+    std::atomic<bool> release{false};
+    queue.async([&] { test::waitUntil([&] { return release.load(); }); });
+    std::atomic<int> calls{0};
+    foundation::Subscription subscription;
+    {
+        NotificationCenter center;
+        subscription =
+            center.addObserver(QStringLiteral("n"), nullptr, &queue, [&](const Notification &) { ++calls; });
+        center.post(QStringLiteral("n"));  // queued behind the blocked item
+    }
+    subscription.cancel();  // the centre is gone; the queued delivery must still be stopped
+    release = true;
+    queue.sync([] {});
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(subscription.isActive());
 }
 
 TEST(NotificationCenterTest, DefaultCenterIsOneInstance)
 {
     EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
     int calls = 0;
-    const auto token = NotificationCenter::defaultCenter().addObserver(
+    auto subscription = NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("refreshTrashStateNotification"), nullptr, nullptr,
         [&](const Notification &) { ++calls; });
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshTrashStateNotification"));
-    NotificationCenter::defaultCenter().removeObserver(token);
+    subscription.cancel();
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshTrashStateNotification"));
     EXPECT_EQ(calls, 1);
 }
 
@@ -207,7 +246,7 @@ TEST(NotificationCenterTest, ConcurrentPostsAddsAndRemovals)
     NotificationCenter center;
     std::atomic<int> delivered{0};
     std::atomic<bool> stop{false};
-    const auto steady =
+    auto steady =
         center.addObserver(QStringLiteral("n"), nullptr, nullptr, [&](const Notification &) { ++delivered; });
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t) {
@@ -218,16 +257,16 @@ TEST(NotificationCenterTest, ConcurrentPostsAddsAndRemovals)
     }
     threads.emplace_back([&] {
         while (!stop) {
-            const auto token =
+            auto subscription =
                 center.addObserver(QStringLiteral("n"), nullptr, nullptr, [](const Notification &) {});
-            center.removeObserver(token);
+            subscription.cancel();
         }
     });
     for (int t = 0; t < 3; ++t)
         threads[t].join();
     stop = true;
     threads.back().join();
-    center.removeObserver(steady);
+    steady.cancel();
     EXPECT_EQ(delivered, 900);
 }
 

@@ -248,7 +248,7 @@ TEST_F(UserDefaultsTest, InstancesOfOneSuiteShareValuesAndObservers)
     UserDefaults second(QStringLiteral("shared"), folder.path());
     UserDefaults otherSuite(QStringLiteral("other"), folder.path());
     QVariantList seen;
-    const auto token =
+    auto subscription =
         first.addObserver(QStringLiteral("windowwidth"), [&](const QVariant &v) { seen.append(v); });
     second.setInteger(QStringLiteral("windowwidth"), 800);
     otherSuite.setInteger(QStringLiteral("windowwidth"), 1);
@@ -256,7 +256,7 @@ TEST_F(UserDefaultsTest, InstancesOfOneSuiteShareValuesAndObservers)
     EXPECT_EQ(seen, QVariantList{qint64(800)});
     EXPECT_EQ(first.filePath(), second.filePath());
     EXPECT_NE(first.filePath(), otherSuite.filePath());
-    first.removeObserver(token);
+    subscription.cancel();
 }
 
 TEST_F(UserDefaultsTest, ObserversSeeEveryChangeOfTheirKeyOnTheChangingThread)
@@ -264,13 +264,13 @@ TEST_F(UserDefaultsTest, ObserversSeeEveryChangeOfTheirKeyOnTheChangingThread)
     UserDefaults defaults(QStringLiteral("suite"), folder.path());
     std::vector<std::pair<QVariant, std::thread::id>> calls;
     std::mutex mutex;
-    const auto token =
+    auto subscription =
         defaults.addObserver(QStringLiteral("icloud_sync_preference"), [&](const QVariant &value) {
             std::lock_guard lock(mutex);
             calls.emplace_back(value, std::this_thread::get_id());
         });
     int otherKeyCalls = 0;
-    const auto otherToken =
+    auto otherSubscription =
         defaults.addObserver(QStringLiteral("other"), [&](const QVariant &) { ++otherKeyCalls; });
 
     defaults.setBool(QStringLiteral("icloud_sync_preference"), false);
@@ -280,7 +280,7 @@ TEST_F(UserDefaultsTest, ObserversSeeEveryChangeOfTheirKeyOnTheChangingThread)
     const auto writerId = writer.get_id();
     writer.join();
     defaults.removeObject(QStringLiteral("icloud_sync_preference"));
-    defaults.removeObserver(token);
+    subscription.cancel();
     defaults.setBool(QStringLiteral("icloud_sync_preference"), false);
 
     ASSERT_EQ(calls.size(), 4u);
@@ -291,19 +291,19 @@ TEST_F(UserDefaultsTest, ObserversSeeEveryChangeOfTheirKeyOnTheChangingThread)
     EXPECT_EQ(calls[2].second, writerId);
     EXPECT_FALSE(calls[3].first.isValid());
     EXPECT_EQ(otherKeyCalls, 0);
-    defaults.removeObserver(otherToken);
+    otherSubscription.cancel();
 }
 
 TEST_F(UserDefaultsTest, ObserverMayReadWriteAndRemoveItselfDuringTheCall)
 {
     UserDefaults defaults(QStringLiteral("suite"), folder.path());
     int calls = 0;
-    UserDefaults::Token token;
-    token = defaults.addObserver(QStringLiteral("a"), [&](const QVariant &value) {
+    foundation::Subscription subscription;
+    subscription = defaults.addObserver(QStringLiteral("a"), [&](const QVariant &value) {
         ++calls;
         EXPECT_EQ(defaults.object(QStringLiteral("a")), value);
         defaults.setInteger(QStringLiteral("b"), value.toLongLong() * 2);
-        defaults.removeObserver(token);
+        subscription.cancel();
     });
     defaults.setInteger(QStringLiteral("a"), 21);
     defaults.setInteger(QStringLiteral("a"), 22);
@@ -311,12 +311,56 @@ TEST_F(UserDefaultsTest, ObserverMayReadWriteAndRemoveItselfDuringTheCall)
     EXPECT_EQ(defaults.integer(QStringLiteral("b")), 42);
 }
 
+TEST_F(UserDefaultsTest, DestroyingTheSubscriptionEndsTheObservation)
+{
+    UserDefaults defaults(QStringLiteral("suite"), folder.path());
+    int calls = 0;
+    {
+        const auto subscription =
+            defaults.addObserver(QStringLiteral("a"), [&](const QVariant &) { ++calls; });
+        defaults.setInteger(QStringLiteral("a"), 1);
+    }
+    defaults.setInteger(QStringLiteral("a"), 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(defaults.addObserver(QStringLiteral("a"), {}).isActive());
+}
+
+TEST_F(UserDefaultsTest, ASubscriptionMayOutliveTheInstanceAndTheSuite)
+{
+    int calls = 0;
+    foundation::Subscription subscription;
+    {
+        UserDefaults first(QStringLiteral("suite"), folder.path());
+        subscription = first.addObserver(QStringLiteral("a"), [&](const QVariant &) { ++calls; });
+    }
+    {
+        // The suite was closed with its last instance: a new one starts without the old observer.
+        UserDefaults reopened(QStringLiteral("suite"), folder.path());
+        reopened.setInteger(QStringLiteral("a"), 1);
+        EXPECT_EQ(calls, 0);
+    }
+    subscription.cancel();
+    EXPECT_FALSE(subscription.isActive());
+
+    // Alive through another instance of the suite, the observation goes on after its own instance is gone.
+    UserDefaults keeper(QStringLiteral("kept"), folder.path());
+    {
+        UserDefaults first(QStringLiteral("kept"), folder.path());
+        subscription = first.addObserver(QStringLiteral("a"), [&](const QVariant &) { ++calls; });
+    }
+    keeper.setInteger(QStringLiteral("a"), 1);
+    EXPECT_EQ(calls, 1);
+    subscription.cancel();
+    keeper.setInteger(QStringLiteral("a"), 2);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
 {
     {
         UserDefaults defaults(QStringLiteral("suite"), folder.path());
         std::atomic<int> observed{0};
-        const auto token =
+        auto subscription =
             defaults.addObserver(QStringLiteral("t0-k0"), [&](const QVariant &) { ++observed; });
         std::vector<std::thread> writers;
         for (int t = 0; t < 4; ++t) {
@@ -332,7 +376,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
         for (auto &writer : writers)
             writer.join();
         EXPECT_EQ(observed, 1);
-        defaults.removeObserver(token);
+        subscription.cancel();
     }
     UserDefaults reread(QStringLiteral("suite"), folder.path());
     EXPECT_EQ(reread.keys().size(), 80);

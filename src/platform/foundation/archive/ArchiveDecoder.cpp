@@ -43,7 +43,7 @@ public:
             value.reset();
         }
         if (!value) {
-            return ArchiveResult<ArchiveValue>::failure(m_error);
+            return ArchiveError{m_error};
         }
         return std::move(*value);
     }
@@ -461,20 +461,19 @@ ArchiveResult<ArchiveValue> decodeArchive(const QByteArray &data, const ArchiveR
                                           const ArchiveLimits &limits)
 {
     if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {
-        return ArchiveResult<ArchiveValue>::failure(QStringLiteral("not an archive"));
+        return ArchiveError{QStringLiteral("not an archive")};
     }
     const quint8 version = quint8(data.at(sizeof kMagic));
     if (version == 0) {
-        return ArchiveResult<ArchiveValue>::failure(QStringLiteral("invalid archive format version 0"));
+        return ArchiveError{QStringLiteral("invalid archive format version 0")};
     }
     if (version > kFormatVersion) {
-        return ArchiveResult<ArchiveValue>::failure(
-            QStringLiteral("archive format version %1 is newer than the supported version %2")
-                .arg(version)
-                .arg(kFormatVersion));
+        return ArchiveError{QStringLiteral("archive format version %1 is newer than the supported version %2")
+                                .arg(version)
+                                .arg(kFormatVersion)};
     }
     if (data.size() == kHeaderSize) {
-        return ArchiveResult<ArchiveValue>::failure(QStringLiteral("archive holds no value"));
+        return ArchiveError{QStringLiteral("archive holds no value")};
     }
     Decoder decoder(data.sliced(kHeaderSize), registry, limits);
     return decoder.decode();

@@ -14,24 +14,21 @@ ArchiveResult<ArchiveObject> ArchiveRegistry::decodeObject(ArchiveObject object)
 {
     const auto found = m_coders.constFind(object.className);
     if (found == m_coders.constEnd()) {
-        return ArchiveResult<ArchiveObject>::failure(
-            QStringLiteral("unknown class '%1'").arg(object.className));
+        return ArchiveError{QStringLiteral("unknown class '%1'").arg(object.className)};
     }
     if (object.version < 1) {
-        return ArchiveResult<ArchiveObject>::failure(
-            QStringLiteral("class '%1' has invalid version %2").arg(object.className).arg(object.version));
+        return ArchiveError{
+            QStringLiteral("class '%1' has invalid version %2").arg(object.className).arg(object.version)};
     }
     if (object.version > found->version) {
-        return ArchiveResult<ArchiveObject>::failure(
-            QStringLiteral("class '%1' version %2 is newer than the supported version %3")
-                .arg(object.className)
-                .arg(object.version)
-                .arg(found->version));
+        return ArchiveError{QStringLiteral("class '%1' version %2 is newer than the supported version %3")
+                                .arg(object.className)
+                                .arg(object.version)
+                                .arg(found->version)};
     }
     ArchiveResult<std::any> instance = found->decode(object.fields, object.version);
     if (!instance) {
-        return ArchiveResult<ArchiveObject>::failure(
-            QStringLiteral("class '%1': %2").arg(object.className, instance.error().message));
+        return ArchiveError{QStringLiteral("class '%1': %2").arg(object.className, instance.error().message)};
     }
     object.instance = std::move(instance).value();
     return object;

@@ -98,8 +98,8 @@ template <typename T> ArchiveValue ArchiveRegistry::toValue(const T &object) con
 template <typename T> ArchiveResult<T> ArchiveRegistry::toInstance(const ArchiveValue &value) const
 {
     if (!value.isObject()) {
-        return ArchiveResult<T>::failure(
-            QStringLiteral("expected a typed object, found %1").arg(archiveTypeName(value.type())));
+        return ArchiveError{
+            QStringLiteral("expected a typed object, found %1").arg(archiveTypeName(value.type()))};
     }
     if (const T *instance = value.objectInstance<T>()) {
         return *instance;
@@ -111,8 +111,8 @@ template <typename T> ArchiveResult<T> ArchiveRegistry::toInstance(const Archive
     if (const T *instance = std::any_cast<T>(&decoded->instance)) {
         return *instance;
     }
-    return ArchiveResult<T>::failure(
-        QStringLiteral("typed object of class '%1' is not of the requested type").arg(value.className()));
+    return ArchiveError{
+        QStringLiteral("typed object of class '%1' is not of the requested type").arg(value.className())};
 }
 
 }  // namespace foundation

@@ -32,7 +32,7 @@ struct StrokeCoder {
                 if (storedVersion == 1) {
                     const ArchiveValue width = fields.value(QStringLiteral("width"));
                     if (!width.isFloat32()) {
-                        return ArchiveResult<Stroke>::failure(QStringLiteral("width must be a float32"));
+                        return ArchiveError{QStringLiteral("width must be a float32")};
                     }
                     return Stroke{width.toDouble(), false};
                 }

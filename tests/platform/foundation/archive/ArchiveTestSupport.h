@@ -48,12 +48,12 @@ inline foundation::ArchiveResult<Marker> decodeMarker(const foundation::ArchiveD
     const foundation::ArchiveValue label = fields.value(QStringLiteral("label"));
     const foundation::ArchiveValue outline = fields.value(QStringLiteral("outline"));
     if (!label.isString() || !outline.isArray()) {
-        return foundation::ArchiveResult<Marker>::failure(QStringLiteral("label and outline are required"));
+        return foundation::ArchiveError{QStringLiteral("label and outline are required")};
     }
     Marker marker{label.toString(), {}, fields.value(QStringLiteral("strokeSize")).toDouble()};
     for (const foundation::ArchiveValue &point : outline.toArray()) {
         if (!point.isPoint()) {
-            return foundation::ArchiveResult<Marker>::failure(QStringLiteral("outline holds a non-point"));
+            return foundation::ArchiveError{QStringLiteral("outline holds a non-point")};
         }
         marker.outline.append(point.toPoint());
     }

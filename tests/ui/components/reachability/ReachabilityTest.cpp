@@ -77,6 +77,7 @@ void spinUntil(const std::function<bool()> &done)
 struct Recorder {
     QStringList events;
     QList<QThread *> threads;
+    foundation::Subscription notifications;
 
     void attach(Reachability &monitor, foundation::NotificationCenter &center)
     {
@@ -85,7 +86,7 @@ struct Recorder {
             [this](Reachability &r) { record("reachable " + r.currentConnectionText()); });
         monitor.setWhenUnreachable(
             [this](Reachability &r) { record("unreachable " + r.currentConnectionText()); });
-        center.addObserver(
+        notifications = center.addObserver(
             QString::fromLatin1(Reachability::kChangedNotification), &monitor, nullptr,
             [this](const foundation::Notification &) { record(QStringLiteral("notification")); });
     }
