@@ -5,7 +5,8 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Debug info would otherwise tie each result to the build folder; CI builds in a fresh clone.
 export CCACHE_NOHASHDIR=1
-JOBS="$(nproc)"
+# JOBS from the environment wins, so several checkouts can share one machine.
+JOBS="${JOBS:-$(nproc)}"
 
 # configure BUILD_DIR [cmake args...]: configure once, reconfigure only when asked for new options.
 configure() {
