@@ -280,7 +280,11 @@ ArchiveResult<QColor> readColor(const ArchiveValue &value, const QString &key)
     if (!(color.alpha >= 0 && color.alpha <= 1)) {
         return failure<QColor>(QStringLiteral("'%1' has an alpha outside 0 to 1").arg(key));
     }
-    return color.toColor();
+    // QColor keeps a colour in 16-bit integers, or in half floats when a component lies outside 0..1,
+    // so a colour read once can write back other floats that read as another QColor (a component just
+    // below 0 rounds to -0 and makes the colour plain RGB). Passing it through the stored form once
+    // more gives the colour that every later write and read keeps.
+    return ArchiveColor::fromColor(color.toColor()).toColor();
 }
 
 ArchiveResult<ParagraphStyle> readParagraphStyle(const ArchiveValue &value)

@@ -340,6 +340,25 @@ TEST(AttributedStringCoderTest, readingMergesNeighboursThatReadAsEqual)
     EXPECT_EQ(decoded->runs().size(), 1);
 }
 
+TEST(AttributedStringCoderTest, aColourReadOnceIsWrittenAndReadAgainUnchanged)
+{
+    // A green just below zero makes an extended colour whose half floats round it to -0: written
+    // back as is, it would read as a plain RGB colour with slightly different red.
+    const ArchiveDictionary fields{
+        {QStringLiteral("string"), "x"},
+        {QStringLiteral("runs"),
+         ArchiveArray{ArchiveDictionary{
+             {QStringLiteral("length"), 1},
+             {QStringLiteral("background"), ArchiveColor{0.98039216f, -9.1e-10f, 0, 0.5f}}}}}};
+    const ArchiveResult<AttributedString> read = attributedStringFromFields(fields, 1);
+    ASSERT_TRUE(read.ok()) << read.errorMessage().toStdString();
+
+    const ArchiveResult<AttributedString> again = decodeText(encodeText(read.value()));
+
+    ASSERT_TRUE(again.ok()) << again.errorMessage().toStdString();
+    EXPECT_EQ(again.value(), read.value());
+}
+
 TEST(AttributedStringCoderTest, aNewerVersionOrARepeatedRegistrationIsRefused)
 {
     ArchiveRegistry registry = textRegistry();
