@@ -18,6 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable failure output for attribute values.
+inline void PrintTo(const QVariant &value, std::ostream *os)
+{
+    *os << (value.isValid() ? value.toString().left(60).toStdString() + " (" + value.typeName() + ")" : "nil");
+}
+
 // The three stores of the real schema in a temporary folder and one private root context, used inside
 // performAndWait blocks.
 class EntityFixture : public ::testing::Test {
