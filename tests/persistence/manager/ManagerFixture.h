@@ -19,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Records every hand-off.
 class RecordingCollector : public persistence::SavedChangesCollector {
