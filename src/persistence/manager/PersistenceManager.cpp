@@ -61,7 +61,9 @@ Result<std::shared_ptr<PersistenceManager>> PersistenceManager::create(const QSt
 }
 
 PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies dependencies)
-    : m_stores(std::move(stores)), m_dependencies(std::move(dependencies))
+    : m_stores(std::move(stores)),
+      m_dependencies(std::move(dependencies)),
+      m_factories(m_stores.cloud, m_stores.local)
 {
     if (!m_dependencies.isUndoEnabled)
         m_dependencies.isUndoEnabled = [] { return Environment::sharedEnvironment().undoEnabled.load(); };

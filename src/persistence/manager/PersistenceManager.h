@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/SaveInterfaces.h"
 #include "persistence/model/PersistenceError.h"
 #include "persistence/model/StoreLoader.h"
@@ -82,6 +83,9 @@ public:
     std::shared_ptr<store::ManagedObjectContext> newWritingContext(
         const std::shared_ptr<store::ManagedObjectContext> &parent = nullptr) const;
 
+    // The factories of every entity, over this manager's stores.
+    EntityFactories &factories() { return m_factories; }
+
     // Saves begun through saveContext whose completion has not run yet. Raised on the saving context's
     // queue, lowered on the main queue one turn after the completion.
     qint64 isPrivateObjectSaving() const { return m_savingCount.load(); }
@@ -128,6 +132,7 @@ private:
     std::shared_ptr<store::ManagedObjectContext> m_thumb;   // Guarded by `m_lazyMutex`.
     std::shared_ptr<store::ManagedObjectContext> m_social;  // Guarded by `m_lazyMutex`.
     std::atomic<qint64> m_savingCount{0};
+    EntityFactories m_factories;
 };
 
 }  // namespace persistence
