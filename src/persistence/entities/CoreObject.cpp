@@ -138,7 +138,8 @@ std::shared_ptr<CoreObject> CoreObject::logicalParent() const
         else if (auto *folder = dynamic_cast<const Folder *>(this))
             parenttag = folder->parenttag();
         store::ManagedObjectContext *context = managedObjectContext();
-        if (!parenttag || !context)
+        // An empty tag files the object at the top level: no folder has an empty record name.
+        if (!parenttag || parenttag->isEmpty() || !context)
             return nullptr;
         return fetchObjectByRecordName<Folder>(*parenttag, *context);
     }
