@@ -85,11 +85,12 @@ struct Reference {
         sqlite3_open(QFile::encodeName(file).constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Annotation (Z_PK, Z_OPT, added, lastUpdate, recordName, recordID, ownername, "
-                           "type, \"order\", boundx1, boundy1, boundw, boundh, linewidth, drawpoints, parent) "
-                           "VALUES (?, 1, ?, ?, ?, ?, ?, '/BeautyInk', ?, 10, ?, 100, 20, 2.5, ?, 1)",
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Annotation (Z_PK, Z_OPT, added, lastUpdate, recordName, recordID, ownername, "
+            "type, \"order\", boundx1, boundy1, boundw, boundh, linewidth, drawpoints, parent) "
+            "VALUES (?, 1, ?, ?, ?, ?, ?, '/BeautyInk', ?, 10, ?, 100, 20, 2.5, ?, 1)",
+            -1, &insert, nullptr);
     }
     ~Reference()
     {
@@ -131,7 +132,8 @@ int main(int argc, char **argv)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     QTemporaryDir ours(base + QStringLiteral("/inkwarden-bench-XXXXXX"));
     QTemporaryDir reference(base + QStringLiteral("/inkwarden-bench-XXXXXX"));
 
@@ -154,7 +156,8 @@ int main(int argc, char **argv)
     store::ObjectID groupID;
     auto setup = manager->newWritingContext();
     setup->performAndWait([&] {
-        auto group = manager->factories().availableFolderGroup(nullptr, *setup, false, manager->sharedPersistentStore());
+        auto group = manager->factories().availableFolderGroup(nullptr, *setup, false,
+                                                               manager->sharedPersistentStore());
         auto note = manager->factories().createNote(group, *setup, false);
         auto annotations = manager->factories().availableAnnotationGroup(note, *setup, false, false, false);
         (void)setup->obtainPermanentIDs({annotations});
@@ -187,7 +190,7 @@ int main(int argc, char **argv)
 
     const double oursMedian = median(oursTimes);
     const double referenceMedian = median(referenceTimes);
-    std::printf("save_annotation: ours=%.3fms ref=%.3fms ratio=%.2f median=%.3fms\n", oursMedian, referenceMedian,
-                oursMedian / referenceMedian, oursMedian);
+    std::printf("save_annotation: ours=%.3fms ref=%.3fms ratio=%.2f median=%.3fms\n", oursMedian,
+                referenceMedian, oursMedian / referenceMedian, oursMedian);
     return 0;
 }

@@ -18,12 +18,15 @@ namespace {
 
 class PlainChildFactory : public EntityChildFactory {
 public:
-    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container, const QString &key) override
+    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container,
+                                                    const QString &key) override
     {
         for (const EntityDataChildren &children : kEntityDataChildren) {
-            if (container.entity()->name() != QLatin1String(children.entity) || key != QLatin1String(children.key))
+            if (container.entity()->name() != QLatin1String(children.entity) ||
+                key != QLatin1String(children.key))
                 continue;
-            const auto *relationship = container.entity()->relationship(QString::fromLatin1(children.relationship));
+            const auto *relationship =
+                container.entity()->relationship(QString::fromLatin1(children.relationship));
             auto child = container.managedObjectContext()->insertNewObject(relationship->destinationName);
             if (!child)
                 std::abort();
@@ -56,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!readEntityData(input, *entity, includeChildren))
         return 0;
 
-    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                       coordinator);
+    auto context = store::ManagedObjectContext::create(
+        store::ManagedObjectContext::ConcurrencyType::PrivateQueue, coordinator);
     context->performAndWait([&] {
         auto object = context->insertNewObject(entityName).value();
         PlainChildFactory factory;

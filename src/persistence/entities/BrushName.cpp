@@ -40,8 +40,8 @@ std::optional<BrushName> brushNameFromRawValue(const QString &raw)
 
 bool isHighlighter(BrushName name)
 {
-    return name == BrushName::HighlighterMarker || name == BrushName::HighlighterText
-           || name == BrushName::HighlighterAndPen;
+    return name == BrushName::HighlighterMarker || name == BrushName::HighlighterText ||
+           name == BrushName::HighlighterAndPen;
 }
 
 }  // namespace persistence

@@ -99,8 +99,8 @@ SharingState CoreObject::sharingState(QSet<const store::ManagedObject *> &visite
         return SharingState::NotShared;
 
     const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag = %@"), {*recordName()});
-    for (const auto &subfolder :
-         fetchSortedObjects<Folder>(filedHere, store::SortDescriptor{QStringLiteral("order"), false}, *context)) {
+    for (const auto &subfolder : fetchSortedObjects<Folder>(
+             filedHere, store::SortDescriptor{QStringLiteral("order"), false}, *context)) {
         // A folder filed, through its sub-folders, under itself is looked at once.
         if (visited.contains(subfolder.get()))
             continue;

@@ -63,7 +63,8 @@ void applyTree(store::ManagedObject &object, const EntityDataTree &tree, bool in
         for (const EntityDataTree &childTree : children) {
             auto child = factory.makeChild(object, key);
             if (!child) {
-                qWarning().noquote() << "Entity data: no child made for" << key << "of" << tree.entity->name();
+                qWarning().noquote() << "Entity data: no child made for" << key << "of"
+                                     << tree.entity->name();
                 continue;
             }
             applyTree(*child, childTree, includeRecordName, factory);
@@ -81,7 +82,8 @@ QByteArray toData(const store::ManagedObject &object, bool committed, bool inclu
     DataDictionary dictionary;
     const QVariantMap committedValues = committed ? object.committedValuesForKeys() : QVariantMap();
     for (const auto &attribute : entity->attributes()) {
-        const QVariant value = committed ? committedValues.value(attribute.name) : object.value(attribute.name);
+        const QVariant value =
+            committed ? committedValues.value(attribute.name) : object.value(attribute.name);
         dictionary.insert(attribute.name, archiveObject(archiveValueOf(attribute.type, value)));
     }
     for (const EntityDataChildren &children : kEntityDataChildren) {
@@ -100,7 +102,8 @@ QByteArray toData(const store::ManagedObject &object, bool committed, bool inclu
         }
         dictionary.insert(QString::fromLatin1(children.key), archiveDataDictionary(childData));
     }
-    const auto parent = entity->relationship(QStringLiteral("parent")) ? object.related(QStringLiteral("parent")) : nullptr;
+    const auto parent =
+        entity->relationship(QStringLiteral("parent")) ? object.related(QStringLiteral("parent")) : nullptr;
     dictionary.insert(QString::fromLatin1(kEntityDataParentKey),
                       archiveObject(ArchiveValue(parent ? recordNameOf(*parent) : QString(""))));
     return archiveDataDictionary(dictionary);
@@ -127,7 +130,8 @@ std::optional<QString> parentRecordNameFromData(const QByteArray &data)
     if (!dictionary || !dictionary->contains(QString::fromLatin1(kEntityDataParentKey)))
         return std::nullopt;
     static const foundation::ArchiveRegistry noClasses;
-    auto parent = foundation::decodeArchive(dictionary->value(QString::fromLatin1(kEntityDataParentKey)), noClasses);
+    auto parent =
+        foundation::decodeArchive(dictionary->value(QString::fromLatin1(kEntityDataParentKey)), noClasses);
     if (!parent || !parent->isString())
         return std::nullopt;
     return parent->toString();

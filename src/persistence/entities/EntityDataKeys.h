@@ -31,8 +31,8 @@ inline constexpr std::array<EntityDataChildren, 7> kEntityDataChildren{{
 // The entities that write and apply entity data: the containers above and three leaves. Every other
 // entity writes empty data and applies nothing.
 inline constexpr std::array<const char *, 9> kEntityDataEntities{
-    {"Note", "AnnotationGroup", "Annotation", "PDFSliceGroup", "PDFSlice", "TBlock", "TColumn", "TParagraphGroup",
-     "TParagraph"}};
+    {"Note", "AnnotationGroup", "Annotation", "PDFSliceGroup", "PDFSlice", "TBlock", "TColumn",
+     "TParagraphGroup", "TParagraph"}};
 
 // The key of the parent's record name.
 inline constexpr const char *kEntityDataParentKey = "parent";

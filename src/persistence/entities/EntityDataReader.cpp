@@ -36,7 +36,8 @@ foundation::ArchiveResult<ArchiveValue> decodeValue(const QByteArray &archive)
 }
 
 // The QVariant of an archived value when it fits the attribute's type.
-std::optional<QVariant> attributeValue(const store::AttributeDescription &attribute, const ArchiveValue &value)
+std::optional<QVariant> attributeValue(const store::AttributeDescription &attribute,
+                                       const ArchiveValue &value)
 {
     QVariant raw;
     switch (attribute.type) {
@@ -98,7 +99,8 @@ bool isAcceptableIdentity(const store::EntityDescription &entity, const QString 
     return true;
 }
 
-const store::RelationshipDescription *childrenRelationship(const store::EntityDescription &entity, const QString &key)
+const store::RelationshipDescription *childrenRelationship(const store::EntityDescription &entity,
+                                                           const QString &key)
 {
     for (const EntityDataChildren &children : kEntityDataChildren) {
         if (entity.name() == QLatin1String(children.entity) && key == QLatin1String(children.key))
@@ -123,7 +125,8 @@ Result<EntityDataTree> readEntityData(const QByteArray &data, const store::Entit
         if (const store::AttributeDescription *attribute = entity.attribute(key)) {
             auto decoded = decodeValue(entry.value());
             if (!decoded)
-                return malformed(entity, QStringLiteral("\"%1\" does not decode: %2").arg(key, decoded.errorMessage()));
+                return malformed(
+                    entity, QStringLiteral("\"%1\" does not decode: %2").arg(key, decoded.errorMessage()));
             if (decoded->isNull()) {
                 tree.attributes.insert(key, std::nullopt);
                 continue;

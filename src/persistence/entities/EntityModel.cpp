@@ -26,7 +26,8 @@ void setEntityClasses(store::ModelBuilder &builder)
 {
     setClasses<Folder, FolderGroup, FolderNameMap, ParentTagMap, Note, AnnotationGroup, Annotation, Comment,
                PDFSliceGroup, PDFSlice, HistoryGroup, History, Recording, TBlock, TColumn, TParagraphGroup,
-               TParagraph, BrushColor, BrushStyle, FontStyle, CustomStamp, Thumb, DeletedCloudKitObject>(builder);
+               TParagraph, BrushColor, BrushStyle, FontStyle, CustomStamp, Thumb, DeletedCloudKitObject>(
+        builder);
 }
 
 std::shared_ptr<const store::Model> persistenceModel()

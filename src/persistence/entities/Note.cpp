@@ -54,7 +54,8 @@ QString Note::displayName(const PlainTextReader &plainText, const QLocale &local
 QList<std::shared_ptr<TBlock>> Note::sortedBlocks() const
 {
     QList<std::shared_ptr<TBlock>> sorted = blocks();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a->order() < b->order(); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a->order() < b->order(); });
     sorted.removeIf([](const auto &block) { return block->isDeleted(); });
     return sorted;
 }

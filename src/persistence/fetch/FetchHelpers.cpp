@@ -34,7 +34,8 @@ store::Predicate predicateFor(const QString &format, const QVariantList &argumen
     return parsed.value();
 }
 
-QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName, const store::Predicate &predicate,
+QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName,
+                                                          const store::Predicate &predicate,
                                                           store::ManagedObjectContext &context,
                                                           store::PersistentStore *restrictedTo)
 {
@@ -45,7 +46,8 @@ QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityN
     return run(request, context);
 }
 
-std::shared_ptr<store::ManagedObject> fetchObjectByRecordName(const QString &entityName, const QString &recordName,
+std::shared_ptr<store::ManagedObject> fetchObjectByRecordName(const QString &entityName,
+                                                              const QString &recordName,
                                                               store::ManagedObjectContext &context)
 {
     store::FetchRequest<> request(entityName);
@@ -58,10 +60,10 @@ std::shared_ptr<store::ManagedObject> fetchObjectByRecordName(const QString &ent
     return found.first();
 }
 
-QList<std::shared_ptr<store::ManagedObject>> fetchSortedObjects(const QString &entityName,
-                                                                const store::Predicate &predicate,
-                                                                const std::optional<store::SortDescriptor> &sort,
-                                                                store::ManagedObjectContext &context, bool)
+QList<std::shared_ptr<store::ManagedObject>>
+fetchSortedObjects(const QString &entityName, const store::Predicate &predicate,
+                   const std::optional<store::SortDescriptor> &sort, store::ManagedObjectContext &context,
+                   bool)
 {
     store::FetchRequest<> request(entityName);
     request.predicate = predicate;

@@ -23,22 +23,23 @@ store::Predicate predicateFor(const QString &format, const QVariantList &argumen
 
 // The objects of the entity matching the predicate, in the store's order. With a store, only that
 // store is searched.
-QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName, const store::Predicate &predicate,
+QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName,
+                                                          const store::Predicate &predicate,
                                                           store::ManagedObjectContext &context,
                                                           store::PersistentStore *restrictedTo = nullptr);
 
 // The object of the entity whose recordName is `recordName`, or null. Several matches print
 // "ERROR: Found more then one core data object with recordName" and give the first.
-std::shared_ptr<store::ManagedObject> fetchObjectByRecordName(const QString &entityName, const QString &recordName,
+std::shared_ptr<store::ManagedObject> fetchObjectByRecordName(const QString &entityName,
+                                                              const QString &recordName,
                                                               store::ManagedObjectContext &context);
 
 // Like fetchObjects over every store, sorted by the descriptor when one is given. The store has no
 // faults, so objects always come with their values (the flag is accepted for callers that state intent).
-QList<std::shared_ptr<store::ManagedObject>> fetchSortedObjects(const QString &entityName,
-                                                                const store::Predicate &predicate,
-                                                                const std::optional<store::SortDescriptor> &sort,
-                                                                store::ManagedObjectContext &context,
-                                                                bool includePropertyValues = true);
+QList<std::shared_ptr<store::ManagedObject>>
+fetchSortedObjects(const QString &entityName, const store::Predicate &predicate,
+                   const std::optional<store::SortDescriptor> &sort, store::ManagedObjectContext &context,
+                   bool includePropertyValues = true);
 
 // How many objects of `childEntityName` have "parent.recordName" equal to `containerRecordName`,
 // counted without loading them.
@@ -47,7 +48,8 @@ int countChildren(const QString &containerRecordName, const QString &childEntity
 
 // Typed forms: objects of other classes than T are left out.
 template <typename T>
-QList<std::shared_ptr<T>> fetchObjects(const store::Predicate &predicate, store::ManagedObjectContext &context,
+QList<std::shared_ptr<T>> fetchObjects(const store::Predicate &predicate,
+                                       store::ManagedObjectContext &context,
                                        store::PersistentStore *restrictedTo = nullptr)
 {
     QList<std::shared_ptr<T>> typed;

@@ -32,7 +32,8 @@ QString ownerOf(const std::shared_ptr<CoreObject> &parent)
 }
 
 // The parent as the given context holds it.
-template <typename T> std::shared_ptr<T> inContext(const std::shared_ptr<T> &object, store::ManagedObjectContext &context)
+template <typename T>
+std::shared_ptr<T> inContext(const std::shared_ptr<T> &object, store::ManagedObjectContext &context)
 {
     if (!object || object->managedObjectContext() == &context)
         return object;
@@ -41,8 +42,8 @@ template <typename T> std::shared_ptr<T> inContext(const std::shared_ptr<T> &obj
 
 // Steps 1 to 3 of every factory: insert, name, time stamps.
 template <typename T>
-std::shared_ptr<T> insertNamed(store::ManagedObjectContext &context, const QDateTime &added, const QDateTime &now,
-                               const std::optional<QString> &recordName = std::nullopt)
+std::shared_ptr<T> insertNamed(store::ManagedObjectContext &context, const QDateTime &added,
+                               const QDateTime &now, const std::optional<QString> &recordName = std::nullopt)
 {
     auto object = context.insertNewObject<T>();
     if (!object)
@@ -53,7 +54,8 @@ std::shared_ptr<T> insertNamed(store::ManagedObjectContext &context, const QDate
     return object;
 }
 
-void assignToStoreOf(const std::shared_ptr<store::ManagedObject> &object, const std::shared_ptr<store::ManagedObject> &parent,
+void assignToStoreOf(const std::shared_ptr<store::ManagedObject> &object,
+                     const std::shared_ptr<store::ManagedObject> &parent,
                      store::ManagedObjectContext &context)
 {
     if (!parent)
@@ -64,7 +66,8 @@ void assignToStoreOf(const std::shared_ptr<store::ManagedObject> &object, const 
 
 // A child of `parent` made by the common steps, in the parent's store.
 template <typename T, typename P>
-std::shared_ptr<T> makeChildOf(const std::shared_ptr<P> &parentIn, store::ManagedObjectContext &context, bool isPublic)
+std::shared_ptr<T> makeChildOf(const std::shared_ptr<P> &parentIn, store::ManagedObjectContext &context,
+                               bool isPublic)
 {
     const auto parent = inContext(parentIn, context);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -82,7 +85,8 @@ template <typename T, typename P> std::shared_ptr<T> makeTextNoteChild(const std
     store::ManagedObjectContext *context = parent ? parent->managedObjectContext() : nullptr;
     if (!context)
         return nullptr;
-    auto object = insertNamed<T>(*context, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), QDateTime::currentDateTimeUtc());
+    auto object =
+        insertNamed<T>(*context, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), QDateTime::currentDateTimeUtc());
     object->setOwnername(ownerOf(parent));
     object->setParent(parent);
     object->setRecordID(false);
@@ -120,7 +124,8 @@ std::shared_ptr<Note> EntityFactories::createNote(const std::shared_ptr<FolderGr
     return note;
 }
 
-std::shared_ptr<Folder> EntityFactories::createFolder(const std::shared_ptr<FolderGroup> &groupIn, const QString &name,
+std::shared_ptr<Folder> EntityFactories::createFolder(const std::shared_ptr<FolderGroup> &groupIn,
+                                                      const QString &name,
                                                       store::ManagedObjectContext &context, bool isPublic,
                                                       const QString &iconName, int iconType, int iconColor)
 {
@@ -134,7 +139,8 @@ std::shared_ptr<Folder> EntityFactories::createFolder(const std::shared_ptr<Fold
     folder->setIcon_type(iconType);
     folder->setIcon_color(iconColor);
     const auto parentFolder = group ? group->parent() : nullptr;
-    folder->setParenttag(parentFolder && parentFolder->recordName() ? *parentFolder->recordName() : QString(""));
+    folder->setParenttag(parentFolder && parentFolder->recordName() ? *parentFolder->recordName()
+                                                                    : QString(""));
     folder->setParent(group);
     assignToStoreOf(folder, group, context);
     folder->setRecordID(isPublic);
@@ -142,7 +148,8 @@ std::shared_ptr<Folder> EntityFactories::createFolder(const std::shared_ptr<Fold
 }
 
 std::shared_ptr<Annotation> EntityFactories::createAnnotation(const std::shared_ptr<AnnotationGroup> &groupIn,
-                                                              store::ManagedObjectContext &context, bool isPublic,
+                                                              store::ManagedObjectContext &context,
+                                                              bool isPublic,
                                                               const std::optional<QString> &recordName)
 {
     const auto group = inContext(groupIn, context);
@@ -175,7 +182,8 @@ std::shared_ptr<PDFSlice> EntityFactories::createPDFSlice(const std::shared_ptr<
 }
 
 std::shared_ptr<Recording> EntityFactories::createRecording(const std::shared_ptr<Note> &note,
-                                                            store::ManagedObjectContext &context, bool isPublic)
+                                                            store::ManagedObjectContext &context,
+                                                            bool isPublic)
 {
     return makeChildOf<Recording>(note, context, isPublic);
 }
@@ -195,16 +203,18 @@ std::shared_ptr<TParagraph> EntityFactories::createParagraph(const std::shared_p
     return makeTextNoteChild<TParagraph>(group);
 }
 
-std::shared_ptr<AnnotationGroup> EntityFactories::availableAnnotationGroup(const std::shared_ptr<Note> &noteIn,
-                                                                           store::ManagedObjectContext &context,
-                                                                           bool isGroup, bool isPublic, bool forceNew)
+std::shared_ptr<AnnotationGroup>
+EntityFactories::availableAnnotationGroup(const std::shared_ptr<Note> &noteIn,
+                                          store::ManagedObjectContext &context, bool isGroup, bool isPublic,
+                                          bool forceNew)
 {
     const auto note = inContext(noteIn, context);
     if (!note)
         return nullptr;
     if (!isGroup && !forceNew && note->recordName()) {
         const auto groups = fetchObjects<AnnotationGroup>(
-            predicateFor(QStringLiteral("parent.recordName = %@"), {*note->recordName()}), context, reportedStore(*note));
+            predicateFor(QStringLiteral("parent.recordName = %@"), {*note->recordName()}), context,
+            reportedStore(*note));
         for (const auto &group : groups) {
             // A group the user made of chosen annotations is never handed out.
             if (group->isGroup().value_or(false) || !group->recordName())
@@ -225,26 +235,28 @@ std::shared_ptr<AnnotationGroup> EntityFactories::availableAnnotationGroup(const
 }
 
 std::shared_ptr<HistoryGroup> EntityFactories::availableHistoryGroup(const std::shared_ptr<Note> &noteIn,
-                                                                     store::ManagedObjectContext &context, bool isPublic)
+                                                                     store::ManagedObjectContext &context,
+                                                                     bool isPublic)
 {
     const auto note = inContext(noteIn, context);
     if (!note)
         return nullptr;
     if (note->recordName()) {
         const auto groups = fetchObjects<HistoryGroup>(
-            predicateFor(QStringLiteral("parent.recordName = %@"), {*note->recordName()}), context, reportedStore(*note));
+            predicateFor(QStringLiteral("parent.recordName = %@"), {*note->recordName()}), context,
+            reportedStore(*note));
         for (const auto &group : groups) {
-            if (group->recordName()
-                && countChildren(*group->recordName(), History::entityName(), context) < kContainerCapacity)
+            if (group->recordName() &&
+                countChildren(*group->recordName(), History::entityName(), context) < kContainerCapacity)
                 return group;
         }
     }
     return makeChildOf<HistoryGroup>(note, context, isPublic);
 }
 
-std::shared_ptr<TParagraphGroup> EntityFactories::availableParagraphGroup(const std::shared_ptr<TColumn> &columnIn,
-                                                                          store::ManagedObjectContext &context,
-                                                                          bool isPublic)
+std::shared_ptr<TParagraphGroup>
+EntityFactories::availableParagraphGroup(const std::shared_ptr<TColumn> &columnIn,
+                                         store::ManagedObjectContext &context, bool isPublic)
 {
     const auto column = inContext(columnIn, context);
     if (!column)
@@ -262,7 +274,8 @@ std::shared_ptr<TParagraphGroup> EntityFactories::availableParagraphGroup(const 
 }
 
 std::shared_ptr<FolderGroup> EntityFactories::availableFolderGroup(const std::shared_ptr<Folder> &folderIn,
-                                                                   store::ManagedObjectContext &context, bool isPublic,
+                                                                   store::ManagedObjectContext &context,
+                                                                   bool isPublic,
                                                                    store::PersistentStore *restrictTo)
 {
     const auto folder = inContext(folderIn, context);
@@ -274,8 +287,8 @@ std::shared_ptr<FolderGroup> EntityFactories::availableFolderGroup(const std::sh
         for (const auto &group : groups) {
             if (!group->recordName())
                 continue;
-            const int children = countChildren(*group->recordName(), Folder::entityName(), context)
-                                 + countChildren(*group->recordName(), Note::entityName(), context);
+            const int children = countChildren(*group->recordName(), Folder::entityName(), context) +
+                                 countChildren(*group->recordName(), Note::entityName(), context);
             if (children < kContainerCapacity)
                 return group;
         }
@@ -321,7 +334,8 @@ std::shared_ptr<PDFSliceGroup> EntityFactories::availablePDFSliceGroup(const std
 std::shared_ptr<Folder> EntityFactories::trashFolder(store::ManagedObjectContext &context)
 {
     const QString trashName = QStringLiteral("Folder.Trash");
-    const auto found = fetchObjects<Folder>(predicateFor(QStringLiteral("recordName = %@"), {trashName}), context);
+    const auto found =
+        fetchObjects<Folder>(predicateFor(QStringLiteral("recordName = %@"), {trashName}), context);
     if (!found.isEmpty())
         return found.first();
     auto trash = insertNamed<Folder>(context, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
@@ -333,7 +347,8 @@ std::shared_ptr<Folder> EntityFactories::trashFolder(store::ManagedObjectContext
     return trash;
 }
 
-std::shared_ptr<BrushColor> EntityFactories::createBrushColor(const QColor &color, store::ManagedObjectContext &context,
+std::shared_ptr<BrushColor> EntityFactories::createBrushColor(const QColor &color,
+                                                              store::ManagedObjectContext &context,
                                                               bool isPublic, float index)
 {
     if (!color.isValid())
@@ -354,7 +369,8 @@ std::shared_ptr<BrushColor> EntityFactories::createBrushColor(const QColor &colo
     return brushColor;
 }
 
-std::shared_ptr<CustomStamp> EntityFactories::createCustomStamp(store::ManagedObjectContext &context, bool isPublic,
+std::shared_ptr<CustomStamp> EntityFactories::createCustomStamp(store::ManagedObjectContext &context,
+                                                                bool isPublic,
                                                                 const std::optional<QString> &recordName)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();

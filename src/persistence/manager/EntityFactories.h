@@ -53,11 +53,11 @@ public:
 
     // `parenttag` is the record name of the group's folder ("" when the group has none); without a group
     // the note has no parent and no parent tag. `order` is the creation time in seconds since 2001.
-    std::shared_ptr<Note> createNote(const std::shared_ptr<FolderGroup> &group, store::ManagedObjectContext &context,
-                                     bool isPublic);
+    std::shared_ptr<Note> createNote(const std::shared_ptr<FolderGroup> &group,
+                                     store::ManagedObjectContext &context, bool isPublic);
     std::shared_ptr<Folder> createFolder(const std::shared_ptr<FolderGroup> &group, const QString &name,
-                                         store::ManagedObjectContext &context, bool isPublic, const QString &iconName,
-                                         int iconType, int iconColor);
+                                         store::ManagedObjectContext &context, bool isPublic,
+                                         const QString &iconName, int iconType, int iconColor);
     // `recordName` is used unchanged when given. `lastUpdate` equals `added`; `order` is `added` in
     // seconds since 2001 divided by 1000.
     std::shared_ptr<Annotation> createAnnotation(const std::shared_ptr<AnnotationGroup> &group,
@@ -69,8 +69,8 @@ public:
                                            store::ManagedObjectContext &context, bool isPublic);
     std::shared_ptr<PDFSlice> createPDFSlice(const std::shared_ptr<PDFSliceGroup> &group,
                                              store::ManagedObjectContext &context, bool isPublic);
-    std::shared_ptr<Recording> createRecording(const std::shared_ptr<Note> &note, store::ManagedObjectContext &context,
-                                               bool isPublic);
+    std::shared_ptr<Recording> createRecording(const std::shared_ptr<Note> &note,
+                                               store::ManagedObjectContext &context, bool isPublic);
     // In the parent's own context; `added` is 1970-01-01T00:00:00Z; never assigned a store.
     std::shared_ptr<TColumn> createColumn(const std::shared_ptr<TBlock> &block);
     std::shared_ptr<TParagraphGroup> createParagraphGroup(const std::shared_ptr<TColumn> &column);
@@ -80,12 +80,13 @@ public:
     // flag and whose `order` is its creation time in seconds since 2001 / 1000 + 1,000,000. With
     // `isGroup` or `forceNew`, always a new group.
     std::shared_ptr<AnnotationGroup> availableAnnotationGroup(const std::shared_ptr<Note> &note,
-                                                              store::ManagedObjectContext &context, bool isGroup,
-                                                              bool isPublic, bool forceNew);
+                                                              store::ManagedObjectContext &context,
+                                                              bool isGroup, bool isPublic, bool forceNew);
     std::shared_ptr<HistoryGroup> availableHistoryGroup(const std::shared_ptr<Note> &note,
                                                         store::ManagedObjectContext &context, bool isPublic);
     std::shared_ptr<TParagraphGroup> availableParagraphGroup(const std::shared_ptr<TColumn> &column,
-                                                             store::ManagedObjectContext &context, bool isPublic);
+                                                             store::ManagedObjectContext &context,
+                                                             bool isPublic);
     // A group of the folder whose folders and notes number 738 or fewer; the search is restricted to
     // `restrictTo` when given, else to the folder's store. Without a folder, always a new top-level group.
     // A new group goes to the folder's store, else `restrictTo`, else "Cloud".
@@ -95,7 +96,8 @@ public:
     // Like availableFolderGroup for the slices of a note; `newGroup` always makes a new group.
     std::shared_ptr<PDFSliceGroup> availablePDFSliceGroup(const std::shared_ptr<Note> &note,
                                                           store::ManagedObjectContext &context, bool isPublic,
-                                                          bool newGroup, store::PersistentStore *restrictTo = nullptr);
+                                                          bool newGroup,
+                                                          store::PersistentStore *restrictTo = nullptr);
 
     // The folder "Folder.Trash", made on first use (also found while still unsaved in the context).
     std::shared_ptr<Folder> trashFolder(store::ManagedObjectContext &context);
@@ -108,7 +110,8 @@ public:
                                                    const std::optional<QString> &recordName = std::nullopt);
 
     // The children that applied entity data recreates: groups of a note are always new ones.
-    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container, const QString &childrenKey) override;
+    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container,
+                                                    const QString &childrenKey) override;
 
 private:
     store::PersistentStore *m_cloud;

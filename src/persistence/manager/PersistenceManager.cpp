@@ -31,7 +31,8 @@ using Type = store::ManagedObjectContext::ConcurrencyType;
 
 void printTiming(const char *label, double start)
 {
-    qInfo().noquote() << QString::fromLatin1(label) + QString::number(foundation::mediaTime() - start, 'f', 4);
+    qInfo().noquote() << QString::fromLatin1(label) +
+                             QString::number(foundation::mediaTime() - start, 'f', 4);
 }
 
 void onMainQueue(std::function<void()> work)
@@ -57,12 +58,12 @@ Result<std::shared_ptr<PersistenceManager>> PersistenceManager::create(const QSt
     auto loaded = loadPersistentStores(persistenceModel(), dataFolder);
     if (!loaded)
         return loaded.error();
-    return std::shared_ptr<PersistenceManager>(new PersistenceManager(std::move(loaded).value(), std::move(dependencies)));
+    return std::shared_ptr<PersistenceManager>(
+        new PersistenceManager(std::move(loaded).value(), std::move(dependencies)));
 }
 
 PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies dependencies)
-    : m_stores(std::move(stores)),
-      m_dependencies(std::move(dependencies)),
+    : m_stores(std::move(stores)), m_dependencies(std::move(dependencies)),
       m_factories(m_stores.cloud, m_stores.local)
 {
     if (!m_dependencies.isUndoEnabled)
@@ -89,8 +90,8 @@ PersistenceManager::~PersistenceManager()
     sharedManager.compare_exchange_strong(self, nullptr);
 }
 
-std::shared_ptr<store::ManagedObjectContext> PersistenceManager::lazyChild(
-    std::shared_ptr<store::ManagedObjectContext> &slot, const char *name)
+std::shared_ptr<store::ManagedObjectContext>
+PersistenceManager::lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot, const char *name)
 {
     std::lock_guard lock(m_lazyMutex);
     if (!slot) {
@@ -111,35 +112,36 @@ std::shared_ptr<store::ManagedObjectContext> PersistenceManager::socialManagedCo
     return lazyChild(m_social, "socialManagedContext");
 }
 
-std::shared_ptr<store::ManagedObjectContext> PersistenceManager::newWritingContext(
-    const std::shared_ptr<store::ManagedObjectContext> &parent) const
+std::shared_ptr<store::ManagedObjectContext>
+PersistenceManager::newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent) const
 {
     return store::ManagedObjectContext::create(Type::PrivateQueue, parent ? parent : m_private);
 }
 
-void PersistenceManager::saveBackgroundManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context,
-                                                            bool addHistory, const std::optional<QDateTime> &historyDate,
-                                                            const std::optional<ViewState> &viewState,
-                                                            SaveCompletion completion)
+void PersistenceManager::saveBackgroundManagedObjectContext(
+    const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory,
+    const std::optional<QDateTime> &historyDate, const std::optional<ViewState> &viewState,
+    SaveCompletion completion)
 {
     context->setMergePolicy(store::MergePolicy::PropertyObjectTrump);
     const double start = foundation::mediaTime();
     if (context == m_main)
         qWarning() << "mainThreadManagedObjectContext should not be used to save later";
     std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
-    context->perform([weakSelf, context, addHistory, historyDate, viewState, completion = std::move(completion)] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (!context->hasChanges()) {
-            if (completion)
-                onMainQueue([completion] { completion({}); });
-            return;
-        }
-        if (addHistory && self->m_dependencies.historyRecorder && self->m_dependencies.isUndoEnabled())
-            self->m_dependencies.historyRecorder->addHistories(*context, historyDate, viewState);
-        self->saveContext(context, completion);
-    });
+    context->perform(
+        [weakSelf, context, addHistory, historyDate, viewState, completion = std::move(completion)] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (!context->hasChanges()) {
+                if (completion)
+                    onMainQueue([completion] { completion({}); });
+                return;
+            }
+            if (addHistory && self->m_dependencies.historyRecorder && self->m_dependencies.isUndoEnabled())
+                self->m_dependencies.historyRecorder->addHistories(*context, historyDate, viewState);
+            self->saveContext(context, completion);
+        });
     printTiming("saveBackgroundManagedObjectContext ", start);
 }
 
@@ -181,7 +183,8 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
     auto saved = context->save();
     if (!saved) {
         PersistenceError error{PersistenceError::Code::SaveFailed, {}};
-        reportSaveFailure("CoreDataManager - SAVE MANAGEDOBJECTCONTEXT FAILED: ", *context, saved.error().message, error);
+        reportSaveFailure("CoreDataManager - SAVE MANAGEDOBJECTCONTEXT FAILED: ", *context,
+                          saved.error().message, error);
         onMainQueue([finish, error] { finish(error); });  // invariants 1 and 4: no hand-off
         return;
     }
@@ -193,9 +196,11 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
 
     const SavedChanges changes = splitByDatabase(plan);
     if (CloudSyncState *sync = m_dependencies.syncState) {
-        if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() || !changes.privateDeleted.isEmpty())
+        if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() ||
+            !changes.privateDeleted.isEmpty())
             sync->markPendingChanges(CloudDatabase::Private);
-        if (!changes.sharedInserted.isEmpty() || !changes.sharedModified.isEmpty() || !changes.sharedDeleted.isEmpty())
+        if (!changes.sharedInserted.isEmpty() || !changes.sharedModified.isEmpty() ||
+            !changes.sharedDeleted.isEmpty())
             sync->markPendingChanges(CloudDatabase::Shared);
     }
     if (m_dependencies.collector)
@@ -216,8 +221,8 @@ void PersistenceManager::savePrivateObjectContext(SaveCompletion continuation)
             auto saved = self->m_private->save();
             if (!saved) {
                 PersistenceError error{PersistenceError::Code::SaveFailed, {}};
-                self->reportSaveFailure("CoreDataManager - SAVE PRIVATEOBJECTCONTEXT FAILED: ", *self->m_private,
-                                        saved.error().message, error);
+                self->reportSaveFailure("CoreDataManager - SAVE PRIVATEOBJECTCONTEXT FAILED: ",
+                                        *self->m_private, saved.error().message, error);
                 outcome = error;
             }
         }
@@ -226,7 +231,8 @@ void PersistenceManager::savePrivateObjectContext(SaveCompletion continuation)
     });
 }
 
-Result<void> PersistenceManager::saveCloudManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context)
+Result<void>
+PersistenceManager::saveCloudManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context)
 {
     Result<void> outcome;
     context->performAndWait([&] {

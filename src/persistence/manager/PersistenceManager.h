@@ -58,7 +58,8 @@ public:
     // Opens the three stores in `dataFolder` (persistence/model/StoreLoader.h) and makes the contexts.
     // A store that cannot be opened gives its StoreLoadFailed error and no manager; the files are left
     // untouched. Call on the main thread.
-    static Result<std::shared_ptr<PersistenceManager>> create(const QString &dataFolder, Dependencies dependencies);
+    static Result<std::shared_ptr<PersistenceManager>> create(const QString &dataFolder,
+                                                              Dependencies dependencies);
 
     // The process-wide instance the application publishes after creating it; null before.
     static PersistenceManager *shared();
@@ -73,15 +74,18 @@ public:
     store::PersistentStore *sharedPersistentStore() const { return m_stores.shared; }
     store::PersistentStore *localPersistentStore() const { return m_stores.local; }
 
-    const std::shared_ptr<store::ManagedObjectContext> &mainThreadManagedObjectContext() const { return m_main; }
+    const std::shared_ptr<store::ManagedObjectContext> &mainThreadManagedObjectContext() const
+    {
+        return m_main;
+    }
     const std::shared_ptr<store::ManagedObjectContext> &privateObjectContext() const { return m_private; }
     const std::shared_ptr<store::ManagedObjectContext> &drawContext() const { return m_draw; }
     // Made on the first call (from any thread), the same context afterwards.
     std::shared_ptr<store::ManagedObjectContext> thumbObjectContext();
     std::shared_ptr<store::ManagedObjectContext> socialManagedContext();
     // A new short-lived private-queue context for a writer, under privateObjectContext by default.
-    std::shared_ptr<store::ManagedObjectContext> newWritingContext(
-        const std::shared_ptr<store::ManagedObjectContext> &parent = nullptr) const;
+    std::shared_ptr<store::ManagedObjectContext>
+    newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent = nullptr) const;
 
     // The factories of every entity, over this manager's stores.
     EntityFactories &factories() { return m_factories; }
@@ -102,7 +106,8 @@ public:
     // The save proper; call on the context's queue (the main thread for the main context). Prepares the
     // hand-off (SavePlanner.h), then, in a second block on the context's queue, saves the context, saves
     // privateObjectContext when it is the parent, and hands the IDs to the collector.
-    void saveContext(const std::shared_ptr<store::ManagedObjectContext> &context, SaveCompletion completion = {});
+    void saveContext(const std::shared_ptr<store::ManagedObjectContext> &context,
+                     SaveCompletion completion = {});
 
     // For changes that come from the record service: saves the context at once on its queue (waiting for
     // it) without stamping, record IDs, history or hand-off, then schedules the save of
@@ -115,11 +120,11 @@ public:
 
 private:
     PersistenceManager(LoadedStores stores, Dependencies dependencies);
-    void runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context, const SaveCompletion &completion,
-                      const SavePlan &plan);
+    void runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context,
+                      const SaveCompletion &completion, const SavePlan &plan);
     // Logs once and presents the alert on the main queue.
-    void reportSaveFailure(const QString &label, const store::ManagedObjectContext &context, const QString &message,
-                           PersistenceError &error);
+    void reportSaveFailure(const QString &label, const store::ManagedObjectContext &context,
+                           const QString &message, PersistenceError &error);
     std::shared_ptr<store::ManagedObjectContext> lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot,
                                                            const char *name);
 

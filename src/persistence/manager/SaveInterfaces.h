@@ -20,7 +20,7 @@ namespace persistence {
 // the "Shared" store, split by the database their owner puts them in, and the record IDs of the
 // tombstones inserted by the save.
 struct SavedChanges {
-    int gap = 3;  // seconds of quiet the collector waits for before it uploads
+    int gap = 3;                             // seconds of quiet the collector waits for before it uploads
     QList<store::ObjectID> privateInserted;  // parents first
     QList<store::ObjectID> privateModified;
     QList<cloud::RecordID> privateDeleted;
@@ -31,8 +31,8 @@ struct SavedChanges {
 
     bool isEmpty() const
     {
-        return privateInserted.isEmpty() && privateModified.isEmpty() && privateDeleted.isEmpty()
-               && sharedInserted.isEmpty() && sharedModified.isEmpty() && sharedDeleted.isEmpty();
+        return privateInserted.isEmpty() && privateModified.isEmpty() && privateDeleted.isEmpty() &&
+               sharedInserted.isEmpty() && sharedModified.isEmpty() && sharedDeleted.isEmpty();
     }
 };
 

@@ -32,10 +32,10 @@ bool changedOnlyByRecordID(const store::ManagedObject &object)
 const QStringList &allEntityNames()
 {
     static const QStringList names = {
-        QStringLiteral("FolderGroup"),     QStringLiteral("Folder"),     QStringLiteral("Note"),
-        QStringLiteral("AnnotationGroup"), QStringLiteral("Annotation"), QStringLiteral("HistoryGroup"),
-        QStringLiteral("History"),         QStringLiteral("TBlock"),     QStringLiteral("TColumn"),
-        QStringLiteral("TParagraphGroup"), QStringLiteral("TParagraph"), QStringLiteral("Recording"),
+        QStringLiteral("FolderGroup"),     QStringLiteral("Folder"),        QStringLiteral("Note"),
+        QStringLiteral("AnnotationGroup"), QStringLiteral("Annotation"),    QStringLiteral("HistoryGroup"),
+        QStringLiteral("History"),         QStringLiteral("TBlock"),        QStringLiteral("TColumn"),
+        QStringLiteral("TParagraphGroup"), QStringLiteral("TParagraph"),    QStringLiteral("Recording"),
         QStringLiteral("Comment"),         QStringLiteral("PDFSliceGroup"), QStringLiteral("PDFSlice")};
     return names;
 }
@@ -76,8 +76,8 @@ SavePlan prepareSave(store::ManagedObjectContext &context, const QDateTime &save
 
     const QStringList &uploaded = allEntityNames();
     auto isUploaded = [&](const std::shared_ptr<store::ManagedObject> &object) {
-        return reportedConfiguration(*object) == QLatin1String(kSharedConfiguration)
-               && uploaded.contains(object->entity()->name());
+        return reportedConfiguration(*object) == QLatin1String(kSharedConfiguration) &&
+               uploaded.contains(object->entity()->name());
     };
     for (const auto &object : std::as_const(inserted)) {
         if (isUploaded(object))
@@ -152,7 +152,8 @@ SavedChanges splitByDatabase(const SavePlan &plan)
     split(plan.inserted, changes.privateInserted, changes.sharedInserted);
     split(plan.updated, changes.privateModified, changes.sharedModified);
     for (const cloud::RecordID &recordID : plan.deletedRecordIDs)
-        (recordID.zoneID.isOwnedByCurrentUser() ? changes.privateDeleted : changes.sharedDeleted).append(recordID);
+        (recordID.zoneID.isOwnedByCurrentUser() ? changes.privateDeleted : changes.sharedDeleted)
+            .append(recordID);
     return changes;
 }
 

@@ -41,7 +41,8 @@ EntityBuilder &coreObject(store::ModelBuilder &builder, const char *name)
     EntityBuilder &entity = builder.entity(s(name));
     entity.attribute(s("added"), kDate)
         .attribute(s("lastUpdate"), kDate)
-        .attribute(s("recordName"), kString).indexed()
+        .attribute(s("recordName"), kString)
+        .indexed()
         .attribute(s("recordID"), kBinary)
         .attribute(s("ownername"), kString);
     return entity;
@@ -64,20 +65,43 @@ void declareLibrary(store::ModelBuilder &builder)
     add(folder, {{"icon_name", kString}, {"icon_type", kInt32}, {"icon_color", kInt32}});
 
     EntityBuilder &folderGroup = coreObject(builder, "FolderGroup");
-    add(folderGroup, {{"snfirstname", kString}, {"snlastname", kString}, {"snemail", kString},
-                      {"snusername", kString}, {"snbio", kString}, {"snstatus", kInt32},
-                      {"snfollowerscount", kInt32}, {"snfollowingscount", kInt32}, {"snnotescount", kInt32},
-                      {"snispublic", kBool}, {"snphoto", kBinary}});
+    add(folderGroup, {{"snfirstname", kString},
+                      {"snlastname", kString},
+                      {"snemail", kString},
+                      {"snusername", kString},
+                      {"snbio", kString},
+                      {"snstatus", kInt32},
+                      {"snfollowerscount", kInt32},
+                      {"snfollowingscount", kInt32},
+                      {"snnotescount", kInt32},
+                      {"snispublic", kBool},
+                      {"snphoto", kBinary}});
 
     EntityBuilder &note = coreObject(builder, "Note");
-    add(note, {{"name", kString}, {"order", kDouble}, {"orgpath", kString}, {"pdftoken", kString},
-               {"coverpdf", kBinary}, {"coverIndex", kInt32}, {"isNotebook", kBool}, {"locked", kBool},
-               {"allowsFormFieldEntry", kBool}, {"deletedDate", kDate}, {"deletedFolderID", kString}});
+    add(note, {{"name", kString},
+               {"order", kDouble},
+               {"orgpath", kString},
+               {"pdftoken", kString},
+               {"coverpdf", kBinary},
+               {"coverIndex", kInt32},
+               {"isNotebook", kBool},
+               {"locked", kBool},
+               {"allowsFormFieldEntry", kBool},
+               {"deletedDate", kDate},
+               {"deletedFolderID", kString}});
     note.attribute(s("parenttag"), kString).indexed();
-    add(note, {{"cvWidth", kFloat}, {"watermarkAll", kString}, {"watermarkPages", kString},
-               {"snnotename", kString}, {"sndescription", kString}, {"snoriginaluser", kString},
-               {"snoriginalrecordname", kString}, {"snpagescount", kInt32}, {"snlikescount", kInt32},
-               {"sncommentscount", kInt32}, {"sndownloadcount", kInt32}, {"sniseditorchoice", kBool},
+    add(note, {{"cvWidth", kFloat},
+               {"watermarkAll", kString},
+               {"watermarkPages", kString},
+               {"snnotename", kString},
+               {"sndescription", kString},
+               {"snoriginaluser", kString},
+               {"snoriginalrecordname", kString},
+               {"snpagescount", kInt32},
+               {"snlikescount", kInt32},
+               {"sncommentscount", kInt32},
+               {"sndownloadcount", kInt32},
+               {"sniseditorchoice", kBool},
                {"snstatus", kInt32}});
 
     // A folder's contents sit in folder groups; groups hold folders and notes.
@@ -96,37 +120,96 @@ void declareAnnotations(store::ModelBuilder &builder)
 {
     EntityBuilder &group = coreObject(builder, "AnnotationGroup");
     group.attribute(s("isGroup"), kBool).attribute(s("isFlashCard"), kBool).defaultValue(false);
-    add(group, {{"isCovering", kBool}, {"isCoveringHidden", kBool}, {"coveringObjectID", kString},
-                {"isFrontShowing", kBool}, {"isCovered", kBool}, {"isCoveredHidden", kBool}, {"isInline", kBool},
-                {"frontStickyColor", kString}, {"backStickyColor", kString}, {"frontTextData", kBinary},
-                {"backTextData", kBinary}, {"boundx1", kFloat}, {"boundy1", kFloat}, {"boundw", kFloat},
-                {"boundh", kFloat}, {"order", kDouble}, {"index", kDouble}});
+    add(group, {{"isCovering", kBool},
+                {"isCoveringHidden", kBool},
+                {"coveringObjectID", kString},
+                {"isFrontShowing", kBool},
+                {"isCovered", kBool},
+                {"isCoveredHidden", kBool},
+                {"isInline", kBool},
+                {"frontStickyColor", kString},
+                {"backStickyColor", kString},
+                {"frontTextData", kBinary},
+                {"backTextData", kBinary},
+                {"boundx1", kFloat},
+                {"boundy1", kFloat},
+                {"boundw", kFloat},
+                {"boundh", kFloat},
+                {"order", kDouble},
+                {"index", kDouble}});
     parentOf(builder, "AnnotationGroup", "Note", "annotationgroups", DeleteRule::Cascade);
 
     EntityBuilder &annotation = coreObject(builder, "Annotation");
-    add(annotation,
-        {{"boundx1", kFloat}, {"boundy1", kFloat}, {"boundw", kFloat}, {"boundh", kFloat}, {"rotateAngle", kFloat},
-         {"scalex", kFloat}, {"scaley", kFloat}, {"type", kString}, {"order", kDouble}, {"isInline", kBool},
-         {"isCovered", kBool}, {"isCoveredHidden", kBool}, {"isFrontOrBack", kBool}, {"color", kString},
-         {"overlaycolor", kString}, {"linewidth", kFloat}, {"linetype", kInt32}, {"opacity", kFloat},
-         {"fontName", kString}, {"fontSize", kFloat}, {"alignment", kInt32}, {"hasUnderline", kBool},
-         {"shouldFlatten", kBool}, {"contents", kBinary}, {"drawpoints", kBinary}, {"drawpaths", kBinary},
-         {"drawingtimestamps", kBinary}, {"drawispencil", kBool}, {"drawbrushname", kString}, {"image", kBinary},
-         {"thumbimage", kBinary}, {"imagetoken", kString}, {"imagetilecolumncount", kInt32},
-         {"imagetilerowcount", kInt32}, {"imagewidth", kFloat}, {"imageheight", kFloat},
-         {"imagefilesize", kFloat}, {"videoid", kString}, {"linkURL", kString}, {"linkPage", kInt32},
-         {"linkPoint", kString}, {"actionType", kString}, {"pdfActionName", kInt32}});
+    add(annotation, {{"boundx1", kFloat},
+                     {"boundy1", kFloat},
+                     {"boundw", kFloat},
+                     {"boundh", kFloat},
+                     {"rotateAngle", kFloat},
+                     {"scalex", kFloat},
+                     {"scaley", kFloat},
+                     {"type", kString},
+                     {"order", kDouble},
+                     {"isInline", kBool},
+                     {"isCovered", kBool},
+                     {"isCoveredHidden", kBool},
+                     {"isFrontOrBack", kBool},
+                     {"color", kString},
+                     {"overlaycolor", kString},
+                     {"linewidth", kFloat},
+                     {"linetype", kInt32},
+                     {"opacity", kFloat},
+                     {"fontName", kString},
+                     {"fontSize", kFloat},
+                     {"alignment", kInt32},
+                     {"hasUnderline", kBool},
+                     {"shouldFlatten", kBool},
+                     {"contents", kBinary},
+                     {"drawpoints", kBinary},
+                     {"drawpaths", kBinary},
+                     {"drawingtimestamps", kBinary},
+                     {"drawispencil", kBool},
+                     {"drawbrushname", kString},
+                     {"image", kBinary},
+                     {"thumbimage", kBinary},
+                     {"imagetoken", kString},
+                     {"imagetilecolumncount", kInt32},
+                     {"imagetilerowcount", kInt32},
+                     {"imagewidth", kFloat},
+                     {"imageheight", kFloat},
+                     {"imagefilesize", kFloat},
+                     {"videoid", kString},
+                     {"linkURL", kString},
+                     {"linkPage", kInt32},
+                     {"linkPoint", kString},
+                     {"actionType", kString},
+                     {"pdfActionName", kInt32}});
     annotation.attribute(s("connector1recordname"), kString).indexed();
     annotation.attribute(s("connector2recordname"), kString).indexed();
-    add(annotation,
-        {{"connector1pt", kString}, {"connector2pt", kString}, {"caption", kString}, {"boxStyle", kInt32},
-         {"capitalized", kBool}, {"widgetFieldType", kString}, {"widgetControlType", kInt32},
-         {"fieldName", kString}, {"widgetStringValue", kString}, {"widgetDefaultStringValue", kString},
-         {"isMultiline", kBool}, {"choices", kString}, {"values", kString}, {"isListChoice", kBool},
-         {"isPasswordField", kBool}, {"allowsToggleToOff", kBool}, {"radiosInUnison", kBool},
-         {"isReadOnly", kBool}, {"buttonWidgetState", kInt32}, {"buttonWidgetStateString", kString},
-         {"maximumLength", kInt32}, {"hasComb", kBool}, {"locationOfText", kInt32}, {"includeText", kBool},
-         {"pdfAnnotData", kBinary}});
+    add(annotation, {{"connector1pt", kString},
+                     {"connector2pt", kString},
+                     {"caption", kString},
+                     {"boxStyle", kInt32},
+                     {"capitalized", kBool},
+                     {"widgetFieldType", kString},
+                     {"widgetControlType", kInt32},
+                     {"fieldName", kString},
+                     {"widgetStringValue", kString},
+                     {"widgetDefaultStringValue", kString},
+                     {"isMultiline", kBool},
+                     {"choices", kString},
+                     {"values", kString},
+                     {"isListChoice", kBool},
+                     {"isPasswordField", kBool},
+                     {"allowsToggleToOff", kBool},
+                     {"radiosInUnison", kBool},
+                     {"isReadOnly", kBool},
+                     {"buttonWidgetState", kInt32},
+                     {"buttonWidgetStateString", kString},
+                     {"maximumLength", kInt32},
+                     {"hasComb", kBool},
+                     {"locationOfText", kInt32},
+                     {"includeText", kBool},
+                     {"pdfAnnotData", kBinary}});
     parentOf(builder, "Annotation", "AnnotationGroup", "annotations", DeleteRule::Cascade);
     // The annotations of a page band: by group, then by the top edge.
     annotation.index({s("parent"), s("boundy1")});
@@ -147,14 +230,23 @@ void declareDocument(store::ModelBuilder &builder)
     coreObject(builder, "HistoryGroup");
     parentOf(builder, "HistoryGroup", "Note", "historygroups", DeleteRule::Cascade);
     EntityBuilder &history = coreObject(builder, "History");
-    add(history, {{"actions", kString}, {"recordnames", kString}, {"keys", kString}, {"prevdatas", kBinary},
-                  {"curdatas", kBinary}, {"scrollpos", kString}, {"zoomscale", kFloat}, {"scrollpageidx", kInt32}});
+    add(history, {{"actions", kString},
+                  {"recordnames", kString},
+                  {"keys", kString},
+                  {"prevdatas", kBinary},
+                  {"curdatas", kBinary},
+                  {"scrollpos", kString},
+                  {"zoomscale", kFloat},
+                  {"scrollpageidx", kInt32}});
     parentOf(builder, "History", "HistoryGroup", "histories", DeleteRule::Cascade);
     // A note's history in time order: by group, then by time stamp.
     history.index({s("parent"), s("added")});
 
     EntityBuilder &recording = coreObject(builder, "Recording");
-    add(recording, {{"startdate", kDate}, {"enddate", kDate}, {"audio", kBinary}, {"updatedannots", kBinary},
+    add(recording, {{"startdate", kDate},
+                    {"enddate", kDate},
+                    {"audio", kBinary},
+                    {"updatedannots", kBinary},
                     {"updateddata", kBinary}});
     parentOf(builder, "Recording", "Note", "recordings", DeleteRule::Cascade);
 }
@@ -170,9 +262,17 @@ void declareTextNotes(store::ModelBuilder &builder)
     coreObject(builder, "TParagraphGroup");
     parentOf(builder, "TParagraphGroup", "TColumn", "paragraphgroups", DeleteRule::Cascade);
     EntityBuilder &paragraph = coreObject(builder, "TParagraph");
-    add(paragraph, {{"textData", kBinary}, {"indentLevel", kInt32}, {"isExpanded", kBool}, {"toggleType", kInt16},
-                    {"paragraphType", kInt16}, {"order", kDouble}, {"isCovered", kBool}, {"isCoveredHidden", kBool},
-                    {"inlineObjectID", kString}, {"inlineboundx", kFloat}, {"inlineboundwidth", kFloat},
+    add(paragraph, {{"textData", kBinary},
+                    {"indentLevel", kInt32},
+                    {"isExpanded", kBool},
+                    {"toggleType", kInt16},
+                    {"paragraphType", kInt16},
+                    {"order", kDouble},
+                    {"isCovered", kBool},
+                    {"isCoveredHidden", kBool},
+                    {"inlineObjectID", kString},
+                    {"inlineboundx", kFloat},
+                    {"inlineboundwidth", kFloat},
                     {"inlineboundheight", kFloat}});
     parentOf(builder, "TParagraph", "TParagraphGroup", "paragraphs", DeleteRule::Cascade);
 }
@@ -180,43 +280,73 @@ void declareTextNotes(store::ModelBuilder &builder)
 void declarePresets(store::ModelBuilder &builder)
 {
     EntityBuilder &color = coreObject(builder, "BrushColor");
-    add(color, {{"red", kFloat}, {"green", kFloat}, {"blue", kFloat}, {"alpha", kFloat}, {"order", kDouble},
+    add(color, {{"red", kFloat},
+                {"green", kFloat},
+                {"blue", kFloat},
+                {"alpha", kFloat},
+                {"order", kDouble},
                 {"index", kFloat}});
 
     // A new brush preset starts with these values (a fountain pen, clear ink, a yellow highlighter).
     EntityBuilder &brush = coreObject(builder, "BrushStyle");
-    brush.attribute(s("name"), kString).defaultValue(s("Fountain Pen"))
-        .attribute(s("customname"), kString).defaultValue(QString(""));
+    brush.attribute(s("name"), kString)
+        .defaultValue(s("Fountain Pen"))
+        .attribute(s("customname"), kString)
+        .defaultValue(QString(""));
     for (const char *mode : {"sizeMode", "opacityMode", "firstDirectionMode", "goDirectionMode"})
         brush.attribute(s(mode), kInt32).defaultValue(0);
-    brush.attribute(s("defaultBrushSize"), kFloat).defaultValue(10.0f)
-        .attribute(s("minBrushSize"), kFloat).defaultValue(5.0f)
-        .attribute(s("maxBrushSize"), kFloat).defaultValue(10.0f)
-        .attribute(s("forceSensitivity"), kFloat).defaultValue(4.0f)
-        .attribute(s("planeOpacity"), kFloat).defaultValue(0.7f)
-        .attribute(s("brushOpacity"), kFloat).defaultValue(0.7f)
-        .attribute(s("plusOpacity"), kFloat).defaultValue(1.0f);
+    brush.attribute(s("defaultBrushSize"), kFloat)
+        .defaultValue(10.0f)
+        .attribute(s("minBrushSize"), kFloat)
+        .defaultValue(5.0f)
+        .attribute(s("maxBrushSize"), kFloat)
+        .defaultValue(10.0f)
+        .attribute(s("forceSensitivity"), kFloat)
+        .defaultValue(4.0f)
+        .attribute(s("planeOpacity"), kFloat)
+        .defaultValue(0.7f)
+        .attribute(s("brushOpacity"), kFloat)
+        .defaultValue(0.7f)
+        .attribute(s("plusOpacity"), kFloat)
+        .defaultValue(1.0f);
     for (const char *flag : {"bRound", "bNeedSmooth", "bUseCollased"})
         brush.attribute(s(flag), kBool).defaultValue(true);
     brush.attribute(s("shouldHighlightText"), kBool).defaultValue(false);
     for (const char *component : {"color_red", "color_green", "color_blue", "color_alpha"})
         brush.attribute(s(component), kFloat).defaultValue(0.0f);
     brush.attribute(s("isHighlighterIncluded"), kBool).defaultValue(false);
-    brush.attribute(s("highlighterColor_red"), kFloat).defaultValue(1.0f)
-        .attribute(s("highlighterColor_green"), kFloat).defaultValue(1.0f)
-        .attribute(s("highlighterColor_blue"), kFloat).defaultValue(0.0f)
-        .attribute(s("highlighterColor_alpha"), kFloat).defaultValue(1.0f)
-        .attribute(s("highlighterSize"), kFloat).defaultValue(20.0f)
-        .attribute(s("highlighterOpacity"), kFloat).defaultValue(1.0f)
-        .attribute(s("connectorType"), kInt32).defaultValue(0)
-        .attribute(s("connectorEndType"), kInt32).defaultValue(0)
-        .attribute(s("splinePointsString"), kString).defaultValue(QString(""))
+    brush.attribute(s("highlighterColor_red"), kFloat)
+        .defaultValue(1.0f)
+        .attribute(s("highlighterColor_green"), kFloat)
+        .defaultValue(1.0f)
+        .attribute(s("highlighterColor_blue"), kFloat)
+        .defaultValue(0.0f)
+        .attribute(s("highlighterColor_alpha"), kFloat)
+        .defaultValue(1.0f)
+        .attribute(s("highlighterSize"), kFloat)
+        .defaultValue(20.0f)
+        .attribute(s("highlighterOpacity"), kFloat)
+        .defaultValue(1.0f)
+        .attribute(s("connectorType"), kInt32)
+        .defaultValue(0)
+        .attribute(s("connectorEndType"), kInt32)
+        .defaultValue(0)
+        .attribute(s("splinePointsString"), kString)
+        .defaultValue(QString(""))
         .attribute(s("index"), kInt32);
 
     EntityBuilder &font = coreObject(builder, "FontStyle");
-    add(font, {{"fontname", kString}, {"isUnderline", kBool}, {"isStrikethrough", kBool}, {"fontcolor_red", kFloat},
-               {"fontcolor_green", kFloat}, {"fontcolor_blue", kFloat}, {"fontcolor_alpha", kFloat},
-               {"customname", kString}, {"fontsize", kFloat}, {"paragraphType", kInt32}, {"index", kInt32}});
+    add(font, {{"fontname", kString},
+               {"isUnderline", kBool},
+               {"isStrikethrough", kBool},
+               {"fontcolor_red", kFloat},
+               {"fontcolor_green", kFloat},
+               {"fontcolor_blue", kFloat},
+               {"fontcolor_alpha", kFloat},
+               {"customname", kString},
+               {"fontsize", kFloat},
+               {"paragraphType", kInt32},
+               {"index", kInt32}});
 
     EntityBuilder &stamp = coreObject(builder, "CustomStamp");
     add(stamp, {{"boxStyle", kInt32}, {"capitalized", kBool}, {"caption", kString}, {"color", kString}});
@@ -231,15 +361,16 @@ void declareLocalEntities(store::ModelBuilder &builder)
     tombstone.attribute(s("recordType"), kString)
         .attribute(s("recordID"), kBinary)
         .attribute(s("ownername"), kString)
-        .attribute(s("recordName"), kString).indexed();
+        .attribute(s("recordName"), kString)
+        .indexed();
 }
 
 const QStringList &documentEntities()
 {
     static const QStringList names = {
-        s("FolderGroup"), s("Folder"), s("Note"), s("AnnotationGroup"), s("Annotation"), s("Comment"),
-        s("PDFSliceGroup"), s("PDFSlice"), s("HistoryGroup"), s("History"), s("Recording"), s("TBlock"),
-        s("TColumn"), s("TParagraphGroup"), s("TParagraph")};
+        s("FolderGroup"), s("Folder"),        s("Note"),     s("AnnotationGroup"), s("Annotation"),
+        s("Comment"),     s("PDFSliceGroup"), s("PDFSlice"), s("HistoryGroup"),    s("History"),
+        s("Recording"),   s("TBlock"),        s("TColumn"),  s("TParagraphGroup"), s("TParagraph")};
     return names;
 }
 
@@ -258,12 +389,10 @@ void declareSchema(store::ModelBuilder &builder)
     // holding its entity: presets and maps land in "Cloud", palette colours, thumbnails and tombstones
     // in "Local".
     builder.configuration(s(kCloudConfiguration),
-                          documentEntities()
-                              + QStringList{s("BrushStyle"), s("FontStyle"), s("CustomStamp"), s("FolderNameMap"),
-                                            s("ParentTagMap")});
+                          documentEntities() + QStringList{s("BrushStyle"), s("FontStyle"), s("CustomStamp"),
+                                                           s("FolderNameMap"), s("ParentTagMap")});
     builder.configuration(s(kSharedConfiguration), documentEntities());
-    builder.configuration(s(kLocalConfiguration),
-                          {s("BrushColor"), s("DeletedCloudKitObject"), s("Thumb")});
+    builder.configuration(s(kLocalConfiguration), {s("BrushColor"), s("DeletedCloudKitObject"), s("Thumb")});
 }
 
 QStringList schemaEntityNames()

@@ -12,7 +12,8 @@ namespace {
 PersistenceError loadError(const QString &file, const QString &reason)
 {
     return {PersistenceError::Code::StoreLoadFailed,
-            QStringLiteral("Could not load persistent stores. %1: %2").arg(QDir::toNativeSeparators(file), reason)};
+            QStringLiteral("Could not load persistent stores. %1: %2")
+                .arg(QDir::toNativeSeparators(file), reason)};
 }
 
 }  // namespace

@@ -40,18 +40,21 @@ std::optional<QString> nameField(const ArchiveDictionary &fields, const QString 
 ArchiveResult<RecordZoneID> decodeZoneID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kZoneNameField, kOwnerNameField}))
-        return ArchiveResult<RecordZoneID>::failure(QStringLiteral("a zone ID has exactly zoneName and ownerName"));
+        return ArchiveResult<RecordZoneID>::failure(
+            QStringLiteral("a zone ID has exactly zoneName and ownerName"));
     const auto zoneName = nameField(fields, kZoneNameField);
     const auto ownerName = nameField(fields, kOwnerNameField);
     if (!zoneName || !ownerName)
-        return ArchiveResult<RecordZoneID>::failure(QStringLiteral("zone and owner names are non-empty text"));
+        return ArchiveResult<RecordZoneID>::failure(
+            QStringLiteral("zone and owner names are non-empty text"));
     return RecordZoneID{*zoneName, *ownerName};
 }
 
 ArchiveResult<RecordID> decodeRecordID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kRecordNameField, kZoneIDField}))
-        return ArchiveResult<RecordID>::failure(QStringLiteral("a record ID has exactly recordName and zoneID"));
+        return ArchiveResult<RecordID>::failure(
+            QStringLiteral("a record ID has exactly recordName and zoneID"));
     const auto recordName = nameField(fields, kRecordNameField);
     if (!recordName)
         return ArchiveResult<RecordID>::failure(QStringLiteral("the record name is non-empty text"));
@@ -65,9 +68,10 @@ ArchiveResult<RecordID> decodeRecordID(const ArchiveDictionary &fields, int)
 // The typed object of a zone ID, made without a registry so that coders never refer to one.
 ArchiveValue zoneValue(const RecordZoneID &zone)
 {
-    return foundation::ArchiveObject{QString::fromLatin1(kRecordZoneIDClassName), kRecordZoneIDClassVersion,
-                                     ArchiveDictionary{{kZoneNameField, zone.zoneName}, {kOwnerNameField, zone.ownerName}},
-                                     std::any(zone)};
+    return foundation::ArchiveObject{
+        QString::fromLatin1(kRecordZoneIDClassName), kRecordZoneIDClassVersion,
+        ArchiveDictionary{{kZoneNameField, zone.zoneName}, {kOwnerNameField, zone.ownerName}},
+        std::any(zone)};
 }
 
 const ArchiveRegistry &identityRegistry()
@@ -84,13 +88,12 @@ const ArchiveRegistry &identityRegistry()
 
 bool registerRecordIdentityClasses(ArchiveRegistry &registry)
 {
-    if (registry.contains(QString::fromLatin1(kRecordZoneIDClassName))
-        || registry.contains(QString::fromLatin1(kRecordIDClassName)))
+    if (registry.contains(QString::fromLatin1(kRecordZoneIDClassName)) ||
+        registry.contains(QString::fromLatin1(kRecordIDClassName)))
         return false;
     registry.registerClass<RecordZoneID>(
         QString::fromLatin1(kRecordZoneIDClassName), kRecordZoneIDClassVersion,
-        [](const RecordZoneID &zone) { return zoneValue(zone).toObject().fields; },
-        decodeZoneID);
+        [](const RecordZoneID &zone) { return zoneValue(zone).toObject().fields; }, decodeZoneID);
     registry.registerClass<RecordID>(
         QString::fromLatin1(kRecordIDClassName), kRecordIDClassVersion,
         [](const RecordID &id) {

@@ -25,10 +25,15 @@ TEST_F(CoreObjectTest, RecordIDsLiveInMyZoneOfTheOwnerAndAnEmptyOwnerMeansTheCur
             cloud::RecordZoneID zone;
         } cases[] = {
             {"no owner: the current user's zone", std::nullopt, false, cloud::RecordZoneID::myZone()},
-            {"an empty owner is the current user too, not an owner named \"\"", QStringLiteral(""), false,
+            {"an empty owner is the current user too, not an owner named \"\"",
+             QStringLiteral(""),
+             false,
              {QStringLiteral("myZone"), marker()}},
             {"the marker itself", marker(), false, cloud::RecordZoneID::myZone()},
-            {"another user's share", QStringLiteral("_other"), false, {QStringLiteral("myZone"), QStringLiteral("_other")}},
+            {"another user's share",
+             QStringLiteral("_other"),
+             false,
+             {QStringLiteral("myZone"), QStringLiteral("_other")}},
             {"public records use the default zone whatever the owner", QStringLiteral("_other"), true,
              cloud::RecordZoneID::defaultZone()},
         };
@@ -89,7 +94,8 @@ TEST_F(CoreObjectTest, SharingStatesFromNotSharedToContainsSharedNote)
         Scenario build;
         SharingState expected;
     } cases[] = {
-        {"a note of the Cloud store", [=](CoreObjectTest &t) { return t.noteIn(cloudStore); }, SharingState::NotShared},
+        {"a note of the Cloud store", [=](CoreObjectTest &t) { return t.noteIn(cloudStore); },
+         SharingState::NotShared},
         {"a shared note without owner is the user's own share root",
          [=](CoreObjectTest &t) { return sharedNote(t, std::nullopt); }, SharingState::OwnedShareRoot},
         {"an empty owner counts as the current user",
@@ -97,7 +103,8 @@ TEST_F(CoreObjectTest, SharingStatesFromNotSharedToContainsSharedNote)
         {"the current-user marker", [=](CoreObjectTest &t) { return sharedNote(t, marker()); },
          SharingState::OwnedShareRoot},
         {"another user's owner name: a joined share",
-         [=](CoreObjectTest &t) { return sharedNote(t, QStringLiteral("_other")); }, SharingState::JoinedShareRoot},
+         [=](CoreObjectTest &t) { return sharedNote(t, QStringLiteral("_other")); },
+         SharingState::JoinedShareRoot},
         {"an annotation inside a shared note",
          [=](CoreObjectTest &t) -> std::shared_ptr<CoreObject> {
              auto group = t.make<AnnotationGroup>(sharedStore);
@@ -213,8 +220,8 @@ TEST_F(CoreObjectTest, TouchAncestorsStampsTheNoteAndEveryFolderAboveWithOneTime
         EXPECT_GT(*stamp, old);
         EXPECT_EQ(middle->lastUpdate(), stamp);
         EXPECT_EQ(top->lastUpdate(), stamp);
-        for (const std::shared_ptr<CoreObject> &untouched :
-             QList<std::shared_ptr<CoreObject>>{annotation, group, note->parent(), middle->parent(), top->parent()})
+        for (const std::shared_ptr<CoreObject> &untouched : QList<std::shared_ptr<CoreObject>>{
+                 annotation, group, note->parent(), middle->parent(), top->parent()})
             EXPECT_EQ(untouched->lastUpdate(), old) << untouched->recordType().toStdString();
     });
 }

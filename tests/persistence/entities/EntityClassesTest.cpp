@@ -10,8 +10,8 @@ class EntityClassesTest : public EntityFixture {
 protected:
     // A notebook whose first paragraph (by block, column and paragraph order) holds `text` as its
     // textData bytes (the test's reader takes the bytes as UTF-8).
-    std::shared_ptr<TParagraph> addParagraph(const std::shared_ptr<Note> &note, double blockOrder, double columnOrder,
-                                             double paragraphOrder, const QString &text)
+    std::shared_ptr<TParagraph> addParagraph(const std::shared_ptr<Note> &note, double blockOrder,
+                                             double columnOrder, double paragraphOrder, const QString &text)
     {
         auto block = make<TBlock>();
         block->setOrder(blockOrder);
@@ -39,7 +39,8 @@ TEST_F(EntityClassesTest, DisplayNamesOfDocumentsAndNotebooks)
 {
     const QDateTime created = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    const QString dated = QStringLiteral("Note ") + locale.toString(created.toLocalTime(), QLocale::ShortFormat);
+    const QString dated =
+        QStringLiteral("Note ") + locale.toString(created.toLocalTime(), QLocale::ShortFormat);
     const struct {
         const char *why;
         std::optional<bool> isNotebook;
@@ -48,16 +49,32 @@ TEST_F(EntityClassesTest, DisplayNamesOfDocumentsAndNotebooks)
         bool hasInk;
         QString expected;
     } cases[] = {
-        {"a PDF document shows its name, paragraphs or not", false, QStringLiteral("Report"), {"Text"}, true,
+        {"a PDF document shows its name, paragraphs or not",
+         false,
+         QStringLiteral("Report"),
+         {"Text"},
+         true,
          QStringLiteral("Report")},
-        {"leading blanks and a tab are removed, line breaks are kept", true, std::nullopt, {"  \tFirst\nSecond "},
-         false, QStringLiteral("First\nSecond ")},
+        {"leading blanks and a tab are removed, line breaks are kept",
+         true,
+         std::nullopt,
+         {"  \tFirst\nSecond "},
+         false,
+         QStringLiteral("First\nSecond ")},
         {"only blanks give the empty title, not the date", true, std::nullopt, {"  \t "}, true, QString()},
-        {"the first paragraph in reading order", true, std::nullopt, {"Later", "Earlier"}, false,
+        {"the first paragraph in reading order",
+         true,
+         std::nullopt,
+         {"Later", "Earlier"},
+         false,
          QStringLiteral("Earlier")},
         {"text that does not decode reads as empty", true, std::nullopt, {"undecodable"}, false, QString()},
         {"ink without paragraphs", true, std::nullopt, {}, true, QStringLiteral("Handwritten Note")},
-        {"a note without the flag counts as a notebook", std::nullopt, QStringLiteral("ignored"), {}, true,
+        {"a note without the flag counts as a notebook",
+         std::nullopt,
+         QStringLiteral("ignored"),
+         {},
+         true,
          QStringLiteral("Handwritten Note")},
         {"nothing at all: the creation date and time", true, std::nullopt, {}, false, dated},
     };
@@ -145,7 +162,8 @@ TEST_F(EntityClassesTest, ANewBrushPresetHasItsDefaultsAndTypedAccessors)
 
         brush->setColor(QColor::fromRgbF(0.25f, 0.5f, 0.75f, 1.0f));
         brush->setColor(QColor());
-        EXPECT_EQ(brush->color(), QColor::fromRgbF(0.25f, 0.5f, 0.75f, 1.0f)) << "an invalid colour changes nothing";
+        EXPECT_EQ(brush->color(), QColor::fromRgbF(0.25f, 0.5f, 0.75f, 1.0f))
+            << "an invalid colour changes nothing";
         // A colour holds 16 bits per component.
         EXPECT_NEAR(brush->value(QStringLiteral("color_green")).toFloat(), 0.5f, 1e-4);
     });

@@ -17,14 +17,19 @@ namespace {
 // parent.
 class NamingChildFactory : public EntityChildFactory {
 public:
-    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container, const QString &key) override
+    std::shared_ptr<store::ManagedObject> makeChild(store::ManagedObject &container,
+                                                    const QString &key) override
     {
         for (const EntityDataChildren &children : kEntityDataChildren) {
-            if (container.entity()->name() != QLatin1String(children.entity) || key != QLatin1String(children.key))
+            if (container.entity()->name() != QLatin1String(children.entity) ||
+                key != QLatin1String(children.key))
                 continue;
-            const auto *relationship = container.entity()->relationship(QString::fromLatin1(children.relationship));
-            auto child = container.managedObjectContext()->insertNewObject(relationship->destinationName).value();
-            (void)child->setValue(QStringLiteral("recordName"), foundation::newRecordName(relationship->destinationName));
+            const auto *relationship =
+                container.entity()->relationship(QString::fromLatin1(children.relationship));
+            auto child =
+                container.managedObjectContext()->insertNewObject(relationship->destinationName).value();
+            (void)child->setValue(QStringLiteral("recordName"),
+                                  foundation::newRecordName(relationship->destinationName));
             (void)child->setValue(QStringLiteral("ownername"), container.value(QStringLiteral("ownername")));
             (void)child->setRelated(QStringLiteral("parent"), container.shared_from_this());
             return child;
@@ -158,8 +163,9 @@ TEST_F(EntityDataTest, ANoteWithItsGroupsAppliedWithoutRecordNamesGivesAnEqualTr
             EXPECT_EQ(group->ownername(), QStringLiteral("_target"));
             ASSERT_EQ(group->annotations().size(), 3);
             const auto sourceGroups = source->annotationgroups();
-            const auto sourceGroup = *std::find_if(sourceGroups.begin(), sourceGroups.end(),
-                                                   [&](const auto &g) { return g->order() == group->order(); });
+            const auto sourceGroup =
+                *std::find_if(sourceGroups.begin(), sourceGroups.end(),
+                              [&](const auto &g) { return g->order() == group->order(); });
             EXPECT_EQ(childContents(*group, QStringLiteral("annotations")),
                       childContents(*sourceGroup, QStringLiteral("annotations")));
             for (const auto &annotation : group->annotations())
@@ -218,7 +224,8 @@ TEST_F(EntityDataTest, DataWithoutChildrenOrCommittedValuesOfANewObjectChangesNo
         ASSERT_TRUE(dictionary.ok());
         for (const char *key : {"annotgroups", "pdfgroups"}) {
             ASSERT_TRUE(dictionary->contains(QString::fromLatin1(key))) << key;
-            EXPECT_TRUE(unarchiveDataDictionary(dictionary->value(QString::fromLatin1(key)))->isEmpty()) << key;
+            EXPECT_TRUE(unarchiveDataDictionary(dictionary->value(QString::fromLatin1(key)))->isEmpty())
+                << key;
         }
         ASSERT_TRUE(fromData(*target, withoutChildren, true, false, factory).ok());
         EXPECT_TRUE(target->annotationgroups().isEmpty());

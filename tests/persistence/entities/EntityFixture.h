@@ -23,7 +23,8 @@
 // Readable failure output for attribute values.
 inline void PrintTo(const QVariant &value, std::ostream *os)
 {
-    *os << (value.isValid() ? value.toString().left(60).toStdString() + " (" + value.typeName() + ")" : "nil");
+    *os << (value.isValid() ? value.toString().left(60).toStdString() + " (" + value.typeName() + ")"
+                            : "nil");
 }
 
 // The three stores of the real schema in a temporary folder and one private root context, used inside
@@ -36,8 +37,8 @@ public:
         auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
         ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
         stores = loaded.value();
-        context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                      stores.coordinator);
+        context = store::ManagedObjectContext::create(
+            store::ManagedObjectContext::ConcurrencyType::PrivateQueue, stores.coordinator);
     }
     void TearDown() override
     {
@@ -61,8 +62,9 @@ public:
     }
 
     // A folder in `store` filed under `parentFolder` (through a folder group), or at the top.
-    std::shared_ptr<persistence::Folder> folderIn(store::PersistentStore *store,
-                                                  const std::shared_ptr<persistence::Folder> &parentFolder = nullptr)
+    std::shared_ptr<persistence::Folder>
+    folderIn(store::PersistentStore *store,
+             const std::shared_ptr<persistence::Folder> &parentFolder = nullptr)
     {
         auto group = make<persistence::FolderGroup>(store);
         group->setParent(parentFolder);
@@ -73,8 +75,8 @@ public:
         return folder;
     }
 
-    std::shared_ptr<persistence::Note> noteIn(store::PersistentStore *store,
-                                              const std::shared_ptr<persistence::Folder> &parentFolder = nullptr)
+    std::shared_ptr<persistence::Note>
+    noteIn(store::PersistentStore *store, const std::shared_ptr<persistence::Folder> &parentFolder = nullptr)
     {
         auto group = make<persistence::FolderGroup>(store);
         group->setParent(parentFolder);

@@ -29,7 +29,8 @@ protected:
         auto loaded = loadPersistentStores(builder.build().value(), dir.path());
         ASSERT_TRUE(loaded.ok());
         stores = loaded.value();
-        root = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, stores.coordinator);
+        root = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                            stores.coordinator);
         child = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, root);
         messages.clear();
         previous = qInstallMessageHandler(recordMessage);
@@ -65,8 +66,10 @@ TEST_F(FetchHelpersTest, NothingFoundIsEmptyAndQuiet)
 {
     child->performAndWait([&] {
         EXPECT_TRUE(fetchObjects(QStringLiteral("Note"), store::Predicate(), *child).isEmpty());
-        EXPECT_EQ(fetchObjectByRecordName(QStringLiteral("Note"), QStringLiteral("Note.none"), *child), nullptr);
-        EXPECT_EQ(countChildren(QStringLiteral("AnnotationGroup.none"), QStringLiteral("Annotation"), *child), 0);
+        EXPECT_EQ(fetchObjectByRecordName(QStringLiteral("Note"), QStringLiteral("Note.none"), *child),
+                  nullptr);
+        EXPECT_EQ(countChildren(QStringLiteral("AnnotationGroup.none"), QStringLiteral("Annotation"), *child),
+                  0);
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
@@ -80,7 +83,8 @@ TEST_F(FetchHelpersTest, DuplicateRecordNamesAreReportedOnceAndOneIsReturned)
         ASSERT_TRUE(found);
         EXPECT_EQ(found->value(QStringLiteral("recordName")), QStringLiteral("Note.same"));
     });
-    EXPECT_EQ(messages, QStringList{QStringLiteral("ERROR: Found more then one core data object with recordName")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("ERROR: Found more then one core data object with recordName")});
 }
 
 TEST_F(FetchHelpersTest, AStoreRestrictionSearchesThatStoreAlone)
@@ -103,9 +107,11 @@ TEST_F(FetchHelpersTest, AStoreRestrictionSearchesThatStoreAlone)
 TEST_F(FetchHelpersTest, CountsIncludeUnsavedChildrenOfTheContextAndItsParent)
 {
     root->performAndWait([&] {
-        auto group = insert(root, QStringLiteral("AnnotationGroup"), QStringLiteral("AnnotationGroup.g"), stores.shared);
+        auto group = insert(root, QStringLiteral("AnnotationGroup"), QStringLiteral("AnnotationGroup.g"),
+                            stores.shared);
         for (int i = 0; i < 2; ++i) {
-            auto annotation = insert(root, QStringLiteral("Annotation"), QStringLiteral("Annotation.r%1").arg(i));
+            auto annotation =
+                insert(root, QStringLiteral("Annotation"), QStringLiteral("Annotation.r%1").arg(i));
             ASSERT_TRUE(annotation->setRelated(QStringLiteral("parent"), group).ok());
         }
         ASSERT_TRUE(root->save().ok());
@@ -113,10 +119,12 @@ TEST_F(FetchHelpersTest, CountsIncludeUnsavedChildrenOfTheContextAndItsParent)
         ASSERT_TRUE(unsaved->setRelated(QStringLiteral("parent"), group).ok());
     });
     child->performAndWait([&] {
-        auto group = fetchObjectByRecordName(QStringLiteral("AnnotationGroup"), QStringLiteral("AnnotationGroup.g"), *child);
+        auto group = fetchObjectByRecordName(QStringLiteral("AnnotationGroup"),
+                                             QStringLiteral("AnnotationGroup.g"), *child);
         auto mine = insert(child, QStringLiteral("Annotation"), QStringLiteral("Annotation.childUnsaved"));
         ASSERT_TRUE(mine->setRelated(QStringLiteral("parent"), group).ok());
-        EXPECT_EQ(countChildren(QStringLiteral("AnnotationGroup.g"), QStringLiteral("Annotation"), *child), 4);
+        EXPECT_EQ(countChildren(QStringLiteral("AnnotationGroup.g"), QStringLiteral("Annotation"), *child),
+                  4);
     });
 }
 
@@ -124,7 +132,8 @@ TEST_F(FetchHelpersTest, SortedFetchesOrderByTheDescriptor)
 {
     child->performAndWait([&] {
         for (double order : {2.0, 3.0, 1.0}) {
-            auto folder = insert(child, QStringLiteral("Folder"), QStringLiteral("Folder.%1").arg(order), stores.cloud);
+            auto folder =
+                insert(child, QStringLiteral("Folder"), QStringLiteral("Folder.%1").arg(order), stores.cloud);
             ASSERT_TRUE(folder->setValue(QStringLiteral("order"), order).ok());
         }
         const auto sorted = fetchSortedObjects(QStringLiteral("Folder"), store::Predicate(),
@@ -142,7 +151,9 @@ TEST_F(FetchHelpersTest, FailuresPrintOneLineAndYieldNothing)
         EXPECT_TRUE(fetchObjects(QStringLiteral("NoSuchEntity"), store::Predicate(), *child).isEmpty());
         EXPECT_EQ(countChildren(QStringLiteral("X.1"), QStringLiteral("NoSuchEntity"), *child), 0);
         // A format that does not parse matches nothing.
-        EXPECT_TRUE(fetchObjects(QStringLiteral("Note"), predicateFor(QStringLiteral("recordName ==")), *child).isEmpty());
+        EXPECT_TRUE(
+            fetchObjects(QStringLiteral("Note"), predicateFor(QStringLiteral("recordName ==")), *child)
+                .isEmpty());
     });
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error fetching from CoreData: ")));

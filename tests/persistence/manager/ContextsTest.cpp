@@ -26,7 +26,8 @@ TEST_F(ContextsTest, TheLongLivedContextsAndStoresAreInPlace)
     EXPECT_FALSE(manager->drawContext()->automaticallyMergesChangesFromParent());
     EXPECT_TRUE(manager->mainThreadManagedObjectContext()->automaticallyMergesChangesFromParent());
     EXPECT_EQ(manager->privateObjectContext()->mergePolicy(), store::MergePolicy::PropertyStoreTrump);
-    EXPECT_EQ(manager->mainThreadManagedObjectContext()->mergePolicy(), store::MergePolicy::PropertyObjectTrump);
+    EXPECT_EQ(manager->mainThreadManagedObjectContext()->mergePolicy(),
+              store::MergePolicy::PropertyObjectTrump);
 }
 
 TEST_F(ContextsTest, TheLazyContextsAreMadeOnceUnderThePrivateContextAndMergeItsChanges)

@@ -28,13 +28,15 @@ QString marker()
 
 bool isRecordName(const std::optional<QString> &name, const QString &entity)
 {
-    static const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     return name && name->startsWith(entity + '.') && uuid.match(name->mid(entity.size() + 1)).hasMatch();
 }
 
 // Every factory, with a parent owned by `owner` where it takes one.
-QList<std::shared_ptr<CoreObject>> everyFactory(FactoriesTest &t, EntityFactories &f, store::ManagedObjectContext &c,
-                                                store::PersistentStore *store, const std::optional<QString> &owner)
+QList<std::shared_ptr<CoreObject>> everyFactory(FactoriesTest &t, EntityFactories &f,
+                                                store::ManagedObjectContext &c, store::PersistentStore *store,
+                                                const std::optional<QString> &owner)
 {
     auto folder = t.make<Folder>(t.writer, store, owner);
     auto folderGroup = t.make<FolderGroup>(t.writer, store, owner);
@@ -75,18 +77,23 @@ QList<std::shared_ptr<CoreObject>> everyFactory(FactoriesTest &t, EntityFactorie
 
 TEST_F(FactoriesTest, FactoriesNeverLeaveTheOwnerAbsentAndNameEveryObject)
 {
-    for (const std::optional<QString> &owner : {std::optional<QString>(), std::optional<QString>(QStringLiteral("_other"))}) {
+    for (const std::optional<QString> &owner :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("_other"))}) {
         writer->performAndWait([&] {
-            for (const auto &object : everyFactory(*this, factories(), *writer, manager->sharedPersistentStore(), owner)) {
+            for (const auto &object :
+                 everyFactory(*this, factories(), *writer, manager->sharedPersistentStore(), owner)) {
                 const std::string what = object->recordType().toStdString();
                 ASSERT_TRUE(object->ownername()) << what;
-                EXPECT_TRUE(*object->ownername() == owner.value_or(marker()) || *object->ownername() == marker()) << what;
+                EXPECT_TRUE(*object->ownername() == owner.value_or(marker()) ||
+                            *object->ownername() == marker())
+                    << what;
                 ASSERT_TRUE(object->recordName()) << what;
                 if (object->recordName() != QStringLiteral("Folder.Trash")) {
                     EXPECT_TRUE(isRecordName(object->recordName(), object->recordType())) << what;
                 }
                 ASSERT_TRUE(object->recordID()) << what;
-                EXPECT_EQ(cloud::unarchiveRecordID(*object->recordID())->recordName, *object->recordName()) << what;
+                EXPECT_EQ(cloud::unarchiveRecordID(*object->recordID())->recordName, *object->recordName())
+                    << what;
                 EXPECT_TRUE(object->added() && object->lastUpdate()) << what;
             }
             writer->rollback();
@@ -100,14 +107,17 @@ TEST_F(FactoriesTest, NotesAndFoldersAreFiledUnderTheFolderOfTheirGroup)
         auto folder = make<Folder>(writer, manager->cloudPersistentStore(), marker());
         auto group = factories().availableFolderGroup(folder, *writer, false);
         auto note = factories().createNote(group, *writer, false);
-        auto subfolder = factories().createFolder(group, QStringLiteral("Sub"), *writer, false, QString(), 0, 0);
+        auto subfolder =
+            factories().createFolder(group, QStringLiteral("Sub"), *writer, false, QString(), 0, 0);
         EXPECT_EQ(note->parenttag(), folder->recordName()) << "counted and listed by parenttag";
         EXPECT_EQ(subfolder->parenttag(), folder->recordName());
         EXPECT_EQ(note->parent(), group);
 
         auto topGroup = factories().availableFolderGroup(nullptr, *writer, false);
         EXPECT_EQ(factories().createNote(topGroup, *writer, false)->parenttag(), QString(""));
-        EXPECT_EQ(factories().createFolder(topGroup, QStringLiteral("Top"), *writer, false, QString(), 0, 0)->parenttag(),
+        EXPECT_EQ(factories()
+                      .createFolder(topGroup, QStringLiteral("Top"), *writer, false, QString(), 0, 0)
+                      ->parenttag(),
                   QString(""));
 
         auto loose = factories().createNote(nullptr, *writer, false);
@@ -121,9 +131,11 @@ TEST_F(FactoriesTest, NotesAndFoldersAreFiledUnderTheFolderOfTheirGroup)
             factories().availableAnnotationGroup(loose, *writer, false, false, false), *writer, false);
         EXPECT_NEAR(annotation->order(), loose->order() / 1000.0, 1.0);
         EXPECT_EQ(annotation->lastUpdate(), annotation->added());
-        EXPECT_EQ(factories().createAnnotation(annotation->parent(), *writer, false, QStringLiteral("Annotation.given"))
-                      ->recordName(),
-                  QStringLiteral("Annotation.given"));
+        EXPECT_EQ(
+            factories()
+                .createAnnotation(annotation->parent(), *writer, false, QStringLiteral("Annotation.given"))
+                ->recordName(),
+            QStringLiteral("Annotation.given"));
     });
 }
 
@@ -137,8 +149,10 @@ TEST_F(FactoriesTest, TextNoteObjectsGetTheFixedCreationTimeAndFollowTheirParent
         auto column = factories().createColumn(block);
         auto group = factories().createParagraphGroup(column);
         paragraph = factories().createParagraph(group);
-        for (const std::shared_ptr<CoreObject> &object : QList<std::shared_ptr<CoreObject>>{column, group, paragraph}) {
-            EXPECT_EQ(object->added(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)) << object->recordType().toStdString();
+        for (const std::shared_ptr<CoreObject> &object :
+             QList<std::shared_ptr<CoreObject>>{column, group, paragraph}) {
+            EXPECT_EQ(object->added(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
+                << object->recordType().toStdString();
             EXPECT_GT(object->lastUpdate().value(), QDateTime::currentDateTimeUtc().addSecs(-60));
         }
         // availableParagraphGroup makes its group now and in the column's store.
@@ -157,7 +171,8 @@ TEST_F(FactoriesTest, AnnotationGroupsSkipUserGroupsAndCanBeForcedNew)
         EXPECT_EQ(first->isGroup(), false);
         EXPECT_GT(first->order(), 1000000.0);
         EXPECT_EQ(factories().availableAnnotationGroup(note, *writer, false, false, false), first);
-        EXPECT_NE(factories().availableAnnotationGroup(note, *writer, false, false, true), first) << "forced new";
+        EXPECT_NE(factories().availableAnnotationGroup(note, *writer, false, false, true), first)
+            << "forced new";
         auto userGroup = factories().availableAnnotationGroup(note, *writer, true, false, false);
         EXPECT_EQ(userGroup->isGroup(), true);
 
@@ -207,12 +222,16 @@ TEST_F(FactoriesTest, GroupsGoToTheStoreOfTheirParentOrTheOneGiven)
         EXPECT_EQ(reportedStore(*searchedElsewhere), cloud);
         EXPECT_EQ(factories().availableFolderGroup(cloudFolder, *writer, false, cloud), cloudGroup);
 
-        EXPECT_EQ(reportedStore(*factories().createBrushColor(Qt::blue, *writer, false, 2)), manager->localPersistentStore());
-        EXPECT_EQ(factories().createBrushColor(QColor(), *writer, false, 2), nullptr) << "an invalid colour makes nothing";
-        EXPECT_EQ(reportedStore(*factories().createCustomStamp(*writer, false, QStringLiteral("CustomStamp.Default.1.X"))),
+        EXPECT_EQ(reportedStore(*factories().createBrushColor(Qt::blue, *writer, false, 2)),
+                  manager->localPersistentStore());
+        EXPECT_EQ(factories().createBrushColor(QColor(), *writer, false, 2), nullptr)
+            << "an invalid colour makes nothing";
+        EXPECT_EQ(reportedStore(*factories().createCustomStamp(*writer, false,
+                                                               QStringLiteral("CustomStamp.Default.1.X"))),
                   cloud);
         auto publicStamp = factories().createCustomStamp(*writer, true);
-        EXPECT_EQ(cloud::unarchiveRecordID(*publicStamp->recordID())->zoneID, cloud::RecordZoneID::defaultZone());
+        EXPECT_EQ(cloud::unarchiveRecordID(*publicStamp->recordID())->zoneID,
+                  cloud::RecordZoneID::defaultZone());
     });
 }
 
@@ -227,7 +246,9 @@ TEST_F(FactoriesTest, ContainersAreReusedUpTo738ChildrenCountingUnsavedOnesOfThe
         // Adds one child to the container (as the given context holds it).
         std::function<void(store::ManagedObjectContext &, const std::shared_ptr<CoreObject> &)> addChild;
         // Asks for a container with room, in the writing context.
-        std::function<std::shared_ptr<CoreObject>(store::ManagedObjectContext &, const std::shared_ptr<CoreObject> &)> ask;
+        std::function<std::shared_ptr<CoreObject>(store::ManagedObjectContext &,
+                                                  const std::shared_ptr<CoreObject> &)>
+            ask;
     };
     auto &f = factories();
     auto *shared = manager->sharedPersistentStore();
@@ -239,22 +260,34 @@ TEST_F(FactoriesTest, ContainersAreReusedUpTo738ChildrenCountingUnsavedOnesOfThe
     };
     const Kind kinds[] = {
         {"annotation groups",
-         [&](store::ManagedObjectContext &c) { return f.availableAnnotationGroup(noteFor(c), c, false, false, false); },
-         [&](store::ManagedObjectContext &c, const auto &g) { f.createAnnotation(std::static_pointer_cast<AnnotationGroup>(g), c, false); },
+         [&](store::ManagedObjectContext &c) {
+             return f.availableAnnotationGroup(noteFor(c), c, false, false, false);
+         },
+         [&](store::ManagedObjectContext &c, const auto &g) {
+             f.createAnnotation(std::static_pointer_cast<AnnotationGroup>(g), c, false);
+         },
          [&](store::ManagedObjectContext &c, const auto &g) -> std::shared_ptr<CoreObject> {
-             return f.availableAnnotationGroup(std::static_pointer_cast<AnnotationGroup>(g)->parent(), c, false, false, false);
+             return f.availableAnnotationGroup(std::static_pointer_cast<AnnotationGroup>(g)->parent(), c,
+                                               false, false, false);
          }},
         {"history groups",
          [&](store::ManagedObjectContext &c) { return f.availableHistoryGroup(noteFor(c), c, false); },
-         [&](store::ManagedObjectContext &c, const auto &g) { f.createHistory(std::static_pointer_cast<HistoryGroup>(g), c, false); },
+         [&](store::ManagedObjectContext &c, const auto &g) {
+             f.createHistory(std::static_pointer_cast<HistoryGroup>(g), c, false);
+         },
          [&](store::ManagedObjectContext &c, const auto &g) -> std::shared_ptr<CoreObject> {
              return f.availableHistoryGroup(std::static_pointer_cast<HistoryGroup>(g)->parent(), c, false);
          }},
         {"PDF slice groups",
-         [&](store::ManagedObjectContext &c) { return f.availablePDFSliceGroup(noteFor(c), c, false, false); },
-         [&](store::ManagedObjectContext &c, const auto &g) { f.createPDFSlice(std::static_pointer_cast<PDFSliceGroup>(g), c, false); },
+         [&](store::ManagedObjectContext &c) {
+             return f.availablePDFSliceGroup(noteFor(c), c, false, false);
+         },
+         [&](store::ManagedObjectContext &c, const auto &g) {
+             f.createPDFSlice(std::static_pointer_cast<PDFSliceGroup>(g), c, false);
+         },
          [&](store::ManagedObjectContext &c, const auto &g) -> std::shared_ptr<CoreObject> {
-             return f.availablePDFSliceGroup(std::static_pointer_cast<PDFSliceGroup>(g)->parent(), c, false, false);
+             return f.availablePDFSliceGroup(std::static_pointer_cast<PDFSliceGroup>(g)->parent(), c, false,
+                                             false);
          }},
         {"paragraph groups",
          [&](store::ManagedObjectContext &c) {
@@ -263,9 +296,12 @@ TEST_F(FactoriesTest, ContainersAreReusedUpTo738ChildrenCountingUnsavedOnesOfThe
              (void)c.assignObject(column, shared);
              return f.availableParagraphGroup(column, c, false);
          },
-         [&](store::ManagedObjectContext &, const auto &g) { f.createParagraph(std::static_pointer_cast<TParagraphGroup>(g)); },
+         [&](store::ManagedObjectContext &, const auto &g) {
+             f.createParagraph(std::static_pointer_cast<TParagraphGroup>(g));
+         },
          [&](store::ManagedObjectContext &c, const auto &g) -> std::shared_ptr<CoreObject> {
-             return f.availableParagraphGroup(std::static_pointer_cast<TParagraphGroup>(g)->parent(), c, false);
+             return f.availableParagraphGroup(std::static_pointer_cast<TParagraphGroup>(g)->parent(), c,
+                                              false);
          }},
         {"folder groups (folders and notes together)",
          [&](store::ManagedObjectContext &c) {
@@ -299,7 +335,8 @@ TEST_F(FactoriesTest, ContainersAreReusedUpTo738ChildrenCountingUnsavedOnesOfThe
                 containerID = container->objectID();
             });
             child->performAndWait([&] {
-                auto container = std::static_pointer_cast<CoreObject>(child->existingObjectWithID(containerID).value());
+                auto container =
+                    std::static_pointer_cast<CoreObject>(child->existingObjectWithID(containerID).value());
                 for (int i = children / 2; i < children; ++i)
                     kind.addChild(*child, container);
                 auto handedOut = kind.ask(*child, container);

@@ -57,7 +57,10 @@ public:
 
 class RecordingPresenter : public persistence::SaveFailurePresenter {
 public:
-    void presentSaveFailure(const persistence::PersistenceError &error) override { alerts.append(error.message); }
+    void presentSaveFailure(const persistence::PersistenceError &error) override
+    {
+        alerts.append(error.message);
+    }
     QStringList alerts;  // main thread only
 };
 
@@ -121,8 +124,8 @@ public:
                                           bool addHistory = false)
     {
         std::optional<persistence::Result<void>> outcome;
-        manager->saveBackgroundManagedObjectContext(context, addHistory, {}, {},
-                                                    [&](const persistence::Result<void> &result) { outcome = result; });
+        manager->saveBackgroundManagedObjectContext(
+            context, addHistory, {}, {}, [&](const persistence::Result<void> &result) { outcome = result; });
         EXPECT_TRUE(spinUntil([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
         return outcome.value_or(persistence::PersistenceError{persistence::PersistenceError::Code::SaveFailed,
                                                               QStringLiteral("timed out")});

@@ -15,11 +15,11 @@ TEST_F(PlacementTest, UnassignedObjectsLandWhereTheirParentOrTheirEntityBelongs)
         bool underSharedColumn;
         const char *configuration;
     } cases[] = {
-        {"TParagraph", true, "Shared"},          {"TParagraphGroup", true, "Shared"},
-        {"TParagraph", false, "Cloud"},          {"BrushStyle", false, "Cloud"},
-        {"FontStyle", false, "Cloud"},           {"CustomStamp", false, "Cloud"},
-        {"FolderNameMap", false, "Cloud"},       {"ParentTagMap", false, "Cloud"},
-        {"BrushColor", false, "Local"},          {"DeletedCloudKitObject", false, "Local"},
+        {"TParagraph", true, "Shared"},    {"TParagraphGroup", true, "Shared"},
+        {"TParagraph", false, "Cloud"},    {"BrushStyle", false, "Cloud"},
+        {"FontStyle", false, "Cloud"},     {"CustomStamp", false, "Cloud"},
+        {"FolderNameMap", false, "Cloud"}, {"ParentTagMap", false, "Cloud"},
+        {"BrushColor", false, "Local"},    {"DeletedCloudKitObject", false, "Local"},
         {"Thumb", false, "Local"},
     };
     auto writer = manager->newWritingContext();

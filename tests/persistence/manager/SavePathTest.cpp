@@ -10,8 +10,9 @@ namespace {
 class SavePathTest : public ManagerFixture {
 protected:
     // Runs `work` in a new writing context, saves it through the common entry and returns the hand-offs.
-    QList<SavedChanges> writeAndSave(const std::function<void(const std::shared_ptr<store::ManagedObjectContext> &)> &work,
-                                     bool addHistory = false)
+    QList<SavedChanges>
+    writeAndSave(const std::function<void(const std::shared_ptr<store::ManagedObjectContext> &)> &work,
+                 bool addHistory = false)
     {
         auto writer = manager->newWritingContext();
         writer->performAndWait([&] { work(writer); });
@@ -31,8 +32,10 @@ QString listsHolding(const QList<SavedChanges> &handOffs, const store::ObjectID 
     QStringList lists;
     for (const SavedChanges &changes : handOffs) {
         const std::pair<const char *, const QList<store::ObjectID> *> named[] = {
-            {"privateInserted", &changes.privateInserted}, {"privateModified", &changes.privateModified},
-            {"sharedInserted", &changes.sharedInserted},   {"sharedModified", &changes.sharedModified}};
+            {"privateInserted", &changes.privateInserted},
+            {"privateModified", &changes.privateModified},
+            {"sharedInserted", &changes.sharedInserted},
+            {"sharedModified", &changes.sharedModified}};
         for (const auto &[name, list] : named) {
             if (list->contains(id))
                 lists << QString::fromLatin1(name);
@@ -53,42 +56,57 @@ TEST_F(SavePathTest, WhatIsHandedOverDependsOnStoreOwnerAndEntity)
         const char *changedKey;  // set: the object is saved first, then changed by this key
         QString expected;
     } cases[] = {
-        {"an annotation of the Cloud store is mirrored, not handed over", "Annotation", Placement::Cloud, QString(""), nullptr, "none"},
-        {"a shared annotation with an empty owner is the user's own", "Annotation", Placement::Shared, QString(""), nullptr, "privateInserted"},
-        {"the current-user marker is the user's own", "Annotation", Placement::Shared, marker(), nullptr, "privateInserted"},
-        {"another user's owner goes to the shared database", "Annotation", Placement::Shared, QString("_other"), nullptr, "sharedInserted"},
-        {"without an owner it belongs to neither", "Annotation", Placement::Shared, std::nullopt, nullptr, "none"},
-        {"a shared note of another user", "Note", Placement::Shared, QString("_other"), nullptr, "sharedInserted"},
+        {"an annotation of the Cloud store is mirrored, not handed over", "Annotation", Placement::Cloud,
+         QString(""), nullptr, "none"},
+        {"a shared annotation with an empty owner is the user's own", "Annotation", Placement::Shared,
+         QString(""), nullptr, "privateInserted"},
+        {"the current-user marker is the user's own", "Annotation", Placement::Shared, marker(), nullptr,
+         "privateInserted"},
+        {"another user's owner goes to the shared database", "Annotation", Placement::Shared,
+         QString("_other"), nullptr, "sharedInserted"},
+        {"without an owner it belongs to neither", "Annotation", Placement::Shared, std::nullopt, nullptr,
+         "none"},
+        {"a shared note of another user", "Note", Placement::Shared, QString("_other"), nullptr,
+         "sharedInserted"},
         {"a palette colour stays local", "BrushColor", Placement::Local, marker(), nullptr, "none"},
-        {"a brush preset is not among the uploaded entities", "BrushStyle", Placement::Cloud, marker(), nullptr, "none"},
-        {"an unassigned paragraph follows its shared column", "TParagraph", Placement::UnderSharedColumn, QString(""), nullptr, "privateInserted"},
-        {"… also to another user's database", "TParagraph", Placement::UnderSharedColumn, QString("_other"), nullptr, "sharedInserted"},
-        {"an updated shared annotation of another user", "Annotation", Placement::Shared, QString("_other"), "type", "sharedModified"},
-        {"an updated own shared annotation", "Annotation", Placement::Shared, marker(), "type", "privateModified"},
-        {"an updated brush preset is stamped but not handed over", "BrushStyle", Placement::Cloud, marker(), "customname", "none"},
-        {"an updated annotation of the Cloud store", "Annotation", Placement::Cloud, marker(), "type", "none"},
+        {"a brush preset is not among the uploaded entities", "BrushStyle", Placement::Cloud, marker(),
+         nullptr, "none"},
+        {"an unassigned paragraph follows its shared column", "TParagraph", Placement::UnderSharedColumn,
+         QString(""), nullptr, "privateInserted"},
+        {"… also to another user's database", "TParagraph", Placement::UnderSharedColumn, QString("_other"),
+         nullptr, "sharedInserted"},
+        {"an updated shared annotation of another user", "Annotation", Placement::Shared, QString("_other"),
+         "type", "sharedModified"},
+        {"an updated own shared annotation", "Annotation", Placement::Shared, marker(), "type",
+         "privateModified"},
+        {"an updated brush preset is stamped but not handed over", "BrushStyle", Placement::Cloud, marker(),
+         "customname", "none"},
+        {"an updated annotation of the Cloud store", "Annotation", Placement::Cloud, marker(), "type",
+         "none"},
     };
     for (const auto &c : cases) {
         std::shared_ptr<store::ManagedObject> subject;
-        QList<SavedChanges> handOffs = writeAndSave([&](const std::shared_ptr<store::ManagedObjectContext> &writer) {
-            store::PersistentStore *target = c.placement == Placement::Cloud    ? manager->cloudPersistentStore()
-                                             : c.placement == Placement::Shared ? manager->sharedPersistentStore()
-                                             : c.placement == Placement::Local  ? manager->localPersistentStore()
-                                                                                : nullptr;
-            auto object = writer->insertNewObject(c.entity).value();
-            auto *core = dynamic_cast<CoreObject *>(object.get());
-            core->setRecordName(foundation::newRecordName(c.entity));
-            core->setOwnername(c.owner);
-            if (target) {
-                ASSERT_TRUE(writer->assignObject(object, target).ok());
-            } else {
-                auto column = make<TColumn>(writer, manager->sharedPersistentStore(), c.owner);
-                auto group = make<TParagraphGroup>(writer, nullptr, c.owner);
-                group->setParent(column);
-                ASSERT_TRUE(object->setRelated(QStringLiteral("parent"), group).ok());
-            }
-            subject = object;
-        });
+        QList<SavedChanges> handOffs =
+            writeAndSave([&](const std::shared_ptr<store::ManagedObjectContext> &writer) {
+                store::PersistentStore *target =
+                    c.placement == Placement::Cloud    ? manager->cloudPersistentStore()
+                    : c.placement == Placement::Shared ? manager->sharedPersistentStore()
+                    : c.placement == Placement::Local  ? manager->localPersistentStore()
+                                                       : nullptr;
+                auto object = writer->insertNewObject(c.entity).value();
+                auto *core = dynamic_cast<CoreObject *>(object.get());
+                core->setRecordName(foundation::newRecordName(c.entity));
+                core->setOwnername(c.owner);
+                if (target) {
+                    ASSERT_TRUE(writer->assignObject(object, target).ok());
+                } else {
+                    auto column = make<TColumn>(writer, manager->sharedPersistentStore(), c.owner);
+                    auto group = make<TParagraphGroup>(writer, nullptr, c.owner);
+                    group->setParent(column);
+                    ASSERT_TRUE(object->setRelated(QStringLiteral("parent"), group).ok());
+                }
+                subject = object;
+            });
         // The object took its permanent ID while the save was prepared.
         const store::ObjectID id = subject->objectID();
         EXPECT_FALSE(id.isTemporaryID()) << c.why;
@@ -98,12 +116,15 @@ TEST_F(SavePathTest, WhatIsHandedOverDependsOnStoreOwnerAndEntity)
                 auto object = writer->existingObjectWithID(id).value();
                 auto *core = static_cast<CoreObject *>(object.get());
                 core->setLastUpdate(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-                ASSERT_TRUE(object->setValue(QString::fromLatin1(c.changedKey), QStringLiteral("changed")).ok());
+                ASSERT_TRUE(
+                    object->setValue(QString::fromLatin1(c.changedKey), QStringLiteral("changed")).ok());
             });
             manager->privateObjectContext()->performAndWait([&] {
-                auto saved = std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id));
+                auto saved =
+                    std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id));
                 ASSERT_TRUE(saved);
-                EXPECT_GT(saved->lastUpdate().value_or(QDateTime()), before) << c.why << ": lastUpdate is stamped";
+                EXPECT_GT(saved->lastUpdate().value_or(QDateTime()), before)
+                    << c.why << ": lastUpdate is stamped";
             });
         }
         ASSERT_EQ(handOffs.size(), 1) << c.why << ": one hand-off per save, also an empty one";
@@ -120,7 +141,8 @@ TEST_F(SavePathTest, UploadedObjectsGetRecordIDsInTheirOwnersZone)
     });
     manager->privateObjectContext()->performAndWait([&] {
         auto read = [&](const store::ObjectID &id) {
-            auto object = std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id));
+            auto object =
+                std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id));
             return cloud::unarchiveRecordID(object->recordID().value_or(QByteArray())).value();
         };
         EXPECT_EQ(read(handOffs.first().privateInserted.first()).zoneID, cloud::RecordZoneID::myZone());
@@ -147,7 +169,8 @@ TEST_F(SavePathTest, AFolderItsGroupAndASubFolderInsertedInReverseComeOutParentF
     QStringList order;
     manager->privateObjectContext()->performAndWait([&] {
         for (const auto &id : handOffs.first().privateInserted)
-            order << *std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id))->recordName();
+            order << *std::static_pointer_cast<CoreObject>(manager->privateObjectContext()->objectWithID(id))
+                          ->recordName();
     });
     EXPECT_EQ(order, (QStringList{folderName, groupName, subName}));
 }
@@ -187,9 +210,11 @@ TEST_F(SavePathTest, AChangeOfTheRecordIDAloneIsNeitherStampedNorHandedOver)
     ASSERT_EQ(handOffs.size(), 1);
     EXPECT_TRUE(handOffs.first().isEmpty());
     manager->privateObjectContext()->performAndWait([&] {
-        auto annotation = std::static_pointer_cast<Annotation>(manager->privateObjectContext()->objectWithID(id));
+        auto annotation =
+            std::static_pointer_cast<Annotation>(manager->privateObjectContext()->objectWithID(id));
         EXPECT_EQ(annotation->lastUpdate(), QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC));
-        EXPECT_EQ(cloud::unarchiveRecordID(*annotation->recordID())->zoneID, cloud::RecordZoneID::defaultZone());
+        EXPECT_EQ(cloud::unarchiveRecordID(*annotation->recordID())->zoneID,
+                  cloud::RecordZoneID::defaultZone());
     });
 }
 
@@ -281,9 +306,9 @@ TEST_F(SavePathTest, HistoryIsRecordedOnlyWhenAskedAndUndoIsEnabled)
 TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
 {
     // A root writer whose objects cross stores: its save into the stores fails.
-    auto root = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                    std::shared_ptr<store::PersistentStoreCoordinator>(
-                                                        manager, &manager->coordinator()));
+    auto root = store::ManagedObjectContext::create(
+        store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+        std::shared_ptr<store::PersistentStoreCoordinator>(manager, &manager->coordinator()));
     root->performAndWait([&] {
         auto note = make<Note>(root, manager->cloudPersistentStore(), marker());
         auto group = make<AnnotationGroup>(root, manager->sharedPersistentStore(), marker());
@@ -292,7 +317,8 @@ TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
     auto outcome = saveAndWait(root);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().code, PersistenceError::Code::SaveFailed);
-    EXPECT_TRUE(outcome.error().message.startsWith(QStringLiteral("CoreDataManager - SAVE MANAGEDOBJECTCONTEXT FAILED: ")));
+    EXPECT_TRUE(outcome.error().message.startsWith(
+        QStringLiteral("CoreDataManager - SAVE MANAGEDOBJECTCONTEXT FAILED: ")));
     spinFor(50);
     EXPECT_EQ(presenter.alerts.size(), 1);
     EXPECT_TRUE(collector.taken().isEmpty()) << "no hand-off for a failed save";
@@ -349,8 +375,9 @@ TEST_F(SavePathTest, ChangesFromTheRecordServiceAreSavedWithoutBookkeeping)
     ASSERT_TRUE(manager->saveCloudManagedObjectContext(sync).ok());
     EXPECT_TRUE(spinUntil([&] {
         int count = 0;
-        manager->mainThreadManagedObjectContext()->performAndWait(
-            [&] { count = manager->mainThreadManagedObjectContext()->count(store::FetchRequest<Note>()).value(); });
+        manager->mainThreadManagedObjectContext()->performAndWait([&] {
+            count = manager->mainThreadManagedObjectContext()->count(store::FetchRequest<Note>()).value();
+        });
         return count == 1;
     }));
     spinFor(50);
@@ -362,16 +389,17 @@ TEST_F(SavePathTest, ChangesFromTheRecordServiceAreSavedWithoutBookkeeping)
     });
     EXPECT_TRUE(manager->saveCloudManagedObjectContext(sync).ok()) << "nothing to save";
 
-    auto broken = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                      std::shared_ptr<store::PersistentStoreCoordinator>(
-                                                          manager, &manager->coordinator()));
+    auto broken = store::ManagedObjectContext::create(
+        store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+        std::shared_ptr<store::PersistentStoreCoordinator>(manager, &manager->coordinator()));
     broken->performAndWait([&] {
         auto note = make<Note>(broken, manager->cloudPersistentStore(), marker());
         make<AnnotationGroup>(broken, manager->sharedPersistentStore(), marker())->setParent(note);
     });
     auto failed = manager->saveCloudManagedObjectContext(broken);
     ASSERT_FALSE(failed.ok());
-    EXPECT_TRUE(failed.error().message.startsWith(QStringLiteral("CoreDataManager - saveCloudManagedObjectContext  ERROR: ")));
+    EXPECT_TRUE(failed.error().message.startsWith(
+        QStringLiteral("CoreDataManager - saveCloudManagedObjectContext  ERROR: ")));
 }
 
 }  // namespace

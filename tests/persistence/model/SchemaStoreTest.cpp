@@ -64,14 +64,16 @@ protected:
 TEST_F(SchemaStoreTest, EveryEntityLivesInTheConfigurationsItsPlacementNeeds)
 {
     ASSERT_TRUE(model);
-    const QStringList documents = {"FolderGroup", "Folder", "Note", "AnnotationGroup", "Annotation", "Comment",
-                                   "PDFSliceGroup", "PDFSlice", "HistoryGroup", "History", "Recording", "TBlock",
-                                   "TColumn", "TParagraphGroup", "TParagraph"};
+    const QStringList documents = {"FolderGroup",  "Folder",          "Note",          "AnnotationGroup",
+                                   "Annotation",   "Comment",         "PDFSliceGroup", "PDFSlice",
+                                   "HistoryGroup", "History",         "Recording",     "TBlock",
+                                   "TColumn",      "TParagraphGroup", "TParagraph"};
     const struct {
         const char *configuration;
         QStringList entities;
     } expected[] = {
-        {"Cloud", documents + QStringList{"BrushStyle", "FontStyle", "CustomStamp", "FolderNameMap", "ParentTagMap"}},
+        {"Cloud",
+         documents + QStringList{"BrushStyle", "FontStyle", "CustomStamp", "FolderNameMap", "ParentTagMap"}},
         {"Shared", documents},
         {"Local", {"BrushColor", "DeletedCloudKitObject", "Thumb"}},
     };
@@ -100,18 +102,30 @@ TEST_F(SchemaStoreTest, AttributesHaveTheTypesTheirEntitiesNeed)
         const char *attribute;
         AttributeType type;
     } cases[] = {
-        {"Annotation", "boundy1", AttributeType::Float},       {"Annotation", "order", AttributeType::Double},
-        {"Annotation", "linewidth", AttributeType::Float},     {"Annotation", "drawpoints", AttributeType::Binary},
-        {"AnnotationGroup", "boundx1", AttributeType::Float},  {"AnnotationGroup", "order", AttributeType::Double},
-        {"Note", "order", AttributeType::Double},              {"Note", "cvWidth", AttributeType::Float},
-        {"Note", "coverIndex", AttributeType::Integer32},      {"Note", "deletedDate", AttributeType::Date},
-        {"Folder", "order", AttributeType::Double},            {"Folder", "icon_type", AttributeType::Integer32},
-        {"PDFSlice", "pagecount", AttributeType::Integer32},   {"PDFSlice", "order", AttributeType::Double},
-        {"TParagraph", "toggleType", AttributeType::Integer16}, {"TParagraph", "inlineboundx", AttributeType::Float},
-        {"TColumn", "widthPercent", AttributeType::Float},     {"TBlock", "order", AttributeType::Double},
-        {"BrushColor", "index", AttributeType::Float},         {"BrushStyle", "index", AttributeType::Integer32},
-        {"History", "zoomscale", AttributeType::Float},        {"Comment", "time", AttributeType::Integer32},
-        {"Thumb", "recordID", AttributeType::String},          {"DeletedCloudKitObject", "recordID", AttributeType::Binary},
+        {"Annotation", "boundy1", AttributeType::Float},
+        {"Annotation", "order", AttributeType::Double},
+        {"Annotation", "linewidth", AttributeType::Float},
+        {"Annotation", "drawpoints", AttributeType::Binary},
+        {"AnnotationGroup", "boundx1", AttributeType::Float},
+        {"AnnotationGroup", "order", AttributeType::Double},
+        {"Note", "order", AttributeType::Double},
+        {"Note", "cvWidth", AttributeType::Float},
+        {"Note", "coverIndex", AttributeType::Integer32},
+        {"Note", "deletedDate", AttributeType::Date},
+        {"Folder", "order", AttributeType::Double},
+        {"Folder", "icon_type", AttributeType::Integer32},
+        {"PDFSlice", "pagecount", AttributeType::Integer32},
+        {"PDFSlice", "order", AttributeType::Double},
+        {"TParagraph", "toggleType", AttributeType::Integer16},
+        {"TParagraph", "inlineboundx", AttributeType::Float},
+        {"TColumn", "widthPercent", AttributeType::Float},
+        {"TBlock", "order", AttributeType::Double},
+        {"BrushColor", "index", AttributeType::Float},
+        {"BrushStyle", "index", AttributeType::Integer32},
+        {"History", "zoomscale", AttributeType::Float},
+        {"Comment", "time", AttributeType::Integer32},
+        {"Thumb", "recordID", AttributeType::String},
+        {"DeletedCloudKitObject", "recordID", AttributeType::Binary},
     };
     for (const auto &c : cases) {
         const auto *entity = model->entity(QString::fromLatin1(c.entity));
@@ -124,11 +138,14 @@ TEST_F(SchemaStoreTest, AttributesHaveTheTypesTheirEntitiesNeed)
     // Every synced entity carries the identity attributes; no entity keeps in-memory state as transients.
     for (const auto &entity : model->entities()) {
         for (const auto &attribute : entity->attributes())
-            EXPECT_FALSE(attribute.isTransient) << entity->name().toStdString() << "." << attribute.name.toStdString();
-        if (QStringList{"FolderNameMap", "ParentTagMap", "Thumb", "DeletedCloudKitObject"}.contains(entity->name()))
+            EXPECT_FALSE(attribute.isTransient)
+                << entity->name().toStdString() << "." << attribute.name.toStdString();
+        if (QStringList{"FolderNameMap", "ParentTagMap", "Thumb", "DeletedCloudKitObject"}.contains(
+                entity->name()))
             continue;
         for (const char *name : {"added", "lastUpdate", "recordName", "recordID", "ownername"})
-            EXPECT_TRUE(entity->attribute(QString::fromLatin1(name))) << entity->name().toStdString() << "." << name;
+            EXPECT_TRUE(entity->attribute(QString::fromLatin1(name)))
+                << entity->name().toStdString() << "." << name;
     }
 }
 
@@ -139,18 +156,27 @@ TEST_F(SchemaStoreTest, DeleteRulesCascadeInsideADocumentAndNullifyInTheLibrary)
         const char *relationship;
         store::DeleteRule rule;
     } cases[] = {
-        {"Note", "annotationgroups", store::DeleteRule::Cascade}, {"AnnotationGroup", "annotations", store::DeleteRule::Cascade},
-        {"Annotation", "comments", store::DeleteRule::Cascade},   {"Note", "pdfgroups", store::DeleteRule::Cascade},
-        {"PDFSliceGroup", "pdfs", store::DeleteRule::Cascade},    {"Note", "historygroups", store::DeleteRule::Cascade},
-        {"HistoryGroup", "histories", store::DeleteRule::Cascade}, {"Note", "recordings", store::DeleteRule::Cascade},
-        {"Note", "blocks", store::DeleteRule::Cascade},           {"TBlock", "columns", store::DeleteRule::Cascade},
-        {"TColumn", "paragraphgroups", store::DeleteRule::Cascade}, {"TParagraphGroup", "paragraphs", store::DeleteRule::Cascade},
-        {"Folder", "foldergroups", store::DeleteRule::Nullify},   {"FolderGroup", "folders", store::DeleteRule::Nullify},
-        {"FolderGroup", "notes", store::DeleteRule::Nullify},     {"Note", "parent", store::DeleteRule::Nullify},
+        {"Note", "annotationgroups", store::DeleteRule::Cascade},
+        {"AnnotationGroup", "annotations", store::DeleteRule::Cascade},
+        {"Annotation", "comments", store::DeleteRule::Cascade},
+        {"Note", "pdfgroups", store::DeleteRule::Cascade},
+        {"PDFSliceGroup", "pdfs", store::DeleteRule::Cascade},
+        {"Note", "historygroups", store::DeleteRule::Cascade},
+        {"HistoryGroup", "histories", store::DeleteRule::Cascade},
+        {"Note", "recordings", store::DeleteRule::Cascade},
+        {"Note", "blocks", store::DeleteRule::Cascade},
+        {"TBlock", "columns", store::DeleteRule::Cascade},
+        {"TColumn", "paragraphgroups", store::DeleteRule::Cascade},
+        {"TParagraphGroup", "paragraphs", store::DeleteRule::Cascade},
+        {"Folder", "foldergroups", store::DeleteRule::Nullify},
+        {"FolderGroup", "folders", store::DeleteRule::Nullify},
+        {"FolderGroup", "notes", store::DeleteRule::Nullify},
+        {"Note", "parent", store::DeleteRule::Nullify},
         {"Annotation", "parent", store::DeleteRule::Nullify},
     };
     for (const auto &c : cases) {
-        const auto *relationship = model->entity(QString::fromLatin1(c.entity))->relationship(QString::fromLatin1(c.relationship));
+        const auto *relationship =
+            model->entity(QString::fromLatin1(c.entity))->relationship(QString::fromLatin1(c.relationship));
         ASSERT_TRUE(relationship) << c.entity << "." << c.relationship;
         EXPECT_EQ(relationship->deleteRule, c.rule) << c.entity << "." << c.relationship;
     }
@@ -174,22 +200,22 @@ TEST_F(SchemaStoreTest, EveryAttributeOfEveryEntitySurvivesClosingAndReopeningTh
         context->performAndWait([&] {
             for (const auto &entity : model->entities()) {
                 for (auto *store : loaded->coordinator->persistentStores()) {
-                if (!store->holdsEntity(entity.get()))
-                    continue;
-                // One object with a value in every attribute, one with every attribute nil.
-                for (bool filled : {true, false}) {
-                    auto object = context->insertNewObject(entity->name()).value();
-                    ASSERT_TRUE(context->assignObject(object, store).ok());
-                    Written row{entity->name(), {}, {}};
-                    int i = 0;
-                    for (const auto &attribute : entity->attributes()) {
-                        const QVariant value = filled ? sampleValue(attribute.type, i++) : QVariant();
-                        ASSERT_TRUE(object->setValue(attribute.name, value).ok())
-                            << entity->name().toStdString() << "." << attribute.name.toStdString();
-                        row.values.insert(attribute.name, value);
+                    if (!store->holdsEntity(entity.get()))
+                        continue;
+                    // One object with a value in every attribute, one with every attribute nil.
+                    for (bool filled : {true, false}) {
+                        auto object = context->insertNewObject(entity->name()).value();
+                        ASSERT_TRUE(context->assignObject(object, store).ok());
+                        Written row{entity->name(), {}, {}};
+                        int i = 0;
+                        for (const auto &attribute : entity->attributes()) {
+                            const QVariant value = filled ? sampleValue(attribute.type, i++) : QVariant();
+                            ASSERT_TRUE(object->setValue(attribute.name, value).ok())
+                                << entity->name().toStdString() << "." << attribute.name.toStdString();
+                            row.values.insert(attribute.name, value);
+                        }
+                        written.append(row);
                     }
-                    written.append(row);
-                }
                 }
             }
             auto saved = context->save();
@@ -201,12 +227,14 @@ TEST_F(SchemaStoreTest, EveryAttributeOfEveryEntitySurvivesClosingAndReopeningTh
 
     auto reopened = loadPersistentStores(model, dir.path());
     ASSERT_TRUE(reopened.ok()) << reopened.errorMessage().toStdString();
-    for (const auto &[configuration, store] : {std::pair{"Cloud", reopened->cloud}, std::pair{"Shared", reopened->shared},
-                                               std::pair{"Local", reopened->local}}) {
+    for (const auto &[configuration, store] :
+         {std::pair{"Cloud", reopened->cloud}, std::pair{"Shared", reopened->shared},
+          std::pair{"Local", reopened->local}}) {
         ASSERT_TRUE(store) << configuration;
         EXPECT_EQ(store->configurationName(), QString::fromLatin1(configuration));
     }
-    auto context = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, reopened->coordinator);
+    auto context = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                reopened->coordinator);
     context->performAndWait([&] {
         for (const auto &entity : model->entities()) {
             auto fetched = context->executeFetch(store::FetchRequest<>(entity->name()));
@@ -225,14 +253,16 @@ TEST_F(SchemaStoreTest, EveryAttributeOfEveryEntitySurvivesClosingAndReopeningTh
             }
             ASSERT_EQ(stored.size(), expected.size()) << entity->name().toStdString();
             for (const QVariantMap &values : expected) {
-                const bool found = std::any_of(stored.begin(), stored.end(), [&](const QVariantMap &candidate) {
-                    for (auto it = values.begin(); it != values.end(); ++it) {
-                        const QVariant &read = candidate.value(it.key());
-                        if (it.value().isValid() != read.isValid() || (read.isValid() && read != it.value()))
-                            return false;
-                    }
-                    return true;
-                });
+                const bool found =
+                    std::any_of(stored.begin(), stored.end(), [&](const QVariantMap &candidate) {
+                        for (auto it = values.begin(); it != values.end(); ++it) {
+                            const QVariant &read = candidate.value(it.key());
+                            if (it.value().isValid() != read.isValid() ||
+                                (read.isValid() && read != it.value()))
+                                return false;
+                        }
+                        return true;
+                    });
                 EXPECT_TRUE(found) << entity->name().toStdString() << " lost or changed a value";
             }
         }
@@ -246,18 +276,20 @@ TEST_F(SchemaStoreTest, LookupKeysAndPageBandsAreIndexedInTheFiles)
         ASSERT_TRUE(loaded.ok());
     }
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dir.filePath("shared.sqlite")).constData(), &db, SQLITE_OPEN_READONLY,
-                              nullptr),
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dir.filePath("shared.sqlite")).constData(), &db,
+                              SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
     auto indexedColumns = [db](const char *table) {
         QList<QStringList> result;
         sqlite3_stmt *list = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("PRAGMA index_list(%1)").arg(table).toUtf8().constData(), -1, &list, nullptr);
+        sqlite3_prepare_v2(db, QStringLiteral("PRAGMA index_list(%1)").arg(table).toUtf8().constData(), -1,
+                           &list, nullptr);
         while (sqlite3_step(list) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
+            const QString name =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
             sqlite3_stmt *info = nullptr;
-            sqlite3_prepare_v2(db, QStringLiteral("PRAGMA index_info(\"%1\")").arg(name).toUtf8().constData(), -1, &info,
-                               nullptr);
+            sqlite3_prepare_v2(db, QStringLiteral("PRAGMA index_info(\"%1\")").arg(name).toUtf8().constData(),
+                               -1, &info, nullptr);
             QStringList columns;
             while (sqlite3_step(info) == SQLITE_ROW)
                 columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 2)));
@@ -271,14 +303,19 @@ TEST_F(SchemaStoreTest, LookupKeysAndPageBandsAreIndexedInTheFiles)
         const char *table;
         QStringList columns;
     } wanted[] = {
-        {"Annotation", {"recordName"}},        {"Annotation", {"parent", "boundy1"}},
-        {"Annotation", {"connector1recordname"}}, {"Annotation", {"connector2recordname"}},
-        {"History", {"parent", "added"}},      {"Note", {"parenttag"}},
-        {"Folder", {"parenttag"}},             {"Folder", {"recordName"}},
+        {"Annotation", {"recordName"}},
+        {"Annotation", {"parent", "boundy1"}},
+        {"Annotation", {"connector1recordname"}},
+        {"Annotation", {"connector2recordname"}},
+        {"History", {"parent", "added"}},
+        {"Note", {"parenttag"}},
+        {"Folder", {"parenttag"}},
+        {"Folder", {"recordName"}},
         {"TParagraph", {"recordName"}},
     };
     for (const auto &row : wanted)
-        EXPECT_TRUE(indexedColumns(row.table).contains(row.columns)) << row.table << " " << row.columns.join(",").toStdString();
+        EXPECT_TRUE(indexedColumns(row.table).contains(row.columns))
+            << row.table << " " << row.columns.join(",").toStdString();
     sqlite3_close(db);
 }
 

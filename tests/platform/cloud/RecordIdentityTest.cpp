@@ -14,10 +14,10 @@ namespace {
 // Header, then the typed RecordID {recordName "Note.1", zoneID RecordZoneID {ownerName
 // "__currentUser__", zoneName "myZone"}}.
 const QByteArray kPinnedNote1 =
-    QByteArrayLiteral("IWKA\x01")
-    + QByteArray::fromHex("da01c0de0683685265636f7264494401a26a7265636f72644e616d65664e6f74652e31667a6f6e65"
-                          "4944da01c0de06836c5265636f72645a6f6e65494401a2696f776e65724e616d656f5f5f637572"
-                          "72656e74557365725f5f687a6f6e654e616d65666d795a6f6e65");
+    QByteArrayLiteral("IWKA\x01") +
+    QByteArray::fromHex("da01c0de0683685265636f7264494401a26a7265636f72644e616d65664e6f74652e31667a6f6e65"
+                        "4944da01c0de06836c5265636f72645a6f6e65494401a2696f776e65724e616d656f5f5f637572"
+                        "72656e74557365725f5f687a6f6e654e616d65666d795a6f6e65");
 
 QByteArray archiveOf(const ArchiveValue &value)
 {
@@ -34,7 +34,8 @@ ArchiveValue zone(ArchiveDictionary fields)
     return object("RecordZoneID", std::move(fields));
 }
 
-const ArchiveDictionary kGoodZone{{QStringLiteral("zoneName"), "myZone"}, {QStringLiteral("ownerName"), "_abc"}};
+const ArchiveDictionary kGoodZone{{QStringLiteral("zoneName"), "myZone"},
+                                  {QStringLiteral("ownerName"), "_abc"}};
 
 }  // namespace
 
@@ -55,7 +56,8 @@ TEST(RecordIdentityTest, OwnerNamesRoundTripAndEmptyOwnersBecomeTheCurrentUser)
         QString expectedOwner;
     } cases[] = {
         {"a missing owner is the current user", QString(), QString::fromLatin1(kCurrentUserOwnerName)},
-        {"an empty owner is the current user as well", QStringLiteral(""), QString::fromLatin1(kCurrentUserOwnerName)},
+        {"an empty owner is the current user as well", QStringLiteral(""),
+         QString::fromLatin1(kCurrentUserOwnerName)},
         {"another user's owner name is kept", QStringLiteral("_f00d"), QStringLiteral("_f00d")},
         {"non-ASCII names survive", QStringLiteral("_Zoë"), QStringLiteral("_Zoë")},
     };
@@ -67,7 +69,8 @@ TEST(RecordIdentityTest, OwnerNamesRoundTripAndEmptyOwnersBecomeTheCurrentUser)
         ASSERT_TRUE(read.ok()) << c.why;
         EXPECT_EQ(read.value(), id) << c.why;
     }
-    const auto publicID = unarchiveRecordID(archiveRecordID({QStringLiteral("Note.P"), RecordZoneID::defaultZone()}));
+    const auto publicID =
+        unarchiveRecordID(archiveRecordID({QStringLiteral("Note.P"), RecordZoneID::defaultZone()}));
     ASSERT_TRUE(publicID.ok());
     EXPECT_EQ(publicID->zoneID, RecordZoneID::defaultZone());
 }
@@ -94,25 +97,30 @@ TEST(RecordIdentityTest, AnythingButAWellFormedRecordIDIsRejected)
         {"a zone ID alone", archiveOf(zone(kGoodZone))},
         {"an unknown class", archiveOf(object("CKRecordID", {{QStringLiteral("recordName"), "N"}}))},
         {"a newer class version",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"}, {QStringLiteral("zoneID"), zone(kGoodZone)}}, 2))},
+         archiveOf(object("RecordID",
+                          {{QStringLiteral("recordName"), "N"}, {QStringLiteral("zoneID"), zone(kGoodZone)}},
+                          2))},
         {"an empty record name",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), ""}, {QStringLiteral("zoneID"), zone(kGoodZone)}}))},
+         archiveOf(object(
+             "RecordID", {{QStringLiteral("recordName"), ""}, {QStringLiteral("zoneID"), zone(kGoodZone)}}))},
         {"a record name that is not text",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), 7}, {QStringLiteral("zoneID"), zone(kGoodZone)}}))},
+         archiveOf(object("RecordID",
+                          {{QStringLiteral("recordName"), 7}, {QStringLiteral("zoneID"), zone(kGoodZone)}}))},
         {"a zone that is a dictionary, not a zone ID",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"}, {QStringLiteral("zoneID"), kGoodZone}}))},
+         archiveOf(object("RecordID",
+                          {{QStringLiteral("recordName"), "N"}, {QStringLiteral("zoneID"), kGoodZone}}))},
         {"a missing zone", archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"}}))},
-        {"an extra field",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"},
-                                       {QStringLiteral("zoneID"), zone(kGoodZone)},
-                                       {QStringLiteral("extra"), 1}}))},
-        {"an empty owner",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"},
-                                       {QStringLiteral("zoneID"), zone({{QStringLiteral("zoneName"), "myZone"},
-                                                                        {QStringLiteral("ownerName"), ""}})}}))},
+        {"an extra field", archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"},
+                                                         {QStringLiteral("zoneID"), zone(kGoodZone)},
+                                                         {QStringLiteral("extra"), 1}}))},
+        {"an empty owner", archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"},
+                                                         {QStringLiteral("zoneID"),
+                                                          zone({{QStringLiteral("zoneName"), "myZone"},
+                                                                {QStringLiteral("ownerName"), ""}})}}))},
         {"a zone without a name",
-         archiveOf(object("RecordID", {{QStringLiteral("recordName"), "N"},
-                                       {QStringLiteral("zoneID"), zone({{QStringLiteral("ownerName"), "o"}})}}))},
+         archiveOf(
+             object("RecordID", {{QStringLiteral("recordName"), "N"},
+                                 {QStringLiteral("zoneID"), zone({{QStringLiteral("ownerName"), "o"}})}}))},
         {"trailing bytes", kPinnedNote1 + QByteArrayLiteral("\x00")},
         {"cut short", kPinnedNote1.left(kPinnedNote1.size() - 1)},
     };
