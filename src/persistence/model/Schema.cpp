@@ -221,6 +221,8 @@ void declareAnnotations(store::ModelBuilder &builder)
 
 void declareDocument(store::ModelBuilder &builder)
 {
+    // external storage: slice data, annotation images, cover PDFs and recordings' audio are the large
+    // binary attributes to flag for storage outside the row once the store offers it.
     coreObject(builder, "PDFSliceGroup");
     parentOf(builder, "PDFSliceGroup", "Note", "pdfgroups", DeleteRule::Cascade);
     EntityBuilder &slice = coreObject(builder, "PDFSlice");
