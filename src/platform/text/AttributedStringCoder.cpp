@@ -198,7 +198,7 @@ ArchiveDictionary runFields(const AttributedString::Run &run)
 
 template <typename T> ArchiveResult<T> failure(const QString &message)
 {
-    return ArchiveResult<T>::failure(message);
+    return foundation::ArchiveError{message};
 }
 
 // The first key of the dictionary that is not among the known ones, if any.

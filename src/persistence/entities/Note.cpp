@@ -1,0 +1,121 @@
+#include "persistence/entities/Note.h"
+
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LocalEntities.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+
+namespace persistence {
+
+namespace {
+
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        ++start;
+    return text.mid(start);
+}
+
+}  // namespace
+
+QString Note::displayName(const PlainTextReader &plainText, const QLocale &locale) const
+{
+    if (isNotebook() == std::optional<bool>(false))
+        return name().value_or(QString());
+
+    const auto paragraphs = allParagraphs();
+    if (!paragraphs.isEmpty()) {
+        const auto textData = paragraphs.first()->textData();
+        std::optional<QString> text;
+        if (textData && plainText)
+            text = plainText(*textData);
+        return withoutLeadingBlanks(text.value_or(QString()));
+    }
+
+    if (store::ManagedObjectContext *context = managedObjectContext(); context && recordName()) {
+        store::FetchRequest<Annotation> request;
+        request.predicate = predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
+                                         {*recordName(), QStringLiteral("/BeautyInk")});
+        request.fetchLimit = 1;
+        if (auto counted = context->count(request); counted && counted.value() > 0)
+            return QStringLiteral("Handwritten Note");
+    }
+
+    const QDateTime created = added().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
+    return QStringLiteral("Note ") + locale.toString(created, QLocale::ShortFormat);
+}
+
+QList<std::shared_ptr<TBlock>> Note::sortedBlocks() const
+{
+    QList<std::shared_ptr<TBlock>> sorted = blocks();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a->order() < b->order(); });
+    sorted.removeIf([](const auto &block) { return block->isDeleted(); });
+    return sorted;
+}
+
+QList<std::shared_ptr<TParagraph>> Note::allParagraphs() const
+{
+    QList<std::shared_ptr<TParagraph>> result;
+    for (const auto &block : sortedBlocks()) {
+        for (const auto &column : block->sortedColumns())
+            result += column->sortedParagraphs();
+    }
+    return result;
+}
+
+namespace {
+
+QList<std::shared_ptr<Thumb>> thumbRows(const Note &note)
+{
+    store::ManagedObjectContext *context = note.managedObjectContext();
+    if (!context || !note.recordName())
+        return {};
+    return fetchObjects<Thumb>(predicateFor(QStringLiteral("recordID = %@"), {*note.recordName()}), *context);
+}
+
+}  // namespace
+
+void Note::saveThumbnail(const QImage &image) const
+{
+    store::ManagedObjectContext *context = managedObjectContext();
+    if (!context || !recordName())
+        return;
+    const auto rows = thumbRows(*this);
+    std::shared_ptr<Thumb> row = rows.isEmpty() ? context->insertNewObject<Thumb>() : rows.first();
+    if (!row)
+        return;
+    row->setRecordID(*recordName());
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "JPEG", 90))
+        row->setImage(std::nullopt);
+    else
+        row->setImage(jpeg);
+}
+
+QImage Note::thumbnailImage() const
+{
+    const auto rows = thumbRows(*this);
+    if (rows.isEmpty() || !rows.first()->image())
+        return {};
+    return QImage::fromData(*rows.first()->image());
+}
+
+void Note::deleteThumbnails() const
+{
+    store::ManagedObjectContext *context = managedObjectContext();
+    if (!context)
+        return;
+    for (const auto &row : thumbRows(*this))
+        context->deleteObject(row);
+}
+
+}  // namespace persistence

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "persistence/entities/CoreObject.h"
+
+#include <QList>
+
+namespace persistence {
+
+class Note;
+class TColumn;
+class TParagraph;
+class TParagraphGroup;
+
+// A row of a text note: one or more columns side by side.
+class TBlock : public CoreObject {
+public:
+    STORE_ENTITY(TBlock)
+    STORE_ATTRIBUTE(double, order, setOrder)
+    STORE_TO_ONE(Note, parent, setParent)
+    STORE_TO_MANY(TColumn, columns)
+
+    // The columns by ascending `order` (stable), without those deleted in the context.
+    QList<std::shared_ptr<TColumn>> sortedColumns() const;
+};
+
+// A column of a block; its paragraphs sit in paragraph groups.
+class TColumn : public CoreObject {
+public:
+    STORE_ENTITY(TColumn)
+    STORE_OPTIONAL_ATTRIBUTE(float, widthPercent, setWidthPercent)
+    STORE_ATTRIBUTE(double, order, setOrder)
+    STORE_TO_ONE(TBlock, parent, setParent)
+    STORE_TO_MANY(TParagraphGroup, paragraphgroups)
+
+    // The paragraphs of every group by ascending `order` (stable), without those deleted in the context.
+    QList<std::shared_ptr<TParagraph>> sortedParagraphs() const;
+};
+
+// A container of a column's paragraphs (at most 739).
+class TParagraphGroup : public CoreObject {
+public:
+    STORE_ENTITY(TParagraphGroup)
+    STORE_TO_ONE(TColumn, parent, setParent)
+    STORE_TO_MANY(TParagraph, paragraphs)
+};
+
+// One paragraph of a text note; `textData` holds the archive of its attributed text.
+class TParagraph : public CoreObject {
+public:
+    STORE_ENTITY(TParagraph)
+    STORE_OPTIONAL_ATTRIBUTE(QByteArray, textData, setTextData)
+    STORE_OPTIONAL_ATTRIBUTE(int, indentLevel, setIndentLevel)
+    STORE_OPTIONAL_ATTRIBUTE(bool, isExpanded, setIsExpanded)
+    STORE_OPTIONAL_ATTRIBUTE(qint16, toggleType, setToggleType)
+    STORE_OPTIONAL_ATTRIBUTE(qint16, paragraphType, setParagraphType)
+    STORE_ATTRIBUTE(double, order, setOrder)
+    STORE_OPTIONAL_ATTRIBUTE(bool, isCovered, setIsCovered)
+    STORE_OPTIONAL_ATTRIBUTE(bool, isCoveredHidden, setIsCoveredHidden)
+    STORE_OPTIONAL_ATTRIBUTE(QString, inlineObjectID, setInlineObjectID)
+    STORE_OPTIONAL_ATTRIBUTE(float, inlineboundx, setInlineboundx)
+    STORE_OPTIONAL_ATTRIBUTE(float, inlineboundwidth, setInlineboundwidth)
+    STORE_OPTIONAL_ATTRIBUTE(float, inlineboundheight, setInlineboundheight)
+    STORE_TO_ONE(TParagraphGroup, parent, setParent)
+
+    // In-memory state of this object in this context; never stored. `textTemp` holds the text last
+    // stored in textData as its archive bytes until the attributed-text type is available here.
+    bool shouldReload = false;
+    double tempWidth = 0;
+    double tempHeight = 0;
+    std::optional<QByteArray> textTemp;
+};
+
+}  // namespace persistence

@@ -1,0 +1,268 @@
+// The common save path.
+//
+// Invariants:
+//  1. The collector hears of a save only after that save of the context succeeded, and at most once.
+//  2. Every save block raises the saving counter once on the context's queue and lowers it once on the
+//     main queue, one turn after the completion of the same save ran; the counter returns to its value.
+//  3. Every completion runs exactly once, on the main queue, with the outcome of its save (and of the
+//     save of privateObjectContext that follows, when that context is the parent).
+//  4. A failed save leaves the context's changes in place and is logged and presented once.
+// Preparation and the save block run in two separate perform blocks of the context, so other blocks
+// queued on it may run in between.
+#include "persistence/manager/PersistenceManager.h"
+
+#include "app/environment/Environment.h"
+#include "persistence/entities/EntityModel.h"
+#include "persistence/manager/SavePlanner.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TimingLog.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QDebug>
+
+namespace persistence {
+
+namespace {
+
+std::atomic<PersistenceManager *> sharedManager{nullptr};
+
+using Type = store::ManagedObjectContext::ConcurrencyType;
+
+void printTiming(const char *label, double start)
+{
+    qInfo().noquote() << QString::fromLatin1(label) +
+                             QString::number(foundation::mediaTime() - start, 'f', 4);
+}
+
+void onMainQueue(std::function<void()> work)
+{
+    foundation::DispatchQueue::main().async(std::move(work));
+}
+
+}  // namespace
+
+PersistenceManager *PersistenceManager::shared()
+{
+    return sharedManager.load();
+}
+
+void PersistenceManager::setShared(PersistenceManager *manager)
+{
+    sharedManager.store(manager);
+}
+
+Result<std::shared_ptr<PersistenceManager>> PersistenceManager::create(const QString &dataFolder,
+                                                                       Dependencies dependencies)
+{
+    auto loaded = loadPersistentStores(persistenceModel(), dataFolder);
+    if (!loaded)
+        return loaded.error();
+    return std::shared_ptr<PersistenceManager>(
+        new PersistenceManager(std::move(loaded).value(), std::move(dependencies)));
+}
+
+PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies dependencies)
+    : m_stores(std::move(stores)), m_dependencies(std::move(dependencies)),
+      m_factories(m_stores.cloud, m_stores.local)
+{
+    if (!m_dependencies.isUndoEnabled)
+        m_dependencies.isUndoEnabled = [] { return Environment::sharedEnvironment().undoEnabled.load(); };
+
+    m_private = store::ManagedObjectContext::create(Type::PrivateQueue, m_stores.coordinator);
+    m_private->setName(QStringLiteral("privateObjectContext"));
+    m_private->setMergePolicy(store::MergePolicy::PropertyStoreTrump);
+    m_private->setAutomaticallyMergesChangesFromParent(true);
+
+    m_draw = store::ManagedObjectContext::create(Type::PrivateQueue, m_private);
+    m_draw->setName(QStringLiteral("drawContext"));
+    m_draw->setAutomaticallyMergesChangesFromParent(false);
+
+    m_main = store::ManagedObjectContext::create(Type::MainQueue, m_stores.coordinator);
+    m_main->setName(QStringLiteral("mainThreadManagedObjectContext"));
+    m_main->setMergePolicy(store::MergePolicy::PropertyObjectTrump);
+    m_main->setAutomaticallyMergesChangesFromParent(true);
+}
+
+PersistenceManager::~PersistenceManager()
+{
+    PersistenceManager *self = this;
+    sharedManager.compare_exchange_strong(self, nullptr);
+}
+
+std::shared_ptr<store::ManagedObjectContext>
+PersistenceManager::lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot, const char *name)
+{
+    std::lock_guard lock(m_lazyMutex);
+    if (!slot) {
+        slot = store::ManagedObjectContext::create(Type::PrivateQueue, m_private);
+        slot->setName(QString::fromLatin1(name));
+        slot->setAutomaticallyMergesChangesFromParent(true);
+    }
+    return slot;
+}
+
+std::shared_ptr<store::ManagedObjectContext> PersistenceManager::thumbObjectContext()
+{
+    return lazyChild(m_thumb, "thumbObjectContext");
+}
+
+std::shared_ptr<store::ManagedObjectContext> PersistenceManager::socialManagedContext()
+{
+    return lazyChild(m_social, "socialManagedContext");
+}
+
+std::shared_ptr<store::ManagedObjectContext>
+PersistenceManager::newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent) const
+{
+    return store::ManagedObjectContext::create(Type::PrivateQueue, parent ? parent : m_private);
+}
+
+void PersistenceManager::saveBackgroundManagedObjectContext(
+    const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory,
+    const std::optional<QDateTime> &historyDate, const std::optional<ViewState> &viewState,
+    SaveCompletion completion)
+{
+    context->setMergePolicy(store::MergePolicy::PropertyObjectTrump);
+    const double start = foundation::mediaTime();
+    if (context == m_main)
+        qWarning() << "mainThreadManagedObjectContext should not be used to save later";
+    std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
+    context->perform(
+        [weakSelf, context, addHistory, historyDate, viewState, completion = std::move(completion)] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (!context->hasChanges()) {
+                if (completion)
+                    onMainQueue([completion] { completion({}); });
+                return;
+            }
+            if (addHistory && self->m_dependencies.historyRecorder && self->m_dependencies.isUndoEnabled())
+                self->m_dependencies.historyRecorder->addHistories(*context, historyDate, viewState);
+            self->saveContext(context, completion);
+        });
+    printTiming("saveBackgroundManagedObjectContext ", start);
+}
+
+void PersistenceManager::saveContext(const std::shared_ptr<store::ManagedObjectContext> &context,
+                                     SaveCompletion completion)
+{
+    const double start = foundation::mediaTime();
+    if (context == m_main)
+        qWarning() << "mainThreadManagedObjectContext should not be used to save later";
+    SavePlan plan = prepareSave(*context, QDateTime::currentDateTimeUtc());
+    if (context->hasChanges()) {
+        std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
+        context->perform([weakSelf, context, completion = std::move(completion), plan = std::move(plan)] {
+            if (auto self = weakSelf.lock())
+                self->runSaveBlock(context, completion, plan);
+        });
+    } else if (completion) {
+        onMainQueue([completion] { completion({}); });
+    }
+    printTiming("CoreDataManager save ", start);
+}
+
+void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context,
+                                      const SaveCompletion &completion, const SavePlan &plan)
+{
+    const double start = foundation::mediaTime();
+    ++m_savingCount;  // invariant 2
+    std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
+    // Runs on the main queue: the completion, then (one turn later) the lowering of the counter.
+    auto finish = [weakSelf, completion](const Result<void> &outcome) {
+        if (completion)
+            completion(outcome);
+        onMainQueue([weakSelf] {
+            if (auto self = weakSelf.lock())
+                --self->m_savingCount;
+        });
+    };
+
+    auto saved = context->save();
+    if (!saved) {
+        PersistenceError error{PersistenceError::Code::SaveFailed, {}};
+        reportSaveFailure("CoreDataManager - SAVE MANAGEDOBJECTCONTEXT FAILED: ", *context,
+                          saved.error().message, error);
+        onMainQueue([finish, error] { finish(error); });  // invariants 1 and 4: no hand-off
+        return;
+    }
+
+    if (context->parent() == m_private)
+        savePrivateObjectContext(finish);
+    else
+        onMainQueue([finish] { finish({}); });
+
+    const SavedChanges changes = splitByDatabase(plan);
+    if (CloudSyncState *sync = m_dependencies.syncState) {
+        if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() ||
+            !changes.privateDeleted.isEmpty())
+            sync->markPendingChanges(CloudDatabase::Private);
+        if (!changes.sharedInserted.isEmpty() || !changes.sharedModified.isEmpty() ||
+            !changes.sharedDeleted.isEmpty())
+            sync->markPendingChanges(CloudDatabase::Shared);
+    }
+    if (m_dependencies.collector)
+        m_dependencies.collector->addSavedChanges(changes);
+    printTiming("CoreDataManager mainthread save ", start);
+}
+
+void PersistenceManager::savePrivateObjectContext(SaveCompletion continuation)
+{
+    std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
+    m_private->perform([weakSelf, continuation = std::move(continuation)] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        Result<void> outcome;
+        if (self->m_private->hasChanges()) {
+            qInfo() << "savePrivateObjectContext";
+            auto saved = self->m_private->save();
+            if (!saved) {
+                PersistenceError error{PersistenceError::Code::SaveFailed, {}};
+                self->reportSaveFailure("CoreDataManager - SAVE PRIVATEOBJECTCONTEXT FAILED: ",
+                                        *self->m_private, saved.error().message, error);
+                outcome = error;
+            }
+        }
+        if (continuation)
+            onMainQueue([continuation, outcome] { continuation(outcome); });
+    });
+}
+
+Result<void>
+PersistenceManager::saveCloudManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context)
+{
+    Result<void> outcome;
+    context->performAndWait([&] {
+        if (!context->hasChanges())
+            return;
+        auto saved = context->save();
+        if (!saved) {
+            PersistenceError error{PersistenceError::Code::SaveFailed, {}};
+            reportSaveFailure("CoreDataManager - saveCloudManagedObjectContext  ERROR: ", *context,
+                              saved.error().message, error);
+            outcome = error;
+            return;
+        }
+        savePrivateObjectContext({});
+    });
+    return outcome;
+}
+
+void PersistenceManager::reportSaveFailure(const QString &label, const store::ManagedObjectContext &context,
+                                           const QString &message, PersistenceError &error)
+{
+    error.message = label + message;
+    qCritical().noquote() << error.message << "(context" << context.name() + ")";
+    if (SaveFailurePresenter *presenter = m_dependencies.failurePresenter) {
+        std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
+        onMainQueue([weakSelf, presenter, error] {
+            if (weakSelf.lock())
+                presenter->presentSaveFailure(error);
+        });
+    }
+}
+
+}  // namespace persistence

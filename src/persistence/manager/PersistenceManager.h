@@ -1,0 +1,143 @@
+#pragma once
+
+#include "persistence/manager/EntityFactories.h"
+#include "persistence/manager/SaveInterfaces.h"
+#include "persistence/model/PersistenceError.h"
+#include "persistence/model/StoreLoader.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace store {
+class ManagedObjectContext;
+class PersistentStore;
+class PersistentStoreCoordinator;
+}  // namespace store
+
+namespace persistence {
+
+struct SavePlan;
+
+// Runs on the main queue once a save (and the parent save that follows it) is done, with its outcome.
+using SaveCompletion = std::function<void(const Result<void> &)>;
+
+// The one persistence object of the process: the three stores, the long-lived contexts and the common
+// save path every change goes through.
+//
+// Contexts:
+//   mainThreadManagedObjectContext  main queue, root over the stores, in-memory values win, merges saves
+//   privateObjectContext            private queue, root over the stores, stored values win, merges saves;
+//                                   the parent of every writing context
+//   drawContext                     private child of privateObjectContext for strokes; merges nothing
+//   thumbObjectContext, socialManagedContext
+//                                   private children of privateObjectContext, made on first use; merge
+// Each context is used only on its own queue. A change saved into drawContext reaches the stores only
+// when drawContext itself is saved.
+//
+// A failed save never stops the process: the saving context keeps its changes, the error is logged
+// once, the failure presenter shows one alert, the completion receives the error, and nothing is
+// handed to the upload collector.
+class PersistenceManager : public std::enable_shared_from_this<PersistenceManager> {
+public:
+    // The outside parts the save path calls; none is owned, each may be null (then that step is skipped).
+    struct Dependencies {
+        SavedChangesCollector *collector = nullptr;
+        CloudSyncState *syncState = nullptr;
+        HistoryRecorder *historyRecorder = nullptr;
+        SaveFailurePresenter *failurePresenter = nullptr;
+        // Whether saves that ask for it record history; by default Environment's `undoEnabled`.
+        std::function<bool()> isUndoEnabled;
+    };
+
+    // Opens the three stores in `dataFolder` (persistence/model/StoreLoader.h) and makes the contexts.
+    // A store that cannot be opened gives its StoreLoadFailed error and no manager; the files are left
+    // untouched. Call on the main thread.
+    static Result<std::shared_ptr<PersistenceManager>> create(const QString &dataFolder,
+                                                              Dependencies dependencies);
+
+    // The process-wide instance the application publishes after creating it; null before.
+    static PersistenceManager *shared();
+    static void setShared(PersistenceManager *manager);
+
+    ~PersistenceManager();
+    PersistenceManager(const PersistenceManager &) = delete;
+    PersistenceManager &operator=(const PersistenceManager &) = delete;
+
+    store::PersistentStoreCoordinator &coordinator() const { return *m_stores.coordinator; }
+    store::PersistentStore *cloudPersistentStore() const { return m_stores.cloud; }
+    store::PersistentStore *sharedPersistentStore() const { return m_stores.shared; }
+    store::PersistentStore *localPersistentStore() const { return m_stores.local; }
+
+    const std::shared_ptr<store::ManagedObjectContext> &mainThreadManagedObjectContext() const
+    {
+        return m_main;
+    }
+    const std::shared_ptr<store::ManagedObjectContext> &privateObjectContext() const { return m_private; }
+    const std::shared_ptr<store::ManagedObjectContext> &drawContext() const { return m_draw; }
+    // Made on the first call (from any thread), the same context afterwards.
+    std::shared_ptr<store::ManagedObjectContext> thumbObjectContext();
+    std::shared_ptr<store::ManagedObjectContext> socialManagedContext();
+    // A new short-lived private-queue context for a writer, under privateObjectContext by default.
+    std::shared_ptr<store::ManagedObjectContext>
+    newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent = nullptr) const;
+
+    // The factories of every entity, over this manager's stores.
+    EntityFactories &factories() { return m_factories; }
+
+    // Saves begun through saveContext whose completion has not run yet. Raised on the saving context's
+    // queue, lowered on the main queue one turn after the completion.
+    qint64 isPrivateObjectSaving() const { return m_savingCount.load(); }
+
+    // The common save entry, callable from any thread; returns at once. On the context's queue: without
+    // changes the completion runs (ok) and nothing else happens; otherwise the history rows are added
+    // when `addHistory` is set and undo is enabled, and saveContext follows. Sets the context's merge
+    // policy to "in-memory values win".
+    void saveBackgroundManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context,
+                                            bool addHistory, const std::optional<QDateTime> &historyDate = {},
+                                            const std::optional<ViewState> &viewState = {},
+                                            SaveCompletion completion = {});
+
+    // The save proper; call on the context's queue (the main thread for the main context). Prepares the
+    // hand-off (SavePlanner.h), then, in a second block on the context's queue, saves the context, saves
+    // privateObjectContext when it is the parent, and hands the IDs to the collector.
+    void saveContext(const std::shared_ptr<store::ManagedObjectContext> &context,
+                     SaveCompletion completion = {});
+
+    // For changes that come from the record service: saves the context at once on its queue (waiting for
+    // it) without stamping, record IDs, history or hand-off, then schedules the save of
+    // privateObjectContext. A failure is returned (the sync skips the record) and reported once.
+    Result<void> saveCloudManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context);
+
+    // Saves privateObjectContext on its queue, then runs the continuation on the main queue with the
+    // outcome (ok when there was nothing to save).
+    void savePrivateObjectContext(SaveCompletion continuation);
+
+private:
+    PersistenceManager(LoadedStores stores, Dependencies dependencies);
+    void runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context,
+                      const SaveCompletion &completion, const SavePlan &plan);
+    // Logs once and presents the alert on the main queue.
+    void reportSaveFailure(const QString &label, const store::ManagedObjectContext &context,
+                           const QString &message, PersistenceError &error);
+    std::shared_ptr<store::ManagedObjectContext> lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot,
+                                                           const char *name);
+
+    LoadedStores m_stores;
+    Dependencies m_dependencies;
+    std::shared_ptr<store::ManagedObjectContext> m_private;
+    std::shared_ptr<store::ManagedObjectContext> m_draw;
+    std::shared_ptr<store::ManagedObjectContext> m_main;
+    std::mutex m_lazyMutex;
+    std::shared_ptr<store::ManagedObjectContext> m_thumb;   // Guarded by `m_lazyMutex`.
+    std::shared_ptr<store::ManagedObjectContext> m_social;  // Guarded by `m_lazyMutex`.
+    std::atomic<qint64> m_savingCount{0};
+    EntityFactories m_factories;
+};
+
+}  // namespace persistence

@@ -1,0 +1,122 @@
+#include "platform/cloud/RecordIdentityArchive.h"
+
+#include "platform/foundation/archive/ArchiveCodec.h"
+
+namespace cloud {
+
+namespace {
+
+using foundation::ArchiveDictionary;
+using foundation::ArchiveRegistry;
+using foundation::ArchiveResult;
+using foundation::ArchiveValue;
+
+const QString kZoneNameField = QStringLiteral("zoneName");
+const QString kOwnerNameField = QStringLiteral("ownerName");
+const QString kRecordNameField = QStringLiteral("recordName");
+const QString kZoneIDField = QStringLiteral("zoneID");
+
+// The fields are exactly `expected`; a field more or less means the bytes were not written by us.
+bool hasExactlyFields(const ArchiveDictionary &fields, const QStringList &expected)
+{
+    if (fields.size() != expected.size())
+        return false;
+    for (const QString &name : expected) {
+        if (!fields.contains(name))
+            return false;
+    }
+    return true;
+}
+
+// A non-empty text field, or nothing.
+std::optional<QString> nameField(const ArchiveDictionary &fields, const QString &name)
+{
+    const ArchiveValue value = fields.value(name);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+ArchiveResult<RecordZoneID> decodeZoneID(const ArchiveDictionary &fields, int)
+{
+    if (!hasExactlyFields(fields, {kZoneNameField, kOwnerNameField}))
+        return ArchiveResult<RecordZoneID>::failure(
+            QStringLiteral("a zone ID has exactly zoneName and ownerName"));
+    const auto zoneName = nameField(fields, kZoneNameField);
+    const auto ownerName = nameField(fields, kOwnerNameField);
+    if (!zoneName || !ownerName)
+        return ArchiveResult<RecordZoneID>::failure(
+            QStringLiteral("zone and owner names are non-empty text"));
+    return RecordZoneID{*zoneName, *ownerName};
+}
+
+ArchiveResult<RecordID> decodeRecordID(const ArchiveDictionary &fields, int)
+{
+    if (!hasExactlyFields(fields, {kRecordNameField, kZoneIDField}))
+        return ArchiveResult<RecordID>::failure(
+            QStringLiteral("a record ID has exactly recordName and zoneID"));
+    const auto recordName = nameField(fields, kRecordNameField);
+    if (!recordName)
+        return ArchiveResult<RecordID>::failure(QStringLiteral("the record name is non-empty text"));
+    // Nested typed objects are decoded before their holder, so a well-formed zone carries its instance.
+    const RecordZoneID *zone = fields.value(kZoneIDField).objectInstance<RecordZoneID>();
+    if (!zone)
+        return ArchiveResult<RecordID>::failure(QStringLiteral("zoneID is not a zone ID"));
+    return RecordID{*recordName, *zone};
+}
+
+// The typed object of a zone ID, made without a registry so that coders never refer to one.
+ArchiveValue zoneValue(const RecordZoneID &zone)
+{
+    return foundation::ArchiveObject{
+        QString::fromLatin1(kRecordZoneIDClassName), kRecordZoneIDClassVersion,
+        ArchiveDictionary{{kZoneNameField, zone.zoneName}, {kOwnerNameField, zone.ownerName}},
+        std::any(zone)};
+}
+
+const ArchiveRegistry &identityRegistry()
+{
+    static const ArchiveRegistry registry = [] {
+        ArchiveRegistry made;
+        registerRecordIdentityClasses(made);
+        return made;
+    }();
+    return registry;
+}
+
+}  // namespace
+
+bool registerRecordIdentityClasses(ArchiveRegistry &registry)
+{
+    if (registry.contains(QString::fromLatin1(kRecordZoneIDClassName)) ||
+        registry.contains(QString::fromLatin1(kRecordIDClassName)))
+        return false;
+    registry.registerClass<RecordZoneID>(
+        QString::fromLatin1(kRecordZoneIDClassName), kRecordZoneIDClassVersion,
+        [](const RecordZoneID &zone) { return zoneValue(zone).toObject().fields; }, decodeZoneID);
+    registry.registerClass<RecordID>(
+        QString::fromLatin1(kRecordIDClassName), kRecordIDClassVersion,
+        [](const RecordID &id) {
+            return ArchiveDictionary{{kRecordNameField, id.recordName}, {kZoneIDField, zoneValue(id.zoneID)}};
+        },
+        decodeRecordID);
+    return true;
+}
+
+QByteArray archiveRecordID(const RecordID &recordID)
+{
+    return foundation::encodeArchive(identityRegistry().toValue(recordID));
+}
+
+ArchiveResult<RecordID> unarchiveRecordID(const QByteArray &data)
+{
+    const ArchiveRegistry &registry = identityRegistry();
+    ArchiveResult<ArchiveValue> decoded = foundation::decodeArchive(data, registry);
+    if (!decoded)
+        return decoded.error();
+    if (decoded->className() != QLatin1String(kRecordIDClassName))
+        return ArchiveResult<RecordID>::failure(QStringLiteral("the archive does not hold a record ID"));
+    return registry.toInstance<RecordID>(decoded.value());
+}
+
+}  // namespace cloud
