@@ -7,7 +7,7 @@
 // Each flavour's icon is bundled and draws: some of it is opaque, some (the rounded corners) is not.
 TEST(ApplicationIcon, EachFlavourHasADrawnIcon)
 {
-    for (const Flavour &flavour : {notesFlavour(), pdfFlavour()}) {
+    for (const app::Flavour &flavour : {app::notesFlavour(), app::pdfFlavour()}) {
         SCOPED_TRACE(flavour.executableName.toStdString());
         const QIcon icon = app::applicationIcon(flavour);
         ASSERT_FALSE(icon.isNull());
@@ -20,7 +20,7 @@ TEST(ApplicationIcon, EachFlavourHasADrawnIcon)
 
 TEST(ApplicationIcon, TheFlavoursLookDifferent)
 {
-    const QImage notes = app::applicationIcon(notesFlavour()).pixmap(32, 32).toImage();
-    const QImage pdf = app::applicationIcon(pdfFlavour()).pixmap(32, 32).toImage();
+    const QImage notes = app::applicationIcon(app::notesFlavour()).pixmap(32, 32).toImage();
+    const QImage pdf = app::applicationIcon(app::pdfFlavour()).pixmap(32, 32).toImage();
     EXPECT_NE(notes, pdf);
 }

@@ -16,7 +16,7 @@ const app::StorageLocations kLocations{
 
 TEST(UsageTexts, HelpSaysWhatTheProgramIsHowToCallItAndWhereItsFilesLive)
 {
-    const QString help = app::helpText(pdfFlavour(), kLocations);
+    const QString help = app::helpText(app::pdfFlavour(), kLocations);
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: pagewright [options] [file...]\n")))
         << help.toStdString();
     for (const QString &expected :
@@ -31,7 +31,7 @@ TEST(UsageTexts, HelpSaysWhatTheProgramIsHowToCallItAndWhereItsFilesLive)
 
 TEST(UsageTexts, EachFlavourDescribesItself)
 {
-    const QString notes = app::helpText(notesFlavour(), kLocations);
+    const QString notes = app::helpText(app::notesFlavour(), kLocations);
     EXPECT_TRUE(notes.contains(QStringLiteral("Usage: inkwarden ")));
     EXPECT_TRUE(notes.contains(QStringLiteral("Inkwarden, a notebook")));
     EXPECT_FALSE(notes.contains(QStringLiteral("Pagewright")));
@@ -39,9 +39,9 @@ TEST(UsageTexts, EachFlavourDescribesItself)
 
 TEST(UsageTexts, VersionAndUsageErrorTexts)
 {
-    EXPECT_EQ(app::versionText(notesFlavour(), QStringLiteral("1.2.3")), QStringLiteral("Inkwarden 1.2.3\n"));
+    EXPECT_EQ(app::versionText(app::notesFlavour(), QStringLiteral("1.2.3")), QStringLiteral("Inkwarden 1.2.3\n"));
     EXPECT_EQ(
-        app::usageErrorText(pdfFlavour(), QStringLiteral("Unknown option 'x'.")),
+        app::usageErrorText(app::pdfFlavour(), QStringLiteral("Unknown option 'x'.")),
         QStringLiteral("pagewright: Unknown option 'x'.\nTry 'pagewright --help' for more information.\n"));
 }
 

@@ -67,7 +67,7 @@ PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies depende
       m_factories(m_stores.cloud, m_stores.local)
 {
     if (!m_dependencies.isUndoEnabled)
-        m_dependencies.isUndoEnabled = [] { return Environment::sharedEnvironment().undoEnabled.load(); };
+        m_dependencies.isUndoEnabled = [] { return app::Environment::sharedEnvironment().undoEnabled.load(); };
 
     m_private = store::ManagedObjectContext::create(Type::PrivateQueue, m_stores.coordinator);
     m_private->setName(QStringLiteral("privateObjectContext"));

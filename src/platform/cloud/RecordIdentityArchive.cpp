@@ -40,12 +40,12 @@ std::optional<QString> nameField(const ArchiveDictionary &fields, const QString 
 ArchiveResult<RecordZoneID> decodeZoneID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kZoneNameField, kOwnerNameField}))
-        return ArchiveResult<RecordZoneID>::failure(
+        return foundation::ArchiveError(
             QStringLiteral("a zone ID has exactly zoneName and ownerName"));
     const auto zoneName = nameField(fields, kZoneNameField);
     const auto ownerName = nameField(fields, kOwnerNameField);
     if (!zoneName || !ownerName)
-        return ArchiveResult<RecordZoneID>::failure(
+        return foundation::ArchiveError(
             QStringLiteral("zone and owner names are non-empty text"));
     return RecordZoneID{*zoneName, *ownerName};
 }
@@ -53,15 +53,15 @@ ArchiveResult<RecordZoneID> decodeZoneID(const ArchiveDictionary &fields, int)
 ArchiveResult<RecordID> decodeRecordID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kRecordNameField, kZoneIDField}))
-        return ArchiveResult<RecordID>::failure(
+        return foundation::ArchiveError(
             QStringLiteral("a record ID has exactly recordName and zoneID"));
     const auto recordName = nameField(fields, kRecordNameField);
     if (!recordName)
-        return ArchiveResult<RecordID>::failure(QStringLiteral("the record name is non-empty text"));
+        return foundation::ArchiveError(QStringLiteral("the record name is non-empty text"));
     // Nested typed objects are decoded before their holder, so a well-formed zone carries its instance.
     const RecordZoneID *zone = fields.value(kZoneIDField).objectInstance<RecordZoneID>();
     if (!zone)
-        return ArchiveResult<RecordID>::failure(QStringLiteral("zoneID is not a zone ID"));
+        return foundation::ArchiveError(QStringLiteral("zoneID is not a zone ID"));
     return RecordID{*recordName, *zone};
 }
 
@@ -115,7 +115,7 @@ ArchiveResult<RecordID> unarchiveRecordID(const QByteArray &data)
     if (!decoded)
         return decoded.error();
     if (decoded->className() != QLatin1String(kRecordIDClassName))
-        return ArchiveResult<RecordID>::failure(QStringLiteral("the archive does not hold a record ID"));
+        return foundation::ArchiveError(QStringLiteral("the archive does not hold a record ID"));
     return registry.toInstance<RecordID>(decoded.value());
 }
 
