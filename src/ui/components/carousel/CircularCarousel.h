@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/components/carousel/CarouselGeometry.h"
 #include "ui/components/carousel/CarouselIndexing.h"
 
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -255,12 +255,8 @@ private:
     bool askShouldSelectItem(qint64 index);
     double askItemSpacingAtOffset(double offset);
 
-    CircularCarouselDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
-    CircularCarouselDataSource *m_dataSource = nullptr;
-    QPointer<QObject> m_dataSourceObject;
-    bool m_dataSourceIsObject = false;
+    foundation::WeakDelegate<CircularCarouselDelegate> m_delegate;
+    foundation::WeakDelegate<CircularCarouselDataSource> m_dataSource;
 
     qint64 m_numberOfItems = 0;
     bool m_scrollEnabled = true;

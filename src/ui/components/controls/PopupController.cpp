@@ -105,16 +105,12 @@ OptionsController::~OptionsController() = default;
 
 OptionsControllerDelegate *OptionsController::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void OptionsController::setDelegate(OptionsControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void OptionsController::setOptions(const QStringList &options)

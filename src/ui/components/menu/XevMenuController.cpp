@@ -231,16 +231,12 @@ XevMenuController::~XevMenuController()
 
 XevMenuControllerDelegate *XevMenuController::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void XevMenuController::setDelegate(XevMenuControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 QRectF XevMenuController::windowBounds() const

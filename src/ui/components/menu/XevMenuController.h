@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "ui/components/menu/XevMenuLayout.h"
@@ -166,9 +167,7 @@ private:
     void feedPan(QEvent *event, QWidget *widget);
     void notifyDidHide();
 
-    XevMenuControllerDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    foundation::WeakDelegate<XevMenuControllerDelegate> m_delegate;
     QStringList m_menuItems;
     QList<std::function<void()>> m_menuActions;
     QColor m_menuColor = menuDefaultColor();

@@ -1,9 +1,9 @@
 #include "Screenshot.h"
 
 #include "platform/ui/ColorAssets.h"
-#include "ui/components/views/CircularView.h"
 #include "ui/components/indicators/PageDotsLayout.h"
 #include "ui/components/indicators/ScrollingPageControl.h"
+#include "ui/components/views/CircularView.h"
 
 #include <gtest/gtest.h>
 

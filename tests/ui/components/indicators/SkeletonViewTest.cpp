@@ -1,8 +1,8 @@
 #include "Screenshot.h"
 
 #include "platform/ui/ColorAssets.h"
-#include "ui/components/views/CircleImageView.h"
 #include "ui/components/indicators/SkeletonView.h"
+#include "ui/components/views/CircleImageView.h"
 
 #include <gtest/gtest.h>
 
