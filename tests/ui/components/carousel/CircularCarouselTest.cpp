@@ -806,15 +806,19 @@ TEST_F(CircularCarouselTest, DeletedDelegateAndDataSourceAreForgotten)
 
 TEST_F(CircularCarouselTest, Screenshots)
 {
-    delegate.answerLikeToolbar();
-    delegate.answers[CircularCarouselOption::itemWidth] = 100.0;
-    source.itemSize = QSize(90, 90);
-    carousel.resize(375, 110);
-    carousel.setAutoFillBackground(true);
-    attach(9, 4);
-    EXPECT_FALSE(testsupport::saveScreenshot(&carousel, "carousel_at_rest").isEmpty());
-    carousel.setScrollOffset(4.4);
-    EXPECT_FALSE(testsupport::saveScreenshot(&carousel, "carousel_mid_scroll").isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        delegate.answerLikeToolbar();
+        delegate.answers[CircularCarouselOption::itemWidth] = 100.0;
+        source.itemSize = QSize(90, 90);
+        carousel.resize(375, 110);
+        carousel.setAutoFillBackground(true);
+        attach(9, 4);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&carousel, QStringLiteral("carousel_at_rest_") + theme).isEmpty());
+        carousel.setScrollOffset(4.4);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&carousel, QStringLiteral("carousel_mid_scroll_") + theme).isEmpty());
+    });
 }
 
 }  // namespace
