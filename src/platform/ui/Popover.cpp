@@ -52,7 +52,8 @@ void Popover::setBackgroundColor(const QColor &color)
 
 QColor Popover::backgroundColor() const
 {
-    return m_backgroundColor.isValid() ? m_backgroundColor : defaultPopoverColor(appearanceForPalette(palette()));
+    return m_backgroundColor.isValid() ? m_backgroundColor
+                                       : defaultPopoverColor(appearanceForPalette(palette()));
 }
 
 void Popover::useTranslucency(bool translucent)
@@ -104,7 +105,8 @@ void Popover::present()
     setGeometry(frame);
     if (m_content) {
         m_content->setGeometry(m_placement.contentFrame.translated(-QPointF(frame.topLeft())).toRect());
-        m_contentClip->setPath(ClipPathEffect::roundedRect(QSizeF(m_content->size()), m_geometry.cornerRadius));
+        m_contentClip->setPath(
+            ClipPathEffect::roundedRect(QSizeF(m_content->size()), m_geometry.cornerRadius));
     }
     m_presented = true;
     show();
@@ -119,13 +121,25 @@ void Popover::takeBackdrop(QWidget *window)
     m_backdrop = QImage(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     m_backdrop.setDevicePixelRatio(ratio);
     m_backdrop.fill(window->palette().color(QPalette::Window));
-    const QRect inWindow = QRect(window->mapFromGlobal(frame.topLeft()), frame.size()).intersected(window->rect());
+    QPainter painter(&m_backdrop);
+
+    // On X11 the screen shows what lies below, other windows and the desktop included.
+    QScreen *screen = window->screen();
+    if (screen && !isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint offset = frame.topLeft() - screen->geometry().topLeft();
+        const QPixmap below = screen->grabWindow(0, offset.x(), offset.y(), frame.width(), frame.height());
+        if (!below.isNull() && below.deviceIndependentSize().toSize() == frame.size()) {
+            painter.drawPixmap(QPointF(0, 0), below);
+            return;
+        }
+    }
+    // Elsewhere the source window draws itself; this popover is not part of its widget tree.
+    const QRect inWindow =
+        QRect(window->mapFromGlobal(frame.topLeft()), frame.size()).intersected(window->rect());
     if (inWindow.isEmpty())
         return;
-    // This popover is not part of the window's widget tree, so the picture shows only what is below.
-    const QPixmap below = window->grab(inWindow);
-    QPainter painter(&m_backdrop);
-    painter.drawPixmap(QPointF(window->mapToGlobal(inWindow.topLeft()) - frame.topLeft()), below);
+    painter.drawPixmap(QPointF(window->mapToGlobal(inWindow.topLeft()) - frame.topLeft()),
+                       window->grab(inWindow));
 }
 
 void Popover::dismiss()

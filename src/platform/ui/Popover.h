@@ -26,8 +26,8 @@ QColor defaultPopoverColor(Appearance appearance);
 // The bubble is drawn with antialiased edges, a hairline border and a soft shadow, in the colours of the
 // current appearance; the content is cut to the bubble's rounded corners. Where a compositor runs
 // (translucentWindowsAvailable), the window is translucent around the bubble. Without one, the window
-// is opaque and shows, around the bubble, a picture of the source window taken when it was presented,
-// so that no black corners appear.
+// is opaque and shows, around the bubble, a picture of what lay below it when it was presented (the
+// screen on X11, else the source window), so that no black corners appear.
 class Popover : public QWidget {
     Q_OBJECT
 public:
