@@ -1,19 +1,39 @@
 #include "platform/ui/Popover.h"
 
+#include "platform/ui/ClipPathEffect.h"
+#include "platform/ui/WindowCompositing.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QScreen>
 
+#include <cmath>
+
 namespace ui {
+
+namespace {
+
+constexpr double kShadowOffsetY = 3.0;
+constexpr int kShadowLayers = 10;
+
+}  // namespace
+
+QColor defaultPopoverColor(Appearance appearance)
+{
+    return appearance == Appearance::dark ? QColor(44, 44, 46) : QColor(Qt::white);
+}
 
 Popover::Popover(QWidget *content, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_content(content)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    useTranslucency(translucentWindowsAvailable());
     if (m_content) {
         m_content->setParent(this);
+        m_contentClip = new ClipPathEffect(m_content);
+        m_content->setGraphicsEffect(m_contentClip);
         m_content->show();
     }
 }
@@ -28,6 +48,26 @@ void Popover::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
     update();
+}
+
+QColor Popover::backgroundColor() const
+{
+    return m_backgroundColor.isValid() ? m_backgroundColor
+                                       : defaultPopoverColor(appearanceForPalette(palette()));
+}
+
+void Popover::useTranslucency(bool translucent)
+{
+    if (testAttribute(Qt::WA_TranslucentBackground) == translucent && testAttribute(Qt::WA_WState_Created))
+        return;
+    // The window's pixel format is fixed when it is created: a change needs a new native window.
+    if (testAttribute(Qt::WA_WState_Created) && testAttribute(Qt::WA_TranslucentBackground) != translucent) {
+        hide();
+        destroy();
+    }
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setAttribute(Qt::WA_NoSystemBackground, translucent);
+    setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
 }
 
 void Popover::present()
@@ -52,13 +92,54 @@ void Popover::present()
     // Widgets sit on whole pixels.
     m_placement.contentFrame = QRectF(m_placement.contentFrame.toRect());
     m_frame = m_placement.frame(m_geometry);
-    const QRect frame = m_frame.toAlignedRect();
+    const QRect frame =
+        m_frame.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin).toAlignedRect();
+
+    const bool translucent = translucentWindowsAvailable();
+    useTranslucency(translucent);
+    if (translucent)
+        m_backdrop = QImage();
+    else
+        takeBackdrop(window);
+
     setGeometry(frame);
-    if (m_content)
+    if (m_content) {
         m_content->setGeometry(m_placement.contentFrame.translated(-QPointF(frame.topLeft())).toRect());
+        m_contentClip->setPath(
+            ClipPathEffect::roundedRect(QSizeF(m_content->size()), m_geometry.cornerRadius));
+    }
     m_presented = true;
     show();
     raise();
+}
+
+void Popover::takeBackdrop(QWidget *window)
+{
+    const QRect frame =
+        m_frame.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin).toAlignedRect();
+    const qreal ratio = window->devicePixelRatioF();
+    m_backdrop = QImage(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_backdrop.setDevicePixelRatio(ratio);
+    m_backdrop.fill(window->palette().color(QPalette::Window));
+    QPainter painter(&m_backdrop);
+
+    // On X11 the screen shows what lies below, other windows and the desktop included.
+    QScreen *screen = window->screen();
+    if (screen && !isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint offset = frame.topLeft() - screen->geometry().topLeft();
+        const QPixmap below = screen->grabWindow(0, offset.x(), offset.y(), frame.width(), frame.height());
+        if (!below.isNull() && below.deviceIndependentSize().toSize() == frame.size()) {
+            painter.drawPixmap(QPointF(0, 0), below);
+            return;
+        }
+    }
+    // Elsewhere the source window draws itself; this popover is not part of its widget tree.
+    const QRect inWindow =
+        QRect(window->mapFromGlobal(frame.topLeft()), frame.size()).intersected(window->rect());
+    if (inWindow.isEmpty())
+        return;
+    painter.drawPixmap(QPointF(window->mapToGlobal(inWindow.topLeft()) - frame.topLeft()),
+                       window->grab(inWindow));
 }
 
 void Popover::dismiss()
@@ -103,6 +184,7 @@ QPainterPath Popover::bubblePath() const
 
     QPainterPath bubble;
     bubble.addRoundedRect(content, m_geometry.cornerRadius, m_geometry.cornerRadius);
+    // The arrow's base reaches a point into the bubble, so that the union has no seam.
     QPolygonF arrow;
     switch (m_placement.arrowDirection) {
     case PopoverArrowDirection::up:
@@ -125,16 +207,54 @@ QPainterPath Popover::bubblePath() const
     QPainterPath arrowPath;
     arrowPath.addPolygon(arrow);
     arrowPath.closeSubpath();
-    return bubble.united(arrowPath);
+    return bubble.united(arrowPath).simplified();
+}
+
+// A soft shadow: rings of growing width and falling strength around the bubble, moved down a little.
+void Popover::paintShadow(QPainter &painter, const QPainterPath &bubble) const
+{
+    const bool dark = appearanceForPalette(palette()) == Appearance::dark;
+    const double strength = dark ? 0.42 : 0.16;
+    const QPainterPath shadow = bubble.translated(0, kShadowOffsetY);
+    painter.setBrush(Qt::NoBrush);
+    for (int layer = kShadowLayers; layer >= 1; --layer) {
+        const double width = 2.0 * (kShadowMargin - kShadowOffsetY) * layer / kShadowLayers;
+        const double falloff = 1.0 - double(layer) / (kShadowLayers + 1);
+        QColor color(0, 0, 0);
+        color.setAlphaF(float(strength * falloff * falloff / kShadowLayers * 2.5));
+        painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shadow);
+    }
+    painter.setPen(Qt::NoPen);
+}
+
+// A hairline just outside the bubble, where neither the fill nor the content reaches.
+void Popover::paintBorder(QPainter &painter, const QPainterPath &bubble) const
+{
+    const bool dark = appearanceForPalette(palette()) == Appearance::dark;
+    const double hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * hairline);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath ring = stroker.createStroke(bubble).subtracted(bubble);
+    painter.fillPath(ring, dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 38));
 }
 
 void Popover::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!m_backdrop.isNull()) {
+        painter.drawImage(QPointF(0, 0), m_backdrop);
+    } else if (!isTranslucent()) {
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    }
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath bubble = bubblePath();
+    paintShadow(painter, bubble);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_backgroundColor);
-    painter.drawPath(bubblePath());
+    painter.setBrush(backgroundColor());
+    painter.drawPath(bubble);
+    paintBorder(painter, bubble);
 }
 
 }  // namespace ui

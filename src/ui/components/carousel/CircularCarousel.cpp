@@ -76,32 +76,24 @@ void CircularCarousel::setTransitionOptions(const ui::AnimationOptions *options)
 
 CircularCarouselDelegate *CircularCarousel::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void CircularCarousel::setDelegate(CircularCarouselDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
     if (this->delegate() && dataSource())
         setNeedsLayout();
 }
 
 CircularCarouselDataSource *CircularCarousel::dataSource() const
 {
-    if (m_dataSourceIsObject && !m_dataSourceObject)
-        return nullptr;
-    return m_dataSource;
+    return m_dataSource.get();
 }
 
 void CircularCarousel::setDataSource(CircularCarouselDataSource *dataSource)
 {
     m_dataSource = dataSource;
-    m_dataSourceObject = dynamic_cast<QObject *>(dataSource);
-    m_dataSourceIsObject = m_dataSourceObject != nullptr;
     if (this->dataSource())
         reloadData();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/components/carousel/CarouselGeometry.h"
 #include "ui/components/carousel/CarouselIndexing.h"
 
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -114,27 +114,21 @@ public:
     CircularCarouselDataSource *dataSource() const;
     void setDataSource(CircularCarouselDataSource *dataSource);
 
-    // Items and indices.
+    // Items and indices. The current item is the one nearest the scroll position; -1 without items.
     qint64 numberOfItems() const { return m_numberOfItems; }
     qint64 currentItemIndex() const;
+    // The index brought into 0 ... numberOfItems - 1: wrapped round with wrapping, limited without.
     qint64 clampedIndex(qint64 index) const;
-    double clampedOffset(double offset) const;
+    // Asks the data source again for everything: the count, the starting item and, at the next layout
+    // pass, the views. Views shown until now are released, not offered for reuse.
     void reloadData();
-    QWidget *loadItemView(qint64 index);
-    void loadUnloadItemViews();
+    // The loaded item views by item index: only those that can be seen exist.
+    const std::map<qint64, QWidget *> &itemViews() const { return m_itemViews; }
     QWidget *itemViewAtIndex(qint64 index) const;
     std::optional<qint64> indexOfItemView(const QWidget *view) const;
-    QWidget *itemViewAtPoint(const QPointF &pointInContentView) const;
-    void setItemView(QWidget *view, qint64 index);
-    void removeViewAtIndex(qint64 index);
-    void insertView(QWidget *view, qint64 index);
-    void queueWithItemView(QWidget *view);
-    const std::map<qint64, QWidget *> &itemViews() const { return m_itemViews; }
-    // Views waiting for reuse, oldest first.
-    const std::vector<QWidget *> &itemViewPool() const { return m_itemViewPool; }
-    QWidget *contentView() const { return m_contentView; }
-    // The container holding a loaded item view, or nullptr.
-    CircularCarouselItemContainer *containerOf(const QWidget *itemView) const;
+    // The item view whose slot holds the point (in the carousel's coordinates); where slots overlap,
+    // the item further back answers. Null where there is none.
+    QWidget *itemViewAtPoint(const QPointF &point) const;
 
     // Settings.
     bool scrollEnabled() const { return m_scrollEnabled; }
@@ -154,34 +148,57 @@ public:
     bool panEnabled() const;
     void setPanEnabled(bool enabled);
 
-    // Position and motion state.
+    // Position and motion.
     double scrollOffset() const { return m_scrollOffset; }
     // Stops any motion; a new value moves the row at once and notifies.
     void setScrollOffset(double offset);
-    QSizeF contentOffset() const { return m_contentOffset; }
-    QSizeF viewPointOffset() const { return m_viewPointOffset; }
-    qint64 numberOfVisibleItems() const { return m_numberOfVisibleItems; }
-    double itemWidth() const { return m_itemWidth; }
-    double offsetMultiplier() const { return m_offsetMultiplier; }
-    double toggle() const { return m_toggle; }
-    double toggleTime() const { return m_toggleTime; }
     bool isDragging() const { return m_dragging; }
     bool isScrolling() const { return m_scrolling; }
     bool isDecelerating() const { return m_decelerating; }
-    bool didDrag() const { return m_didDrag; }
-    qint64 previousItemIndex() const { return m_previousItemIndex; }
-    double prevScrollOffset() const { return m_prevScrollOffset; }
-    double startOffset() const { return m_startOffset; }
-    double endOffset() const { return m_endOffset; }
-    double scrollDuration() const { return m_scrollDuration; }
-    double startTime() const { return m_startTime; }
-    double lastTime() const { return m_lastTime; }
-    double startVelocity() const { return m_startVelocity; }
-    double previousTranslation() const { return m_previousTranslation; }
+    // Results of the last layout pass: how many indices are considered for loading, and the slot width.
+    qint64 numberOfVisibleItems() const { return m_numberOfVisibleItems; }
+    double itemWidth() const { return m_itemWidth; }
 
-    // Layout.
+    // Layout runs in a posted pass after changes; layoutIfNeeded runs a pending pass at once.
     void setNeedsLayout();
     void layoutIfNeeded();
+
+    // Animated when `duration` is above 0, else at once. scrollToItem tells the delegate first and takes
+    // the shorter way round with wrapping; scrollByOffset limits the target to the items without it.
+    void scrollByOffset(double offset, double duration);
+    void scrollToOffset(double offset, double duration);
+    void scrollByNumberOfItems(qint64 count, double duration);
+    void scrollToItem(qint64 index, double duration);
+    void scrollToItem(qint64 index, bool animated);
+    // Insert asks the data source for the new item's view and ends scrolled to item 0; remove takes
+    // only an item whose view is loaded (else nothing changes) and offers the view for reuse.
+    void insertItem(qint64 index, bool animated);
+    void removeItem(qint64 index, bool animated);
+
+    // The media clock by default; tests drive time themselves.
+    void setClock(Clock clock);
+    void setAnimator(std::unique_ptr<CarouselAnimator> animator);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Lets the tests step frames, feed recogniser reports and read the motion state.
+    friend struct CircularCarouselTestAccess;
+
+    void setUp();
+    double clampedOffset(double offset) const;
+    QWidget *loadItemView(qint64 index);
+    void loadUnloadItemViews();
+    void setItemView(QWidget *view, qint64 index);
+    void removeViewAtIndex(qint64 index);
+    void insertView(QWidget *view, qint64 index);
+    void queueWithItemView(QWidget *view);
+    // The container holding a loaded item view, or nullptr.
+    CircularCarouselItemContainer *containerOf(const QWidget *itemView) const;
+
+    // Layout.
     void layoutSubviews();
     void layOutItemViews();
     void updateItemWidth();
@@ -195,19 +212,10 @@ public:
     // The item views in stacking order, back to front.
     std::vector<QWidget *> depthSortedItemViews() const;
 
-    // Motion.
-    void scrollByOffset(double offset, double duration);
-    void scrollToOffset(double offset, double duration);
-    void scrollByNumberOfItems(qint64 count, double duration);
-    void scrollToItem(qint64 index, double duration);
-    void scrollToItem(qint64 index, bool animated);
-    void insertItem(qint64 index, bool animated);
-    void removeItem(qint64 index, bool animated);
+    // Motion: the frame timer and one frame of every running motion.
     void startAnimation();
     void stopAnimation();
-    // Whether the frame timer is set.
     bool isAnimationRunning() const;
-    // One frame of every running motion.
     void step();
     void startDecelerating();
     bool shouldScroll() const;
@@ -218,23 +226,9 @@ public:
     void didPanWithGesture(ui::GestureState state, const QPointF &translation, const QPointF &velocity);
     void didSwipeWithGesture(ui::SwipeDirection direction);
     bool panGestureShouldBegin(const QPointF &translation) const;
-    ui::TapGestureRecognizer *tapGesture() const { return m_tapGesture; }
-    ui::PanGestureRecognizer *panGesture() const { return m_panGesture; }
-    ui::SwipeGestureRecognizer *swipeLeftGesture() const { return m_swipeLeftGesture; }
-    ui::SwipeGestureRecognizer *swipeRightGesture() const { return m_swipeRightGesture; }
 
-    // The media clock by default; tests drive time themselves.
-    void setClock(Clock clock);
-    void setAnimator(std::unique_ptr<CarouselAnimator> animator);
     // Changes to item containers while options are set show as transitions (see CarouselAnimator).
     void setTransitionOptions(const ui::AnimationOptions *options);
-
-protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void setUp();
     CarouselIndexing indexing() const { return {m_numberOfItems, m_wrapEnabled}; }
     double now() const;
     void detachContainer(CircularCarouselItemContainer *container);
@@ -255,12 +249,8 @@ private:
     bool askShouldSelectItem(qint64 index);
     double askItemSpacingAtOffset(double offset);
 
-    CircularCarouselDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
-    CircularCarouselDataSource *m_dataSource = nullptr;
-    QPointer<QObject> m_dataSourceObject;
-    bool m_dataSourceIsObject = false;
+    foundation::WeakDelegate<CircularCarouselDelegate> m_delegate;
+    foundation::WeakDelegate<CircularCarouselDataSource> m_dataSource;
 
     qint64 m_numberOfItems = 0;
     bool m_scrollEnabled = true;

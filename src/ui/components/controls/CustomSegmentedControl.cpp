@@ -2,6 +2,7 @@
 
 #include "platform/ui/ColorAssets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
@@ -9,35 +10,41 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace components {
 
-namespace {
-
-// The selector: a bar of one colour, painted by itself so that style sheets leave it alone.
-class SelectorBar : public QWidget {
+// The selector: a bar of one colour at a fractional frame, painted by itself so that style sheets leave
+// it alone.
+class SegmentSelectorBar : public QWidget {
 public:
-    SelectorBar(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color) {}
+    SegmentSelectorBar(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     QColor color() const { return m_color; }
+    // The bar's frame in the coordinates of the widget holding it.
+    void setFrame(const QRectF &frame)
+    {
+        m_frame = frame;
+        setGeometry(frame.toAlignedRect());
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), m_color);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(m_frame.translated(-QPointF(pos())), m_color);
     }
 
 private:
     QColor m_color;
+    QRectF m_frame;
 };
-
-}  // namespace
 
 QColor CustomSegmentedControl::selectorColor() const
 {
-    const auto *bar = dynamic_cast<const SelectorBar *>(m_selectorView);
-    return bar ? bar->color() : QColor();
+    return m_selectorView ? m_selectorView->color() : QColor();
 }
 
 double segmentWidth(double controlWidth, int count)
@@ -64,6 +71,16 @@ CustomSegmentedControl::CustomSegmentedControl(QWidget *parent) : QWidget(parent
     selectorTextColor = selected;
 }
 
+CustomSegmentedControl::~CustomSegmentedControl()
+{
+    delete m_selectorView.data();
+}
+
+QRectF CustomSegmentedControl::selectorFrame() const
+{
+    return m_selectorView ? m_selectorFrame : QRectF();
+}
+
 QColor CustomSegmentedControl::titleColor(const QAbstractButton *button)
 {
     return button->palette().color(QPalette::ButtonText);
@@ -81,10 +98,10 @@ void CustomSegmentedControl::rebuildSegments()
     if (m_slide)
         m_slide->stop();
     delete layout();
+    delete m_selectorView.data();
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
     m_buttons.clear();
-    m_selectorView = nullptr;
     const int count = static_cast<int>(buttonImages.size());
     if (count == 0)
         return;
@@ -102,9 +119,9 @@ void CustomSegmentedControl::rebuildSegments()
     }
     setTitleColor(m_buttons.first(), selectorTextColor);
 
-    m_selectorView = new SelectorBar(selectorViewColor, this);
-    m_selectorView->setGeometry(segmentSelectorFrame(QSizeF(size()), count).toRect());
-    m_selectorView->show();
+    m_selectorFrame = segmentSelectorFrame(QSizeF(size()), count);
+    m_selectorView = new SegmentSelectorBar(selectorViewColor, this);
+    placeSelector();
 
     auto *stack = new QHBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +137,53 @@ void CustomSegmentedControl::moveSelector(double x)
 {
     if (!m_selectorView)
         return;
-    m_selectorView->move(static_cast<int>(std::lround(x)), m_selectorView->y());
+    m_selectorFrame.moveLeft(x);
+    placeSelector();
+}
+
+void CustomSegmentedControl::placeSelector()
+{
+    if (!m_selectorView)
+        return;
+    QWidget *holder = parentWidget() ? parentWidget() : this;
+    if (m_selectorView->parentWidget() != holder)
+        m_selectorView->setParent(holder);
+    if (holder == this) {
+        m_selectorView->setFrame(m_selectorFrame);
+        m_selectorView->show();
+        return;
+    }
+    m_selectorView->setFrame(m_selectorFrame.translated(QPointF(pos())));
+    // Right above the control: under whatever sibling lies above it.
+    const QObjectList &siblings = holder->children();
+    QWidget *above = nullptr;
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size() && !above; ++i) {
+        auto *widget = qobject_cast<QWidget *>(siblings[i]);
+        if (widget && widget != m_selectorView && !widget->isWindow())
+            above = widget;
+    }
+    if (above)
+        m_selectorView->stackUnder(above);
+    else
+        m_selectorView->raise();
+    m_selectorView->setVisible(!isHidden());
+}
+
+bool CustomSegmentedControl::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ZOrderChange:
+        placeSelector();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void CustomSegmentedControl::buttonActionWithSender(QAbstractButton *sender)
@@ -146,7 +209,7 @@ void CustomSegmentedControl::buttonActionWithSender(QAbstractButton *sender)
     if (m_selectorView) {
         ui::AnimationOptions options;
         options.duration = kSegmentSelectorDuration;
-        m_slide = ui::Animation::animate(this, double(m_selectorView->x()), x, options,
+        m_slide = ui::Animation::animate(this, m_selectorFrame.x(), x, options,
                                          [this](const QVariant &value) { moveSelector(value.toDouble()); });
     }
     setTitleColor(sender, selectorTextColor);

@@ -33,12 +33,19 @@ QRectF segmentSelectorFrame(const QSizeF &controlSize, int count);
 // The selector bar's x under segment `index`.
 double segmentSelectorX(int index, double controlWidth, int count);
 
+class SegmentSelectorBar;
+
 // A row of equally wide image buttons with a short coloured bar, the selector, under the chosen one.
 // Tapping a button chooses it, slides the selector under it and tells the delegate.
+//
+// The selector's lower half hangs below the control. So that it is drawn whole rather than cut at the
+// control's edge, the bar is a sibling of the control in its parent, kept above it, in step with the
+// control's place, size and visibility (a control without a parent keeps it as a child, cut).
 class CustomSegmentedControl : public QWidget {
     Q_OBJECT
 public:
     explicit CustomSegmentedControl(QWidget *parent = nullptr);
+    ~CustomSegmentedControl() override;
 
     // One image per segment; set them and the control's size, then call rebuildSegments.
     QList<QImage> buttonImages;
@@ -50,7 +57,9 @@ public:
     int selectedIndex = 0;
 
     const QList<QToolButton *> &buttons() const { return m_buttons; }
-    QWidget *selectorView() const { return m_selectorView; }
+    // The selector bar in the control's coordinates (x may be fractional while it slides); empty
+    // without a bar.
+    QRectF selectorFrame() const;
     // The colour the selector bar was made with; invalid without a bar.
     QColor selectorColor() const;
     // The title colour of a segment's normal state.
@@ -62,9 +71,16 @@ public:
     virtual void moveSelector(double x);
     virtual void buttonActionWithSender(QAbstractButton *sender);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Puts the bar where selectorFrame says, in whichever widget holds it.
+    void placeSelector();
+
     QList<QToolButton *> m_buttons;
-    QWidget *m_selectorView = nullptr;
+    QPointer<SegmentSelectorBar> m_selectorView;
+    QRectF m_selectorFrame;  // in the control's coordinates
     QPointer<ui::Animation> m_slide;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/components/controls/PopupController.h"
 
+#include "platform/ui/ColorAssets.h"
 #include "platform/ui/Popover.h"
 
 #include <QKeyEvent>
@@ -31,9 +32,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
+        const bool dark = ui::currentAppearance() == ui::Appearance::dark;
         if (option.state & QStyle::State_Selected)
-            painter->fillRect(option.rect, QColor(209, 209, 214));
-        painter->setPen(QColor(0, 0, 0));
+            painter->fillRect(option.rect, dark ? QColor(72, 72, 74) : QColor(209, 209, 214));
+        painter->setPen(option.palette.color(QPalette::Text));
         QFont font = option.font;
         font.setPixelSize(17);
         painter->setFont(font);
@@ -42,7 +44,7 @@ public:
             text, Qt::AlignLeft | Qt::AlignVCenter,
             painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         if (index.row() + 1 < index.model()->rowCount()) {
-            painter->setPen(QColor(198, 198, 200));
+            painter->setPen(dark ? QColor(84, 84, 88) : QColor(198, 198, 200));
             painter->drawLine(option.rect.left() + 16, option.rect.bottom(), option.rect.right(),
                               option.rect.bottom());
         }
@@ -94,7 +96,7 @@ OptionsController::OptionsController(QWidget *sourceView, const QRect &sourceRec
     m_popover = std::make_unique<ui::Popover>(m_tableView);
     const int side = int(optionsPopoverSize());
     m_popover->setPreferredContentSize(QSize(side, side));
-    m_popover->setBackgroundColor(Qt::white);
+    // The bubble takes the colours of the appearance: white on light, as popovers are.
     m_popover->setPermittedArrowDirections(ui::kAnyPopoverArrowDirection);
     m_popover->setSourceView(sourceView);
     m_popover->setSourceRect(sourceRect);
@@ -105,16 +107,12 @@ OptionsController::~OptionsController() = default;
 
 OptionsControllerDelegate *OptionsController::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void OptionsController::setDelegate(OptionsControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 void OptionsController::setOptions(const QStringList &options)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -63,9 +64,7 @@ private:
     QListView *m_tableView = nullptr;
     QStringListModel *m_model = nullptr;
     QStringList m_options;
-    OptionsControllerDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    foundation::WeakDelegate<OptionsControllerDelegate> m_delegate;
 };
 
 }  // namespace components

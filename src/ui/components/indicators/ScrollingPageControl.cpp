@@ -44,16 +44,12 @@ ScrollingPageControl::~ScrollingPageControl()
 
 ScrollingPageControlDelegate *ScrollingPageControl::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void ScrollingPageControl::setDelegate(ScrollingPageControlDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
     updateDotViews();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/components/indicators/PageDotsLayout.h"
 
 #include <QColor>
@@ -83,9 +84,7 @@ private:
     void slideToPositions();
 
     PageDotsLayout m_layout;
-    ScrollingPageControlDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    foundation::WeakDelegate<ScrollingPageControlDelegate> m_delegate;
     double m_slideDuration = 0.15;
     QList<QWidget *> m_dotViews;
     QColor m_dotColor;

@@ -4,10 +4,45 @@
 #include "platform/ui/ColorAssets.h"
 #include "platform/ui/DisplayLink.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 
 namespace components {
+
+namespace {
+
+// Every whole pixel of a `size` view that the path covers, even in part.
+QRegion touchedPixels(const QPainterPath &path, const QSize &size)
+{
+    const QRect bounds = path.boundingRect().toAlignedRect().intersected(QRect(QPoint(0, 0), size));
+    if (bounds.isEmpty())
+        return {};
+    QImage coverage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-bounds.topLeft());
+    painter.fillPath(path, Qt::black);
+    painter.end();
+    QRegion touched;
+    for (int y = 0; y < coverage.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(coverage.constScanLine(y));
+        for (int x = 0; x < coverage.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < coverage.width() && qAlpha(row[x]) != 0)
+                ++x;
+            touched += QRect(bounds.left() + start, bounds.top() + y, x - start, 1);
+        }
+    }
+    return touched;
+}
+
+}  // namespace
 
 SkeletonView::SkeletonView(QWidget *parent) : QWidget(parent), m_clock(&foundation::mediaTime)
 {
@@ -76,9 +111,9 @@ void SkeletonView::applyMask()
     if (!m_maskPath) {
         clearMask();
     } else {
-        QRegion region;
-        for (const QPolygonF &polygon : m_maskPath->toSubpathPolygons())
-            region += QRegion(polygon.toPolygon(), Qt::WindingFill);
+        // The mask holds every pixel the outlines touch, the partly covered ones included, so that it
+        // cuts nothing off the band's antialiased edges.
+        const QRegion region = touchedPixels(*m_maskPath, size());
         // An empty mask would mean no mask at all; a region beside the view hides all of it.
         setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
     }

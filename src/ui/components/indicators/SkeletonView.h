@@ -47,8 +47,11 @@ public:
     void startAnimating();
     // Ends the sweep, removes the band and the mask, and lets the view take clicks again.
     void stopAnimating();
-    // Cuts the whole view to the union of the views' outlines. Every view must be a direct child;
-    // any other is a programming error that ends the process.
+    // Cuts the whole view to the union of the views' outlines. The view's mask() becomes every whole pixel
+    // the outlines touch, and the band fills the outlines themselves with antialiased edges, so round
+    // avatars stay round. The placeholder shapes are meant to be hidden (opacity 0) while the band runs,
+    // as the cells do: where one shows, its colour also shows in the partly covered edge pixels. Every view
+    // must be a direct child; any other is a programming error that ends the process.
     void setMaskingViews(const QList<QWidget *> &views);
     // The outline the view is cut to, when it is.
     const std::optional<QPainterPath> &maskPath() const { return m_maskPath; }

@@ -6,11 +6,9 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QRegion>
 #include <QtDebug>
 
@@ -62,17 +60,6 @@ QImage menuScrollButtonImage(const QString &name)
 
 namespace {
 
-// Widgets sit on whole pixels. Left edges round up and right edges down, so that the half-point gaps
-// between neighbouring buttons stay open.
-QRect snapRect(const QRectF &rect)
-{
-    const int left = static_cast<int>(std::ceil(rect.left() - 1e-6));
-    const int right = static_cast<int>(std::floor(rect.right() + 1e-6));
-    const int top = static_cast<int>(std::lround(rect.top()));
-    const int bottom = static_cast<int>(std::lround(rect.bottom()));
-    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
-}
-
 QRect roundRect(const QRectF &rect)
 {
     return QRect(static_cast<int>(std::lround(rect.x())), static_cast<int>(std::lround(rect.y())),
@@ -80,37 +67,22 @@ QRect roundRect(const QRectF &rect)
                  std::max(0, static_cast<int>(std::lround(rect.height()))));
 }
 
-void discard(QWidget *widget)
+// Fills `area` with `image` stretched over `frame`.
+void fillWithImage(QPainter &painter, const QPainterPath &area, const QImage &image, const QRectF &frame)
 {
-    if (!widget)
-        return;
-    widget->hide();
-    widget->setParent(nullptr);
-    // Later, as this may run inside a handler of one of its buttons.
-    widget->deleteLater();
+    QImage texture = image;
+    texture.setDevicePixelRatio(1);
+    QBrush brush(texture);
+    QTransform transform;
+    transform.translate(frame.x(), frame.y());
+    transform.scale(frame.width() / texture.width(), frame.height() / texture.height());
+    brush.setTransform(transform);
+    painter.fillPath(area, brush);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
-
-XevMenuButton::XevMenuButton(QWidget *parent) : QAbstractButton(parent)
-{
-    connect(this, &QAbstractButton::pressed, this, [this] { setHighlighted(true); });
-    connect(this, &QAbstractButton::released, this, [this] { setHighlighted(false); });
-}
-
-void XevMenuButton::setBackgroundColor(const QColor &color)
-{
-    m_backgroundColor = color;
-    update();
-}
-
-void XevMenuButton::setTitleColor(const QColor &color)
-{
-    m_titleColor = color;
-    update();
-}
 
 void XevMenuButton::setBackgroundImages(const QImage &normal, const QImage &highlighted,
                                         const QImage &disabled)
@@ -118,7 +90,6 @@ void XevMenuButton::setBackgroundImages(const QImage &normal, const QImage &high
     m_normalImage = normal;
     m_highlightedImage = highlighted;
     m_disabledImage = disabled;
-    update();
 }
 
 void XevMenuButton::setHighlighted(bool highlighted)
@@ -126,85 +97,105 @@ void XevMenuButton::setHighlighted(bool highlighted)
     if (m_highlighted == highlighted)
         return;
     // Grey while pressed; afterwards the button gets its own colour back.
-    static const char *const kRestingColor = "xevRestingColor";
     if (highlighted) {
-        setProperty(kRestingColor, m_backgroundColor);
+        m_restingColor = m_backgroundColor;
         m_backgroundColor = QColor(Qt::gray);
     } else {
-        m_backgroundColor = property(kRestingColor).value<QColor>();
+        m_backgroundColor = m_restingColor;
     }
     m_highlighted = highlighted;
-    update();
 }
 
-QSize XevMenuButton::sizeHint() const
+void XevMenuButton::paint(QPainter &painter, const QPainterPath &outline) const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + kMenuTitlePadding)),
-                 static_cast<int>(kMenuButtonHeight));
-}
-
-void XevMenuButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
+    if (m_hidden || m_frame.isEmpty())
+        return;
+    QPainterPath area;
+    area.addRect(m_frame);
+    area = area.intersected(outline);
     if (m_backgroundColor.isValid())
-        painter.fillRect(rect(), m_backgroundColor);
+        painter.fillPath(area, m_backgroundColor);
     const QImage *image = &m_normalImage;
-    if (!isEnabled() && !m_disabledImage.isNull())
+    if (!m_enabled && !m_disabledImage.isNull())
         image = &m_disabledImage;
-    else if (isDown() && !m_highlightedImage.isNull())
+    else if (m_highlighted && !m_highlightedImage.isNull())
         image = &m_highlightedImage;
     if (!image->isNull())
-        painter.drawImage(QRectF(rect()), *image);
-    if (!text().isEmpty()) {
+        fillWithImage(painter, area, *image, m_frame);
+    if (!m_text.isEmpty()) {
         painter.setPen(m_titleColor);
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, width() - 4));
-        painter.drawText(rect(), Qt::AlignCenter, shown);
+        painter.setFont(m_font);
+        const QFontMetricsF metrics(m_font);
+        const QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, std::max(0.0, m_frame.width() - 4));
+        painter.drawText(m_frame, Qt::AlignCenter, shown);
     }
 }
 
 // ---------------------------------------------------------------------------------------------------
 
-XevMenuArrow::XevMenuArrow(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
 void XevMenuArrow::renderArrow()
 {
-    const QSizeF size(width() * kArrowRenderScale, height() * kArrowRenderScale);
-    if (size.isEmpty()) {
+    m_pieceColor = color;
+    const bool hasBlank = !blankRect.isEmpty();
+    m_pieces = size.isEmpty()
+                   ? QList<QPolygonF>()
+                   : menuArrowPolygons(size, arrowDown, hasBlank, blankRect.left(), blankRect.right());
+    const QSizeF scaled(size.width() * kArrowRenderScale, size.height() * kArrowRenderScale);
+    if (scaled.toSize().isEmpty()) {
         m_image = {};
-        update();
         return;
     }
-    const bool hasBlank = !blankRect.isEmpty();
     const QRectF blank(blankRect.x() * kArrowRenderScale, blankRect.y() * kArrowRenderScale,
                        blankRect.width() * kArrowRenderScale, blankRect.height() * kArrowRenderScale);
-    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(scaled.toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    for (const QPolygonF &polygon : menuArrowPolygons(size, arrowDown, hasBlank, blank.left(), blank.right()))
+    for (const QPolygonF &polygon :
+         menuArrowPolygons(scaled, arrowDown, hasBlank, blank.left(), blank.right()))
         painter.drawPolygon(polygon);
     painter.end();
     if (hasBlank)
         qInfo().noquote() << blank.width();
     m_image = image;
-    update();
 }
 
-void XevMenuArrow::paintEvent(QPaintEvent *)
+void XevMenuArrow::paint(QPainter &painter, const QRectF &frame) const
 {
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_image);
+    painter.save();
+    painter.translate(frame.topLeft());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_pieceColor);
+    for (const QPolygonF &piece : m_pieces)
+        painter.drawPolygon(piece);
+    painter.restore();
 }
+
+// ---------------------------------------------------------------------------------------------------
+
+// The bar and the arrow: paints them and hands its mouse input to the menu.
+class XevMenuContentView : public QWidget {
+public:
+    explicit XevMenuContentView(XevMenuController *menu) : QWidget(menu), m_menu(menu)
+    {
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_menu->paintContent(painter);
+    }
+    void mousePressEvent(QMouseEvent *event) override { m_menu->pressInContent(*event); }
+    void mouseMoveEvent(QMouseEvent *event) override { m_menu->moveInContent(*event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { m_menu->releaseInContent(*event); }
+
+private:
+    XevMenuController *m_menu;
+};
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -231,16 +222,12 @@ XevMenuController::~XevMenuController()
 
 XevMenuControllerDelegate *XevMenuController::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void XevMenuController::setDelegate(XevMenuControllerDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
 }
 
 QRectF XevMenuController::windowBounds() const
@@ -255,63 +242,42 @@ void XevMenuController::createParts()
 {
     createContentView();
     createScrollButtons();
-    createArrowView();
+    m_arrowView = XevMenuArrow();
+    m_arrowView.color = m_menuColor;
 }
 
 void XevMenuController::createContentView()
 {
-    m_contentView = new QWidget(this);
-    m_contentView->setAttribute(Qt::WA_NoMousePropagation);
-    auto *opacity = new QGraphicsOpacityEffect(m_contentView);
-    opacity->setOpacity(1.0);
-    opacity->setEnabled(false);
-    m_contentView->setGraphicsEffect(opacity);
+    m_contentView = new XevMenuContentView(this);
     m_contentView->show();
+    m_contentOpacity = 1.0;
     m_pan = std::make_unique<ui::PanGestureRecognizer>();
     m_pan->addAction([this](ui::GestureRecognizer &recognizer) {
         contentViewPanned(recognizer.state(),
                           static_cast<ui::PanGestureRecognizer &>(recognizer).translation().x());
     });
-
-    m_menuContentView = new QWidget(m_contentView);
-    m_menuContentView->setAttribute(Qt::WA_NoMousePropagation);
-    m_menuContentView->show();
 }
 
 void XevMenuController::createScrollButtons()
 {
-    m_scrollLeftButton = new XevMenuButton(m_menuContentView);
-    m_scrollLeftButton->setGeometry(0, 0, static_cast<int>(kScrollButtonWidth),
-                                    static_cast<int>(kMenuButtonHeight));
+    m_scrollLeftButton = std::make_unique<XevMenuButton>();
+    m_scrollLeftButton->setFrame(QRectF(0, 0, kScrollButtonWidth, kMenuButtonHeight));
     const QImage left = menuScrollButtonImage(QStringLiteral("Left_scroll_button"));
     m_scrollLeftButton->setBackgroundImages(left, left);
 
-    m_scrollRightButton = new XevMenuButton(m_menuContentView);
-    m_scrollRightButton->setGeometry(0, 0, 0, 0);
+    m_scrollRightButton = std::make_unique<XevMenuButton>();
     const QImage right = menuScrollButtonImage(QStringLiteral("Right_scroll_button"));
     m_scrollRightButton->setBackgroundImages(
         right, right, menuScrollButtonImage(QStringLiteral("Right_scroll_button_disabled")));
-
-    for (XevMenuButton *button : {m_scrollLeftButton, m_scrollRightButton}) {
-        connect(button, &QAbstractButton::clicked, this, [this, button] { scrollButtonClicked(button); });
-        button->show();
-    }
-}
-
-void XevMenuController::createArrowView()
-{
-    m_arrowView = new XevMenuArrow(m_contentView);
-    m_arrowView->color = m_menuColor;
-    m_arrowView->show();
 }
 
 XevMenuButton *XevMenuController::createMenuButton()
 {
-    auto *button = new XevMenuButton;
+    m_buttonStore.push_back(std::make_unique<XevMenuButton>());
+    XevMenuButton *button = m_buttonStore.back().get();
     button->setBackgroundColor(m_menuColor);
     button->setTitleColor(Qt::white);
     button->setFont(menuFont());
-    connect(button, &QAbstractButton::clicked, this, [this, button] { menuButtonClicked(button); });
     return button;
 }
 
@@ -326,18 +292,21 @@ void XevMenuController::resetMenu()
     cancelFades();
     removeFromSuperview();
     m_pan.reset();
-    discard(m_contentView);
+    if (m_contentView) {
+        m_contentView->hide();
+        m_contentView->setParent(nullptr);
+        // Later, as this may run inside one of its input handlers.
+        m_contentView->deleteLater();
+    }
     m_contentView = nullptr;
-    m_menuContentView = nullptr;
-    m_scrollLeftButton = nullptr;
-    m_scrollRightButton = nullptr;
-    m_arrowView = nullptr;
+    m_pressed = nullptr;
     // The page views went with the old bar.
     m_menuPageViews.clear();
     m_pager = MenuPager();
     m_menuItems.clear();
     m_menuActions.clear();
     m_menuButtons.clear();
+    m_buttonStore.clear();
     m_layout = {};
     setGeometry(roundRect(menuWindowBounds()));
     createParts();
@@ -354,7 +323,7 @@ void XevMenuController::setTargetRect(const QRectF &rect, QWidget *view)
     const MenuTarget target = placeMenuTarget(inWindow, 0, windowBounds());
     m_targetPoint = target.targetPoint;
     m_arrowDown = target.arrowDown;
-    m_arrowView->arrowDown = m_arrowDown;
+    m_arrowView.arrowDown = m_arrowDown;
 }
 
 void XevMenuController::setMenuVisible(bool visible)
@@ -378,66 +347,59 @@ void XevMenuController::setMenuVisible(bool visible)
 
 void XevMenuController::layoutMenu()
 {
-    for (QWidget *page : std::as_const(m_menuPageViews))
-        discard(page);
     m_menuPageViews.clear();
     m_menuButtons.clear();
+    m_buttonStore.clear();
+    m_pressed = nullptr;
     m_pager = MenuPager();
 
     const QRectF bounds = windowBounds();
     m_layout = layoutMenuItems(menuItemWidths(m_menuItems, menuFont()), m_targetPoint, m_arrowDown, bounds);
     setGeometry(roundRect(bounds));
-    m_contentView->setGeometry(roundRect(m_layout.contentFrame));
-    m_menuContentView->setGeometry(roundRect(m_layout.barFrame));
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(QPointF(0, 0), m_layout.barFrame.size()), kMenuCornerRadius,
-                           kMenuCornerRadius);
-    m_menuContentView->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    m_arrowView->setGeometry(roundRect(m_layout.arrowFrame));
+    // The content view covers the whole pixels the bar and the arrow touch; they are painted at their
+    // exact, fractional places inside it.
+    m_contentView->setGeometry(m_layout.contentFrame.toAlignedRect());
+    m_arrowView.size = m_layout.arrowFrame.size();
 
-    if (m_layout.paged) {
-        m_scrollRightButton->setGeometry(snapRect(m_layout.scrollRightFrame));
-        m_scrollRightButton->show();
-    } else {
-        m_scrollRightButton->hide();
-    }
+    if (m_layout.paged)
+        m_scrollRightButton->setFrame(m_layout.scrollRightFrame);
+    m_scrollRightButton->setHidden(!m_layout.paged);
     for (const MenuPage &page : std::as_const(m_layout.pages)) {
-        auto *pageView = new QWidget(m_menuContentView);
-        pageView->setAttribute(Qt::WA_NoMousePropagation);
-        pageView->setGeometry(snapRect(page.frame));
+        XevMenuPage pageView;
+        pageView.frame = page.frame;
+        pageView.hidden = !page.visible;
         for (const MenuButtonFrame &frame : page.buttons) {
             XevMenuButton *button = createMenuButton();
-            button->setParent(pageView);
             button->setText(m_menuItems[frame.item]);
-            button->setGeometry(snapRect(frame.frame));
-            button->show();
+            button->setFrame(frame.frame.translated(page.frame.topLeft()));
+            pageView.buttons.append(button);
             m_menuButtons.append(button);
         }
-        pageView->setVisible(page.visible);
-        pageView->raise();
         m_menuPageViews.append(pageView);
     }
     m_pager = MenuPager(static_cast<int>(m_layout.pages.size()));
 
-    // Only the bar and the arrow take pointer input; everything else reaches the views below.
-    QRegion mask(m_contentView->geometry().topLeft().x() + m_menuContentView->x(),
-                 m_contentView->y() + m_menuContentView->y(), m_menuContentView->width(),
-                 m_menuContentView->height());
-    mask += m_arrowView->geometry().translated(m_contentView->pos());
+    // Only the bar and the arrow take pointer input; everything else reaches the views below. The mask
+    // is made of whole-pixel rectangles around them, so it cuts nothing off their smooth outlines.
+    const QPointF content = m_layout.contentFrame.topLeft();
+    QRegion mask(m_layout.barFrame.translated(content).toAlignedRect());
+    mask += m_layout.arrowFrame.translated(content).toAlignedRect();
     setMask(mask);
     updateArrowBlankRect();
 }
 
 void XevMenuController::updateArrowBlankRect()
 {
-    m_arrowView->blankRect = menuArrowBlankRect(m_layout, m_pager.pageIndex());
-    m_arrowView->renderArrow();
+    m_arrowView.blankRect = menuArrowBlankRect(m_layout, m_pager.pageIndex());
+    m_arrowView.renderArrow();
+    if (m_contentView)
+        m_contentView->update();
 }
 
 void XevMenuController::showPage()
 {
     for (int i = 0; i < m_menuPageViews.size(); ++i)
-        m_menuPageViews[i]->setVisible(i == m_pager.pageIndex());
+        m_menuPageViews[i].hidden = i != m_pager.pageIndex();
     m_scrollRightButton->setEnabled(m_pager.isRightEnabled());
     m_scrollLeftButton->setHidden(m_pager.isLeftHidden());
     updateArrowBlankRect();
@@ -445,7 +407,8 @@ void XevMenuController::showPage()
 
 void XevMenuController::scrollButtonClicked(XevMenuButton *sender)
 {
-    const bool turned = sender && sender == m_scrollRightButton ? m_pager.turnForward() : m_pager.turnBack();
+    const bool turned =
+        sender && sender == m_scrollRightButton.get() ? m_pager.turnForward() : m_pager.turnBack();
     if (turned)
         showPage();
 }
@@ -455,9 +418,9 @@ void XevMenuController::contentViewPanned(ui::GestureState state, double dx)
     if (state != ui::GestureState::ended)
         return;
     if (dx > kMenuSwipeDistance)
-        scrollButtonClicked(m_scrollLeftButton);
+        scrollButtonClicked(m_scrollLeftButton.get());
     else if (dx < -kMenuSwipeDistance)
-        scrollButtonClicked(m_scrollRightButton);
+        scrollButtonClicked(m_scrollRightButton.get());
 }
 
 void XevMenuController::menuButtonClicked(XevMenuButton *sender)
@@ -503,6 +466,126 @@ bool XevMenuController::pointInside(const QPointF &point, const QEvent *event)
     return false;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Drawing and input of the content view.
+
+QPointF XevMenuController::barPointFromContentView(const QPointF &point) const
+{
+    const QPointF origin = m_contentView ? QPointF(m_contentView->pos()) : QPointF();
+    return point + origin - m_layout.contentFrame.topLeft() - m_layout.barFrame.topLeft();
+}
+
+void XevMenuController::paintContent(QPainter &painter) const
+{
+    if (m_layout.pages.isEmpty() || m_contentOpacity <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(m_contentOpacity);
+    painter.translate(m_layout.contentFrame.topLeft() - QPointF(m_contentView->pos()));
+
+    painter.save();
+    painter.translate(m_layout.barFrame.topLeft());
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), m_layout.barFrame.size()), kMenuCornerRadius,
+                           kMenuCornerRadius);
+    // The scroll buttons lie under the pages; the half-point gaps between buttons stay unpainted.
+    m_scrollLeftButton->paint(painter, outline);
+    m_scrollRightButton->paint(painter, outline);
+    for (const XevMenuPage &page : m_menuPageViews) {
+        if (page.hidden)
+            continue;
+        for (const XevMenuButton *button : page.buttons)
+            button->paint(painter, outline);
+    }
+    painter.restore();
+    m_arrowView.paint(painter, m_layout.arrowFrame);
+}
+
+XevMenuButton *XevMenuController::buttonAt(const QPointF &barPoint) const
+{
+    for (const XevMenuPage &page : m_menuPageViews) {
+        if (page.hidden)
+            continue;
+        for (XevMenuButton *button : page.buttons) {
+            if (button->frame().contains(barPoint))
+                return button;
+        }
+    }
+    for (XevMenuButton *button : {m_scrollRightButton.get(), m_scrollLeftButton.get()}) {
+        if (!button->isHidden() && button->isEnabled() && button->frame().contains(barPoint))
+            return button;
+    }
+    return nullptr;
+}
+
+void XevMenuController::feedPan(const QMouseEvent &event, ui::TouchInput::Phase phase)
+{
+    if (!m_pan)
+        return;
+    ui::TouchInput input;
+    input.phase = phase;
+    input.position = event.position();
+    input.timestamp = static_cast<double>(event.timestamp()) / 1000.0;
+    input.type = ui::touchTypeForDevice(event.device());
+    m_pan->handleTouch(input);
+}
+
+void XevMenuController::pressInContent(const QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    feedPan(event, ui::TouchInput::Phase::began);
+    m_pressed = buttonAt(barPointFromContentView(event.position()));
+    if (m_pressed) {
+        m_pressed->setHighlighted(true);
+        m_contentView->update();
+    }
+}
+
+void XevMenuController::moveInContent(const QMouseEvent &event)
+{
+    if (!(event.buttons() & Qt::LeftButton))
+        return;
+    feedPan(event, ui::TouchInput::Phase::moved);
+    if (!m_pressed)
+        return;
+    const bool panning =
+        m_pan && (m_pan->state() == ui::GestureState::began || m_pan->state() == ui::GestureState::changed);
+    // A button stays pressed only while the pointer is over it and no swipe has begun.
+    const bool over = !panning && m_pressed->frame().contains(barPointFromContentView(event.position()));
+    if (over != m_pressed->isHighlighted()) {
+        m_pressed->setHighlighted(over);
+        m_contentView->update();
+    }
+}
+
+void XevMenuController::releaseInContent(const QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    const bool panning =
+        m_pan && (m_pan->state() == ui::GestureState::began || m_pan->state() == ui::GestureState::changed);
+    XevMenuButton *pressed = std::exchange(m_pressed, nullptr);
+    if (pressed) {
+        pressed->setHighlighted(false);
+        m_contentView->update();
+    }
+    // The pan may turn the page, which makes new buttons: what was pressed is decided before.
+    const bool clicked =
+        pressed && !panning && pressed->frame().contains(barPointFromContentView(event.position()));
+    feedPan(event, ui::TouchInput::Phase::ended);
+    // A swipe is not a click on the button it started on.
+    if (!clicked)
+        return;
+    if (pressed == m_scrollLeftButton.get() || pressed == m_scrollRightButton.get())
+        scrollButtonClicked(pressed);
+    else
+        menuButtonClicked(pressed);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
 void XevMenuController::didMoveToWindow()
 {
     if (!window())
@@ -516,13 +599,9 @@ void XevMenuController::didMoveToWindow()
 
 void XevMenuController::setContentOpacity(double opacity)
 {
-    if (!m_contentView)
-        return;
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_contentView->graphicsEffect())) {
-        effect->setOpacity(opacity);
-        // Only while fading: an opaque bar draws directly.
-        effect->setEnabled(opacity < 1.0);
-    }
+    m_contentOpacity = opacity;
+    if (m_contentView)
+        m_contentView->update();
 }
 
 void XevMenuController::startFadeOut()
@@ -531,14 +610,11 @@ void XevMenuController::startFadeOut()
         return;
     if (m_fadeIn)
         m_fadeIn->stop();
-    double from = 1.0;
-    if (auto *effect =
-            m_contentView ? qobject_cast<QGraphicsOpacityEffect *>(m_contentView->graphicsEffect()) : nullptr)
-        from = effect->opacity();
     ui::AnimationOptions options;
     options.duration = kMenuFadeDuration;
     m_fadeOut = ui::Animation::animate(
-        this, from, 0.0, options, [this](const QVariant &value) { setContentOpacity(value.toDouble()); },
+        this, m_contentOpacity, 0.0, options,
+        [this](const QVariant &value) { setContentOpacity(value.toDouble()); },
         [this](bool finished) {
             if (!finished)
                 return;
@@ -591,74 +667,15 @@ void XevMenuController::addToKeyWindow()
     didMoveToWindow();
 }
 
-bool XevMenuController::isInContent(const QWidget *widget) const
-{
-    return m_contentView && (widget == m_contentView || m_contentView->isAncestorOf(widget));
-}
-
-void XevMenuController::feedPan(QEvent *event, QWidget *widget)
-{
-    if (!m_pan || !m_contentView)
-        return;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    ui::TouchInput input;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton)
-            return;
-        input.phase = ui::TouchInput::Phase::began;
-        break;
-    case QEvent::MouseMove:
-        if (!(mouse->buttons() & Qt::LeftButton))
-            return;
-        input.phase = ui::TouchInput::Phase::moved;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() != Qt::LeftButton)
-            return;
-        input.phase = ui::TouchInput::Phase::ended;
-        break;
-    default:
-        return;
-    }
-    input.position = widget->mapTo(m_contentView, mouse->position());
-    input.timestamp = static_cast<double>(mouse->timestamp()) / 1000.0;
-    input.type = ui::touchTypeForDevice(mouse->device());
-    m_pan->handleTouch(input);
-}
-
 bool XevMenuController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!watched->isWidgetType())
         return false;
-    auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (isInContent(widget))
-            feedPan(event, widget);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         pointInside(mapFromGlobal(mouse->globalPosition()), event);
-        break;
-    }
-    case QEvent::MouseMove:
-        if (isInContent(widget))
-            feedPan(event, widget);
-        break;
-    case QEvent::MouseButtonRelease: {
-        if (!isInContent(widget))
-            break;
-        const bool panning = m_pan && (m_pan->state() == ui::GestureState::began ||
-                                       m_pan->state() == ui::GestureState::changed);
-        feedPan(event, widget);
-        if (panning) {
-            // A swipe is not a click on the button it started on.
-            if (auto *button = qobject_cast<XevMenuButton *>(widget)) {
-                button->setDown(false);
-                button->setHighlighted(false);
-            }
-            return true;
-        }
         break;
     }
     default:

@@ -1,5 +1,6 @@
 #include "ui/components/picker/PickerWheel.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,8 +164,13 @@ void PickerWheel::paintEvent(QPaintEvent *)
                 painter.setFont(label->font());
                 painter.setPen(label->palette().color(QPalette::WindowText));
                 const int wrap = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
-                painter.drawText(cell.adjusted(6, 0, -6, 0), static_cast<int>(label->alignment()) | wrap,
-                                 label->text());
+                const QRectF textRect = cell.adjusted(6, 0, -6, 0);
+                // A single line too long for its column ends in an ellipsis rather than a cut glyph.
+                const QString text = label->wordWrap()
+                                         ? label->text()
+                                         : QFontMetricsF(label->font())
+                                               .elidedText(label->text(), Qt::ElideRight, textRect.width());
+                painter.drawText(textRect, static_cast<int>(label->alignment()) | wrap, text);
             } else {
                 view->render(&painter, cell.topLeft().toPoint(), QRegion(), QWidget::DrawChildren);
             }

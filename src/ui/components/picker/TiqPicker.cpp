@@ -221,6 +221,13 @@ void TiqPicker::setUpViews()
     }
 }
 
+void TiqPicker::showModeBackground()
+{
+    // In a popover the bubble is the sheet: its colour and rounded corners show through.
+    m_backgroundView->setAutoFillBackground(!m_isPopoverMode);
+    m_toolbar->setBackgroundShown(!m_isPopoverMode);
+}
+
 void TiqPicker::sizeViews()
 {
     if (m_isPopoverMode) {
@@ -298,6 +305,7 @@ void TiqPicker::show(DoneHandler done, CancelHandler cancel, SelectionChangedHan
     m_isPopoverMode = false;
     m_finishing = false;
     m_window = nullptr;
+    showModeBackground();
     sizeViews();
     animateViews(Direction::shown);
 }
@@ -343,6 +351,7 @@ void TiqPicker::showAsPopover(QWidget *fromViewController, QWidget *sourceView,
         }
     }
 
+    showModeBackground();
     auto *host = new TiqPickerPopoverViewController;
     host->tiqPicker = this;
     m_host = host;

@@ -163,6 +163,7 @@ protected:
 
 private:
     QWidget *appWindow();
+    void showModeBackground();
     void finish();
     void tearDownPopover();
     // Marks the picker as finishing and tells the owner it was cancelled; each showing reports once.

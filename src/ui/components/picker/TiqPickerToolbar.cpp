@@ -1,5 +1,6 @@
 #include "ui/components/picker/TiqPickerToolbar.h"
 
+#include "platform/ui/ColorAssets.h"
 #include "ui/components/picker/TiqPicker.h"
 
 #include <QHBoxLayout>
@@ -139,7 +140,8 @@ void TiqPickerToolbar::styleButton(const TiqPickerBarButtonItem *item)
     if (!button)
         return;
     QPalette colors = button->palette();
-    const QColor tint = item->tintColor().isValid() ? item->tintColor() : QColor(10, 122, 255);
+    const QColor tint =
+        item->tintColor().isValid() ? item->tintColor() : ui::namedColor(QStringLiteral("color_blue"));
     colors.setColor(QPalette::ButtonText, tint);
     button->setPalette(colors);
     if (item->titleFont())
@@ -152,10 +154,19 @@ void TiqPickerToolbar::setBarTintColor(const QColor &color)
     update();
 }
 
+void TiqPickerToolbar::setBackgroundShown(bool shown)
+{
+    m_backgroundShown = shown;
+    update();
+}
+
 void TiqPickerToolbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_barTintColor.isValid() ? m_barTintColor : palette().color(QPalette::Window));
+    if (m_barTintColor.isValid())
+        painter.fillRect(rect(), m_barTintColor);
+    else if (m_backgroundShown)
+        painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }

@@ -71,6 +71,10 @@ public:
     QToolButton *widgetForItem(const TiqPickerBarButtonItem *item) const;
 
     QColor barTintColor() const { return m_barTintColor; }
+    // Whether the bar fills its background (barTintColor, else the window colour). A bar inside a
+    // popover leaves it to the popover's bubble unless a tint is set.
+    bool isBackgroundShown() const { return m_backgroundShown; }
+    void setBackgroundShown(bool shown);
     void setBarTintColor(const QColor &color);
 
 protected:
@@ -83,6 +87,7 @@ private:
     QHash<const TiqPickerBarButtonItem *, QToolButton *> m_buttons;
     QHBoxLayout *m_layout = nullptr;
     QColor m_barTintColor;
+    bool m_backgroundShown = true;
 };
 
 }  // namespace components

@@ -1,7 +1,8 @@
 #include "ui/components/textviews/JovPlaceholderTextView.h"
-#include "ui/components/textviews/TextViewText.h"
 
+#include "platform/ui/ColorAssets.h"
 #include "ui/components/textviews/TextViewInsets.h"
+#include "ui/components/textviews/TextViewText.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -49,8 +50,11 @@ JovPlaceholderTextView::~JovPlaceholderTextView() = default;
 
 QColor JovPlaceholderTextView::defaultPlaceholderColor()
 {
-    static const QColor color = QColor::fromRgbF(0.0f, 0.0f, 0.0980392f, 0.22f);
-    return color;
+    // The light value is a faint near-black; on a dark background it would vanish, so the dark
+    // appearance takes the same faintness of a near-white.
+    static const QColor light = QColor::fromRgbF(0.0f, 0.0f, 0.0980392f, 0.22f);
+    static const QColor dark = QColor::fromRgbF(0.921569f, 0.921569f, 0.960784f, 0.3f);
+    return ui::currentAppearance() == ui::Appearance::dark ? dark : light;
 }
 
 void JovPlaceholderTextView::setPlaceholder(const QString &placeholder)

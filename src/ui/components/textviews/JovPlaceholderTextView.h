@@ -38,6 +38,7 @@ public:
     explicit JovPlaceholderTextView(QWidget *parent = nullptr);
     ~JovPlaceholderTextView() override;
 
+    // The placeholder's colour unless one is set, for the current appearance.
     static QColor defaultPlaceholderColor();
 
     QString placeholder() const { return m_placeholder; }

@@ -108,17 +108,12 @@ int QorGrowingTextView::numberOfLines() const
 
 QorGrowingTextViewDelegate *QorGrowingTextView::growingTextViewDelegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void QorGrowingTextView::setGrowingTextViewDelegate(QorGrowingTextViewDelegate *delegate)
 {
     m_delegate = delegate;
-    QObject *object = dynamic_cast<QObject *>(delegate);
-    m_delegateObject = object;
-    m_delegateIsObject = object != nullptr;
 }
 
 void QorGrowingTextView::setMaximumNumberOfLines(int lines)

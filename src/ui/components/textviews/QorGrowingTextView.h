@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/components/textviews/GrowingTextHeight.h"
 #include "ui/components/textviews/QorPlaceholderTextView.h"
 
@@ -101,9 +102,7 @@ private:
     bool m_animateHeightChange = true;
     double m_heightChangeAnimationDuration = 0.35;
     HeightChangeBlock m_heightChangeUserActionsBlock;
-    QorGrowingTextViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    foundation::WeakDelegate<QorGrowingTextViewDelegate> m_delegate;
     int m_maximumNumberOfLines = 5;
     int m_minimumNumberOfLines = 1;
     QSizeF m_contentSize;

@@ -68,16 +68,12 @@ PaddingLabel::PaddingLabel(QWidget *parent) : QLabel(parent)
 
 PaddingLabelDelegate *PaddingLabel::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void PaddingLabel::setDelegate(PaddingLabelDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
     update();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QMarginsF>
-#include <QPointer>
 #include <QRectF>
 
 class QFont;
@@ -81,9 +82,7 @@ protected:
 private:
     void insetsChanged();
 
-    PaddingLabelDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    foundation::WeakDelegate<PaddingLabelDelegate> m_delegate;
     QMarginsF m_insets;
     int m_numberOfLines = 1;
     QString m_drawnText;

@@ -8,6 +8,7 @@
 #include "ui/components/carousel/CircularCarouselItemContainer.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -16,7 +17,46 @@
 
 using namespace components;
 
+namespace components {
+
+// The frame step, the recognisers' reports and the motion state that the carousel keeps to itself.
+struct CircularCarouselTestAccess {
+    static void step(CircularCarousel &carousel) { carousel.step(); }
+    static bool frameTimerRunning(const CircularCarousel &carousel) { return carousel.isAnimationRunning(); }
+    static void pan(CircularCarousel &carousel, ui::GestureState state, const QPointF &translation,
+                    const QPointF &velocity)
+    {
+        carousel.didPanWithGesture(state, translation, velocity);
+    }
+    static bool panShouldBegin(const CircularCarousel &carousel, const QPointF &translation)
+    {
+        return carousel.panGestureShouldBegin(translation);
+    }
+    static double startVelocity(const CircularCarousel &carousel) { return carousel.m_startVelocity; }
+    static double endOffset(const CircularCarousel &carousel) { return carousel.m_endOffset; }
+    static double scrollDuration(const CircularCarousel &carousel) { return carousel.m_scrollDuration; }
+    static double toggle(const CircularCarousel &carousel) { return carousel.m_toggle; }
+    static bool didDrag(const CircularCarousel &carousel) { return carousel.m_didDrag; }
+    static const std::vector<QWidget *> &itemViewPool(const CircularCarousel &carousel)
+    {
+        return carousel.m_itemViewPool;
+    }
+    static CircularCarouselItemContainer *containerOf(const CircularCarousel &carousel, const QWidget *view)
+    {
+        return carousel.containerOf(view);
+    }
+    static std::vector<QWidget *> depthSortedItemViews(const CircularCarousel &carousel)
+    {
+        return carousel.depthSortedItemViews();
+    }
+    static QWidget *contentView(const CircularCarousel &carousel) { return carousel.m_contentView; }
+};
+
+}  // namespace components
+
 namespace {
+
+using Access = CircularCarouselTestAccess;
 
 // A round, numbered item, so screenshots show which item is where.
 class NumberedItem : public QWidget {
@@ -178,18 +218,41 @@ protected:
         source.start = start;
         carousel.setDelegate(&delegate);
         carousel.setDataSource(&source);
-        carousel.layoutSubviews();
+        carousel.layoutIfNeeded();
         settle();
     }
 
     // Runs frames until every motion has stopped (at most a few seconds of frames).
     void settle()
     {
-        for (int frame = 0; frame < 600 && carousel.isAnimationRunning(); ++frame) {
+        for (int frame = 0; frame < 600 && Access::frameTimerRunning(carousel); ++frame) {
             now += 1.0 / 60.0;
-            carousel.step();
+            Access::step(carousel);
         }
     }
+
+    // A click, and a quick stroke, of the mouse on the carousel, as its recognisers see them.
+    void click(const QPointF &point)
+    {
+        mouse(QEvent::MouseButtonPress, point, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, point, Qt::NoButton);
+    }
+    void stroke(const QPointF &from, const QPointF &to)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    void mouse(QEvent::Type type, const QPointF &point, Qt::MouseButtons buttons)
+    {
+        QWidget *view = Access::contentView(carousel);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, view->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    void swipeLeft() { stroke(QPointF(250, 60), QPointF(130, 60)); }
+    void swipeRight() { stroke(QPointF(130, 60), QPointF(250, 60)); }
 
     std::vector<qint64> loadedIndices() const
     {
@@ -201,7 +264,7 @@ protected:
 
     CircularCarouselItemContainer *containerAt(qint64 index) const
     {
-        return carousel.containerOf(carousel.itemViewAtIndex(index));
+        return Access::containerOf(carousel, carousel.itemViewAtIndex(index));
     }
 
     double now = 100;
@@ -231,21 +294,31 @@ TEST_F(CircularCarouselTest, StartsWithTapAndSwipeButNoPanAndNothingLoaded)
 
 TEST_F(CircularCarouselTest, GestureSwitchesAddEachRecogniserOnce)
 {
-    auto *filter = carousel.contentView()->findChild<ui::GestureEventFilter *>();
+    auto *filter = carousel.findChild<ui::GestureEventFilter *>();
     ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->view(), Access::contentView(carousel));
     EXPECT_EQ(filter->coordinator().recognizers().size(), 3u);
-    auto *left = carousel.swipeLeftGesture();
+    const auto swipes = [&] {
+        std::vector<ui::SwipeGestureRecognizer *> found;
+        for (ui::GestureRecognizer *recognizer : filter->coordinator().recognizers()) {
+            if (auto *swipe = dynamic_cast<ui::SwipeGestureRecognizer *>(recognizer))
+                found.push_back(swipe);
+        }
+        return found;
+    };
+    const std::vector<ui::SwipeGestureRecognizer *> before = swipes();
+    ASSERT_EQ(before.size(), 2u);
     carousel.setSwipeEnabled(true);
-    EXPECT_EQ(carousel.swipeLeftGesture(), left);
-    EXPECT_EQ(left->direction, ui::SwipeDirection::left);
-    EXPECT_EQ(carousel.swipeRightGesture()->direction, ui::SwipeDirection::right);
+    EXPECT_EQ(swipes(), before);
+    EXPECT_EQ(before[0]->direction, ui::SwipeDirection::left);
+    EXPECT_EQ(before[1]->direction, ui::SwipeDirection::right);
     carousel.setPanEnabled(true);
     carousel.setPanEnabled(true);
     EXPECT_EQ(filter->coordinator().recognizers().size(), 4u);
     carousel.setSwipeEnabled(false);
     carousel.setTapEnabled(false);
     EXPECT_FALSE(carousel.swipeEnabled());
-    EXPECT_EQ(carousel.swipeLeftGesture(), nullptr);
+    EXPECT_TRUE(swipes().empty());
     EXPECT_EQ(filter->coordinator().recognizers().size(), 1u);
 }
 
@@ -297,7 +370,7 @@ TEST_F(CircularCarouselTest, ReloadMovesOffAFractionalPositionAndNotifies)
     EXPECT_FALSE(log.contains("currentChanged 2"));
     // The old views are released, not offered for reuse.
     EXPECT_EQ(source.reusedOffers, 0);
-    EXPECT_TRUE(carousel.itemViewPool().empty());
+    EXPECT_TRUE(Access::itemViewPool(carousel).empty());
 }
 
 TEST_F(CircularCarouselTest, LoadsOnlyTheVisibleWindowAndRecyclesTheRest)
@@ -307,16 +380,16 @@ TEST_F(CircularCarouselTest, LoadsOnlyTheVisibleWindowAndRecyclesTheRest)
     EXPECT_EQ(carousel.numberOfVisibleItems(), 6);
     EXPECT_EQ(loadedIndices(), (std::vector<qint64>{0, 1, 2, 7, 8, 9}));
     for (const auto &[index, view] : carousel.itemViews()) {
-        ASSERT_NE(carousel.containerOf(view), nullptr);
-        EXPECT_EQ(carousel.containerOf(view)->parentWidget(), carousel.contentView());
+        ASSERT_NE(Access::containerOf(carousel, view), nullptr);
+        EXPECT_EQ(Access::containerOf(carousel, view)->parentWidget(), Access::contentView(carousel));
     }
     carousel.setScrollOffset(5);
     EXPECT_EQ(loadedIndices(), (std::vector<qint64>{2, 3, 4, 5, 6, 7}));
     EXPECT_GT(source.reusedOffers, 0);
     // Dropped views wait, off the screen, in their containers.
-    for (QWidget *pooled : carousel.itemViewPool()) {
-        ASSERT_NE(carousel.containerOf(pooled), nullptr);
-        EXPECT_NE(carousel.containerOf(pooled)->parentWidget(), carousel.contentView());
+    for (QWidget *pooled : Access::itemViewPool(carousel)) {
+        ASSERT_NE(Access::containerOf(carousel, pooled), nullptr);
+        EXPECT_NE(Access::containerOf(carousel, pooled)->parentWidget(), Access::contentView(carousel));
     }
 }
 
@@ -347,7 +420,7 @@ TEST_F(CircularCarouselTest, OnlyTheCurrentItemTakesTouches)
     carousel.setScrollOffset(2.5);
     EXPECT_EQ(carousel.currentItemIndex(), 3);
     for (const auto &[index, view] : carousel.itemViews())
-        EXPECT_EQ(carousel.containerOf(view)->isInteractive(), index == 3) << index;
+        EXPECT_EQ(Access::containerOf(carousel, view)->isInteractive(), index == 3) << index;
 }
 
 TEST_F(CircularCarouselTest, FurtherItemsStackBehindAndAreHitFirst)
@@ -356,7 +429,7 @@ TEST_F(CircularCarouselTest, FurtherItemsStackBehindAndAreHitFirst)
     source.itemSize = QSize(100, 80);
     delegate.answers[CircularCarouselOption::itemWidth] = 60.0;
     attach(10, 0);
-    const std::vector<QWidget *> order = carousel.depthSortedItemViews();
+    const std::vector<QWidget *> order = Access::depthSortedItemViews(carousel);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), carousel.itemViewAtIndex(0));
     // Item 2 (120 to the right) sits behind item 1 (60 to the right).
@@ -400,24 +473,24 @@ TEST_F(CircularCarouselTest, AnimatedScrollEasesAndTakesTheShortWayRound)
     carousel.scrollToItem(qint64(0), 0.4);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"willScrollTo 0", "willBegin"}));
     EXPECT_TRUE(carousel.isScrolling());
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 5);
-    EXPECT_TRUE(carousel.isAnimationRunning());
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 5);
+    EXPECT_TRUE(Access::frameTimerRunning(carousel));
 
     now += 0.2;
-    carousel.step();
+    Access::step(carousel);
     EXPECT_NEAR(carousel.scrollOffset(), 4.5, 1e-9);
     // Forwards onto the next item gives a settle value of -1.
-    EXPECT_DOUBLE_EQ(carousel.toggle(), -1);
+    EXPECT_DOUBLE_EQ(Access::toggle(carousel), -1);
     EXPECT_TRUE(log.contains("currentChanged 0"));
 
     now += 0.2;
-    carousel.step();
+    Access::step(carousel);
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 0);
     EXPECT_FALSE(carousel.isScrolling());
     EXPECT_EQ(log.calls.back(), "didEnd");
     settle();
-    EXPECT_FALSE(carousel.isAnimationRunning());
-    EXPECT_DOUBLE_EQ(carousel.toggle(), 0);
+    EXPECT_FALSE(Access::frameTimerRunning(carousel));
+    EXPECT_DOUBLE_EQ(Access::toggle(carousel), 0);
 }
 
 TEST_F(CircularCarouselTest, AnimatedScrollWithoutWrappingEndsInsideTheItems)
@@ -425,9 +498,9 @@ TEST_F(CircularCarouselTest, AnimatedScrollWithoutWrappingEndsInsideTheItems)
     delegate.answers[CircularCarouselOption::wrap] = false;
     attach(5, 0);
     carousel.scrollByOffset(9, 0.4);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 4);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 4);
     carousel.scrollByOffset(-3, 0.4);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 0);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 0);
 }
 
 TEST_F(CircularCarouselTest, ScrollByNumberOfItems)
@@ -435,11 +508,11 @@ TEST_F(CircularCarouselTest, ScrollByNumberOfItems)
     attach(10, 0);
     carousel.setScrollOffset(2.3);
     carousel.scrollByNumberOfItems(1, 0.4);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 3);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 3);
     carousel.scrollByNumberOfItems(-1, 0.4);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 2);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 2);
     carousel.scrollByNumberOfItems(0, 0.4);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 2);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 2);
     // Without a duration it counts from the current item and jumps.
     carousel.scrollByNumberOfItems(-3, 0.0);
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 9);
@@ -450,29 +523,30 @@ TEST_F(CircularCarouselTest, LayoutPassDuringAnAnimatedScrollDoesNotSnapAgain)
     attach(10, 0);
     carousel.scrollToItem(qint64(3), 0.4);
     log.calls.clear();
-    carousel.layoutSubviews();
+    carousel.setNeedsLayout();
+    carousel.layoutIfNeeded();
     EXPECT_FALSE(log.contains("willScrollTo 3"));
     EXPECT_FALSE(log.contains("willScrollTo 0"));
     EXPECT_TRUE(carousel.isScrolling());
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 3);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 3);
 }
 
 TEST_F(CircularCarouselTest, FlingDeceleratesThenSettlesOnAnItem)
 {
     carousel.setPanEnabled(true);
     attach(10, 0);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
     EXPECT_TRUE(carousel.isDragging());
     // 30 points to the left at 1000 points per second: 0.3 items forwards, 10 items per second.
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(-30, 0), QPointF(-1000, 0));
+    Access::pan(carousel, ui::GestureState::changed, QPointF(-30, 0), QPointF(-1000, 0));
     EXPECT_NEAR(carousel.scrollOffset(), 0.3, 1e-9);
-    EXPECT_NEAR(carousel.startVelocity(), 10, 1e-9);
-    carousel.didPanWithGesture(ui::GestureState::ended, QPointF(-30, 0), QPointF(-1000, 0));
+    EXPECT_NEAR(Access::startVelocity(carousel), 10, 1e-9);
+    Access::pan(carousel, ui::GestureState::ended, QPointF(-30, 0), QPointF(-1000, 0));
     EXPECT_FALSE(carousel.isDragging());
     EXPECT_TRUE(carousel.isDecelerating());
-    EXPECT_FALSE(carousel.didDrag());
-    EXPECT_NEAR(carousel.endOffset(), 0.3 + 100.0 / 60.0, 1e-9);
-    EXPECT_NEAR(carousel.scrollDuration(), 1.0 / 3.0, 1e-9);
+    EXPECT_FALSE(Access::didDrag(carousel));
+    EXPECT_NEAR(Access::endOffset(carousel), 0.3 + 100.0 / 60.0, 1e-9);
+    EXPECT_NEAR(Access::scrollDuration(carousel), 1.0 / 3.0, 1e-9);
 
     log.calls.clear();
     settle();
@@ -480,20 +554,20 @@ TEST_F(CircularCarouselTest, FlingDeceleratesThenSettlesOnAnItem)
     EXPECT_FALSE(carousel.isScrolling());
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 2);
     EXPECT_TRUE(log.contains("willScrollTo 2"));
-    EXPECT_FALSE(carousel.isAnimationRunning());
+    EXPECT_FALSE(Access::frameTimerRunning(carousel));
 }
 
 TEST_F(CircularCarouselTest, SlowReleaseSettlesOnTheCurrentItem)
 {
     carousel.setPanEnabled(true);
     attach(10, 0);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(-30, 0), QPointF(-200, 0));
-    EXPECT_DOUBLE_EQ(carousel.startVelocity(), 2);
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::changed, QPointF(-30, 0), QPointF(-200, 0));
+    EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 2);
     log.calls.clear();
-    carousel.didPanWithGesture(ui::GestureState::ended, QPointF(-30, 0), QPointF(-200, 0));
+    Access::pan(carousel, ui::GestureState::ended, QPointF(-30, 0), QPointF(-200, 0));
     EXPECT_FALSE(carousel.isDecelerating());
-    EXPECT_TRUE(carousel.didDrag());
+    EXPECT_TRUE(Access::didDrag(carousel));
     EXPECT_EQ(log.calls.front(), "willScrollTo 0");
     settle();
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 0);
@@ -504,19 +578,19 @@ TEST_F(CircularCarouselTest, BouncingRowStopsFollowingOneItemPastTheEnd)
     carousel.setPanEnabled(true);
     delegate.answers[CircularCarouselOption::wrap] = false;
     attach(5, 0);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(50, 0), QPointF(100, 0));
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::changed, QPointF(50, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -0.5, 1e-9);
     // Half an item beyond the end, the row follows half of the finger.
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(150, 0), QPointF(100, 0));
+    Access::pan(carousel, ui::GestureState::changed, QPointF(150, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -1.0, 1e-9);
-    EXPECT_NEAR(carousel.startVelocity(), -0.5, 1e-9);
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(400, 0), QPointF(100, 0));
+    EXPECT_NEAR(Access::startVelocity(carousel), -0.5, 1e-9);
+    Access::pan(carousel, ui::GestureState::changed, QPointF(400, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -1.0, 1e-9);
-    EXPECT_DOUBLE_EQ(carousel.startVelocity(), 0);
+    EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 0);
 
     // Released beyond the end, it springs back onto the first item.
-    carousel.didPanWithGesture(ui::GestureState::ended, QPointF(400, 0), QPointF(0, 0));
+    Access::pan(carousel, ui::GestureState::ended, QPointF(400, 0), QPointF(0, 0));
     settle();
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 0);
 }
@@ -526,14 +600,14 @@ TEST_F(CircularCarouselTest, DidScrollLimitsABouncingRowAndStopsItsVelocity)
     carousel.setPanEnabled(true);
     delegate.answers[CircularCarouselOption::wrap] = false;
     attach(5, 4);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(-95, 0), QPointF(-900, 0));
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::changed, QPointF(-95, 0), QPointF(-900, 0));
     EXPECT_NEAR(carousel.scrollOffset(), 4.95, 1e-9);
-    EXPECT_GT(carousel.startVelocity(), 0);
+    EXPECT_GT(Access::startVelocity(carousel), 0);
     // A huge jump is cut to one item beyond the end.
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(-100000, 0), QPointF(-900, 0));
+    Access::pan(carousel, ui::GestureState::changed, QPointF(-100000, 0), QPointF(-900, 0));
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 5);
-    EXPECT_DOUBLE_EQ(carousel.startVelocity(), 0);
+    EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 0);
 }
 
 TEST_F(CircularCarouselTest, PanIsIgnoredWhenScrollingIsOffOrEmptyOrSlotless)
@@ -541,49 +615,50 @@ TEST_F(CircularCarouselTest, PanIsIgnoredWhenScrollingIsOffOrEmptyOrSlotless)
     carousel.setPanEnabled(true);
     attach(5, 0);
     carousel.setScrollEnabled(false);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
     EXPECT_FALSE(carousel.isDragging());
     carousel.setScrollEnabled(true);
 
     // Items of no width: the row stays put and finite.
     source.itemSize = QSize(0, 0);
     carousel.reloadData();
-    carousel.layoutSubviews();
+    carousel.layoutIfNeeded();
     EXPECT_DOUBLE_EQ(carousel.itemWidth(), 100);  // kept from the first measurement
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(0, 0), QPointF());
-    carousel.didPanWithGesture(ui::GestureState::changed, QPointF(-40, 0), QPointF(-300, 0));
+    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::changed, QPointF(-40, 0), QPointF(-300, 0));
     EXPECT_TRUE(std::isfinite(carousel.scrollOffset()));
 }
 
 TEST_F(CircularCarouselTest, MainlyVerticalDragDoesNotStartAPan)
 {
-    EXPECT_TRUE(carousel.panGestureShouldBegin(QPointF(10, 5)));
-    EXPECT_TRUE(carousel.panGestureShouldBegin(QPointF(-7, 7)));
-    EXPECT_FALSE(carousel.panGestureShouldBegin(QPointF(3, -12)));
+    EXPECT_TRUE(Access::panShouldBegin(carousel, QPointF(10, 5)));
+    EXPECT_TRUE(Access::panShouldBegin(carousel, QPointF(-7, 7)));
+    EXPECT_FALSE(Access::panShouldBegin(carousel, QPointF(3, -12)));
 }
 
 TEST_F(CircularCarouselTest, SwipesStepOneItemUnlessBlocked)
 {
     attach(5, 0);
-    carousel.didSwipeWithGesture(ui::SwipeDirection::right);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), -1);  // towards item 4, round the start
+    swipeRight();
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), -1);  // towards item 4, round the start
     settle();
     EXPECT_EQ(carousel.currentItemIndex(), 4);
-    carousel.didSwipeWithGesture(ui::SwipeDirection::left);
+    swipeLeft();
     // While it scrolls, another swipe does nothing.
-    const double target = carousel.endOffset();
-    carousel.didSwipeWithGesture(ui::SwipeDirection::left);
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), target);
+    const double target = Access::endOffset(carousel);
+    swipeLeft();
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), target);
     settle();
     EXPECT_EQ(carousel.currentItemIndex(), 0);
-    carousel.didSwipeWithGesture(ui::SwipeDirection::up);
+    // An upward stroke is no swipe the carousel knows.
+    stroke(QPointF(187.5, 110), QPointF(187.5, 10));
     EXPECT_FALSE(carousel.isScrolling());
 
     log.calls.clear();
     source.count = 1;
     carousel.reloadData();
     log.calls.clear();
-    carousel.didSwipeWithGesture(ui::SwipeDirection::left);
+    swipeLeft();
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -592,23 +667,23 @@ TEST_F(CircularCarouselTest, TapSelectsScrollsOrRecentres)
     attach(10, 0);
     const QPointF centre(187.5, 60);
     log.calls.clear();
-    carousel.didTapWithGesture(centre);
+    click(centre);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"shouldSelect 0", "didSelect 0"}));
 
     log.calls.clear();
-    carousel.didTapWithGesture(centre + QPointF(100, 0));
+    click(centre + QPointF(100, 0));
     EXPECT_EQ(log.calls,
               (std::vector<std::string>{"shouldSelect 1", "willScrollTo 1", "willBegin", "didSelect 1"}));
     settle();
 
     delegate.allowSelection = false;
     log.calls.clear();
-    carousel.didTapWithGesture(centre + QPointF(100, 0));
+    click(centre + QPointF(100, 0));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"shouldSelect 2"}));
     EXPECT_FALSE(carousel.isScrolling());
 
     log.calls.clear();
-    carousel.didTapWithGesture(QPointF(187.5, 115));
+    click(QPointF(187.5, 115));
     EXPECT_EQ(log.calls.front(), "willScrollTo 1");
 }
 
@@ -619,10 +694,10 @@ TEST_F(CircularCarouselTest, EmptyCarouselStaysQuiet)
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), -1);
     EXPECT_TRUE(carousel.itemViews().empty());
     log.calls.clear();
-    carousel.didTapWithGesture(QPointF(10, 10));
+    click(QPointF(10, 10));
     EXPECT_EQ(log.calls.front(), "willScrollTo -1");
     carousel.setPanEnabled(true);
-    carousel.didPanWithGesture(ui::GestureState::began, QPointF(), QPointF());
+    Access::pan(carousel, ui::GestureState::began, QPointF(), QPointF());
     EXPECT_FALSE(carousel.isDragging());
     settle();
     EXPECT_FALSE(log.contains("viewFor -1"));
@@ -631,22 +706,24 @@ TEST_F(CircularCarouselTest, EmptyCarouselStaysQuiet)
 TEST_F(CircularCarouselTest, TimerStopsByItselfAndFollowsTheParent)
 {
     attach(10, 0);
-    EXPECT_FALSE(carousel.isAnimationRunning());
+    EXPECT_FALSE(Access::frameTimerRunning(carousel));
     QWidget parent;
     carousel.setParent(&parent);
-    EXPECT_TRUE(carousel.isAnimationRunning());
+    EXPECT_TRUE(Access::frameTimerRunning(carousel));
     now += 1.0 / 60;
-    carousel.step();
-    EXPECT_FALSE(carousel.isAnimationRunning());
+    Access::step(carousel);
+    EXPECT_FALSE(Access::frameTimerRunning(carousel));
     carousel.scrollToItem(qint64(2), 0.4);
     carousel.setParent(nullptr);
-    EXPECT_FALSE(carousel.isAnimationRunning());
+    EXPECT_FALSE(Access::frameTimerRunning(carousel));
     // Resumed after its time ran out, the scroll jumps to its end on the first frame.
     now += 5;
-    carousel.startAnimation();
-    carousel.step();
+    carousel.setParent(&parent);
+    EXPECT_TRUE(Access::frameTimerRunning(carousel));
+    Access::step(carousel);
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 2);
     EXPECT_FALSE(carousel.isScrolling());
+    carousel.setParent(nullptr);
 }
 
 TEST_F(CircularCarouselTest, InsertingWhileAwayFromTheStartScrollsBackToIt)
@@ -664,7 +741,7 @@ TEST_F(CircularCarouselTest, InsertingWhileAwayFromTheStartScrollsBackToIt)
     ASSERT_FALSE(animations.empty());
     EXPECT_DOUBLE_EQ(animations.back().duration, 0.4);
     EXPECT_TRUE(carousel.isScrolling());
-    EXPECT_DOUBLE_EQ(carousel.endOffset(), 0);
+    EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 0);
 }
 
 TEST_F(CircularCarouselTest, AnimatedRemovalFadesPoolsAndSlides)
@@ -684,16 +761,16 @@ TEST_F(CircularCarouselTest, AnimatedRemovalFadesPoolsAndSlides)
     // The bookkeeping is done at once; the views above moved down by one.
     EXPECT_EQ(carousel.numberOfItems(), 4);
     EXPECT_EQ(carousel.itemViewAtIndex(1), next);
-    EXPECT_DOUBLE_EQ(carousel.containerOf(removed)->state().opacity, 0);
+    EXPECT_DOUBLE_EQ(Access::containerOf(carousel, removed)->state().opacity, 0);
 
     ASSERT_EQ(delayed.size(), 1u);
     EXPECT_DOUBLE_EQ(delayed[0].first, 0.1);
-    const auto &pool = carousel.itemViewPool();
+    const auto &pool = Access::itemViewPool(carousel);
     EXPECT_EQ(std::find(pool.begin(), pool.end(), removed), pool.end());
     delayed[0].second();
     EXPECT_NE(std::find(pool.begin(), pool.end(), removed), pool.end());
     animations[0].completion();
-    EXPECT_NE(carousel.containerOf(removed)->parentWidget(), carousel.contentView());
+    EXPECT_NE(Access::containerOf(carousel, removed)->parentWidget(), Access::contentView(carousel));
     animations[1].completion();
 }
 
@@ -710,7 +787,7 @@ TEST_F(CircularCarouselTest, RemovalOfAnUnloadedItemChangesNothing)
     QWidget *view = carousel.itemViewAtIndex(0);
     carousel.removeItem(0, false);
     EXPECT_EQ(carousel.numberOfItems(), 9);
-    const auto &pool = carousel.itemViewPool();
+    const auto &pool = Access::itemViewPool(carousel);
     EXPECT_TRUE(std::find(pool.begin(), pool.end(), view) != pool.end() || carousel.indexOfItemView(view));
 }
 
@@ -729,15 +806,19 @@ TEST_F(CircularCarouselTest, DeletedDelegateAndDataSourceAreForgotten)
 
 TEST_F(CircularCarouselTest, Screenshots)
 {
-    delegate.answerLikeToolbar();
-    delegate.answers[CircularCarouselOption::itemWidth] = 100.0;
-    source.itemSize = QSize(90, 90);
-    carousel.resize(375, 110);
-    carousel.setAutoFillBackground(true);
-    attach(9, 4);
-    EXPECT_FALSE(testsupport::saveScreenshot(&carousel, "carousel_at_rest").isEmpty());
-    carousel.setScrollOffset(4.4);
-    EXPECT_FALSE(testsupport::saveScreenshot(&carousel, "carousel_mid_scroll").isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        delegate.answerLikeToolbar();
+        delegate.answers[CircularCarouselOption::itemWidth] = 100.0;
+        source.itemSize = QSize(90, 90);
+        carousel.resize(375, 110);
+        carousel.setAutoFillBackground(true);
+        attach(9, 4);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&carousel, QStringLiteral("carousel_at_rest_") + theme).isEmpty());
+        carousel.setScrollOffset(4.4);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&carousel, QStringLiteral("carousel_mid_scroll_") + theme).isEmpty());
+    });
 }
 
 }  // namespace

@@ -122,55 +122,55 @@ private:
 
 TEST(IStackViewSelect, readsTheStackWidgetsAndDrawsTheRing)
 {
-    QWidget panel;
-    QPalette colors = panel.palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    panel.setPalette(colors);
-    panel.setAutoFillBackground(true);
-    panel.resize(230, 52);
-    auto *select = new IStackViewSelect(&panel);
-    select->setGeometry(0, 0, 230, 52);
-    auto *stack = new QWidget(&panel);
-    stack->setGeometry(0, 0, 230, 52);
-    auto *row = new QHBoxLayout(stack);
-    row->setContentsMargins(5, 8, 5, 8);
-    row->setSpacing(10);
-    const QColor swatches[] = {Qt::black, QColor(229, 57, 53), QColor(67, 160, 71), QColor(30, 136, 229),
-                               QColor(251, 192, 45)};
-    for (const QColor &color : swatches)
-        row->addWidget(new Swatch(color));
-    stack->setAttribute(Qt::WA_TranslucentBackground);
-    panel.show();
-    row->activate();
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        panel.resize(230, 52);
+        auto *select = new IStackViewSelect(&panel);
+        select->setGeometry(0, 0, 230, 52);
+        auto *stack = new QWidget(&panel);
+        stack->setGeometry(0, 0, 230, 52);
+        auto *row = new QHBoxLayout(stack);
+        row->setContentsMargins(5, 8, 5, 8);
+        row->setSpacing(10);
+        const QColor swatches[] = {Qt::black, QColor(229, 57, 53), QColor(67, 160, 71), QColor(30, 136, 229),
+                                   QColor(251, 192, 45)};
+        for (const QColor &color : swatches)
+            row->addWidget(new Swatch(color));
+        stack->setAttribute(Qt::WA_TranslucentBackground);
+        panel.show();
+        row->activate();
 
-    select->stackView = stack;
-    select->setProperty("selectedIdx", 2);
-    select->setProperty("drawCircleSelection", true);
-    select->drawSeparator = true;
-    const StackSelectLayout layout = select->currentLayout();
-    EXPECT_FALSE(layout.grid);
-    ASSERT_EQ(layout.rows.size(), 1);
-    ASSERT_EQ(layout.rows[0].items.size(), 5);
-    const StackSelectDrawing drawing = select->currentDrawing();
-    ASSERT_TRUE(drawing.ring.has_value());
-    EXPECT_EQ(*drawing.ring, layout.rows[0].items[2].frameInView.adjusted(1, 1, -1, -1));
-    EXPECT_EQ(drawing.separators.size(), 4);
-    EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("stack_view_select_ring")).isEmpty());
+        select->stackView = stack;
+        select->setProperty("selectedIdx", 2);
+        select->setProperty("drawCircleSelection", true);
+        select->drawSeparator = true;
+        const StackSelectLayout layout = select->currentLayout();
+        EXPECT_FALSE(layout.grid);
+        ASSERT_EQ(layout.rows.size(), 1);
+        ASSERT_EQ(layout.rows[0].items.size(), 5);
+        const StackSelectDrawing drawing = select->currentDrawing();
+        ASSERT_TRUE(drawing.ring.has_value());
+        EXPECT_EQ(*drawing.ring, layout.rows[0].items[2].frameInView.adjusted(1, 1, -1, -1));
+        EXPECT_EQ(drawing.separators.size(), 4);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&panel, QStringLiteral("stack_view_select_ring_") + theme).isEmpty());
 
-    // A stack of rows is a grid.
-    QWidget gridStack;
-    auto *rows = new QVBoxLayout(&gridStack);
-    for (int r = 0; r < 2; ++r) {
-        auto *rowWidget = new QWidget;
-        auto *rowLayout = new QHBoxLayout(rowWidget);
-        for (int c = 0; c < 3; ++c)
-            rowLayout->addWidget(new Swatch(Qt::gray));
-        rows->addWidget(rowWidget);
-    }
-    select->stackView = &gridStack;
-    EXPECT_TRUE(select->currentLayout().grid);
-    select->stackView = nullptr;
-    EXPECT_TRUE(select->currentLayout().rows.isEmpty());
+        // A stack of rows is a grid.
+        QWidget gridStack;
+        auto *rows = new QVBoxLayout(&gridStack);
+        for (int r = 0; r < 2; ++r) {
+            auto *rowWidget = new QWidget;
+            auto *rowLayout = new QHBoxLayout(rowWidget);
+            for (int c = 0; c < 3; ++c)
+                rowLayout->addWidget(new Swatch(Qt::gray));
+            rows->addWidget(rowWidget);
+        }
+        select->stackView = &gridStack;
+        EXPECT_TRUE(select->currentLayout().grid);
+        select->stackView = nullptr;
+        EXPECT_TRUE(select->currentLayout().rows.isEmpty());
+    });
 }
 
 }  // namespace

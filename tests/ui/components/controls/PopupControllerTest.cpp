@@ -117,4 +117,52 @@ TEST_F(OptionsControllerTest, OtherOptionsAndRowsOutOfRange)
     EXPECT_EQ(delegate.chosen.size(), 1);
 }
 
+// Translucent windows as under a compositor, or opaque ones as without, for the life of the object.
+class CompositingOverride {
+public:
+    explicit CompositingOverride(bool compositing)
+    {
+        qputenv("INKWARDEN_COMPOSITING", compositing ? "1" : "0");
+    }
+    ~CompositingOverride() { qunsetenv("INKWARDEN_COMPOSITING"); }
+};
+
+TEST(OptionsPopoverLook, themedRoundedPopoverInBothThemesWithAndWithoutACompositor)
+{
+    testsupport::forEachTheme([](testsupport::Theme theme, const QString &suffix) {
+        for (const bool compositing : {true, false}) {
+            const CompositingOverride override(compositing);
+            QWidget window;
+            window.setAutoFillBackground(true);
+            window.resize(400, 300);
+            auto *button = new QPushButton(QStringLiteral("Menu"), &window);
+            button->setGeometry(300, 20, 50, 50);
+            window.show();
+            OptionsController controller(button, QRect(0, 0, 50, 50));
+            controller.present();
+            ui::Popover *popover = controller.popover();
+            EXPECT_EQ(popover->isTranslucent(), compositing);
+            const ui::Appearance appearance =
+                theme == testsupport::Theme::dark ? ui::Appearance::dark : ui::Appearance::light;
+            EXPECT_EQ(popover->backgroundColor(), ui::defaultPopoverColor(appearance));
+
+            // The bubble's colour fills the table's rows (the table itself is see-through), and the
+            // table's corners are cut round: the corner pixel shows the window, not the bubble.
+            const QImage seen = testsupport::composeWindows(&window);
+            const QPointF origin = QPointF(window.mapToGlobal(QPoint(0, 0)));
+            const QRectF content = popover->placement().contentFrame.translated(-origin);
+            const double scale = seen.width() / double(window.width());
+            const auto at = [&](const QPointF &point) { return seen.pixelColor((point * scale).toPoint()); };
+            EXPECT_EQ(at(content.center() + QPointF(60, 0)), popover->backgroundColor());
+            EXPECT_NE(at(content.topLeft() + QPointF(0.5, 0.5)), popover->backgroundColor());
+            EXPECT_FALSE(testsupport::saveWindowScreenshot(
+                             &window, QStringLiteral("options_popover_%1_%2")
+                                          .arg(suffix, compositing ? QStringLiteral("composited")
+                                                                   : QStringLiteral("opaque")))
+                             .isEmpty());
+            controller.dismiss();
+        }
+    });
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 #include "Screenshot.h"
 
 #include "platform/ui/ColorAssets.h"
-#include "ui/components/views/CircularView.h"
 #include "ui/components/indicators/PageDotsLayout.h"
 #include "ui/components/indicators/ScrollingPageControl.h"
+#include "ui/components/views/CircularView.h"
 
 #include <gtest/gtest.h>
 
@@ -184,19 +184,27 @@ TEST(ScrollingPageControlTest, WritesTheOddNumberNotices)
 
 TEST(ScrollingPageControlTest, Screenshots)
 {
-    ScrollingPageControl control;
-    control.resize(120, 24);
-    control.setAutoFillBackground(true);
-    control.setPages(13);
-    EXPECT_FALSE(testsupport::saveScreenshot(&control, "page_dots_first_of_13").isEmpty());
-    control.setSelectedPage(1);
-    control.setSelectedPage(2);
-    control.setSelectedPage(3);
-    control.updatePositions();
-    EXPECT_FALSE(testsupport::saveScreenshot(&control, "page_dots_3_of_13").isEmpty());
-    control.setSelectedPage(12);
-    control.updatePositions();
-    EXPECT_FALSE(testsupport::saveScreenshot(&control, "page_dots_last_of_13").isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        // The dots are see-through around; they sit on a surface of the theme.
+        QWidget surface;
+        surface.setAutoFillBackground(true);
+        surface.resize(120, 24);
+        ScrollingPageControl control(&surface);
+        control.resize(120, 24);
+        control.setPages(13);
+        EXPECT_FALSE(testsupport::saveScreenshot(&surface, QStringLiteral("page_dots_first_of_13_") + theme)
+                         .isEmpty());
+        control.setSelectedPage(1);
+        control.setSelectedPage(2);
+        control.setSelectedPage(3);
+        control.updatePositions();
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&surface, QStringLiteral("page_dots_3_of_13_") + theme).isEmpty());
+        control.setSelectedPage(12);
+        control.updatePositions();
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&surface, QStringLiteral("page_dots_last_of_13_") + theme).isEmpty());
+    });
 }
 
 }  // namespace

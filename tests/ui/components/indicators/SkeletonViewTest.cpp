@@ -1,8 +1,8 @@
 #include "Screenshot.h"
 
 #include "platform/ui/ColorAssets.h"
-#include "ui/components/views/CircleImageView.h"
 #include "ui/components/indicators/SkeletonView.h"
+#include "ui/components/views/CircleImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -160,30 +160,64 @@ TEST_F(SkeletonViewTest, SettingsTakeEffectAtTheNextStart)
     expectLocations(skeleton.gradientLayer()->presentedLocations(now + 0.5), {0.4, 0.5, 0.6});
 }
 
-TEST_F(SkeletonViewTest, Screenshots)
-{
-    // Rendered inside a card: rendering a masked widget on its own would shift it to its mask.
+// A card holding a skeleton whose shapes are hidden, as the list cells hide them while the band runs.
+struct SkeletonCard {
     QWidget card;
-    card.resize(220, 80);
-    card.setAutoFillBackground(true);
-    QPalette cardPalette = card.palette();
-    cardPalette.setColor(QPalette::Window, Qt::white);
-    card.setPalette(cardPalette);
-    skeleton.setParent(&card);
-    skeleton.move(10, 10);
-    for (QWidget *shape : {static_cast<QWidget *>(avatar), line, shortLine}) {
-        shape->setAutoFillBackground(true);
-        QPalette palette = shape->palette();
-        palette.setColor(QPalette::Window, Qt::red);  // hidden by the band wherever the shapes are
-        shape->setPalette(palette);
+    SkeletonView *skeleton = new SkeletonView(&card);
+    CircleImageView *avatar = new CircleImageView(skeleton);
+    QWidget *line = new QWidget(skeleton);
+    QWidget *shortLine = new QWidget(skeleton);
+
+    explicit SkeletonCard(double *now)
+    {
+        card.resize(220, 80);
+        card.setAutoFillBackground(true);
+        skeleton->setGeometry(10, 10, 200, 60);
+        skeleton->setClock([now] { return *now; });
+        avatar->setGeometry(10, 10, 40, 40);
+        avatar->layoutSubviews();
+        line->setGeometry(60, 15, 120, 12);
+        shortLine->setGeometry(60, 35, 70, 12);
+        skeleton->setMaskingViews({avatar, line, shortLine});
+        skeleton->startAnimating();
     }
-    skeleton.setMaskingViews({avatar, line, shortLine});
-    skeleton.startAnimating();
-    now += 0.25;
-    EXPECT_FALSE(testsupport::saveScreenshot(&card, "skeleton_sweep_early").isEmpty());
-    now += 0.15;
-    EXPECT_FALSE(testsupport::saveScreenshot(&card, "skeleton_sweep_late").isEmpty());
-    skeleton.setParent(nullptr);
+};
+
+TEST(SkeletonLook, screenshotsInBothThemesWithRoundAvatarsSmooth)
+{
+    testsupport::forEachTheme([](testsupport::Theme, const QString &theme) {
+        double now = 50;
+        SkeletonCard card(&now);
+        now += 0.25;
+        EXPECT_FALSE(testsupport::saveScreenshot(&card.card, "skeleton_sweep_early_" + theme).isEmpty());
+        now += 0.15;
+        EXPECT_FALSE(testsupport::saveScreenshot(&card.card, "skeleton_sweep_late_" + theme).isEmpty());
+        card.card.show();
+        const QImage window = testsupport::grabWindowContents(&card.card);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(testsupport::saveImage(window, "skeleton_window_" + theme).isEmpty());
+
+        // At rest the band shows one colour; the avatar's edge, across a row through its middle, blends
+        // from the card into it over partly covered pixels instead of one hard step.
+        now += 0.5;
+        for (const qreal scale : {1.0, 2.0}) {
+            QImage image(card.card.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            card.card.render(&image);
+            const QRgb background = image.pixel(1, 1);
+            const QRgb band = image.pixel(int(40 * scale), int(40 * scale));
+            ASSERT_NE(background, band);
+            // The avatar spans x 20 to 60 of the card; at y = 28 its edge lies between whole pixels.
+            int between = 0;
+            const int row = int(28 * scale);
+            for (int x = int(15 * scale); x < int(30 * scale); ++x) {
+                const QRgb pixel = image.pixel(x, row);
+                if (pixel != background && pixel != band)
+                    ++between;
+            }
+            EXPECT_GT(between, 0) << "scale " << scale;
+        }
+    });
 }
 
 }  // namespace

@@ -11,11 +11,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace components;
 
+namespace components {
+
+// The parts the menu paints, and the handlers behind its input.
+struct XevMenuControllerTestAccess {
+    static const QList<XevMenuButton *> &buttons(const XevMenuController &menu) { return menu.m_menuButtons; }
+    static XevMenuButton *scrollLeftButton(const XevMenuController &menu)
+    {
+        return menu.m_scrollLeftButton.get();
+    }
+    static XevMenuButton *scrollRightButton(const XevMenuController &menu)
+    {
+        return menu.m_scrollRightButton.get();
+    }
+    static const QList<XevMenuPage> &pages(const XevMenuController &menu) { return menu.m_menuPageViews; }
+    static const XevMenuArrow &arrow(const XevMenuController &menu) { return menu.m_arrowView; }
+    static bool pointInside(XevMenuController &menu, const QPointF &point)
+    {
+        return menu.pointInside(point, nullptr);
+    }
+    static void choose(XevMenuController &menu, XevMenuButton *button) { menu.menuButtonClicked(button); }
+    static QWidget *contentView(const XevMenuController &menu) { return menu.m_contentView; }
+};
+
+}  // namespace components
+
 namespace {
+
+using Access = XevMenuControllerTestAccess;
 
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 2000)
 {
@@ -59,6 +87,39 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &local, Qt::Mou
 {
     QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+// Where a point of the bar lies in the menu's content view, which takes the menu's input.
+QPointF inContentView(const XevMenuController &menu, const QPointF &barPoint)
+{
+    const MenuLayout &layout = menu.currentLayout();
+    return barPoint + layout.barFrame.topLeft() + layout.contentFrame.topLeft() -
+           QPointF(Access::contentView(menu)->pos());
+}
+
+QPointF barMiddle(const XevMenuController &menu)
+{
+    return QRectF(QPointF(), menu.currentLayout().barFrame.size()).center();
+}
+
+void clickButton(const XevMenuController &menu, const XevMenuButton *button)
+{
+    QWidget *view = Access::contentView(menu);
+    const QPointF point = inContentView(menu, button->frame().center());
+    sendMouse(view, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+}
+
+// A drag across the bar from its middle, `dx` points sideways; released unless told otherwise.
+void dragAcrossTheBar(const XevMenuController &menu, double dx, bool release = true)
+{
+    QWidget *view = Access::contentView(menu);
+    const QPointF start = inContentView(menu, barMiddle(menu));
+    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, start + QPointF(dx / 2, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, start + QPointF(dx, 0), Qt::NoButton, Qt::LeftButton);
+    if (release)
+        sendMouse(view, QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::LeftButton, Qt::NoButton);
 }
 
 class XevMenuControllerTest : public ::testing::Test {
@@ -110,12 +171,12 @@ TEST_F(XevMenuControllerTest, buttonsFollowAddOrderAndATapRunsItsOwnActionThenFa
 {
     buildMenu({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete")});
     ASSERT_EQ(menu->parentWidget(), window.get());
-    ASSERT_EQ(menu->menuButtons().size(), 3);
-    EXPECT_EQ(menu->menuButtons()[0]->text(), QStringLiteral("Copy"));
-    EXPECT_EQ(menu->menuButtons()[2]->text(), QStringLiteral("Delete"));
-    EXPECT_TRUE(menu->scrollRightButton()->isHidden());
+    ASSERT_EQ(Access::buttons(*menu).size(), 3);
+    EXPECT_EQ(Access::buttons(*menu)[0]->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(Access::buttons(*menu)[2]->text(), QStringLiteral("Delete"));
+    EXPECT_TRUE(Access::scrollRightButton(*menu)->isHidden());
 
-    menu->menuButtons()[1]->click();
+    clickButton(*menu, Access::buttons(*menu)[1]);
     EXPECT_EQ(ran, QStringList{QStringLiteral("Paste")});
     // The action runs while the fade is under way; the menu leaves only when it ends.
     EXPECT_EQ(log, QStringList{QStringLiteral("willPerform")});
@@ -132,12 +193,12 @@ TEST_F(XevMenuControllerTest, resetRemovesAShownMenuAtOnceAndForgetsItsItems)
     menu->resetMenu();
     EXPECT_EQ(menu->parentWidget(), nullptr);
     EXPECT_TRUE(menu->menuItems().isEmpty());
-    EXPECT_TRUE(menu->menuButtons().isEmpty());
+    EXPECT_TRUE(Access::buttons(*menu).isEmpty());
     EXPECT_TRUE(log.isEmpty());
 
     buildMenu({QStringLiteral("Cut")});
-    ASSERT_EQ(menu->menuButtons().size(), 1);
-    menu->menuButtons()[0]->click();
+    ASSERT_EQ(Access::buttons(*menu).size(), 1);
+    clickButton(*menu, Access::buttons(*menu)[0]);
     EXPECT_EQ(ran, QStringList{QStringLiteral("Cut")});
     // The contentView is the menu's only child.
     EXPECT_EQ(menu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -165,55 +226,61 @@ TEST_F(XevMenuControllerTest, showingWithoutItemsOnlyTakesTheOldMenuAway)
     fresh.addItem(QStringLiteral("Copy"), [] {});
     fresh.setMenuVisible(true);
     EXPECT_EQ(fresh.parentWidget(), nullptr);
-    EXPECT_EQ(fresh.menuButtons().size(), 1);
+    EXPECT_EQ(Access::buttons(fresh).size(), 1);
 }
 
 TEST_F(XevMenuControllerTest, scrollButtonsAndSwipesTurnPagesAndStopAtTheEnds)
 {
     buildMenu(twelveTitles());
-    const int pages = static_cast<int>(menu->menuPageViews().size());
+    const QList<XevMenuPage> &pageViews = Access::pages(*menu);
+    const int pages = static_cast<int>(pageViews.size());
     ASSERT_GE(pages, 2);
     EXPECT_TRUE(menu->currentLayout().paged);
-    EXPECT_FALSE(menu->scrollRightButton()->isHidden());
+    EXPECT_FALSE(Access::scrollRightButton(*menu)->isHidden());
 
-    menu->scrollButtonClicked(menu->scrollRightButton());
+    clickButton(*menu, Access::scrollRightButton(*menu));
     EXPECT_EQ(menu->pageIndex(), 1);
-    EXPECT_TRUE(menu->menuPageViews()[0]->isHidden());
-    EXPECT_FALSE(menu->menuPageViews()[1]->isHidden());
-    EXPECT_FALSE(menu->scrollLeftButton()->isHidden());
+    EXPECT_TRUE(pageViews[0].hidden);
+    EXPECT_FALSE(pageViews[1].hidden);
+    EXPECT_FALSE(Access::scrollLeftButton(*menu)->isHidden());
 
-    // Swipes: 50 points is not enough, 51 turns.
-    menu->contentViewPanned(ui::GestureState::ended, 50);
+    // Swipes: 50 points is not enough, 51 turns; nothing turns before the swipe ends.
+    dragAcrossTheBar(*menu, 50);
     EXPECT_EQ(menu->pageIndex(), 1);
-    menu->contentViewPanned(ui::GestureState::changed, 200);
+    dragAcrossTheBar(*menu, 200, false);
     EXPECT_EQ(menu->pageIndex(), 1);
-    menu->contentViewPanned(ui::GestureState::ended, 51);
+    sendMouse(Access::contentView(*menu), QEvent::MouseButtonRelease,
+              inContentView(*menu, barMiddle(*menu) + QPointF(51, 0)), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(menu->pageIndex(), 0);
-    EXPECT_TRUE(menu->scrollLeftButton()->isHidden());
-    menu->scrollButtonClicked(menu->scrollLeftButton());
+    EXPECT_TRUE(Access::scrollLeftButton(*menu)->isHidden());
+    // On the first page there is no page before it.
+    dragAcrossTheBar(*menu, 51);
     EXPECT_EQ(menu->pageIndex(), 0);
 
     for (int i = 0; i < pages + 2; ++i)
-        menu->contentViewPanned(ui::GestureState::ended, -51);
+        dragAcrossTheBar(*menu, -51);
     EXPECT_EQ(menu->pageIndex(), pages - 1);
-    EXPECT_FALSE(menu->scrollRightButton()->isEnabled());
-    EXPECT_FALSE(menu->menuPageViews().last()->isHidden());
+    EXPECT_FALSE(Access::scrollRightButton(*menu)->isEnabled());
+    EXPECT_FALSE(pageViews.last().hidden);
+    EXPECT_TRUE(ran.isEmpty());
 
     // Every item has exactly one button, in item order across the pages.
-    ASSERT_EQ(menu->menuButtons().size(), 12);
+    ASSERT_EQ(Access::buttons(*menu).size(), 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(menu->menuButtons()[i]->text(), twelveTitles()[i]);
+        EXPECT_EQ(Access::buttons(*menu)[i]->text(), twelveTitles()[i]);
 }
 
 TEST_F(XevMenuControllerTest, aDragAcrossTheBarTurnsThePageWithoutChoosingTheItem)
 {
     buildMenu(twelveTitles());
-    XevMenuButton *first = menu->menuButtons()[0];
-    const QPointF start(first->width() - 2, 10);
-    sendMouse(first, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(first, QEvent::MouseMove, start - QPointF(30, 0), Qt::NoButton, Qt::LeftButton);
-    sendMouse(first, QEvent::MouseMove, start - QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
-    sendMouse(first, QEvent::MouseButtonRelease, start - QPointF(60, 0), Qt::LeftButton, Qt::NoButton);
+    XevMenuButton *first = Access::buttons(*menu)[0];
+    QWidget *view = Access::contentView(*menu);
+    const QPointF start = inContentView(*menu, first->frame().topRight() + QPointF(-2, 10));
+    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(first->isHighlighted());
+    sendMouse(view, QEvent::MouseMove, start - QPointF(30, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, start - QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, start - QPointF(60, 0), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(menu->pageIndex(), 1);
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_FALSE(menu->isFadingOut());
@@ -226,7 +293,7 @@ TEST_F(XevMenuControllerTest, pressesOutsideTheBarFadeTheMenuAndStillReachTheVie
     const QRectF bar =
         menu->currentLayout().barFrame.translated(menu->currentLayout().contentFrame.topLeft());
 
-    EXPECT_TRUE(menu->pointInside(bar.center(), nullptr));
+    EXPECT_TRUE(Access::pointInside(*menu, bar.center()));
     EXPECT_FALSE(menu->isFadingOut());
 
     // A pointer moving over the window leaves the menu in place.
@@ -246,7 +313,7 @@ TEST_F(XevMenuControllerTest, actionThatRebuildsTheMenuAndForgottenDelegatesAreS
     menu->addItem(QStringLiteral("Again"), [this] { buildMenu({QStringLiteral("Next")}); });
     menu->setTargetRect(QRectF(150, 250, 100, 40), target);
     menu->setMenuVisible(true);
-    menu->menuButtons()[0]->click();
+    clickButton(*menu, Access::buttons(*menu)[0]);
     ASSERT_EQ(menu->menuItems(), QStringList{QStringLiteral("Next")});
     EXPECT_EQ(menu->parentWidget(), window.get());
     // The earlier fade was given up with the old menu: the new one stays.
@@ -262,8 +329,8 @@ TEST_F(XevMenuControllerTest, actionThatRebuildsTheMenuAndForgottenDelegatesAreS
 
     // A button that is not one of the menu's is ignored.
     XevMenuButton stranger;
-    menu->menuButtonClicked(&stranger);
-    menu->menuButtonClicked(nullptr);
+    Access::choose(*menu, &stranger);
+    Access::choose(*menu, nullptr);
 }
 
 TEST_F(XevMenuControllerTest, targetRectIsConvertedIntoTheWindow)
@@ -279,7 +346,7 @@ TEST_F(XevMenuControllerTest, targetRectIsConvertedIntoTheWindow)
 
     menu->setTargetRect(QRectF(10, -90, 20, 0), inner);
     EXPECT_FALSE(menu->arrowDown());
-    EXPECT_FALSE(menu->arrowView()->arrowDown);
+    EXPECT_FALSE(Access::arrow(*menu).arrowDown);
 }
 
 TEST_F(XevMenuControllerTest, withoutWindowBoundsTheMenuUsesItsWindow)
@@ -310,7 +377,7 @@ TEST(XevMenuParts, sharedMenuIsOneInstanceAndScrollImagesAreKnownByName)
 TEST(XevMenuParts, arrowImageLeavesTheStripTransparent)
 {
     XevMenuArrow arrow;
-    arrow.resize(19, 9);
+    arrow.size = QSizeF(19, 9);
     arrow.renderArrow();
     const QImage whole = arrow.image();
     ASSERT_EQ(whole.size(), QSize(570, 270));
@@ -323,7 +390,7 @@ TEST(XevMenuParts, arrowImageLeavesTheStripTransparent)
     EXPECT_GT(qAlpha(arrow.image().pixel(stripX - 30, 20)), 200);
 }
 
-// A window with some content under the menu, for the pictures.
+// A window with some content under the menu, for the pictures, in the colours of the theme.
 class Backdrop : public QWidget {
 public:
     QRect selection;
@@ -332,8 +399,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(250, 250, 247));
-        painter.setPen(QColor(150, 150, 150));
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Mid));
         for (int y = 20; y < height(); y += 24)
             painter.drawLine(20, y, width() - 20, y);
         painter.fillRect(selection, QColor(30, 136, 229, 60));
@@ -342,38 +409,134 @@ protected:
     }
 };
 
-TEST(XevMenuScreenshots, menuStates)
+// Shows a menu of `titles` pointing at `rect` of `window` and lets its fade-in finish.
+void showMenu(XevMenuController &menu, QWidget &window, const QStringList &titles, const QRectF &rect)
 {
-    setMenuWindowBounds(QRectF(0, 0, 400, 360));
-    Backdrop window;
-    window.resize(400, 360);
-    XevMenuController menu;
-    const auto show = [&](const QStringList &titles, const QRectF &rect) {
-        menu.resetMenu();
-        for (const QString &title : titles)
-            menu.addItem(title, [] {});
-        window.selection = rect.toRect();
-        menu.setTargetRect(rect, &window);
-        menu.setMenuVisible(true);
-        // Let the fade-in finish.
-        waitUntil([] { return false; }, 350);
-    };
-    const QStringList four = {QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
-                              QStringLiteral("Style")};
-    show(four, QRectF(150, 250, 100, 40));
-    EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("xevmenu_arrow_down")).isEmpty());
-    show(four, QRectF(150, 20, 100, 20));
-    EXPECT_FALSE(menu.arrowDown());
-    EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("xevmenu_arrow_up")).isEmpty());
+    menu.resetMenu();
+    for (const QString &title : titles)
+        menu.addItem(title, [] {});
+    menu.setTargetRect(rect, &window);
+    menu.setMenuVisible(true);
+    waitUntil([] { return false; }, 350);
+}
 
-    show({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
-          QStringLiteral("Duplicate"), QStringLiteral("Style"), QStringLiteral("Edit Text"),
-          QStringLiteral("Cover"), QStringLiteral("Uncover"), QStringLiteral("Hyperlink"),
-          QStringLiteral("Underline"), QStringLiteral("Strikethrough"), QStringLiteral("Select Paragraph")},
-         QRectF(150, 250, 100, 40));
-    EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("xevmenu_paged_first")).isEmpty());
-    menu.scrollButtonClicked(menu.scrollRightButton());
-    EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("xevmenu_paged_second")).isEmpty());
+const QStringList kFourTitles = {QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
+                                 QStringLiteral("Style")};
+
+TEST(XevMenuScreenshots, menuStatesInBothThemes)
+{
+    testsupport::forEachTheme([](testsupport::Theme, const QString &theme) {
+        setMenuWindowBounds(QRectF(0, 0, 400, 360));
+        Backdrop window;
+        window.resize(400, 360);
+        window.show();
+        XevMenuController menu;
+        const auto shoot = [&](const QString &name) {
+            const QString full = QStringLiteral("xevmenu_%1_%2").arg(name, theme);
+            EXPECT_FALSE(testsupport::saveWindowScreenshot(&window, full).isEmpty());
+            EXPECT_FALSE(testsupport::saveScreenshot(&window, full + QStringLiteral("_2x")).isEmpty());
+        };
+        const auto show = [&](const QStringList &titles, const QRectF &rect) {
+            window.selection = rect.toRect();
+            showMenu(menu, window, titles, rect);
+        };
+        show(kFourTitles, QRectF(150, 250, 100, 40));
+        shoot(QStringLiteral("arrow_down"));
+        show(kFourTitles, QRectF(150, 20, 100, 20));
+        EXPECT_FALSE(menu.arrowDown());
+        shoot(QStringLiteral("arrow_up"));
+
+        show({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
+              QStringLiteral("Duplicate"), QStringLiteral("Style"), QStringLiteral("Edit Text"),
+              QStringLiteral("Cover"), QStringLiteral("Uncover"), QStringLiteral("Hyperlink"),
+              QStringLiteral("Underline"), QStringLiteral("Strikethrough"),
+              QStringLiteral("Select Paragraph")},
+             QRectF(150, 250, 100, 40));
+        shoot(QStringLiteral("paged_first"));
+        clickButton(menu, Access::scrollRightButton(menu));
+        shoot(QStringLiteral("paged_second"));
+        menu.resetMenu();
+        setMenuWindowBounds(QRectF());
+    });
+}
+
+// How much of the white window shows through the menu's dark grey along one row of pixels, in pixels,
+// between `from` and `to` (window points).
+double seeThrough(const QImage &image, double scale, double y, double from, double to)
+{
+    const double barGreen = menuDefaultColor().green();
+    double sum = 0;
+    const int row = int(y * scale);
+    for (int x = int(std::floor(from * scale)); x < int(std::ceil(to * scale)); ++x)
+        sum += (qGreen(image.pixel(x, row)) - barGreen) / (255.0 - barGreen);
+    return sum;
+}
+
+// The middle of what shows through, in window points.
+double seeThroughCentre(const QImage &image, double scale, double y, double from, double to)
+{
+    const double barGreen = menuDefaultColor().green();
+    double sum = 0;
+    double moment = 0;
+    const int row = int(y * scale);
+    for (int x = int(std::floor(from * scale)); x < int(std::ceil(to * scale)); ++x) {
+        const double through = (qGreen(image.pixel(x, row)) - barGreen) / (255.0 - barGreen);
+        sum += through;
+        moment += through * (x + 0.5);
+    }
+    return sum > 0 ? moment / sum / scale : -1;
+}
+
+TEST(XevMenuLook, gapsAreHalfAPointAndTheArrowStripLinesUpAtEveryScale)
+{
+    setMenuWindowBounds(QRectF(0, 0, 400, 200));
+    QWidget window;
+    QPalette colors = window.palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    window.setPalette(colors);
+    window.setAutoFillBackground(true);
+    window.resize(400, 200);
+    window.show();
+    XevMenuController menu;
+    // The bar sits at the margin (x = 10); the arrow's tip is put on the gap after "Copy".
+    const double gapX = kMenuMargin + menuItemWidth(QStringLiteral("Copy"), menuFont());
+    showMenu(menu, window, kFourTitles, QRectF(gapX + kMenuButtonGap / 2, 120, 0, 0));
+    const MenuLayout &layout = menu.currentLayout();
+    const QRectF bar = layout.barFrame.translated(layout.contentFrame.topLeft());
+    const QRectF arrow = layout.arrowFrame.translated(layout.contentFrame.topLeft());
+    ASSERT_DOUBLE_EQ(bar.left(), kMenuMargin);
+    ASSERT_FALSE(Access::arrow(menu).blankRect.isEmpty());
+
+    for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        QImage image(window.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        window.render(&image);
+        const double barRow = bar.top() + 5;
+        const QList<XevMenuButton *> &buttons = Access::buttons(menu);
+        ASSERT_EQ(buttons.size(), 4);
+        for (int i = 0; i + 1 < buttons.size(); ++i) {
+            const double gap = bar.left() + buttons[i]->frame().right();
+            EXPECT_NEAR(seeThrough(image, scale, barRow, gap - 1.5, gap + 2), kMenuButtonGap * scale,
+                        0.12 * scale)
+                << "gap " << i;
+        }
+        // Where the gap meets the arrow, the arrow lets the same strip through, in line with it.
+        const double arrowRow = arrow.top() + 3;
+        EXPECT_NEAR(seeThrough(image, scale, arrowRow, gapX - 1.5, gapX + 2), kMenuButtonGap * scale,
+                    0.12 * scale);
+        EXPECT_NEAR(seeThroughCentre(image, scale, arrowRow, gapX - 1.5, gapX + 2),
+                    seeThroughCentre(image, scale, barRow, gapX - 1.5, gapX + 2), 0.05);
+        // The rounded corner is antialiased: pixels partly covered along its curve.
+        int partial = 0;
+        const int row = int((bar.top() + 1) * scale);
+        for (int x = int(bar.left() * scale); x < int((bar.left() + kMenuCornerRadius) * scale); ++x) {
+            const int green = qGreen(image.pixel(x, row));
+            if (green < 250 && green > menuDefaultColor().green() + 5)
+                ++partial;
+        }
+        EXPECT_GT(partial, 0) << "the bar's rounded corner is not antialiased";
+    }
     menu.resetMenu();
     setMenuWindowBounds(QRectF());
 }

@@ -1,4 +1,5 @@
 #include "ui/components/picker/TiqPicker.h"
+#include "platform/ui/Popover.h"
 #include "ui/components/picker/TiqTextField.h"
 
 #include "support/Screenshot.h"
@@ -320,22 +321,84 @@ TEST(TiqPickerWheel, rowUnderAPoint)
     EXPECT_EQ(pickerWheelRowAt(0, 216, 0), -3);
 }
 
-TEST(TiqPickerScreenshots, bottomSheet)
+TEST(TiqPickerScreenshots, bottomSheetInBothThemes)
 {
-    QWidget window;
-    window.resize(400, 600);
-    window.setAutoFillBackground(true);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QList<QStringList> sizes(1);
-    for (int i = 1; i <= 29; ++i)
-        sizes[0].append(QStringLiteral("%1pt").arg(i));
-    QPointer<TiqPicker> picker =
-        TiqPicker::show(sizes, {{0, QStringLiteral("5pt")}}, [](const Selection &) {});
-    waitFor(300);
-    EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("tiq_picker_sheet")).isEmpty());
-    picker->cancel();
-    waitFor(300);
+    testsupport::forEachTheme([](testsupport::Theme, const QString &theme) {
+        QWidget window;
+        window.resize(400, 600);
+        window.setAutoFillBackground(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QList<QStringList> sizes(1);
+        for (int i = 1; i <= 29; ++i)
+            sizes[0].append(QStringLiteral("%1pt").arg(i));
+        QPointer<TiqPicker> picker =
+            TiqPicker::show(sizes, {{0, QStringLiteral("5pt")}}, [](const Selection &) {});
+        waitFor(300);
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&window, QStringLiteral("tiq_picker_sheet_") + theme).isEmpty());
+        EXPECT_FALSE(
+            testsupport::saveWindowScreenshot(&window, QStringLiteral("tiq_picker_sheet_window_") + theme)
+                .isEmpty());
+        picker->cancel();
+        waitFor(300);
+    });
+}
+
+// Translucent windows as under a compositor, or opaque ones as without, for the life of the object.
+class CompositingOverride {
+public:
+    explicit CompositingOverride(bool compositing)
+    {
+        qputenv("INKWARDEN_COMPOSITING", compositing ? "1" : "0");
+    }
+    ~CompositingOverride() { qunsetenv("INKWARDEN_COMPOSITING"); }
+};
+
+TEST(TiqPickerScreenshots, popoverIsOneRoundedThemedBubbleInBothThemes)
+{
+    testsupport::forEachTheme([](testsupport::Theme, const QString &theme) {
+        for (const bool compositing : {true, false}) {
+            const CompositingOverride override(compositing);
+            QWidget window;
+            window.resize(420, 420);
+            window.setAutoFillBackground(true);
+            auto *anchor = new QWidget(&window);
+            anchor->setGeometry(170, 40, 80, 30);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QPointer<TiqPicker> picker = TiqPicker::showAsPopover(
+                {{QStringLiteral("1pt"), QStringLiteral("2pt"), QStringLiteral("3pt"), QStringLiteral("4pt")},
+                 {QStringLiteral("solid"), QStringLiteral("dashed"), QStringLiteral("dotted")}},
+                {{0, QStringLiteral("2pt")}, {1, QStringLiteral("dashed")}}, &window, anchor, std::nullopt,
+                nullptr, [](const Selection &) {});
+            ASSERT_TRUE(picker);
+            ui::Popover *popover = picker->popover();
+            EXPECT_EQ(popover->isTranslucent(), compositing);
+
+            const QImage seen = testsupport::composeWindows(&window);
+            const QPointF origin = QPointF(window.mapToGlobal(QPoint(0, 0)));
+            const QRectF content = popover->placement().contentFrame.translated(-origin);
+            const QPointF tip = popover->placement().arrowTip - origin;
+            const double scale = seen.width() / double(window.width());
+            const auto at = [&](const QPointF &point) { return seen.pixelColor((point * scale).toPoint()); };
+            // The arrow, the toolbar and the wheel's background are the bubble's one colour; the
+            // content's corners are cut round like the bubble's.
+            const QColor bubble = popover->backgroundColor();
+            EXPECT_EQ(at(tip + QPointF(0, 8)), bubble);
+            EXPECT_EQ(at(content.topLeft() + QPointF(content.width() / 2, 4)), bubble);
+            EXPECT_EQ(at(content.bottomLeft() + QPointF(20, -10)), bubble);
+            EXPECT_NE(at(content.topLeft() + QPointF(0.5, 0.5)), bubble);
+            EXPECT_NE(at(content.bottomRight() - QPointF(0.5, 0.5)), bubble);
+            EXPECT_FALSE(testsupport::saveWindowScreenshot(
+                             &window, QStringLiteral("tiq_picker_popover_%1_%2")
+                                          .arg(theme, compositing ? QStringLiteral("composited")
+                                                                  : QStringLiteral("opaque")))
+                             .isEmpty());
+            picker->cancel();
+            waitFor(50);
+        }
+    });
 }
 
 }  // namespace

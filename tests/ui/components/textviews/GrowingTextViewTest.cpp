@@ -298,17 +298,21 @@ TEST(QorGrowingTextView, heightGoesWhereTheOwnerKeepsIt)
 
 TEST(QorGrowingTextView, screenshotsAtMinimumAndMaximum)
 {
-    auto view = makeView();
-    view->setAnimateHeightChange(false);
-    view->setMinimumNumberOfLines(2);
-    view->setPlaceholder(QStringLiteral("Write a comment…"));
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(view.get(), QStringLiteral("growing_text_view_minimum")).isEmpty());
-    view->setPlainText(lines(8));
-    QTextCursor end = view->textCursor();
-    end.movePosition(QTextCursor::End);
-    view->setTextCursor(end);
-    view->scrollToCaret();
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(view.get(), QStringLiteral("growing_text_view_maximum")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        auto view = makeView();
+        view->setAnimateHeightChange(false);
+        view->setMinimumNumberOfLines(2);
+        view->setPlaceholder(QStringLiteral("Write a comment…"));
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(view.get(), QStringLiteral("growing_text_view_minimum_") + theme)
+                .isEmpty());
+        view->setPlainText(lines(8));
+        QTextCursor end = view->textCursor();
+        end.movePosition(QTextCursor::End);
+        view->setTextCursor(end);
+        view->scrollToCaret();
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(view.get(), QStringLiteral("growing_text_view_maximum_") + theme)
+                .isEmpty());
+    });
 }

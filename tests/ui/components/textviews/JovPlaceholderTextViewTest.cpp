@@ -100,10 +100,28 @@ TEST(JovPlaceholderTextView, labelFontFollowsTheViewUnlessSet)
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
+TEST(JovPlaceholderTextView, defaultPlaceholderStaysFaintButVisibleInEitherTheme)
+{
+    testsupport::forEachTheme([](testsupport::Theme theme, const QString &) {
+        const QColor color = JovPlaceholderTextView::defaultPlaceholderColor();
+        if (theme == testsupport::Theme::light) {
+            EXPECT_EQ(color, QColor::fromRgbF(0.0f, 0.0f, 0.0980392f, 0.22f));
+        } else {
+            EXPECT_GT(color.lightness(), 200);
+            EXPECT_LT(color.alphaF(), 0.5f);
+        }
+        auto view = makeView();
+        EXPECT_EQ(view->placeholderLabel()->palette().color(QPalette::WindowText), color);
+    });
+}
+
 TEST(JovPlaceholderTextView, screenshot)
 {
-    auto view = makeView();
-    view->setPlaceholder(QStringLiteral("Describe your notebook so others know what is inside"));
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_label_text_view")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        auto view = makeView();
+        view->setPlaceholder(QStringLiteral("Describe your notebook so others know what is inside"));
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_label_text_view_") + theme)
+                .isEmpty());
+    });
 }

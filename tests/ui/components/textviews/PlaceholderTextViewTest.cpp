@@ -197,11 +197,15 @@ TEST(QorPlaceholderTextView, caretFollowsThePlaceholderOnlyWhileItShows)
 
 TEST(QorPlaceholderTextView, screenshotsEmptyAndFilled)
 {
-    auto view = makeView();
-    view->setPlaceholder(QStringLiteral("Add a comment…"));
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_text_view_empty")).isEmpty());
-    view->setPlainText(QStringLiteral("A comment that has been typed in."));
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_text_view_filled")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        auto view = makeView();
+        view->setPlaceholder(QStringLiteral("Add a comment…"));
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_text_view_empty_") + theme)
+                .isEmpty());
+        view->setPlainText(QStringLiteral("A comment that has been typed in."));
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_text_view_filled_") + theme)
+                .isEmpty());
+    });
 }

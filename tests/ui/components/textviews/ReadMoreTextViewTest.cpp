@@ -334,20 +334,25 @@ TEST(ReadMoreTextView, pressesGoToSuffixHashtagLinkOrThrough)
 
 TEST(ReadMoreTextView, screenshotsTrimmedAndExpanded)
 {
-    ReadMoreTextView view;
-    view.setFont(textViewTestFont());
-    view.resize(240, 60);
-    view.setReadLessText(QStringLiteral(" Show less"));
-    view.setText(kLongText);
-    view.setMaximumNumberOfLines(2);
-    view.setShouldTrim(true);
-    view.show();
-    view.layoutIfNeeded();
-    view.resize(240, view.sizeHint().height());
-    EXPECT_FALSE(testsupport::saveScreenshot(&view, QStringLiteral("read_more_text_view_trimmed")).isEmpty());
-    view.setShouldTrim(false);
-    view.layoutIfNeeded();
-    view.resize(240, view.sizeHint().height());
-    EXPECT_FALSE(
-        testsupport::saveScreenshot(&view, QStringLiteral("read_more_text_view_expanded")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        ReadMoreTextView view;
+        view.setFont(textViewTestFont());
+        view.resize(240, 60);
+        view.setReadLessText(QStringLiteral(" Show less"));
+        view.setText(kLongText);
+        view.setMaximumNumberOfLines(2);
+        view.setShouldTrim(true);
+        view.show();
+        view.layoutIfNeeded();
+        view.resize(240, view.sizeHint().height());
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&view, QStringLiteral("read_more_text_view_trimmed_") + theme)
+                .isEmpty());
+        view.setShouldTrim(false);
+        view.layoutIfNeeded();
+        view.resize(240, view.sizeHint().height());
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&view, QStringLiteral("read_more_text_view_expanded_") + theme)
+                .isEmpty());
+    });
 }

@@ -144,28 +144,31 @@ TEST(PaddingLabel, placeholderIsDrawnOnlyWhenTheDelegateAsksAndLeavesTheLabelAsI
 
 TEST(PaddingLabel, screenshotWithTextAndPlaceholder)
 {
-    QWidget panel;
-    panel.setStyleSheet(QStringLiteral("QWidget { background: white; }"));
-    auto *layout = new QVBoxLayout(&panel);
-    FixedDelegate showPlaceholder;
-    const auto addLabel = [&](const QString &text, bool placeholder, int lines) {
-        auto *label = new PaddingLabel;
-        label->setStyleSheet(QStringLiteral("background: #eef4fb; border: 1px solid #1e88e5;"));
-        label->setText(text);
-        label->placeHolder = QStringLiteral("Name of the applicant");
-        label->setPaddingLeft(8);
-        label->setPaddingRight(8);
-        label->setNumberOfLines(lines);
-        label->setFixedSize(260, lines == 0 ? 70 : 32);
-        if (placeholder)
-            label->setDelegate(&showPlaceholder);
-        layout->addWidget(label);
-    };
-    addLabel(QStringLiteral("Jane Example"), false, 1);
-    addLabel(QString(), true, 1);
-    addLabel(QStringLiteral("A longer value that wraps onto more lines, drawn from the top"), false, 0);
-    panel.adjustSize();
-    EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("padding_label")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        QWidget panel;
+        panel.setStyleSheet(QStringLiteral("QWidget { background: palette(base); }"));
+        auto *layout = new QVBoxLayout(&panel);
+        FixedDelegate showPlaceholder;
+        const auto addLabel = [&](const QString &text, bool placeholder, int lines) {
+            auto *label = new PaddingLabel;
+            label->setStyleSheet(
+                QStringLiteral("background: palette(alternate-base); border: 1px solid #1e88e5;"));
+            label->setText(text);
+            label->placeHolder = QStringLiteral("Name of the applicant");
+            label->setPaddingLeft(8);
+            label->setPaddingRight(8);
+            label->setNumberOfLines(lines);
+            label->setFixedSize(260, lines == 0 ? 70 : 32);
+            if (placeholder)
+                label->setDelegate(&showPlaceholder);
+            layout->addWidget(label);
+        };
+        addLabel(QStringLiteral("Jane Example"), false, 1);
+        addLabel(QString(), true, 1);
+        addLabel(QStringLiteral("A longer value that wraps onto more lines, drawn from the top"), false, 0);
+        panel.adjustSize();
+        EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("padding_label_") + theme).isEmpty());
+    });
 }
 
 }  // namespace

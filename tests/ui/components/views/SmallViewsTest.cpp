@@ -207,31 +207,30 @@ TEST(WybDynamicItemTest, StartsWithUnitBoundsAndAZeroTransform)
 
 TEST(SmallViewsTest, Screenshots)
 {
-    QWidget sheet;
-    sheet.resize(330, 120);
-    sheet.setAutoFillBackground(true);
-    QPalette palette = sheet.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    sheet.setPalette(palette);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        QWidget sheet;
+        sheet.resize(330, 120);
+        sheet.setAutoFillBackground(true);
 
-    auto *dot = new CircularView(QRectF(10, 10, 40, 40), &sheet);
-    dot->setTintColor(QColor(61, 172, 247));
-    auto *capsule = new CircularView(QRectF(10, 70, 60, 24), &sheet);
-    capsule->setTintColor(QColor(209, 209, 214));
-    auto *avatar = new CircleImageView(checkerImage(), &sheet);
-    avatar->setGeometry(80, 10, 60, 60);
-    auto *tag = new CircleImageView(checkerImage(), &sheet);
-    tag->setIsRoundRect(true);
-    tag->setGeometry(150, 10, 60, 60);
-    auto *plain = new IScreenImageView(checkerImage(), &sheet);
-    plain->setGeometry(80, 80, 30, 30);
-    auto *shadow = new UIViewWithShadow(QRectF(230, 0, 40, 120), &sheet);
-    (void)shadow;
-    auto *pass = new PassthroughView(&sheet);
-    pass->setGeometry(280, 10, 40, 100);
-    auto *passButton = new QPushButton(QStringLiteral("ok"), pass);
-    passButton->setGeometry(0, 40, 40, 24);
-    EXPECT_FALSE(testsupport::saveScreenshot(&sheet, "small_views").isEmpty());
+        auto *dot = new CircularView(QRectF(10, 10, 40, 40), &sheet);
+        dot->setTintColor(QColor(61, 172, 247));
+        auto *capsule = new CircularView(QRectF(10, 70, 60, 24), &sheet);
+        capsule->setTintColor(QColor(209, 209, 214));
+        auto *avatar = new CircleImageView(checkerImage(), &sheet);
+        avatar->setGeometry(80, 10, 60, 60);
+        auto *tag = new CircleImageView(checkerImage(), &sheet);
+        tag->setIsRoundRect(true);
+        tag->setGeometry(150, 10, 60, 60);
+        auto *plain = new IScreenImageView(checkerImage(), &sheet);
+        plain->setGeometry(80, 80, 30, 30);
+        auto *shadow = new UIViewWithShadow(QRectF(230, 0, 40, 120), &sheet);
+        (void)shadow;
+        auto *pass = new PassthroughView(&sheet);
+        pass->setGeometry(280, 10, 40, 100);
+        auto *passButton = new QPushButton(QStringLiteral("ok"), pass);
+        passButton->setGeometry(0, 40, 40, 24);
+        EXPECT_FALSE(testsupport::saveScreenshot(&sheet, QStringLiteral("small_views_") + theme).isEmpty());
+    });
 }
 
 }  // namespace

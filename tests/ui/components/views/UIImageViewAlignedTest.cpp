@@ -146,38 +146,41 @@ QImage samplePicture()
 
 TEST(UIImageViewAligned, screenshotOfModesAndAlignments)
 {
-    QWidget panel;
-    panel.setStyleSheet(QStringLiteral("background: #f2f2f7"));
-    auto *grid = new QGridLayout(&panel);
-    struct Sample {
-        const char *label;
-        ViewContentMode mode;
-        Mask alignment;
-    };
-    const Sample samples[] = {
-        {"fit, centre", ViewContentMode::scaleAspectFit, Mask::center},
-        {"fit, top", ViewContentMode::scaleAspectFit, Mask::top},
-        {"fit, bottom", ViewContentMode::scaleAspectFit, Mask::bottom},
-        {"fill, left", ViewContentMode::scaleAspectFill, Mask::left},
-        {"fill, right", ViewContentMode::scaleAspectFill, Mask::right},
-        {"centre, top-left", ViewContentMode::center, Mask::topLeft},
-    };
-    int column = 0;
-    for (const Sample &sample : samples) {
-        auto *frame = new QWidget;
-        frame->setFixedSize(120, 140);
-        frame->setStyleSheet(QStringLiteral("background: #d1d1d6"));
-        auto *view = new UIImageViewAligned(frame);
-        view->setGeometry(0, 0, 120, 140);
-        view->setContentMode(sample.mode);
-        view->setAlignment(sample.alignment);
-        view->setImage(samplePicture());
-        grid->addWidget(frame, 0, column);
-        grid->addWidget(new QLabel(QString::fromLatin1(sample.label)), 1, column, Qt::AlignHCenter);
-        ++column;
-    }
-    panel.adjustSize();
-    EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("aligned_image_view_modes")).isEmpty());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        QWidget panel;
+        panel.setStyleSheet(QStringLiteral("background: palette(window)"));
+        auto *grid = new QGridLayout(&panel);
+        struct Sample {
+            const char *label;
+            ViewContentMode mode;
+            Mask alignment;
+        };
+        const Sample samples[] = {
+            {"fit, centre", ViewContentMode::scaleAspectFit, Mask::center},
+            {"fit, top", ViewContentMode::scaleAspectFit, Mask::top},
+            {"fit, bottom", ViewContentMode::scaleAspectFit, Mask::bottom},
+            {"fill, left", ViewContentMode::scaleAspectFill, Mask::left},
+            {"fill, right", ViewContentMode::scaleAspectFill, Mask::right},
+            {"centre, top-left", ViewContentMode::center, Mask::topLeft},
+        };
+        int column = 0;
+        for (const Sample &sample : samples) {
+            auto *frame = new QWidget;
+            frame->setFixedSize(120, 140);
+            frame->setStyleSheet(QStringLiteral("background: palette(mid)"));
+            auto *view = new UIImageViewAligned(frame);
+            view->setGeometry(0, 0, 120, 140);
+            view->setContentMode(sample.mode);
+            view->setAlignment(sample.alignment);
+            view->setImage(samplePicture());
+            grid->addWidget(frame, 0, column);
+            grid->addWidget(new QLabel(QString::fromLatin1(sample.label)), 1, column, Qt::AlignHCenter);
+            ++column;
+        }
+        panel.adjustSize();
+        EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("aligned_image_view_modes_") + theme)
+                         .isEmpty());
+    });
 }
 
 }  // namespace
