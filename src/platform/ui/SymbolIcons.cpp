@@ -1,10 +1,11 @@
 #include "platform/ui/SymbolIcons.h"
 
+#include "platform/ui/SymbolComposer.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -24,10 +25,11 @@ namespace {
 const QString kResourceRoot = QStringLiteral(":/symbols/");
 
 struct SymbolMap {
-    QHash<QString, QString> pathByName;
+    QHash<QString, SymbolRecipe> recipeByName;
     QStringList names;
 };
 
+// Reads the table: one line per name, the name, a tab, its recipe, and optionally a tab and a note.
 SymbolMap loadSymbolMap()
 {
     registerSymbolResources();
@@ -37,17 +39,22 @@ SymbolMap loadSymbolMap()
         qWarning("Symbol icon table is missing from the resources");
         return map;
     }
+    int lineNumber = 0;
     while (!file.atEnd()) {
+        ++lineNumber;
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        if (tab <= 0)
+        const QStringList columns = line.split(QLatin1Char('\t'));
+        QString error;
+        const auto recipe = columns.size() >= 2 ? SymbolRecipe::parse(columns[1], &error) : std::nullopt;
+        if (!recipe || columns[0].isEmpty()) {
+            qWarning("Symbol icon table, line %d: %s", lineNumber, qPrintable(error));
             continue;
-        const QString name = line.left(tab);
-        if (!map.pathByName.contains(name))
-            map.names.append(name);
-        map.pathByName.insert(name, kResourceRoot + line.mid(tab + 1).trimmed());
+        }
+        if (!map.recipeByName.contains(columns[0]))
+            map.names.append(columns[0]);
+        map.recipeByName.insert(columns[0], *recipe);
     }
     return map;
 }
@@ -56,6 +63,19 @@ const SymbolMap &symbolMap()
 {
     static const SymbolMap map = loadSymbolMap();
     return map;
+}
+
+QByteArray loadIconFile(const QString &file)
+{
+    QFile icon(kResourceRoot + file);
+    return icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
+}
+
+SymbolRecipe fallbackRecipe()
+{
+    SymbolRecipe recipe;
+    recipe.glyphFile = QStringLiteral("fallback.svg");
+    return recipe;
 }
 
 double scaleFactor(SymbolScale scale)
@@ -78,19 +98,6 @@ double strokeWidth(SymbolWeight weight)
     return kWidths[static_cast<int>(weight)];
 }
 
-QByteArray svgForWeight(const QString &path, SymbolWeight weight)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray svg = file.readAll();
-    if (weight != SymbolWeight::regular) {
-        const QByteArray width = QByteArray::number(strokeWidth(weight));
-        svg.replace("stroke-width=\"2\"", "stroke-width=\"" + width + "\"");
-    }
-    return svg;
-}
-
 }  // namespace
 
 int SymbolConfiguration::pixelSize() const
@@ -98,13 +105,29 @@ int SymbolConfiguration::pixelSize() const
     return std::max(1, static_cast<int>(std::lround(pointSize * scaleFactor(scale))));
 }
 
-std::optional<QString> SymbolIcons::iconPath(const QString &name)
+std::optional<SymbolRecipe> SymbolIcons::recipe(const QString &name)
 {
-    const auto &map = symbolMap().pathByName;
+    const auto &map = symbolMap().recipeByName;
     const auto it = map.constFind(name);
     if (it == map.constEnd())
         return std::nullopt;
     return *it;
+}
+
+QString SymbolIcons::pictureName(const QString &name)
+{
+    const auto &map = symbolMap().recipeByName;
+    QString current = name;
+    // A chain longer than the table has names must go round in a circle.
+    for (qsizetype step = 0; step <= map.size(); ++step) {
+        const auto it = map.constFind(current);
+        if (it == map.constEnd())
+            return {};
+        if (it->aliasOf.isEmpty())
+            return current;
+        current = it->aliasOf;
+    }
+    return {};
 }
 
 QString SymbolIcons::fallbackPath()
@@ -122,21 +145,27 @@ QImage SymbolIcons::image(const QString &name, const SymbolConfiguration &config
                           qreal devicePixelRatio)
 {
     const int side = std::max(1, static_cast<int>(std::lround(configuration.pixelSize() * devicePixelRatio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(devicePixelRatio);
+    const SymbolComposer composer(loadIconFile);
+    const double stroke = strokeWidth(configuration.weight);
+    const QString drawn = pictureName(name);
+    std::optional<QImage> picture;
+    if (!drawn.isEmpty())
+        picture = composer.coverage(*recipe(drawn), side, stroke);
+    if (!picture) {
+        if (!drawn.isEmpty())
+            qWarning("Symbol %s cannot be drawn; showing the fallback glyph", qPrintable(name));
+        picture = composer.coverage(fallbackRecipe(), side, stroke);
+    }
+    QImage image = picture.value_or(QImage(side, side, QImage::Format_ARGB32_Premultiplied));
+    if (!picture)
+        image.fill(Qt::transparent);
 
-    QSvgRenderer renderer(svgForWeight(iconPath(name).value_or(fallbackPath()), configuration.weight));
-    if (!renderer.isValid())
-        renderer.load(svgForWeight(fallbackPath(), configuration.weight));
-
+    // The pictures are drawn in one colour; keep their coverage and replace the colour.
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, side / devicePixelRatio, side / devicePixelRatio));
-    // The icons are drawn in one colour; keep their coverage and replace the colour.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRectF(0, 0, side / devicePixelRatio, side / devicePixelRatio), color);
+    painter.fillRect(image.rect(), color);
     painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 

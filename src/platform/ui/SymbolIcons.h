@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/ui/SymbolRecipe.h"
+
 namespace ui {
 
 enum class SymbolWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
@@ -22,13 +24,20 @@ struct SymbolConfiguration {
     int pixelSize() const;
 };
 
-// Bundled SVG icons for system symbol names. Each known name maps to one icon file; every other name
-// is drawn with one fallback glyph. Icons are tinted with a single colour.
+// Bundled SVG icons for system symbol names. The symbol table (resources/icons/symbols.tsv) gives each
+// known name a recipe (see SymbolRecipe): a glyph, perhaps enclosed, filled, struck through or badged,
+// or "=other" for a name drawn as the same picture as another. Every other name, and a name whose recipe
+// cannot be drawn, shows one fallback glyph. Pictures are tinted with a single colour.
 class SymbolIcons {
 public:
-    // Resource path of the icon mapped to the name; nothing for a name without its own icon.
-    static std::optional<QString> iconPath(const QString &name);
-    static bool hasIcon(const QString &name) { return iconPath(name).has_value(); }
+    static bool hasIcon(const QString &name) { return recipe(name).has_value(); }
+    // The recipe the table gives the name, as written (an alias is not followed); nothing for a name
+    // without an icon of its own.
+    static std::optional<SymbolRecipe> recipe(const QString &name);
+    // The name whose recipe draws the picture of `name`: `name` itself unless the table makes it an
+    // alias, in which case the end of its alias chain. Empty for a name without an icon or whose alias
+    // chain is broken or circular.
+    static QString pictureName(const QString &name);
     static QString fallbackPath();
     // Every mapped name, in the order of the mapping table.
     static QStringList mappedNames();
