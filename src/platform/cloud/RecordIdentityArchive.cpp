@@ -40,28 +40,28 @@ std::optional<QString> nameField(const ArchiveDictionary &fields, const QString 
 ArchiveResult<RecordZoneID> decodeZoneID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kZoneNameField, kOwnerNameField}))
-        return foundation::ArchiveError(
-            QStringLiteral("a zone ID has exactly zoneName and ownerName"));
+        return foundation::ArchiveError{
+            QStringLiteral("a zone ID has exactly zoneName and ownerName")};
     const auto zoneName = nameField(fields, kZoneNameField);
     const auto ownerName = nameField(fields, kOwnerNameField);
     if (!zoneName || !ownerName)
-        return foundation::ArchiveError(
-            QStringLiteral("zone and owner names are non-empty text"));
+        return foundation::ArchiveError{
+            QStringLiteral("zone and owner names are non-empty text")};
     return RecordZoneID{*zoneName, *ownerName};
 }
 
 ArchiveResult<RecordID> decodeRecordID(const ArchiveDictionary &fields, int)
 {
     if (!hasExactlyFields(fields, {kRecordNameField, kZoneIDField}))
-        return foundation::ArchiveError(
-            QStringLiteral("a record ID has exactly recordName and zoneID"));
+        return foundation::ArchiveError{
+            QStringLiteral("a record ID has exactly recordName and zoneID")};
     const auto recordName = nameField(fields, kRecordNameField);
     if (!recordName)
-        return foundation::ArchiveError(QStringLiteral("the record name is non-empty text"));
+        return foundation::ArchiveError{QStringLiteral("the record name is non-empty text")};
     // Nested typed objects are decoded before their holder, so a well-formed zone carries its instance.
     const RecordZoneID *zone = fields.value(kZoneIDField).objectInstance<RecordZoneID>();
     if (!zone)
-        return foundation::ArchiveError(QStringLiteral("zoneID is not a zone ID"));
+        return foundation::ArchiveError{QStringLiteral("zoneID is not a zone ID")};
     return RecordID{*recordName, *zone};
 }
 
@@ -115,7 +115,7 @@ ArchiveResult<RecordID> unarchiveRecordID(const QByteArray &data)
     if (!decoded)
         return decoded.error();
     if (decoded->className() != QLatin1String(kRecordIDClassName))
-        return foundation::ArchiveError(QStringLiteral("the archive does not hold a record ID"));
+        return foundation::ArchiveError{QStringLiteral("the archive does not hold a record ID")};
     return registry.toInstance<RecordID>(decoded.value());
 }
 
