@@ -62,7 +62,8 @@ growing_text::LineMetrics QorGrowingTextView::lineMetrics() const
     const QMarginsF content = contentInset();
     const QMarginsF container = textContainerInset();
     metrics.verticalInsets = content.top() + content.bottom() + container.top() + container.bottom();
-    metrics.typingLineHeight = QFontMetricsF(textview::drawingFont(typingAttributes().font, font())).lineSpacing();
+    metrics.typingLineHeight =
+        QFontMetricsF(textview::drawingFont(typingAttributes().font, font())).lineSpacing();
     metrics.typingParagraphStyle = typingAttributes().paragraphStyle;
     return metrics;
 }
@@ -128,8 +129,7 @@ void QorGrowingTextView::setMinimumNumberOfLines(int lines)
     refreshHeightIfNeeded(false);
 }
 
-void QorGrowingTextView::setAttributedPlaceholder(
-    const std::optional<text::AttributedString> &placeholder)
+void QorGrowingTextView::setAttributedPlaceholder(const std::optional<text::AttributedString> &placeholder)
 {
     QorPlaceholderTextView::setAttributedPlaceholder(placeholder);
     refreshHeightIfNeeded(false);

@@ -17,8 +17,8 @@ namespace components {
 namespace placeholder_text {
 
 text::TextAttributes placeholderAttributes(const text::TextAttributes &typingAttributes,
-                                               const QFont &viewFont, Qt::Alignment alignment,
-                                               QTextOption::WrapMode wrapMode, const QColor &color)
+                                           const QFont &viewFont, Qt::Alignment alignment,
+                                           QTextOption::WrapMode wrapMode, const QColor &color)
 {
     text::TextAttributes attributes = typingAttributes;
     if (!attributes.font)

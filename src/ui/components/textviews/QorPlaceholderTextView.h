@@ -17,8 +17,8 @@ namespace placeholder_text {
 // The attributes of a placeholder built from plain text: the typing attributes, with the view's font and
 // a paragraph style of the view's alignment and wrapping where they have none, and always `color`.
 text::TextAttributes placeholderAttributes(const text::TextAttributes &typingAttributes,
-                                               const QFont &viewFont, Qt::Alignment alignment,
-                                               QTextOption::WrapMode wrapMode, const QColor &color);
+                                           const QFont &viewFont, Qt::Alignment alignment,
+                                           QTextOption::WrapMode wrapMode, const QColor &color);
 
 // The rectangle the placeholder uses when laid out whole in a container of the given width, padding
 // included, in container coordinates.

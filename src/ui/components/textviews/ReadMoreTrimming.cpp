@@ -60,8 +60,7 @@ void ReadMoreTrimming::setupDefaults()
     requestLayout();
 }
 
-text::AttributedString
-ReadMoreTrimming::attributedStringWithDefaultAttributes(const QString &string) const
+text::AttributedString ReadMoreTrimming::attributedStringWithDefaultAttributes(const QString &string) const
 {
     text::TextAttributes attributes;
     attributes.font = text::Font::fromQFont(m_font);

@@ -15,7 +15,8 @@ namespace components {
 namespace textview {
 
 TextContainerLayout::TextContainerLayout(const text::AttributedString &text, double width,
-                                         const QFont &defaultFont, int maximumLines, double lineFragmentPadding)
+                                         const QFont &defaultFont, int maximumLines,
+                                         double lineFragmentPadding)
     : m_textLength(text.length()), m_padding(lineFragmentPadding)
 {
     m_document.setDocumentMargin(0);
