@@ -1,5 +1,7 @@
 #include "persistence/TextHelpers.h"
 
+#include "platform/text/TextAttributes.h"
+
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,13 +25,25 @@ bool hasFont(const QTextCharFormat &format)
                        [&](int property) { return format.hasProperty(property); });
 }
 
+struct ClampedRange {
+    int start = 0;
+    int end = 0;
+};
+
+// The range within a text of the given length; a range reaching past either end is cut there.
+ClampedRange clamped(TextRange range, int textLength)
+{
+    const int start = std::clamp(range.location, 0, textLength);
+    // Summed in 64 bits: a location near the largest int plus a length must not wrap round.
+    const qint64 end = qint64(range.location) + std::max(range.length, 0);
+    return {start, int(std::clamp<qint64>(end, start, textLength))};
+}
+
 // Calls visit(block, format, start, end) for each attribute run that overlaps the range, in text
 // order, with the run cut to the range. The range is clamped to the text.
 template <typename Visit> void forEachRun(const QTextDocument &text, TextRange range, Visit visit)
 {
-    const int textLength = text.characterCount() - 1;  // without the final block separator
-    const int start = std::clamp(range.location, 0, textLength);
-    const int end = std::clamp(range.location + std::max(range.length, 0), start, textLength);
+    const auto [start, end] = clamped(range, text.characterCount() - 1);  // without the final separator
     if (start == end)
         return;
     for (QTextBlock block = text.findBlock(start); block.isValid() && block.position() < end;
@@ -124,6 +138,71 @@ std::vector<std::unique_ptr<QTextDocument>> splitAttributedString(const QTextDoc
         }
         result.push_back(std::move(document));
         position += int(piece.size() + separator.size());
+    }
+    return result;
+}
+
+TextStyleAttributes textStyleAttributes(const text::AttributedString &text, TextRange range)
+{
+    TextStyleAttributes attributes;
+    const auto [start, end] = clamped(range, text.length());
+    if (start == end)
+        return attributes;
+    for (const text::AttributedString::Run &run : text.runs()) {
+        if (run.start + run.length <= start || run.start >= end)
+            continue;
+        const text::TextAttributes &runAttributes = run.attributes;
+        if (runAttributes.font) {
+            attributes.fontName = runAttributes.font->family;
+            attributes.fontSize = runAttributes.font->pointSize;
+        }
+        // Underline and strike-through are stored only when set; a run without them carries neither.
+        if (runAttributes.underline)
+            attributes.underline = true;
+        if (runAttributes.strikethrough)
+            attributes.strikethrough = true;
+        if (runAttributes.foregroundColor)
+            attributes.color = *runAttributes.foregroundColor;
+        if (runAttributes.paragraphStyle)
+            attributes.alignment = text::toQtAlignment(runAttributes.paragraphStyle->alignment);
+    }
+    return attributes;
+}
+
+void scaleFontAttribute(text::AttributedString &text, TextRange range, double factor)
+{
+    const auto [start, end] = clamped(range, text.length());
+    if (start == end)
+        return;
+    text::AttributedString scaled = text.mid(start, end - start);
+    QList<text::AttributedString::Run> runs = scaled.runs();
+    for (text::AttributedString::Run &run : runs) {
+        if (run.attributes.font)
+            run.attributes.font->pointSize *= factor;
+    }
+    // The runs still cover the string, so fromRuns always gives the text back.
+    text.replace(start, end - start,
+                 text::AttributedString::fromRuns(scaled.string(), runs).value_or(scaled));
+}
+
+text::AttributedString attributedStringScalingFonts(const text::AttributedString &text, double factor)
+{
+    text::AttributedString copy = text;
+    scaleFontAttribute(copy, {0, copy.length()}, factor);
+    return copy;
+}
+
+QList<text::AttributedString> splitAttributedString(const text::AttributedString &text,
+                                                    const QString &separator)
+{
+    const QString &plain = text.string();
+    const QStringList pieces = separator.isEmpty() ? QStringList{plain} : plain.split(separator);
+    QList<text::AttributedString> result;
+    result.reserve(pieces.size());
+    qsizetype position = 0;
+    for (const QString &piece : pieces) {
+        result.append(text.mid(int(position), int(piece.size())));
+        position += piece.size() + separator.size();
     }
     return result;
 }

@@ -24,6 +24,11 @@ QString withoutLeadingBlanks(const QString &text)
 
 }  // namespace
 
+QString Note::displayName(const QLocale &locale) const
+{
+    return displayName(PlainTextReader(), locale);
+}
+
 QString Note::displayName(const PlainTextReader &plainText, const QLocale &locale) const
 {
     if (isNotebook() == std::optional<bool>(false))
@@ -31,9 +36,12 @@ QString Note::displayName(const PlainTextReader &plainText, const QLocale &local
 
     const auto paragraphs = allParagraphs();
     if (!paragraphs.isEmpty()) {
-        const auto textData = paragraphs.first()->textData();
+        const auto &first = paragraphs.first();
+        if (!plainText)
+            return withoutLeadingBlanks(first->attributedText().string());
+        const auto textData = first->textData();
         std::optional<QString> text;
-        if (textData && plainText)
+        if (textData)
             text = plainText(*textData);
         return withoutLeadingBlanks(text.value_or(QString()));
     }

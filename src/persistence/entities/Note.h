@@ -64,7 +64,9 @@ public:
 
     // The title shown for the note: a PDF document's name; else the first paragraph's text without its
     // leading blanks and tabs; else "Handwritten Note" when an ink stroke lies on it; else "Note " and
-    // the creation time in the locale's short date and time formats. `plainText` reads paragraph text.
+    // the creation time in the locale's short date and time formats. Paragraph text is read with
+    // TParagraph::attributedText, or with `plainText` where one is given.
+    QString displayName(const QLocale &locale = QLocale()) const;
     QString displayName(const PlainTextReader &plainText, const QLocale &locale = QLocale()) const;
 
     // The blocks by ascending `order`, without those deleted in the context.

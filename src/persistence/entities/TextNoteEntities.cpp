@@ -1,5 +1,9 @@
 #include "persistence/entities/TextNoteEntities.h"
 
+#include "platform/text/AttributedStringCoder.h"
+
+#include <QDebug>
+
 #include <algorithm>
 
 namespace persistence {
@@ -29,6 +33,30 @@ QList<std::shared_ptr<TParagraph>> TColumn::sortedParagraphs() const
         gathered += group->paragraphs();
     sortByOrderDroppingDeleted(gathered);
     return gathered;
+}
+
+text::AttributedString TParagraph::attributedText() const
+{
+    if (textTemp)
+        return *textTemp;
+    const std::optional<QByteArray> data = textData();
+    if (!data)
+        return {};
+    auto read = text::unarchiveAttributedString(*data);
+    if (!read) {
+        qWarning().noquote() << "The stored text of paragraph" << recordName().value_or(QString())
+                             << "does not read:" << read.error().message;
+        return {};
+    }
+    return std::move(read).value();
+}
+
+void TParagraph::setAttributedText(const text::AttributedString &text)
+{
+    setTextData(text::archiveAttributedString(text));
+    textTemp = text;
+    tempWidth = 0;
+    tempHeight = 0;
 }
 
 }  // namespace persistence

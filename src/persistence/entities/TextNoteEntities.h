@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/entities/CoreObject.h"
+#include "platform/text/AttributedString.h"
 
 #include <QList>
 
@@ -62,12 +63,20 @@ public:
     STORE_OPTIONAL_ATTRIBUTE(float, inlineboundheight, setInlineboundheight)
     STORE_TO_ONE(TParagraphGroup, parent, setParent)
 
+    // The paragraph's text: `textTemp` when present, else `textData` read strictly, else empty text.
+    // Bytes that do not read as attributed text give empty text (and a warning in the log); reading
+    // never fills `textTemp`.
+    text::AttributedString attributedText() const;
+    // Stores the text's archive in `textData`, keeps the text in `textTemp` and forgets the measured size
+    // (`tempWidth` and `tempHeight` back to 0).
+    void setAttributedText(const text::AttributedString &text);
+
     // In-memory state of this object in this context; never stored. `textTemp` holds the text last
-    // stored in textData as its archive bytes until the attributed-text type is available here.
+    // stored in textData, so that it need not be read from the archive again.
     bool shouldReload = false;
     double tempWidth = 0;
     double tempHeight = 0;
-    std::optional<QByteArray> textTemp;
+    std::optional<text::AttributedString> textTemp;
 };
 
 }  // namespace persistence

@@ -1,5 +1,6 @@
 #include "platform/text/AttributedStringCoder.h"
 
+#include "platform/foundation/archive/ArchiveCodec.h"
 #include "platform/foundation/archive/ArchiveColor.h"
 
 #include <algorithm>
@@ -384,6 +385,17 @@ ArchiveResult<TextAttributes> readAttributes(const ArchiveDictionary &fields)
     return attributes;
 }
 
+// A registry holding only this coder, for the archives of stored text; it never changes once made.
+const foundation::ArchiveRegistry &textRegistry()
+{
+    static const foundation::ArchiveRegistry registry = [] {
+        foundation::ArchiveRegistry made;
+        registerAttributedStringCoder(made);
+        return made;
+    }();
+    return registry;
+}
+
 }  // namespace
 
 bool registerAttributedStringCoder(foundation::ArchiveRegistry &registry)
@@ -454,6 +466,24 @@ ArchiveResult<AttributedString> attributedStringFromFields(const ArchiveDictiona
         return failure<AttributedString>(QStringLiteral("runs do not cover the string"));
     }
     return std::move(*result);
+}
+
+QByteArray archiveAttributedString(const AttributedString &text)
+{
+    return foundation::encodeArchive(textRegistry().toValue(text));
+}
+
+ArchiveResult<AttributedString> unarchiveAttributedString(const QByteArray &data)
+{
+    const foundation::ArchiveRegistry &registry = textRegistry();
+    ArchiveResult<ArchiveValue> decoded = foundation::decodeArchive(data, registry);
+    if (!decoded) {
+        return decoded.error();
+    }
+    if (decoded->className() != QLatin1String(kAttributedStringClassName)) {
+        return foundation::ArchiveError(QStringLiteral("the archive does not hold attributed text"));
+    }
+    return registry.toInstance<AttributedString>(decoded.value());
 }
 
 }  // namespace text

@@ -5,6 +5,7 @@
 #include "platform/foundation/archive/ArchiveValue.h"
 #include "platform/text/AttributedString.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The archived form of attributed text, a typed object of the archive codec. It is stored and synced:
@@ -31,5 +32,11 @@ bool registerAttributedStringCoder(foundation::ArchiveRegistry &registry);
 foundation::ArchiveDictionary attributedStringFields(const AttributedString &text);
 foundation::ArchiveResult<AttributedString>
 attributedStringFromFields(const foundation::ArchiveDictionary &fields, int storedVersion);
+
+// An archive holding just the text, as stored text is kept (a paragraph's bytes). Cannot fail.
+QByteArray archiveAttributedString(const AttributedString &text);
+// Reads what archiveAttributedString wrote. Bytes that are not an archive, an archive whose top value is
+// anything but attributed text, and text the coder rejects give an error.
+foundation::ArchiveResult<AttributedString> unarchiveAttributedString(const QByteArray &data);
 
 }  // namespace text

@@ -379,4 +379,28 @@ TEST(AttributedStringCoderTest, aNewerVersionOrARepeatedRegistrationIsRefused)
     EXPECT_EQ(decodeText(current).value(), AttributedString(QStringLiteral("x")));
 }
 
+TEST(AttributedStringCoderTest, storedTextArchivesHoldJustTheTextAndReadBackStrictly)
+{
+    const AttributedString text = richText();
+    const QByteArray archive = archiveAttributedString(text);
+    EXPECT_EQ(archive, encodeText(text)) << "the same bytes as the coder in any registry";
+    const ArchiveResult<AttributedString> read = unarchiveAttributedString(archive);
+    ASSERT_TRUE(read.ok()) << read.errorMessage().toStdString();
+    EXPECT_EQ(read.value(), text);
+
+    const QByteArray truncated = archive.left(archive.size() - 1);
+    const struct {
+        const char *name;
+        QByteArray data;
+    } refused[] = {
+        {"no bytes", QByteArray()},
+        {"bytes that are no archive", QByteArrayLiteral("plain text")},
+        {"a truncated archive", truncated},
+        {"an archive of a plain string", encodeArchive(ArchiveValue(QStringLiteral("text")))},
+    };
+    for (const auto &testCase : refused) {
+        EXPECT_FALSE(unarchiveAttributedString(testCase.data).ok()) << testCase.name;
+    }
+}
+
 }  // namespace

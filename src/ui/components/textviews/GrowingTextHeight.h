@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/textviews/TextViewText.h"
+#include "platform/text/TextAttributes.h"
 
 #include <QList>
 #include <QMarginsF>
@@ -19,7 +19,7 @@ namespace growing_text {
 struct LineMetrics {
     double verticalInsets = 0;    // content inset and text container inset, top and bottom
     double typingLineHeight = 0;  // line height of the typing font
-    std::optional<textview::ParagraphStyle> typingParagraphStyle;
+    std::optional<text::ParagraphStyle> typingParagraphStyle;
 };
 
 // The height of n lines: the insets, the first n laid-out line fragments, and typing-font lines for the

@@ -62,14 +62,15 @@ growing_text::LineMetrics QorGrowingTextView::lineMetrics() const
     const QMarginsF content = contentInset();
     const QMarginsF container = textContainerInset();
     metrics.verticalInsets = content.top() + content.bottom() + container.top() + container.bottom();
-    metrics.typingLineHeight = QFontMetricsF(typingAttributes().font.value_or(font())).lineSpacing();
+    metrics.typingLineHeight =
+        QFontMetricsF(textview::drawingFont(typingAttributes().font, font())).lineSpacing();
     metrics.typingParagraphStyle = typingAttributes().paragraphStyle;
     return metrics;
 }
 
 std::optional<growing_text::MeasuredContent> QorGrowingTextView::measureContent() const
 {
-    textview::AttributedString measured;
+    text::AttributedString measured;
     if (!isTextEmpty())
         measured = attributedText();
     else if (attributedPlaceholder() && !attributedPlaceholder()->isEmpty())
@@ -128,14 +129,13 @@ void QorGrowingTextView::setMinimumNumberOfLines(int lines)
     refreshHeightIfNeeded(false);
 }
 
-void QorGrowingTextView::setAttributedPlaceholder(
-    const std::optional<textview::AttributedString> &placeholder)
+void QorGrowingTextView::setAttributedPlaceholder(const std::optional<text::AttributedString> &placeholder)
 {
     QorPlaceholderTextView::setAttributedPlaceholder(placeholder);
     refreshHeightIfNeeded(false);
 }
 
-void QorGrowingTextView::setAttributedText(const textview::AttributedString &text)
+void QorGrowingTextView::setAttributedText(const text::AttributedString &text)
 {
     m_settingText = true;
     QorPlaceholderTextView::setAttributedText(text);

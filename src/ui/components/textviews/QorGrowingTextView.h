@@ -80,8 +80,8 @@ public:
     int minimumNumberOfLines() const { return m_minimumNumberOfLines; }
     void setMinimumNumberOfLines(int lines);
 
-    void setAttributedPlaceholder(const std::optional<textview::AttributedString> &placeholder) override;
-    void setAttributedText(const textview::AttributedString &text) override;
+    void setAttributedPlaceholder(const std::optional<text::AttributedString> &placeholder) override;
+    void setAttributedText(const text::AttributedString &text) override;
 
     void refreshHeightIfNeeded(bool animated);
     // Scrolls so that `rect` (content coordinates) lies inside the insets, with twice their margin.

@@ -1,5 +1,6 @@
 #include "ui/components/textviews/QorPlaceholderTextView.h"
 
+#include "platform/text/TextDocument.h"
 #include "ui/components/textviews/TextContainerLayout.h"
 
 #include <QApplication>
@@ -15,24 +16,24 @@ namespace components {
 
 namespace placeholder_text {
 
-textview::TextAttributes placeholderAttributes(const textview::TextAttributes &typingAttributes,
-                                               const QFont &viewFont, Qt::Alignment alignment,
-                                               QTextOption::WrapMode wrapMode, const QColor &color)
+text::TextAttributes placeholderAttributes(const text::TextAttributes &typingAttributes,
+                                           const QFont &viewFont, Qt::Alignment alignment,
+                                           QTextOption::WrapMode wrapMode, const QColor &color)
 {
-    textview::TextAttributes attributes = typingAttributes;
+    text::TextAttributes attributes = typingAttributes;
     if (!attributes.font)
-        attributes.font = viewFont;
+        attributes.font = text::Font::fromQFont(viewFont);
     if (!attributes.paragraphStyle) {
-        textview::ParagraphStyle style;
-        style.alignment = alignment;
-        style.wrapMode = wrapMode;
+        text::ParagraphStyle style;
+        style.alignment = text::textAlignment(alignment);
+        style.wrapMode = text::wrapMode(wrapMode);
         attributes.paragraphStyle = style;
     }
     attributes.foregroundColor = color;
     return attributes;
 }
 
-QRectF placeholderUsedRect(const textview::AttributedString &placeholder, double containerWidth,
+QRectF placeholderUsedRect(const text::AttributedString &placeholder, double containerWidth,
                            double lineFragmentPadding, const QFont &defaultFont)
 {
     const textview::TextContainerLayout layout(placeholder, containerWidth, defaultFont, 0,
@@ -76,11 +77,11 @@ void QorPlaceholderTextView::setPlaceholder(const std::optional<QString> &placeh
     if (!placeholder)
         setAttributedPlaceholder(std::nullopt);
     else
-        setAttributedPlaceholder(textview::AttributedString(*placeholder, placeholderAttributes()));
+        setAttributedPlaceholder(text::AttributedString(*placeholder, placeholderAttributes()));
 }
 
 void QorPlaceholderTextView::setAttributedPlaceholder(
-    const std::optional<textview::AttributedString> &placeholder)
+    const std::optional<text::AttributedString> &placeholder)
 {
     m_attributedPlaceholder = placeholder;
     if (isTextEmpty())
@@ -94,14 +95,14 @@ void QorPlaceholderTextView::setPlaceholderColor(const QColor &color)
     rebuildPlaceholder();
 }
 
-textview::TextAttributes QorPlaceholderTextView::placeholderAttributes() const
+text::TextAttributes QorPlaceholderTextView::placeholderAttributes() const
 {
     return placeholder_text::placeholderAttributes(m_typingAttributes, font(), m_textAlignment,
                                                    document()->defaultTextOption().wrapMode(),
                                                    m_placeholderColor);
 }
 
-QRectF QorPlaceholderTextView::placeholderUsedRect(const textview::AttributedString &placeholder) const
+QRectF QorPlaceholderTextView::placeholderUsedRect(const text::AttributedString &placeholder) const
 {
     return placeholder_text::placeholderUsedRect(placeholder, textContainerWidth(),
                                                  m_insets.lineFragmentPadding, font());
@@ -115,7 +116,7 @@ bool QorPlaceholderTextView::isTextEmpty() const
 void QorPlaceholderTextView::rebuildPlaceholder()
 {
     if (const std::optional<QString> plain = placeholder())
-        setAttributedPlaceholder(textview::AttributedString(*plain, placeholderAttributes()));
+        setAttributedPlaceholder(text::AttributedString(*plain, placeholderAttributes()));
 }
 
 void QorPlaceholderTextView::setTextAlignment(Qt::Alignment alignment)
@@ -125,26 +126,26 @@ void QorPlaceholderTextView::setTextAlignment(Qt::Alignment alignment)
     rebuildPlaceholder();
 }
 
-void QorPlaceholderTextView::setTypingAttributes(const textview::TextAttributes &attributes)
+void QorPlaceholderTextView::setTypingAttributes(const text::TextAttributes &attributes)
 {
     m_typingAttributes = attributes;
     QTextCharFormat format;
     if (attributes.font)
-        format.setFont(*attributes.font, QTextCharFormat::FontPropertiesAll);
+        format.setFont(attributes.font->toQFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
     if (attributes.foregroundColor)
         format.setForeground(*attributes.foregroundColor);
     mergeCurrentCharFormat(format);
     rebuildPlaceholder();
 }
 
-textview::AttributedString QorPlaceholderTextView::attributedText() const
+text::AttributedString QorPlaceholderTextView::attributedText() const
 {
-    return textview::documentText(*document());
+    return text::documentText(*document());
 }
 
-void QorPlaceholderTextView::setAttributedText(const textview::AttributedString &text)
+void QorPlaceholderTextView::setAttributedText(const text::AttributedString &text)
 {
-    textview::setDocumentText(*document(), text, font());
+    text::setDocumentText(*document(), text, font());
     applyInsets();
     viewport()->update();
 }
@@ -192,7 +193,7 @@ QRect QorPlaceholderTextView::caretRect() const
         return base;
     // Qt gives an empty document's cursor no line to sit on, so the caret takes the first line's place:
     // the top of the text area, one line of the typing font high.
-    const QFont typingFont = m_typingAttributes.font.value_or(font());
+    const QFont typingFont = textview::drawingFont(m_typingAttributes.font, font());
     const double top = m_insets.documentMargins().top() - verticalScrollBar()->value();
     QRect caret(0, int(std::lround(top)), m_normalCursorWidth,
                 int(std::ceil(QFontMetricsF(typingFont).height())));

@@ -16,13 +16,13 @@ namespace placeholder_text {
 
 // The attributes of a placeholder built from plain text: the typing attributes, with the view's font and
 // a paragraph style of the view's alignment and wrapping where they have none, and always `color`.
-textview::TextAttributes placeholderAttributes(const textview::TextAttributes &typingAttributes,
-                                               const QFont &viewFont, Qt::Alignment alignment,
-                                               QTextOption::WrapMode wrapMode, const QColor &color);
+text::TextAttributes placeholderAttributes(const text::TextAttributes &typingAttributes,
+                                           const QFont &viewFont, Qt::Alignment alignment,
+                                           QTextOption::WrapMode wrapMode, const QColor &color);
 
 // The rectangle the placeholder uses when laid out whole in a container of the given width, padding
 // included, in container coordinates.
-QRectF placeholderUsedRect(const textview::AttributedString &placeholder, double containerWidth,
+QRectF placeholderUsedRect(const text::AttributedString &placeholder, double containerWidth,
                            double lineFragmentPadding, const QFont &defaultFont);
 
 // The caret's x while the placeholder shows: at the placeholder's start edge (its right edge in a
@@ -47,24 +47,24 @@ public:
     void setPlaceholder(const std::optional<QString> &placeholder);
     QString placeholderString() const { return placeholder().value_or(QString()); }
     void setPlaceholderString(const QString &placeholder) { setPlaceholder(placeholder); }
-    const std::optional<textview::AttributedString> &attributedPlaceholder() const
+    const std::optional<text::AttributedString> &attributedPlaceholder() const
     {
         return m_attributedPlaceholder;
     }
-    virtual void setAttributedPlaceholder(const std::optional<textview::AttributedString> &placeholder);
+    virtual void setAttributedPlaceholder(const std::optional<text::AttributedString> &placeholder);
     QColor placeholderColor() const { return m_placeholderColor; }
     void setPlaceholderColor(const QColor &color);
-    textview::TextAttributes placeholderAttributes() const;
+    text::TextAttributes placeholderAttributes() const;
     QMarginsF placeholderInsets() const { return m_insets.placeholderInsets(); }
-    QRectF placeholderUsedRect(const textview::AttributedString &placeholder) const;
+    QRectF placeholderUsedRect(const text::AttributedString &placeholder) const;
     bool isTextEmpty() const;
 
     Qt::Alignment textAlignment() const { return m_textAlignment; }
     void setTextAlignment(Qt::Alignment alignment);
-    const textview::TextAttributes &typingAttributes() const { return m_typingAttributes; }
-    void setTypingAttributes(const textview::TextAttributes &attributes);
-    textview::AttributedString attributedText() const;
-    virtual void setAttributedText(const textview::AttributedString &text);
+    const text::TextAttributes &typingAttributes() const { return m_typingAttributes; }
+    void setTypingAttributes(const text::TextAttributes &attributes);
+    text::AttributedString attributedText() const;
+    virtual void setAttributedText(const text::AttributedString &text);
 
     QMarginsF contentInset() const { return m_insets.contentInset; }
     void setContentInset(const QMarginsF &inset);
@@ -93,10 +93,10 @@ private:
     void updateCaretMode();
     bool caretFollowsPlaceholder() const;
 
-    std::optional<textview::AttributedString> m_attributedPlaceholder;
+    std::optional<text::AttributedString> m_attributedPlaceholder;
     QColor m_placeholderColor = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 1.0f);
     Qt::Alignment m_textAlignment = Qt::AlignLeft;
-    textview::TextAttributes m_typingAttributes;
+    text::TextAttributes m_typingAttributes;
     textview::TextViewInsets m_insets;
     int m_normalCursorWidth = 1;
     bool m_caretBlinkOn = true;

@@ -1,5 +1,7 @@
 #include "ui/components/textviews/ReadMoreTextView.h"
 
+#include "platform/text/TextDocument.h"
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
@@ -48,7 +50,7 @@ void ReadMoreTextView::setText(const QString &text)
     setNeedsLayout();
 }
 
-void ReadMoreTextView::setAttributedText(const textview::AttributedString &text)
+void ReadMoreTextView::setAttributedText(const text::AttributedString &text)
 {
     m_trimming.setAttributedText(text);
     showDisplayedText();
@@ -79,11 +81,11 @@ void ReadMoreTextView::layoutIfNeeded()
 
 void ReadMoreTextView::showDisplayedText()
 {
-    const textview::AttributedString shown = m_trimming.visibleText();
+    const text::AttributedString shown = m_trimming.visibleText();
     if (shown == m_shown)
         return;
     m_shown = shown;
-    textview::setDocumentText(*document(), shown, font());
+    text::setDocumentText(*document(), shown, font());
     document()->setDocumentMargin(0);
 }
 

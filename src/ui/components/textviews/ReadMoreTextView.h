@@ -38,21 +38,21 @@ public:
     void setMaximumNumberOfLines(int lines) { m_trimming.setMaximumNumberOfLines(lines); }
     std::optional<QString> readMoreText() const { return m_trimming.readMoreText(); }
     void setReadMoreText(const std::optional<QString> &text) { m_trimming.setReadMoreText(text); }
-    const std::optional<textview::AttributedString> &attributedReadMoreText() const
+    const std::optional<text::AttributedString> &attributedReadMoreText() const
     {
         return m_trimming.attributedReadMoreText();
     }
-    void setAttributedReadMoreText(const std::optional<textview::AttributedString> &text)
+    void setAttributedReadMoreText(const std::optional<text::AttributedString> &text)
     {
         m_trimming.setAttributedReadMoreText(text);
     }
     std::optional<QString> readLessText() const { return m_trimming.readLessText(); }
     void setReadLessText(const std::optional<QString> &text) { m_trimming.setReadLessText(text); }
-    const std::optional<textview::AttributedString> &attributedReadLessText() const
+    const std::optional<text::AttributedString> &attributedReadLessText() const
     {
         return m_trimming.attributedReadLessText();
     }
-    void setAttributedReadLessText(const std::optional<textview::AttributedString> &text)
+    void setAttributedReadLessText(const std::optional<text::AttributedString> &text)
     {
         m_trimming.setAttributedReadLessText(text);
     }
@@ -67,9 +67,9 @@ public:
 
     // The owner's text; a plain string gets the view's font and text colour.
     void setText(const QString &text);
-    void setAttributedText(const textview::AttributedString &text);
+    void setAttributedText(const text::AttributedString &text);
     // What the view holds now, suffix included.
-    const textview::AttributedString &attributedText() const { return m_trimming.displayedText(); }
+    const text::AttributedString &attributedText() const { return m_trimming.displayedText(); }
     // Text colour for plain strings; none gives the "mywhitelabel" colour.
     void setTextColor(const std::optional<QColor> &color) { m_trimming.setTextColor(color); }
 
@@ -102,7 +102,7 @@ private:
     ReadMoreTrimming m_trimming;
     TagClickedCallback m_tagClicked;
     SizeChangeCallback m_onSizeChange = [](ReadMoreTextView &) {};
-    textview::AttributedString m_shown;
+    text::AttributedString m_shown;
     bool m_layoutRequested = false;
     bool m_layoutScheduled = false;
     bool m_pressTaken = false;

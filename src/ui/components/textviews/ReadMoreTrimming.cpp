@@ -51,22 +51,21 @@ void ReadMoreTrimming::requestLayout()
 
 void ReadMoreTrimming::setupDefaults()
 {
-    textview::AttributedString suffix(QStringLiteral("... "));
-    textview::TextAttributes word;
+    text::AttributedString suffix(QStringLiteral("... "));
+    text::TextAttributes word;
     word.foregroundColor = ui::namedColor(QStringLiteral("mylightgray"));
-    word.font = m_font;
-    suffix.append(textview::AttributedString(readMoreWord(), word));
+    word.font = text::Font::fromQFont(m_font);
+    suffix.append(text::AttributedString(readMoreWord(), word));
     m_readMore = suffix;
     requestLayout();
 }
 
-textview::AttributedString
-ReadMoreTrimming::attributedStringWithDefaultAttributes(const QString &string) const
+text::AttributedString ReadMoreTrimming::attributedStringWithDefaultAttributes(const QString &string) const
 {
-    textview::TextAttributes attributes;
-    attributes.font = m_font;
+    text::TextAttributes attributes;
+    attributes.font = text::Font::fromQFont(m_font);
     attributes.foregroundColor = m_textColor.value_or(ui::namedColor(QStringLiteral("mywhitelabel")));
-    return textview::AttributedString(string, attributes);
+    return text::AttributedString(string, attributes);
 }
 
 void ReadMoreTrimming::setMaximumNumberOfLines(int lines)
@@ -76,7 +75,7 @@ void ReadMoreTrimming::setMaximumNumberOfLines(int lines)
     requestLayout();
 }
 
-void ReadMoreTrimming::setAttributedReadMoreText(const std::optional<textview::AttributedString> &text)
+void ReadMoreTrimming::setAttributedReadMoreText(const std::optional<text::AttributedString> &text)
 {
     m_readMore = text;
     requestLayout();
@@ -93,7 +92,7 @@ void ReadMoreTrimming::setReadMoreText(const std::optional<QString> &text)
                                    : std::nullopt);
 }
 
-void ReadMoreTrimming::setAttributedReadLessText(const std::optional<textview::AttributedString> &text)
+void ReadMoreTrimming::setAttributedReadLessText(const std::optional<text::AttributedString> &text)
 {
     m_readLess = text;
     requestLayout();
@@ -138,7 +137,7 @@ void ReadMoreTrimming::setText(const QString &text)
     m_original = m_storage;
 }
 
-void ReadMoreTrimming::setAttributedText(const textview::AttributedString &text)
+void ReadMoreTrimming::setAttributedText(const text::AttributedString &text)
 {
     m_storage = text;
     m_original = m_storage;
@@ -149,7 +148,7 @@ std::unique_ptr<textview::TextContainerLayout> ReadMoreTrimming::containerLayout
     return std::make_unique<textview::TextContainerLayout>(m_storage, width, m_font, m_containerMaximumLines);
 }
 
-textview::AttributedString ReadMoreTrimming::visibleText() const
+text::AttributedString ReadMoreTrimming::visibleText() const
 {
     if (m_containerMaximumLines <= 0)
         return m_storage;
@@ -159,7 +158,7 @@ textview::AttributedString ReadMoreTrimming::visibleText() const
 void ReadMoreTrimming::layout()
 {
     if (m_needsUpdateTrim) {
-        setAttributedText(m_original.value_or(textview::AttributedString()));
+        setAttributedText(m_original.value_or(text::AttributedString()));
         m_needsUpdateTrim = false;
     }
     if (m_shouldTrim && m_readMore)
@@ -192,7 +191,7 @@ void ReadMoreTrimming::showFullText()
     setShouldTrim(false);
     m_containerMaximumLines = 0;
     if (m_original) {
-        textview::AttributedString full = *m_original;
+        text::AttributedString full = *m_original;
         setAttributedText(*m_original);
         const int length = m_storage.length();
         if (m_readLess)

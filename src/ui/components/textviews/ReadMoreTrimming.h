@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ui/components/textviews/TextViewText.h"
+#include "platform/text/AttributedString.h"
 
+#include <QFont>
 #include <QMarginsF>
 #include <QPointF>
 
@@ -61,16 +62,16 @@ public:
 
     // "... " followed by the localised read-more word in the "mylightgray" colour.
     void setupDefaults();
-    textview::AttributedString attributedStringWithDefaultAttributes(const QString &string) const;
+    text::AttributedString attributedStringWithDefaultAttributes(const QString &string) const;
 
     int maximumNumberOfLines() const { return m_maximumNumberOfLines; }
     void setMaximumNumberOfLines(int lines);
-    const std::optional<textview::AttributedString> &attributedReadMoreText() const { return m_readMore; }
-    void setAttributedReadMoreText(const std::optional<textview::AttributedString> &text);
+    const std::optional<text::AttributedString> &attributedReadMoreText() const { return m_readMore; }
+    void setAttributedReadMoreText(const std::optional<text::AttributedString> &text);
     std::optional<QString> readMoreText() const;
     void setReadMoreText(const std::optional<QString> &text);
-    const std::optional<textview::AttributedString> &attributedReadLessText() const { return m_readLess; }
-    void setAttributedReadLessText(const std::optional<textview::AttributedString> &text);
+    const std::optional<text::AttributedString> &attributedReadLessText() const { return m_readLess; }
+    void setAttributedReadLessText(const std::optional<text::AttributedString> &text);
     std::optional<QString> readLessText() const;
     void setReadLessText(const std::optional<QString> &text);
     bool shouldTrim() const { return m_shouldTrim; }
@@ -85,14 +86,14 @@ public:
 
     // The owner's text. Setting it also sets the displayed text.
     void setText(const QString &text);
-    void setAttributedText(const textview::AttributedString &text);
-    const std::optional<textview::AttributedString> &originalAttributedText() const { return m_original; }
+    void setAttributedText(const text::AttributedString &text);
+    const std::optional<text::AttributedString> &originalAttributedText() const { return m_original; }
     int originalTextLength() const { return m_original ? m_original->length() : 0; }
     // What the view shows (its text storage), and the container's current line limit (0: none).
-    const textview::AttributedString &displayedText() const { return m_storage; }
+    const text::AttributedString &displayedText() const { return m_storage; }
     int containerMaximumLines() const { return m_containerMaximumLines; }
     // The displayed text as far as it is laid out within the line limit.
-    textview::AttributedString visibleText() const;
+    text::AttributedString visibleText() const;
 
     void layout();
     double intrinsicHeight() const { return intrinsicHeightForWidth(m_width); }
@@ -121,16 +122,16 @@ private:
     std::optional<QColor> m_textColor;
     double m_width = 0;
     int m_maximumNumberOfLines = 0;
-    std::optional<textview::AttributedString> m_readMore;
-    std::optional<textview::AttributedString> m_readLess;
+    std::optional<text::AttributedString> m_readMore;
+    std::optional<text::AttributedString> m_readLess;
     bool m_shouldTrim = false;
     QMarginsF m_readMorePadding;
     QMarginsF m_readLessPadding;
     std::optional<double> m_cachedHeight;
     bool m_needsUpdateTrim = false;
     int m_originalMaximumNumberOfLines = 0;
-    std::optional<textview::AttributedString> m_original;
-    textview::AttributedString m_storage;
+    std::optional<text::AttributedString> m_original;
+    text::AttributedString m_storage;
     int m_containerMaximumLines = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/components/textviews/TextContainerLayout.h"
 
+#include "platform/text/TextDocument.h"
 #include "ui/components/textviews/TextViewInsets.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,13 +14,14 @@ namespace components {
 
 namespace textview {
 
-TextContainerLayout::TextContainerLayout(const AttributedString &text, double width, const QFont &defaultFont,
-                                         int maximumLines, double lineFragmentPadding)
+TextContainerLayout::TextContainerLayout(const text::AttributedString &text, double width,
+                                         const QFont &defaultFont, int maximumLines,
+                                         double lineFragmentPadding)
     : m_textLength(text.length()), m_padding(lineFragmentPadding)
 {
     m_document.setDocumentMargin(0);
     m_document.setUndoRedoEnabled(false);
-    setDocumentText(m_document, text, defaultFont);
+    text::setDocumentText(m_document, text, defaultFont);
     applyDocumentMargins(m_document, QMarginsF(lineFragmentPadding, 0, lineFragmentPadding, 0));
     m_document.setTextWidth(std::max(0.0, width));
     const double documentHeight = m_document.documentLayout()->documentSize().height();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/components/textviews/TextViewText.h"
+#include "platform/text/AttributedString.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -22,7 +22,7 @@ namespace textview {
 class TextContainerLayout {
 public:
     // `maximumLines` 0 means no limit.
-    TextContainerLayout(const AttributedString &text, double width, const QFont &defaultFont,
+    TextContainerLayout(const text::AttributedString &text, double width, const QFont &defaultFont,
                         int maximumLines = 0, double lineFragmentPadding = 0);
     TextContainerLayout(const TextContainerLayout &) = delete;
     TextContainerLayout &operator=(const TextContainerLayout &) = delete;

@@ -15,7 +15,7 @@
 using namespace components;
 
 using growing_text::LineMetrics;
-using textview::ParagraphStyle;
+using text::ParagraphStyle;
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
     const double start = view->height();
     delegate.calls.clear();
 
-    textview::AttributedString two(lines(2));
+    text::AttributedString two(lines(2));
     view->setAttributedText(two);
     const double grown = view->height();
     ASSERT_GT(grown, start);
@@ -229,7 +229,7 @@ TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
     EXPECT_EQ(blocks.last(), std::make_pair(start, grown));
 
     delegate.calls.clear();
-    view->setAttributedText(textview::AttributedString(QStringLiteral("other 1\nother 2")));
+    view->setAttributedText(text::AttributedString(QStringLiteral("other 1\nother 2")));
     EXPECT_TRUE(delegate.calls.isEmpty()) << "same height: no delegate call";
     view->setGrowingTextViewDelegate(nullptr);
 }
@@ -243,15 +243,15 @@ TEST(QorGrowingTextView, animatedChangeReportsWhenTheAnimationEnds)
     view->refreshHeightIfNeeded(false);
 
     // A bigger typing font raises the empty view's height without refreshing it.
-    textview::TextAttributes typing;
-    typing.font = textViewTestFont(28);
+    text::TextAttributes typing;
+    typing.font = textViewTestTextFont(28);
     view->setTypingAttributes(typing);
     delegate.calls.clear();
     view->refreshHeightIfNeeded(true);
     ASSERT_EQ(delegate.calls.size(), 1) << "only will-change until the animation ends";
 
     // A newer change cuts the first one short; the first still reports its end, before the second.
-    typing.font = textViewTestFont(40);
+    typing.font = textViewTestTextFont(40);
     view->setTypingAttributes(typing);
     view->refreshHeightIfNeeded(true);
     QElapsedTimer timer;
@@ -283,7 +283,7 @@ TEST(QorGrowingTextView, heightGoesWhereTheOwnerKeepsIt)
     layout->addWidget(inLayout);
     host.resize(300, 400);
     inLayout->setAnimateHeightChange(false);
-    inLayout->setAttributedText(textview::AttributedString(lines(3)));
+    inLayout->setAttributedText(text::AttributedString(lines(3)));
     EXPECT_EQ(inLayout->sizeHint().height(), int(inLayout->calculatedHeight()));
 
     // Free: the frame changes, the origin stays.
@@ -291,7 +291,7 @@ TEST(QorGrowingTextView, heightGoesWhereTheOwnerKeepsIt)
     auto *free = new QorGrowingTextView(&parent);
     free->setFont(textViewTestFont());
     free->setGeometry(12, 34, 300, 10);
-    free->setAttributedText(textview::AttributedString(lines(2)));
+    free->setAttributedText(text::AttributedString(lines(2)));
     EXPECT_EQ(free->pos(), QPoint(12, 34));
     EXPECT_EQ(free->height(), int(free->calculatedHeight()));
 }

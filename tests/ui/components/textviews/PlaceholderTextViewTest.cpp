@@ -12,8 +12,8 @@
 
 using namespace components;
 
-using textview::AttributedString;
-using textview::TextAttributes;
+using text::AttributedString;
+using text::TextAttributes;
 
 namespace {
 
@@ -60,22 +60,22 @@ TEST(PlaceholderText, attributesFillOnlyWhatTypingAttributesLack)
 
     const TextAttributes plain =
         placeholder_text::placeholderAttributes({}, viewFont, Qt::AlignHCenter, QTextOption::WordWrap, grey);
-    EXPECT_EQ(plain.font, viewFont);
+    EXPECT_EQ(plain.font, text::Font::fromQFont(viewFont));
     ASSERT_TRUE(plain.paragraphStyle);
-    EXPECT_EQ(plain.paragraphStyle->alignment, Qt::AlignHCenter);
-    EXPECT_EQ(plain.paragraphStyle->wrapMode, QTextOption::WordWrap);
+    EXPECT_EQ(plain.paragraphStyle->alignment, text::TextAlignment::Center);
+    EXPECT_EQ(plain.paragraphStyle->wrapMode, text::WrapMode::WordBoundary);
     EXPECT_EQ(plain.foregroundColor, grey);
 
     TextAttributes typing;
-    typing.font = typingFont;
+    typing.font = text::Font::fromQFont(typingFont);
     typing.foregroundColor = QColor(Qt::red);
-    textview::ParagraphStyle right;
-    right.alignment = Qt::AlignRight;
+    text::ParagraphStyle right;
+    right.alignment = text::TextAlignment::Right;
     typing.paragraphStyle = right;
     const TextAttributes styled =
         placeholder_text::placeholderAttributes(typing, viewFont, Qt::AlignLeft, QTextOption::WordWrap, grey);
-    EXPECT_EQ(styled.font, typingFont);
-    EXPECT_EQ(styled.paragraphStyle->alignment, Qt::AlignRight);
+    EXPECT_EQ(styled.font, text::Font::fromQFont(typingFont));
+    EXPECT_EQ(styled.paragraphStyle->alignment, text::TextAlignment::Right);
     EXPECT_EQ(styled.foregroundColor, grey) << "the colour never comes from the typing attributes";
 }
 
@@ -99,8 +99,8 @@ TEST(PlaceholderText, caretSitsAtThePlaceholdersStartEdge)
     };
     for (const auto &row : table) {
         TextAttributes attributes;
-        textview::ParagraphStyle style;
-        style.alignment = row.alignment;
+        text::ParagraphStyle style;
+        style.alignment = text::textAlignment(row.alignment);
         attributes.paragraphStyle = style;
         const QRectF used =
             placeholder_text::placeholderUsedRect(AttributedString(text, attributes), width, padding, font);
@@ -131,13 +131,41 @@ TEST(QorPlaceholderTextView, placeholderFollowsItsSources)
     EXPECT_EQ(view->placeholder(), QStringLiteral("Custom"));
     view->setFont(textViewTestFont(12));
     EXPECT_EQ(view->attributedPlaceholder()->attributesAt(0).foregroundColor, QColor(Qt::blue));
-    EXPECT_EQ(view->attributedPlaceholder()->attributesAt(0).font, textViewTestFont(12));
+    EXPECT_EQ(view->attributedPlaceholder()->attributesAt(0).font, textViewTestTextFont(12));
 
     view->setTextAlignment(Qt::AlignHCenter);
-    EXPECT_EQ(view->attributedPlaceholder()->attributesAt(0).paragraphStyle->alignment, Qt::AlignHCenter);
+    EXPECT_EQ(view->attributedPlaceholder()->attributesAt(0).paragraphStyle->alignment,
+              text::TextAlignment::Center);
 
     view->setPlaceholder(std::nullopt);
     EXPECT_FALSE(view->attributedPlaceholder());
+}
+
+TEST(QorPlaceholderTextView, attributedTextComesBackAsItWasSet)
+{
+    auto view = makeView();
+    text::ParagraphStyle centred;
+    centred.alignment = text::TextAlignment::Center;
+    centred.lineSpacing = 3;
+    text::ParagraphStyle right;
+    right.alignment = text::TextAlignment::Right;
+    TextAttributes first;
+    first.font = textViewTestTextFont();
+    first.foregroundColor = QColor(Qt::darkRed);
+    first.paragraphStyle = centred;
+    TextAttributes second;
+    second.font = textViewTestTextFont(18);
+    second.paragraphStyle = right;
+    AttributedString text(QStringLiteral("Centred\n"), first);
+    text.append(AttributedString(QStringLiteral("right"), second));
+
+    view->setAttributedText(text);
+    const AttributedString back = view->attributedText();
+    EXPECT_EQ(back, text);
+    // The line break belongs to the paragraph it ends, in that paragraph's style and colour.
+    EXPECT_EQ(back.attributesAt(7).paragraphStyle, centred);
+    EXPECT_EQ(back.attributesAt(7).foregroundColor, QColor(Qt::darkRed));
+    EXPECT_EQ(back.attributesAt(8).paragraphStyle, right);
 }
 
 TEST(QorPlaceholderTextView, drawnOnlyWhileTheTextIsEmpty)

@@ -12,7 +12,7 @@
 
 using namespace components;
 
-using textview::AttributedString;
+using text::AttributedString;
 using textview::TextContainerLayout;
 
 namespace {
@@ -288,8 +288,8 @@ TEST(ReadMoreTextView, pressesGoToSuffixHashtagLinkOrThrough)
 
     AttributedString text =
         view->trimming().attributedStringWithDefaultAttributes(QStringLiteral("Morning #sketch at "));
-    textview::TextAttributes link;
-    link.font = textViewTestFont();
+    text::TextAttributes link;
+    link.font = textViewTestTextFont();
     link.link = QStringLiteral("x-unknown:example");  // never handed to the system
     text.append(AttributedString(QStringLiteral("example"), link));
     text.append(view->trimming().attributedStringWithDefaultAttributes(QStringLiteral(" ") + kLongText));

@@ -1,7 +1,7 @@
 #include "TextViewTestFont.h"
 
+#include "platform/text/TextDocument.h"
 #include "ui/components/textviews/TextContainerLayout.h"
-#include "ui/components/textviews/TextViewText.h"
 
 #include <QFontMetricsF>
 #include <QTextDocument>
@@ -10,8 +10,8 @@
 
 using namespace components;
 
-using textview::AttributedString;
-using textview::TextAttributes;
+using text::AttributedString;
+using text::TextAttributes;
 using textview::TextContainerLayout;
 
 namespace {
@@ -61,17 +61,17 @@ TEST(AttributedString, roundTripsThroughADocument)
 {
     TextAttributes link;
     link.link = QStringLiteral("https://example.org");
-    link.font = textViewTestFont();
+    link.font = textViewTestTextFont();
     TextAttributes plain;
-    plain.font = textViewTestFont();
+    plain.font = textViewTestTextFont();
     plain.foregroundColor = QColor(Qt::darkGreen);
     AttributedString text(QStringLiteral("first line\nsee "), plain);
     text.append(AttributedString(QStringLiteral("here"), link));
 
     QTextDocument document;
-    textview::setDocumentText(document, text, textViewTestFont());
+    text::setDocumentText(document, text, textViewTestFont());
     EXPECT_EQ(document.toPlainText(), text.string());
-    const AttributedString back = textview::documentText(document);
+    const AttributedString back = text::documentText(document);
     EXPECT_EQ(back.string(), text.string());
     EXPECT_EQ(back.attributesAt(16).link, QStringLiteral("https://example.org"));
     EXPECT_EQ(back.attributesAt(2).foregroundColor, QColor(Qt::darkGreen));

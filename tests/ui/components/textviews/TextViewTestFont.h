@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include "platform/text/TextAttributes.h"
+
 #include <QFont>
 #include <QFontDatabase>
+#include <QStringList>
 
 // A font that measures the same on every machine: DejaVu Sans from the system fonts when present.
 inline QFont textViewTestFont(int pixelSize = 14)
@@ -17,4 +19,10 @@ inline QFont textViewTestFont(int pixelSize = 14)
     font.setPixelSize(pixelSize);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// The same font as attributed text carries it.
+inline text::Font textViewTestTextFont(int pixelSize = 14)
+{
+    return text::Font::fromQFont(textViewTestFont(pixelSize));
 }
