@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace components;
@@ -28,6 +29,19 @@ void waitFor(int milliseconds)
     while (timer.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the event loop until `condition` holds or five seconds pass: slides take 0.3 s of wall time, which
+// a loaded machine can stretch.
+bool waitUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return condition();
 }
 
 void click(QWidget *widget, const QPoint &at)
@@ -70,6 +84,10 @@ protected:
                          changes.append({selection, column});
                      });
         waitFor(300);
+        // The slide-in has ended once the sheet rests on the bottom edge.
+        waitUntil([picker] {
+            return picker->backgroundView()->geometry().bottom() == picker->height() - 1;
+        });
         return picker;
     }
 
@@ -95,7 +113,7 @@ TEST_F(TiqPickerTest, doneReportsTheDefaultSelectionAsGiven)
     picker->done();
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(cancels, 0);
-    waitFor(300);
+    waitUntil([&] { return picker.isNull(); });
     EXPECT_TRUE(picker.isNull());
 }
 
@@ -128,7 +146,7 @@ TEST_F(TiqPickerTest, onlyAClickOnTheDimmedAreaCancels)
     click(picker, QPoint(200, 100));
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(reported.isEmpty());
-    waitFor(300);
+    waitUntil([&] { return picker.isNull(); });
     EXPECT_TRUE(picker.isNull());
 }
 
