@@ -8,6 +8,7 @@
 #include "app/environment/Flavour.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/RecordName.h"
@@ -43,7 +44,8 @@ bool fillLibrary(PersistenceManager &manager)
     auto context = manager.mainThreadManagedObjectContext();
     std::vector<std::shared_ptr<Folder>> folders;
     for (int i = 0; i < kFolders; ++i) {
-        auto group = manager.factories().availableFolderGroup(i == 0 ? nullptr : folders[(i - 1) / 10], *context, false);
+        auto group = manager.factories().availableFolderGroup(i == 0 ? nullptr : folders[(i - 1) / 10],
+                                                              *context, false);
         auto folder = manager.factories().createFolder(group, QStringLiteral("F%1").arg(i), *context, false,
                                                        QString(), 0, 0);
         folder->setRecordName(folderName(i));
@@ -82,8 +84,8 @@ struct ReferenceLibrary {
                 "INSERT INTO folder VALUES('" + folderName(i).toUtf8() + "','" + parent + "')";
             sqlite3_exec(db, folder.constData(), nullptr, nullptr, nullptr);
             for (int n = 0; n < kNotesPerFolder; ++n) {
-                const QByteArray note = "INSERT INTO note VALUES('Note." + QByteArray::number(i * 100 + n) + "','" +
-                                        folderName(i).toUtf8() + "')";
+                const QByteArray note = "INSERT INTO note VALUES('Note." + QByteArray::number(i * 100 + n) +
+                                        "','" + folderName(i).toUtf8() + "')";
                 sqlite3_exec(db, note.constData(), nullptr, nullptr, nullptr);
             }
         }
@@ -104,7 +106,8 @@ struct ReferenceLibrary {
         sqlite3_reset(statement);
         sqlite3_bind_text(statement, 1, tag.constData(), int(tag.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(statement) == SQLITE_ROW)
-            names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+            names.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
         return names;
     }
 
@@ -145,7 +148,8 @@ double readEveryRow(const QString &folder)
         sqlite3_finalize(list);
         for (const QString &table : tables) {
             sqlite3_stmt *rows = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").toUtf8().constData(), -1, &rows, nullptr);
+            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").toUtf8().constData(), -1, &rows,
+                               nullptr);
             while (sqlite3_step(rows) == SQLITE_ROW) {
             }
             sqlite3_finalize(rows);
@@ -179,7 +183,12 @@ int main(int argc, char **argv)
         int found = 0;
         const double ours = millisecondsOf([&] { found = int(notesInFolderTree(*root, context).size()); }, 5);
         QStringList names;
-        const double ref = millisecondsOf([&] { names.clear(); reference.walk(folderName(0), names); }, 5);
+        const double ref = millisecondsOf(
+            [&] {
+                names.clear();
+                reference.walk(folderName(0), names);
+            },
+            5);
         if (found != kFolders * kNotesPerFolder || names.size() != found) {
             std::fprintf(stderr, "walks found %d and %d notes\n", found, int(names.size()));
             return 1;

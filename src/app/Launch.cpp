@@ -13,11 +13,13 @@ namespace app {
 LaunchFolders LaunchFolders::standard()
 {
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), caches + QStringLiteral("/tmp"),
-            caches + QStringLiteral("/notes"), caches + QStringLiteral("/fonts")};
+    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            caches + QStringLiteral("/tmp"), caches + QStringLiteral("/notes"),
+            caches + QStringLiteral("/fonts")};
 }
 
-persistence::Result<std::shared_ptr<persistence::PersistenceManager>> openPersistence(const LaunchFolders &folders)
+persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
+openPersistence(const LaunchFolders &folders)
 {
     if (!QDir().mkpath(folders.data))
         return persistence::PersistenceError{
@@ -34,7 +36,8 @@ int registerExtractedFonts(const QString &fontsFolder)
 {
     int registered = 0;
     const QDir folder(fontsFolder);
-    for (const QString &name : folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+    for (const QString &name :
+         folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
         if (QFontDatabase::addApplicationFont(folder.filePath(name)) >= 0)
             ++registered;
     }

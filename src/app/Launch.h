@@ -28,7 +28,8 @@ struct LaunchFolders {
 
 // Opens the stores and makes the contexts; publishes the manager as the process-wide one. A store that
 // cannot be loaded gives its error (naming the file) and leaves every file as it was.
-persistence::Result<std::shared_ptr<persistence::PersistenceManager>> openPersistence(const LaunchFolders &folders);
+persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
+openPersistence(const LaunchFolders &folders);
 
 // The rest of the launch, once the stores are open: leftover temporary files removed, the sync flag
 // cleared, the extracted fonts registered with the application's font database, the caches of deleted

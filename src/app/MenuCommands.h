@@ -10,6 +10,7 @@ bool canPerform(MenuCommand command, const MainWindowInterface *window);
 
 // Forwards an enabled command to the window; without a window, "Open PDF" runs `openWindow`, which
 // makes one and hands the command on once its library grid is on screen.
-void performCommand(MenuCommand command, MainWindowInterface *window, const std::function<void()> &openWindow);
+void performCommand(MenuCommand command, MainWindowInterface *window,
+                    const std::function<void()> &openWindow);
 
 }  // namespace app

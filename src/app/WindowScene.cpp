@@ -47,9 +47,10 @@ bool WindowScene::restoreFromActivity(const UserActivity &activity)
 {
     const QVariant recordName = activity.userInfo.value(QStringLiteral("recordname"));
     const QVariant index = activity.userInfo.value(QStringLiteral("index"));
-    const bool isDocumentActivity = activity.title == QLatin1String(kDocumentActivityTitle) &&
-                                    recordName.typeId() == QMetaType::QString && index.canConvert<int>() &&
-                                    (index.typeId() == QMetaType::Int || index.typeId() == QMetaType::LongLong);
+    const bool isDocumentActivity =
+        activity.title == QLatin1String(kDocumentActivityTitle) &&
+        recordName.typeId() == QMetaType::QString && index.canConvert<int>() &&
+        (index.typeId() == QMetaType::Int || index.typeId() == QMetaType::LongLong);
     if (!isDocumentActivity || !m_manager) {
         qInfo().noquote() << "Failed to restore from" << activity.title << activity.userInfo;
         return false;

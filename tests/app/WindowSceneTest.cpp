@@ -1,7 +1,7 @@
+#include "app/WindowScene.h"
 #include "app/MenuCommands.h"
 #include "app/PushRouting.h"
 #include "app/SyncManagerInterface.h"
-#include "app/WindowScene.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,7 +19,10 @@ namespace {
 // Records what the scene asked of the window.
 class RecordingWindow : public MainWindowInterface {
 public:
-    void openDocument(const QString &recordName, int pageIndex) override { opened.append({recordName, pageIndex}); }
+    void openDocument(const QString &recordName, int pageIndex) override
+    {
+        opened.append({recordName, pageIndex});
+    }
     void showWelcome(std::function<void()> finished) override
     {
         screens.append(QStringLiteral("welcome"));
@@ -80,7 +83,8 @@ TEST_F(WindowSceneTest, AWindowOpensAtTheSavedSizeOrAtAShareOfTheScreen)
 
     WindowScene scene(window, *defaults, nullptr);
     scene.windowResized(QSizeF(500, 400));
-    EXPECT_EQ(WindowScene::initialSize(*defaults, 1440), QSizeF(500, 400)) << "the next window opens at the new size";
+    EXPECT_EQ(WindowScene::initialSize(*defaults, 1440), QSizeF(500, 400))
+        << "the next window opens at the new size";
 }
 
 TEST_F(WindowSceneTest, TheLayoutFollowsTheWidthAndChangesOnlyWhenItMust)
@@ -124,15 +128,20 @@ TEST_F(WindowSceneTest, ADocumentActivityReopensItsNoteAtItsPage)
     } cases[] = {
         {"another activity", {QStringLiteral("Other"), {{"recordname", "Note.1"}, {"index", 2}}}, false},
         {"no index", {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}}}, false},
-        {"an index that is text", {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", "2"}}}, false},
-        {"a note that is gone", {QStringLiteral("PageDetailView"), {{"recordname", "Note.2"}, {"index", 2}}}, true},
+        {"an index that is text",
+         {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", "2"}}},
+         false},
+        {"a note that is gone",
+         {QStringLiteral("PageDetailView"), {{"recordname", "Note.2"}, {"index", 2}}},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(scene.restoreFromActivity(c.activity), c.restored);
         EXPECT_FALSE(scene.pendingDocument());
     }
-    ASSERT_TRUE(scene.restoreFromActivity({QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", 2}}}));
+    ASSERT_TRUE(scene.restoreFromActivity(
+        {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", 2}}}));
     defaults->setInteger(QString::fromLatin1(kWelcomeShownKey), 1);
     scene.installRoot(1080);
     EXPECT_EQ(window.opened, (QList<std::pair<QString, int>>{{QStringLiteral("Note.1"), 2}}));
@@ -168,8 +177,14 @@ TEST(PushRoutingTest, PushesPullTheDatabaseOfTheirSubscription)
         PushFetchResult result;
         QList<cloud::DatabaseScope> fetched;
     } cases[] = {
-        {"shared changes", {{"subscriptionID", "shared-changes"}}, PushFetchResult::NewData, {cloud::DatabaseScope::Shared}},
-        {"private changes", {{"subscriptionID", "private-changes"}}, PushFetchResult::NewData, {cloud::DatabaseScope::Private}},
+        {"shared changes",
+         {{"subscriptionID", "shared-changes"}},
+         PushFetchResult::NewData,
+         {cloud::DatabaseScope::Shared}},
+        {"private changes",
+         {{"subscriptionID", "private-changes"}},
+         PushFetchResult::NewData,
+         {cloud::DatabaseScope::Private}},
         {"an unknown subscription", {{"subscriptionID", "public-changes"}}, PushFetchResult::NoData, {}},
         {"no subscription", {{"aps", QVariantMap{}}}, PushFetchResult::NoData, {}},
         {"a subscription that is no text", {{"subscriptionID", 7}}, PushFetchResult::NoData, {}},
@@ -180,7 +195,8 @@ TEST(PushRoutingTest, PushesPullTheDatabaseOfTheirSubscription)
         EXPECT_EQ(routeCloudKitNotification(c.payload, &sync), c.result);
         EXPECT_EQ(sync.fetched, c.fetched);
     }
-    EXPECT_EQ(routeCloudKitNotification({{"subscriptionID", "shared-changes"}}, nullptr), PushFetchResult::NoData);
+    EXPECT_EQ(routeCloudKitNotification({{"subscriptionID", "shared-changes"}}, nullptr),
+              PushFetchResult::NoData);
 }
 
 TEST(MenuCommandsTest, CommandsAreEnabledByWhatTheWindowShows)

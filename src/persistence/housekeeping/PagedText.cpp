@@ -42,7 +42,8 @@ QList<std::pair<int, int>> pagedTextLayout(int pageCount, const text::Attributed
             while (pages.size() <= page)
                 pages.append({block.position() + line.textStart(), 0});
             auto &[start, length] = pages[page];
-            // A line's range reaches to the next line's start, so the block's newline belongs to its last line.
+            // A line's range reaches to the next line's start, so the block's newline belongs to its last
+            // line.
             const int end = block.position() + line.textStart() + line.textLength() +
                             (i == lines->lineCount() - 1 && block.next().isValid() ? 1 : 0);
             length = std::min(end, text.length()) - start;

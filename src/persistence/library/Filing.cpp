@@ -50,7 +50,8 @@ bool isFolderInside(const CoreObject &folder, const CoreObject &ancestor)
     return false;
 }
 
-std::shared_ptr<CoreObject> moveToFolder(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
+std::shared_ptr<CoreObject> moveToFolder(PersistenceManager &manager,
+                                         const std::shared_ptr<CoreObject> &object,
                                          const std::shared_ptr<Folder> &target,
                                          store::ManagedObjectContext &context)
 {
@@ -71,13 +72,16 @@ std::shared_ptr<CoreObject> moveToFolder(PersistenceManager &manager, const std:
         setParentOf(*filed, group);
     } else {
         const QString objectConfiguration = reportedConfiguration(*object);
-        const bool fromCloud = objectConfiguration.isEmpty() || objectConfiguration == QLatin1String(kCloudConfiguration);
+        const bool fromCloud =
+            objectConfiguration.isEmpty() || objectConfiguration == QLatin1String(kCloudConfiguration);
         if (fromCloud && target && reportedConfiguration(*target) == QLatin1String(kSharedConfiguration)) {
-            filed = moveToStore(manager, object, QString::fromLatin1(kSharedConfiguration), QStringLiteral("@S"), group);
+            filed = moveToStore(manager, object, QString::fromLatin1(kSharedConfiguration),
+                                QStringLiteral("@S"), group);
         } else if (wasShareRoot) {
             setParentOf(*filed, nullptr);
         } else {
-            filed = moveToStore(manager, object, QString::fromLatin1(kCloudConfiguration), QStringLiteral("@P"), group);
+            filed = moveToStore(manager, object, QString::fromLatin1(kCloudConfiguration),
+                                QStringLiteral("@P"), group);
         }
         if (filed != object && filed)
             setParentOf(*filed, group);

@@ -22,7 +22,8 @@ class PersistenceManager;
 // Refused (the object is returned unchanged and nothing changes): anything but a folder or note, a
 // target that is the object, and a target inside the moved folder (which would make a cycle). Never
 // saves.
-std::shared_ptr<CoreObject> moveToFolder(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
+std::shared_ptr<CoreObject> moveToFolder(PersistenceManager &manager,
+                                         const std::shared_ptr<CoreObject> &object,
                                          const std::shared_ptr<Folder> &target,
                                          store::ManagedObjectContext &context);
 

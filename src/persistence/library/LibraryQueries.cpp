@@ -102,8 +102,8 @@ int countNotesOutsideTrash(store::ManagedObjectContext &context)
 
 QList<std::shared_ptr<Note>> allNotesByLastUpdate(store::ManagedObjectContext &context)
 {
-    return fetchSortedObjects<Note>(store::Predicate(), store::SortDescriptor{QStringLiteral("lastUpdate"), false},
-                                    context);
+    return fetchSortedObjects<Note>(store::Predicate(),
+                                    store::SortDescriptor{QStringLiteral("lastUpdate"), false}, context);
 }
 
 }  // namespace persistence

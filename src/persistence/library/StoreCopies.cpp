@@ -34,7 +34,8 @@ struct StoreCopier::Private {
     QSet<const store::ManagedObject *> copiedFolders;
 
     // One object below a note, then everything its cascading to-many relationships hold.
-    std::shared_ptr<CoreObject> copyContents(const CoreObject &source, const std::shared_ptr<CoreObject> &parent)
+    std::shared_ptr<CoreObject> copyContents(const CoreObject &source,
+                                             const std::shared_ptr<CoreObject> &parent)
     {
         auto inserted = context.insertNewObject(source.entity()->name());
         if (!inserted.ok())
@@ -67,7 +68,8 @@ struct StoreCopier::Private {
             if (!relationship.isToMany || relationship.deleteRule != store::DeleteRule::Cascade)
                 continue;
             for (const auto &child : source.relatedObjects(relationship.name)) {
-                if (const auto *synced = dynamic_cast<const CoreObject *>(child.get()); synced && !child->isDeleted())
+                if (const auto *synced = dynamic_cast<const CoreObject *>(child.get());
+                    synced && !child->isDeleted())
                     copyContents(*synced, copy);
             }
         }
@@ -86,7 +88,8 @@ struct StoreCopier::Private {
                 (void)copy.setValue(name, linked + suffix);
         }
         if (entity->attribute(QStringLiteral("imagetoken")))
-            (void)copy.setValue(QStringLiteral("imagetoken"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            (void)copy.setValue(QStringLiteral("imagetoken"),
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     }
 
     std::shared_ptr<FolderGroup> groupOrNew(const std::shared_ptr<FolderGroup> &group)
@@ -113,7 +116,8 @@ std::shared_ptr<Note> StoreCopier::copyNote(const Note &note, const std::shared_
     return copy;
 }
 
-std::shared_ptr<Folder> StoreCopier::copyFolder(const Folder &folder, const std::shared_ptr<FolderGroup> &groupIn)
+std::shared_ptr<Folder> StoreCopier::copyFolder(const Folder &folder,
+                                                const std::shared_ptr<FolderGroup> &groupIn)
 {
     if (d->copiedFolders.contains(&folder))
         return nullptr;
@@ -135,7 +139,8 @@ std::shared_ptr<Folder> StoreCopier::copyFolder(const Folder &folder, const std:
         for (const auto &subFolder : sourceGroup->folders()) {
             if (subFolder->isDeleted())
                 continue;
-            if (auto folderCopy = copyFolder(*subFolder, d->factories.availableFolderGroup(copy, d->context, false)))
+            if (auto folderCopy =
+                    copyFolder(*subFolder, d->factories.availableFolderGroup(copy, d->context, false)))
                 folderCopy->setParenttag(copyName);
         }
     }

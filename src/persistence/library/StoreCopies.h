@@ -31,8 +31,8 @@ class Note;
 class StoreCopier {
 public:
     // `target` is the store the copies go to; the factories make the folder groups.
-    StoreCopier(EntityFactories &factories, store::ManagedObjectContext &context, store::PersistentStore *target,
-                QString suffix);
+    StoreCopier(EntityFactories &factories, store::ManagedObjectContext &context,
+                store::PersistentStore *target, QString suffix);
 
     // Into `group`, or a new top-level folder group of the target store when none is given.
     std::shared_ptr<Note> copyNote(const Note &note, const std::shared_ptr<FolderGroup> &group);

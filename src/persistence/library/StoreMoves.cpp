@@ -22,13 +22,13 @@ QString configurationOf(const store::ManagedObject &object)
 store::PersistentStore *targetStore(PersistenceManager &manager, const QString &configuration)
 {
     return configuration == QLatin1String(kCloudConfiguration) ? manager.cloudPersistentStore()
-                                                              : manager.sharedPersistentStore();
+                                                               : manager.sharedPersistentStore();
 }
 
 QString normalised(const QString &configuration)
 {
     return configuration == QLatin1String(kCloudConfiguration) ? configuration
-                                                              : QString::fromLatin1(kSharedConfiguration);
+                                                               : QString::fromLatin1(kSharedConfiguration);
 }
 
 std::shared_ptr<CoreObject> copyAndDelete(PersistenceManager &manager, CoreObject &object,
@@ -56,7 +56,8 @@ bool isFolderOrNote(const CoreObject *object)
 
 }  // namespace
 
-std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
+std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager,
+                                        const std::shared_ptr<CoreObject> &object,
                                         const QString &configuration, const QString &suffix,
                                         const std::shared_ptr<FolderGroup> &group)
 {
@@ -70,8 +71,9 @@ std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager, const std::
 }
 
 void moveToOtherStore(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
-                      const std::shared_ptr<store::ManagedObjectContext> &context, const QString &configuration,
-                      const QString &suffix, std::function<void(std::shared_ptr<CoreObject>)> completion)
+                      const std::shared_ptr<store::ManagedObjectContext> &context,
+                      const QString &configuration, const QString &suffix,
+                      std::function<void(std::shared_ptr<CoreObject>)> completion)
 {
     if (!object || !context)
         return;
@@ -97,16 +99,17 @@ void moveToOtherStore(PersistenceManager &manager, const std::shared_ptr<CoreObj
     if (!context->obtainPermanentIDs({copy}).ok())
         return;
     const store::ObjectID copyID = copy->objectID();
-    manager.saveContext(context, [context, copyID, completion = std::move(completion)](const Result<void> &saved) {
-        context->perform([context, copyID, saved, completion] {
-            if (!saved.ok()) {
-                completion(nullptr);
-                return;
-            }
-            const auto again = context->existingObjectWithID(copyID);
-            completion(again.ok() ? std::dynamic_pointer_cast<CoreObject>(again.value()) : nullptr);
+    manager.saveContext(
+        context, [context, copyID, completion = std::move(completion)](const Result<void> &saved) {
+            context->perform([context, copyID, saved, completion] {
+                if (!saved.ok()) {
+                    completion(nullptr);
+                    return;
+                }
+                const auto again = context->existingObjectWithID(copyID);
+                completion(again.ok() ? std::dynamic_pointer_cast<CoreObject>(again.value()) : nullptr);
+            });
         });
-    });
 }
 
 }  // namespace persistence

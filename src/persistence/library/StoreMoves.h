@@ -23,7 +23,8 @@ class PersistenceManager;
 // Returns the copy, filed into `group` when one is given (else into a new top-level folder group of the
 // target store). An object already in the target store (no store counts as "Cloud"), or one that is
 // neither a folder nor a note, is returned unchanged. Runs on the object's context queue; never saves.
-std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
+std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager,
+                                        const std::shared_ptr<CoreObject> &object,
                                         const QString &configuration, const QString &suffix,
                                         const std::shared_ptr<FolderGroup> &group = nullptr);
 
@@ -33,7 +34,8 @@ std::shared_ptr<CoreObject> moveToStore(PersistenceManager &manager, const std::
 // or is neither a folder nor a note, nothing is moved or saved and the completion is never called; a
 // failed save calls it with null.
 void moveToOtherStore(PersistenceManager &manager, const std::shared_ptr<CoreObject> &object,
-                      const std::shared_ptr<store::ManagedObjectContext> &context, const QString &configuration,
-                      const QString &suffix, std::function<void(std::shared_ptr<CoreObject>)> completion);
+                      const std::shared_ptr<store::ManagedObjectContext> &context,
+                      const QString &configuration, const QString &suffix,
+                      std::function<void(std::shared_ptr<CoreObject>)> completion);
 
 }  // namespace persistence

@@ -12,7 +12,8 @@ namespace persistence {
 namespace {
 
 template <typename T>
-std::shared_ptr<T> recordToWrite(const std::optional<QString> &recordName, store::ManagedObjectContext &context)
+std::shared_ptr<T> recordToWrite(const std::optional<QString> &recordName,
+                                 store::ManagedObjectContext &context)
 {
     if (recordName) {
         const auto found =

@@ -50,14 +50,18 @@ QVariant attributeValueOf(const cloud::RecordScalar &scalar, store::AttributeTyp
     if (const auto *number = std::get_if<cloud::RecordNumber>(&scalar)) {
         const double asDouble = cloud::numberAsDouble(*number);
         const auto *integer = std::get_if<qint64>(number);
-        auto inRange = [&](double low, double high) { return integer && asDouble >= low && asDouble <= high; };
+        auto inRange = [&](double low, double high) {
+            return integer && asDouble >= low && asDouble <= high;
+        };
         switch (type) {
         case AttributeType::Integer16:
             return inRange(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())
-                       ? QVariant::fromValue(qint16(*integer)) : QVariant();
+                       ? QVariant::fromValue(qint16(*integer))
+                       : QVariant();
         case AttributeType::Integer32:
             return inRange(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
-                       ? QVariant::fromValue(qint32(*integer)) : QVariant();
+                       ? QVariant::fromValue(qint32(*integer))
+                       : QVariant();
         case AttributeType::Integer64:
             return integer ? QVariant::fromValue(*integer) : QVariant();
         case AttributeType::Boolean:
@@ -87,13 +91,16 @@ bool referencesAcceptableName(const cloud::Record &record)
     const auto *reference = cloud::scalarAs<cloud::Reference>(*parent);
     if (!reference)
         return true;  // not a reference: ignored by the parent lookup
+    // A type without a parent entity never looks its parent up, so the name goes nowhere.
     const QString expected = parentEntityForRecordType(record.recordType());
-    return !expected.isEmpty() && isAcceptableRecordName(reference->recordID.recordName, expected);
+    return expected.isEmpty() || isAcceptableRecordName(reference->recordID.recordName, expected);
 }
 
 }  // namespace
 
-RecordMapper::RecordMapper(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
+RecordMapper::RecordMapper(Dependencies dependencies) : m_dependencies(std::move(dependencies))
+{
+}
 
 bool RecordMapper::isAssetAttribute(const QString &entityName, const QString &attributeName)
 {
@@ -102,7 +109,8 @@ bool RecordMapper::isAssetAttribute(const QString &entityName, const QString &at
     return assets.contains(entityName + QLatin1Char('.') + attributeName);
 }
 
-cloud::Record RecordMapper::makeCloudKitRecord(CoreObject &object, const std::optional<cloud::RecordZoneID> &zone)
+cloud::Record RecordMapper::makeCloudKitRecord(CoreObject &object,
+                                               const std::optional<cloud::RecordZoneID> &zone)
 {
     if (const auto stored = object.recordID()) {
         if (auto decoded = cloud::unarchiveRecordID(*stored); decoded.ok())
@@ -110,8 +118,9 @@ cloud::Record RecordMapper::makeCloudKitRecord(CoreObject &object, const std::op
         qWarning().noquote() << "Stored record ID of" << object.recordName().value_or(QString())
                              << "does not decode; a new one is made";
     }
-    const QString name = object.recordName().value_or(
-        object.recordType() + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const QString name =
+        object.recordName().value_or(object.recordType() + QLatin1Char('.') +
+                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     return cloud::Record(object.recordType(),
                          cloud::RecordID{name, zone.value_or(cloud::RecordZoneID::defaultZone())});
 }
@@ -139,7 +148,8 @@ cloud::Record RecordMapper::makeRecordWithParent(CoreObject &object, CoreObject 
         object.setRecordName(record.recordID().recordName);
     if (!object.recordID())
         object.setRecordIDData(cloud::archiveRecordID(record.recordID()));
-    record.setValue(key, cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
+    record.setValue(key,
+                    cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
     if (!isPublic)
         record.setParent(cloud::Reference{parentID, cloud::Reference::Action::None});
     return record;
@@ -155,8 +165,8 @@ cloud::Record RecordMapper::recordFromObject(CoreObject &object, std::optional<c
     if (wasGiven) {
         if (const auto parent = object.parentObject()) {
             const cloud::RecordID parentID = parent->cloudKitRecordID(isPublic);
-            record.setValue(kParentKey,
-                            cloud::RecordScalar{cloud::Reference{parentID, cloud::Reference::Action::DeleteSelf}});
+            record.setValue(kParentKey, cloud::RecordScalar{cloud::Reference{
+                                            parentID, cloud::Reference::Action::DeleteSelf}});
             if (!isPublic)
                 record.setParent(cloud::Reference{parentID, cloud::Reference::Action::None});
         } else {
@@ -248,15 +258,18 @@ std::optional<QByteArray> RecordMapper::readAsset(const cloud::Asset &asset) con
     return file.readAll();
 }
 
-Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &record, bool isFromSocialNetwork)
+Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &record,
+                                       bool isFromSocialNetwork)
 {
     const QString recordName = record.recordID().recordName;
-    if (record.recordType() != object.recordType() || !isAcceptableRecordName(recordName, record.recordType()) ||
-        !referencesAcceptableName(record)) {
-        qWarning().noquote() << "Record rejected: unexpected name or type" << record.recordType() << recordName;
-        return PersistenceError{PersistenceError::Code::MalformedRecord,
-                                QStringLiteral("The record \"%1\" of type \"%2\" is not one this program makes.")
-                                    .arg(recordName, record.recordType())};
+    if (record.recordType() != object.recordType() ||
+        !isAcceptableRecordName(recordName, record.recordType()) || !referencesAcceptableName(record)) {
+        qWarning().noquote() << "Record rejected: unexpected name or type" << record.recordType()
+                             << recordName;
+        return PersistenceError{
+            PersistenceError::Code::MalformedRecord,
+            QStringLiteral("The record \"%1\" of type \"%2\" is not one this program makes.")
+                .arg(recordName, record.recordType())};
     }
 
     QStringList keys = record.changedKeys();
@@ -287,7 +300,8 @@ Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &
         }
         if (const auto *asset = cloud::scalarAs<cloud::Asset>(*value)) {
             if (attribute->type != store::AttributeType::Binary) {
-                qWarning().noquote() << "Record field" << key << "of" << recordName << "has the wrong type; skipped";
+                qWarning().noquote() << "Record field" << key << "of" << recordName
+                                     << "has the wrong type; skipped";
                 continue;
             }
             if (const auto bytes = readAsset(*asset))
@@ -297,7 +311,8 @@ Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &
         const auto *scalar = std::get_if<cloud::RecordScalar>(&*value);
         const QVariant converted = scalar ? attributeValueOf(*scalar, attribute->type) : QVariant();
         if (!converted.isValid()) {
-            qWarning().noquote() << "Record field" << key << "of" << recordName << "has the wrong type; skipped";
+            qWarning().noquote() << "Record field" << key << "of" << recordName
+                                 << "has the wrong type; skipped";
             continue;
         }
         (void)object.setValue(key, converted);
@@ -324,7 +339,7 @@ Result<void> RecordMapper::applyRecord(CoreObject &object, const cloud::Record &
         if (isFromSocialNetwork && record.recordType() == QLatin1String("Note")) {
             if (context && m_dependencies.factories) {
                 auto group = m_dependencies.factories->availableFolderGroup(nullptr, *context, false,
-                                                                           m_dependencies.sharedStore);
+                                                                            m_dependencies.sharedStore);
                 (void)object.setRelated(kParentKey, group);
             }
         } else {
@@ -344,9 +359,9 @@ void RecordMapper::setParentFromRecord(CoreObject &object, const cloud::Record &
     const QString parentEntity = parentEntityForRecordType(record.recordType());
     if (parentEntity.isEmpty())
         return;
-    const auto found = fetchObjects(parentEntity,
-                                    predicateFor(QStringLiteral("recordName = %@"), {reference->recordID.recordName}),
-                                    *context, m_dependencies.sharedStore);
+    const auto found = fetchObjects(
+        parentEntity, predicateFor(QStringLiteral("recordName = %@"), {reference->recordID.recordName}),
+        *context, m_dependencies.sharedStore);
     if (found.size() > 1)
         qWarning("ERROR: Found more then one core data object with recordName");
     const auto parent = found.isEmpty() ? nullptr : std::dynamic_pointer_cast<CoreObject>(found.first());

@@ -33,8 +33,8 @@ class EntityFactories;
 class RecordMapper {
 public:
     struct Dependencies {
-        QString deviceID;      // this installation's identifier, written into every record
-        QString assetFolder;   // the program's own temporary folder, for asset files
+        QString deviceID;     // this installation's identifier, written into every record
+        QString assetFolder;  // the program's own temporary folder, for asset files
         store::PersistentStore *sharedStore = nullptr;  // where parents of applied records are looked up
         EntityFactories *factories = nullptr;           // folder groups for community downloads
     };
@@ -69,7 +69,8 @@ public:
     static bool isAssetAttribute(const QString &entityName, const QString &attributeName);
 
 private:
-    cloud::Record makeRecordWithParent(CoreObject &object, CoreObject &parent, const QString &key, bool isPublic);
+    cloud::Record makeRecordWithParent(CoreObject &object, CoreObject &parent, const QString &key,
+                                       bool isPublic);
     cloud::Record makeCloudKitRecord(CoreObject &object, const std::optional<cloud::RecordZoneID> &zone);
     void writeAttributes(cloud::Record &record, const CoreObject &object);
     bool isInAssetFolder(const QString &path) const;

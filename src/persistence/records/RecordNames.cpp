@@ -9,7 +9,8 @@ bool isAcceptableRecordName(const QString &recordName, const QString &recordType
 {
     static const QRegularExpression uuidName(QStringLiteral(
         "^[A-Za-z]+\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*$"));
-    static const QRegularExpression defaultStamp(QStringLiteral("^CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}$"));
+    static const QRegularExpression defaultStamp(
+        QStringLiteral("^CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}$"));
     if (!recordName.startsWith(recordType + QLatin1Char('.')))
         return false;
     return uuidName.match(recordName).hasMatch() || recordName == QLatin1String("Folder.Trash") ||

@@ -26,8 +26,7 @@ using RecordValue = std::variant<RecordScalar, QList<RecordScalar>>;
 double numberAsDouble(const RecordNumber &number);
 
 // The scalar of a value, or null when the value is a list or holds another type.
-template <typename T>
-const T *scalarAs(const RecordValue &value)
+template <typename T> const T *scalarAs(const RecordValue &value)
 {
     const auto *scalar = std::get_if<RecordScalar>(&value);
     return scalar ? std::get_if<T>(scalar) : nullptr;

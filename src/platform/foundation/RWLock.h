@@ -33,15 +33,13 @@ struct Timeout {
 // holds the lock must not take it again.
 class RWLock {
 public:
-    template <typename Work>
-    auto withWriteLock(Work &&work)
+    template <typename Work> auto withWriteLock(Work &&work)
     {
         std::unique_lock lock(m_mutex);
         return std::forward<Work>(work)();
     }
 
-    template <typename Work>
-    auto withReadLock(Work &&work)
+    template <typename Work> auto withReadLock(Work &&work)
     {
         std::shared_lock lock(m_mutex);
         return std::forward<Work>(work)();
@@ -49,16 +47,14 @@ public:
 
     // One attempt: none while a writer holds the lock, else the work's result. For work returning
     // void the result is a bool: whether the work ran.
-    template <typename Work>
-    auto tryWithReadLock(Work &&work)
+    template <typename Work> auto tryWithReadLock(Work &&work)
     {
         return withReadLock(Timeout::now(), std::forward<Work>(work));
     }
 
     // Polls for the read lock with 1 ms sleeps until the timeout; after the deadline one last attempt.
     // None (false for void work) when the lock could not be taken; the work then did not run.
-    template <typename Work>
-    auto withReadLock(Timeout timeout, Work &&work)
+    template <typename Work> auto withReadLock(Timeout timeout, Work &&work)
     {
         using Value = std::invoke_result_t<Work>;
         std::shared_lock lock(m_mutex, std::defer_lock);
@@ -83,7 +79,8 @@ private:
             return true;
         if (timeout.kind == Timeout::Kind::Now)
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.milliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.milliseconds);
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (lock.try_lock())

@@ -9,7 +9,8 @@ bool isAllowedExternalLink(const QUrl &url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto");
 }
 
 bool openExternalLink(const QUrl &url)

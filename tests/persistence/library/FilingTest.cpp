@@ -12,7 +12,8 @@ namespace {
 
 class FilingTest : public LibraryFixture {
 public:
-    std::shared_ptr<CoreObject> file(const std::shared_ptr<CoreObject> &object, const std::shared_ptr<Folder> &target)
+    std::shared_ptr<CoreObject> file(const std::shared_ptr<CoreObject> &object,
+                                     const std::shared_ptr<Folder> &target)
     {
         return moveToFolder(*manager, object, target, *context);
     }
@@ -153,8 +154,8 @@ TEST_F(FilingTest, MovingANotebookIntoAShareCarriesItsWholeTree)
     ASSERT_TRUE(save());
 
     // Everything is in the shared store, owned by the share's owner, under suffixed names.
-    for (const QString entity : {"Folder", "Note", "TBlock", "TColumn", "TParagraphGroup",
-                                 "TParagraph", "Recording", "HistoryGroup", "History"}) {
+    for (const QString entity : {"Folder", "Note", "TBlock", "TColumn", "TParagraphGroup", "TParagraph",
+                                 "Recording", "HistoryGroup", "History"}) {
         SCOPED_TRACE(entity.toStdString());
         const auto inCloud = fetchObjects(entity, store::Predicate(), *context, cloud());
         EXPECT_TRUE(inCloud.isEmpty()) << "left behind: " << inCloud.size();
@@ -183,7 +184,8 @@ TEST_F(FilingTest, MovingANotebookIntoAShareCarriesItsWholeTree)
 TEST_F(FilingTest, MovingToTheStoreTheObjectIsInChangesNothing)
 {
     auto item = note(shared(), nullptr, other);
-    EXPECT_EQ(moveToStore(*manager, item, QString::fromLatin1(kSharedConfiguration), QStringLiteral("@S")), item);
+    EXPECT_EQ(moveToStore(*manager, item, QString::fromLatin1(kSharedConfiguration), QStringLiteral("@S")),
+              item);
     EXPECT_FALSE(item->isDeleted());
 }
 

@@ -67,8 +67,8 @@ public:
     bool save()
     {
         std::optional<bool> saved;
-        manager->saveBackgroundManagedObjectContext(context, false, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        manager->saveBackgroundManagedObjectContext(
+            context, false, {}, {}, [&](const persistence::Result<void> &r) { saved = r.ok(); });
         spinUntil([&] { return saved.has_value() && manager->isPrivateObjectSaving() == 0; });
         return saved.value_or(false);
     }
@@ -116,8 +116,7 @@ public:
     store::PersistentStore *cloud() const { return manager->cloudPersistentStore(); }
     store::PersistentStore *shared() const { return manager->sharedPersistentStore(); }
 
-    template <typename T>
-    int countOf()
+    template <typename T> int countOf()
     {
         return persistence::fetchObjects<T>(store::Predicate(), *context).size();
     }

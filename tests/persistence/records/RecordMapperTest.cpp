@@ -123,7 +123,8 @@ TEST_F(RecordMapperTest, RecordsFromOutsideAreCheckedBeforeAnythingChanges)
     };
     for (const Case &c : rejected) {
         SCOPED_TRACE(c.why);
-        cloud::Record record(QStringLiteral("Note"), cloud::RecordID{c.recordName, cloud::RecordZoneID::myZone()});
+        cloud::Record record(QStringLiteral("Note"),
+                             cloud::RecordID{c.recordName, cloud::RecordZoneID::myZone()});
         record.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("changed")});
         const auto applied = mapper->applyRecord(*note, record, false);
         ASSERT_FALSE(applied.ok());
@@ -138,12 +139,14 @@ TEST_F(RecordMapperTest, AFieldOfTheWrongTypeIsSkippedAndTheRestApplies)
 {
     auto note = make<Note>(shared());
     note->setOrder(4);
-    cloud::Record record(QStringLiteral("Note"), cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
     record.setValue(QStringLiteral("order"), cloud::RecordScalar{QStringLiteral("not a number")});
     record.setValue(QStringLiteral("coverIndex"), cloud::RecordScalar{cloud::RecordNumber{qint64(1) << 40}});
     record.setValue(QStringLiteral("name"), QList<cloud::RecordScalar>{QStringLiteral("a list")});
     record.setValue(QStringLiteral("pdftoken"), cloud::RecordScalar{QStringLiteral("T")});
-    record.setValue(QStringLiteral("coverpdf"), cloud::RecordScalar{cloud::Asset{QStringLiteral("/etc/passwd")}});
+    record.setValue(QStringLiteral("coverpdf"),
+                    cloud::RecordScalar{cloud::Asset{QStringLiteral("/etc/passwd")}});
     ASSERT_TRUE(mapper->applyRecord(*note, record, false).ok());
     EXPECT_EQ(note->order(), 4);
     EXPECT_EQ(note->coverIndex(), std::nullopt) << "out of range for a 32-bit attribute";
@@ -156,7 +159,8 @@ TEST_F(RecordMapperTest, AShareRootTakesItsFolderFromTheParentTagRow)
 {
     auto note = make<Note>(shared());
     setParentTag(QStringLiteral("Folder.mine"), *note->recordName(), *context);
-    cloud::Record record(QStringLiteral("Note"), cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
     record.setValue(QStringLiteral("parenttag"), cloud::RecordScalar{QStringLiteral("Folder.theirs")});
     record.setShareRoot(true);
     ASSERT_TRUE(mapper->applyRecord(*note, record, false).ok());
@@ -184,4 +188,16 @@ TEST_F(RecordMapperTest, RecordTypesWithoutAnEntityHaveNoParentEntity)
     EXPECT_EQ(parentEntityForRecordType(QStringLiteral("Atom")), QString());
     EXPECT_EQ(parentEntityForRecordType(QStringLiteral("AtomGroup")), QString());
     EXPECT_EQ(parentEntityForRecordType(QStringLiteral("TParagraph")), QStringLiteral("TParagraphGroup"));
+}
+
+TEST_F(RecordMapperTest, AParentReferenceWithABadNameRejectsTheRecord)
+{
+    auto note = make<Note>(shared());
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    record.setValue(QStringLiteral("parent"),
+                    cloud::RecordScalar{cloud::Reference{
+                        cloud::RecordID{QStringLiteral("FolderGroup.../x"), cloud::RecordZoneID::myZone()},
+                        cloud::Reference::Action::DeleteSelf}});
+    EXPECT_FALSE(mapper->applyRecord(*note, record, false).ok());
 }

@@ -1,5 +1,5 @@
-#include "platform/cloud/Database.h"
 #include "platform/cloud/Record.h"
+#include "platform/cloud/Database.h"
 
 #include <gtest/gtest.h>
 

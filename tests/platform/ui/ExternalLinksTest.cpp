@@ -8,9 +8,10 @@ TEST(ExternalLinksTest, OnlyWebAndMailAddressesLeaveTheApplication)
         const char *link;
         bool allowed;
     } cases[] = {
-        {"https://example.org/a", true}, {"HTTP://example.org", true}, {"mailto:someone@example.org", true},
-        {"file:///etc/passwd", false},   {"javascript:alert(1)", false}, {"smb://host/share", false},
-        {"/home/user/run.sh", false},    {"", false},
+        {"https://example.org/a", true},      {"HTTP://example.org", true},
+        {"mailto:someone@example.org", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},       {"smb://host/share", false},
+        {"/home/user/run.sh", false},         {"", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link);
