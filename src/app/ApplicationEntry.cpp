@@ -4,12 +4,18 @@
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/FileArguments.h"
+#include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/StorageLocations.h"
 #include "app/TerminationSignals.h"
 #include "app/UsageTexts.h"
+#include "app/WindowScene.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <cstdio>
@@ -18,11 +24,21 @@ namespace {
 
 constexpr int kUsageErrorExitCode = 2;
 constexpr int kNoDisplayExitCode = 1;
+constexpr int kStoreFailureExitCode = 3;
 
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+// A fatal start-up failure: on stderr, and in a message box where someone can see one.
+void reportFatal(const QString &message)
+{
+    print(stderr, message + QLatin1Char('\n'));
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), message);
 }
 
 QStringList argumentList(int argc, char **argv)
@@ -87,11 +103,38 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
                          QCoreApplication::quit();
                      });
 
+    // A store that cannot be loaded ends the start before anything else touches the files.
+    const LaunchFolders folders = LaunchFolders::standard();
+    auto opened = openPersistence(folders);
+    if (!opened.ok()) {
+        reportFatal(opened.error().message);
+        return kStoreFailureExitCode;
+    }
+    const std::shared_ptr<persistence::PersistenceManager> manager = opened.value();
+    foundation::UserDefaults &defaults = foundation::UserDefaults::standard();
+    finishLaunching(*manager, folders, defaults);
+
     PlaceholderMainWindow window(flavour);
+    WindowScene scene(window, defaults, manager.get());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSizeF size = WindowScene::initialSize(defaults, screen ? screen->geometry().width() : 1024);
+    window.resize(size.toSize());
+    scene.installRoot(size.width());
+    QObject::connect(&window, &PlaceholderMainWindow::resized, &window,
+                     [&scene](const QSizeF &newSize) { scene.windowResized(newSize); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &window,
+                     [&scene](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             scene.becameActive();
+                     });
+    scene.importOpenedFiles(files.readable);
     if (const QString status = app::fileArgumentsStatus(files); !status.isEmpty())
         window.statusBar()->showMessage(status);
     window.show();
-    return application.exec();
+    print(stdout, QStringLiteral("%1: window shown\n").arg(flavour.executableName));
+    const int exitCode = application.exec();
+    persistence::PersistenceManager::setShared(nullptr);
+    return exitCode;
 }
 
 }  // namespace app

@@ -1,17 +1,48 @@
 #pragma once
 
+#include "app/MainWindowInterface.h"
 #include "app/environment/Flavour.h"
 
 #include <QMainWindow>
 
+class QLabel;
+class QPushButton;
+
 namespace app {
 
 // The main window until the real one (folder tree, library grid and note container) arrives:
-// titled with the product name, closing it ends the application.
-class PlaceholderMainWindow : public QMainWindow {
+// titled with the product name, closing it ends the application. Shows in words what the launch asked
+// of it (welcome, main screen, the document to open, imports) and reports its size changes.
+class PlaceholderMainWindow : public QMainWindow, public MainWindowInterface {
     Q_OBJECT
 public:
     explicit PlaceholderMainWindow(const Flavour &flavour, QWidget *parent = nullptr);
+
+    void openDocument(const QString &recordName, int pageIndex) override;
+    void showWelcome(std::function<void()> finished) override;
+    void showMain() override;
+    void applyLayoutIdiom(LayoutIdiom idiom) override;
+    void importOpenedDocument(const QByteArray &bytes, const QString &fileName) override;
+    bool isLibraryGridShown() const override;
+    bool isDocumentShown() const override;
+    void perform(MenuCommand command) override;
+
+    LayoutIdiom layoutIdiom() const { return m_idiom; }
+
+signals:
+    void resized(const QSizeF &size);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Flavour m_flavour;
+    QLabel *m_label = nullptr;
+    QPushButton *m_continue = nullptr;
+    std::function<void()> m_welcomeFinished;
+    bool m_mainShown = false;
+    bool m_documentShown = false;
+    LayoutIdiom m_idiom = LayoutIdiom::Wide;
 };
 
 }  // namespace app

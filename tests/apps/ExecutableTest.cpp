@@ -154,3 +154,48 @@ TEST_F(ExecutableTest, TerminationSignalsQuitThroughTheEventLoop)
             << err.toStdString();
     }
 }
+
+TEST_F(ExecutableTest, AFirstStartCreatesTheThreeStoresAndShowsTheWindow)
+{
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    start(process, kInkwarden, {});
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray out;
+    while (!out.contains("window shown") && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(out.contains("inkwarden: window shown")) << out.toStdString();
+    const QDir data(m_home.filePath(QStringLiteral(".local/share/Inkwarden/inkwarden")));
+    for (const char *store : {"cloud.sqlite", "shared.sqlite", "local.sqlite"})
+        EXPECT_TRUE(data.exists(QString::fromLatin1(store))) << store;
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+TEST_F(ExecutableTest, AStoreThatIsNoDatabaseStopsTheStartAndStaysAsItWas)
+{
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString dataFolder = m_home.filePath(QStringLiteral(".local/share/Inkwarden/inkwarden"));
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    const QString storePath = dataFolder + QStringLiteral("/shared.sqlite");
+    const QByteArray contents("this is a shopping list, not a database\n");
+    {
+        QFile store(storePath);
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        store.write(contents);
+    }
+
+    const Finished result = run(kInkwarden, {});
+
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(storePath)) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("window shown")));
+    QFile store(storePath);
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.readAll(), contents);
+}

@@ -14,6 +14,7 @@ struct PersistenceError {
         SaveFailed,           // a context could not be saved; its changes are kept
         MalformedEntityData,  // entity data that this system did not write; nothing was changed
         FetchFailed,
+        MalformedRecord,  // a record from the service that fails our checks; nothing was changed
     };
     Code code = Code::SaveFailed;
     QString message;

@@ -1,8 +1,8 @@
 #include "ui/components/textviews/ReadMoreTextView.h"
 
 #include "platform/text/TextDocument.h"
+#include "platform/ui/ExternalLinks.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -176,10 +176,7 @@ void ReadMoreTextView::changeEvent(QEvent *event)
 void ReadMoreTextView::openLink(const QUrl &url)
 {
     // Text from other people may carry any link; only web and mail addresses leave the application.
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("mailto"))
-        QDesktopServices::openUrl(url);
+    ui::openExternalLink(url);
 }
 
 }  // namespace components

@@ -1,0 +1,58 @@
+#include "app/Launch.h"
+
+#include "persistence/housekeeping/LocalManager.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QStandardPaths>
+
+namespace app {
+
+LaunchFolders LaunchFolders::standard()
+{
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            caches + QStringLiteral("/tmp"), caches + QStringLiteral("/notes"),
+            caches + QStringLiteral("/fonts")};
+}
+
+persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
+openPersistence(const LaunchFolders &folders)
+{
+    if (!QDir().mkpath(folders.data))
+        return persistence::PersistenceError{
+            persistence::PersistenceError::Code::StoreLoadFailed,
+            QStringLiteral("Could not load persistent stores. Cannot create the folder %1")
+                .arg(QDir::toNativeSeparators(folders.data))};
+    auto created = persistence::PersistenceManager::create(folders.data, {});
+    if (created.ok())
+        persistence::PersistenceManager::setShared(created.value().get());
+    return created;
+}
+
+int registerExtractedFonts(const QString &fontsFolder)
+{
+    int registered = 0;
+    const QDir folder(fontsFolder);
+    for (const QString &name :
+         folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+        if (QFontDatabase::addApplicationFont(folder.filePath(name)) >= 0)
+            ++registered;
+    }
+    return registered;
+}
+
+void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
+                     foundation::UserDefaults &defaults)
+{
+    QDir().mkpath(folders.temporary);
+    QDir().mkpath(folders.noteCaches);
+    persistence::removeTemporaryFiles(folders.temporary);
+    defaults.setInteger(QStringLiteral("cloudsyncflag-1"), 0);
+    registerExtractedFonts(folders.fonts);
+    persistence::removeCachesOfDeletedNotes(manager, folders.noteCaches);
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "persistence/model/PersistenceError.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace foundation {
+class UserDefaults;
+}
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace app {
+
+// The program's own folders. Only the temporary folder and the note-cache folder are ever swept.
+struct LaunchFolders {
+    QString data;        // the three stores
+    QString temporary;   // our own temporary files (record assets and the like)
+    QString noteCaches;  // caches of notes, named by the note's record name
+    QString fonts;       // fonts extracted from PDFs
+
+    // The folders below the standard data and cache locations of the running flavour.
+    static LaunchFolders standard();
+};
+
+// Opens the stores and makes the contexts; publishes the manager as the process-wide one. A store that
+// cannot be loaded gives its error (naming the file) and leaves every file as it was.
+persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
+openPersistence(const LaunchFolders &folders);
+
+// The rest of the launch, once the stores are open: leftover temporary files removed, the sync flag
+// cleared, the extracted fonts registered with the application's font database, the caches of deleted
+// notes removed (in the background). Call on the main thread with a GUI application running.
+void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
+                     foundation::UserDefaults &defaults);
+
+// Registers every ".ttf" and ".otf" file of the folder; returns how many were accepted.
+int registerExtractedFonts(const QString &fontsFolder);
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "persistence/records/RecordNames.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace persistence {
+
+bool isAcceptableRecordName(const QString &recordName, const QString &recordType)
+{
+    static const QRegularExpression uuidName(QStringLiteral(
+        "^[A-Za-z]+\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*$"));
+    static const QRegularExpression defaultStamp(
+        QStringLiteral("^CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}$"));
+    if (!recordName.startsWith(recordType + QLatin1Char('.')))
+        return false;
+    return uuidName.match(recordName).hasMatch() || recordName == QLatin1String("Folder.Trash") ||
+           defaultStamp.match(recordName).hasMatch();
+}
+
+QString parentEntityForRecordType(const QString &recordType)
+{
+    static const QHash<QString, QString> table{
+        {QStringLiteral("FolderGroup"), QStringLiteral("Folder")},
+        {QStringLiteral("Folder"), QStringLiteral("FolderGroup")},
+        {QStringLiteral("Note"), QStringLiteral("FolderGroup")},
+        {QStringLiteral("AnnotationGroup"), QStringLiteral("Note")},
+        {QStringLiteral("Annotation"), QStringLiteral("AnnotationGroup")},
+        {QStringLiteral("History"), QStringLiteral("HistoryGroup")},
+        {QStringLiteral("HistoryGroup"), QStringLiteral("Note")},
+        {QStringLiteral("Recording"), QStringLiteral("Note")},
+        {QStringLiteral("Comment"), QStringLiteral("Annotation")},
+        {QStringLiteral("BrushColor"), QStringLiteral("Note")},
+        {QStringLiteral("BrushStyle"), QStringLiteral("Note")},
+        {QStringLiteral("FontStyle"), QStringLiteral("Note")},
+        {QStringLiteral("TBlock"), QStringLiteral("Note")},
+        {QStringLiteral("TColumn"), QStringLiteral("TBlock")},
+        {QStringLiteral("TParagraphGroup"), QStringLiteral("TColumn")},
+        {QStringLiteral("TParagraph"), QStringLiteral("TParagraphGroup")},
+        {QStringLiteral("PDFSliceGroup"), QStringLiteral("Note")},
+        {QStringLiteral("PDFSlice"), QStringLiteral("PDFSliceGroup")},
+    };
+    return table.value(recordType);
+}
+
+}  // namespace persistence

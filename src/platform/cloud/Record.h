@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/cloud/RecordValue.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+namespace cloud {
+
+// A record as the service stores it: a type, an ID, named fields, the link to its parent record in the
+// sharing hierarchy, and whether it is the root of a share. A value, copied freely.
+//
+// Changed keys are the fields set or removed since the record was made or last marked as fetched.
+class Record {
+public:
+    Record(QString recordType, RecordID recordID);
+
+    const QString &recordType() const { return m_recordType; }
+    const RecordID &recordID() const { return m_recordID; }
+
+    // The field's value, or none when the record has no such field.
+    std::optional<RecordValue> value(const QString &key) const;
+    bool contains(const QString &key) const { return m_fields.contains(key); }
+    void setValue(const QString &key, RecordValue value);
+    void removeValue(const QString &key);
+
+    // Every key with a value, sorted.
+    QStringList allKeys() const { return m_fields.keys(); }
+    // Keys set or removed since the record was made or marked fetched, sorted.
+    QStringList changedKeys() const;
+    // Forgets the changed keys: the record now reads as it came from the service.
+    void markFetched() { m_changed.clear(); }
+
+    const std::optional<Reference> &parent() const { return m_parent; }
+    void setParent(std::optional<Reference> parent) { m_parent = std::move(parent); }
+
+    // Whether a share hangs on this record (it is the top of a share).
+    bool isShareRoot() const { return m_isShareRoot; }
+    void setShareRoot(bool isShareRoot) { m_isShareRoot = isShareRoot; }
+
+private:
+    QString m_recordType;
+    RecordID m_recordID;
+    QMap<QString, RecordValue> m_fields;
+    QSet<QString> m_changed;
+    std::optional<Reference> m_parent;
+    bool m_isShareRoot = false;
+};
+
+}  // namespace cloud

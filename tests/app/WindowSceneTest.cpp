@@ -1,0 +1,222 @@
+#include "app/WindowScene.h"
+#include "app/MenuCommands.h"
+#include "app/PushRouting.h"
+#include "app/SyncManagerInterface.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace app {
+
+namespace {
+
+// Records what the scene asked of the window.
+class RecordingWindow : public MainWindowInterface {
+public:
+    void openDocument(const QString &recordName, int pageIndex) override
+    {
+        opened.append({recordName, pageIndex});
+    }
+    void showWelcome(std::function<void()> finished) override
+    {
+        screens.append(QStringLiteral("welcome"));
+        welcomeDone = std::move(finished);
+    }
+    void showMain() override { screens.append(QStringLiteral("main")); }
+    void applyLayoutIdiom(LayoutIdiom idiom) override { idioms.append(idiom); }
+    void importOpenedDocument(const QByteArray &bytes, const QString &fileName) override
+    {
+        imported.append({fileName, bytes});
+    }
+    bool isLibraryGridShown() const override { return libraryShown; }
+    bool isDocumentShown() const override { return documentShown; }
+    void perform(MenuCommand command) override { performed.append(command); }
+
+    QList<std::pair<QString, int>> opened;
+    QStringList screens;
+    std::function<void()> welcomeDone;
+    QList<LayoutIdiom> idioms;
+    QList<std::pair<QString, QByteArray>> imported;
+    bool libraryShown = false;
+    bool documentShown = false;
+    QList<MenuCommand> performed;
+};
+
+class FakeSync : public SyncManagerInterface {
+public:
+    void fetchChangesForNotification(cloud::DatabaseScope database) override { fetched.append(database); }
+    void acceptShare(const QVariantMap &, std::function<void()> accepted) override { accepted(); }
+    void performFullSync() override { ++fullSyncs; }
+    QList<cloud::DatabaseScope> fetched;
+    int fullSyncs = 0;
+};
+
+class WindowSceneTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("scene"), folder.path());
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    RecordingWindow window;
+};
+
+}  // namespace
+
+TEST_F(WindowSceneTest, AWindowOpensAtTheSavedSizeOrAtAShareOfTheScreen)
+{
+    const QSizeF fromScreen = WindowScene::initialSize(*defaults, 1440);
+    EXPECT_FLOAT_EQ(float(fromScreen.width()), 1080.f);
+    EXPECT_FLOAT_EQ(float(fromScreen.height()), 842.4f);
+
+    defaults->setDouble(QString::fromLatin1(kWindowWidthKey), 500);
+    defaults->setDouble(QString::fromLatin1(kWindowHeightKey), 399);
+    EXPECT_FLOAT_EQ(float(WindowScene::initialSize(*defaults, 1440).width()), 1080.f) << "399 is too small";
+
+    WindowScene scene(window, *defaults, nullptr);
+    scene.windowResized(QSizeF(500, 400));
+    EXPECT_EQ(WindowScene::initialSize(*defaults, 1440), QSizeF(500, 400))
+        << "the next window opens at the new size";
+}
+
+TEST_F(WindowSceneTest, TheLayoutFollowsTheWidthAndChangesOnlyWhenItMust)
+{
+    EXPECT_EQ(WindowScene::idiomForWidth(600), LayoutIdiom::Narrow);
+    EXPECT_EQ(WindowScene::idiomForWidth(601), LayoutIdiom::Wide);
+    WindowScene scene(window, *defaults, nullptr);
+    scene.installRoot(1080);
+    scene.windowResized(QSizeF(900, 700));
+    scene.windowResized(QSizeF(500, 700));
+    EXPECT_EQ(window.idioms, (QList<LayoutIdiom>{LayoutIdiom::Wide, LayoutIdiom::Narrow}));
+}
+
+TEST_F(WindowSceneTest, TheWelcomeComesFirstUntilItWasFinishedOnce)
+{
+    WindowScene first(window, *defaults, nullptr);
+    first.installRoot(1080);
+    ASSERT_EQ(window.screens, QStringList{"welcome"});
+    window.welcomeDone();
+    EXPECT_EQ(window.screens, (QStringList{"welcome", "main"}));
+    EXPECT_EQ(defaults->integer(QString::fromLatin1(kWelcomeShownKey)), 1);
+
+    RecordingWindow second;
+    WindowScene next(second, *defaults, nullptr);
+    next.installRoot(1080);
+    EXPECT_EQ(second.screens, QStringList{"main"});
+}
+
+TEST_F(WindowSceneTest, ADocumentActivityReopensItsNoteAtItsPage)
+{
+    QTemporaryDir data;
+    auto manager = persistence::PersistenceManager::create(data.path(), {}).value();
+    auto note = manager->mainThreadManagedObjectContext()->insertNewObject<persistence::Note>();
+    note->setRecordName(QStringLiteral("Note.1"));
+    WindowScene scene(window, *defaults, manager.get());
+
+    struct Case {
+        const char *why;
+        UserActivity activity;
+        bool restored;
+    } cases[] = {
+        {"another activity", {QStringLiteral("Other"), {{"recordname", "Note.1"}, {"index", 2}}}, false},
+        {"no index", {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}}}, false},
+        {"an index that is text",
+         {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", "2"}}},
+         false},
+        {"a note that is gone",
+         {QStringLiteral("PageDetailView"), {{"recordname", "Note.2"}, {"index", 2}}},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(scene.restoreFromActivity(c.activity), c.restored);
+        EXPECT_FALSE(scene.pendingDocument());
+    }
+    ASSERT_TRUE(scene.restoreFromActivity(
+        {QStringLiteral("PageDetailView"), {{"recordname", "Note.1"}, {"index", 2}}}));
+    defaults->setInteger(QString::fromLatin1(kWelcomeShownKey), 1);
+    scene.installRoot(1080);
+    EXPECT_EQ(window.opened, (QList<std::pair<QString, int>>{{QStringLiteral("Note.1"), 2}}));
+}
+
+TEST_F(WindowSceneTest, AHandedOverFileIsReadAndLeftWhereItWas)
+{
+    const QString path = folder.filePath(QStringLiteral("paper.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+    file.close();
+    WindowScene scene(window, *defaults, nullptr);
+    EXPECT_EQ(scene.importOpenedFiles({path, folder.filePath(QStringLiteral("missing.pdf"))}), 1);
+    ASSERT_EQ(window.imported.size(), 1);
+    EXPECT_EQ(window.imported[0].second, QByteArray("%PDF-1.4"));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(WindowSceneTest, AnAcceptedShareIsFollowedByAFullSync)
+{
+    FakeSync sync;
+    WindowScene scene(window, *defaults, nullptr, &sync);
+    scene.acceptShare({});
+    EXPECT_EQ(sync.fullSyncs, 1);
+}
+
+TEST(PushRoutingTest, PushesPullTheDatabaseOfTheirSubscription)
+{
+    struct Case {
+        const char *why;
+        QVariantMap payload;
+        PushFetchResult result;
+        QList<cloud::DatabaseScope> fetched;
+    } cases[] = {
+        {"shared changes",
+         {{"subscriptionID", "shared-changes"}},
+         PushFetchResult::NewData,
+         {cloud::DatabaseScope::Shared}},
+        {"private changes",
+         {{"subscriptionID", "private-changes"}},
+         PushFetchResult::NewData,
+         {cloud::DatabaseScope::Private}},
+        {"an unknown subscription", {{"subscriptionID", "public-changes"}}, PushFetchResult::NoData, {}},
+        {"no subscription", {{"aps", QVariantMap{}}}, PushFetchResult::NoData, {}},
+        {"a subscription that is no text", {{"subscriptionID", 7}}, PushFetchResult::NoData, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        FakeSync sync;
+        EXPECT_EQ(routeCloudKitNotification(c.payload, &sync), c.result);
+        EXPECT_EQ(sync.fetched, c.fetched);
+    }
+    EXPECT_EQ(routeCloudKitNotification({{"subscriptionID", "shared-changes"}}, nullptr),
+              PushFetchResult::NoData);
+}
+
+TEST(MenuCommandsTest, CommandsAreEnabledByWhatTheWindowShows)
+{
+    EXPECT_TRUE(canPerform(MenuCommand::AddPDF, nullptr));
+    EXPECT_FALSE(canPerform(MenuCommand::Share, nullptr));
+    RecordingWindow window;
+    EXPECT_FALSE(canPerform(MenuCommand::AddPDF, &window));
+    window.libraryShown = true;
+    EXPECT_TRUE(canPerform(MenuCommand::AddPDF, &window));
+    EXPECT_FALSE(canPerform(MenuCommand::ClosePDF, &window));
+    window.documentShown = true;
+    EXPECT_TRUE(canPerform(MenuCommand::ClosePDF, &window));
+
+    int windowsOpened = 0;
+    performCommand(MenuCommand::AddPDF, nullptr, [&] { ++windowsOpened; });
+    performCommand(MenuCommand::Share, nullptr, [&] { ++windowsOpened; });
+    EXPECT_EQ(windowsOpened, 1);
+    performCommand(MenuCommand::Share, &window, {});
+    EXPECT_EQ(window.performed, QList<MenuCommand>{MenuCommand::Share});
+}
+
+}  // namespace app

@@ -1,0 +1,203 @@
+#include "RecordsFixture.h"
+
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/library/ParentTags.h"
+#include "persistence/records/RecordMapper.h"
+#include "persistence/records/RecordNames.h"
+#include "platform/cloud/RecordIdentityArchive.h"
+#include "platform/store/Model.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace persistence;
+
+namespace {
+
+class RecordMapperTest : public RecordsFixture {
+public:
+    void SetUp() override
+    {
+        RecordsFixture::SetUp();
+        ASSERT_TRUE(assets.isValid());
+        mapper = std::make_unique<RecordMapper>(RecordMapper::Dependencies{
+            QStringLiteral("device-1"), assets.path(), shared(), &manager->factories()});
+    }
+    int assetFiles() const { return int(QDir(assets.path()).entryList(QDir::Files).size()); }
+
+    QTemporaryDir assets;
+    std::unique_ptr<RecordMapper> mapper;
+};
+
+QVariantMap storedAttributes(const CoreObject &object)
+{
+    QVariantMap values;
+    for (const auto &attribute : object.entity()->attributes())
+        values.insert(attribute.name, object.value(attribute.name));
+    for (const char *identity : {"added", "lastUpdate", "ownername"})
+        values.remove(QString::fromLatin1(identity));
+    return values;
+}
+
+}  // namespace
+
+TEST_F(RecordMapperTest, AnObjectSurvivesTheWayThroughARecord)
+{
+    auto note = make<Note>(shared(), QStringLiteral("_owner"));
+    note->setName(QStringLiteral("Maths"));
+    note->setOrder(12.5);
+    note->setIsNotebook(true);
+    note->setCoverIndex(3);
+    note->setCoverpdf(QByteArray("%PDF cover"));
+    note->setDeletedDate(QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC));
+    note->setAdded(QDateTime::fromMSecsSinceEpoch(1600000000000, Qt::UTC));
+
+    cloud::Record record = mapper->recordFromObject(*note, std::nullopt, false);
+    EXPECT_EQ(record.recordID().zoneID.ownerName, QStringLiteral("_owner"));
+    EXPECT_FALSE(record.contains(QStringLiteral("recordName")));
+    EXPECT_FALSE(record.contains(QStringLiteral("ownername")));
+    EXPECT_TRUE(cloud::scalarAs<cloud::Asset>(*record.value(QStringLiteral("coverpdf"))))
+        << "cover PDFs travel as files";
+    record.markFetched();
+
+    auto fresh = context->insertNewObject<Note>();
+    ASSERT_TRUE(mapper->applyRecord(*fresh, record, false).ok());
+    EXPECT_EQ(storedAttributes(*fresh), storedAttributes(*note));
+    EXPECT_EQ(fresh->added(), note->added());
+
+    mapper->assetUploadEnded(*cloud::scalarAs<cloud::Asset>(*record.value(QStringLiteral("coverpdf"))));
+    EXPECT_EQ(assetFiles(), 0) << "an asset file goes when its upload ends";
+}
+
+TEST_F(RecordMapperTest, AnAttributeWithoutValueRemovesItsFieldAndParentLinksFollowTheObject)
+{
+    auto group = make<FolderGroup>(shared());
+    auto note = make<Note>(shared());
+    note->setName(QStringLiteral("x"));
+    note->setParent(group);
+    cloud::Record record = mapper->recordFromObject(*note, std::nullopt, false);
+    ASSERT_TRUE(record.contains(QStringLiteral("name")));
+    ASSERT_TRUE(record.parent().has_value());
+    EXPECT_EQ(record.parent()->recordID.recordName, *group->recordName());
+    EXPECT_EQ(cloud::scalarAs<cloud::Reference>(*record.value(QStringLiteral("parent")))->action,
+              cloud::Reference::Action::DeleteSelf);
+
+    note->setName(std::nullopt);
+    note->setParent(std::shared_ptr<FolderGroup>());
+    record = mapper->recordFromObject(*note, record, false);
+    EXPECT_FALSE(record.contains(QStringLiteral("name")));
+    EXPECT_FALSE(record.contains(QStringLiteral("parent")));
+    EXPECT_FALSE(record.parent().has_value());
+    const cloud::RecordValue device = *record.value(QStringLiteral("deviceid"));
+    EXPECT_EQ(*cloud::scalarAs<QString>(device), QStringLiteral("device-1"));
+}
+
+TEST_F(RecordMapperTest, PublicRecordsHaveNoRecordParentAndTheDefaultZone)
+{
+    auto group = make<FolderGroup>(nullptr);
+    group->setRecordIDData(std::nullopt);
+    auto note = context->insertNewObject<Note>();
+    note->setParent(group);
+    const cloud::Record record = mapper->recordFromObject(*note, std::nullopt, true);
+    EXPECT_FALSE(record.parent().has_value());
+    EXPECT_EQ(record.recordID().zoneID, cloud::RecordZoneID::defaultZone());
+    EXPECT_TRUE(record.contains(QStringLiteral("parent")));
+    EXPECT_EQ(note->recordName(), record.recordID().recordName) << "a new record names the object";
+}
+
+TEST_F(RecordMapperTest, RecordsFromOutsideAreCheckedBeforeAnythingChanges)
+{
+    auto note = make<Note>(shared());
+    note->setName(QStringLiteral("kept"));
+    const auto before = storedAttributes(*note);
+
+    struct Case {
+        const char *why;
+        QString recordName;
+    } rejected[] = {
+        {"a path separator", QStringLiteral("Note.../../../etc/passwd")},
+        {"a parent-folder step", QStringLiteral("Note..")},
+        {"a slash after a good name", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455/x")},
+        {"another entity's prefix", QStringLiteral("Folder.2B1C5F0E-1A2B-4C3D-8E9F-001122334455")},
+        {"an unknown suffix", QStringLiteral("Note.2B1C5F0E-1A2B-4C3D-8E9F-001122334455@X")},
+    };
+    for (const Case &c : rejected) {
+        SCOPED_TRACE(c.why);
+        cloud::Record record(QStringLiteral("Note"),
+                             cloud::RecordID{c.recordName, cloud::RecordZoneID::myZone()});
+        record.setValue(QStringLiteral("name"), cloud::RecordScalar{QStringLiteral("changed")});
+        const auto applied = mapper->applyRecord(*note, record, false);
+        ASSERT_FALSE(applied.ok());
+        EXPECT_EQ(applied.error().code, PersistenceError::Code::MalformedRecord);
+        EXPECT_EQ(storedAttributes(*note), before);
+    }
+    EXPECT_TRUE(isAcceptableRecordName(QStringLiteral("Note.2b1c5f0e-1a2b-4c3d-8e9f-001122334455@S@P"),
+                                       QStringLiteral("Note")));
+}
+
+TEST_F(RecordMapperTest, AFieldOfTheWrongTypeIsSkippedAndTheRestApplies)
+{
+    auto note = make<Note>(shared());
+    note->setOrder(4);
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    record.setValue(QStringLiteral("order"), cloud::RecordScalar{QStringLiteral("not a number")});
+    record.setValue(QStringLiteral("coverIndex"), cloud::RecordScalar{cloud::RecordNumber{qint64(1) << 40}});
+    record.setValue(QStringLiteral("name"), QList<cloud::RecordScalar>{QStringLiteral("a list")});
+    record.setValue(QStringLiteral("pdftoken"), cloud::RecordScalar{QStringLiteral("T")});
+    record.setValue(QStringLiteral("coverpdf"),
+                    cloud::RecordScalar{cloud::Asset{QStringLiteral("/etc/passwd")}});
+    ASSERT_TRUE(mapper->applyRecord(*note, record, false).ok());
+    EXPECT_EQ(note->order(), 4);
+    EXPECT_EQ(note->coverIndex(), std::nullopt) << "out of range for a 32-bit attribute";
+    EXPECT_EQ(note->name(), std::nullopt);
+    EXPECT_EQ(note->pdftoken(), QStringLiteral("T"));
+    EXPECT_EQ(note->coverpdf(), std::nullopt) << "assets are read only from our own folder";
+}
+
+TEST_F(RecordMapperTest, AShareRootTakesItsFolderFromTheParentTagRow)
+{
+    auto note = make<Note>(shared());
+    setParentTag(QStringLiteral("Folder.mine"), *note->recordName(), *context);
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    record.setValue(QStringLiteral("parenttag"), cloud::RecordScalar{QStringLiteral("Folder.theirs")});
+    record.setShareRoot(true);
+    ASSERT_TRUE(mapper->applyRecord(*note, record, false).ok());
+    EXPECT_EQ(note->parenttag(), QStringLiteral("Folder.mine"));
+}
+
+TEST_F(RecordMapperTest, ParentsAreFoundInTheSharedStoreOnly)
+{
+    auto sharedGroup = make<FolderGroup>(shared());
+    auto cloudGroup = make<FolderGroup>(cloud());
+    auto note = make<Note>(shared());
+    for (const auto &[group, expectFound] : {std::pair{cloudGroup, false}, std::pair{sharedGroup, true}}) {
+        cloud::Record record(QStringLiteral("Note"),
+                             cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+        record.setValue(QStringLiteral("parent"),
+                        cloud::RecordScalar{cloud::Reference{group->cloudKitRecordID(false),
+                                                             cloud::Reference::Action::DeleteSelf}});
+        ASSERT_TRUE(mapper->applyRecord(*note, record, false).ok());
+        EXPECT_EQ(note->parent() == group, expectFound);
+    }
+}
+
+TEST_F(RecordMapperTest, RecordTypesWithoutAnEntityHaveNoParentEntity)
+{
+    EXPECT_EQ(parentEntityForRecordType(QStringLiteral("Atom")), QString());
+    EXPECT_EQ(parentEntityForRecordType(QStringLiteral("AtomGroup")), QString());
+    EXPECT_EQ(parentEntityForRecordType(QStringLiteral("TParagraph")), QStringLiteral("TParagraphGroup"));
+}
+
+TEST_F(RecordMapperTest, AParentReferenceWithABadNameRejectsTheRecord)
+{
+    auto note = make<Note>(shared());
+    cloud::Record record(QStringLiteral("Note"),
+                         cloud::RecordID{*note->recordName(), cloud::RecordZoneID::myZone()});
+    record.setValue(QStringLiteral("parent"),
+                    cloud::RecordScalar{cloud::Reference{
+                        cloud::RecordID{QStringLiteral("FolderGroup.../x"), cloud::RecordZoneID::myZone()},
+                        cloud::Reference::Action::DeleteSelf}});
+    EXPECT_FALSE(mapper->applyRecord(*note, record, false).ok());
+}
