@@ -76,7 +76,7 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     auto notes = fetchAll<Note>(main);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_FALSE(notes.first()->value(QStringLiteral("subtitle")).isValid()) << "old rows have no value";
-    notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new"));
+    ASSERT_TRUE(notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new")).ok());
     ASSERT_TRUE(main->save().ok());
     EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = %@"), {QStringLiteral("new")}), 1);
     sqlite3 *db = coordinator->persistentStore(QStringLiteral("Cloud"))->connection();
@@ -199,7 +199,7 @@ TEST_F(BatchDeleteTest, DeletesMatchingRowsInSqlAndMergesTheIdsIntoNamedContexts
     ASSERT_TRUE(main->save().ok());
     auto held = fetchAll<Setting>(main, QStringLiteral("key = %@"), {QStringLiteral("k1")}).first();
     QList<ObjectsDidChangeNotification> changes;
-    main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
+    auto observer = main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
 
     auto worker = newRoot();
     QList<ObjectID> deleted;
