@@ -1,4 +1,5 @@
 // How a context registers, loads and hands out its objects.
+#include "platform/store/IDHandOver_p.h"
 #include "platform/store/ManagedObjectContext_p.h"
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -13,6 +14,14 @@ void Private::registerObject(const std::shared_ptr<ManagedObject> &object)
     objects.add(object, q.weak_from_this());
 }
 
+void Private::takeHandedOverIDs()
+{
+    if (!inbox || !inbox->hasPending())
+        return;
+    for (const auto &pairs : inbox->take())
+        IDHandOver(*this).apply(*pairs, true);
+}
+
 void Private::forgetObject(ManagedObject *object)
 {
     std::lock_guard lock(mutex);
@@ -23,11 +32,17 @@ std::shared_ptr<ManagedObject> Private::materialize(const ObjectID &id, RowValue
 {
     if (auto existing = objects.object(id))
         return existing;
+    // A permanent ID may be that of an object held under its temporary ID until the pair is applied.
+    if (!id.isTemporaryID() && inbox->hasPending()) {
+        takeHandedOverIDs();
+        if (auto existing = objects.object(id))
+            return existing;
+    }
     std::shared_ptr<ManagedObject> object = id.entity()->instantiate();
     auto &state = internals(object);
     state.entity = id.entity();
     state.context = &q;
-    state.id = id;
+    state.id = assignedStore ? id.assignedTo(assignedStore) : id;
     state.values = std::move(row.values);
     state.version = row.version;
     state.assignedStore = assignedStore;
@@ -54,7 +69,7 @@ std::optional<RowValues> Private::loadRowFromStore(const ObjectID &id)
 
 std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **assignedStore)
 {
-    std::vector<std::unique_lock<std::recursive_mutex>> locks;
+    std::vector<std::unique_lock<ContextMutex>> locks;
     ObjectID current = id;
     for (Private *ancestor = parentContext(); ancestor; ancestor = ancestor->parentContext()) {
         locks.emplace_back(ancestor->mutex);

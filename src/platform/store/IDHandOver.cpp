@@ -15,9 +15,17 @@
 //   (4) A context that has or had children keeps each pair it applied as an alias: children may still
 //       hand it the temporary ID (in saves, in lookups of their ancestors' objects), and every lookup
 //       that can come from a child resolves aliases first.
-//   (5) Pairs travel from the root towards the leaves: a root save hands them to its children on the
-//       children's queues; obtainPermanentIDs hands them to the ancestors at once, under their locks
-//       (taken child towards root, the lock order).
+//   (5) Pairs reach every context of the tree at once: the context that makes them (a root save, or
+//       obtainPermanentIDs) applies them itself and, still under its lock, posts them to the inbox of
+//       every context below (PermanentIDInbox: one lock for the whole tree, parents filled before their
+//       children). A context applies what its inbox holds under its own lock: at each call of its API,
+//       in each queued task, when a row's ID is not registered, after locking its chain for a fetch,
+//       and, for a save into its parent, after the parent applied its own.
+//   (6) A root posts before it releases its lock, and fetches lock the chain up to the root before they
+//       read rows: a fetch never reads a row whose permanent ID its context has not been given, so rows
+//       map onto the objects the context holds instead of making second ones.
+//   (7) Where a child's values meet its parent's (conflict checks, pushed values), IDs are resolved
+//       through the parent's aliases, so a pair applied on one side only is never taken for a change.
 #include "platform/store/IDHandOver_p.h"
 
 #include "platform/store/Model.h"
@@ -52,12 +60,14 @@ Result<void> IDHandOver::obtainPermanentIDs(const QList<std::shared_ptr<ManagedO
     if (pairs.isEmpty())
         return {};
     apply(pairs, false);
-    // (5): ancestors holding the same objects (from earlier saves of this context) take the IDs too.
-    std::vector<std::unique_lock<std::recursive_mutex>> locks;
+    // (5): ancestors holding the same objects (from earlier saves of this context) take the IDs now,
+    // every other context of the tree (children, siblings that fetched them) through its inbox.
+    std::vector<std::unique_lock<ContextMutex>> locks;
     for (Private *ancestor = d.parentContext(); ancestor; ancestor = ancestor->parentContext()) {
         locks.emplace_back(ancestor->mutex);
         IDHandOver(*ancestor).apply(pairs, true);
     }
+    d.inbox->top()->postToDescendants(std::make_shared<const PermanentIDInbox::Pairs>(pairs));
     return {};
 }
 

@@ -29,8 +29,15 @@ ManagedObjectContext::Private::Private(ManagedObjectContext &q, ConcurrencyType 
     : q(q), type(type), coordinator(std::move(coordinator)), parent(std::move(parent)),
       changes(this->coordinator->model().entities().size())
 {
-    if (type == ConcurrencyType::PrivateQueue)
+}
+
+foundation::DispatchQueue &ManagedObjectContext::Private::privateQueue()
+{
+    std::call_once(queueStarted, [this] {
         queue = std::make_unique<foundation::DispatchQueue>(QStringLiteral("store.context"));
+        hasQueue = true;
+    });
+    return *queue;
 }
 
 ManagedObjectContext::Private::~Private() = default;
@@ -61,7 +68,17 @@ ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, std::shared_ptr
 
 void ManagedObjectContext::Private::attach()
 {
+    // Contexts apply handed-over IDs at their next call, and in a queued task once they have a queue (a
+    // private context used only with performAndWait is not given a worker for it).
+    inbox = std::make_shared<PermanentIDInbox>([weak = q.weak_from_this()] {
+        if (auto self = weak.lock()) {
+            if (self->d->type == ConcurrencyType::MainQueue || self->d->hasQueue)
+                self->perform([] {});
+            releaseOutsideContextLocks(std::move(self));
+        }
+    });
     if (Private *parentState = parentContext()) {
+        parentState->inbox->addChild(inbox);
         std::lock_guard lock(parentState->linksMutex);
         parentState->children.push_back(q.weak_from_this());
         parentState->hadChildren = true;
@@ -119,15 +136,17 @@ void ManagedObjectContext::setName(const QString &name)
 
 void ManagedObjectContext::perform(std::function<void()> block)
 {
-    auto self = shared_from_this();
-    auto task = [self, block = std::move(block)] {
+    // The task holds the only reference it adds: it goes on the context's queue after the block ran,
+    // outside every lock.
+    auto task = [self = shared_from_this(), block = std::move(block)] {
         std::lock_guard lock(self->d->mutex);
+        self->d->takeHandedOverIDs();
         block();
     };
     if (d->type == ConcurrencyType::MainQueue)
         foundation::DispatchQueue::main().async(std::move(task));
     else
-        d->queue->async(std::move(task));
+        d->privateQueue().async(std::move(task));
 }
 
 void ManagedObjectContext::performAndWait(const std::function<void()> &block)
@@ -159,11 +178,13 @@ void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool merges)
     d->automaticallyMergesChanges = merges;
 }
 
-std::unique_lock<std::recursive_mutex> ManagedObjectContext::Private::enter() const
+std::unique_lock<ContextMutex> ManagedObjectContext::Private::enter()
 {
     Q_ASSERT_X(type != ConcurrencyType::MainQueue || foundation::DispatchQueue::main().isCurrent(), "store",
                "a main-queue context is used only on the main thread");
-    return std::unique_lock<std::recursive_mutex>(mutex);
+    std::unique_lock<ContextMutex> lock(mutex);
+    takeHandedOverIDs();
+    return lock;
 }
 
 bool ManagedObjectContext::Private::automaticallyMerges() const

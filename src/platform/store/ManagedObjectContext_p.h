@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/store/ChangeTracker_p.h"
+#include "platform/store/ContextMutex_p.h"
 #include "platform/store/ContextObservers_p.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/ManagedObject_p.h"
 #include "platform/store/ObjectTable_p.h"
+#include "platform/store/PermanentIDInbox_p.h"
 #include "platform/store/PersistentStore.h"
 
 #include <atomic>
@@ -37,7 +39,10 @@ struct ManagedObjectContext::Private {
 
     // Locks the context for a call of its own API. A main-queue context is used only on the main thread
     // (other contexts of its chain lock `mutex` directly from their threads).
-    std::unique_lock<std::recursive_mutex> enter() const;
+    // Also applies the permanent IDs handed over meanwhile.
+    std::unique_lock<ContextMutex> enter();
+    // Applies the permanent IDs waiting in the inbox (see IDHandOver.cpp). Callers hold `mutex`.
+    void takeHandedOverIDs();
 
     // ---- Links to the rest of the chain (ManagedObjectContext.cpp) ----
     // Registers with the parent (or, for a root, the coordinator); called once the context is shared.
@@ -72,8 +77,13 @@ struct ManagedObjectContext::Private {
     const ConcurrencyType type;
     const std::shared_ptr<PersistentStoreCoordinator> coordinator;
     const std::shared_ptr<ManagedObjectContext> parent;
-    std::unique_ptr<foundation::DispatchQueue> queue;  // private-queue contexts only
-    mutable std::recursive_mutex mutex;
+    // A private-queue context's queue, started by its first perform: contexts that are only used with
+    // performAndWait never start a worker thread.
+    foundation::DispatchQueue &privateQueue();
+    std::once_flag queueStarted;
+    std::atomic<bool> hasQueue = false;
+    std::unique_ptr<foundation::DispatchQueue> queue;
+    mutable ContextMutex mutex;
 
     // Guarded by `mutex`.
     MergePolicy mergePolicy = MergePolicy::Error;
@@ -89,6 +99,8 @@ struct ManagedObjectContext::Private {
     std::atomic<bool> hadChildren = false;
 
     ContextObservers observers;
+    // Permanent IDs posted to this context; linked into the parent's inbox by attach().
+    std::shared_ptr<PermanentIDInbox> inbox;
 };
 
 }  // namespace store

@@ -46,6 +46,18 @@ std::shared_ptr<ManagedObject> ObjectTable::object(const ObjectID &id) const
     return registration ? registration->weak.lock() : nullptr;
 }
 
+void ObjectTable::rekey(const ObjectID &from, const ObjectID &to)
+{
+    const Registration *moving = m_registry.find(from);
+    if (!moving)
+        return;
+    if (std::shared_ptr<ManagedObject> holder = object(to); holder && holder.get() != moving->object) {
+        Q_ASSERT_X(false, "store", "a second object was made for an ID a temporary one becomes");
+        detach(holder.get());
+    }
+    m_registry.rekey(from, to);
+}
+
 int ObjectTable::liveCount() const
 {
     int count = 0;

@@ -33,8 +33,11 @@ public:
     const Registration *find(const ObjectID &id) const { return m_registry.find(id); }
     // The live object registered under the ID, or null.
     std::shared_ptr<ManagedObject> object(const ObjectID &id) const;
-    // Moves a registration to a new ID (see ObjectRegistry::rekey), and makes room for a run of new IDs.
-    void rekey(const ObjectID &from, const ObjectID &to) { m_registry.rekey(from, to); }
+    // Moves a registration to a new ID (see ObjectRegistry::rekey). Should another live object hold the
+    // new ID already (a second object made for the same row), the moved one wins and the other is
+    // detached, so the context never hands out two objects for one ID.
+    void rekey(const ObjectID &from, const ObjectID &to);
+    // Makes room for a run of new IDs.
     void reserve(const ObjectID &like, qsizetype count) { m_registry.reserve(like, count); }
     int liveCount() const;
     template <typename Visit>

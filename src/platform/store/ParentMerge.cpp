@@ -1,23 +1,24 @@
 // Merging saves into other contexts.
 //
 // A save reaches the contexts that hear of it as a SaveChanges snapshot: a child save goes to the
-// parent's other children, a root save to the other root contexts and (its permanent IDs) to its
-// children. Each receiver merges it on its own queue.
+// parent's other children, a root save to the other root contexts. Each receiver merges it on its own
+// queue.
 //
 // Invariants:
 //   (1) A snapshot is taken on the saving thread while the saving context (and, for a child save, its
 //       parent) is locked; receivers read only the snapshot, never the saver's objects.
 //   (2) A merge runs on the receiver's queue under the receiver's lock alone; it locks no other context.
-//   (3) Receivers that do not merge automatically take only the permanent IDs; the others take values
-//       too. Nothing is scheduled for a snapshot that carries neither.
-//   (4) Permanent IDs are applied before values, so entries naming permanent IDs find objects the
-//       receiver still holds under temporary IDs.
+//   (3) Only receivers that merge automatically hear of a save (the permanent IDs of root saves reach
+//       every context of the chain by the ID hand-over, IDHandOver.cpp).
+//   (4) A merge first applies the permanent IDs handed over to the receiver, so entries naming
+//       permanent IDs find objects the receiver held under temporary IDs.
 //   (5) A merge never overwrites what the receiver changed itself: inserted objects keep every value,
 //       updated objects their changed slots. Their committed values and version become the snapshot's,
 //       so the receiver's next save compares against what the saver wrote.
 //   (6) Deleted objects leave the receiver (detached, still readable) and are reported as deleted.
-//   (7) References to other contexts are taken under the links lock and dropped outside it: dropping
-//       the last one destroys a context, which takes that lock itself.
+//   (7) References to other contexts are taken under the links lock and dropped outside it, and outside
+//       every context lock (releaseOutsideContextLocks): dropping the last one destroys a context, which
+//       takes its own lock and its parent's links lock.
 #include "platform/store/ParentMerge_p.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -33,9 +34,7 @@ using Private = ManagedObjectContext::Private;
 
 void ParentMerge::merge(const SaveChanges &changes)
 {
-    IDHandOver(d).apply(changes.permanentIDs, true);  // (4)
-    if (!changes.changesValues)
-        return;
+    d.takeHandedOverIDs();  // (4)
 
     ObjectsDidChangeNotification notification;
     notification.context = &d.q;
@@ -116,17 +115,8 @@ void ParentMerge::merge(const SaveChanges &changes)
 
 void Private::scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes)
 {
-    // (3)
-    if (changes->changesValues && !automaticallyMerges()) {
-        if (changes->permanentIDs.isEmpty())
-            return;
-        auto remapOnly = std::make_shared<SaveChanges>();
-        remapOnly->permanentIDs = changes->permanentIDs;
-        remapOnly->changesValues = false;
-        scheduleMerge(remapOnly);
-        return;
-    }
-    scheduleMerge(changes);
+    if (automaticallyMerges())  // (3)
+        scheduleMerge(changes);
 }
 
 void Private::scheduleMerge(const std::shared_ptr<const SaveChanges> &changes)
@@ -150,10 +140,10 @@ void Private::notifyChildren(const std::shared_ptr<const SaveChanges> &changes, 
                 alive.push_back(std::move(child));
         }
     }
-    // (7)
-    for (const auto &child : alive) {
+    for (auto &child : alive) {
         if (child.get() != except)
             child->d->scheduleMergeFromParent(changes);
+        releaseOutsideContextLocks(std::move(child));  // (7)
     }
 }
 
@@ -169,12 +159,12 @@ bool Private::wantsChangeSnapshots() const
                 siblings.push_back(std::move(sibling));
         }
     }
-    // (7)
-    for (const auto &sibling : siblings) {
-        if (sibling.get() != &q && sibling->d->automaticallyMerges())
-            return true;
+    bool merging = false;
+    for (auto &sibling : siblings) {
+        merging = merging || (sibling.get() != &q && sibling->d->automaticallyMerges());
+        releaseOutsideContextLocks(std::move(sibling));  // (7)
     }
-    return false;
+    return merging;
 }
 
 }  // namespace store

@@ -51,7 +51,20 @@ Result<void> ParentSave::save()
     }
     Private &parent = *d.parentContext();
     std::unique_lock parentLock(parent.mutex);
+    // Parent first: an inbox never holds pairs its parent's inbox has not been given (IDHandOver.cpp (5)).
+    parent.takeHandedOverIDs();
+    d.takeHandedOverIDs();
     const MergePolicy policy = d.mergePolicy;
+    // Whether the parent's value of a slot is still the one this context read. IDs compare as the parent
+    // knows them: a pair applied on one side only is no change (IDHandOver.cpp (7)).
+    auto parentKept = [&parent](const SlotValues &parentValues, const SlotValues &committed, int slot) {
+        if (parentValues.slotEquals(slot, committed))
+            return true;
+        if (parentValues.kind(slot) != SlotKind::ObjectId)
+            return false;
+        return parent.objects.resolveAlias(parentValues.objectID(slot))
+               == parent.objects.resolveAlias(committed.objectID(slot));
+    };
 
     // Conflicts: the parent's values differ from those this context read.
     std::vector<UpdatePlan> plans;
@@ -71,14 +84,14 @@ Result<void> ParentSave::save()
         bool conflict = false;
         if (state.change) {
             for (size_t slot = 0; slot < slotCount; ++slot)
-                conflict = conflict || !parentValues.slotEquals(static_cast<int>(slot), state.change->committed);
+                conflict = conflict || !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
         }
         if (conflict && policy == MergePolicy::Error)
             return conflictError(object.get());
         for (size_t slot = 0; slot < slotCount; ++slot) {
             if (!state.change || !state.change->changedSlots[slot])
                 continue;
-            const bool parentChangedIt = !parentValues.slotEquals(static_cast<int>(slot), state.change->committed);
+            const bool parentChangedIt = !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
             plan.push[slot] = policy != MergePolicy::PropertyStoreTrump || !parentChangedIt;
         }
         plans.push_back(std::move(plan));

@@ -9,11 +9,19 @@ using Private = ManagedObjectContext::Private;
 
 PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity, bool collect)
 {
-    if (!collect)
-        return;
+    std::vector<Private *> chain;
     for (Private *each = &context; each; each = each->parentContext()) {
+        chain.push_back(each);
         if (each != &context)
             m_locks.emplace_back(each->mutex);
+    }
+    // With the chain locked up to its root, every ID pair of a save whose rows a fetch can read has been
+    // handed over (IDHandOver.cpp, (6)): apply them from the root down, so the rows find the objects.
+    for (auto each = chain.rbegin(); each != chain.rend(); ++each)
+        (*each)->takeHandedOverIDs();
+    if (!collect)
+        return;
+    for (Private *each : chain) {
         if (each->changes.pendingCount(entity) == 0)
             continue;
         for (const ChangeTracker::Objects *list : each->changes.all()) {

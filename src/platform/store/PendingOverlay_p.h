@@ -14,8 +14,9 @@ namespace store {
 class EntityDescription;
 
 // The unsaved inserts, changes and deletions of one entity in a context and its ancestors; where two
-// contexts hold the same object, the nearest one wins. Keeps the ancestors locked while it lives, so
-// that their objects stay as collected. Made with the context's own lock held.
+// contexts hold the same object, the nearest one wins. Locks the ancestors (also when it collects
+// nothing) and applies the permanent IDs handed over to the chain, and keeps the ancestors locked while
+// it lives, so that their objects stay as collected. Made with the context's own lock held.
 class PendingOverlay {
 public:
     // With collect false nothing is collected (a request that ignores pending changes).
@@ -30,7 +31,7 @@ public:
     const std::vector<const ManagedObject *> &pendingInOrder() const { return m_pendingInOrder; }
 
 private:
-    std::vector<std::unique_lock<std::recursive_mutex>> m_locks;
+    std::vector<std::unique_lock<ContextMutex>> m_locks;
     QHash<ObjectID, const ManagedObject *> m_pending;
     QSet<ObjectID> m_deleted;
     std::vector<const ManagedObject *> m_pendingInOrder;

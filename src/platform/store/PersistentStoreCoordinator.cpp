@@ -353,8 +353,8 @@ void PersistentStoreCoordinator::Private::unregisterRootContext(const ManagedObj
     std::erase_if(rootContexts, [context](const auto &entry) { return entry.first == context; });
 }
 
-// Strong references are only dropped outside contextsMutex: dropping the last one destroys the
-// context, which unregisters itself.
+// Strong references are only dropped outside contextsMutex and outside every context lock: dropping the
+// last one destroys the context, which unregisters itself and takes its own lock.
 static std::vector<std::shared_ptr<ManagedObjectContext>>
 liveContexts(std::mutex &mutex,
              const std::vector<std::pair<const ManagedObjectContext *, std::weak_ptr<ManagedObjectContext>>> &entries,
@@ -373,18 +373,21 @@ liveContexts(std::mutex &mutex,
 
 bool PersistentStoreCoordinator::Private::hasMergingRootContexts(const ManagedObjectContext *except) const
 {
-    for (const auto &context : liveContexts(contextsMutex, rootContexts, except)) {
-        if (context->automaticallyMergesChangesFromParent())
-            return true;
+    bool merging = false;
+    for (auto &context : liveContexts(contextsMutex, rootContexts, except)) {
+        merging = merging || context->automaticallyMergesChangesFromParent();
+        releaseOutsideContextLocks(std::move(context));
     }
-    return false;
+    return merging;
 }
 
 void PersistentStoreCoordinator::Private::broadcastRootSave(const ManagedObjectContext *source,
                                                    const std::shared_ptr<const SaveChanges> &changes)
 {
-    for (const auto &target : liveContexts(contextsMutex, rootContexts, source))
+    for (auto &target : liveContexts(contextsMutex, rootContexts, source)) {
         ManagedObjectContext::Private::of(*target).scheduleMergeFromParent(changes);
+        releaseOutsideContextLocks(std::move(target));
+    }
 }
 
 }  // namespace store

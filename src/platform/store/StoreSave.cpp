@@ -250,13 +250,14 @@ void StoreSave::finish()
     // when they will hear of this save.
     const bool snapshots = d.wantsChangeSnapshots();
     const ChangeTracker::Objects &inserted = d.changes.inserted();
-    QHash<ObjectID, ObjectID> permanentIDs;
-    if (snapshots || d.hadChildren) {
+    auto permanentIDs = std::make_shared<PermanentIDInbox::Pairs>();
+    if (d.hadChildren) {
+        // Children may hold the objects under their temporary IDs: the pairs go to them too.
         for (size_t i = 0; i < inserted.size(); ++i) {
             if (internals(inserted[i]).id.isTemporaryID())
-                permanentIDs.insert(internals(inserted[i]).id, m_insertedIDs[i]);
+                permanentIDs->insert(internals(inserted[i]).id, m_insertedIDs[i]);
         }
-        IDHandOver(d).apply(permanentIDs, false);
+        IDHandOver(d).apply(*permanentIDs, false);
     } else {
         IDHandOver(d).remapValues([this](const ObjectID &id) { return permanentFor(id); }, false);
         // The new IDs come in runs per entity and store: make room for each run once.
@@ -330,16 +331,12 @@ void StoreSave::finish()
                                                                         std::make_move_iterator(taken.updated.end()));
     notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(taken.deleted.begin()),
                                                                         std::make_move_iterator(taken.deleted.end()));
-    changes->permanentIDs = permanentIDs;
+    // Handed over before this context's lock goes: fetches below lock the chain up to here before they
+    // read the new rows (IDHandOver.cpp (6)).
+    d.inbox->postToDescendants(permanentIDs);
     d.finishSave(notification);
     if (snapshots)
         PersistentStoreCoordinator::Private::of(*d.coordinator).broadcastRootSave(&d.q, changes);
-    if (!permanentIDs.isEmpty()) {
-        auto remapOnly = std::make_shared<SaveChanges>();
-        remapOnly->permanentIDs = std::move(permanentIDs);
-        remapOnly->changesValues = false;
-        d.notifyChildren(remapOnly, nullptr);
-    }
 }
 
 }  // namespace store
