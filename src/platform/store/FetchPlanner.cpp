@@ -154,13 +154,20 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
 
     ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
     if (!overlay.pending().isEmpty()) {
-        Placement placement(d);
+        // Each unsaved object is placed by the rule of the context holding it (locked by the overlay).
+        std::vector<std::pair<ManagedObjectContext *, std::unique_ptr<Placement>>> placements;
+        auto placementIn = [&placements](ManagedObjectContext *context) -> Placement & {
+            for (auto &[owner, placement] : placements) {
+                if (owner == context)
+                    return *placement;
+            }
+            placements.emplace_back(context, std::make_unique<Placement>(ManagedObjectContext::Private::of(*context)));
+            return *placements.back().second;
+        };
         for (const ManagedObject *object : overlay.pendingInOrder()) {
             const auto &state = internals(object);
             ManagedObject *mutableObject = const_cast<ManagedObject *>(object);
-            PersistentStore *store = state.context == &d.q ? placement.storeFor(mutableObject)
-                                     : state.id.isTemporaryID() ? state.assignedStore
-                                                                : state.id.persistentStore();
+            PersistentStore *store = placementIn(state.context).storeFor(mutableObject);
             if (store && !stores.contains(store))
                 continue;
             if (!store && !request.affectedStores.isEmpty())

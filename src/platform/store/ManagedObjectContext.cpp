@@ -239,6 +239,7 @@ Result<void> ManagedObjectContext::assignObject(const std::shared_ptr<ManagedObj
         return makeError(StoreError::Code::InvalidStoreAssignment,
                          QStringLiteral("The object already has a permanent ID in another store"));
     state.assignedStore = store;
+    state.id = state.id.assignedTo(store);
     return {};
 }
 

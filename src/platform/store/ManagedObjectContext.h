@@ -69,12 +69,13 @@ public:
     // Marks the object deleted and applies the delete rules of its relationships (nullify, cascade);
     // deny rules are checked when saving. Deleting an inserted object just removes it.
     void deleteObject(const std::shared_ptr<ManagedObject> &object);
-    // Places an inserted object in a store holding its entity.
+    // Places an inserted object in a store holding its entity; from then on its ID reports that store.
     Result<void> assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store);
     // Gives inserted objects their final IDs now instead of at the save that reaches the stores.
     Result<void> obtainPermanentIDs(const QList<std::shared_ptr<ManagedObject>> &objects);
     // The store an object is saved into, or will be (its assignment, its parent's store, or the first
-    // store holding its entity).
+    // store holding its entity). Unlike the store its ID reports, never null while a store holds the
+    // entity.
     PersistentStore *storeForObject(const std::shared_ptr<ManagedObject> &object);
 
     // The object with this ID as this context sees it, loading it from the ancestors or the store;
