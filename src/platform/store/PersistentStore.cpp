@@ -139,6 +139,7 @@ PersistentStore::~PersistentStore()
 {
     m_statements.clear();
     m_entityStatements.clear();
+    m_changeLogInsert.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -268,6 +269,8 @@ Result<void> PersistentStore::migrate()
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_REDO (txid INTEGER, target TEXT, operations BLOB, "
                        "PRIMARY KEY (txid, target))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_APPLIED (txid INTEGER PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_CHANGELOG (token INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "kind INTEGER NOT NULL, entity TEXT NOT NULL, pk INTEGER NOT NULL, recordName TEXT)"),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('%1', '%2')")
             .arg(QLatin1String(kFormatKey), QLatin1String(kFormatValue)),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('identifier', '%1')")
@@ -494,6 +497,12 @@ SqliteStatement *PersistentStore::selectByKeyStatement(const EntityDescription *
     return entityStatement(m_entityStatements[entity->index()].select,
                            QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
                                .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
+}
+
+SqliteStatement *PersistentStore::changeLogStatement()
+{
+    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (kind, entity, pk, recordName) "
+                                                             "VALUES (?, ?, ?, ?)"));
 }
 
 qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)

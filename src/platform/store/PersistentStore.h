@@ -68,6 +68,8 @@ public:
     SqliteStatement *deleteStatement(const EntityDescription *entity);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
+    // Parameters: kind, entity name, Z_PK, record name (see ChangeLog.h).
+    SqliteStatement *changeLogStatement();
 
     // The next unused primary key of the entity's table.
     qint64 allocatePrimaryKey(const EntityDescription *entity);
@@ -107,6 +109,7 @@ private:
         std::unique_ptr<SqliteStatement> select;
     };
     std::vector<EntityStatements> m_entityStatements;
+    std::unique_ptr<SqliteStatement> m_changeLogInsert;
 };
 
 }  // namespace store

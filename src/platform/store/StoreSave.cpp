@@ -1,5 +1,6 @@
 #include "platform/store/StoreSave_p.h"
 
+#include "platform/store/ChangeLogWriter_p.h"
 #include "platform/store/IDHandOver_p.h"
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator_p.h"
@@ -156,6 +157,10 @@ Result<void> StoreSave::writeInserts()
         }
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
+        if (auto logged = appendChangeLogEntry(*id.persistentStore(), ChangeLogEntry::Kind::Inserted, state.entity,
+                                               id.primaryKey(), &state.values);
+            !logged)
+            return logged;
     }
     return {};
 }
@@ -195,6 +200,10 @@ Result<void> StoreSave::writeUpdates()
             return changed.error();
         if (changed.value() == 1) {
             m_newVersions[i] = state.version + 1;
+            if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(),
+                                                   &state.values);
+                !logged)
+                return logged;
             continue;
         }
         // The row changed (or went) since this context read it.
@@ -223,6 +232,9 @@ Result<void> StoreSave::writeUpdates()
             return retried.error();
         if (retried.value() != 1)
             return conflictError(object);
+        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged);
+            !logged)
+            return logged;
         m_newVersions[i] = current->version + 1;
         m_resolved.push_back(Resolved{object, std::move(merged), current->version + 1});
     }
@@ -240,6 +252,10 @@ Result<void> StoreSave::writeDeletes()
         statement->bindInt64(1, state.id.primaryKey());
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
+        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Deleted, state.entity,
+                                               state.id.primaryKey(), &state.values);
+            !logged)
+            return logged;
     }
     return {};
 }

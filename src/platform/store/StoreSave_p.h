@@ -14,7 +14,8 @@ class SqliteStatement;
 
 // Saves a root context's changes into the stores in one coordinator write: plans which store each
 // inserted object goes to and which stores the save touches, writes inserts, version-guarded updates
-// (resolving rows changed underneath by the merge policy) and deletes, and once committed brings the
+// (resolving rows changed underneath by the merge policy) and deletes, each with its entry in the store's
+// change log (ChangeLog.h), and once committed brings the
 // objects in line (permanent IDs, versions, Unchanged), notifies observers and hands the permanent IDs
 // and value snapshots to the contexts that hear of the save. Either all changes are saved or none.
 // Callers hold the context's lock.
