@@ -53,6 +53,8 @@ void ChangeTracker::willChange(ManagedObject *object)
     auto &d = internals(object);
     if (d.state != State::Unchanged)
         return;
+    if (d.unloadedSlots && beforeFirstChange)
+        beforeFirstChange(object);
     auto record = std::make_unique<ManagedObject::ChangeRecord>();
     record->committed = d.values;
     record->changedSlots.assign(d.values.size(), false);

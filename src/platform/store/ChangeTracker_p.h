@@ -4,6 +4,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     using Objects = std::vector<std::shared_ptr<ManagedObject>>;
 
     explicit ChangeTracker(size_t entityCount);
+
+    // Called before an unchanged object takes its first change, while its values can still be completed.
+    std::function<void(ManagedObject *)> beforeFirstChange;
 
     // Moves the object to the list of `state` (Unchanged: to no list).
     void setState(ManagedObject *object, ManagedObject::State state);

@@ -4,6 +4,8 @@
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QDebug>
+
 namespace store {
 
 using State = ManagedObject::State;
@@ -45,6 +47,7 @@ std::shared_ptr<ManagedObject> Private::materialize(const ObjectID &id, RowValue
     state.id = assignedStore ? id.assignedTo(assignedStore) : id;
     state.values = std::move(row.values);
     state.version = row.version;
+    state.unloadedSlots = row.unloadedSlots;
     state.assignedStore = assignedStore;
     registerObject(object);
     return object;
@@ -82,7 +85,7 @@ std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **
             return std::nullopt;
         if (assignedStore)
             *assignedStore = state.assignedStore;
-        return RowValues{state.values, state.version};
+        return RowValues{state.values, state.version, state.unloadedSlots};
     }
     return loadRowFromStore(current);
 }
@@ -114,6 +117,20 @@ std::shared_ptr<ManagedObject> Private::objectWithID(const ObjectID &id)
 {
     auto found = existingObjectWithID(id);
     return found ? found.value() : nullptr;
+}
+
+void Private::loadUnloadedSlots(ManagedObject *object)
+{
+    auto &state = internals(object);
+    if (!state.unloadedSlots)
+        return;
+    Q_ASSERT(!state.id.isTemporaryID());
+    if (PersistentStore *store = state.id.persistentStore()) {
+        auto lock = coordinator->lockStores();
+        if (auto read = store->readLazySlots(state.entity, state.id.primaryKey(), state.unloadedSlots, state.values); !read)
+            qWarning() << "store: reading" << state.id.toString() << "failed:" << read.error().message;
+    }
+    state.unloadedSlots = 0;
 }
 
 void Private::finishSave(ContextDidSaveNotification &notification)

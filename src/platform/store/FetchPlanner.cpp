@@ -52,6 +52,33 @@ void collectNonNilPrefixes(const PredicateNode &node, QSet<QString> &prefixes)
         prefixes.insert(QStringList(path->keyPath.mid(0, length)).join(QLatin1Char('.')));
 }
 
+bool namesLazyAttribute(const EntityDescription *entity, const QStringList &keyPath)
+{
+    if (keyPath.size() != 1)
+        return false;
+    const AttributeDescription *attribute = entity->attribute(keyPath.first());
+    return attribute && attribute->slot < 64 && (entity->lazySlots() >> attribute->slot & 1);
+}
+
+bool predicateNamesLazyAttribute(const EntityDescription *entity, const PredicateNode &node)
+{
+    if (node.kind == PredicateNode::Kind::Comparison)
+        return namesLazyAttribute(entity, node.left.keyPath) || namesLazyAttribute(entity, node.right.keyPath);
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [entity](const auto &child) { return predicateNamesLazyAttribute(entity, *child); });
+}
+
+// Whether rows may leave out the values that allow external storage: not when the request compares or
+// sorts by them, which may happen in memory.
+bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase &request)
+{
+    if (!entity->lazySlots() || predicateNamesLazyAttribute(entity, request.predicate.root()))
+        return false;
+    return std::none_of(request.sortDescriptors.begin(), request.sortDescriptors.end(), [entity](const SortDescriptor &sort) {
+        return namesLazyAttribute(entity, sort.keyPath.split(QLatin1Char('.')));
+    });
+}
+
 }  // namespace
 
 Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
@@ -72,6 +99,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                          QStringLiteral("No store holds entity \"%1\"").arg(request.entityName));
 
     std::vector<FetchCandidate> candidates;
+    const bool leaveOutLazy = detail == Detail::Rows && leavesOutLazyValues(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty();
     const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
@@ -105,7 +133,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         if (countInSql) {
             sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(builder.fromClause(), condition);
         } else {
-            const QString columns = detail == Detail::Rows ? store->rowColumns(entity, builder.rootAlias())
+            const QString columns = detail == Detail::Rows ? store->rowColumns(entity, builder.rootAlias(), leaveOutLazy)
                                                            : builder.rootAlias() + QStringLiteral(".\"Z_PK\"");
             sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
             if (sqlOrders && !order.isEmpty())
@@ -136,7 +164,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             if (detail == Detail::Rows) {
                 candidate.object = d.objects.object(id);
                 if (!candidate.object)
-                    candidate.row = store->readRow(*statement, 0, entity);
+                    candidate.row = store->readRow(*statement, 0, entity, leaveOutLazy);
             }
             candidates.push_back(std::move(candidate));
         }
@@ -224,7 +252,8 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     // Rows of ancestors' objects are copied now, while their contexts are locked.
     for (FetchCandidate &candidate : candidates) {
         if (candidate.pending && detail == Detail::Rows)
-            candidate.row = RowValues{internals(candidate.pending).values, internals(candidate.pending).version};
+            candidate.row = RowValues{internals(candidate.pending).values, internals(candidate.pending).version,
+                                      internals(candidate.pending).unloadedSlots};
         candidate.pending = nullptr;
     }
     return candidates;

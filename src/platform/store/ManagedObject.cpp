@@ -34,8 +34,18 @@ ManagedObject::~ManagedObject()
         ManagedObjectContext::Private::of(*context).forgetObject(this);
 }
 
+void ManagedObject::loadUnloaded(int slot) const
+{
+    if (!m_d.unloadedSlots || (slot >= 0 && (slot >= 64 || !(m_d.unloadedSlots >> slot & 1))) || !m_d.context)
+        return;
+    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto lock = context.enter();
+    context.loadUnloadedSlots(const_cast<ManagedObject *>(this));
+}
+
 QVariant ManagedObject::slotValue(int slot) const
 {
+    loadUnloaded(slot);
     return m_d.values.value(slot);
 }
 
@@ -43,8 +53,10 @@ QVariant ManagedObject::value(const QString &key) const
 {
     if (!m_d.entity)
         return QVariant();
-    if (const AttributeDescription *attribute = m_d.entity->attribute(key))
+    if (const AttributeDescription *attribute = m_d.entity->attribute(key)) {
+        loadUnloaded(attribute->slot);
         return m_d.values[attribute->slot];
+    }
     const RelationshipDescription *relationship = m_d.entity->relationship(key);
     if (!relationship)
         return QVariant();
@@ -230,6 +242,7 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList &keys) const
     QVariantMap committed;
     if (!m_d.entity || m_d.state == State::Inserted)
         return committed;
+    loadUnloaded(-1);
     const SlotValues &values = m_d.change ? m_d.change->committed : m_d.values;
     auto add = [&](const QString &key, int slot) {
         if (keys.isEmpty() || keys.contains(key))

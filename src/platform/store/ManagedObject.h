@@ -114,6 +114,8 @@ public:
         std::unique_ptr<ChangeRecord> change;
         std::unique_ptr<std::vector<ToManySet>> toMany;
         qint64 version = 0;
+        // Slots that allow external storage and were not read yet (nil in `values` until loaded).
+        quint64 unloadedSlots = 0;
         int changeIndex = -1;  // position in the context's list for `state`
         State state = State::Unchanged;
         bool deletedAndGone = false;
@@ -135,6 +137,9 @@ protected:
     int toManySlotForKey(const char *key, detail::SlotCache &cache) const;
 
 private:
+    // Reads the values an object fetch left out, when `slot` (or, with -1, any slot) is one of them.
+    void loadUnloaded(int slot) const;
+
     Internals m_d;
 };
 

@@ -29,6 +29,8 @@ ManagedObjectContext::Private::Private(ManagedObjectContext &q, ConcurrencyType 
     : q(q), type(type), coordinator(std::move(coordinator)), parent(std::move(parent)),
       changes(this->coordinator->model().entities().size())
 {
+    // A changed object is saved whole: what a fetch left out is read before its committed values are kept.
+    changes.beforeFirstChange = [this](ManagedObject *object) { loadUnloadedSlots(object); };
 }
 
 foundation::DispatchQueue &ManagedObjectContext::Private::privateQueue()
@@ -361,9 +363,18 @@ void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &o
     state.version = row->version;
     if (!mergeChanges || !state.change || state.state == State::Unchanged) {
         state.values = std::move(row->values);
+        state.unloadedSlots = row->unloadedSlots;
         state.change.reset();
         d->changes.setState(object.get(), State::Unchanged);
         return;
+    }
+    if (row->unloadedSlots) {
+        // An ancestor's copy that a fetch left incomplete: the rest comes from the store.
+        auto storeLock = d->coordinator->lockStores();
+        if (auto read = state.id.persistentStore()->readLazySlots(state.entity, state.id.primaryKey(), row->unloadedSlots,
+                                                                  row->values);
+            !read)
+            qWarning() << "store: refreshing" << state.id.toString() << "failed:" << read.error().message;
     }
     for (size_t slot = 0; slot < row->values.size(); ++slot) {
         if (!state.change->changedSlots[slot])
@@ -443,6 +454,7 @@ bool ManagedObjectContext::evaluatePredicate(const Predicate &predicate, const s
     if (!object || predicate.isAlwaysTrue())
         return object != nullptr;
     auto lock = d->enter();
+    d->loadUnloadedSlots(object.get());
     ObjectSubjectCache subjects(*d);
     return predicate.evaluate(*subjects.subject(internals(object).id, &internals(object).values));
 }
@@ -455,8 +467,10 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     auto lock = d->enter();
     ObjectSubjectCache subjects(*d);
     QHash<const ManagedObject *, const PredicateSubject *> bySubject;
-    for (const auto &object : objects)
+    for (const auto &object : objects) {
+        d->loadUnloadedSlots(object.get());
         bySubject.insert(object.get(), subjects.subject(internals(object).id, &internals(object).values));
+    }
     std::stable_sort(objects.begin(), objects.end(), [&](const auto &a, const auto &b) {
         return compareBySortDescriptors(*bySubject.value(a.get()), *bySubject.value(b.get()), descriptors) < 0;
     });
@@ -467,6 +481,7 @@ QVariant ManagedObjectContext::valueForKeyPath(const std::shared_ptr<ManagedObje
     if (!object)
         return QVariant();
     auto lock = d->enter();
+    d->loadUnloadedSlots(object.get());
     ObjectSubjectCache subjects(*d);
     return store::valueForKeyPath(*subjects.subject(internals(object).id, &internals(object).values), keyPath);
 }

@@ -69,6 +69,8 @@ struct ManagedObjectContext::Private {
     std::optional<RowValues> loadRowFromStore(const ObjectID &id);
     Result<std::shared_ptr<ManagedObject>> existingObjectWithID(const ObjectID &requested);
     std::shared_ptr<ManagedObject> objectWithID(const ObjectID &id);
+    // Reads the values an object fetch left out of the object (see allowsExternalStorage).
+    void loadUnloadedSlots(ManagedObject *object);
     // Brings the objects given in a notification in line with a finished save and tells the observers.
     void finishSave(ContextDidSaveNotification &notification);
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;

@@ -108,6 +108,8 @@ Result<void> ObjectGraph::setValueForKey(ManagedObject *object, const QString &k
 void ObjectGraph::setSlot(ManagedObject *object, int slot, const QVariant &canonical)
 {
     auto &state = internals(object);
+    if (state.unloadedSlots)
+        d.loadUnloadedSlots(object);
     if (state.values.slotEquals(slot, canonical))
         return;
     d.changes.markSlotChanged(object, slot);

@@ -1,6 +1,7 @@
 #include "platform/store/ObjectSubjects_p.h"
 
 #include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 namespace store {
 
@@ -53,10 +54,16 @@ const ObjectSubjectCache::Subject *ObjectSubjectCache::subjectFor(const ObjectID
     if (m_deleted.contains(id)) {
         found = nullptr;
     } else if (const auto *registered = d.objects.find(id); registered && !registered->weak.expired()) {
+        d.loadUnloadedSlots(registered->object);
         found = subject(id, &internals(registered->object).values);
     } else if (const auto pending = m_pending.constFind(id); pending != m_pending.constEnd()) {
         found = subject(id, &internals(*pending).values);
     } else if (auto row = d.loadRow(id, nullptr)) {
+        if (row->unloadedSlots && id.persistentStore()) {
+            auto lock = d.coordinator->lockStores();
+            if (!id.persistentStore()->readLazySlots(id.entity(), id.primaryKey(), row->unloadedSlots, row->values))
+                row->values = id.entity()->emptyValues();
+        }
         m_rows.push_back(std::move(row->values));
         found = subject(id, &m_rows.back());
     }

@@ -68,9 +68,11 @@ void ParentMerge::merge(const SaveChanges &changes)
             const EntityDescription *entity = state.entity;
             unloadInverseSets(entity, state.values);
             for (const QString &key : entry.changedKeys) {
-                if (const AttributeDescription *attribute = entity->attribute(key))
+                if (const AttributeDescription *attribute = entity->attribute(key)) {
+                    if (attribute->slot < 64 && (state.unloadedSlots >> attribute->slot & 1))
+                        d.loadUnloadedSlots(object.get());  // the old value was never read
                     oldValues.insert(key, state.values[attribute->slot]);
-                else if (const RelationshipDescription *relationship = entity->relationship(key)) {
+                } else if (const RelationshipDescription *relationship = entity->relationship(key)) {
                     if (!relationship->isToMany)
                         oldValues.insert(key, state.values[relationship->slot]);
                     else if (state.toMany)
@@ -81,8 +83,11 @@ void ParentMerge::merge(const SaveChanges &changes)
             for (size_t slot = 0; slot < entry.row.values.size(); ++slot) {
                 const bool locallyChanged = state.state == State::Inserted
                                             || (state.change && state.change->changedSlots[slot]);
-                if (!locallyChanged)
+                if (!locallyChanged) {
                     state.values.copySlot(static_cast<int>(slot), entry.row.values);
+                    if (slot < 64)
+                        state.unloadedSlots &= ~(quint64(1) << slot);
+                }
             }
             if (state.change)
                 state.change->committed = entry.row.values;

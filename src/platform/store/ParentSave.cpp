@@ -80,6 +80,7 @@ Result<void> ParentSave::save()
             plans.push_back(std::move(plan));
             continue;
         }
+        parent.loadUnloadedSlots(plan.target.get());  // compared whole
         const SlotValues &parentValues = internals(plan.target).values;
         bool conflict = false;
         if (state.change) {

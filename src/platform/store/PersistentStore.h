@@ -26,6 +26,8 @@ struct RelationshipDescription;
 struct RowValues {
     SlotValues values;
     qint64 version = 0;
+    // Slots of attributes that allow external storage and were not read (nil in `values` until loaded).
+    quint64 unloadedSlots = 0;
 };
 
 // One SQLite file holding the entities of one configuration. Opened by the coordinator, which
@@ -54,10 +56,14 @@ public:
 
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
-    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow.
-    QString rowColumns(const EntityDescription *entity, const QString &alias) const;
+    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow; with leaveOutLazy, the
+    // attributes that allow external storage are left out (see EntityDescription::lazySlots).
+    QString rowColumns(const EntityDescription *entity, const QString &alias, bool leaveOutLazy = false) const;
     // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
-    RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity);
+    RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
+                      bool leaveOutLazy = false);
+    // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
+    Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted, SlotValues &values);
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
     std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);

@@ -180,6 +180,9 @@ TEST(ModelTest, InvalidModelsAreRejected)
              b.configuration(QStringLiteral("Two"), {QStringLiteral("B")});
          }},
         {"configuration of unknown entity", [](ModelBuilder &b) { b.configuration(QStringLiteral("One"), {QStringLiteral("Nope")}); }},
+        {"external storage of a string", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("A")).attribute(QStringLiteral("s"), AttributeType::String).allowsExternalStorage();
+         }},
     };
     for (const auto &[name, declare] : cases) {
         ModelBuilder builder;
