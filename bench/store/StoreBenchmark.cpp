@@ -171,35 +171,38 @@ double oursInsert(const std::shared_ptr<PersistentStoreCoordinator> &coordinator
     QElapsedTimer timer;
     timer.start();
     auto context = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, coordinator);
+    int failures = 0;
     context->performAndWait([&] {
         std::vector<std::shared_ptr<ManagedObject>> groups;
         groups.reserve(kNotes * kGroupsPerNote);
         for (int n = 0; n < kNotes; ++n) {
             auto note = context->insertNewObject(QStringLiteral("Note")).value();
-            note->setValue(QStringLiteral("recordName"), QStringLiteral("Note.%1").arg(n));
+            failures += !note->setValue(QStringLiteral("recordName"), QStringLiteral("Note.%1").arg(n)).ok();
             for (int g = 0; g < kGroupsPerNote; ++g) {
                 auto group = context->insertNewObject(QStringLiteral("AnnotationGroup")).value();
-                group->setValue(QStringLiteral("recordName"), QStringLiteral("AnnotationGroup.%1").arg(n * kGroupsPerNote + g));
-                group->setRelated(QStringLiteral("parent"), note);
+                failures += !group->setValue(QStringLiteral("recordName"), QStringLiteral("AnnotationGroup.%1").arg(n * kGroupsPerNote + g)).ok();
+                failures += !group->setRelated(QStringLiteral("parent"), note).ok();
                 groups.push_back(group);
             }
         }
         for (int i = 0; i < kAnnotations; ++i) {
             auto annotation = context->insertNewObject(QStringLiteral("Annotation")).value();
-            annotation->setValue(QStringLiteral("recordName"), annotationName(i));
-            annotation->setValue(QStringLiteral("type"), QStringLiteral("/Ink"));
-            annotation->setValue(QStringLiteral("boundx1"), 10.0);
-            annotation->setValue(QStringLiteral("boundy1"), boundy(i));
-            annotation->setValue(QStringLiteral("boundw"), 20.0);
-            annotation->setValue(QStringLiteral("boundh"), 4.0);
-            annotation->setValue(QStringLiteral("order"), double(i));
-            annotation->setValue(QStringLiteral("lastUpdate"), now);
-            annotation->setRelated(QStringLiteral("parent"), groups[i / kAnnotationsPerGroup]);
+            failures += !annotation->setValue(QStringLiteral("recordName"), annotationName(i)).ok();
+            failures += !annotation->setValue(QStringLiteral("type"), QStringLiteral("/Ink")).ok();
+            failures += !annotation->setValue(QStringLiteral("boundx1"), 10.0).ok();
+            failures += !annotation->setValue(QStringLiteral("boundy1"), boundy(i)).ok();
+            failures += !annotation->setValue(QStringLiteral("boundw"), 20.0).ok();
+            failures += !annotation->setValue(QStringLiteral("boundh"), 4.0).ok();
+            failures += !annotation->setValue(QStringLiteral("order"), double(i)).ok();
+            failures += !annotation->setValue(QStringLiteral("lastUpdate"), now).ok();
+            failures += !annotation->setRelated(QStringLiteral("parent"), groups[i / kAnnotationsPerGroup]).ok();
         }
         auto saved = context->save();
         if (!saved)
             std::fprintf(stderr, "save failed: %s\n", qPrintable(saved.error().message));
     });
+    if (failures > 0)
+        std::fprintf(stderr, "insert: %d values were refused\n", failures);
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -348,8 +351,10 @@ int main(int argc, char **argv)
     });
     const double oursSave = median(200, [&](int run) {
         context->performAndWait([&] {
-            target->setValue(QStringLiteral("boundx1"), double(run));
-            context->save();
+            auto changed = target->setValue(QStringLiteral("boundx1"), double(run));
+            auto saved = changed ? context->save() : changed;
+            if (!saved)
+                std::fprintf(stderr, "save_one_change: %s\n", qPrintable(saved.error().message));
         });
     });
     report("save_one_change", oursSave, referenceSave);

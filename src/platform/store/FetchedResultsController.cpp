@@ -14,11 +14,7 @@ FetchedResultsController::FetchedResultsController(FetchRequestBase request,
 {
 }
 
-FetchedResultsController::~FetchedResultsController()
-{
-    if (m_observer)
-        m_context->removeObserver(m_observer);
-}
+FetchedResultsController::~FetchedResultsController() = default;
 
 Result<void> FetchedResultsController::performFetch()
 {
@@ -28,7 +24,7 @@ Result<void> FetchedResultsController::performFetch()
     m_objects = fetched.value();
     m_sections = sectionsFor(m_objects);
     m_fetched = true;
-    if (!m_observer)
+    if (!m_observer.isActive())
         m_observer = m_context->addObjectsDidChangeObserver(
             [this](const ObjectsDidChangeNotification &notification) { contextDidChange(notification); });
     return {};

@@ -76,7 +76,7 @@ private:
     FetchedResultsControllerDelegate *m_delegate = nullptr;
     QList<std::shared_ptr<ManagedObject>> m_objects;
     QList<FetchedResultsSection> m_sections;
-    ManagedObjectContext::ObserverId m_observer = 0;
+    foundation::Subscription m_observer;
     bool m_fetched = false;
 };
 

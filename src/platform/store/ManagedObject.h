@@ -53,16 +53,16 @@ public:
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
-    const EntityDescription *entity() const { return m_entity; }
-    ObjectID objectID() const { return m_id; }
+    const EntityDescription *entity() const { return m_d.entity; }
+    ObjectID objectID() const { return m_d.id; }
     // Null once the object was deleted and saved, merged away, or its context was reset.
-    ManagedObjectContext *managedObjectContext() const { return m_context; }
+    ManagedObjectContext *managedObjectContext() const { return m_d.context; }
 
-    bool isInserted() const { return m_state == State::Inserted; }
-    bool isUpdated() const { return m_state == State::Updated; }
+    bool isInserted() const { return m_d.state == State::Inserted; }
+    bool isUpdated() const { return m_d.state == State::Updated; }
     // True from the deletion until the context forgets the object; a deleted object stays readable.
-    bool isDeleted() const { return m_state == State::Deleted || m_deletedAndGone; }
-    bool hasChanges() const { return m_state != State::Unchanged; }
+    bool isDeleted() const { return m_d.state == State::Deleted || m_d.deletedAndGone; }
+    bool hasChanges() const { return m_d.state != State::Unchanged; }
 
     // Attribute values (canonical types, see AttributeValue.h); a to-one relationship gives the related
     // object's ObjectID; a to-many relationship gives a QVariantList of ObjectIDs. Unknown keys give an
@@ -87,6 +87,46 @@ public:
     // inserted object.
     QVariantMap committedValuesForKeys(const QStringList &keys = {}) const;
 
+    // ---- Internal to the store ----
+    // A loaded to-many relationship: the IDs of its members.
+    struct ToManySet {
+        bool loaded = false;
+        QSet<ObjectID> ids;
+    };
+    // Allocated on the first change of a fetched object.
+    struct ChangeRecord {
+        SlotValues committed;
+        std::vector<bool> changedSlots;   // value slots set since the last save
+        std::vector<bool> changedToMany;  // to-many slots changed since the last save
+    };
+    // The store's bookkeeping of the object. Reached only by the context side, through the key that
+    // ManagedObject_p.h alone can make.
+    struct Internals {
+        const EntityDescription *entity = nullptr;
+        ManagedObjectContext *context = nullptr;
+        // The context that registered the object. The last reference to an object may go on any thread,
+        // also while its context is being destroyed on another; the destructor only unregisters from a
+        // context it can still lock.
+        std::weak_ptr<ManagedObjectContext> registeredIn;
+        ObjectID id;
+        PersistentStore *assignedStore = nullptr;
+        SlotValues values;
+        std::unique_ptr<ChangeRecord> change;
+        std::unique_ptr<std::vector<ToManySet>> toMany;
+        qint64 version = 0;
+        // Slots that allow external storage and were not read yet (nil in `values` until loaded).
+        quint64 unloadedSlots = 0;
+        int changeIndex = -1;  // position in the context's list for `state`
+        State state = State::Unchanged;
+        bool deletedAndGone = false;
+    };
+    class InternalKey {
+        friend struct ObjectInternalsAccess;
+        InternalKey() = default;
+    };
+    Internals &internals(InternalKey) { return m_d; }
+    const Internals &internals(InternalKey) const { return m_d; }
+
 protected:
     QVariant slotValue(int slot) const;
     void setSlotValue(int slot, const QVariant &value);
@@ -97,35 +137,10 @@ protected:
     int toManySlotForKey(const char *key, detail::SlotCache &cache) const;
 
 private:
-    friend class ManagedObjectContext;
-    friend class ObjectSubjectCache;
+    // Reads the values an object fetch left out, when `slot` (or, with -1, any slot) is one of them.
+    void loadUnloaded(int slot) const;
 
-    struct ToManySet {
-        bool loaded = false;
-        QSet<ObjectID> ids;
-    };
-    // Allocated on the first change of a fetched object.
-    struct ChangeRecord {
-        SlotValues committed;
-        std::vector<bool> changedSlots;      // value slots set since the last save
-        std::vector<bool> changedToMany;     // to-many slots changed since the last save
-    };
-
-    const EntityDescription *m_entity = nullptr;
-    ManagedObjectContext *m_context = nullptr;
-    // The context that registered the object. The last reference to an object may go on any thread,
-    // also while its context is being destroyed on another; the destructor only unregisters from a
-    // context it can still lock.
-    std::weak_ptr<ManagedObjectContext> m_registeredIn;
-    ObjectID m_id;
-    PersistentStore *m_assignedStore = nullptr;
-    SlotValues m_values;
-    std::unique_ptr<ChangeRecord> m_change;
-    std::unique_ptr<std::vector<ToManySet>> m_toMany;
-    qint64 m_version = 0;
-    int m_changeIndex = -1;  // position in the context's list for m_state
-    State m_state = State::Unchanged;
-    bool m_deletedAndGone = false;
+    Internals m_d;
 };
 
 namespace detail {

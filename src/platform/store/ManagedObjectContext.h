@@ -1,32 +1,21 @@
 #pragma once
 
+#include "platform/foundation/Subscription.h"
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
-#include "platform/store/ObjectRegistry.h"
-#include "platform/store/PersistentStore.h"
 #include "platform/store/StoreError.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
-
-namespace foundation {
-class DispatchQueue;
-}
 
 namespace store {
 
 class PersistentStore;
 class PersistentStoreCoordinator;
-struct SaveChanges;
-class ObjectSubjectCache;
 
 // How a save resolves an object that changed underneath it (in the parent or the store) since this
 // context read it.
@@ -55,9 +44,9 @@ public:
     ManagedObjectContext(const ManagedObjectContext &) = delete;
     ManagedObjectContext &operator=(const ManagedObjectContext &) = delete;
 
-    ConcurrencyType concurrencyType() const { return m_type; }
-    const std::shared_ptr<ManagedObjectContext> &parent() const { return m_parent; }
-    PersistentStoreCoordinator &coordinator() const { return *m_coordinator; }
+    ConcurrencyType concurrencyType() const;
+    const std::shared_ptr<ManagedObjectContext> &parent() const;
+    PersistentStoreCoordinator &coordinator() const;
     QString name() const;
     void setName(const QString &name);
 
@@ -80,12 +69,13 @@ public:
     // Marks the object deleted and applies the delete rules of its relationships (nullify, cascade);
     // deny rules are checked when saving. Deleting an inserted object just removes it.
     void deleteObject(const std::shared_ptr<ManagedObject> &object);
-    // Places an inserted object in a store holding its entity.
+    // Places an inserted object in a store holding its entity; from then on its ID reports that store.
     Result<void> assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store);
     // Gives inserted objects their final IDs now instead of at the save that reaches the stores.
     Result<void> obtainPermanentIDs(const QList<std::shared_ptr<ManagedObject>> &objects);
     // The store an object is saved into, or will be (its assignment, its parent's store, or the first
-    // store holding its entity).
+    // store holding its entity). Unlike the store its ID reports, never null while a store holds the
+    // entity.
     PersistentStore *storeForObject(const std::shared_ptr<ManagedObject> &object);
 
     // The object with this ID as this context sees it, loading it from the ancestors or the store;
@@ -150,109 +140,21 @@ public:
     QVariant valueForKeyPath(const std::shared_ptr<ManagedObject> &object, const QString &keyPath);
 
     // ---- Notifications ----
-    using ObserverId = quint64;
-    ObserverId addDidSaveObserver(std::function<void(const ContextDidSaveNotification &)> observer);
-    ObserverId addObjectsDidChangeObserver(std::function<void(const ObjectsDidChangeNotification &)> observer);
-    void removeObserver(ObserverId id);
+    // Each observer stays registered while its subscription lives (ending it is safe after the context
+    // is gone). Did-save observers are called on the saving thread, objects-did-change observers on the
+    // context's queue; see ContextNotifications.h.
+    foundation::Subscription addDidSaveObserver(std::function<void(const ContextDidSaveNotification &)> observer);
+    foundation::Subscription addObjectsDidChangeObserver(
+        std::function<void(const ObjectsDidChangeNotification &)> observer);
 
-    // ---- Used by the coordinator and other contexts ----
-    void scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes);
+    // The context's state, defined in ManagedObjectContext_p.h for the store's own parts.
+    struct Private;
 
 private:
-    friend class ManagedObject;
-    friend class ObjectSubjectCache;
-    using Registration = ObjectRegistry::Registration;
-    // One result of a fetch before it becomes an object of this context.
-    struct FetchCandidate {
-        ObjectID id;
-        std::shared_ptr<ManagedObject> object;  // set when this context already holds it
-        const ManagedObject *pending = nullptr; // an ancestor's unsaved object
-        RowValues row;                          // a store row
-        PersistentStore *assignedStore = nullptr;
-    };
-    enum class CandidateDetail { IDs, Rows };
-
     ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator,
                          std::shared_ptr<ManagedObjectContext> parent);
-    void attach();
 
-    // Registration and change lists (all under m_mutex).
-    void registerObject(const std::shared_ptr<ManagedObject> &object);
-    void unregisterObject(ManagedObject *object);
-    void clearRegistrations();  // detaches the registered objects that are still alive
-    void forgetObject(ManagedObject *object);  // from the object's destructor
-    void setState(ManagedObject *object, ManagedObject::State state);
-    std::vector<std::shared_ptr<ManagedObject>> *listForState(ManagedObject::State state);
-    void detachObject(ManagedObject *object);
-    void willChange(ManagedObject *object);
-    ObjectID resolveAlias(const ObjectID &id) const;
-
-    // Values and relationships.
-    Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
-    void setSlot(ManagedObject *object, int slot, const QVariant &canonical, bool maintainInverse);
-    void setObjectIDSlot(ManagedObject *object, int slot, const ObjectID &id);
-    void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
-    void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
-    void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
-    const QSet<ObjectID> &toManyIDs(ManagedObject *object, const RelationshipDescription *relationship);
-    void markToManyChanged(ManagedObject *object, int toManySlot);
-    void deleteWithRules(ManagedObject *object, QSet<ManagedObject *> &visited);
-
-    // Loading.
-    std::shared_ptr<ManagedObject> materialize(const ObjectID &id, RowValues &&row, PersistentStore *assignedStore);
-    std::optional<RowValues> loadRow(const ObjectID &id, PersistentStore **assignedStore);
-    std::optional<RowValues> loadRowFromStore(const ObjectID &id);
-
-    // Fetching (ContextFetch.cpp).
-    Result<std::vector<FetchCandidate>> fetchCandidates(const FetchRequestBase &request, CandidateDetail detail,
-                                                        std::optional<int> *countOnly = nullptr);
-    void scheduleMerge(const std::shared_ptr<const SaveChanges> &changes);
-    QList<PersistentStore *> storesForRequest(const FetchRequestBase &request, const EntityDescription *entity);
-
-    // Saving and merging (ContextSave.cpp).
-    // Checks placements and relationships; with insertedStores, also gives each inserted object's store
-    // (by m_inserted index).
-    Result<void> validateForSave(QHash<ManagedObject *, PersistentStore *> &placements,
-                                 std::vector<PersistentStore *> *insertedStores = nullptr);
-    // The store an object goes to; placements remembers the answers (with remember false, not the
-    // object's own: for objects that are placed once and unlikely to be anyone's parent).
-    PersistentStore *placement(ManagedObject *object, QHash<ManagedObject *, PersistentStore *> &placements, int depth,
-                               bool remember = true);
-    Result<void> saveToStores();
-    Result<void> saveToParent();
-    void finishSave(const std::shared_ptr<SaveChanges> &changes, ContextDidSaveNotification &notification);
-    void mergeFromParent(const SaveChanges &changes);
-    void applyPermanentIDs(const QHash<ObjectID, ObjectID> &map, bool allRegistered);
-    // Replaces temporary IDs held in to-one values and loaded to-many sets by what permanentFor gives
-    // (an invalid ID leaves one unchanged); registrations are not touched.
-    void remapTemporaryIDs(const std::function<ObjectID(const ObjectID &)> &permanentFor, bool allRegistered);
-    void postObjectsDidChange(const ObjectsDidChangeNotification &notification);
-    void notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except);
-    bool wantsChangeSnapshots() const;
-
-    const ConcurrencyType m_type;
-    std::shared_ptr<PersistentStoreCoordinator> m_coordinator;
-    std::shared_ptr<ManagedObjectContext> m_parent;
-    std::unique_ptr<foundation::DispatchQueue> m_queue;
-    mutable std::recursive_mutex m_mutex;
-
-    QString m_name;
-    MergePolicy m_mergePolicy = MergePolicy::Error;
-    bool m_automaticallyMerges = false;
-
-    ObjectRegistry m_registered;
-    std::vector<std::shared_ptr<ManagedObject>> m_inserted;
-    std::vector<std::shared_ptr<ManagedObject>> m_updated;
-    std::vector<std::shared_ptr<ManagedObject>> m_deleted;
-    std::vector<int> m_pendingPerEntity;
-    QHash<quint64, ObjectID> m_permanentAliases;
-
-    mutable std::mutex m_linksMutex;  // children and observers
-    std::vector<std::weak_ptr<ManagedObjectContext>> m_children;
-    std::atomic<bool> m_hadChildren = false;
-    ObserverId m_nextObserverId = 1;
-    std::vector<std::pair<ObserverId, std::function<void(const ContextDidSaveNotification &)>>> m_didSaveObservers;
-    std::vector<std::pair<ObserverId, std::function<void(const ObjectsDidChangeNotification &)>>> m_didChangeObservers;
+    std::unique_ptr<Private> d;
 };
 
 // Arguments for Predicate::parse that stand for stored objects: object IDs and objects become the

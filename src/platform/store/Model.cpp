@@ -115,6 +115,13 @@ EntityBuilder &EntityBuilder::transient()
     return *this;
 }
 
+EntityBuilder &EntityBuilder::allowsExternalStorage()
+{
+    if (!m_entity->m_attributes.empty())
+        m_entity->m_attributes.back().allowsExternalStorage = true;
+    return *this;
+}
+
 EntityBuilder &EntityBuilder::defaultValue(const QVariant &value)
 {
     if (!m_entity->m_attributes.empty())
@@ -206,7 +213,12 @@ Result<std::shared_ptr<const Model>> ModelBuilder::build()
                 return modelError(QStringLiteral("Default value of \"%1.%2\": %3")
                                       .arg(entity->m_name, attribute.name, canonical.error().message));
             attribute.defaultValue = canonical.value();
+            if (attribute.allowsExternalStorage && (attribute.type != AttributeType::Binary || attribute.isTransient))
+                return modelError(QStringLiteral("\"%1.%2\" allows external storage but is not a stored binary attribute")
+                                      .arg(entity->m_name, attribute.name));
             attribute.slot = slot++;
+            if (attribute.allowsExternalStorage && attribute.slot < 64)
+                entity->m_lazySlots |= quint64(1) << attribute.slot;
             entity->m_attributeByName.insert(attribute.name, static_cast<int>(i));
         }
         int toManySlot = 0;

@@ -31,6 +31,10 @@ struct AttributeDescription {
     QVariant defaultValue;     // canonical value (see AttributeValue.h), or invalid for nil
     bool isTransient = false;  // kept in memory, never stored
     bool isIndexed = false;
+    // Binary values that may be large: object fetches leave them out and the object reads them from
+    // its store when they are first asked for. The values stay in the SQLite file, in the last columns
+    // of the entity's table.
+    bool allowsExternalStorage = false;
     int slot = 0;              // index into an object's value slots
 };
 
@@ -73,6 +77,8 @@ public:
     const RelationshipDescription *toOneForSlot(int slot) const;
     const std::vector<const RelationshipDescription *> &toOneRelationships() const { return m_toOne; }
     const std::vector<const RelationshipDescription *> &toManyRelationships() const { return m_toMany; }
+    // The slots (below 64) of attributes that object fetches leave unread; see allowsExternalStorage.
+    quint64 lazySlots() const { return m_lazySlots; }
     // The relationships of other entities whose destination is this entity (for delete rules).
     const std::vector<const RelationshipDescription *> &incomingRelationships() const { return m_incoming; }
 
@@ -94,6 +100,7 @@ private:
     QHash<QString, int> m_relationshipByName;
     int m_valueSlotCount = 0;
     int m_toManySlotCount = 0;
+    quint64 m_lazySlots = 0;
     SlotLayout m_slotLayout;
     SlotValues m_defaultValues;
     std::vector<const RelationshipDescription *> m_toOne;
@@ -129,6 +136,8 @@ public:
     // Modifiers of the attribute declared last.
     EntityBuilder &indexed();
     EntityBuilder &transient();
+    // For binary attributes: see AttributeDescription::allowsExternalStorage.
+    EntityBuilder &allowsExternalStorage();
     EntityBuilder &defaultValue(const QVariant &value);
     EntityBuilder &toOne(const QString &name, const QString &destination, const QString &inverse = {},
                          DeleteRule rule = DeleteRule::Nullify);

@@ -22,6 +22,14 @@ ObjectID ObjectID::permanent(const EntityDescription *entity, PersistentStore *s
     return id;
 }
 
+ObjectID ObjectID::assignedTo(PersistentStore *store) const
+{
+    ObjectID id = *this;
+    if (isTemporaryID())
+        id.m_store = store;
+    return id;
+}
+
 QString ObjectID::entityName() const
 {
     return m_entity ? m_entity->name() : QString();
@@ -44,7 +52,7 @@ ObjectKey ObjectID::toObjectKey() const
     key.entityName = m_entity->name();
     key.primaryKey = primaryKey();
     key.temporaryId = temporaryId();
-    if (m_store)
+    if (m_store && !isTemporaryID())
         key.storeIdentifier = m_store->identifier();
     return key;
 }

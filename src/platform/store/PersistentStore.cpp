@@ -139,6 +139,7 @@ PersistentStore::~PersistentStore()
 {
     m_statements.clear();
     m_entityStatements.clear();
+    m_changeLogInsert.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -268,6 +269,8 @@ Result<void> PersistentStore::migrate()
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_REDO (txid INTEGER, target TEXT, operations BLOB, "
                        "PRIMARY KEY (txid, target))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_APPLIED (txid INTEGER PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_CHANGELOG (token INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "kind INTEGER NOT NULL, entity TEXT NOT NULL, pk INTEGER NOT NULL, recordName TEXT)"),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('%1', '%2')")
             .arg(QLatin1String(kFormatKey), QLatin1String(kFormatValue)),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('identifier', '%1')")
@@ -284,13 +287,19 @@ Result<void> PersistentStore::migrate()
         const QString table = quoted(tableName(entity.get()));
         QStringList columns = {QStringLiteral("\"Z_PK\" INTEGER PRIMARY KEY"),
                                QStringLiteral("\"Z_OPT\" INTEGER NOT NULL DEFAULT 1")};
+        // Attributes that allow external storage go last: SQLite walks a large value's overflow pages to
+        // reach the columns after it.
         QList<QPair<QString, QString>> wanted;
         for (const auto &attribute : entity->attributes()) {
-            if (!attribute.isTransient)
+            if (!attribute.isTransient && !attribute.allowsExternalStorage)
                 wanted.append({attribute.name, declaredType(attribute.type)});
         }
         for (const RelationshipDescription *relationship : entity->toOneRelationships())
             wanted.append({relationship->name, QStringLiteral("INTEGER")});
+        for (const auto &attribute : entity->attributes()) {
+            if (!attribute.isTransient && attribute.allowsExternalStorage)
+                wanted.append({attribute.name, declaredType(attribute.type)});
+        }
         for (const auto &[name, type] : std::as_const(wanted))
             columns << quoted(name) + QLatin1Char(' ') + type;
         if (const QString error = executeSql(
@@ -377,12 +386,22 @@ void PersistentStore::registerFunctions()
     }
 }
 
-QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias) const
+namespace {
+
+bool isRead(const AttributeDescription &attribute, const EntityDescription *entity, bool leaveOutLazy)
+{
+    return !attribute.isTransient
+           && !(leaveOutLazy && attribute.slot < 64 && (entity->lazySlots() >> attribute.slot & 1));
+}
+
+}  // namespace
+
+QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, bool leaveOutLazy) const
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QStringList columns = {prefix + QStringLiteral("\"Z_PK\""), prefix + QStringLiteral("\"Z_OPT\"")};
     for (const auto &attribute : entity->attributes()) {
-        if (!attribute.isTransient)
+        if (isRead(attribute, entity, leaveOutLazy))
             columns << prefix + quoted(attribute.name);
     }
     for (const RelationshipDescription *relationship : entity->toOneRelationships())
@@ -395,7 +414,8 @@ ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, co
     return ObjectID::permanent(entity, this, statement.int64(column));
 }
 
-RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity)
+RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
+                                  bool leaveOutLazy)
 {
     RowValues row;
     row.version = statement.int64(firstColumn + 1);
@@ -403,9 +423,13 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
     row.values = entity->defaultValues();
     int column = firstColumn + 2;
     for (const auto &attribute : entity->attributes()) {
-        if (!attribute.isTransient)
+        if (isRead(attribute, entity, leaveOutLazy))
             statement.readSlot(column++, row.values, attribute.slot);
+        else if (!attribute.isTransient)
+            row.values.setNil(attribute.slot);
     }
+    if (leaveOutLazy)
+        row.unloadedSlots = entity->lazySlots();
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (!statement.isNull(column))
             row.values.setObjectID(relationship->slot,
@@ -413,6 +437,41 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
         ++column;
     }
     return row;
+}
+
+Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted,
+                                           SlotValues &values)
+{
+    QStringList columns;
+    std::vector<int> read;
+    for (const auto &attribute : entity->attributes()) {
+        if (attribute.slot < 64 && (wanted >> attribute.slot & 1)) {
+            columns << quoted(attribute.name);
+            read.push_back(attribute.slot);
+        }
+    }
+    if (read.empty())
+        return {};
+    QString error;
+    auto select = statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
+                                .arg(columns.join(QStringLiteral(", ")), quoted(tableName(entity))),
+                            &error);
+    if (!select)
+        return makeError(StoreError::Code::SqlFailed, error);
+    select->bindInt64(1, primaryKey);
+    const bool found = select->step();
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (found)
+            select->readSlot(static_cast<int>(i), values, read[i]);
+        else
+            values.setNil(read[i]);
+    }
+    const bool failed = select->failed();
+    const QString message = select->errorMessage();
+    select->reset();
+    if (failed)
+        return makeError(StoreError::Code::SqlFailed, message);
+    return {};
 }
 
 std::shared_ptr<SqliteStatement> PersistentStore::statement(const QString &sql, QString *error)
@@ -494,6 +553,12 @@ SqliteStatement *PersistentStore::selectByKeyStatement(const EntityDescription *
     return entityStatement(m_entityStatements[entity->index()].select,
                            QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
                                .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
+}
+
+SqliteStatement *PersistentStore::changeLogStatement()
+{
+    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (kind, entity, pk, recordName) "
+                                                             "VALUES (?, ?, ?, ?)"));
 }
 
 qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)

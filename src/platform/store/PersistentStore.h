@@ -26,6 +26,8 @@ struct RelationshipDescription;
 struct RowValues {
     SlotValues values;
     qint64 version = 0;
+    // Slots of attributes that allow external storage and were not read (nil in `values` until loaded).
+    quint64 unloadedSlots = 0;
 };
 
 // One SQLite file holding the entities of one configuration. Opened by the coordinator, which
@@ -54,10 +56,14 @@ public:
 
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
-    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow.
-    QString rowColumns(const EntityDescription *entity, const QString &alias) const;
+    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow; with leaveOutLazy, the
+    // attributes that allow external storage are left out (see EntityDescription::lazySlots).
+    QString rowColumns(const EntityDescription *entity, const QString &alias, bool leaveOutLazy = false) const;
     // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
-    RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity);
+    RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
+                      bool leaveOutLazy = false);
+    // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
+    Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted, SlotValues &values);
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
     std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
@@ -68,6 +74,8 @@ public:
     SqliteStatement *deleteStatement(const EntityDescription *entity);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
+    // Parameters: kind, entity name, Z_PK, record name (see ChangeLog.h).
+    SqliteStatement *changeLogStatement();
 
     // The next unused primary key of the entity's table.
     qint64 allocatePrimaryKey(const EntityDescription *entity);
@@ -107,6 +115,7 @@ private:
         std::unique_ptr<SqliteStatement> select;
     };
     std::vector<EntityStatements> m_entityStatements;
+    std::unique_ptr<SqliteStatement> m_changeLogInsert;
 };
 
 }  // namespace store

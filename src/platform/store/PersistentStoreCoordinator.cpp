@@ -1,11 +1,45 @@
+// The coordinator: its stores, and the commit of one save across several store files.
+//
+// SQLite commits each WAL file on its own, so a save that touches several stores is made one decision
+// by recording. The protocol, for a save that writes the stores S0 < S1 < ... < Sn (the order in which
+// they were added; S0 decides):
+//
+//   state          what holds                                            step to the next
+//   IDLE           no transaction open                                   BEGIN IMMEDIATE on every Si
+//   BEGUN          a write transaction open on every Si                  the save's SQL runs; the SQL run
+//                                                                         on S1..Sn is also recorded
+//   RECORDED       S0 holds Z_REDO(txid, Si, SQL of Si) for i >= 1,      COMMIT S0
+//                  each Si (i >= 1) holds Z_APPLIED(txid), uncommitted
+//   DECIDED        S0 committed: the save happened                       COMMIT S1..Sn (or replay, (5))
+//   APPLIED        every Si committed                                    delete the Z_REDO and Z_APPLIED
+//                                                                         rows of txid
+//   IDLE
+//
+// Invariants:
+//   (1) Every use of a store's connection happens under `storeMutex`, so a store is never used by two
+//       threads, and a save's transactions are never interleaved with another's.
+//   (2) Until S0 commits, a failure rolls back every open transaction: each file is as it was.
+//   (3) The save counts as done exactly when S0's COMMIT succeeds; nothing is reported before.
+//   (4) Z_APPLIED(txid) in Si is written in the same transaction as Si's part of the save, so it exists
+//       exactly when that part is committed.
+//   (5) A Z_REDO row of S0 whose target lacks Z_APPLIED(txid) is a decided save whose part in the target
+//       is missing. Replaying its SQL together with Z_APPLIED(txid), in one transaction of the target,
+//       completes it; replay runs right after a failed commit of Si and whenever a store is opened.
+//   (6) Z_REDO rows are deleted only once their target's Z_APPLIED row is committed; Z_APPLIED rows after
+//       that. A crash between the two leaves a Z_APPLIED row without its Z_REDO row, which nothing reads.
+//   (7) txids are random positive 63-bit numbers, so a leftover Z_APPLIED row never matches a later save.
+//   (8) A save of one store writes neither table.
 #include "platform/store/PersistentStoreCoordinator.h"
 
-#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObjectContext_p.h"
+#include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/Model.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -54,31 +88,49 @@ StoreError sqlError(PersistentStore *store, const QString &message)
 
 }  // namespace
 
-PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const Model> model) : m_model(std::move(model)) {}
+PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const Model> model)
+    : d(std::make_unique<Private>(std::move(model)))
+{
+}
 
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
+
+const Model &PersistentStoreCoordinator::model() const
+{
+    return *d->model;
+}
+
+std::shared_ptr<const Model> PersistentStoreCoordinator::sharedModel() const
+{
+    return d->model;
+}
+
+std::unique_lock<std::mutex> PersistentStoreCoordinator::lockStores() const
+{
+    return std::unique_lock<std::mutex>(d->storeMutex);
+}
 
 Result<PersistentStore *> PersistentStoreCoordinator::addPersistentStore(const QString &configuration,
                                                                          const QString &path)
 {
     auto lock = lockStores();
-    for (const auto &store : m_stores) {
+    for (const auto &store : d->openStores) {
         if (store->configurationName() == configuration)
             return makeError(StoreError::Code::StoreOpenFailed,
                              QStringLiteral("A store of configuration \"%1\" is already open").arg(configuration));
     }
-    auto opened = PersistentStore::open(m_model, configuration, path);
+    auto opened = PersistentStore::open(d->model, configuration, path);
     if (!opened)
         return opened.error();
     PersistentStore *store = opened.value().get();
-    for (const auto &other : m_stores) {
+    for (const auto &other : d->openStores) {
         if (other->identifier() == store->identifier())
             return makeError(StoreError::Code::StoreOpenFailed,
                              QStringLiteral("The store file \"%1\" is already open").arg(path));
     }
-    m_stores.push_back(std::move(opened.value()));
-    if (auto completed = completeInterruptedTransactions(); !completed) {
-        m_stores.pop_back();
+    d->openStores.push_back(std::move(opened.value()));
+    if (auto completed = d->completeInterruptedTransactions(); !completed) {
+        d->openStores.pop_back();
         return completed.error();
     }
     return store;
@@ -88,7 +140,7 @@ QList<PersistentStore *> PersistentStoreCoordinator::persistentStores() const
 {
     auto lock = lockStores();
     QList<PersistentStore *> stores;
-    for (const auto &store : m_stores)
+    for (const auto &store : d->openStores)
         stores << store.get();
     return stores;
 }
@@ -96,7 +148,7 @@ QList<PersistentStore *> PersistentStoreCoordinator::persistentStores() const
 PersistentStore *PersistentStoreCoordinator::persistentStore(const QString &configuration) const
 {
     auto lock = lockStores();
-    for (const auto &store : m_stores) {
+    for (const auto &store : d->openStores) {
         if (store->configurationName() == configuration)
             return store.get();
     }
@@ -106,7 +158,7 @@ PersistentStore *PersistentStoreCoordinator::persistentStore(const QString &conf
 PersistentStore *PersistentStoreCoordinator::persistentStoreWithIdentifier(const QString &identifier) const
 {
     auto lock = lockStores();
-    for (const auto &store : m_stores) {
+    for (const auto &store : d->openStores) {
         if (store->identifier() == identifier)
             return store.get();
     }
@@ -116,16 +168,16 @@ PersistentStore *PersistentStoreCoordinator::persistentStoreWithIdentifier(const
 PersistentStore *PersistentStoreCoordinator::defaultStore(const EntityDescription *entity) const
 {
     auto lock = lockStores();
-    for (const auto &store : m_stores) {
+    for (const auto &store : d->openStores) {
         if (store->holdsEntity(entity))
             return store.get();
     }
     return nullptr;
 }
 
-Result<void> PersistentStoreCoordinator::completeInterruptedTransactions()
+Result<void> PersistentStoreCoordinator::Private::completeInterruptedTransactions()
 {
-    for (const auto &source : m_stores) {
+    for (const auto &source : openStores) {
         struct Pending {
             qint64 txid;
             QString target;
@@ -142,16 +194,17 @@ Result<void> PersistentStoreCoordinator::completeInterruptedTransactions()
         }
         for (const Pending &entry : std::as_const(pending)) {
             PersistentStore *target = nullptr;
-            for (const auto &candidate : m_stores) {
+            for (const auto &candidate : openStores) {
                 if (candidate->identifier() == entry.target)
                     target = candidate.get();
             }
             if (!target)
-                continue;  // completed once that store is open
+                continue;  // (5): completed once that store is open
             SqliteStatement applied(target->connection(), QStringLiteral("SELECT 1 FROM Z_APPLIED WHERE txid = ?"));
             applied.bindInt64(1, entry.txid);
             const bool alreadyApplied = applied.step();
             if (!alreadyApplied) {
+                // (5): the part of a decided save that the target lost.
                 const auto operations = decodeOperations(entry.operations);
                 if (!operations)
                     return sqlError(source.get(), QStringLiteral("an interrupted transaction cannot be read"));
@@ -176,6 +229,7 @@ Result<void> PersistentStoreCoordinator::completeInterruptedTransactions()
                 }
                 target->refreshPrimaryKeys();
             }
+            // (6): the target's part is committed.
             SqliteStatement forget(source->connection(), QStringLiteral("DELETE FROM Z_REDO WHERE txid = ? AND target = ?"));
             forget.bindInt64(1, entry.txid);
             forget.bindText(2, entry.target);
@@ -185,12 +239,21 @@ Result<void> PersistentStoreCoordinator::completeInterruptedTransactions()
     return {};
 }
 
-Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &stores,
-                                               const std::function<Result<void>()> &work)
+Result<void> PersistentStoreCoordinator::Private::write(const QList<PersistentStore *> &stores,
+                                                        const std::function<Result<void>()> &work)
 {
-    auto lock = lockStores();
+    std::lock_guard lock(storeMutex);  // (1)
     if (stores.isEmpty())
         return work();
+#ifndef QT_NO_DEBUG
+    // S0 decides: the stores come in the order they were added, each once.
+    for (int i = 1; i < stores.size(); ++i) {
+        auto position = [this](const PersistentStore *store) {
+            return std::find_if(openStores.begin(), openStores.end(), [store](const auto &open) { return open.get() == store; });
+        };
+        Q_ASSERT(position(stores[i - 1]) < position(stores[i]));
+    }
+#endif
     QList<PersistentStore *> begun;
     auto rollback = [&] {
         for (PersistentStore *store : std::as_const(begun)) {
@@ -205,6 +268,7 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
         }
         begun << store;
     }
+    // BEGUN. (8): a save of one store records nothing.
     const bool spansStores = stores.size() > 1;
     std::vector<StatementRecorder> recorders(stores.size());
     if (spansStores) {
@@ -215,13 +279,14 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
     for (PersistentStore *store : stores)
         store->setRecorder(nullptr);
     if (!result) {
-        rollback();
+        rollback();  // (2)
         return result;
     }
 
     qint64 txid = 0;
     if (spansStores) {
-        txid = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1) + 1;
+        txid = static_cast<qint64>(QRandomGenerator::global()->generate64() >> 1) + 1;  // (7)
+        Q_ASSERT(txid > 0);
         PersistentStore *first = stores.first();
         for (int i = 1; i < stores.size(); ++i) {
             SqliteStatement redo(first->connection(),
@@ -231,6 +296,7 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
             redo.bindText(2, stores[i]->identifier());
             redo.bindBlob(3, encoded);
             redo.step();
+            // (4): in the same transaction as this store's part.
             SqliteStatement mark(stores[i]->connection(), QStringLiteral("INSERT INTO Z_APPLIED (txid) VALUES (?)"));
             mark.bindInt64(1, txid);
             mark.step();
@@ -241,11 +307,12 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
         }
     }
 
-    // The first commit decides the save.
+    // RECORDED. (3): the first commit decides the save.
     if (const QString error = executeSql(stores.first()->connection(), QStringLiteral("COMMIT")); !error.isEmpty()) {
         rollback();
         return sqlError(stores.first(), error);
     }
+    // DECIDED: from here on the save is reported done.
     begun.removeFirst();
     bool othersCommitted = true;
     for (int i = 1; i < stores.size(); ++i) {
@@ -256,10 +323,11 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
     }
     if (spansStores) {
         if (!othersCommitted) {
-            // The recorded SQL completes the save now, or at the latest on the next opening.
+            // (5): the recorded SQL completes the save now, or at the latest on the next opening.
             if (auto completed = completeInterruptedTransactions(); !completed)
                 return completed;
         } else {
+            // APPLIED. (6): Z_REDO first, then Z_APPLIED.
             SqliteStatement forget(stores.first()->connection(), QStringLiteral("DELETE FROM Z_REDO WHERE txid = ?"));
             forget.bindInt64(1, txid);
             forget.step();
@@ -273,20 +341,20 @@ Result<void> PersistentStoreCoordinator::write(const QList<PersistentStore *> &s
     return {};
 }
 
-void PersistentStoreCoordinator::registerRootContext(const std::shared_ptr<ManagedObjectContext> &context)
+void PersistentStoreCoordinator::Private::registerRootContext(const std::shared_ptr<ManagedObjectContext> &context)
 {
-    std::lock_guard lock(m_contextsMutex);
-    m_rootContexts.emplace_back(context.get(), context);
+    std::lock_guard lock(contextsMutex);
+    rootContexts.emplace_back(context.get(), context);
 }
 
-void PersistentStoreCoordinator::unregisterRootContext(const ManagedObjectContext *context)
+void PersistentStoreCoordinator::Private::unregisterRootContext(const ManagedObjectContext *context)
 {
-    std::lock_guard lock(m_contextsMutex);
-    std::erase_if(m_rootContexts, [context](const auto &entry) { return entry.first == context; });
+    std::lock_guard lock(contextsMutex);
+    std::erase_if(rootContexts, [context](const auto &entry) { return entry.first == context; });
 }
 
-// Strong references are only dropped outside m_contextsMutex: dropping the last one destroys the
-// context, which unregisters itself.
+// Strong references are only dropped outside contextsMutex and outside every context lock: dropping the
+// last one destroys the context, which unregisters itself and takes its own lock.
 static std::vector<std::shared_ptr<ManagedObjectContext>>
 liveContexts(std::mutex &mutex,
              const std::vector<std::pair<const ManagedObjectContext *, std::weak_ptr<ManagedObjectContext>>> &entries,
@@ -303,20 +371,23 @@ liveContexts(std::mutex &mutex,
     return contexts;
 }
 
-bool PersistentStoreCoordinator::hasMergingRootContexts(const ManagedObjectContext *except) const
+bool PersistentStoreCoordinator::Private::hasMergingRootContexts(const ManagedObjectContext *except) const
 {
-    for (const auto &context : liveContexts(m_contextsMutex, m_rootContexts, except)) {
-        if (context->automaticallyMergesChangesFromParent())
-            return true;
+    bool merging = false;
+    for (auto &context : liveContexts(contextsMutex, rootContexts, except)) {
+        merging = merging || context->automaticallyMergesChangesFromParent();
+        releaseOutsideContextLocks(std::move(context));
     }
-    return false;
+    return merging;
 }
 
-void PersistentStoreCoordinator::broadcastRootSave(const ManagedObjectContext *source,
+void PersistentStoreCoordinator::Private::broadcastRootSave(const ManagedObjectContext *source,
                                                    const std::shared_ptr<const SaveChanges> &changes)
 {
-    for (const auto &target : liveContexts(m_contextsMutex, m_rootContexts, source))
-        target->scheduleMergeFromParent(changes);
+    for (auto &target : liveContexts(contextsMutex, rootContexts, source)) {
+        ManagedObjectContext::Private::of(*target).scheduleMergeFromParent(changes);
+        releaseOutsideContextLocks(std::move(target));
+    }
 }
 
 }  // namespace store

@@ -22,10 +22,6 @@ struct SaveChanges {
     std::vector<Entry> inserted;
     std::vector<Entry> updated;
     std::vector<ObjectID> deleted;
-    QHash<ObjectID, ObjectID> permanentIDs;  // temporary → permanent, for saves that reached the stores
-    // True when the saving context's objects changed (a save into a context or into the stores); false
-    // for a save whose only news for the children is the permanent IDs.
-    bool changesValues = true;
 };
 
 }  // namespace store

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/foundation/Result.h"
+
 #include <QString>
 
 #include <utility>
-#include <variant>
 
 namespace store {
 
@@ -31,40 +32,7 @@ struct StoreError {
 
 // Either a value or a StoreError; never throws.
 template <typename T>
-class Result {
-public:
-    Result(T value) : m_state(std::move(value)) {}
-    Result(StoreError error) : m_state(std::move(error)) {}
-
-    bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    const T &value() const & { return std::get<0>(m_state); }
-    T &value() & { return std::get<0>(m_state); }
-    T &&value() && { return std::get<0>(std::move(m_state)); }
-    const T *operator->() const { return &std::get<0>(m_state); }
-    const T &operator*() const { return std::get<0>(m_state); }
-
-    const StoreError &error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, StoreError> m_state;
-};
-
-template <>
-class Result<void> {
-public:
-    Result() = default;
-    Result(StoreError error) : m_error(std::move(error)), m_failed(true) {}
-
-    bool ok() const { return !m_failed; }
-    explicit operator bool() const { return ok(); }
-    const StoreError &error() const { return m_error; }
-
-private:
-    StoreError m_error;
-    bool m_failed = false;
-};
+using Result = foundation::Result<T, StoreError>;
 
 inline StoreError makeError(StoreError::Code code, QString message)
 {

@@ -155,7 +155,7 @@ TEST_F(ContextChainTest, TheMainContextMergesRootSavesAndReportsChangedKeysAndOl
     ASSERT_TRUE(drain(main));
     auto note = fetchAll<Note>(main).first();
     QList<ObjectsDidChangeNotification> received;
-    main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { received.append(n); });
+    auto observer = main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { received.append(n); });
     root->performAndWait([&] {
         auto rootNote = fetchAll<Note>(root).first();
         rootNote->setName(QStringLiteral("Live"));
@@ -193,7 +193,7 @@ TEST_F(ContextChainTest, DidSaveCarriesIdsChangedKeysAndReadableDeletedObjects)
     });
     QList<ContextDidSaveNotification> saves;
     QString deletedName;
-    root->addDidSaveObserver([&](const ContextDidSaveNotification &n) {
+    auto observer = root->addDidSaveObserver([&](const ContextDidSaveNotification &n) {
         saves.append(n);
         for (const auto &object : n.deletedObjects)
             deletedName = object->value(QStringLiteral("recordName")).toString();
@@ -328,5 +328,36 @@ INSTANTIATE_TEST_SUITE_P(Policies, MergePolicyTest,
                                            PolicyCase{"InMemoryWins", MergePolicy::PropertyObjectTrump, true, "Mine", 5},
                                            PolicyCase{"StoreWins", MergePolicy::PropertyStoreTrump, true, "Theirs", 5}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class ContextObserverTest : public StoreTest {};
+
+TEST_F(ContextObserverTest, AnObserverHearsSavesUntilItsSubscriptionEndsEvenAfterTheContextIsGone)
+{
+    auto context = newRoot();
+    int saves = 0;
+    auto subscription = context->addDidSaveObserver([&](const ContextDidSaveNotification &) { ++saves; });
+    auto saveOneNote = [&](const QString &name) {
+        context->performAndWait([&] {
+            makeNote(context, name);
+            ASSERT_TRUE(context->save().ok());
+        });
+    };
+    saveOneNote(QStringLiteral("Note.heard"));
+    EXPECT_EQ(saves, 1);
+    subscription.cancel();
+    EXPECT_FALSE(subscription.isActive());
+    saveOneNote(QStringLiteral("Note.unheard"));
+    EXPECT_EQ(saves, 1) << "a cancelled observer is not called";
+
+    auto outliving = context->addObjectsDidChangeObserver([](const ObjectsDidChangeNotification &) {});
+    ASSERT_TRUE(outliving.isActive());
+    context.reset();
+    outliving.cancel();  // the context's lists are gone: ending the registration does nothing
+    EXPECT_FALSE(outliving.isActive());
+}
 
 }  // namespace

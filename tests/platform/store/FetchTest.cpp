@@ -9,6 +9,7 @@ namespace {
 
 const QDateTime kT0 = QDateTime::fromMSecsSinceEpoch(1'600'000'000'000, Qt::UTC);
 const QDateTime kT1 = kT0.addDays(10);
+const QUuid kToken(QStringLiteral("{6f1c2a4e-0b7d-4c3e-9a51-2d8e7f0a1b2c}"));
 
 // The same objects, saved in one coordinator and unsaved in another: fetches answer the first through
 // SQL and the second in memory, and must agree.
@@ -67,6 +68,7 @@ protected:
         n1->setIsNotebook(true);
         n1->setPagecount(3);
         n1->setLastUpdate(kT1);
+        n1->setToken(kToken);
         auto n2 = note(QStringLiteral("N2"), QStringLiteral("beta"), f1);
         n2->setDeletedDate(kT0);
         n2->setLastUpdate(kT0);
@@ -149,6 +151,15 @@ TEST_F(FetchTest, SqlAndInMemoryEvaluationAgreeOnOneTableOfPredicates)
         {note, QStringLiteral("NOT (deletedDate <= %@)"), values({kT1}), {QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N4")}},
         {note, QStringLiteral("(isNotebook == %@ || pagecount == %@) && name != %@"), values({true, 1, QStringLiteral("beta")}),
          {QStringLiteral("N1"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("token = %@"), values({kToken}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("token = %@"), values({QStringLiteral("6f1c2a4e-0b7d-4c3e-9a51-2d8e7f0a1b2c")}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("token == %@"), values({QStringLiteral("{6F1C2A4E-0B7D-4C3E-9A51-2D8E7F0A1B2C}")}), {QStringLiteral("N1")}},
+        {note, QStringLiteral("token = '6F1C2A4E-0B7D-4C3E-9A51-2D8E7F0A1B2C'"), none, {QStringLiteral("N1")}},
+        {note, QStringLiteral("token != %@"), values({QStringLiteral("{6f1c2a4e-0b7d-4c3e-9a51-2d8e7f0a1b2c}")}),
+         {QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4")}},
+        {note, QStringLiteral("token IN %@"),
+         values({QStringList{QStringLiteral("00000000-0000-0000-0000-000000000001"), QStringLiteral("{6f1c2a4e-0b7d-4c3e-9a51-2d8e7f0a1b2c}")}}),
+         {QStringLiteral("N1")}},
         {annotation, QStringLiteral("parent.parent.recordName = %@ && boundy1 >= %@ AND boundy1 < %@"),
          values({QStringLiteral("N1"), 5, 20}), {QStringLiteral("A.N1.1")}},
         {annotation, QStringLiteral("parent.parent.recordName = %@ and type IN %@"),
@@ -249,6 +260,8 @@ TEST_F(FetchTest, BadRequestsAreErrors)
         {QStringLiteral("Note"), QStringLiteral("name.length = 1"), {}, {}},
         {QStringLiteral("Note"), QStringLiteral("scratch = 'x'"), {}, {}},
         {QStringLiteral("Note"), QStringLiteral("TRUEPREDICATE"), {}, QStringLiteral("nope")},
+        {QStringLiteral("Note"), QStringLiteral("token = %@"), {QStringLiteral("not a uuid")}, {}},
+        {QStringLiteral("Note"), QStringLiteral("token IN %@"), {QStringList{QStringLiteral("6f1c2a4e0b7d4c3e9a512d8e7f0a1b2c")}}, {}},
     };
     for (const Case &c : cases) {
         FetchRequest<> request(c.entity);

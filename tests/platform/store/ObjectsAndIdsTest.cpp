@@ -158,6 +158,75 @@ TEST_F(ObjectsAndIdsTest, PlacementFollowsAssignmentThenParentThenFirstConfigura
     EXPECT_EQ(recordNames(found.value()), QStringList{QStringLiteral("Note.S")});
 }
 
+TEST_F(ObjectsAndIdsTest, AnObjectReportsItsSavedStoreElseItsAssignedStoreElseNone)
+{
+    auto assigned = makeNote(main, QStringLiteral("Note.assigned"), 0, shared);  // folder assigned to Shared
+    auto folder = assigned->parent();
+    auto unassigned = main->insertNewObject<Folder>();
+    EXPECT_EQ(folder->objectID().persistentStore(), shared) << "assigned, not saved";
+    EXPECT_EQ(assigned->objectID().persistentStore(), nullptr) << "placed by its parent, but never assigned";
+    EXPECT_EQ(unassigned->objectID().persistentStore(), nullptr);
+    EXPECT_EQ(main->storeForObject(assigned), shared) << "where the save will put it";
+    EXPECT_EQ(main->storeForObject(unassigned), cloud);
+
+    // A child sees the assignment made in its parent, and its own saves carry it up.
+    auto child = newPrivateChild(main);
+    auto inChild = main->insertNewObject<Folder>();
+    ASSERT_TRUE(main->assignObject(inChild, shared).ok());
+    child->performAndWait([&] {
+        auto fetched = child->existingObjectWithID(inChild->objectID());
+        ASSERT_TRUE(fetched.ok());
+        EXPECT_EQ(fetched.value()->objectID().persistentStore(), shared);
+        auto made = child->insertNewObject<Folder>();
+        made->setRecordName(QStringLiteral("Folder.child"));
+        ASSERT_TRUE(child->assignObject(made, shared).ok());
+        ASSERT_TRUE(child->save().ok());
+    });
+    auto copied = fetchAll<Folder>(main, QStringLiteral("recordName = %@"), {QStringLiteral("Folder.child")});
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied.first()->objectID().persistentStore(), shared);
+
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(assigned->objectID().persistentStore(), shared) << "saved where its parent is";
+    EXPECT_EQ(unassigned->objectID().persistentStore(), cloud);
+    EXPECT_EQ(copied.first()->objectID().persistentStore(), shared);
+}
+
+TEST_F(ObjectsAndIdsTest, FetchesLimitedToAStoreFindTheParentsUnsavedObjectsPlacedThere)
+{
+    auto savedFolder = main->insertNewObject<Folder>();
+    savedFolder->setRecordName(QStringLiteral("Folder.saved"));
+    ASSERT_TRUE(main->assignObject(savedFolder, shared).ok());
+    ASSERT_TRUE(main->save().ok());
+    auto newFolder = main->insertNewObject<Folder>();
+    newFolder->setRecordName(QStringLiteral("Folder.new"));
+    ASSERT_TRUE(main->assignObject(newFolder, shared).ok());
+    for (const auto &parent : {savedFolder, newFolder}) {
+        auto note = main->insertNewObject<Note>();  // not assigned: it follows its folder
+        note->setRecordName(QStringLiteral("Note.in.") + parent->recordName());
+        note->setParent(parent);
+    }
+    auto cloudNote = main->insertNewObject<Note>();
+    cloudNote->setRecordName(QStringLiteral("Note.cloud"));
+
+    auto child = newPrivateChild(main);
+    child->performAndWait([&] {
+        for (const auto &[store, expected] :
+             {std::pair{shared, QStringList{QStringLiteral("Note.in.Folder.new"), QStringLiteral("Note.in.Folder.saved")}},
+              std::pair{cloud, QStringList{QStringLiteral("Note.cloud")}}}) {
+            SCOPED_TRACE(store->configurationName().toStdString());
+            FetchRequest<Note> request;
+            request.affectedStores = {store};
+            auto found = child->execute(request);
+            ASSERT_TRUE(found.ok());
+            EXPECT_EQ(recordNames(found.value()), expected);
+            auto counted = child->count(request);
+            ASSERT_TRUE(counted.ok());
+            EXPECT_EQ(counted.value(), expected.size());
+        }
+    });
+}
+
 TEST_F(ObjectsAndIdsTest, AssigningToAStoreWithoutTheEntityIsAnError)
 {
     auto setting = main->insertNewObject<Setting>();

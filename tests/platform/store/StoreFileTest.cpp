@@ -76,7 +76,7 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     auto notes = fetchAll<Note>(main);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_FALSE(notes.first()->value(QStringLiteral("subtitle")).isValid()) << "old rows have no value";
-    notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new"));
+    ASSERT_TRUE(notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new")).ok());
     ASSERT_TRUE(main->save().ok());
     EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = %@"), {QStringLiteral("new")}), 1);
     sqlite3 *db = coordinator->persistentStore(QStringLiteral("Cloud"))->connection();
@@ -180,6 +180,9 @@ TEST(ModelTest, InvalidModelsAreRejected)
              b.configuration(QStringLiteral("Two"), {QStringLiteral("B")});
          }},
         {"configuration of unknown entity", [](ModelBuilder &b) { b.configuration(QStringLiteral("One"), {QStringLiteral("Nope")}); }},
+        {"external storage of a string", [](ModelBuilder &b) {
+             b.entity(QStringLiteral("A")).attribute(QStringLiteral("s"), AttributeType::String).allowsExternalStorage();
+         }},
     };
     for (const auto &[name, declare] : cases) {
         ModelBuilder builder;
@@ -199,7 +202,7 @@ TEST_F(BatchDeleteTest, DeletesMatchingRowsInSqlAndMergesTheIdsIntoNamedContexts
     ASSERT_TRUE(main->save().ok());
     auto held = fetchAll<Setting>(main, QStringLiteral("key = %@"), {QStringLiteral("k1")}).first();
     QList<ObjectsDidChangeNotification> changes;
-    main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
+    auto observer = main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
 
     auto worker = newRoot();
     QList<ObjectID> deleted;

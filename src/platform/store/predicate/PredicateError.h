@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/foundation/Result.h"
 
-#include <utility>
-#include <variant>
+#include <QString>
 
 namespace store {
 
@@ -18,25 +17,7 @@ struct PredicateError {
 };
 
 // Either a value or a PredicateError. Never throws.
-template <typename T> class PredicateResult {
-public:
-    PredicateResult(T value) : m_state(std::move(value)) {}
-    PredicateResult(PredicateError error) : m_state(std::move(error)) {}
-
-    bool ok() const { return std::holds_alternative<T>(m_state); }
-    explicit operator bool() const { return ok(); }
-
-    // Only when ok().
-    const T &value() const & { return std::get<T>(m_state); }
-    T &&value() && { return std::get<T>(std::move(m_state)); }
-    const T *operator->() const { return &std::get<T>(m_state); }
-    const T &operator*() const { return std::get<T>(m_state); }
-
-    // Only when !ok().
-    const PredicateError &error() const { return std::get<PredicateError>(m_state); }
-
-private:
-    std::variant<T, PredicateError> m_state;
-};
+template <typename T>
+using PredicateResult = foundation::Result<T, PredicateError>;
 
 }  // namespace store

@@ -3,18 +3,39 @@
 #include "platform/store/predicate/StorageValue.h"
 #include "platform/store/predicate/StringFolding.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace store {
 
 namespace {
 
-// A side of a comparison as a storage value, text folded by the comparison's options.
-QVariant operandValue(const PredicateSubject &subject, const PredicateExpression &expression,
-                      StringOptions options)
+QVariant rawValue(const PredicateSubject &subject, const PredicateExpression &expression)
 {
-    const QVariant raw =
-        expression.isKeyPath() ? valueForKeyPath(subject, expression.keyPath) : expression.constant;
+    return expression.isKeyPath() ? valueForKeyPath(subject, expression.keyPath) : expression.constant;
+}
+
+bool isUuid(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<QUuid>();
+}
+
+// Text compared with a UUID is read as a UUID (with or without braces, in either case), as the SQL
+// compiler binds it; text that is no UUID stays text and matches no UUID.
+QVariant asPeerType(const QVariant &value, const QVariant &peer)
+{
+    if (isUuid(peer) && value.metaType() == QMetaType::fromType<QString>()) {
+        if (const auto canonical = canonicalUuidText(value.toString())) {
+            return QVariant(*canonical);
+        }
+    }
+    return value;
+}
+
+// A side of a comparison as a storage value, text folded by the comparison's options.
+QVariant operandValue(const QVariant &raw, StringOptions options)
+{
     const std::optional<QVariant> stored = toStorageValue(raw);
     if (!stored) {
         return {};
@@ -37,10 +58,15 @@ bool storageValuesEqual(const QVariant &a, const QVariant &b)
     return compareStorageValues(a, b) == 0;
 }
 
-bool evaluateIn(const QVariant &left, const PredicateNode &node)
+bool evaluateIn(const QVariant &left, const PredicateNode &node, bool leftIsUuid)
 {
     if (!node.inList) {
         return false;
+    }
+    if (leftIsUuid && storageClassOf(left) == StorageClass::Text) {
+        const std::optional<QString> wanted = canonicalUuidText(left.toString());
+        return std::any_of(node.inList->texts.cbegin(), node.inList->texts.cend(),
+                           [&](const QString &element) { return canonicalUuidText(element) == wanted; });
     }
     switch (storageClassOf(left)) {
     case StorageClass::Null:
@@ -60,11 +86,17 @@ bool evaluateComparison(const PredicateNode &node, const PredicateSubject &subje
                                   node.op == ComparisonOperator::EndsWith;
     // String operators fold inside stringOperatorMatches, exactly as the SQL function does.
     const StringOptions valueOptions = isStringOperator ? NoStringOptions : node.options;
-    const QVariant left = operandValue(subject, node.left, valueOptions);
+    QVariant leftRaw = rawValue(subject, node.left);
     if (node.op == ComparisonOperator::In) {
-        return evaluateIn(left, node);
+        return evaluateIn(operandValue(leftRaw, valueOptions), node, isUuid(leftRaw));
     }
-    const QVariant right = operandValue(subject, node.right, valueOptions);
+    QVariant rightRaw = rawValue(subject, node.right);
+    if (!isStringOperator) {
+        leftRaw = asPeerType(leftRaw, rightRaw);
+        rightRaw = asPeerType(rightRaw, leftRaw);
+    }
+    const QVariant left = operandValue(leftRaw, valueOptions);
+    const QVariant right = operandValue(rightRaw, valueOptions);
     switch (node.op) {
     case ComparisonOperator::Equal:
         return storageValuesEqual(left, right);

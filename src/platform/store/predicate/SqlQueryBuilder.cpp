@@ -97,6 +97,7 @@ struct SqlQueryBuilder::Operand {
     QVariant value;             // constants: the storage value
     QString destinationEntity;  // to-one key paths
     QString description;
+    bool isUuid = false;        // a key path ending in a UUID attribute
 
     bool isNil() const { return !isKeyPath && storageClass == StorageClass::Null; }
 };
@@ -284,6 +285,7 @@ PredicateResult<SqlQueryBuilder::Operand> SqlQueryBuilder::makeOperand(const Pre
             operand.description = QStringLiteral("relationship \"%1\"").arg(dotted);
         } else {
             operand.storageClass = storageClassOf(resolved->key.type);
+            operand.isUuid = resolved->key.type == AttributeType::Uuid;
             operand.description =
                 QStringLiteral("\"%1\" (%2)").arg(dotted, attributeTypeName(resolved->key.type));
         }
@@ -327,6 +329,16 @@ std::optional<PredicateError> SqlQueryBuilder::checkTypes(const PredicateNode &n
             }
         }
     }
+    // Text compared with a UUID attribute is read as a UUID; other text would match nothing.
+    if (!isStringOperator) {
+        for (const auto &[key, constant] : {std::pair{&left, &right}, std::pair{&right, &left}}) {
+            if (key->isUuid && !constant->isKeyPath && constant->storageClass == StorageClass::Text &&
+                !canonicalUuidText(constant->value.toString())) {
+                return compileError(QStringLiteral("%1 cannot be compared with \"%2\", which is not a UUID")
+                                        .arg(key->description, constant->value.toString()));
+            }
+        }
+    }
     for (const Operand *operand : {&left, &right}) {
         if (operand->isNil()) {
             continue;
@@ -361,10 +373,14 @@ QVariant SqlQueryBuilder::boundValue(const PredicateNode &node, const QVariant &
     const bool isStringOperator = node.op == ComparisonOperator::BeginsWith ||
                                   node.op == ComparisonOperator::Contains ||
                                   node.op == ComparisonOperator::EndsWith;
-    if (!isStringOperator && node.options != NoStringOptions && storageClass == StorageClass::Text) {
-        return QVariant(foldForComparison(constant.toString(), node.options));
+    QVariant value = constant;
+    if (!isStringOperator && other.isUuid && storageClass == StorageClass::Text) {
+        value = canonicalUuidText(constant.toString()).value_or(constant.toString());
     }
-    return constant;
+    if (!isStringOperator && node.options != NoStringOptions && storageClass == StorageClass::Text) {
+        return QVariant(foldForComparison(value.toString(), node.options));
+    }
+    return value;
 }
 
 QString SqlQueryBuilder::operandSql(const PredicateNode &node, const Operand &operand, const Operand &other)
@@ -404,9 +420,17 @@ PredicateResult<QString> SqlQueryBuilder::compileIn(const PredicateNode &node, c
     QVariantList values;
     values.reserve(node.inList->values.size());
     for (const QVariant &value : node.inList->values) {
-        // The list is already folded; only objects need turning into primary keys.
-        values.append(store::storageClassOf(value) == StorageClass::Object ? boundValue(node, value, left)
-                                                                           : value);
+        // The list is already folded; only objects need turning into primary keys, and text compared
+        // with a UUID into the stored form.
+        const StorageClass storageClass = store::storageClassOf(value);
+        if (storageClass == StorageClass::Object) {
+            values.append(boundValue(node, value, left));
+        } else if (left.isUuid && storageClass == StorageClass::Text) {
+            const QString canonical = *canonicalUuidText(value.toString());
+            values.append(node.options != NoStringOptions ? foldForComparison(canonical, node.options) : canonical);
+        } else {
+            values.append(value);
+        }
     }
     const bool fitsJson = std::all_of(values.cbegin(), values.cend(), [](const QVariant &v) {
         return v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::LongLong;

@@ -141,6 +141,26 @@ std::optional<QVariant> toStorageValue(const QVariant &value)
     return std::nullopt;
 }
 
+std::optional<QString> canonicalUuidText(const QString &text)
+{
+    QStringView digits = QStringView(text).trimmed();
+    if (digits.size() == 38 && digits.front() == u'{' && digits.back() == u'}') {
+        digits = digits.mid(1, 36);
+    }
+    if (digits.size() != 36) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const QChar c = digits[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex) {
+            return std::nullopt;
+        }
+    }
+    return digits.toString().toUpper();
+}
+
 StorageClass storageClassOf(const QVariant &storageValue)
 {
     if (!storageValue.isValid() || storageValue.isNull()) {

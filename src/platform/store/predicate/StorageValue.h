@@ -25,6 +25,10 @@ StorageClass storageClassOf(const QVariant &storageValue);
 // (bytewise); object keys by primary key then temporary id. Returns <0, 0 or >0.
 int compareStorageValues(const QVariant &a, const QVariant &b);
 
+// A UUID written as text, with or without braces, in either case, as UUIDs are stored (upper-case, no
+// braces); nothing when the text is not a UUID. Text compared with a UUID attribute is read this way.
+std::optional<QString> canonicalUuidText(const QString &text);
+
 // Compares two strings by Unicode code point (the order of SQLite's BINARY collation over UTF-8).
 int compareCodePoints(const QString &a, const QString &b);
 

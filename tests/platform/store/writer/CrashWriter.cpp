@@ -1,6 +1,8 @@
 // Saves numbered batches across two stores until killed; see CrashSafetyTest.
 #include "writer/CrashModel.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 using namespace store;
@@ -9,6 +11,8 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
+    // The main-queue context below belongs to this thread.
+    QCoreApplication application(argc, argv);
     QString error;
     auto coordinator = crashmodel::open(QString::fromLocal8Bit(argv[1]), &error);
     if (!coordinator) {
@@ -29,9 +33,9 @@ int main(int argc, char **argv)
         for (PersistentStore *store : stores) {
             for (int i = 0; i < crashmodel::kObjectsPerStore; ++i) {
                 auto item = context->insertNewObject(QStringLiteral("Item")).value();
-                item->setValue(QStringLiteral("batch"), next);
-                item->setValue(QStringLiteral("payload"), QByteArray(512, char('a' + i)));
-                if (!context->assignObject(item, store))
+                if (!item->setValue(QStringLiteral("batch"), next)
+                    || !item->setValue(QStringLiteral("payload"), QByteArray(512, char('a' + i)))
+                    || !context->assignObject(item, store))
                     return 4;
             }
         }

@@ -1,0 +1,117 @@
+#include "platform/store/ChangeLog.h"
+
+#include "platform/store/ChangeLogWriter_p.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SlotValues.h"
+#include "platform/store/SqliteStatement.h"
+
+namespace store {
+
+namespace {
+
+StoreError logError(const PersistentStore *store, const QString &message)
+{
+    return makeError(StoreError::Code::SqlFailed,
+                     QStringLiteral("The change log of \"%1\": %2").arg(store ? store->filePath() : QString(), message));
+}
+
+}  // namespace
+
+int recordNameSlot(const EntityDescription *entity)
+{
+    const AttributeDescription *attribute = entity->attribute(QStringLiteral("recordName"));
+    return attribute && attribute->type == AttributeType::String && !attribute->isTransient ? attribute->slot : -1;
+}
+
+Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
+                                  qint64 primaryKey, const SlotValues *values)
+{
+    SqliteStatement *statement = store.changeLogStatement();
+    if (!statement)
+        return logError(&store, store.lastError());
+    statement->bindInt64(1, static_cast<qint64>(kind));
+    statement->bindText(2, entity->name());
+    statement->bindInt64(3, primaryKey);
+    const int slot = recordNameSlot(entity);
+    if (values && slot >= 0 && !values->isNil(slot))
+        statement->bindText(4, values->string(slot));
+    else
+        statement->bindNull(4);
+    statement->step();
+    const bool failed = statement->failed();
+    const QString message = statement->errorMessage();
+    statement->reset();
+    if (failed)
+        return logError(&store, message);
+    return {};
+}
+
+ChangeLog::ChangeLog(PersistentStoreCoordinator &coordinator, PersistentStore *store)
+    : m_coordinator(coordinator), m_store(store)
+{
+}
+
+Result<QList<ChangeLogEntry>> ChangeLog::entriesAfter(qint64 token, int limit) const
+{
+    if (!m_store)
+        return logError(m_store, QStringLiteral("no store"));
+    auto lock = m_coordinator.lockStores();
+    SqliteStatement select(m_store->connection(),
+                           QStringLiteral("SELECT token, kind, entity, pk, recordName FROM Z_CHANGELOG WHERE token > ? "
+                                          "ORDER BY token LIMIT ?"));
+    if (!select.isValid())
+        return logError(m_store, select.errorMessage());
+    select.bindInt64(1, token);
+    select.bindInt64(2, limit > 0 ? limit : -1);
+    QList<ChangeLogEntry> entries;
+    while (select.step()) {
+        ChangeLogEntry entry;
+        entry.token = select.int64(0);
+        const qint64 kind = select.int64(1);
+        if (kind < 1 || kind > 3)
+            return logError(m_store, QStringLiteral("entry %1 has an unknown kind %2").arg(entry.token).arg(kind));
+        entry.kind = static_cast<ChangeLogEntry::Kind>(kind);
+        entry.entityName = select.text(2);
+        if (const EntityDescription *entity = m_store->model().entity(entry.entityName))
+            entry.objectID = ObjectID::permanent(entity, m_store, select.int64(3));
+        entry.recordName = select.text(4);
+        entries.append(std::move(entry));
+    }
+    if (select.failed())
+        return logError(m_store, select.errorMessage());
+    return entries;
+}
+
+Result<qint64> ChangeLog::currentToken() const
+{
+    if (!m_store)
+        return logError(m_store, QStringLiteral("no store"));
+    auto lock = m_coordinator.lockStores();
+    // The AUTOINCREMENT counter outlives trimmed entries.
+    SqliteStatement select(m_store->connection(),
+                           QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Z_CHANGELOG'"));
+    if (!select.isValid())
+        return logError(m_store, select.errorMessage());
+    const qint64 token = select.step() ? select.int64(0) : 0;
+    if (select.failed())
+        return logError(m_store, select.errorMessage());
+    return token;
+}
+
+Result<void> ChangeLog::trim(qint64 throughToken)
+{
+    if (!m_store)
+        return logError(m_store, QStringLiteral("no store"));
+    auto lock = m_coordinator.lockStores();
+    SqliteStatement remove(m_store->connection(), QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token <= ?"));
+    if (!remove.isValid())
+        return logError(m_store, remove.errorMessage());
+    remove.bindInt64(1, throughToken);
+    remove.step();
+    if (remove.failed())
+        return logError(m_store, remove.errorMessage());
+    return {};
+}
+
+}  // namespace store

@@ -1,0 +1,64 @@
+// Internal to platform/store: the change lists of one context.
+#pragma once
+
+#include "platform/store/ManagedObject.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace store {
+
+class EntityDescription;
+
+// Which objects of a context are inserted, updated or deleted, in lists with O(1) add and remove (each
+// object knows its position), plus a count per entity so that fetches skip entities without changes.
+// Holds the changed objects strongly. Not thread-safe: the owning context guards it with its lock.
+class ChangeTracker {
+public:
+    using Objects = std::vector<std::shared_ptr<ManagedObject>>;
+
+    explicit ChangeTracker(size_t entityCount);
+
+    // Called before an unchanged object takes its first change, while its values can still be completed.
+    std::function<void(ManagedObject *)> beforeFirstChange;
+
+    // Moves the object to the list of `state` (Unchanged: to no list).
+    void setState(ManagedObject *object, ManagedObject::State state);
+    // Before the first change of an unchanged object: keeps its values as the committed ones and marks
+    // it updated. Objects already changed are left as they are.
+    void willChange(ManagedObject *object);
+    void markSlotChanged(ManagedObject *object, int slot);
+    void markToManyChanged(ManagedObject *object, int toManySlot);
+
+    bool isEmpty() const { return m_inserted.empty() && m_updated.empty() && m_deleted.empty(); }
+    int pendingCount(const EntityDescription *entity) const;
+    const Objects &inserted() const { return m_inserted; }
+    const Objects &updated() const { return m_updated; }
+    const Objects &deleted() const { return m_deleted; }
+    // The three lists in this order, for walks over every changed object.
+    std::array<const Objects *, 3> all() const { return {&m_inserted, &m_updated, &m_deleted}; }
+
+    // Empties the lists and hands them over; the objects keep their state and position until the
+    // caller resets them (each must end Unchanged with position -1).
+    struct Taken {
+        Objects inserted;
+        Objects updated;
+        Objects deleted;
+    };
+    Taken takeAll();
+
+private:
+    Objects *listFor(ManagedObject::State state);
+
+    Objects m_inserted;
+    Objects m_updated;
+    Objects m_deleted;
+    std::vector<int> m_pendingPerEntity;
+};
+
+// Marks an object no longer tracked: Unchanged, in no list. For objects handed over by takeAll().
+void resetTracking(ManagedObject *object);
+
+}  // namespace store

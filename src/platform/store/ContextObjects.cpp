@@ -1,0 +1,163 @@
+// How a context registers, loads and hands out its objects.
+#include "platform/store/IDHandOver_p.h"
+#include "platform/store/ManagedObjectContext_p.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QDebug>
+
+namespace store {
+
+using State = ManagedObject::State;
+using Private = ManagedObjectContext::Private;
+
+void Private::registerObject(const std::shared_ptr<ManagedObject> &object)
+{
+    objects.add(object, q.weak_from_this());
+}
+
+void Private::takeHandedOverIDs()
+{
+    if (!inbox || !inbox->hasPending())
+        return;
+    for (const auto &pairs : inbox->take())
+        IDHandOver(*this).apply(*pairs, true);
+}
+
+void Private::forgetObject(ManagedObject *object)
+{
+    std::lock_guard lock(mutex);
+    objects.remove(object);
+}
+
+std::shared_ptr<ManagedObject> Private::materialize(const ObjectID &id, RowValues &&row, PersistentStore *assignedStore)
+{
+    if (auto existing = objects.object(id))
+        return existing;
+    // A permanent ID may be that of an object held under its temporary ID until the pair is applied.
+    if (!id.isTemporaryID() && inbox->hasPending()) {
+        takeHandedOverIDs();
+        if (auto existing = objects.object(id))
+            return existing;
+    }
+    std::shared_ptr<ManagedObject> object = id.entity()->instantiate();
+    auto &state = internals(object);
+    state.entity = id.entity();
+    state.context = &q;
+    state.id = assignedStore ? id.assignedTo(assignedStore) : id;
+    state.values = std::move(row.values);
+    state.version = row.version;
+    state.unloadedSlots = row.unloadedSlots;
+    state.assignedStore = assignedStore;
+    registerObject(object);
+    return object;
+}
+
+std::optional<RowValues> Private::loadRowFromStore(const ObjectID &id)
+{
+    PersistentStore *store = id.persistentStore();
+    if (id.isTemporaryID() || !store)
+        return std::nullopt;
+    auto lock = coordinator->lockStores();
+    SqliteStatement *statement = store->selectByKeyStatement(id.entity());
+    if (!statement)
+        return std::nullopt;
+    statement->bindInt64(1, id.primaryKey());
+    std::optional<RowValues> row;
+    if (statement->step())
+        row = store->readRow(*statement, 0, id.entity());
+    statement->reset();
+    return row;
+}
+
+std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **assignedStore)
+{
+    std::vector<std::unique_lock<ContextMutex>> locks;
+    ObjectID current = id;
+    for (Private *ancestor = parentContext(); ancestor; ancestor = ancestor->parentContext()) {
+        locks.emplace_back(ancestor->mutex);
+        current = ancestor->objects.resolveAlias(current);
+        std::shared_ptr<ManagedObject> object = ancestor->objects.object(current);
+        if (!object)
+            continue;
+        const auto &state = internals(object);
+        if (state.state == State::Deleted)
+            return std::nullopt;
+        if (assignedStore)
+            *assignedStore = state.assignedStore;
+        return RowValues{state.values, state.version, state.unloadedSlots};
+    }
+    return loadRowFromStore(current);
+}
+
+Result<std::shared_ptr<ManagedObject>> Private::existingObjectWithID(const ObjectID &requested)
+{
+    if (!requested.isValid() || &requested.entity()->model() != &coordinator->model())
+        return makeError(StoreError::Code::ObjectNotFound, QStringLiteral("Invalid object ID"));
+    std::lock_guard lock(mutex);
+    const ObjectID id = objects.resolveAlias(requested);
+    if (auto existing = objects.object(id))
+        return existing;
+    PersistentStore *assignedStore = nullptr;
+    auto row = loadRow(id, &assignedStore);
+    if (!row)
+        return makeError(StoreError::Code::ObjectNotFound, QStringLiteral("No object %1").arg(id.toString()));
+    // An ancestor may have turned a temporary ID permanent meanwhile.
+    ObjectID finalID = id;
+    if (id.isTemporaryID()) {
+        for (Private *ancestor = parentContext(); ancestor; ancestor = ancestor->parentContext()) {
+            std::lock_guard ancestorLock(ancestor->mutex);
+            finalID = ancestor->objects.resolveAlias(finalID);
+        }
+    }
+    return materialize(finalID, std::move(*row), assignedStore);
+}
+
+std::shared_ptr<ManagedObject> Private::objectWithID(const ObjectID &id)
+{
+    auto found = existingObjectWithID(id);
+    return found ? found.value() : nullptr;
+}
+
+void Private::loadUnloadedSlots(ManagedObject *object)
+{
+    auto &state = internals(object);
+    if (!state.unloadedSlots)
+        return;
+    Q_ASSERT(!state.id.isTemporaryID());
+    if (PersistentStore *store = state.id.persistentStore()) {
+        auto lock = coordinator->lockStores();
+        if (auto read = store->readLazySlots(state.entity, state.id.primaryKey(), state.unloadedSlots, state.values); !read)
+            qWarning() << "store: reading" << state.id.toString() << "failed:" << read.error().message;
+    }
+    state.unloadedSlots = 0;
+}
+
+void Private::finishSave(ContextDidSaveNotification &notification)
+{
+    notification.insertedObjectIDs.reserve(notification.insertedObjects.size());
+    notification.updatedObjectIDs.reserve(notification.updatedObjects.size());
+    notification.deletedObjectIDs.reserve(notification.deletedObjects.size());
+    for (const auto &object : notification.insertedObjects)
+        notification.insertedObjectIDs.append(internals(object).id);
+    for (const auto &object : notification.updatedObjects)
+        notification.updatedObjectIDs.append(internals(object).id);
+    for (const auto &object : notification.deletedObjects)
+        notification.deletedObjectIDs.append(internals(object).id);
+    observers.postDidSave(notification);
+
+    ObjectsDidChangeNotification change;
+    change.context = &q;
+    change.insertedObjects = notification.insertedObjects;
+    change.updatedObjects = notification.updatedObjects;
+    change.deletedObjects = notification.deletedObjects;
+    change.changedKeys = notification.changedKeys;
+    postObjectsDidChange(change);
+}
+
+void Private::postObjectsDidChange(const ObjectsDidChangeNotification &notification) const
+{
+    observers.postObjectsDidChange(notification);
+}
+
+}  // namespace store

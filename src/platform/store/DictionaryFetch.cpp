@@ -1,0 +1,165 @@
+#include "platform/store/DictionaryFetch_p.h"
+
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/StoreQuery_p.h"
+#include "platform/store/predicate/SqlQueryBuilder.h"
+#include "platform/store/predicate/StorageValue.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace store {
+
+namespace {
+
+// What a dictionary column holds: the attribute type at the end of a key path, or a to-one key.
+struct ColumnKind {
+    bool isAttribute = true;
+    AttributeType type = AttributeType::String;
+    const EntityDescription *destination = nullptr;
+};
+
+std::optional<ColumnKind> columnKind(const EntityDescription *entity, const QString &keyPath)
+{
+    const QStringList components = keyPath.split(QLatin1Char('.'));
+    const EntityDescription *current = entity;
+    for (int i = 0; i < components.size(); ++i) {
+        const bool last = i == components.size() - 1;
+        if (const AttributeDescription *attribute = current->attribute(components[i])) {
+            if (!last || attribute->isTransient)
+                return std::nullopt;
+            return ColumnKind{true, attribute->type, nullptr};
+        }
+        const RelationshipDescription *relationship = current->relationship(components[i]);
+        if (!relationship || relationship->isToMany)
+            return std::nullopt;
+        if (last)
+            return ColumnKind{false, AttributeType::Integer64, relationship->destination};
+        current = relationship->destination;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &request)
+{
+    const EntityDescription *entity = m_coordinator.model().entity(request.entityName);
+    if (!entity)
+        return unknownEntityError(request.entityName);
+    QStringList properties = request.propertiesToFetch;
+    if (properties.isEmpty()) {
+        for (const auto &attribute : entity->attributes()) {
+            if (!attribute.isTransient)
+                properties << attribute.name;
+        }
+        for (const RelationshipDescription *relationship : entity->toOneRelationships())
+            properties << relationship->name;
+    }
+    std::vector<ColumnKind> kinds;
+    for (const QString &property : properties) {
+        auto kind = columnKind(entity, property);
+        if (!kind)
+            return makeError(StoreError::Code::UnknownKey,
+                             QStringLiteral("\"%1\" has no stored property \"%2\"").arg(entity->name(), property));
+        kinds.push_back(*kind);
+    }
+    const QList<PersistentStore *> stores = storesForRequest(m_coordinator, request, entity);
+    const bool merged = stores.size() > 1;
+    struct Row {
+        QVariantMap values;
+        QVariantList sortKeys;
+    };
+    std::vector<Row> rows;
+    for (PersistentStore *store : stores) {
+        SqlQueryBuilder builder(store->schema(), request.entityName);
+        auto where = builder.addPredicate(request.predicate);
+        if (!where)
+            return predicateError(request.entityName, where.error());
+        QStringList columns;
+        for (const QString &property : properties) {
+            auto column = builder.columnForKeyPath(property);
+            if (!column)
+                return predicateError(request.entityName, column.error());
+            columns << *column;
+        }
+        QStringList order;
+        QStringList sortColumns;
+        for (const SortDescriptor &descriptor : request.sortDescriptors) {
+            auto column = builder.columnForKeyPath(descriptor.keyPath);
+            if (!column)
+                return predicateError(request.entityName, column.error());
+            order << *column + (descriptor.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+            sortColumns << *column;
+        }
+        QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4")
+                          .arg(request.returnsDistinctResults ? QStringLiteral("DISTINCT ") : QString(),
+                               (merged ? columns + sortColumns : columns).join(QStringLiteral(", ")),
+                               builder.fromClause(), *where);
+        if (!order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        if (!merged && (request.fetchLimit > 0 || request.fetchOffset > 0))
+            sql += QStringLiteral(" LIMIT %1 OFFSET %2")
+                       .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
+                       .arg(std::max(0, request.fetchOffset));
+        auto storeLock = m_coordinator.lockStores();
+        QString error;
+        auto statement = store->statement(sql, &error);
+        if (!statement)
+            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
+        const QVariantList &bindings = builder.bindings();
+        for (int i = 0; i < bindings.size(); ++i)
+            statement->bindStorageValue(i + 1, bindings[i]);
+        while (statement->step()) {
+            Row row;
+            for (int i = 0; i < properties.size(); ++i) {
+                const ColumnKind &kind = kinds[i];
+                QVariant value;
+                if (kind.isAttribute)
+                    value = statement->attribute(i, kind.type);
+                else if (!statement->isNull(i))
+                    value = QVariant::fromValue(ObjectID::permanent(kind.destination, store, statement->int64(i)));
+                row.values.insert(properties[i], value);
+            }
+            if (merged) {
+                for (int i = 0; i < sortColumns.size(); ++i)
+                    row.sortKeys << statement->anyValue(static_cast<int>(properties.size()) + i);
+            }
+            rows.push_back(std::move(row));
+        }
+        if (auto failure = finishFetchStatement(*statement, request.entityName))
+            return *failure;
+    }
+    if (merged) {
+        if (!request.sortDescriptors.isEmpty()) {
+            std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+                for (int i = 0; i < request.sortDescriptors.size(); ++i) {
+                    const int order = compareStorageValues(a.sortKeys[i], b.sortKeys[i]);
+                    if (order != 0)
+                        return request.sortDescriptors[i].ascending ? order < 0 : order > 0;
+                }
+                return false;
+            });
+        }
+        if (request.returnsDistinctResults) {
+            std::vector<Row> unique;
+            for (Row &row : rows) {
+                if (std::none_of(unique.begin(), unique.end(), [&](const Row &kept) { return kept.values == row.values; }))
+                    unique.push_back(std::move(row));
+            }
+            rows = std::move(unique);
+        }
+        const size_t offset = static_cast<size_t>(std::max(0, request.fetchOffset));
+        rows.erase(rows.begin(), rows.begin() + std::min(offset, rows.size()));
+        if (request.fetchLimit > 0 && rows.size() > static_cast<size_t>(request.fetchLimit))
+            rows.resize(request.fetchLimit);
+    }
+    QList<QVariantMap> result;
+    result.reserve(static_cast<qsizetype>(rows.size()));
+    for (Row &row : rows)
+        result.append(std::move(row.values));
+    return result;
+}
+
+}  // namespace store

@@ -1,0 +1,262 @@
+#include "platform/store/FetchPlanner_p.h"
+
+#include "platform/store/Model.h"
+#include "platform/store/ObjectSubjects_p.h"
+#include "platform/store/PendingOverlay_p.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/Placement_p.h"
+#include "platform/store/StoreQuery_p.h"
+#include "platform/store/predicate/PredicateNode.h"
+#include "platform/store/predicate/SqlQueryBuilder.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+// Key-path prefixes ("parent", "parent.parent") that every match must have non-nil: those of top-level
+// AND terms comparing a key path with a non-nil constant (such a term is false when the path hits nil).
+// Saying so in SQL lets SQLite turn the LEFT JOINs along them into inner joins and start from an index
+// at the far end (for example a note's record name), instead of scanning the entity's table.
+void collectNonNilPrefixes(const PredicateNode &node, QSet<QString> &prefixes)
+{
+    if (node.kind == PredicateNode::Kind::And) {
+        for (const auto &child : node.children)
+            collectNonNilPrefixes(*child, prefixes);
+        return;
+    }
+    if (node.kind != PredicateNode::Kind::Comparison || node.op == ComparisonOperator::NotEqual)
+        return;
+    const PredicateExpression *path = nullptr;
+    const PredicateExpression *constant = nullptr;
+    if (node.left.isKeyPath() && !node.right.isKeyPath()) {
+        path = &node.left;
+        constant = &node.right;
+    } else if (node.right.isKeyPath() && !node.left.isKeyPath()) {
+        path = &node.right;
+        constant = &node.left;
+    }
+    if (!path || constant->isNilConstant() || path->keyPath.size() < 2)
+        return;
+    if (node.op == ComparisonOperator::In) {
+        const QVariantList list = constant->constant.toList();
+        for (const QVariant &element : list) {
+            if (!element.isValid() || element.isNull())
+                return;
+        }
+    }
+    for (int length = 1; length < path->keyPath.size(); ++length)
+        prefixes.insert(QStringList(path->keyPath.mid(0, length)).join(QLatin1Char('.')));
+}
+
+bool namesLazyAttribute(const EntityDescription *entity, const QStringList &keyPath)
+{
+    if (keyPath.size() != 1)
+        return false;
+    const AttributeDescription *attribute = entity->attribute(keyPath.first());
+    return attribute && attribute->slot < 64 && (entity->lazySlots() >> attribute->slot & 1);
+}
+
+bool predicateNamesLazyAttribute(const EntityDescription *entity, const PredicateNode &node)
+{
+    if (node.kind == PredicateNode::Kind::Comparison)
+        return namesLazyAttribute(entity, node.left.keyPath) || namesLazyAttribute(entity, node.right.keyPath);
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [entity](const auto &child) { return predicateNamesLazyAttribute(entity, *child); });
+}
+
+// Whether rows may leave out the values that allow external storage: not when the request compares or
+// sorts by them, which may happen in memory.
+bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase &request)
+{
+    if (!entity->lazySlots() || predicateNamesLazyAttribute(entity, request.predicate.root()))
+        return false;
+    return std::none_of(request.sortDescriptors.begin(), request.sortDescriptors.end(), [entity](const SortDescriptor &sort) {
+        return namesLazyAttribute(entity, sort.keyPath.split(QLatin1Char('.')));
+    });
+}
+
+}  // namespace
+
+Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
+                                                             std::optional<int> *countOnly)
+{
+    const EntityDescription *entity = d.coordinator->model().entity(request.entityName);
+    if (!entity)
+        return unknownEntityError(request.entityName);
+    const QList<PersistentStore *> stores = storesForRequest(*d.coordinator, request, entity);
+
+    const PendingOverlay overlay(d, entity, request.includesPendingChanges);
+    const bool sqlOrders = overlay.isEmpty() && stores.size() <= 1;
+
+    // Validate the predicate and sort keys even when no store is searched.
+    PersistentStore *schemaStore = stores.isEmpty() ? d.coordinator->defaultStore(entity) : stores.first();
+    if (!schemaStore)
+        return makeError(StoreError::Code::UnknownEntity,
+                         QStringLiteral("No store holds entity \"%1\"").arg(request.entityName));
+
+    std::vector<FetchCandidate> candidates;
+    const bool leaveOutLazy = detail == Detail::Rows && leavesOutLazyValues(entity, request);
+    qint64 storeCount = 0;
+    const bool countInSql = countOnly && overlay.isEmpty();
+    const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
+    for (PersistentStore *store : searched) {
+        const bool validateOnly = stores.isEmpty();
+        SqlQueryBuilder builder(store->schema(), request.entityName);
+        if (!builder.isValid())
+            return predicateError(request.entityName, builder.error());
+        auto where = builder.addPredicate(request.predicate);
+        if (!where)
+            return predicateError(request.entityName, where.error());
+        // Each IS NOT NULL term is the left operand of its own AND: SQLite only recognises such terms as
+        // null-rejecting there.
+        QString condition = QLatin1Char('(') + *where + QLatin1Char(')');
+        QSet<QString> nonNil;
+        collectNonNilPrefixes(request.predicate.root(), nonNil);
+        for (const QString &prefix : std::as_const(nonNil)) {
+            if (auto column = builder.columnForKeyPath(prefix))
+                condition = QStringLiteral("%1 IS NOT NULL AND (%2)").arg(*column, condition);
+        }
+        QStringList order;
+        for (const SortDescriptor &descriptor : request.sortDescriptors) {
+            auto column = builder.columnForKeyPath(descriptor.keyPath);
+            if (!column)
+                return predicateError(request.entityName, column.error());
+            order << *column + (descriptor.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        }
+        if (validateOnly)
+            break;
+        QString sql;
+        if (countInSql) {
+            sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(builder.fromClause(), condition);
+        } else {
+            const QString columns = detail == Detail::Rows ? store->rowColumns(entity, builder.rootAlias(), leaveOutLazy)
+                                                           : builder.rootAlias() + QStringLiteral(".\"Z_PK\"");
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
+            if (sqlOrders && !order.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0))
+                sql += QStringLiteral(" LIMIT %1 OFFSET %2")
+                           .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
+                           .arg(std::max(0, request.fetchOffset));
+        }
+        auto lock = d.coordinator->lockStores();
+        QString error;
+        std::shared_ptr<SqliteStatement> statement = store->statement(sql, &error);
+        if (!statement)
+            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
+        const QVariantList &bindings = builder.bindings();
+        for (int i = 0; i < bindings.size(); ++i)
+            statement->bindStorageValue(i + 1, bindings[i]);
+        while (statement->step()) {
+            if (countInSql) {
+                storeCount += statement->int64(0);
+                continue;
+            }
+            const ObjectID id = store->rowID(*statement, 0, entity);
+            if (!overlay.isEmpty() && overlay.covers(id))
+                continue;
+            FetchCandidate candidate;
+            candidate.id = id;
+            if (detail == Detail::Rows) {
+                candidate.object = d.objects.object(id);
+                if (!candidate.object)
+                    candidate.row = store->readRow(*statement, 0, entity, leaveOutLazy);
+            }
+            candidates.push_back(std::move(candidate));
+        }
+        if (auto failure = finishFetchStatement(*statement, request.entityName))
+            return *failure;
+    }
+
+    if (countInSql) {
+        qint64 count = std::max<qint64>(0, storeCount - std::max(0, request.fetchOffset));
+        if (request.fetchLimit > 0)
+            count = std::min<qint64>(count, request.fetchLimit);
+        *countOnly = static_cast<int>(count);
+        return candidates;
+    }
+
+    ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
+    if (!overlay.pending().isEmpty()) {
+        // Each unsaved object is placed by the rule of the context holding it (locked by the overlay).
+        std::vector<std::pair<ManagedObjectContext *, std::unique_ptr<Placement>>> placements;
+        auto placementIn = [&placements](ManagedObjectContext *context) -> Placement & {
+            for (auto &[owner, placement] : placements) {
+                if (owner == context)
+                    return *placement;
+            }
+            placements.emplace_back(context, std::make_unique<Placement>(ManagedObjectContext::Private::of(*context)));
+            return *placements.back().second;
+        };
+        for (const ManagedObject *object : overlay.pendingInOrder()) {
+            const auto &state = internals(object);
+            ManagedObject *mutableObject = const_cast<ManagedObject *>(object);
+            PersistentStore *store = placementIn(state.context).storeFor(mutableObject);
+            if (store && !stores.contains(store))
+                continue;
+            if (!store && !request.affectedStores.isEmpty())
+                continue;
+            if (!request.predicate.isAlwaysTrue() && !request.predicate.evaluate(*subjects.subject(state.id, &state.values)))
+                continue;
+            FetchCandidate candidate;
+            candidate.id = state.id;
+            if (state.context == &d.q)
+                candidate.object = mutableObject->shared_from_this();
+            else
+                candidate.pending = object;
+            candidate.assignedStore = state.assignedStore;
+            candidates.push_back(std::move(candidate));
+        }
+    }
+
+    if (!sqlOrders) {
+        if (!request.sortDescriptors.isEmpty()) {
+            std::vector<std::pair<const PredicateSubject *, size_t>> keyed;
+            keyed.reserve(candidates.size());
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                const FetchCandidate &candidate = candidates[i];
+                const SlotValues *values = nullptr;
+                if (candidate.object)
+                    values = &internals(candidate.object).values;
+                else if (candidate.pending)
+                    values = &internals(candidate.pending).values;
+                else if (!candidate.row.values.empty())
+                    values = &candidate.row.values;
+                const PredicateSubject *subject = values ? subjects.subject(candidate.id, values)
+                                                         : subjects.subjectFor(candidate.id);
+                keyed.emplace_back(subject, i);
+            }
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+                if (!a.first || !b.first)
+                    return a.first == nullptr && b.first != nullptr;
+                return compareBySortDescriptors(*a.first, *b.first, request.sortDescriptors) < 0;
+            });
+            std::vector<FetchCandidate> sorted;
+            sorted.reserve(candidates.size());
+            for (const auto &entry : keyed)
+                sorted.push_back(std::move(candidates[entry.second]));
+            candidates = std::move(sorted);
+        }
+        const size_t offset = static_cast<size_t>(std::max(0, request.fetchOffset));
+        if (offset > 0)
+            candidates.erase(candidates.begin(), candidates.begin() + std::min(offset, candidates.size()));
+        if (request.fetchLimit > 0 && candidates.size() > static_cast<size_t>(request.fetchLimit))
+            candidates.resize(request.fetchLimit);
+    }
+    if (countOnly)
+        *countOnly = static_cast<int>(candidates.size());
+    // Rows of ancestors' objects are copied now, while their contexts are locked.
+    for (FetchCandidate &candidate : candidates) {
+        if (candidate.pending && detail == Detail::Rows)
+            candidate.row = RowValues{internals(candidate.pending).values, internals(candidate.pending).version,
+                                      internals(candidate.pending).unloadedSlots};
+        candidate.pending = nullptr;
+    }
+    return candidates;
+}
+
+}  // namespace store

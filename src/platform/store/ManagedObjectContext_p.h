@@ -1,0 +1,108 @@
+// Internal to platform/store: the state of one context and what its parts, the other contexts of its
+// chain and the coordinator call. Not for other libraries.
+#pragma once
+
+#include "platform/store/ChangeTracker_p.h"
+#include "platform/store/ContextMutex_p.h"
+#include "platform/store/ContextObservers_p.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedObject_p.h"
+#include "platform/store/ObjectTable_p.h"
+#include "platform/store/PermanentIDInbox_p.h"
+#include "platform/store/PersistentStore.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace foundation {
+class DispatchQueue;
+}
+
+namespace store {
+
+struct SaveChanges;
+
+// Lock order: a context's `mutex`, then its ancestors' (child towards root), then the coordinator's store
+// lock. `linksMutex` and the observers' lock are leaves: nothing else is locked while they are held.
+struct ManagedObjectContext::Private {
+    Private(ManagedObjectContext &q, ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator,
+            std::shared_ptr<ManagedObjectContext> parent);
+    ~Private();
+
+    static Private &of(ManagedObjectContext &context) { return *context.d; }
+    static const Private &of(const ManagedObjectContext &context) { return *context.d; }
+    // The parent's state, or null for a root context.
+    Private *parentContext() const { return parent ? parent->d.get() : nullptr; }
+
+    // Locks the context for a call of its own API. A main-queue context is used only on the main thread
+    // (other contexts of its chain lock `mutex` directly from their threads).
+    // Also applies the permanent IDs handed over meanwhile.
+    std::unique_lock<ContextMutex> enter();
+    // Applies the permanent IDs waiting in the inbox (see IDHandOver.cpp). Callers hold `mutex`.
+    void takeHandedOverIDs();
+
+    // ---- Links to the rest of the chain (ManagedObjectContext.cpp) ----
+    // Registers with the parent (or, for a root, the coordinator); called once the context is shared.
+    void attach();
+    bool automaticallyMerges() const;
+    // Queues a merge of a save of the parent (or of another root) on this context's queue; contexts that
+    // do not merge automatically take only the permanent IDs.
+    void scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes);
+    void scheduleMerge(const std::shared_ptr<const SaveChanges> &changes);
+    void notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except);
+    // Whether a context will merge this context's saves (a sibling, or another root), so that saves take
+    // value snapshots for it.
+    bool wantsChangeSnapshots() const;
+
+    // ---- Objects (ContextObjects.cpp); callers hold `mutex` ----
+    void registerObject(const std::shared_ptr<ManagedObject> &object);
+    // From an object's destructor: locks the context itself.
+    void forgetObject(ManagedObject *object);
+    // The object of a row or of an ancestor's object, reusing the one registered under the ID.
+    std::shared_ptr<ManagedObject> materialize(const ObjectID &id, RowValues &&row, PersistentStore *assignedStore);
+    // The values of an object as the ancestors (locking them) or else the store hold them; nothing when
+    // it does not exist or an ancestor deleted it.
+    std::optional<RowValues> loadRow(const ObjectID &id, PersistentStore **assignedStore);
+    std::optional<RowValues> loadRowFromStore(const ObjectID &id);
+    Result<std::shared_ptr<ManagedObject>> existingObjectWithID(const ObjectID &requested);
+    std::shared_ptr<ManagedObject> objectWithID(const ObjectID &id);
+    // Reads the values an object fetch left out of the object (see allowsExternalStorage).
+    void loadUnloadedSlots(ManagedObject *object);
+    // Brings the objects given in a notification in line with a finished save and tells the observers.
+    void finishSave(ContextDidSaveNotification &notification);
+    void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;
+
+    ManagedObjectContext &q;
+    const ConcurrencyType type;
+    const std::shared_ptr<PersistentStoreCoordinator> coordinator;
+    const std::shared_ptr<ManagedObjectContext> parent;
+    // A private-queue context's queue, started by its first perform: contexts that are only used with
+    // performAndWait never start a worker thread.
+    foundation::DispatchQueue &privateQueue();
+    std::once_flag queueStarted;
+    std::atomic<bool> hasQueue = false;
+    std::unique_ptr<foundation::DispatchQueue> queue;
+    mutable ContextMutex mutex;
+
+    // Guarded by `mutex`.
+    MergePolicy mergePolicy = MergePolicy::Error;
+    ObjectTable objects;
+    ChangeTracker changes;
+
+    // Guarded by `linksMutex`.
+    mutable std::mutex linksMutex;
+    QString name;
+    bool automaticallyMergesChanges = false;
+    std::vector<std::weak_ptr<ManagedObjectContext>> children;
+    // Set once a child was made; from then on permanent IDs are remembered as aliases.
+    std::atomic<bool> hadChildren = false;
+
+    ContextObservers observers;
+    // Permanent IDs posted to this context; linked into the parent's inbox by attach().
+    std::shared_ptr<PermanentIDInbox> inbox;
+};
+
+}  // namespace store

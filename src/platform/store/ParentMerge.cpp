@@ -1,0 +1,175 @@
+// Merging saves into other contexts.
+//
+// A save reaches the contexts that hear of it as a SaveChanges snapshot: a child save goes to the
+// parent's other children, a root save to the other root contexts. Each receiver merges it on its own
+// queue.
+//
+// Invariants:
+//   (1) A snapshot is taken on the saving thread while the saving context (and, for a child save, its
+//       parent) is locked; receivers read only the snapshot, never the saver's objects.
+//   (2) A merge runs on the receiver's queue under the receiver's lock alone; it locks no other context.
+//   (3) Only receivers that merge automatically hear of a save (the permanent IDs of root saves reach
+//       every context of the chain by the ID hand-over, IDHandOver.cpp).
+//   (4) A merge first applies the permanent IDs handed over to the receiver, so entries naming
+//       permanent IDs find objects the receiver held under temporary IDs.
+//   (5) A merge never overwrites what the receiver changed itself: inserted objects keep every value,
+//       updated objects their changed slots. Their committed values and version become the snapshot's,
+//       so the receiver's next save compares against what the saver wrote.
+//   (6) Deleted objects leave the receiver (detached, still readable) and are reported as deleted.
+//   (7) References to other contexts are taken under the links lock and dropped outside it, and outside
+//       every context lock (releaseOutsideContextLocks): dropping the last one destroys a context, which
+//       takes its own lock and its parent's links lock.
+#include "platform/store/ParentMerge_p.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/store/IDHandOver_p.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator_p.h"
+#include "platform/store/SaveChanges.h"
+
+namespace store {
+
+using State = ManagedObject::State;
+using Private = ManagedObjectContext::Private;
+
+void ParentMerge::merge(const SaveChanges &changes)
+{
+    d.takeHandedOverIDs();  // (4)
+
+    ObjectsDidChangeNotification notification;
+    notification.context = &d.q;
+    auto unloadInverseSets = [this](const EntityDescription *entity, const SlotValues &values) {
+        for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+            if (!relationship->inverse || !relationship->inverse->isToMany || values.isNil(relationship->slot))
+                continue;
+            const ObjectTable::Registration *registration = d.objects.find(values.objectID(relationship->slot));
+            if (registration && internals(registration->object).toMany)
+                (*internals(registration->object).toMany)[relationship->inverse->slot].loaded = false;
+        }
+    };
+
+    for (const SaveChanges::Entry &entry : changes.inserted) {
+        std::shared_ptr<ManagedObject> object = d.objects.object(entry.id);
+        if (!object) {
+            RowValues row = entry.row;
+            object = d.materialize(entry.id, std::move(row), entry.assignedStore);
+        }
+        unloadInverseSets(entry.id.entity(), entry.row.values);
+        notification.insertedObjects.append(object);
+    }
+    for (const SaveChanges::Entry &entry : changes.updated) {
+        std::shared_ptr<ManagedObject> object = d.objects.object(entry.id);
+        QVariantMap oldValues;
+        if (!object) {
+            RowValues row = entry.row;
+            object = d.materialize(entry.id, std::move(row), entry.assignedStore);
+        } else {
+            auto &state = internals(object);
+            const EntityDescription *entity = state.entity;
+            unloadInverseSets(entity, state.values);
+            for (const QString &key : entry.changedKeys) {
+                if (const AttributeDescription *attribute = entity->attribute(key)) {
+                    if (attribute->slot < 64 && (state.unloadedSlots >> attribute->slot & 1))
+                        d.loadUnloadedSlots(object.get());  // the old value was never read
+                    oldValues.insert(key, state.values[attribute->slot]);
+                } else if (const RelationshipDescription *relationship = entity->relationship(key)) {
+                    if (!relationship->isToMany)
+                        oldValues.insert(key, state.values[relationship->slot]);
+                    else if (state.toMany)
+                        (*state.toMany)[relationship->slot].loaded = false;
+                }
+            }
+            // (5)
+            for (size_t slot = 0; slot < entry.row.values.size(); ++slot) {
+                const bool locallyChanged = state.state == State::Inserted
+                                            || (state.change && state.change->changedSlots[slot]);
+                if (!locallyChanged) {
+                    state.values.copySlot(static_cast<int>(slot), entry.row.values);
+                    if (slot < 64)
+                        state.unloadedSlots &= ~(quint64(1) << slot);
+                }
+            }
+            if (state.change)
+                state.change->committed = entry.row.values;
+            state.version = entry.row.version;
+        }
+        unloadInverseSets(entry.id.entity(), entry.row.values);
+        notification.updatedObjects.append(object);
+        notification.changedKeys.insert(entry.id, entry.changedKeys);
+        notification.oldValues.insert(entry.id, oldValues);
+    }
+    for (const ObjectID &id : changes.deleted) {
+        std::shared_ptr<ManagedObject> object = d.objects.object(id);
+        if (!object)
+            continue;
+        auto &state = internals(object);
+        unloadInverseSets(state.entity, state.values);
+        // (6)
+        d.changes.setState(object.get(), State::Unchanged);
+        state.change.reset();
+        state.deletedAndGone = true;
+        d.objects.detach(object.get());
+        notification.deletedObjects.append(object);
+    }
+    if (!notification.insertedObjects.isEmpty() || !notification.updatedObjects.isEmpty()
+        || !notification.deletedObjects.isEmpty())
+        d.postObjectsDidChange(notification);
+}
+
+// ---- Who hears of a save ----
+
+void Private::scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes)
+{
+    if (automaticallyMerges())  // (3)
+        scheduleMerge(changes);
+}
+
+void Private::scheduleMerge(const std::shared_ptr<const SaveChanges> &changes)
+{
+    std::weak_ptr<ManagedObjectContext> weak = q.weak_from_this();
+    q.perform([weak, changes] {
+        if (auto self = weak.lock())
+            ParentMerge(*self->d).merge(*changes);  // (2)
+    });
+}
+
+void Private::notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except)
+{
+    std::vector<std::shared_ptr<ManagedObjectContext>> alive;
+    {
+        std::lock_guard lock(linksMutex);
+        if (children.empty())
+            return;
+        for (const auto &weak : children) {
+            if (auto child = weak.lock())
+                alive.push_back(std::move(child));
+        }
+    }
+    for (auto &child : alive) {
+        if (child.get() != except)
+            child->d->scheduleMergeFromParent(changes);
+        releaseOutsideContextLocks(std::move(child));  // (7)
+    }
+}
+
+bool Private::wantsChangeSnapshots() const
+{
+    if (!parent)
+        return PersistentStoreCoordinator::Private::of(*coordinator).hasMergingRootContexts(&q);
+    std::vector<std::shared_ptr<ManagedObjectContext>> siblings;
+    {
+        std::lock_guard lock(parentContext()->linksMutex);
+        for (const auto &weak : parentContext()->children) {
+            if (auto sibling = weak.lock())
+                siblings.push_back(std::move(sibling));
+        }
+    }
+    bool merging = false;
+    for (auto &sibling : siblings) {
+        merging = merging || (sibling.get() != &q && sibling->d->automaticallyMerges());
+        releaseOutsideContextLocks(std::move(sibling));  // (7)
+    }
+    return merging;
+}
+
+}  // namespace store

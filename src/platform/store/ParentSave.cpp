@@ -1,0 +1,213 @@
+#include "platform/store/ParentSave_p.h"
+
+#include "platform/store/Model.h"
+#include "platform/store/ObjectGraph_p.h"
+#include "platform/store/Placement_p.h"
+#include "platform/store/SaveChanges.h"
+#include "platform/store/SaveValidation_p.h"
+
+namespace store {
+
+using State = ManagedObject::State;
+using Private = ManagedObjectContext::Private;
+
+namespace {
+
+StoreError conflictError(const ManagedObject *object)
+{
+    return makeError(StoreError::Code::MergeConflict,
+                     QStringLiteral("%1 was changed elsewhere since it was read").arg(object->objectID().toString()));
+}
+
+// What the save does to one updated object of the child.
+struct UpdatePlan {
+    ManagedObject *object;
+    std::shared_ptr<ManagedObject> target;  // the parent's object
+    std::vector<bool> push;                 // per value slot: the child's value goes to the parent
+};
+
+// The values with every to-one ID as the parent knows it (its aliases resolved).
+SlotValues aliasedFor(const Private &parent, SlotValues values, const EntityDescription *entity)
+{
+    for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+        const ObjectID id = values.objectID(relationship->slot);
+        if (id.isValid()) {
+            const ObjectID resolved = parent.objects.resolveAlias(id);
+            if (resolved != id)
+                values.setObjectID(relationship->slot, resolved);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+Result<void> ParentSave::save()
+{
+    {
+        Placement placement(d);
+        if (auto valid = validateForSave(d, placement); !valid)
+            return valid;
+    }
+    Private &parent = *d.parentContext();
+    std::unique_lock parentLock(parent.mutex);
+    // Parent first: an inbox never holds pairs its parent's inbox has not been given (IDHandOver.cpp (5)).
+    parent.takeHandedOverIDs();
+    d.takeHandedOverIDs();
+    const MergePolicy policy = d.mergePolicy;
+    // Whether the parent's value of a slot is still the one this context read. IDs compare as the parent
+    // knows them: a pair applied on one side only is no change (IDHandOver.cpp (7)).
+    auto parentKept = [&parent](const SlotValues &parentValues, const SlotValues &committed, int slot) {
+        if (parentValues.slotEquals(slot, committed))
+            return true;
+        if (parentValues.kind(slot) != SlotKind::ObjectId)
+            return false;
+        return parent.objects.resolveAlias(parentValues.objectID(slot))
+               == parent.objects.resolveAlias(committed.objectID(slot));
+    };
+
+    // Conflicts: the parent's values differ from those this context read.
+    std::vector<UpdatePlan> plans;
+    plans.reserve(d.changes.updated().size());
+    for (const auto &object : d.changes.updated()) {
+        const auto &state = internals(object);
+        UpdatePlan plan{object.get(), parent.objectWithID(parent.objects.resolveAlias(state.id)), {}};
+        const size_t slotCount = state.values.size();
+        plan.push.assign(slotCount, false);
+        if (!plan.target) {
+            if (policy == MergePolicy::Error)
+                return conflictError(object.get());
+            plans.push_back(std::move(plan));
+            continue;
+        }
+        parent.loadUnloadedSlots(plan.target.get());  // compared whole
+        const SlotValues &parentValues = internals(plan.target).values;
+        bool conflict = false;
+        if (state.change) {
+            for (size_t slot = 0; slot < slotCount; ++slot)
+                conflict = conflict || !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
+        }
+        if (conflict && policy == MergePolicy::Error)
+            return conflictError(object.get());
+        for (size_t slot = 0; slot < slotCount; ++slot) {
+            if (!state.change || !state.change->changedSlots[slot])
+                continue;
+            const bool parentChangedIt = !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
+            plan.push[slot] = policy != MergePolicy::PropertyStoreTrump || !parentChangedIt;
+        }
+        plans.push_back(std::move(plan));
+    }
+
+    // Into the parent.
+    ObjectGraph parentGraph(parent);
+    ObjectsDidChangeNotification parentChange;
+    parentChange.context = &parent.q;
+    for (const auto &object : d.changes.inserted()) {
+        const auto &state = internals(object);
+        std::shared_ptr<ManagedObject> copy = state.entity->instantiate();
+        auto &copyState = internals(copy);
+        copyState.entity = state.entity;
+        copyState.context = &parent.q;
+        copyState.id = parent.objects.resolveAlias(state.id);
+        copyState.values = aliasedFor(parent, state.values, state.entity);
+        copyState.assignedStore = state.assignedStore;
+        parent.registerObject(copy);
+        parent.changes.setState(copy.get(), State::Inserted);
+        parentChange.insertedObjects.append(copy);
+    }
+    for (const UpdatePlan &plan : plans) {
+        ManagedObject *target = plan.target.get();
+        if (!target)
+            continue;
+        const auto &state = internals(plan.object);
+        const SlotValues values = aliasedFor(parent, state.values, state.entity);
+        for (size_t slot = 0; slot < values.size(); ++slot) {
+            if (plan.push[slot])
+                parentGraph.setSlot(target, static_cast<int>(slot), values[slot]);
+        }
+        if (state.change) {
+            for (size_t slot = 0; slot < state.change->changedToMany.size(); ++slot) {
+                if (state.change->changedToMany[slot]) {
+                    parent.changes.markToManyChanged(target, static_cast<int>(slot));
+                    if (auto &toMany = internals(target).toMany)
+                        (*toMany)[slot].loaded = false;
+                }
+            }
+        }
+        parentChange.updatedObjects.append(plan.target);
+        parentChange.changedKeys.insert(internals(target).id, plan.object->changedKeys());
+    }
+    for (const auto &object : d.changes.deleted()) {
+        auto target = parent.objectWithID(parent.objects.resolveAlias(internals(object).id));
+        if (!target)
+            continue;
+        auto &targetState = internals(target);
+        if (targetState.state == State::Inserted) {
+            parent.changes.setState(target.get(), State::Unchanged);
+            targetState.deletedAndGone = true;
+            parent.objects.detach(target.get());
+        } else {
+            parent.changes.willChange(target.get());
+            parent.changes.setState(target.get(), State::Deleted);
+        }
+        parentChange.deletedObjects.append(target);
+    }
+
+    // Siblings that merge get the parent's new values.
+    auto changes = std::make_shared<SaveChanges>();
+    const bool snapshots = d.wantsChangeSnapshots();
+    if (snapshots) {
+        for (const auto &copy : parentChange.insertedObjects) {
+            const auto &state = internals(copy);
+            changes->inserted.push_back({state.id, RowValues{state.values, state.version}, state.assignedStore, {}});
+        }
+        for (const auto &target : parentChange.updatedObjects) {
+            const auto &state = internals(target);
+            changes->updated.push_back(
+                {state.id, RowValues{state.values, state.version}, nullptr, parentChange.changedKeys.value(state.id)});
+        }
+        for (const auto &target : parentChange.deletedObjects)
+            changes->deleted.push_back(internals(target).id);
+    }
+
+    // This context now matches its parent.
+    ChangeTracker::Taken taken = d.changes.takeAll();
+    ContextDidSaveNotification notification;
+    notification.context = &d.q;
+    for (const auto &object : taken.inserted)
+        resetTracking(object.get());
+    for (const UpdatePlan &plan : plans) {
+        ManagedObject *object = plan.object;
+        auto &state = internals(object);
+        notification.changedKeys.insert(state.id, object->changedKeys());
+        if (plan.target) {
+            for (size_t slot = 0; slot < state.values.size(); ++slot) {
+                if (!plan.push[slot])
+                    state.values.copySlot(static_cast<int>(slot), internals(plan.target).values);
+            }
+            state.version = internals(plan.target).version;
+        }
+        resetTracking(object);
+        state.change.reset();
+    }
+    for (const auto &object : taken.deleted) {
+        auto &state = internals(object);
+        resetTracking(object.get());
+        state.change.reset();
+        state.deletedAndGone = true;
+        d.objects.detach(object.get());
+    }
+    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(taken.inserted.begin(), taken.inserted.end());
+    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(taken.updated.begin(), taken.updated.end());
+    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(taken.deleted.begin(), taken.deleted.end());
+    parentLock.unlock();
+
+    d.finishSave(notification);
+    auto parentShared = d.parent;
+    parentShared->perform([parentShared, parentChange] { Private::of(*parentShared).postObjectsDidChange(parentChange); });
+    if (snapshots)
+        parent.notifyChildren(changes, &d.q);
+    return {};
+}
+
+}  // namespace store

@@ -1,0 +1,59 @@
+// Internal to platform/store: the save of a root context into its stores.
+#pragma once
+
+#include "platform/store/ManagedObjectContext_p.h"
+
+#include <QHash>
+#include <QList>
+
+#include <vector>
+
+namespace store {
+
+class SqliteStatement;
+
+// Saves a root context's changes into the stores in one coordinator write: plans which store each
+// inserted object goes to and which stores the save touches, writes inserts, version-guarded updates
+// (resolving rows changed underneath by the merge policy) and deletes, each with its entry in the store's
+// change log (ChangeLog.h), and once committed brings the
+// objects in line (permanent IDs, versions, Unchanged), notifies observers and hands the permanent IDs
+// and value snapshots to the contexts that hear of the save. Either all changes are saved or none.
+// Callers hold the context's lock.
+class StoreSave {
+public:
+    explicit StoreSave(ManagedObjectContext::Private &context) : d(context) {}
+
+    Result<void> save();
+
+private:
+    // A row changed underneath and merged by the policy: the values written and their version.
+    struct Resolved {
+        ManagedObject *object;
+        SlotValues values;
+        qint64 version;
+    };
+
+    Result<void> plan();
+    Result<void> write();
+    Result<void> writeInserts();
+    Result<void> writeUpdates();
+    Result<void> writeDeletes();
+    Result<int> bindValues(SqliteStatement &statement, int position, const EntityDescription *entity,
+                           const SlotValues &values);
+    // The permanent ID an object inserted in this save takes, or an invalid ID.
+    ObjectID permanentFor(const ObjectID &temporary);
+    void finish();
+
+    ManagedObjectContext::Private &d;
+    MergePolicy m_policy = MergePolicy::Error;
+    std::vector<PersistentStore *> m_insertedStores;  // by position in the inserted list
+    std::vector<ObjectID> m_insertedIDs;              // by position in the inserted list
+    QList<PersistentStore *> m_stores;                // touched, in the coordinator's order
+    std::vector<qint64> m_newVersions;                // by position in the updated list
+    std::vector<bool> m_vanished;                     // by position in the updated list
+    std::vector<Resolved> m_resolved;
+    ObjectID m_lastTemporary;
+    ObjectID m_lastPermanent;
+};
+
+}  // namespace store

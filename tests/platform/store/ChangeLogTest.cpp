@@ -1,0 +1,125 @@
+#include "TestModel.h"
+
+#include "platform/store/ChangeLog.h"
+
+using namespace store;
+using namespace storetest;
+using Kind = ChangeLogEntry::Kind;
+
+namespace {
+
+// What the change log says, as "kind Entity recordName" lines in token order.
+class ChangeLogTest : public StoreTest {
+protected:
+    QStringList entries(PersistentStore *store, qint64 after = 0)
+    {
+        auto read = ChangeLog(*coordinator, store).entriesAfter(after);
+        EXPECT_TRUE(read.ok()) << read.errorMessage().toStdString();
+        QStringList lines;
+        qint64 lastToken = after;
+        for (const ChangeLogEntry &entry : read ? read.value() : QList<ChangeLogEntry>()) {
+            EXPECT_GT(entry.token, lastToken) << "tokens increase";
+            lastToken = entry.token;
+            EXPECT_EQ(entry.objectID.persistentStore(), store);
+            EXPECT_EQ(entry.objectID.entityName(), entry.entityName);
+            const char *kind = entry.kind == Kind::Inserted ? "inserted" : entry.kind == Kind::Updated ? "updated" : "deleted";
+            lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), entry.entityName, entry.recordName).trimmed();
+        }
+        return lines;
+    }
+    qint64 currentToken(PersistentStore *store)
+    {
+        auto token = ChangeLog(*coordinator, store).currentToken();
+        EXPECT_TRUE(token.ok());
+        return token ? token.value() : -1;
+    }
+};
+
+TEST_F(ChangeLogTest, HoldsExactlyTheChangesOfEachSaveWithIdsEntitiesAndRecordNames)
+{
+    EXPECT_TRUE(entries(cloud).isEmpty());
+    EXPECT_EQ(currentToken(cloud), 0);
+    auto note = makeNote(main, QStringLiteral("N1"));
+    auto setting = main->insertNewObject<Setting>();
+    setting->setKey(QStringLiteral("k"));
+    ASSERT_TRUE(main->save().ok());
+    QStringList inserted = entries(cloud);
+    inserted.sort();
+    EXPECT_EQ(inserted, (QStringList{QStringLiteral("inserted AnnotationGroup AnnotationGroup.N1"),
+                                     QStringLiteral("inserted Folder Folder.N1"), QStringLiteral("inserted Note N1")}));
+    EXPECT_EQ(entries(local), QStringList{QStringLiteral("inserted Setting")}) << "entities without a record name";
+    EXPECT_TRUE(entries(shared).isEmpty());
+    auto logged = ChangeLog(*coordinator, cloud).entriesAfter(0);
+    ASSERT_TRUE(logged.ok());
+    QList<ObjectID> ids;
+    for (const ChangeLogEntry &entry : logged.value())
+        ids << entry.objectID;
+    EXPECT_TRUE(ids.contains(note->objectID()));
+    EXPECT_TRUE(ids.contains(note->parent()->objectID()));
+
+    const qint64 afterInserts = currentToken(cloud);
+    note->setName(QStringLiteral("renamed"));
+    note->setScratch(QStringLiteral("transient only"));
+    ASSERT_TRUE(main->save().ok());
+    main->deleteObject(note->groups().first());
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(entries(cloud, afterInserts),
+              (QStringList{QStringLiteral("updated Note N1"), QStringLiteral("deleted AnnotationGroup AnnotationGroup.N1")}));
+
+    auto onlyTransient = fetchAll<Note>(main).first();
+    onlyTransient->setScratch(QStringLiteral("again"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(entries(cloud, afterInserts).size(), 2) << "a change of transient values only writes nothing";
+}
+
+TEST_F(ChangeLogTest, ASaveThatFailsLeavesNothingInTheLog)
+{
+    auto n1 = makeNote(main, QStringLiteral("N1"));  // held, so the main context keeps what it read
+    ASSERT_TRUE(main->save().ok());
+    const qint64 before = currentToken(cloud);
+
+    // Inserts run before the update that conflicts: the rolled-back transaction takes them with it.
+    auto other = newRoot();
+    other->performAndWait([&] {
+        fetchAll<Note>(other).first()->setName(QStringLiteral("theirs"));
+        ASSERT_TRUE(other->save().ok());
+    });
+    const qint64 afterOther = currentToken(cloud);
+    EXPECT_EQ(afterOther, before + 1);
+    makeNote(main, QStringLiteral("N2"));
+    n1->setName(QStringLiteral("mine"));
+    auto saved = main->save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, StoreError::Code::MergeConflict);
+    EXPECT_EQ(currentToken(cloud), afterOther);
+    EXPECT_EQ(entries(cloud, afterOther), QStringList());
+}
+
+TEST_F(ChangeLogTest, ASaveAcrossStoresLogsInEachAndTrimmingKeepsLaterTokens)
+{
+    makeNote(main, QStringLiteral("InCloud"));
+    makeNote(main, QStringLiteral("InShared"), 0, shared);
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(entries(cloud).size(), 3);
+    EXPECT_EQ(entries(shared).size(), 3);
+    EXPECT_TRUE(entries(shared).contains(QStringLiteral("inserted Note InShared")));
+
+    ChangeLog log(*coordinator, cloud);
+    const qint64 first = currentToken(cloud);
+    makeNote(main, QStringLiteral("Later"));
+    ASSERT_TRUE(main->save().ok());
+    ASSERT_TRUE(log.trim(first).ok());
+    EXPECT_EQ(entries(cloud).size(), 3) << "only the later save's entries are left";
+    EXPECT_TRUE(entries(cloud).contains(QStringLiteral("inserted Note Later")));
+    EXPECT_EQ(currentToken(cloud), first + 3);
+    ASSERT_TRUE(log.trim(currentToken(cloud)).ok());
+    EXPECT_TRUE(entries(cloud).isEmpty());
+    makeNote(main, QStringLiteral("AfterTrim"));
+    ASSERT_TRUE(main->save().ok());
+    auto fresh = log.entriesAfter(0);
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_FALSE(fresh.value().isEmpty());
+    EXPECT_GT(fresh.value().first().token, first + 3) << "tokens are never reused";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "TestModel.h"
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+// Note.thumbnail allows external storage: object fetches leave it out and the object reads it when asked.
+class LazyValuesTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        auto note = makeNote(main, QStringLiteral("N"));
+        note->setThumbnail(kPicture);
+        note->setPagecount(7);
+        ASSERT_TRUE(main->save().ok());
+        reader = newRoot();
+    }
+    void replaceStoredThumbnail(const QByteArray &bytes)
+    {
+        auto writer = newRoot();
+        writer->performAndWait([&] {
+            fetchAll<Note>(writer).first()->setThumbnail(bytes);
+            ASSERT_TRUE(writer->save().ok());
+        });
+    }
+
+    const QByteArray kPicture = QByteArray(300'000, 'p');
+    std::shared_ptr<ManagedObjectContext> reader;
+};
+
+TEST_F(LazyValuesTest, AFetchedObjectReadsItsLargeValueOnlyWhenAskedFor)
+{
+    reader->performAndWait([&] {
+        auto note = fetchAll<Note>(reader).first();
+        EXPECT_EQ(note->pagecount(), 7);
+        replaceStoredThumbnail(QByteArray("newer"));
+        EXPECT_EQ(note->thumbnail(), QByteArray("newer")) << "not read by the fetch, so read now";
+        replaceStoredThumbnail(QByteArray("newest"));
+        EXPECT_EQ(note->thumbnail(), QByteArray("newer")) << "once read, kept like every other value";
+    });
+}
+
+TEST_F(LazyValuesTest, ChangingOtherValuesOfAFetchedObjectKeepsItsLargeValue)
+{
+    reader->performAndWait([&] {
+        auto note = fetchAll<Note>(reader).first();
+        note->setName(QStringLiteral("renamed"));
+        EXPECT_EQ(note->committedValuesForKeys({QStringLiteral("thumbnail")}).value(QStringLiteral("thumbnail")).toByteArray(),
+                  kPicture);
+        ASSERT_TRUE(reader->save().ok());
+    });
+    auto check = newRoot();
+    check->performAndWait([&] {
+        auto note = fetchAll<Note>(check).first();
+        EXPECT_EQ(note->name(), QStringLiteral("renamed"));
+        EXPECT_EQ(note->thumbnail(), kPicture);
+        ASSERT_TRUE(note->setValue(QStringLiteral("thumbnail"), QVariant()).ok());
+        EXPECT_TRUE(check->hasChanges()) << "clearing a value not read yet is a change";
+        ASSERT_TRUE(check->save().ok());
+    });
+    auto after = newRoot();
+    after->performAndWait([&] { EXPECT_TRUE(fetchAll<Note>(after).first()->thumbnail().isNull()); });
+}
+
+TEST_F(LazyValuesTest, ChildrenMergesAndPredicatesSeeTheLargeValue)
+{
+    std::shared_ptr<Note> held;
+    reader->performAndWait([&] { held = fetchAll<Note>(reader).first(); });
+    auto child = newPrivateChild(reader);
+    child->performAndWait([&] {
+        auto note = std::static_pointer_cast<Note>(child->existingObjectWithID(held->objectID()).value());
+        EXPECT_EQ(note->thumbnail(), kPicture) << "a child's copy of an object its parent did not complete";
+        note->setPagecount(8);
+        ASSERT_TRUE(child->save().ok());
+    });
+    reader->performAndWait([&] {
+        EXPECT_EQ(held->pagecount(), 8);
+        EXPECT_EQ(held->thumbnail(), kPicture);
+        EXPECT_EQ(fetchAll<Note>(reader, QStringLiteral("thumbnail = %@"), {kPicture}).size(), 1);
+        EXPECT_TRUE(reader->evaluatePredicate(makePredicate(QStringLiteral("thumbnail = %@"), {kPicture}).value(), held));
+    });
+
+    auto merging = newRoot();
+    merging->setAutomaticallyMergesChangesFromParent(true);
+    std::shared_ptr<Note> merged;
+    merging->performAndWait([&] { merged = fetchAll<Note>(merging).first(); });
+    reader->performAndWait([&] { ASSERT_TRUE(reader->save().ok()); });
+    ASSERT_TRUE(drain(merging));
+    merging->performAndWait([&] {
+        EXPECT_EQ(merged->pagecount(), 8);
+        EXPECT_EQ(merged->thumbnail(), kPicture);
+    });
+}
+
+}  // namespace
