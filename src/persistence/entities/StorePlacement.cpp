@@ -1,6 +1,7 @@
 #include "persistence/entities/StorePlacement.h"
 
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStore.h"
 
 namespace persistence {
 

@@ -1,3 +1,4 @@
+#include "platform/store/PersistentStore.h"
 #include "ManagerFixture.h"
 
 using namespace persistence;
