@@ -22,6 +22,8 @@ constexpr AttributeType kDouble = AttributeType::Double;
 struct Attribute {
     const char *name;
     AttributeType type;
+    // Large binary values (PDF bytes, pictures, audio) that object fetches leave unread until asked for.
+    bool large = false;
 };
 
 QString s(const char *text)
@@ -31,8 +33,11 @@ QString s(const char *text)
 
 void add(EntityBuilder &entity, std::initializer_list<Attribute> attributes)
 {
-    for (const Attribute &attribute : attributes)
+    for (const Attribute &attribute : attributes) {
         entity.attribute(s(attribute.name), attribute.type);
+        if (attribute.large)
+            entity.allowsExternalStorage();
+    }
 }
 
 // The attributes every synced entity shares.
@@ -82,7 +87,7 @@ void declareLibrary(store::ModelBuilder &builder)
                {"order", kDouble},
                {"orgpath", kString},
                {"pdftoken", kString},
-               {"coverpdf", kBinary},
+               {"coverpdf", kBinary, true},
                {"coverIndex", kInt32},
                {"isNotebook", kBool},
                {"locked", kBool},
@@ -169,7 +174,7 @@ void declareAnnotations(store::ModelBuilder &builder)
                      {"drawingtimestamps", kBinary},
                      {"drawispencil", kBool},
                      {"drawbrushname", kString},
-                     {"image", kBinary},
+                     {"image", kBinary, true},
                      {"thumbimage", kBinary},
                      {"imagetoken", kString},
                      {"imagetilecolumncount", kInt32},
@@ -221,12 +226,10 @@ void declareAnnotations(store::ModelBuilder &builder)
 
 void declareDocument(store::ModelBuilder &builder)
 {
-    // external storage: slice data, annotation images, cover PDFs and recordings' audio are the large
-    // binary attributes to flag for storage outside the row once the store offers it.
     coreObject(builder, "PDFSliceGroup");
     parentOf(builder, "PDFSliceGroup", "Note", "pdfgroups", DeleteRule::Cascade);
     EntityBuilder &slice = coreObject(builder, "PDFSlice");
-    add(slice, {{"data", kBinary}, {"pagecount", kInt32}, {"order", kDouble}});
+    add(slice, {{"data", kBinary, true}, {"pagecount", kInt32}, {"order", kDouble}});
     parentOf(builder, "PDFSlice", "PDFSliceGroup", "pdfs", DeleteRule::Cascade);
 
     coreObject(builder, "HistoryGroup");
@@ -247,7 +250,7 @@ void declareDocument(store::ModelBuilder &builder)
     EntityBuilder &recording = coreObject(builder, "Recording");
     add(recording, {{"startdate", kDate},
                     {"enddate", kDate},
-                    {"audio", kBinary},
+                    {"audio", kBinary, true},
                     {"updatedannots", kBinary},
                     {"updateddata", kBinary}});
     parentOf(builder, "Recording", "Note", "recordings", DeleteRule::Cascade);
