@@ -11,6 +11,9 @@ namespace annotations {
 
 namespace {
 
+// The cover flags are optional: a record that never had one is neither covered nor covering, so the
+// predicates count a missing flag as NO.
+
 using persistence::Annotation;
 using persistence::AnnotationGroup;
 
@@ -64,12 +67,12 @@ QList<Moveable> fetchMoveables(const OverlayFetchSource &source, MoveableScope s
         break;
     case MoveableScope::VisibleInDrawingOrder: {
         auto annotations = fetchSorted<Annotation>(
-            QStringLiteral("parent.parent.recordName == %@ AND (isCovered == %@ || isCoveredHidden == %@)"),
+            QStringLiteral("parent.parent.recordName == %@ AND (isCovered == %@ || isCovered == nil || isCoveredHidden == %@)"),
             {note, false, true}, true, context);
         sortByDrawingOrder(annotations);
         const auto groups = fetchSorted<AnnotationGroup>(
-            QStringLiteral("parent.recordName == %@ AND isGroup = %@ AND (isCovered == %@ || isCoveredHidden == "
-                           "%@) AND (isCovering == %@ || isCoveringHidden == %@)"),
+            QStringLiteral("parent.recordName == %@ AND isGroup = %@ AND (isCovered == %@ || isCovered == nil || isCoveredHidden == "
+                           "%@) AND (isCovering == %@ || isCovering == nil || isCoveringHidden == %@)"),
             {note, true, false, true, false, true}, false, context);
         appendAll(out, groups);
         appendAll(out, annotations);
@@ -78,12 +81,12 @@ QList<Moveable> fetchMoveables(const OverlayFetchSource &source, MoveableScope s
     case MoveableScope::Visible:
     case MoveableScope::VisibleAnnotations: {
         const auto annotations = fetchSorted<Annotation>(
-            QStringLiteral("parent.parent.recordName = %@ AND (isCovered == %@ || isCoveredHidden == %@)"),
+            QStringLiteral("parent.parent.recordName = %@ AND (isCovered == %@ || isCovered == nil || isCoveredHidden == %@)"),
             {note, false, true}, true, context);
         if (scope == MoveableScope::Visible) {
             const auto groups = fetchSorted<AnnotationGroup>(
-                QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND (isCovered == %@ || isCoveredHidden "
-                               "== %@) AND (isCovering == %@ || isCoveringHidden == %@)"),
+                QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND (isCovered == %@ || isCovered == nil || isCoveredHidden "
+                               "== %@) AND (isCovering == %@ || isCovering == nil || isCoveringHidden == %@)"),
                 {note, true, false, true, false, false}, true, context);
             appendAll(out, groups);
         }
