@@ -426,7 +426,8 @@ QList<QPointF> pointsAlongSegment(double spacing, const QPointF &a, const QPoint
     const double length = distance(a, b);
     if (spacing <= 0 || length <= 0)
         return out;
-    for (double d = spacing; d < length; d += spacing)
+    // A point that would fall on B only through rounding (corners carry single-precision error) is B.
+    for (double d = spacing; d < length - 1e-4; d += spacing)
         out.append(a + (b - a) * (d / length));
     return out;
 }
