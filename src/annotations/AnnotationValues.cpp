@@ -5,6 +5,7 @@
 
 #include "ink/StrokeOutline.h"
 #include "persistence/FloatArrays.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/archive/ArchiveCodec.h"
 
 namespace annotations {
@@ -20,6 +21,18 @@ QRectF boundRect(const persistence::Annotation &a)
 double rotationAngle(const persistence::Annotation &a)
 {
     return a.rotateAngle().value_or(0.0f);
+}
+
+void clearMainContextTempBoundPoints(const store::ObjectID &id,
+                                     const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    foundation::DispatchQueue::main().async([id, mainContext] {
+        const auto context = mainContext.lock();
+        if (!context)
+            return;
+        if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(context->objectWithID(id)))
+            annotation->tempBoundPoints.clear();
+    });
 }
 
 void setRotationAngle(persistence::Annotation &a, float degrees)

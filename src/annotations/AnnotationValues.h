@@ -4,6 +4,7 @@
 
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/BrushName.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/text/AttributedString.h"
 
 #include <QPainterPath>
@@ -18,6 +19,11 @@ namespace annotations {
 // (boundx1, boundy1, boundw, boundh); the zero rectangle when any of the four is missing.
 QRectF boundRect(const persistence::Annotation &annotation);
 double rotationAngle(const persistence::Annotation &annotation);
+// Empties the outline cache of the main context's copy of the record. From any thread: the clearing is
+// posted to the main queue, so main-thread readers of the cache need no lock. A record that is not (or
+// no longer) in the main context is left alone.
+void clearMainContextTempBoundPoints(const store::ObjectID &id,
+                                     const std::weak_ptr<store::ManagedObjectContext> &mainContext);
 // Stores the rotation and empties the outline cache.
 void setRotationAngle(persistence::Annotation &annotation, float degrees);
 // Writes the four bounds and empties the outline cache (connectors keep their free ends).

@@ -4,23 +4,30 @@
 
 namespace ink {
 
-std::vector<CubicCurveSegment> controlPointsFromPoints(const QPointF *p, qsizetype count)
+namespace {
+
+void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurveSegment> &segments)
 {
-    std::vector<CubicCurveSegment> segments;
+    segments.clear();
     const qsizetype n = count - 1;
     if (n < 1)
-        return segments;
+        return;
     segments.resize(size_t(n));
     if (n == 1) {
         const QPointF cp1 = (2 * p[0] + p[1]) / 3;
         segments[0] = {cp1, 2 * cp1 - p[0]};
-        return segments;
+        return;
     }
     // Tridiagonal system in the first control points, solved by forward elimination and back
     // substitution. The pivots stay at least 2, so none can vanish.
     const size_t count_ = static_cast<size_t>(n);
-    std::vector<double> a(count_), b(count_), c(count_);
-    std::vector<QPointF> r(count_);
+    // Working storage reused by every call on the thread: outlines are read for every stroke drawn.
+    thread_local std::vector<double> a, b, c;
+    thread_local std::vector<QPointF> r;
+    a.resize(count_);
+    b.resize(count_);
+    c.resize(count_);
+    r.resize(count_);
     a[0] = 0;
     b[0] = 2;
     c[0] = 1;
@@ -47,6 +54,14 @@ std::vector<CubicCurveSegment> controlPointsFromPoints(const QPointF *p, qsizety
     for (qsizetype i = 0; i < n - 1; ++i)
         segments[size_t(i)].controlPoint2 = 2 * p[i + 1] - segments[size_t(i + 1)].controlPoint1;
     segments[size_t(n - 1)].controlPoint2 = (p[n] + segments[size_t(n - 1)].controlPoint1) / 2;
+}
+
+}  // namespace
+
+std::vector<CubicCurveSegment> controlPointsFromPoints(const QPointF *p, qsizetype count)
+{
+    std::vector<CubicCurveSegment> segments;
+    fillControlPoints(p, count, segments);
     return segments;
 }
 
@@ -59,7 +74,8 @@ void appendCubicCurves(QPainterPath &path, const QPointF *points, qsizetype coun
 {
     if (count < 2)
         return;
-    const auto segments = controlPointsFromPoints(points, count);
+    thread_local std::vector<CubicCurveSegment> segments;
+    fillControlPoints(points, count, segments);
     for (size_t i = 0; i < segments.size(); ++i)
         path.cubicTo(segments[i].controlPoint1, segments[i].controlPoint2, points[i + 1]);
 }

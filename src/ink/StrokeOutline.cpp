@@ -94,64 +94,74 @@ SideJoin joinSide(const MyLine &before, const MyLine &after, const QPointF &s1, 
 
 }  // namespace
 
-QList<float> outlineListFromPoints(const QList<LinePoint> &input)
+QList<float> outlineListFromPoints(const QList<LinePoint> &p)
 {
     QList<float> list;
-    const qsizetype n = input.size();
+    const qsizetype n = p.size();
     if (n == 0)
         return list;
     OutlineWriter out(list);
     if (n == 1) {
-        const LinePoint dot = withSides(input[0], QPointF(0, 1));
+        const LinePoint dot = withSides(p[0], QPointF(0, 1));
         out.point(dot.pt1);
         out.point(dot.pt2);
         return list;
     }
     list.reserve(n * 4 + 20);
-    std::vector<LinePoint> p(input.begin(), input.end());
+    // The side points of both ends of every segment, taken with that segment's direction: segment i
+    // runs from sample i to sample i + 1.
+    struct SegmentSides {
+        QPointF startFirst, startSecond, endFirst, endSecond;
+    };
+    std::vector<SegmentSides> segments(size_t(n - 1));
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QPointF direction = directionOf(p[i], p[i + 1]);
+        LinePoint a = p[i];
+        a.setSidePoints(direction.x(), direction.y());
+        LinePoint b = p[i + 1];
+        b.setSidePoints(direction.x(), direction.y());
+        segments[size_t(i)] = {a.pt1, a.pt2, b.pt1, b.pt2};
+    }
 
-    p[0].setSidePoints(directionOf(p[0], p[1]).x(), directionOf(p[0], p[1]).y());
     const QPointF start = centreOf(p[0]);
-    out.arc(p[0].pt1, start, p[0].avsize / 2, angleAround(p[0].pt1, start), angleAround(p[0].pt2, start));
+    const SegmentSides &first = segments.front();
+    out.arc(first.startFirst, start, p[0].avsize / 2, angleAround(first.startFirst, start),
+            angleAround(first.startSecond, start));
 
     // The first side runs backwards; its items are collected and written after the end cap.
     std::vector<SideJoin> back;
     back.reserve(size_t(n));
     for (qsizetype b = 1; b < n - 1; ++b) {
-        const QPointF dirBefore = directionOf(p[b - 1], p[b]);
-        const QPointF dirAfter = directionOf(p[b], p[b + 1]);
-        const LinePoint previous = withSides(p[b - 1], dirBefore);
-        const LinePoint next = withSides(p[b + 1], dirAfter);
-        const LinePoint incoming = withSides(p[b], dirBefore);
-        p[b].setSidePoints(dirAfter.x(), dirAfter.y());
-        const QPointF L1 = incoming.pt1, R1 = incoming.pt2, L2 = p[b].pt1, R2 = p[b].pt2;
+        const SegmentSides &before = segments[size_t(b - 1)];
+        const SegmentSides &after = segments[size_t(b)];
+        const QPointF L1 = before.endFirst, R1 = before.endSecond, L2 = after.startFirst, R2 = after.startSecond;
         const QPointF c = centreOf(p[b]);
         const double r = p[b].avsize / 2;
 
-        const SideJoin second = joinSide(MyLine::withPoints(previous.pt2, R1), MyLine::withPoints(next.pt2, R2),
-                                         R1, R2, c, r);
+        const SideJoin second = joinSide(MyLine::withPoints(before.startSecond, R1),
+                                         MyLine::withPoints(after.endSecond, R2), R1, R2, c, r);
         if (second.isArc)
             out.arc(R1, c, r, second.a1, second.a2);
         else
             out.point(second.point);
 
-        SideJoin first = joinSide(MyLine::withPoints(previous.pt1, L1), MyLine::withPoints(next.pt1, L2), L1,
-                                  L2, c, r);
-        if (first.isArc)
-            first.point = L2;  // the arc record starts at L2 and runs from a2 to a1
-        back.push_back(first);
+        SideJoin firstSide = joinSide(MyLine::withPoints(before.startFirst, L1),
+                                      MyLine::withPoints(after.endFirst, L2), L1, L2, c, r);
+        if (firstSide.isArc)
+            firstSide.point = L2;  // the arc record starts at L2 and runs from a2 to a1
+        back.push_back(firstSide);
     }
 
-    const LinePoint last = withSides(p[n - 1], directionOf(p[n - 2], p[n - 1]));
-    const QPointF end = centreOf(last);
-    out.arc(last.pt2, end, last.avsize / 2, angleAround(last.pt2, end), angleAround(last.pt1, end));
+    const SegmentSides &last = segments.back();
+    const QPointF end = centreOf(p[n - 1]);
+    out.arc(last.endSecond, end, p[n - 1].avsize / 2, angleAround(last.endSecond, end),
+            angleAround(last.endFirst, end));
 
-    for (qsizetype i = qsizetype(back.size()) - 1; i >= 0; --i) {
-        const SideJoin &join = back[size_t(i)];
-        if (join.isArc)
-            out.arc(join.point, join.centre, join.radius, join.a2, join.a1);
+    for (auto join = back.rbegin(); join != back.rend(); ++join) {
+        if (join->isArc)
+            out.arc(join->point, join->centre, join->radius, join->a2, join->a1);
         else
-            out.point(join.point);
+            out.point(join->point);
     }
     list.append(list[0]);
     list.append(list[1]);
@@ -163,6 +173,7 @@ std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype 
     if (m <= 1)
         return std::nullopt;
     QPainterPath path;
+    path.reserve(int(m));
     if (m == 6) {
         path.moveTo(e[0], e[1]);
         path.lineTo(e[2], e[3]);
@@ -176,7 +187,8 @@ std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype 
         return path;
     }
     path.moveTo(e[0], e[1]);
-    std::vector<QPointF> run;
+    thread_local std::vector<QPointF> run;
+    run.clear();
     run.reserve(size_t(m / 2));
     run.emplace_back(e[0], e[1]);
     qsizetype i = 2;

@@ -5,6 +5,8 @@
 #include "annotations/OverlayFetch.h"
 #include "persistence/entities/EntityData.h"
 
+#include <thread>
+
 using namespace annotations;
 using persistence::BrushName;
 
@@ -199,4 +201,17 @@ TEST_F(OverlayFetchTest, DrawingOrderScopeSortsByClassBeforeOrder)
     closed.noteRecordName.clear();
     for (int scope = 0; scope <= 5; ++scope)
         EXPECT_TRUE(fetchMoveables(closed, MoveableScope(scope)).isEmpty()) << "no open note, scope " << scope;
+}
+
+TEST_F(AnnotationFixture, AWorkerClearsTheMainCopysOutlineCacheThroughTheMainQueue)
+{
+    auto a = annotation(kinds::Square, {0, 0, 10, 10});
+    a->tempBoundPoints = {QPointF(1, 1)};
+    std::thread worker([id = a->objectID(), weak = std::weak_ptr(context)] {
+        clearMainContextTempBoundPoints(id, weak);
+    });
+    worker.join();
+    EXPECT_FALSE(a->tempBoundPoints.isEmpty()) << "nothing changes off the main thread";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(a->tempBoundPoints.isEmpty());
 }
