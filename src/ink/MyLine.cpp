@@ -111,6 +111,13 @@ std::optional<QPointF> MyLine::segmentIntersection(const MyLine &o) const
 {
     if (IsValidP != std::array<int, 2>{1, 1} || o.IsValidP != std::array<int, 2>{1, 1})
         return std::nullopt;
+    // A crossing must lie in both closed boxes, so boxes that do not overlap have none; this spares the
+    // divisions on the common path of stroke outlines.
+    if (std::max(P[0].x(), P[1].x()) < std::min(o.P[0].x(), o.P[1].x())
+        || std::max(o.P[0].x(), o.P[1].x()) < std::min(P[0].x(), P[1].x())
+        || std::max(P[0].y(), P[1].y()) < std::min(o.P[0].y(), o.P[1].y())
+        || std::max(o.P[0].y(), o.P[1].y()) < std::min(P[0].y(), P[1].y()))
+        return std::nullopt;
     const auto point = intersection(o);
     if (!point)
         return std::nullopt;

@@ -173,7 +173,7 @@ std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype 
     if (m <= 1)
         return std::nullopt;
     QPainterPath path;
-    path.reserve(int(m));
+    path.reserve(int(2 * m));  // a cubic element per point takes three entries
     if (m == 6) {
         path.moveTo(e[0], e[1]);
         path.lineTo(e[2], e[3]);
