@@ -1,0 +1,176 @@
+// Drawing a page full of stored ink against painting the same paths directly, and the cost of turning
+// pen samples into a stored outline.
+#include "annotations/AnnotationKinds.h"
+#include "annotations/DrawInContext.h"
+#include "ink/StoredInk.h"
+#include "ink/StrokeOutline.h"
+#include "persistence/ColorStrings.h"
+#include "persistence/FloatArrays.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/EntityModel.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/model/StoreLoader.h"
+#include "platform/foundation/RecordName.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace annotations;
+
+namespace {
+
+constexpr int kStrokes = 10000;
+constexpr int kRuns = 5;
+const QSize kPage(1224, 1584);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<ink::LinePoint> randomStroke(QRandomGenerator &random, int samples, double size)
+{
+    QList<ink::LinePoint> points;
+    double x = random.bounded(1100.0), y = random.bounded(1500.0);
+    double angle = random.bounded(6.28);
+    for (int i = 0; i < samples; ++i) {
+        angle += random.bounded(0.6) - 0.3;
+        x += 2.5 * std::cos(angle);
+        y += 2.5 * std::sin(angle);
+        ink::LinePoint p;
+        p.x = p.avx = x;
+        p.y = p.avy = y;
+        p.size = p.avsize = size;
+        points.append(p);
+    }
+    return points;
+}
+
+void drawStrokes()
+{
+    QTemporaryDir dir;
+    auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
+    if (!loaded.ok()) {
+        std::printf("draw_10k_strokes: could not open stores\n");
+        return;
+    }
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                                       loaded.value().coordinator);
+    auto note = context->insertNewObject<persistence::Note>();
+    note->setRecordName(foundation::newRecordName(QStringLiteral("Note")));
+    QRandomGenerator random(7);
+    QList<std::shared_ptr<persistence::AnnotationGroup>> groups;
+    for (int i = 0; i < kStrokes; ++i) {
+        if (i % 739 == 0) {
+            auto group = context->insertNewObject<persistence::AnnotationGroup>();
+            group->setRecordName(foundation::newRecordName(QStringLiteral("AnnotationGroup")));
+            group->setIsGroup(false);
+            group->setParent(note);
+            groups.append(group);
+        }
+        auto a = context->insertNewObject<persistence::Annotation>();
+        a->setRecordName(foundation::newRecordName(QStringLiteral("Annotation")));
+        a->setType(kinds::BeautyInk);
+        a->setParent(groups.last());
+        const auto samples = randomStroke(random, 40, 2 + random.bounded(4.0));
+        a->setBoundx1(0.0f);
+        a->setBoundy1(0.0f);
+        a->setBoundw(float(kPage.width()));
+        a->setBoundh(float(kPage.height()));
+        a->setOrder(i);
+        a->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+        a->setColor(persistence::stringFromColor(QColor::fromHsv(random.bounded(360), 200, 160)));
+    }
+    if (!context->save().ok()) {
+        std::printf("draw_10k_strokes: could not save\n");
+        return;
+    }
+    const QString noteName = *note->recordName();
+
+    QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ours, reference;
+    // The reference paints paths built once, with the same transforms and colours.
+    std::vector<std::pair<QPainterPath, QColor>> prebuilt;
+    for (int run = 0; run < kRuns; ++run) {
+        image.fill(Qt::white);
+        QElapsedTimer timer;
+        timer.start();
+        const auto records = persistence::fetchObjects<persistence::Annotation>(
+            persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const auto &record : records)
+                drawInContext(*record, painter, DrawOptions{true, false, 0, {}});
+        }
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        if (prebuilt.empty()) {
+            for (const auto &record : records) {
+                const auto path = ink::bezierPathFromOutlineList(
+                    persistence::floatArrayFromData(record->drawpaths().value_or(QByteArray())));
+                if (path)
+                    prebuilt.emplace_back(*path, *persistence::colorFromString(*record->color()));
+            }
+        }
+        image.fill(Qt::white);
+        timer.restart();
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const auto &[path, color] : prebuilt) {
+                painter.save();
+                painter.translate(0, 0);
+                painter.scale(1, 1);
+                painter.fillPath(path, color);
+                painter.restore();
+            }
+        }
+        reference.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double o = median(ours), r = median(reference);
+    std::printf("draw_10k_strokes: ours=%.1fms ref=%.1fms ratio=%.2f\n", o, r, o / r);
+    std::printf("draw_10k_strokes: median=%.1fms\n", o);
+}
+
+void outlineStrokes()
+{
+    QRandomGenerator random(11);
+    std::vector<QList<ink::LinePoint>> strokes;
+    strokes.reserve(kStrokes);
+    for (int i = 0; i < kStrokes; ++i)
+        strokes.push_back(randomStroke(random, 200, 3));
+    std::vector<double> perStroke;
+    perStroke.reserve(kStrokes);
+    size_t sink = 0;
+    for (const auto &stroke : strokes) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray stored = ink::drawPathsFromOutline(ink::outlineListFromPoints(stroke));
+        perStroke.push_back(timer.nsecsElapsed() / 1e3);
+        sink += size_t(stored.size());
+    }
+    std::printf("outline_stroke: median=%.2fus (goal 20us, %zu bytes)\n", median(perStroke), sink);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    outlineStrokes();
+    drawStrokes();
+    return 0;
+}

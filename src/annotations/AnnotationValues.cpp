@@ -1,0 +1,143 @@
+#include "annotations/AnnotationValues.h"
+
+#include "annotations/AnnotationArchives.h"
+#include "annotations/AnnotationKinds.h"
+
+#include "ink/StrokeOutline.h"
+#include "persistence/FloatArrays.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/archive/ArchiveCodec.h"
+
+namespace annotations {
+
+QRectF boundRect(const persistence::Annotation &a)
+{
+    const auto x = a.boundx1(), y = a.boundy1(), w = a.boundw(), h = a.boundh();
+    if (!x || !y || !w || !h)
+        return {};
+    return QRectF(*x, *y, *w, *h);
+}
+
+double rotationAngle(const persistence::Annotation &a)
+{
+    return a.rotateAngle().value_or(0.0f);
+}
+
+void clearMainContextTempBoundPoints(const store::ObjectID &id,
+                                     const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    foundation::DispatchQueue::main().async([id, mainContext] {
+        const auto context = mainContext.lock();
+        if (!context)
+            return;
+        if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(context->objectWithID(id)))
+            annotation->tempBoundPoints.clear();
+    });
+}
+
+void setRotationAngle(persistence::Annotation &a, float degrees)
+{
+    a.setRotateAngle(degrees);
+    a.tempBoundPoints.clear();
+}
+
+void writeBounds(persistence::Annotation &a, const QRectF &rect)
+{
+    a.setBoundx1(float(rect.x()));
+    a.setBoundy1(float(rect.y()));
+    a.setBoundw(float(rect.width()));
+    a.setBoundh(float(rect.height()));
+    a.tempBoundPoints.clear();
+}
+
+double scaleX(const persistence::Annotation &a)
+{
+    return a.scalex().value_or(1.0f);
+}
+
+double scaleY(const persistence::Annotation &a)
+{
+    return a.scaley().value_or(1.0f);
+}
+
+bool isShape(const persistence::Annotation &a)
+{
+    const auto type = a.type();
+    return type && shapeAnnotationTypes().contains(*type);
+}
+
+std::optional<MyCustomShape> customShape(const persistence::Annotation &a)
+{
+    if (!isShape(a))
+        return std::nullopt;
+    const auto contents = a.contents();
+    if (!contents)
+        return std::nullopt;
+    return MyCustomShape::fromArchivedData(*contents);
+}
+
+void setCustomShape(persistence::Annotation &a, const MyCustomShape &shape)
+{
+    a.setContents(shape.archivedData());
+    a.tempBoundPoints.clear();
+}
+
+text::AttributedString attributedTextFromData(const std::optional<QByteArray> &data)
+{
+    if (!data)
+        return {};
+    const auto &registry = annotationArchiveRegistry();
+    const auto value = foundation::decodeArchive(*data, registry);
+    if (!value)
+        return {};
+    const auto text = registry.toInstance<text::AttributedString>(*value);
+    return text ? *text : text::AttributedString();
+}
+
+QByteArray archivedAttributedText(const text::AttributedString &text)
+{
+    return foundation::encodeArchive(annotationArchiveRegistry().toValue(text));
+}
+
+text::AttributedString attributedText(const persistence::Annotation &a)
+{
+    return attributedTextFromData(a.contents());
+}
+
+std::optional<persistence::BrushName> brushName(const persistence::Annotation &a)
+{
+    const auto raw = a.drawbrushname();
+    return raw ? persistence::brushNameFromRawValue(*raw) : std::nullopt;
+}
+
+void setBrushName(persistence::Annotation &a, std::optional<persistence::BrushName> brush)
+{
+    if (brush)
+        a.setDrawbrushname(persistence::rawValue(*brush));
+    else
+        a.setDrawbrushname(std::nullopt);
+}
+
+bool isCaptionedFormField(const persistence::Annotation &a)
+{
+    if (a.type() != kinds::Widget)
+        return false;
+    const auto caption = a.caption();
+    if (!caption || caption->isEmpty())
+        return false;
+    const auto field = a.widgetFieldType();
+    if (field == kinds::WidgetText)
+        return true;
+    const int control = a.widgetControlType().value_or(-1);
+    return field == kinds::WidgetButton && (control == 1 || control == 2);
+}
+
+QList<QPainterPath> inkPaths(const persistence::Annotation &a)
+{
+    if (!a.contents())
+        return {};
+    const auto path = ink::bezierPathFromOutlineList(persistence::floatArrayFromData(a.drawpaths().value_or(QByteArray())));
+    return path ? QList<QPainterPath>{*path} : QList<QPainterPath>{};
+}
+
+}  // namespace annotations

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <QImage>
+
+#include <functional>
+
+class QPainter;
+
+namespace annotations {
+
+struct DrawOptions {
+    // Images draw their thumbnail picture.
+    bool thumbnail = false;
+    // Text fields and buttons keep only their caption (live fields are shown by their own views).
+    bool liveFields = false;
+    // The top of the page in stacked page space: the record is drawn that much higher.
+    double pageOffset = 0;
+    // The thumbnail picture of an image record; when empty the stored thumbnail or image is decoded.
+    std::function<QImage(const persistence::Annotation &)> thumbnailSource;
+};
+
+// Draws one record into the painter with plain 2-D primitives, turned about its rectangle's origin.
+// Records without a type, of kinds that live elsewhere (markup, links, video) or whose contents do not
+// decode draw nothing. The painter's state is as before afterwards. Password fields draw their value
+// masked. Reads the record only; runs on the queue of the record's context.
+void drawInContext(const persistence::Annotation &annotation, QPainter &painter, const DrawOptions &options);
+
+}  // namespace annotations

@@ -1,0 +1,69 @@
+#include "forms/StampPath.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTransform>
+
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+// The arc angles are the decimal 1.570796, a little under a right angle.
+constexpr double kQuarterTurn = 1.570796;
+
+QFont stampFont(double size)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPointSizeF(size);
+    return font;
+}
+
+}  // namespace
+
+StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int> boxStyle,
+                        std::optional<bool> capitalized, std::optional<QSizeF> size,
+                        std::optional<double> fontSize, std::optional<double> extraWidth,
+                        std::optional<double> extraHeight)
+{
+    const double fs = fontSize.value_or(12);
+    const double r = fontSize ? 0.25 * *fontSize : 3;
+    const double lw = 0.2 * fs;
+    QString text = caption.value_or(QStringLiteral("AAA"));
+    if (capitalized.value_or(true))
+        text = text.toUpper();
+    double w = 0, h = 0;
+    if (size) {
+        w = size->width();
+        h = size->height();
+    } else {
+        const QFontMetricsF metrics(stampFont(fs));
+        w = metrics.horizontalAdvance(text) + extraWidth.value_or(fs);
+        h = metrics.height() + extraHeight.value_or(fs);
+        if (boxStyle && (*boxStyle == 1 || *boxStyle == 2))
+            w += fs;
+    }
+    StampPath result;
+    result.lineWidth = lw;
+    if (!boxStyle || *boxStyle == 0) {
+        result.path.addRoundedRect(QRectF(lw, lw, w - 2 * lw, h - 2 * lw), r, r);
+        return result;
+    }
+    QPainterPath &path = result.path;
+    const double degrees = kQuarterTurn * 180 / M_PI;
+    path.moveTo(w - lw - r, lw);
+    path.arcTo(QRectF(w - lw - 2 * r, lw, 2 * r, 2 * r), degrees, -degrees);
+    path.lineTo(w - lw, h - lw - r);
+    path.arcTo(QRectF(w - lw - 2 * r, h - lw - 2 * r, 2 * r, 2 * r), 0, -degrees);
+    path.lineTo(fs, h - lw);
+    path.lineTo(lw, h * 0.5);
+    path.lineTo(fs, lw);
+    path.closeSubpath();
+    if (*boxStyle != 1)
+        path = QTransform(-1, 0, 0, 1, w, 0).map(path);
+    return result;
+}
+
+}  // namespace forms

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+namespace forms {
+
+// The side of a check box or radio symbol is the font's line height times this ratio.
+inline constexpr double checkBoxSizeRatio = 1.0;
+
+struct ButtonWidgetLayout {
+    QRectF box;      // relative to the field's own rectangle
+    QRectF caption;  // relative to the field's own rectangle
+    double side = 0;
+};
+
+// The font of a field: the named font at the size ("Helvetica" at 12 when missing); "Helvetica" at 12
+// when no font of that name exists.
+QFont fieldFont(const std::optional<QString> &fontName, std::optional<double> fontSize);
+
+// Box and caption of a check box or radio button of size (width, height): the caption above (0), below
+// (1), right of (2) or left of (3) the box; zero rectangles for any other placement.
+ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optional<QString> &fontName,
+                                      std::optional<double> fontSize, int locationOfText, const QSizeF &size);
+
+struct CaptionedFieldLayout {
+    QRectF caption;  // zero without a caption
+    QRectF value;
+};
+
+// The caption on the left, the value beside it after a margin of 0.2 × the point size.
+CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName, std::optional<double> fontSize,
+                                          const std::optional<QString> &caption, const QSizeF &size);
+
+}  // namespace forms

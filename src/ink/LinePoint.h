@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointF>
+
+namespace ink {
+
+// One sample of a stroke. The outline is built around the smoothed position (avx, avy) and width avsize.
+struct LinePoint {
+    double x = 0;
+    double y = 0;
+    double avx = 0;
+    double avy = 0;
+    double size = 0;
+    double avsize = 0;
+    double opacity = 1;
+    QPointF pt1;  // first side: left of the direction of travel in a y-up frame
+    QPointF pt2;  // second side
+    QPointF azimuth;
+    QPointF avazimuth;
+    double altitude = 0;
+    double force = 0;
+    double speed = 0;
+    double time = 0;
+
+    // Sets pt1 and pt2 half of avsize away from (avx, avy), across the direction (dx, dy). A direction of
+    // (0, 0) counts as (1, 0). The direction's length is taken in single precision.
+    void setSidePoints(double dx, double dy);
+};
+
+}  // namespace ink

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ink/LinePoint.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace ink {
+
+// `drawpoints`: eight little-endian 32-bit floats per sample, in stroke order: x, y, size, force, speed,
+// azimuth x, azimuth y, altitude.
+inline constexpr int kValuesPerStoredSample = 8;
+
+// The samples of stored `drawpoints`: x/avx, y/avy, size/avsize, force, speed, azimuth/avazimuth and
+// altitude from the values; opacity 1, side points (0, 0), time 0. An incomplete last sample is ignored.
+QList<LinePoint> samplesFromDrawPoints(const QByteArray &data);
+
+// The stored form of the samples: x, y and avsize first, then force, speed, azimuth and altitude.
+QByteArray drawPointsFromSamples(const QList<LinePoint> &samples);
+
+// The raw bytes of an outline list (the content of `drawpaths`).
+QByteArray drawPathsFromOutline(const QList<float> &outline);
+
+}  // namespace ink
