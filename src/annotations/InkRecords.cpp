@@ -107,7 +107,7 @@ RenderedImage renderedImage(const persistence::Annotation &a)
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-r.x(), -r.y());
-        drawInContext(a, painter, DrawOptions{false, false, 0});
+        drawInContext(a, painter, DrawOptions{});
     }
     return {r, image};
 }
