@@ -1,4 +1,4 @@
-#include "RecordsFixture.h"
+#include "persistence/library/LibraryFixture.h"
 
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/library/ParentTags.h"
@@ -14,11 +14,11 @@ using namespace persistence;
 
 namespace {
 
-class RecordMapperTest : public RecordsFixture {
+class RecordMapperTest : public LibraryFixture {
 public:
     void SetUp() override
     {
-        RecordsFixture::SetUp();
+        LibraryFixture::SetUp();
         ASSERT_TRUE(assets.isValid());
         mapper = std::make_unique<RecordMapper>(RecordMapper::Dependencies{
             QStringLiteral("device-1"), assets.path(), shared(), &manager->factories()});
