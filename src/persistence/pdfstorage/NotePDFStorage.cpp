@@ -194,12 +194,16 @@ pdf::Result<void> NotePDFStorage::savePDFDocument(Note &note, const pdf::Documen
                                                   bool resplit)
 {
     // Slices are filled from the stripped copy, so no annotation reaches the stored pages.
-    pdf::Result<pdf::Document> stripped = document.copy();
-    if (!stripped)
-        return stripped.error();
-    if (pdf::Result<void> removed = stripped.value().removeAnnotationsAndFormFields(); !removed)
-        return removed.error();
-    const pdf::Document &pages = stripped.value();
+    std::optional<pdf::Document> stripped;
+    if (document.hasAnnotationsOrForm()) {
+        pdf::Result<pdf::Document> copied = document.copy();
+        if (!copied)
+            return copied.error();
+        if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
+            return removed.error();
+        stripped.emplace(std::move(copied).value());
+    }
+    const pdf::Document &pages = stripped ? *stripped : document;
     const int count = pages.pageCount();
     const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
 

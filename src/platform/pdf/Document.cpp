@@ -380,6 +380,21 @@ Result<QByteArray> Document::singlePageBytes(int index) const
     return single.toBytes();
 }
 
+bool Document::hasAnnotationsOrForm() const
+{
+    try {
+        if (m_impl->qpdf.getRoot().hasKey("/AcroForm"))
+            return true;
+        for (QPDFPageObjectHelper &page : m_impl->pages) {
+            if (page.getObjectHandle().hasKey("/Annots"))
+                return true;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
 Result<void> Document::removeAnnotationsAndFormFields()
 {
     try {

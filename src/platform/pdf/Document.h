@@ -75,6 +75,8 @@ public:
     // The page's own single-page encoding: a new document holding only a copy of page index, written
     // as toBytes() writes. Its size is what a page weighs when pages are packed into files.
     Result<QByteArray> singlePageBytes(int index) const;
+    // Whether any page has annotations or the document has an interactive form.
+    bool hasAnnotationsOrForm() const;
     // Removes every annotation of every page, and the document's interactive form with the fields
     // the widget annotations carried.
     Result<void> removeAnnotationsAndFormFields();
