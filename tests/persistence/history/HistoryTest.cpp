@@ -325,3 +325,26 @@ TEST_F(HistoryTest, RowsWrittenInOneMillisecondKeepTheirOrder)
     for (int i = 1; i < written.size(); ++i)
         EXPECT_LT(*written[i - 1]->added(), *written[i]->added());
 }
+
+TEST_F(HistoryTest, ReplayReadsTouchedRecordsAndWhereAnAnnotationStood)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    annotation->setBoundx1(10);
+    annotation->setBoundy1(20);
+    annotation->setBoundw(30);
+    annotation->setBoundh(40);
+    save(false);
+    annotation->setBoundx1(11);
+    annotation->setBoundy1(21);
+    annotation->setBoundw(31);
+    annotation->setBoundh(41);
+    note->setName(QStringLiteral("renamed"));
+    save();
+    const auto row = rows(*note->recordName()).last();
+    const auto touched = HistoryApplier::changedRecords(*row);
+    ASSERT_EQ(touched.size(), 1) << "the note's own entry is not an annotation or text record";
+    EXPECT_EQ(touched[0], qMakePair(*annotation->recordName(), QStringLiteral("update")));
+    EXPECT_EQ(HistoryApplier::changedAnnotationBounds(*row, *annotation->recordName(), true), QRectF(10, 20, 30, 40));
+    EXPECT_FALSE(HistoryApplier::changedAnnotationBounds(*row, *note->recordName(), true).has_value());
+}
