@@ -329,7 +329,9 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
             helper.addPage(QPDFPageObjectHelper(page), false);
         else
             helper.addPageAt(QPDFPageObjectHelper(page), true, m_impl->pages[size_t(atIndex)]);
-        m_impl->reloadPages();
+        // Kept in step by hand: reading the whole page tree again after every insert makes assembling
+        // a long document quadratic.
+        m_impl->pages.insert(m_impl->pages.begin() + atIndex, QPDFPageObjectHelper(page));
         m_impl->collectWarnings();
         source.m_impl->collectWarnings();
         return {};
@@ -347,7 +349,7 @@ Result<void> Document::removePage(int index)
         return pageOutOfRange(index);
     try {
         QPDFPageDocumentHelper(m_impl->qpdf).removePage(m_impl->pages[size_t(index)]);
-        m_impl->reloadPages();
+        m_impl->pages.erase(m_impl->pages.begin() + index);
         return {};
     } catch (const std::exception &exception) {
         m_impl->reloadPages();
