@@ -108,3 +108,34 @@ TEST(MaximumPageWidth, TakesTheWidestPageAsShown)
 }
 
 }  // namespace persistence
+
+namespace persistence {
+
+TEST(RedrawnPDFDocument, ReportsAPageThatCannotBeRedrawnAndKeepsTheOthersInPlace)
+{
+    // Page 1's content claims Flate compression but holds bytes that do not inflate.
+    QPDF pdf;
+    const QByteArray good = makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}, {QRectF(0, 0, 300, 100)}});
+    pdf.processMemoryFile("fixture", good.constData(), size_t(good.size()));
+    QPDFObjectHandle broken = QPDFObjectHandle::newStream(&pdf, std::string("not deflated at all"));
+    broken.replaceDict(QPDFObjectHandle::parse("<< /Filter /FlateDecode >>"));
+    QPDFPageDocumentHelper(pdf).getAllPages()[1].getObjectHandle().replaceKey("/Contents", broken);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    pdf::Result<pdf::Document> damaged = pdf::Document::fromBytes(
+        QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize())));
+    ASSERT_TRUE(damaged.ok());
+
+    QList<int> failed;
+    pdf::Result<pdf::Document> redrawn = redrawnPDFDocument(damaged.value(), true, &failed);
+    ASSERT_TRUE(redrawn.ok()) << redrawn.error().message.toStdString();
+    EXPECT_EQ(failed, QList<int>{1});
+    ASSERT_EQ(redrawn.value().pageCount(), 3);
+    EXPECT_EQ(mediaSize(redrawn.value(), 1), QSizeF(200, 100));
+    EXPECT_EQ(mediaSize(redrawn.value(), 2), QSizeF(300, 100));
+}
+
+}  // namespace persistence

@@ -6,6 +6,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -23,7 +25,12 @@ Error errorFrom(const std::exception &exception, Error::Code fallback)
     const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
     if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password)
         return {Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
-    return {fallback, QString::fromStdString(exception.what())};
+    const QString detail = QString::fromStdString(exception.what());
+    // qpdf's repair rebuilds a lost cross-reference table or trailer, but not a page tree that
+    // refers back to itself; name that case plainly.
+    if (detail.contains(QLatin1String("loop detected"), Qt::CaseInsensitive))
+        return {fallback, QStringLiteral("The page tree of the document refers back to itself (%1).").arg(detail)};
+    return {fallback, detail};
 }
 
 // A PDF rectangle array as a normalised QRectF (x = left, y = bottom), or nothing when the object is
@@ -58,6 +65,20 @@ int rotationFrom(QPDFObjectHandle object)
 QPDFObjectHandle::Rectangle pdfRectangle(const QRectF &rect)
 {
     return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+void configureWriter(QPDFWriter &writer)
+{
+    writer.setOutputMemory();
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(true);
+}
+
+QByteArray writtenBytes(QPDFWriter &writer)
+{
+    writer.write();
+    const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
 std::string pdfNumber(double value)
@@ -123,6 +144,22 @@ Document::Document(Document &&other) noexcept = default;
 Document &Document::operator=(Document &&other) noexcept = default;
 Document::~Document() = default;
 
+namespace {
+
+// qpdf's repair rebuilds the cross-reference table but gives up on a file without any trailer, which
+// viewers still open. When such a file holds a catalog, a trailer naming it is enough to read it.
+std::optional<QByteArray> withRebuiltTrailer(const QByteArray &bytes)
+{
+    static const QRegularExpression catalog(QStringLiteral("(\\d+)\\s+(\\d+)\\s+obj\\s*<<[^>]*?/Type\\s*/Catalog\\b"));
+    const QRegularExpressionMatch match = catalog.match(QString::fromLatin1(bytes));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return bytes + "\ntrailer << /Root " + match.captured(1).toLatin1() + " " + match.captured(2).toLatin1() +
+           " R >>\n%%EOF\n";
+}
+
+}  // namespace
+
 Result<Document> Document::fromBytes(const QByteArray &bytes)
 {
     auto impl = std::make_unique<Impl>();
@@ -131,7 +168,18 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
         impl->qpdf.processMemoryFile("document", impl->bytes.constData(), size_t(impl->bytes.size()));
         impl->reloadPages();
     } catch (const std::exception &exception) {
-        return errorFrom(exception, Error::Code::Damaged);
+        const Error error = errorFrom(exception, Error::Code::Damaged);
+        if (error.code == Error::Code::Damaged && error.message.contains(QLatin1String("trailer")) &&
+            !bytes.contains("trailer")) {
+            if (std::optional<QByteArray> repaired = withRebuiltTrailer(bytes)) {
+                Result<Document> retried = fromBytes(*repaired);
+                if (retried)
+                    retried.value().m_impl->warnings.prepend(
+                        QStringLiteral("The file had no trailer; one naming its catalog was added."));
+                return retried;
+            }
+        }
+        return error;
     }
     impl->collectWarnings();
     return Document(std::move(impl));
@@ -175,11 +223,10 @@ Result<QByteArray> Document::toBytes() const
 {
     try {
         QPDFWriter writer(m_impl->qpdf);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        configureWriter(writer);
+        QByteArray bytes = writtenBytes(writer);
         m_impl->collectWarnings();
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        return bytes;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
         return errorFrom(exception, Error::Code::WriteFailed);
@@ -200,6 +247,9 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
         // The page is drawn from its media box, not from the trim box qpdf bounds the form with.
         form.getDict().replaceKey("/BBox",
                                   QPDFObjectHandle::newArray(pdfRectangle(geometry.value().mediaBox)));
+        // A content stream that does not decode must fail here, before anything is copied: a copy
+        // that fails half-way leaves pending objects behind that break every later copy.
+        (void)form.getStreamData(qpdf_dl_generalized);
         if (&source != this)
             form = m_impl->qpdf.copyForeignObject(form);
 
@@ -231,6 +281,154 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
         source.m_impl->collectWarnings();
         return errorFrom(exception, Error::Code::Damaged);
     }
+}
+
+namespace {
+
+Error pageOutOfRange(int index)
+{
+    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+}
+
+}  // namespace
+
+Result<void> Document::appendBlankPage(const QSizeF &pageSize)
+{
+    if (!(std::isfinite(pageSize.width()) && std::isfinite(pageSize.height()) && pageSize.width() > 0 &&
+          pageSize.height() > 0))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("A page needs a positive size.")};
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                     0, 0, pageSize.width(), pageSize.height())));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&m_impl->qpdf, std::string()));
+    QPDFPageDocumentHelper(m_impl->qpdf).addPage(QPDFPageObjectHelper(m_impl->qpdf.makeIndirectObject(page)), false);
+    m_impl->reloadPages();
+    return {};
+}
+
+Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, int atIndex)
+{
+    if (sourceIndex < 0 || sourceIndex >= source.pageCount())
+        return pageOutOfRange(sourceIndex);
+    if (atIndex < 0 || atIndex > pageCount())
+        return pageOutOfRange(atIndex);
+    try {
+        QPDFPageDocumentHelper helper(m_impl->qpdf);
+        QPDFObjectHandle page = source.m_impl->pages[size_t(sourceIndex)].getObjectHandle();
+        if (&source == this)
+            page = m_impl->qpdf.makeIndirectObject(page.shallowCopy());
+        else {
+            // Inherited attributes (media box, resources, rotation) become the page's own first, so
+            // the copy looks the same outside its page tree.
+            QPDFPageDocumentHelper(source.m_impl->qpdf).pushInheritedAttributesToPage();
+            page = m_impl->qpdf.copyForeignObject(page);
+        }
+        if (atIndex == pageCount())
+            helper.addPage(QPDFPageObjectHelper(page), false);
+        else
+            helper.addPageAt(QPDFPageObjectHelper(page), true, m_impl->pages[size_t(atIndex)]);
+        // Kept in step by hand: reading the whole page tree again after every insert makes assembling
+        // a long document quadratic.
+        m_impl->pages.insert(m_impl->pages.begin() + atIndex, QPDFPageObjectHelper(page));
+        m_impl->collectWarnings();
+        source.m_impl->collectWarnings();
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->reloadPages();
+        m_impl->collectWarnings();
+        source.m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+Result<void> Document::removePage(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return pageOutOfRange(index);
+    try {
+        QPDFPageDocumentHelper(m_impl->qpdf).removePage(m_impl->pages[size_t(index)]);
+        m_impl->pages.erase(m_impl->pages.begin() + index);
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->reloadPages();
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+Result<void> Document::setPageRotation(int index, int degrees)
+{
+    if (index < 0 || index >= pageCount())
+        return pageOutOfRange(index);
+    if (degrees % 90 != 0)
+        return Error{Error::Code::InvalidArgument, QStringLiteral("A page turns by quarter turns only.")};
+    try {
+        m_impl->pages[size_t(index)].getObjectHandle().replaceKey(
+            "/Rotate", QPDFObjectHandle::newInteger(((degrees % 360) + 360) % 360));
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+Result<QByteArray> Document::singlePageBytes(int index) const
+{
+    Document single = createEmpty();
+    if (Result<void> inserted = single.insertPageCopy(*this, index, 0); !inserted)
+        return inserted.error();
+    return single.toBytes();
+}
+
+bool Document::hasAnnotationsOrForm() const
+{
+    try {
+        if (m_impl->qpdf.getRoot().hasKey("/AcroForm"))
+            return true;
+        for (QPDFPageObjectHelper &page : m_impl->pages) {
+            if (page.getObjectHandle().hasKey("/Annots"))
+                return true;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+Result<void> Document::removeAnnotationsAndFormFields()
+{
+    try {
+        for (QPDFPageObjectHelper &page : m_impl->pages)
+            page.getObjectHandle().removeKey("/Annots");
+        m_impl->qpdf.getRoot().removeKey("/AcroForm");
+        m_impl->collectWarnings();
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged);
+    }
+}
+
+Result<Document> Document::copy() const
+{
+    Result<QByteArray> bytes = toBytes();
+    if (!bytes)
+        return bytes.error();
+    return fromBytes(bytes.value());
+}
+
+Document::Permissions Document::permissions() const
+{
+    Permissions permissions;
+    try {
+        permissions.allowsChanges = m_impl->qpdf.allowModifyOther();
+        permissions.allowsFormFieldEntry = m_impl->qpdf.allowModifyForm();
+    } catch (const std::exception &) {
+        permissions = {false, false};
+    }
+    return permissions;
 }
 
 QStringList Document::warnings() const

@@ -47,14 +47,48 @@ public:
     int pageCount() const;
     Result<PageGeometry> pageGeometry(int index) const;
 
-    // The whole document as PDF bytes.
+    // The whole document as PDF bytes. Streams that carry a filter are written as they are (not
+    // decoded and encoded again), streams without one are compressed.
     Result<QByteArray> toBytes() const;
 
     // Appends a page of the given size (points, no rotation) whose content draws the media box of
     // page sourceIndex of source upright, its rotation applied, with the lower-left corner at the
     // new page's origin. The page is drawn through a form XObject of its content; annotations are
-    // not part of a page's content and are not carried over. source may be this document.
+    // not part of a page's content and are not carried over. source may be this document. A page whose
+    // content does not decode gives Error::Code::Damaged and leaves this document unchanged.
     Result<void> appendRedrawnPage(const Document &source, int sourceIndex, const QSizeF &pageSize);
+
+    // Appends an empty page of the given size (points); InvalidArgument for a size that is not
+    // finite and positive.
+    Result<void> appendBlankPage(const QSizeF &pageSize);
+
+    // Copies page sourceIndex of source verbatim (content, resources, annotations and the form
+    // fields they carry, inherited attributes made the page's own) and inserts the copy before page
+    // atIndex; atIndex == pageCount() appends. source may be this document. PageOutOfRange for
+    // either index out of range; Damaged when the page cannot be read. On an error nothing changes.
+    Result<void> insertPageCopy(const Document &source, int sourceIndex, int atIndex);
+    // Removes page index; PageOutOfRange leaves the document unchanged.
+    Result<void> removePage(int index);
+    // Sets page index's /Rotate to degrees, which must be a multiple of 90 (any sign); it is stored
+    // as 0, 90, 180 or 270. InvalidArgument for other values.
+    Result<void> setPageRotation(int index, int degrees);
+    // The page's own single-page encoding: a new document holding only a copy of page index, written
+    // as toBytes() writes. Its size is what a page weighs when pages are packed into files.
+    Result<QByteArray> singlePageBytes(int index) const;
+    // Whether any page has annotations or the document has an interactive form.
+    bool hasAnnotationsOrForm() const;
+    // Removes every annotation of every page, and the document's interactive form with the fields
+    // the widget annotations carried.
+    Result<void> removeAnnotationsAndFormFields();
+    // An independent copy, read back from toBytes().
+    Result<Document> copy() const;
+
+    // What the document's owner allows (files opened without a password may still restrict them).
+    struct Permissions {
+        bool allowsChanges = true;
+        bool allowsFormFieldEntry = true;
+    };
+    Permissions permissions() const;
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;

@@ -2,9 +2,12 @@
 
 #include "platform/pdf/Document.h"
 
+#include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <QColor>
+#include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <mutex>
@@ -13,6 +16,8 @@
 namespace pdf {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 void discardPopplerMessage(const QString &, const QVariant &)
 {
@@ -32,21 +37,67 @@ std::unique_ptr<Poppler::Document> loadDocument(const QByteArray &bytes)
     if (document && !document->isLocked()) {
         document->setRenderHint(Poppler::Document::Antialiasing);
         document->setRenderHint(Poppler::Document::TextAntialiasing);
+        // Hides every annotation except widgets; form fields are hidden one by one (hideFormFields).
         document->setRenderHint(Poppler::Document::HideAnnotations);
     }
     return document;
 }
 
+// Poppler's hint to hide annotations leaves widget annotations drawn; marking each field hidden in
+// the loaded document (memory only, never written) leaves them out of the picture.
+void hideFormFields(Poppler::Page &page)
+{
+    for (const std::unique_ptr<Poppler::FormField> &field : page.formFields()) {
+        if (field && field->isVisible())
+            field->setVisible(false);
+    }
+}
+
+// What the abort callback reads; lives on the rendering thread's stack for one picture.
+struct AbortState {
+    Clock::time_point deadline;
+    const std::atomic<bool> *cancelled = nullptr;
+    bool timedOut = false;
+    bool wasCancelled = false;
+};
+
+bool shouldAbort(const QVariant &payload)
+{
+    auto *state = reinterpret_cast<AbortState *>(payload.value<quintptr>());
+    if (state->cancelled && state->cancelled->load(std::memory_order_relaxed))
+        state->wasCancelled = true;
+    else if (Clock::now() >= state->deadline)
+        state->timedOut = true;
+    return state->wasCancelled || state->timedOut;
+}
+
+bool pictureAllowed(const QSizeF &pixels)
+{
+    return pixels.width() <= PageRenderer::kMaximumSide && pixels.height() <= PageRenderer::kMaximumSide &&
+           pixels.width() * pixels.height() <= double(PageRenderer::kMaximumPixels);
+}
+
 // The page drawn into a picture at the scale, once its size is known to be allowed.
-Result<QImage> renderPage(const Poppler::Page &page, int index, double scale)
+Result<QImage> renderPage(Poppler::Page &page, int index, double scale, const RenderLimits &limits)
 {
     const QSizeF pixels = page.pageSizeF() * scale;
-    if (!(pixels.width() <= PageRenderer::kMaximumSide && pixels.height() <= PageRenderer::kMaximumSide &&
-          pixels.width() * pixels.height() <= double(PageRenderer::kMaximumPixels)))
+    if (!pictureAllowed(pixels))
         return Error{Error::Code::InvalidArgument,
                      QStringLiteral("The picture of page %1 would be too large.").arg(index)};
 
-    QImage image = page.renderToImage(72.0 * scale, 72.0 * scale);
+    AbortState state{Clock::now() + limits.budget, limits.cancelled};
+    if (shouldAbort(QVariant::fromValue(reinterpret_cast<quintptr>(&state))))
+        return state.wasCancelled ? Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")}
+                                  : Error{Error::Code::TimedOut, QStringLiteral("Drawing took too long.")};
+    hideFormFields(page);
+    QImage image = page.renderToImage(72.0 * scale, 72.0 * scale, -1, -1, -1, -1, Poppler::Page::Rotate0,
+                                      nullptr, nullptr, shouldAbort,
+                                      QVariant::fromValue(reinterpret_cast<quintptr>(&state)));
+    if (state.wasCancelled)
+        return Error{Error::Code::Cancelled, QStringLiteral("Drawing page %1 was cancelled.").arg(index)};
+    if (state.timedOut)
+        return Error{Error::Code::TimedOut,
+                     QStringLiteral("Page %1 took too long to draw and was given up.").arg(index)};
     if (image.isNull())
         return Error{Error::Code::RenderFailed, QStringLiteral("Page %1 could not be drawn.").arg(index)};
     image.setDevicePixelRatio(scale);
@@ -57,34 +108,37 @@ Result<QImage> renderPage(const Poppler::Page &page, int index, double scale)
 
 struct PageRenderer::Impl {
     QByteArray bytes;
-    std::unique_ptr<Poppler::Document> document;
-    // The same bytes read by qpdf, loaded at the first picture of a media box.
+    std::unique_ptr<Poppler::Document> document;  // null when poppler cannot read the file
+    // The same bytes read by qpdf; empty when qpdf cannot read them.
     std::optional<Document> structure;
 
-    // A one-page document whose page is the media box of page index, drawn upright.
-    Result<std::unique_ptr<Poppler::Document>> mediaBoxDocument(int index)
+    bool countsAgree() const { return !structure || (document && document->numPages() == structure->pageCount()); }
+
+    // A one-page poppler document of page index as qpdf copies it: either its media box redrawn
+    // upright, or the page itself.
+    Result<std::unique_ptr<Poppler::Document>> singlePageDocument(int index, PageBox box)
     {
-        if (!structure) {
-            Result<Document> read = Document::fromBytes(bytes);
-            if (!read)
-                return read.error();
-            structure.emplace(std::move(read).value());
+        if (!structure)
+            return Error{Error::Code::Damaged, QStringLiteral("The document's structure could not be read.")};
+        Result<QByteArray> singleBytes = QByteArray();
+        if (box == PageBox::Media) {
+            const Result<PageGeometry> geometry = structure->pageGeometry(index);
+            if (!geometry)
+                return geometry.error();
+            Document single = Document::createEmpty();
+            const Result<void> appended =
+                single.appendRedrawnPage(*structure, index, geometry.value().displayedMediaSize());
+            if (!appended)
+                return appended.error();
+            singleBytes = single.toBytes();
+        } else {
+            singleBytes = structure->singlePageBytes(index);
         }
-        const Result<PageGeometry> geometry = structure->pageGeometry(index);
-        if (!geometry)
-            return geometry.error();
-        Document single = Document::createEmpty();
-        const Result<void> appended =
-            single.appendRedrawnPage(*structure, index, geometry.value().displayedMediaSize());
-        if (!appended)
-            return appended.error();
-        const Result<QByteArray> singleBytes = single.toBytes();
         if (!singleBytes)
             return singleBytes.error();
         std::unique_ptr<Poppler::Document> drawn = loadDocument(singleBytes.value());
-        if (!drawn || drawn->isLocked())
-            return Error{Error::Code::RenderFailed,
-                         QStringLiteral("The media box of page %1 could not be drawn.").arg(index)};
+        if (!drawn || drawn->isLocked() || drawn->numPages() != 1)
+            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
         return drawn;
     }
 };
@@ -101,39 +155,61 @@ Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes)
     silencePoppler();
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
+    Result<Document> structure = Document::fromBytes(bytes);
+    if (!structure && structure.error().code == Error::Code::Encrypted)
+        return structure.error();
+    if (structure)
+        impl->structure.emplace(std::move(structure).value());
     impl->document = loadDocument(bytes);
-    if (!impl->document)
-        return Error{Error::Code::Damaged, QStringLiteral("The document could not be read.")};
-    if (impl->document->isLocked())
+    if (impl->document && impl->document->isLocked())
         return Error{Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
+    if (!impl->document && !impl->structure)
+        return Error{Error::Code::Damaged, QStringLiteral("The document could not be read.")};
     return PageRenderer(std::move(impl));
 }
 
 int PageRenderer::pageCount() const
 {
-    return m_impl->document->numPages();
+    return m_impl->structure ? m_impl->structure->pageCount() : m_impl->document->numPages();
 }
 
-Result<QImage> PageRenderer::render(int index, double scale, PageBox box) const
+Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const RenderLimits &limits) const
 {
     if (!(std::isfinite(scale) && scale > 0))
         return Error{Error::Code::InvalidArgument, QStringLiteral("The scale must be positive.")};
     if (index < 0 || index >= pageCount())
         return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
-    if (box == PageBox::Media) {
-        Result<std::unique_ptr<Poppler::Document>> single = m_impl->mediaBoxDocument(index);
+    if (box == PageBox::Media || !m_impl->countsAgree() || !m_impl->document) {
+        Result<std::unique_ptr<Poppler::Document>> single = m_impl->singlePageDocument(index, box);
         if (!single)
             return single.error();
         const std::unique_ptr<Poppler::Page> page = single.value()->page(0);
         if (!page)
-            return Error{Error::Code::RenderFailed,
-                         QStringLiteral("The media box of page %1 could not be drawn.").arg(index)};
-        return renderPage(*page, index, scale);
+            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
+        return renderPage(*page, index, scale, limits);
     }
     const std::unique_ptr<Poppler::Page> page = m_impl->document->page(index);
     if (!page)
-        return Error{Error::Code::Damaged, QStringLiteral("Page %1 could not be read.").arg(index)};
-    return renderPage(*page, index, scale);
+        return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be read.").arg(index)};
+    return renderPage(*page, index, scale, limits);
+}
+
+QImage PageRenderer::placeholder(const QSizeF &points, double scale)
+{
+    if (!(std::isfinite(scale) && scale > 0 && points.width() > 0 && points.height() > 0))
+        return {};
+    QSizeF pixels = points * scale;
+    if (!pictureAllowed(pixels))
+        return {};
+    QImage image(pixels.toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(160, 160, 160), std::max(1.0, scale)));
+    painter.drawLine(QPointF(0, 0), QPointF(image.width(), image.height()));
+    painter.drawLine(QPointF(image.width(), 0), QPointF(0, image.height()));
+    painter.end();
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 }  // namespace pdf

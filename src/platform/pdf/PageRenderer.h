@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace pdf {
@@ -15,11 +18,25 @@ enum class PageBox {
     Media,  // the whole sheet, parts outside the crop box included (a cover thumbnail, say)
 };
 
-// Draws the pages of a PDF into pictures, without their annotations (those are drawn by the
-// application's own layers). One renderer is used by one thread at a time; a worker that renders
-// in the background loads its own renderer from the same bytes.
+// How long one picture may take, and a flag its caller may raise to stop it. Drawing checks both
+// while it works; a page that exceeds its budget gives Error::Code::TimedOut, a cancelled one
+// Error::Code::Cancelled, and no partial picture.
+struct RenderLimits {
+    std::chrono::milliseconds budget{15000};
+    const std::atomic<bool> *cancelled = nullptr;  // not owned; may be null
+};
+
+// Draws the pages of a PDF into pictures, without their annotations and without form fields (those
+// are drawn by the application's own layers). One renderer is used by one thread at a time; a worker
+// that renders in the background loads its own renderer from the same bytes (PageRenderTask).
+//
+// Page numbering follows qpdf, the source of truth for a document's pages: pageCount() is qpdf's
+// count whenever qpdf reads the file. When poppler counts differently, every page is drawn from its
+// own single-page copy made by qpdf, so page order never shifts; a page poppler still cannot draw
+// gives Error::Code::PageUnreadable, for which callers show placeholder().
 class PageRenderer {
 public:
+    // Damaged when neither qpdf nor poppler reads the bytes, Encrypted for a password-protected file.
     static Result<PageRenderer> fromBytes(const QByteArray &bytes);
 
     PageRenderer(PageRenderer &&other) noexcept;
@@ -34,7 +51,12 @@ public:
     // The media box is drawn from the page's content through qpdf (Document::appendRedrawnPage), so
     // form fields are left out with the annotations; a file that qpdf cannot read gives its Error
     // there even when poppler draws its crop box.
-    Result<QImage> render(int index, double scale, PageBox box = PageBox::Crop) const;
+    Result<QImage> render(int index, double scale, PageBox box = PageBox::Crop,
+                          const RenderLimits &limits = {}) const;
+
+    // The picture shown for a page that cannot be drawn: white with a grey cross, of the page's size in
+    // points at the scale (capped like render's pictures; null when even the cap cannot be met).
+    static QImage placeholder(const QSizeF &points, double scale);
 
     static constexpr qint64 kMaximumPixels = qint64(1) << 28;
     static constexpr int kMaximumSide = 32767;

@@ -15,6 +15,9 @@ struct Error {
         WriteFailed,      // the document could not be written out
         RenderFailed,     // the page could not be drawn into a picture
         InvalidArgument,  // a size or scale that is not finite and positive
+        TimedOut,         // drawing a page took longer than its time budget and was given up
+        Cancelled,        // drawing a page was cancelled by its caller
+        PageUnreadable,   // the page exists but cannot be drawn (show PageRenderer::placeholder)
     };
     Code code;
     QString message;

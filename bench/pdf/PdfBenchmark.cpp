@@ -1,0 +1,185 @@
+// A note's PDF storage and undo history against qpdf, poppler and a time goal, in one run.
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/history/HistoryManager.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <poppler/qt6/poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace persistence;
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kRuns = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F> double millis(F &&work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void report(const char *name, double ours, double ref)
+{
+    std::printf("%s: ours=%.3fms ref=%.3fms ratio=%.2f\n", name, ours, ref, ours / ref);
+    std::fflush(stdout);
+}
+
+// Pages of a few paragraphs of Helvetica text, compressed as qpdf writes them.
+QByteArray makeTextPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    for (int p = 0; p < kPages; ++p) {
+        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
+        for (int line = 0; line < 50; ++line)
+            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
+                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
+        content += "ET\n";
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// qpdf alone: every page of the file written as its own single-page file.
+double qpdfSplit(const QByteArray &bytes)
+{
+    return millis([&] {
+        QPDF source;
+        source.processMemoryFile("source", bytes.constData(), size_t(bytes.size()));
+        size_t total = 0;
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(source).getAllPages()) {
+            QPDF single;
+            single.emptyPDF();
+            QPDFPageDocumentHelper(single).addPage(page, false);
+            QPDFWriter writer(single);
+            writer.setOutputMemory();
+            writer.write();
+            total += writer.getBufferSharedPointer()->getSize();
+        }
+        if (total == 0)
+            std::abort();
+    });
+}
+
+double popplerOpen(const QByteArray &bytes)
+{
+    return millis([&] {
+        std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+        document->setRenderHint(Poppler::Document::Antialiasing);
+        document->setRenderHint(Poppler::Document::TextAntialiasing);
+        if (document->page(0)->renderToImage(72, 72).isNull())
+            std::abort();
+    });
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    HistoryManager history;
+    PersistenceManager::Dependencies dependencies;
+    dependencies.historyRecorder = &history;
+    auto created = PersistenceManager::create(dir.path(), dependencies);
+    if (!created) {
+        std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));
+        return 1;
+    }
+    std::shared_ptr<PersistenceManager> manager = created.value();
+    history.attach(*manager);
+    store::ManagedObjectContext &context = *manager->mainThreadManagedObjectContext();
+    NotePDFStorage storage(manager->factories());
+
+    const QByteArray original = makeTextPdf();
+    const pdf::Document document = pdf::Document::fromBytes(original).value();
+
+    // import_1000
+    std::vector<double> ours;
+    std::vector<double> ref;
+    std::shared_ptr<Note> note;
+    for (int run = 0; run < kRuns; ++run) {
+        ref.push_back(qpdfSplit(original));
+        note = manager->factories().createNote(nullptr, context, false);
+        note->setIsNotebook(false);
+        ours.push_back(millis([&] {
+            if (!storage.savePDFDocument(*note, document, 0, true).ok() || !context.save().ok())
+                std::abort();
+        }));
+    }
+    report("import_1000", median(ours), median(ref));
+
+    // open_1000: no cache, so every run assembles from the slices.
+    ours.clear();
+    ref.clear();
+    for (int run = 0; run < kRuns; ++run) {
+        ref.push_back(popplerOpen(original));
+        ours.push_back(millis([&] {
+            pdf::Result<pdf::Document> assembled = storage.pdfDocument(*note);
+            pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(assembled.value().toBytes().value());
+            if (!renderer || !renderer.value().render(0, 1).ok())
+                std::abort();
+        }));
+    }
+    report("open_1000", median(ours), median(ref));
+
+    // undo_targets_10k
+    auto historyNote = manager->factories().createNote(nullptr, context, false);
+    for (int i = 0; i < 10000; ++i) {
+        auto row = manager->factories().createHistory(manager->factories().availableHistoryGroup(historyNote, context, false),
+                                                      context, false);
+        row->setActions(i % 7 == 3 ? QStringLiteral("undo") : QStringLiteral("update"));
+        row->setAdded(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + i, Qt::UTC));
+        if (i % 500 == 499 && !context.save().ok())
+            std::abort();
+    }
+    if (!context.save().ok())
+        std::abort();
+    ours.clear();
+    for (int run = 0; run < 21; ++run) {
+        ours.push_back(millis([&] {
+            if (!history.undoRedoTargets(*historyNote->recordName(), context).undo)
+                std::abort();
+        }));
+    }
+    report("undo_targets_10k", median(ours), 5.0);
+    return 0;
+}

@@ -1,0 +1,216 @@
+#include "persistence/history/ChangeRecorder.h"
+
+#include "persistence/ValueArchives.h"
+#include "persistence/entities/EntityData.h"
+#include "persistence/history/HistoryRowFormat.h"
+#include "persistence/history/RecordableEntities.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Model.h"
+
+#include <algorithm>
+
+namespace persistence {
+
+namespace {
+
+enum class Action { Insert, Update, Delete };
+
+struct Change {
+    std::shared_ptr<store::ManagedObject> object;
+    Action action;
+    int position;
+};
+
+const char *word(Action action)
+{
+    switch (action) {
+    case Action::Insert:
+        return "insert";
+    case Action::Update:
+        return "update";
+    case Action::Delete:
+        return "delete";
+    }
+    return "";
+}
+
+QString recordNameOf(const std::shared_ptr<store::ManagedObject> &object)
+{
+    return object ? object->value(QStringLiteral("recordName")).toString() : QString();
+}
+
+bool neverRecorded(const QString &key)
+{
+    return key == QLatin1String("added") || key == QLatin1String("lastUpdate") || key == QLatin1String("recordID") ||
+           key == QLatin1String("thumbnail");
+}
+
+QStringList keysFor(const store::ManagedObject &object, Action action)
+{
+    QStringList keys;
+    const store::EntityDescription &entity = *object.entity();
+    if (action == Action::Update) {
+        for (const QString &key : object.changedKeys()) {
+            if (entity.attribute(key) || key == QLatin1String("parent"))
+                keys << key;
+        }
+    } else {
+        for (const store::AttributeDescription &attribute : entity.attributes())
+            keys << attribute.name;
+        keys << QStringLiteral("parent");
+        const QString children = childCollectionKey(entity.name());
+        if (action == Action::Delete && !children.isEmpty())
+            keys << children;
+    }
+    keys.removeIf(neverRecorded);
+    return keys;
+}
+
+std::shared_ptr<store::ManagedObject> committedParent(const store::ManagedObject &object)
+{
+    const QVariant id = object.committedValuesForKeys({QStringLiteral("parent")}).value(QStringLiteral("parent"));
+    if (!id.canConvert<store::ObjectID>() || !object.managedObjectContext())
+        return nullptr;
+    return object.managedObjectContext()->objectWithID(id.value<store::ObjectID>());
+}
+
+// Writes one entry's values; false when no key is left.
+QString childEntity(const QString &containerEntity)
+{
+    static const QHash<QString, QString> children{
+        {QStringLiteral("AnnotationGroup"), QStringLiteral("Annotation")},
+        {QStringLiteral("PDFSliceGroup"), QStringLiteral("PDFSlice")},
+        {QStringLiteral("TBlock"), QStringLiteral("TColumn")},
+        {QStringLiteral("TColumn"), QStringLiteral("TParagraphGroup")},
+        {QStringLiteral("TParagraphGroup"), QStringLiteral("TParagraph")}};
+    return children.value(containerEntity);
+}
+
+bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action action,
+                 const QList<std::shared_ptr<store::ManagedObject>> &deleted, NoteChanges &changes)
+{
+    const store::EntityDescription &entity = *object->entity();
+    QStringList keys = keysFor(*object, action);
+    ValueArchive previous;
+    ValueArchive current;
+    const QVariantMap committed = action == Action::Update ? object->committedValuesForKeys(keys) : QVariantMap();
+    QStringList kept;
+    for (const QString &key : keys) {
+        if (key == QLatin1String("parent")) {
+            const std::shared_ptr<store::ManagedObject> present = object->related(key);
+            const std::shared_ptr<store::ManagedObject> before =
+                action == Action::Update ? committedParent(*object) : present;
+            previous.insert(key, recordNameOf(before));
+            current.insert(key, recordNameOf(present));
+            kept << key;
+            continue;
+        }
+        if (key == childCollectionKey(entity.name()) && action == Action::Delete) {
+            // Children deleted in the same save (by cascade or one by one) are no longer members;
+            // they are found by the parent they were saved with.
+            DataArray children;
+            QSet<const store::ManagedObject *> seen;
+            for (const auto &child : object->relatedObjects(key)) {
+                seen.insert(child.get());
+                children << toData(*child, false, true);
+            }
+            for (const auto &child : deleted) {
+                if (seen.contains(child.get()) || child->entity()->name() != childEntity(entity.name()))
+                    continue;
+                const QVariant parent =
+                    child->committedValuesForKeys({QStringLiteral("parent")}).value(QStringLiteral("parent"));
+                if (parent.canConvert<store::ObjectID>() && parent.value<store::ObjectID>() == object->objectID())
+                    children << toData(*child, false, true);
+            }
+            previous.insert(key, archiveDataArray(children));
+            kept << key;
+            continue;
+        }
+        const store::AttributeDescription *attribute = entity.attribute(key);
+        if (!attribute)
+            continue;
+        if (action == Action::Update) {
+            const QVariant before = committed.value(key);
+            const QVariant after = object->value(key);
+            if (!before.isValid() && !after.isValid())
+                continue;
+            // Both sides carry an entry, the null marker for an empty value, so applying either side
+            // also empties what was empty on it.
+            previous.insert(key, archiveAttributeValue(attribute->type, before));
+            current.insert(key, archiveAttributeValue(attribute->type, after));
+        } else {
+            const QVariant value = object->value(key);
+            if (!value.isValid())
+                continue;
+            previous.insert(key, archiveAttributeValue(attribute->type, value));
+        }
+        kept << key;
+    }
+    if (kept.isEmpty())
+        return false;
+    changes.keys << kept.join(QLatin1String(kKeySeparator));
+    changes.prevdatas << encodeValueArchive(previous);
+    changes.curdatas << encodeValueArchive(current);
+    return true;
+}
+
+}  // namespace
+
+QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &context, RecordingCapture *capture)
+{
+    QList<Change> changes;
+    const QList<std::shared_ptr<store::ManagedObject>> inserted = context.insertedObjects();
+    QSet<const store::ManagedObject *> insertedSet;
+    for (const auto &object : inserted)
+        insertedSet.insert(object.get());
+    auto add = [&](const std::shared_ptr<store::ManagedObject> &object, Action action) {
+        const QString entity = object->entity()->name();
+        const int position = historyEntityPosition(entity);
+        if (position >= 2 && isRecordableEntity(entity))
+            changes.append({object, action, position});
+    };
+    for (const auto &object : inserted)
+        add(object, Action::Insert);
+    for (const auto &object : context.updatedObjects()) {
+        if (!insertedSet.contains(object.get()))
+            add(object, Action::Update);
+    }
+    const QList<std::shared_ptr<store::ManagedObject>> deletedObjects = context.deletedObjects();
+    for (const auto &object : deletedObjects)
+        add(object, Action::Delete);
+    std::stable_sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) {
+        if (a.action == Action::Delete && b.action == Action::Delete)
+            return a.position > b.position;
+        return a.position < b.position;
+    });
+
+    QList<QPair<QString, NoteChanges>> perNote;
+    QHash<QString, int> index;
+    for (const Change &change : changes) {
+        const QString note = owningNoteRecordName(*change.object);
+        if (note.isEmpty())
+            continue;
+        if (change.object->entity()->name() == QLatin1String("Note") && change.action != Action::Update)
+            return {};
+        const QString recordName = recordNameOf(change.object);
+        if (recordName.isEmpty())
+            continue;
+        if (capture)
+            capture->capture(note, change.object, QString::fromLatin1(word(change.action)));
+        const int slot = index.value(note, -1);
+        NoteChanges fresh;
+        NoteChanges &entry = slot < 0 ? fresh : perNote[slot].second;
+        if (!recordEntry(change.object, change.action, deletedObjects, entry))
+            continue;
+        entry.actions << QString::fromLatin1(word(change.action));
+        entry.recordnames << recordName;
+        if (slot < 0) {
+            index.insert(note, int(perNote.size()));
+            perNote.append({note, std::move(fresh)});
+        }
+    }
+    return perNote;
+}
+
+}  // namespace persistence

@@ -1,0 +1,344 @@
+#include "persistence/pdfstorage/NotePDFStorage.h"
+
+#include "persistence/PdfHelpers.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/EntityFactories.h"
+#include "persistence/pdfstorage/NotePageGeometry.h"
+#include "persistence/pdfstorage/SliceFilling.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace persistence {
+
+namespace {
+
+constexpr double kOrderStep = 100;
+// Below this gap two neighbouring orders cannot be split reliably many more times; the note's slices
+// are numbered afresh instead.
+constexpr double kSmallestOrderGap = 1e-6;
+
+pdf::Error noSliceHolds(int index)
+{
+    return {pdf::Error::Code::PageOutOfRange, QStringLiteral("No slice holds page %1.").arg(index)};
+}
+
+std::optional<pdf::Document> readSlice(const PDFSlice &slice)
+{
+    const std::optional<QByteArray> data = slice.data();
+    if (!data)
+        return std::nullopt;
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*data);
+    if (!document)
+        return std::nullopt;
+    return std::move(document).value();
+}
+
+double displayedHeight(const pdf::Document &document, int index)
+{
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+    return geometry ? geometry.value().displayedMediaSize().height() : 0;
+}
+
+}  // namespace
+
+NotePDFStorage::NotePDFStorage(EntityFactories &factories, AssembledPDFCache *cache)
+    : m_factories(factories), m_cache(cache)
+{
+}
+
+QList<std::shared_ptr<PDFSlice>> NotePDFStorage::sortedPDFSlices(const Note &note)
+{
+    QList<std::shared_ptr<PDFSlice>> slices;
+    for (const auto &group : note.pdfgroups()) {
+        if (group->isDeleted())
+            continue;
+        for (const auto &slice : group->pdfs()) {
+            if (!slice->isDeleted())
+                slices.append(slice);
+        }
+    }
+    std::stable_sort(slices.begin(), slices.end(),
+                     [](const auto &a, const auto &b) { return a->order() < b->order(); });
+    return slices;
+}
+
+pdf::Result<pdf::Document> NotePDFStorage::pdfDocument(const Note &note) const
+{
+    const QList<std::shared_ptr<PDFSlice>> slices = sortedPDFSlices(note);
+    if (slices.isEmpty()) {
+        if (note.preOpenedPDF)
+            return note.preOpenedPDF->copy();
+        return pdf::Document::createEmpty();
+    }
+    const std::optional<QString> token = note.pdftoken();
+    const std::optional<QString> recordName = note.recordName();
+    const bool cacheable = m_cache && token && recordName && *token != QLatin1String(kPDFLoadingToken) &&
+                           !std::any_of(slices.begin(), slices.end(), [](const auto &s) { return s->hasChanges(); });
+    if (cacheable) {
+        if (std::optional<QByteArray> bytes = m_cache->find(*recordName, *token)) {
+            if (pdf::Result<pdf::Document> cached = pdf::Document::fromBytes(*bytes))
+                return cached;
+        }
+    }
+    pdf::Document assembled = pdf::Document::createEmpty();
+    for (const auto &slice : slices) {
+        const std::optional<pdf::Document> pages = readSlice(*slice);
+        if (!pages)
+            continue;  // a damaged slice is skipped; the others keep their order
+        for (int i = 0; i < pages->pageCount(); ++i) {
+            if (pdf::Result<void> added = assembled.insertPageCopy(*pages, i, assembled.pageCount()); !added)
+                return added.error();
+        }
+    }
+    if (!cacheable)
+        return assembled;
+    pdf::Result<QByteArray> bytes = assembled.toBytes();
+    if (!bytes)
+        return bytes.error();
+    m_cache->insert(*recordName, *token, bytes.value());
+    return assembled;
+}
+
+std::optional<pdf::Document> NotePDFStorage::firstPDFPage(const Note &note) const
+{
+    const QList<std::shared_ptr<PDFSlice>> slices = sortedPDFSlices(note);
+    if (slices.isEmpty())
+        return std::nullopt;
+    std::optional<pdf::Document> first = readSlice(*slices.first());
+    if (!first || first->pageCount() == 0)
+        return std::nullopt;
+    return first;
+}
+
+std::optional<NotePDFStorage::Located> NotePDFStorage::locate(const QList<std::shared_ptr<PDFSlice>> &slices,
+                                                              int index)
+{
+    int start = 0;
+    for (int position = 0; position < slices.size(); ++position) {
+        const int count = std::max(0, slices[position]->pagecount().value_or(0));
+        if (index >= start && index < start + count)
+            return Located{slices[position], start, position};
+        start += count;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<PDFSlice> NotePDFStorage::newSlice(Note &note)
+{
+    store::ManagedObjectContext &context = *note.managedObjectContext();
+    const auto self = std::static_pointer_cast<Note>(note.shared_from_this());
+    return m_factories.createPDFSlice(m_factories.availablePDFSliceGroup(self, context, false, false), context,
+                                      false);
+}
+
+void NotePDFStorage::insertSliceBehind(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted,
+                                       int afterPosition, const QByteArray &data, int pagecount)
+{
+    std::shared_ptr<PDFSlice> slice = newSlice(note);
+    slice->setData(data);
+    slice->setPagecount(pagecount);
+    const double after = sorted[afterPosition]->order();
+    if (afterPosition + 1 >= sorted.size()) {
+        slice->setOrder(after + kOrderStep);
+        return;
+    }
+    const double next = sorted[afterPosition + 1]->order();
+    if (next - after >= kSmallestOrderGap) {
+        slice->setOrder((after + next) * 0.5);
+        return;
+    }
+    QList<std::shared_ptr<PDFSlice>> renumbered = sorted;
+    renumbered.insert(afterPosition + 1, slice);
+    for (int k = 0; k < renumbered.size(); ++k) {
+        if (renumbered[k]->order() != k * kOrderStep)
+            renumbered[k]->setOrder(k * kOrderStep);
+    }
+}
+
+pdf::Result<void> NotePDFStorage::refill(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted, int position,
+                                         const pdf::Document &document, int from, int end)
+{
+    pdf::Result<FilledSlice> filled = fillSlice(document, from, end);
+    if (!filled)
+        return filled.error();
+    pdf::Result<FilledSlice> rest = FilledSlice{};
+    const int leftOver = from + filled.value().pagecount;
+    if (leftOver < end) {
+        rest = packPages(document, leftOver, end);
+        if (!rest)
+            return rest.error();
+    }
+    const std::shared_ptr<PDFSlice> &slice = sorted[position];
+    slice->setData(filled.value().data);
+    slice->setPagecount(filled.value().pagecount);
+    if (leftOver < end)
+        insertSliceBehind(note, sorted, position, rest.value().data, rest.value().pagecount);
+    return {};
+}
+
+void NotePDFStorage::renewToken(Note &note)
+{
+    note.setPdftoken(foundation::newUuidString());
+}
+
+void NotePDFStorage::deleteSlice(const std::shared_ptr<PDFSlice> &slice)
+{
+    slice->createDeletionTombstone();
+    slice->managedObjectContext()->deleteObject(slice);
+}
+
+pdf::Result<void> NotePDFStorage::savePDFDocument(Note &note, const pdf::Document &document, int pageIndex,
+                                                  bool resplit)
+{
+    // Slices are filled from the stripped copy, so no annotation reaches the stored pages.
+    std::optional<pdf::Document> stripped;
+    if (document.hasAnnotationsOrForm()) {
+        pdf::Result<pdf::Document> copied = document.copy();
+        if (!copied)
+            return copied.error();
+        if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
+            return removed.error();
+        stripped.emplace(std::move(copied).value());
+    }
+    const pdf::Document &pages = stripped ? *stripped : document;
+    const int count = pages.pageCount();
+    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
+
+    if (resplit) {
+        QList<FilledSlice> filled;
+        for (int start = 0; start < count;) {
+            pdf::Result<FilledSlice> slice = fillSlice(pages, start, count);
+            if (!slice)
+                return slice.error();
+            start += slice.value().pagecount;
+            filled.append(std::move(slice).value());
+        }
+        for (const auto &slice : sorted)
+            deleteSlice(slice);
+        for (int k = 0; k < filled.size(); ++k) {
+            std::shared_ptr<PDFSlice> slice = newSlice(note);
+            slice->setData(filled[k].data);
+            slice->setPagecount(filled[k].pagecount);
+            slice->setOrder(k * kOrderStep);
+        }
+        renewToken(note);
+        return {};
+    }
+
+    const std::optional<Located> found = locate(sorted, pageIndex);
+    if (!found)
+        return noSliceHolds(pageIndex);
+    const int end = found->start + found->slice->pagecount().value_or(0);
+    if (end > count)
+        return pdf::Error{pdf::Error::Code::PageOutOfRange,
+                          QStringLiteral("The document has %1 pages, the stored slice needs %2.").arg(count).arg(end)};
+    if (pdf::Result<void> written = refill(note, sorted, found->position, pages, found->start, end); !written)
+        return written;
+    renewToken(note);
+    return {};
+}
+
+pdf::Result<void> NotePDFStorage::insertPage(Note &note, const pdf::Document &source, int sourceIndex, int index)
+{
+    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
+    if (sorted.isEmpty()) {
+        pdf::Document single = pdf::Document::createEmpty();
+        if (pdf::Result<void> added = single.insertPageCopy(source, sourceIndex, 0); !added)
+            return added;
+        pdf::Result<QByteArray> bytes = single.toBytes();
+        if (!bytes)
+            return bytes.error();
+        std::shared_ptr<PDFSlice> slice = newSlice(note);
+        slice->setData(bytes.value());
+        slice->setOrder(0);
+        slice->setPagecount(1);
+        renewToken(note);
+        return {};
+    }
+    std::optional<Located> found = locate(sorted, index);
+    if (!found) {
+        const int last = int(sorted.size()) - 1;
+        int total = 0;
+        for (const auto &slice : sorted)
+            total += std::max(0, slice->pagecount().value_or(0));
+        found = Located{sorted[last], total - std::max(0, sorted[last]->pagecount().value_or(0)), last};
+        index = total;
+    }
+    std::optional<pdf::Document> pages = readSlice(*found->slice);
+    if (!pages)
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+    const int at = std::clamp(index - found->start, 0, pages->pageCount());
+    if (pdf::Result<void> added = pages->insertPageCopy(source, sourceIndex, at); !added)
+        return added;
+    if (pdf::Result<void> written = refill(note, sorted, found->position, *pages, 0, pages->pageCount()); !written)
+        return written;
+    renewToken(note);
+    return {};
+}
+
+pdf::Result<void> NotePDFStorage::removePage(Note &note, int index)
+{
+    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
+    const std::optional<Located> found = locate(sorted, index);
+    if (!found)
+        return noSliceHolds(index);
+    std::optional<pdf::Document> pages = readSlice(*found->slice);
+    if (!pages)
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+    if (pdf::Result<void> removed = pages->removePage(index - found->start); !removed)
+        return removed;
+    if (pages->pageCount() == 0) {
+        deleteSlice(found->slice);
+    } else {
+        pdf::Result<QByteArray> bytes = pages->toBytes();
+        if (!bytes)
+            return bytes.error();
+        found->slice->setData(bytes.value());
+        found->slice->setPagecount(pages->pageCount());
+    }
+    renewToken(note);
+    return {};
+}
+
+pdf::Result<void> NotePDFStorage::rotatePage(Note &note, int index, NotePageGeometry &geometry)
+{
+    pdf::Result<pdf::Document> before = pdfDocument(note);
+    if (!before)
+        return before.error();
+    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
+    const std::optional<Located> found = locate(sorted, index);
+    if (!found)
+        return noSliceHolds(index);
+    std::optional<pdf::Document> pages = readSlice(*found->slice);
+    if (!pages)
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+    pdf::Result<pdf::PageGeometry> page = pages->pageGeometry(index - found->start);
+    if (!page)
+        return page.error();
+    if (pdf::Result<void> turned = pages->setPageRotation(index - found->start, page.value().rotation + 90); !turned)
+        return turned;
+    pdf::Result<QByteArray> bytes = pages->toBytes();
+    if (!bytes)
+        return bytes.error();
+    found->slice->setData(bytes.value());
+    renewToken(note);
+
+    pdf::Result<pdf::Document> after = pdfDocument(note);
+    if (!after)
+        return after.error();
+    const double oldWidth = maximumPageWidth(before.value());
+    const double newWidth = maximumPageWidth(after.value());
+    if (oldWidth != newWidth)
+        geometry.repositionAnnotations(note, oldWidth, newWidth);
+    double y = 0;
+    for (int i = 0; i <= index; ++i)
+        y += displayedHeight(before.value(), i);
+    const double delta = displayedHeight(after.value(), index) - displayedHeight(before.value(), index);
+    geometry.shiftAnnotationsBelow(note, y, delta);
+    return {};
+}
+
+}  // namespace persistence

@@ -1,0 +1,103 @@
+#include "persistence/pdfstorage/NotePageGeometry.h"
+
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+
+#include <cmath>
+
+namespace persistence {
+
+NotePageGeometry::NotePageGeometry(const NotePDFStorage &storage, NotebookTextLayout *textLayout,
+                                   AnnotationMove move)
+    : m_storage(storage), m_textLayout(textLayout), m_move(std::move(move))
+{
+    if (!m_move) {
+        m_move = [](Annotation &annotation, const QRectF &rect) {
+            annotation.setBoundx1(float(rect.x()));
+            annotation.setBoundy1(float(rect.y()));
+            annotation.setBoundw(float(rect.width()));
+            annotation.setBoundh(float(rect.height()));
+        };
+    }
+}
+
+QList<QRectF> NotePageGeometry::pageFrames(const Note &note, double width, double pageHeight) const
+{
+    QList<QRectF> frames;
+    if (note.pdftoken()) {
+        pdf::Result<pdf::Document> document = m_storage.pdfDocument(note);
+        if (!document)
+            return frames;
+        double y = 0;
+        for (int i = 0; i < document.value().pageCount(); ++i) {
+            const pdf::Result<pdf::PageGeometry> geometry = document.value().pageGeometry(i);
+            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF();
+            frames.append(QRectF(QPointF(0, y), size));
+            y += size.height();
+        }
+        return frames;
+    }
+    if (!m_textLayout || !(pageHeight > 0))
+        return frames;
+    const QSizeF text = m_textLayout->laidOutTextSize(note, width);
+    const int count = text.height() > 0 ? int(std::ceil(text.height() / pageHeight)) : 0;
+    for (int k = 0; k < count; ++k)
+        frames.append(QRectF(0, k * pageHeight, text.width(), pageHeight));
+    return frames;
+}
+
+TextLayoutFrames NotePageGeometry::textLayoutFrames(const Note &note, double width) const
+{
+    return m_textLayout ? m_textLayout->textLayoutFrames(note, width) : TextLayoutFrames();
+}
+
+void NotePageGeometry::repositionAnnotations(Note &note, double oldWidth, double newWidth) const
+{
+    moveAnnotations(note, std::nullopt, QPointF((newWidth - oldWidth) * 0.5, 0));
+}
+
+void NotePageGeometry::shiftAnnotationsBelow(Note &note, double y, double delta) const
+{
+    moveAnnotations(note, float(y), QPointF(0, delta));
+}
+
+void NotePageGeometry::moveAnnotations(Note &note, const std::optional<float> &fromY, const QPointF &offset) const
+{
+    store::ManagedObjectContext *context = note.managedObjectContext();
+    const std::optional<QString> recordName = note.recordName();
+    if (!context || !recordName)
+        return;
+    const QString below = fromY ? QStringLiteral(" AND boundy1 >= %@") : QString();
+    QVariantList annotationArguments{*recordName, false};
+    QVariantList groupArguments{*recordName, true};
+    if (fromY) {
+        annotationArguments << *fromY;
+        groupArguments << *fromY;
+    }
+    const store::SortDescriptor byOrder{QStringLiteral("order"), true};
+    const auto annotations = fetchSortedObjects<Annotation>(
+        predicateFor(QStringLiteral("parent.parent.recordName == %@ AND parent.isGroup == %@") + below,
+                     annotationArguments),
+        byOrder, *context);
+    for (const auto &annotation : annotations) {
+        const QRectF rect(annotation->boundx1().value_or(0), annotation->boundy1().value_or(0),
+                          annotation->boundw().value_or(0), annotation->boundh().value_or(0));
+        m_move(*annotation, rect.translated(offset));
+    }
+    const auto groups = fetchSortedObjects<AnnotationGroup>(
+        predicateFor(QStringLiteral("parent.recordName == %@ AND isGroup = %@") + below, groupArguments), byOrder,
+        *context);
+    for (const auto &group : groups) {
+        const QRectF rect = QRectF(group->boundx1().value_or(0), group->boundy1().value_or(0),
+                                   group->boundw().value_or(0), group->boundh().value_or(0))
+                                .translated(offset);
+        group->setBoundx1(float(rect.x()));
+        group->setBoundy1(float(rect.y()));
+        group->setBoundw(float(rect.width()));
+        group->setBoundh(float(rect.height()));
+    }
+}
+
+}  // namespace persistence

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace persistence {
+
+class Annotation;
+class Note;
+class NotePDFStorage;
+
+// Frames of a notebook's laid-out text: blocks and paragraph cells by record name.
+struct TextLayoutFrames {
+    QHash<QString, QRectF> blockFrames;
+    QHash<QString, QRectF> cellFrames;
+};
+
+// The text list lays a notebook's text out; the text-note subsystem implements this.
+class NotebookTextLayout {
+public:
+    virtual ~NotebookTextLayout() = default;
+    // The note's text laid out in a frame of the width: its text width and its laid-out height.
+    virtual QSizeF laidOutTextSize(const Note &note, double width) = 0;
+    virtual TextLayoutFrames textLayoutFrames(const Note &note, double width) = 0;
+};
+
+// Where a note's pages and annotations sit on its long scroll: pages stacked from the top without
+// gaps, in points, y growing downwards. Annotations keep rectangles in that space and follow page
+// changes through the two moves below. Runs on the note's context queue; saves nothing.
+class NotePageGeometry {
+public:
+    // How an annotation's rectangle is stored; by default its four bound attributes are written.
+    // The annotation layer passes its own, which also carries shape frames and connector ends along.
+    using AnnotationMove = std::function<void(Annotation &, const QRectF &)>;
+
+    NotePageGeometry(const NotePDFStorage &storage, NotebookTextLayout *textLayout = nullptr,
+                     AnnotationMove move = {});
+
+    // With a pdftoken: one rectangle (0, y, displayed width, displayed height) per stored page,
+    // left-aligned. Without: a notebook's text laid out at the width cut into pages of pageHeight
+    // (ceil(height / pageHeight) pages of the text width); none without a text layout.
+    QList<QRectF> pageFrames(const Note &note, double width, double pageHeight = 792) const;
+    TextLayoutFrames textLayoutFrames(const Note &note, double width) const;
+
+    // Moves every ungrouped annotation and every grouping group sideways by (new - old) / 2.
+    void repositionAnnotations(Note &note, double oldWidth, double newWidth) const;
+    // Moves every ungrouped annotation and grouping group whose top is at or below y down by delta.
+    void shiftAnnotationsBelow(Note &note, double y, double delta) const;
+
+private:
+    void moveAnnotations(Note &note, const std::optional<float> &fromY, const QPointF &offset) const;
+
+    const NotePDFStorage &m_storage;
+    NotebookTextLayout *m_textLayout;
+    AnnotationMove m_move;
+};
+
+}  // namespace persistence

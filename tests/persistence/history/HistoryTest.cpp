@@ -1,0 +1,350 @@
+#include "persistence/ValueArchives.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/history/HistoryApplier.h"
+#include "persistence/history/HistoryManager.h"
+#include "persistence/history/HistoryRowFormat.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/RecordName.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace persistence;
+
+namespace {
+
+class HistoryTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        open();
+    }
+    void TearDown() override { close(); }
+
+    void open()
+    {
+        history = std::make_unique<HistoryManager>();
+        PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = history.get();
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = PersistenceManager::create(dir.path(), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        history->attach(*manager);
+    }
+    void close()
+    {
+        spin([] { return false; }, 30);
+        manager.reset();
+        history.reset();
+        QCoreApplication::processEvents();
+    }
+    void reopen()
+    {
+        close();
+        open();
+    }
+
+    static bool spin(const std::function<bool()> &done, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+
+    std::shared_ptr<store::ManagedObjectContext> main() { return manager->mainThreadManagedObjectContext(); }
+
+    void save(bool addHistory = true)
+    {
+        std::optional<Result<void>> outcome;
+        manager->saveBackgroundManagedObjectContext(main(), addHistory, {}, {},
+                                                    [&](const Result<void> &r) { outcome = r; });
+        ASSERT_TRUE(spin([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
+        ASSERT_TRUE(outcome->ok()) << outcome->errorMessage().toStdString();
+    }
+    void waitForSteps()
+    {
+        spin([&] { return manager->isPrivateObjectSaving() == 0; });
+        spin([] { return false; }, 20);
+    }
+
+    std::shared_ptr<Note> makeNote()
+    {
+        auto note = manager->factories().createNote(nullptr, *main(), false);
+        save(false);
+        return note;
+    }
+    std::shared_ptr<AnnotationGroup> group(const std::shared_ptr<Note> &note)
+    {
+        return manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+    }
+    QList<std::shared_ptr<History>> rows(const QString &note)
+    {
+        return fetchSortedObjects<History>(predicateFor(QStringLiteral("parent.parent.recordName = %@"), {note}),
+                                           store::SortDescriptor{QStringLiteral("added"), true}, *main());
+    }
+    std::shared_ptr<Annotation> annotationNamed(const QString &name)
+    {
+        return std::dynamic_pointer_cast<Annotation>(fetchObjectByRecordName(QStringLiteral("Annotation"), name, *main()));
+    }
+    QString targetName(const std::shared_ptr<History> &row) { return row ? row->recordName().value_or("?") : QString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<HistoryManager> history;
+    std::shared_ptr<PersistenceManager> manager;
+};
+
+}  // namespace
+
+TEST_F(HistoryTest, AGroupSavedWithItsAnnotationsIsOneRowGroupFirst)
+{
+    auto note = makeNote();
+    auto g = group(note);
+    g->setIsGroup(true);
+    manager->factories().createAnnotation(g, *main(), false);
+    manager->factories().createAnnotation(g, *main(), false);
+    save();
+    auto written = rows(*note->recordName());
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(*written[0]->actions(), "insert$a%insert$a%insert");
+    const HistoryRow row = readHistoryRow(*written[0]);
+    EXPECT_EQ(row.recordnames.value(0), *g->recordName());
+
+    // Deleting the group (its annotations go with it): annotations first, the group's data holds them.
+    main()->deleteObject(g);
+    save();
+    written = rows(*note->recordName());
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(*written[1]->actions(), "delete$a%delete$a%delete");
+    const HistoryRow deletion = readHistoryRow(*written[1]);
+    EXPECT_EQ(deletion.recordnames.value(2), *g->recordName());
+    const auto values = decodeValueArchive(deletion.prevdatas.value(2));
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(unarchiveDataArray(values->value(QStringLiteral("annotations")).toBytes()).value().size(), 2);
+
+    // Undo brings the group back with both annotations, each entry then finding its annotation present.
+    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    waitForSteps();
+    auto restored = fetchObjectByRecordName(QStringLiteral("AnnotationGroup"), *g->recordName(), *main());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(std::dynamic_pointer_cast<AnnotationGroup>(restored)->annotations().size(), 2);
+}
+
+TEST_F(HistoryTest, InsertingANoteWritesNoRow)
+{
+    auto note = manager->factories().createNote(nullptr, *main(), false);
+    auto g = group(note);
+    manager->factories().createAnnotation(g, *main(), false);
+    save();
+    EXPECT_TRUE(rows(*note->recordName()).isEmpty());
+}
+
+TEST_F(HistoryTest, NumbersComeBackExact)
+{
+    const struct {
+        const char *name;
+        store::AttributeType type;
+        QVariant value;
+    } cases[] = {
+        {"an order near 8 x 10^5", store::AttributeType::Double, QVariant(812345.123456789)},
+        {"a 64-bit integer above 2^53", store::AttributeType::Integer64, QVariant(qint64(9007199254740993LL))},
+        {"a 32-bit integer above 2^24", store::AttributeType::Integer32, QVariant(qint64(16777217))},
+        {"a float", store::AttributeType::Float, QVariant(0.1f)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray archive =
+            encodeValueArchive({{QStringLiteral("v"), archiveAttributeValue(c.type, c.value)}});
+        const auto back = attributeValueFromArchive(c.type, decodeValueArchive(archive)->value(QStringLiteral("v")));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, c.value);
+    }
+
+    // Through a stored row: an annotation's order changed and undone.
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    annotation->setOrder(812345.123456789);
+    save();
+    annotation->setOrder(1);
+    save();
+    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    waitForSteps();
+    EXPECT_EQ(annotation->order(), 812345.123456789);
+}
+
+TEST_F(HistoryTest, UndoAndRedoTargetsFollowTheMarkersAcrossRestarts)
+{
+    auto note = makeNote();
+    const QString noteName = *note->recordName();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    const QString annotationName = *annotation->recordName();
+    save(false);
+    auto change = [&](const QString &color) {
+        annotationNamed(annotationName)->setColor(color);
+        save();
+        return rows(noteName).last()->recordName().value();
+    };
+    const QString a = change("A");
+    const QString b = change("B");
+    auto expectTargets = [&](const QString &undo, const QString &redo, const char *when) {
+        SCOPED_TRACE(when);
+        const auto targets = history->undoRedoTargets(noteName, *main());
+        EXPECT_EQ(targetName(targets.undo), undo);
+        EXPECT_EQ(targetName(targets.redo), redo);
+    };
+    expectTargets(b, "", "after A, B");
+    ASSERT_TRUE(history->undo(noteName, main()));
+    waitForSteps();
+    EXPECT_EQ(*annotationNamed(annotationName)->color(), "A");
+    expectTargets(a, b, "after one undo");
+    reopen();
+    expectTargets(a, b, "after one undo, reopened");
+    ASSERT_TRUE(history->undo(noteName, main()));
+    waitForSteps();
+    EXPECT_FALSE(annotationNamed(annotationName)->color().has_value());
+    expectTargets("", a, "after two undos");
+    reopen();
+    ASSERT_TRUE(history->redo(noteName, main()));
+    waitForSteps();
+    EXPECT_EQ(*annotationNamed(annotationName)->color(), "A");
+    expectTargets(a, b, "after redo");
+    const QString c = change("C");
+    expectTargets(c, "", "after a new change C");
+    reopen();
+    expectTargets(c, "", "after C, reopened");
+}
+
+TEST_F(HistoryTest, ASecondUndoBeforeTheFirstIsSavedIsRefused)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    save(false);
+    annotation->setLinewidth(1);
+    save();
+    annotation->setLinewidth(2);
+    save();
+    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    EXPECT_FALSE(history->undo(*note->recordName(), main()));
+    waitForSteps();
+    EXPECT_EQ(annotation->linewidth(), 1.0f);
+    EXPECT_EQ(rows(*note->recordName()).size(), 3);  // two changes, one marker
+}
+
+TEST_F(HistoryTest, RedoOfAnEmptiedAttributeEmptiesItAgain)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    annotation->setColor(QStringLiteral("red"));
+    save(false);
+    annotation->setColor(std::nullopt);
+    save();
+    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    waitForSteps();
+    EXPECT_EQ(annotation->color(), QStringLiteral("red"));
+    ASSERT_TRUE(history->redo(*note->recordName(), main()));
+    waitForSteps();
+    EXPECT_FALSE(annotation->color().has_value());
+}
+
+TEST_F(HistoryTest, ForgedEntriesAreSkippedAndTheRestApplies)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    annotation->setColor(QStringLiteral("red"));
+    annotation->setBoundx1(5);
+    save(false);
+
+    auto row = manager->factories().createHistory(manager->factories().availableHistoryGroup(note, *main(), false),
+                                                  *main(), false);
+    const QString name = *annotation->recordName();
+    row->setActions(QStringLiteral("update$a%update$a%update"));
+    row->setRecordnames(QStringLiteral("Folder.Trash$a%") + name + QStringLiteral("$a%") + name);
+    row->setKeys(QStringLiteral("name$a%boundx1$k%nonsense$a%color"));
+    const ValueArchive wrongTypes{{QStringLiteral("boundx1"), foundation::ArchiveValue("not a number")},
+                                  {QStringLiteral("nonsense"), foundation::ArchiveValue(1)}};
+    const ValueArchive good{{QStringLiteral("color"), foundation::ArchiveValue("blue")}};
+    const ValueArchive folder{{QStringLiteral("name"), foundation::ArchiveValue("x")}};
+    row->setCurdatas(archiveDataArray({encodeValueArchive(folder), encodeValueArchive(wrongTypes), encodeValueArchive(good)}));
+    row->setPrevdatas(row->curdatas());
+
+    HistoryApplier(manager->factories()).applyHistory(*row, false, *main());
+    EXPECT_EQ(annotation->boundx1(), 5.0f);
+    EXPECT_EQ(annotation->color(), QStringLiteral("blue"));
+}
+
+TEST_F(HistoryTest, UndoingABlockDeletionRestoresItsParagraphs)
+{
+    auto note = makeNote();
+    auto block = main()->insertNewObject<TBlock>();
+    block->setRecordName(foundation::newRecordName(QStringLiteral("TBlock")));
+    block->setOwnername(note->ownername());
+    block->setParent(note);
+    block->setRecordID(false);
+    auto column = manager->factories().createColumn(block);
+    auto paragraphs = manager->factories().createParagraphGroup(column);
+    for (int i = 0; i < 2; ++i)
+        manager->factories().createParagraph(paragraphs)->setOrder(i);
+    save(false);
+    const QString blockName = *block->recordName();
+
+    main()->deleteObject(block);
+    save();
+    ASSERT_FALSE(fetchObjectByRecordName(QStringLiteral("TBlock"), blockName, *main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    waitForSteps();
+    auto restored = std::dynamic_pointer_cast<TBlock>(fetchObjectByRecordName(QStringLiteral("TBlock"), blockName, *main()));
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->columns().size(), 1);
+    ASSERT_EQ(restored->columns()[0]->paragraphgroups().size(), 1);
+    EXPECT_EQ(restored->columns()[0]->paragraphgroups()[0]->paragraphs().size(), 2);
+}
+
+TEST_F(HistoryTest, RowsWrittenInOneMillisecondKeepTheirOrder)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    save(false);
+    for (int i = 0; i < 5; ++i) {
+        annotation->setLinewidth(float(i + 1));
+        history->addHistories(*main(), std::nullopt, std::nullopt);
+        ASSERT_TRUE(main()->save().ok());
+    }
+    const auto written = rows(*note->recordName());
+    ASSERT_EQ(written.size(), 5);
+    for (int i = 1; i < written.size(); ++i)
+        EXPECT_LT(*written[i - 1]->added(), *written[i]->added());
+}
+
+TEST_F(HistoryTest, ReplayReadsTouchedRecordsAndWhereAnAnnotationStood)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    annotation->setBoundx1(10);
+    annotation->setBoundy1(20);
+    annotation->setBoundw(30);
+    annotation->setBoundh(40);
+    save(false);
+    annotation->setBoundx1(11);
+    annotation->setBoundy1(21);
+    annotation->setBoundw(31);
+    annotation->setBoundh(41);
+    note->setName(QStringLiteral("renamed"));
+    save();
+    const auto row = rows(*note->recordName()).last();
+    const auto touched = HistoryApplier::changedRecords(*row);
+    ASSERT_EQ(touched.size(), 1) << "the note's own entry is not an annotation or text record";
+    EXPECT_EQ(touched[0], qMakePair(*annotation->recordName(), QStringLiteral("update")));
+    EXPECT_EQ(HistoryApplier::changedAnnotationBounds(*row, *annotation->recordName(), true), QRectF(10, 20, 30, 40));
+    EXPECT_FALSE(HistoryApplier::changedAnnotationBounds(*row, *note->recordName(), true).has_value());
+}

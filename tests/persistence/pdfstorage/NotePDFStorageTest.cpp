@@ -1,0 +1,237 @@
+#include "StorageFixture.h"
+#include "SliceFixtures.h"
+#include "platform/pdf/PdfFixtures.h"
+
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/SliceFilling.h"
+
+#include <poppler/qt6/poppler-qt6.h>
+
+using persistence::NotePDFStorage;
+
+namespace {
+
+class NotePDFStorageTest : public StorageFixture {};
+
+QByteArray makeTextPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    const struct {
+        double w, h;
+        int rotation;
+    } pages[] = {{612, 792, 0}, {842, 595, 90}, {300, 400, 180}};
+    int n = 0;
+    for (const auto &p : pages) {
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, p.w, p.h)));
+        if (p.rotation)
+            page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(p.rotation));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                         &pdf, "BT /F1 24 Tf 50 100 Td (Page number " + std::to_string(++n) + ") Tj ET\n"));
+        QPDFObjectHandle annotation = QPDFObjectHandle::parse(
+            "<< /Type /Annot /Subtype /Square /Rect [10 10 50 50] /F 4 >>");
+        QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+        annots.appendItem(pdf.makeIndirectObject(annotation));
+        page.replaceKey("/Annots", annots);
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    return fixtures::writePdf(pdf);
+}
+
+}  // namespace
+
+TEST_F(NotePDFStorageTest, PacksPagesBySingleEncodingSize)
+{
+    const struct {
+        const char *name;
+        QByteArray pdf;
+        QList<int> pagecounts;
+    } cases[] = {
+        {"400,000-byte pages: two fit, a third would pass the limit", fixtures::makeSizedPdf(5, 400000), {2, 2, 1}},
+        {"524,288-byte pages: two sum to 1,048,576", fixtures::makeSizedPdf(3, 524288), {1, 1, 1}},
+        {"524,287-byte pages: two sum to 1,048,574", fixtures::makeSizedPdf(3, 524287), {2, 1}},
+        {"a 3,000,000-byte page stands alone",
+         fixtures::makePayloadPdf({{0, fixtures::payloadFor(3000000)}, {1, 1000}, {2, 1000}}), {1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto note = newNote();
+        ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(c.pdf), 0, true).ok());
+        EXPECT_EQ(pagecounts(*note), c.pagecounts);
+        QList<double> expectedOrders;
+        for (int k = 0; k < c.pagecounts.size(); ++k)
+            expectedOrders << k * 100.0;
+        EXPECT_EQ(orders(*note), expectedOrders);
+        for (const auto &slice : NotePDFStorage::sortedPDFSlices(*note))
+            EXPECT_EQ(openPdf(*slice->data()).pageCount(), slice->pagecount().value_or(-1));
+    }
+    EXPECT_EQ(fixtures::singlePageSize(fixtures::makeSizedPdf(1, 524288)), 524288);
+}
+
+TEST_F(NotePDFStorageTest, AssembledDocumentEqualsTheOriginalWithoutItsAnnotations)
+{
+    const QByteArray original = makeTextPdf();
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(original), 0, true).ok());
+    for (const auto &slice : NotePDFStorage::sortedPDFSlices(*note)) {
+        std::unique_ptr<Poppler::Document> stored = Poppler::Document::loadFromData(*slice->data());
+        for (int i = 0; i < stored->numPages(); ++i)
+            EXPECT_TRUE(stored->page(i)->annotations().empty());
+    }
+    const pdf::Document assembled = storage->pdfDocument(*note).value();
+    const pdf::Document source = openPdf(original);
+    ASSERT_EQ(assembled.pageCount(), source.pageCount());
+    std::unique_ptr<Poppler::Document> text = Poppler::Document::loadFromData(assembled.toBytes().value());
+    for (int i = 0; i < source.pageCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(assembled.pageGeometry(i).value().mediaBox, source.pageGeometry(i).value().mediaBox);
+        EXPECT_EQ(assembled.pageGeometry(i).value().rotation, source.pageGeometry(i).value().rotation);
+        EXPECT_TRUE(text->page(i)->text(QRectF()).contains(QStringLiteral("Page number %1").arg(i + 1)));
+    }
+    // Once saved, a read under the same token is served from the cache.
+    ASSERT_TRUE(context().save().ok());
+    EXPECT_FALSE(cache.find(*note->recordName(), *note->pdftoken()).has_value());
+    EXPECT_EQ(storage->pdfDocument(*note).value().pageCount(), 3);
+    EXPECT_TRUE(cache.find(*note->recordName(), *note->pdftoken()).has_value());
+    EXPECT_EQ(storage->pdfDocument(*note).value().pageCount(), 3);
+    EXPECT_EQ(storage->firstPDFPage(*note)->pageGeometry(0).value().mediaBox.width(), 612);
+}
+
+TEST_F(NotePDFStorageTest, OrdersFollowSplitsOverflowsAndAppends)
+{
+    const QByteArray big = fixtures::makeSizedPdf(4, 524288, 10);  // pages 10 .. 13
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(big), 0, true).ok());
+    pdf::Document pages = openPdf(big);
+    ASSERT_EQ(orders(*note), (QList<double>{0, 100, 200, 300}));
+
+    auto threeSlices = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*threeSlices, openPdf(fixtures::makeSizedPdf(3, 524288)), 0, true).ok());
+    ASSERT_TRUE(storage->insertPage(*threeSlices, pages, 0, 1).ok());  // into slice 100: overflows behind it
+    EXPECT_EQ(orders(*threeSlices), (QList<double>{0, 100, 150, 200}));
+    ASSERT_TRUE(storage->insertPage(*threeSlices, pages, 1, 4).ok());  // index == page count appends
+    EXPECT_EQ(orders(*threeSlices), (QList<double>{0, 100, 150, 200, 300}));
+    EXPECT_EQ(pageIds(*threeSlices), (QList<int>{0, 10, 1, 2, 11}));
+
+    auto empty = newNote();
+    ASSERT_TRUE(storage->insertPage(*empty, pages, 2, 0).ok());
+    EXPECT_EQ(orders(*empty), QList<double>{0});
+    EXPECT_EQ(pagecounts(*empty), QList<int>{1});
+}
+
+TEST_F(NotePDFStorageTest, ManyInsertsIntoOneGapKeepThePageOrder)
+{
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(3, 524288)), 0, true).ok());
+    const pdf::Document pages = openPdf(fixtures::makeSizedPdf(60, 524288, 3));
+    // Each insert goes before page 1 into slice 100 and pushes the page it displaces into a new slice
+    // right behind it: the gap after order 100 halves every time, below the precision of a double
+    // near 100 after about 45 inserts.
+    QList<int> expected{0, 1, 2};
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(storage->insertPage(*note, pages, i, 1).ok());
+        expected.insert(1, 3 + i);
+    }
+    const QList<double> sorted = orders(*note);
+    for (int i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(sorted[i - 1], sorted[i]) << "slices " << i - 1 << " and " << i << " share an order";
+    EXPECT_EQ(pageIds(*note), expected);
+}
+
+TEST_F(NotePDFStorageTest, RemovingTheOnlyPageOfASharedSliceLeavesATombstone)
+{
+    auto note = newNote(manager->sharedPersistentStore());
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(3, 524288)), 0, true).ok());
+    ASSERT_TRUE(manager->mainThreadManagedObjectContext()->save().ok());
+    const auto middle = NotePDFStorage::sortedPDFSlices(*note)[1];
+    const QString middleName = *middle->recordName();
+    const QString token = *note->pdftoken();
+
+    ASSERT_TRUE(storage->removePage(*note, 1).ok());
+    EXPECT_TRUE(middle->isDeleted());
+    EXPECT_EQ(pageIds(*note), (QList<int>{0, 2}));
+    EXPECT_NE(*note->pdftoken(), token);
+    const auto tombstones = persistence::fetchObjects<persistence::DeletedCloudKitObject>(
+        persistence::predicateFor(QStringLiteral("recordName == %@"), {middleName}), context());
+    EXPECT_EQ(tombstones.size(), 1);
+
+    // A re-split tombstones every slice it replaces.
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(1, 1000)), 0, true).ok());
+    const auto all = persistence::fetchObjects<persistence::DeletedCloudKitObject>(
+        persistence::predicateFor(QStringLiteral("recordType == %@"), {QStringLiteral("PDFSlice")}), context());
+    EXPECT_EQ(all.size(), 3);
+}
+
+TEST_F(NotePDFStorageTest, AnIndexNoSliceHoldsChangesNothing)
+{
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(2, 1000)), 0, true).ok());
+    const QString token = *note->pdftoken();
+    const pdf::Document document = openPdf(fixtures::makeSizedPdf(2, 1000));
+    const pdf::Result<void> saved = storage->savePDFDocument(*note, document, 5, false);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().code, pdf::Error::Code::PageOutOfRange);
+    EXPECT_FALSE(storage->removePage(*note, 2).ok());
+    EXPECT_EQ(*note->pdftoken(), token);
+
+    // One changed page rewrites its slice; an oversized page spills into a slice behind it.
+    const qint64 large = fixtures::payloadFor(600000);
+    const pdf::Document changed = openPdf(fixtures::makePayloadPdf({{7, large}, {8, large}}));
+    ASSERT_TRUE(storage->savePDFDocument(*note, changed, 1, false).ok());
+    EXPECT_EQ(pagecounts(*note), (QList<int>{1, 1}));
+    EXPECT_EQ(orders(*note), (QList<double>{0, 100}));
+    EXPECT_EQ(pageIds(*note), (QList<int>{7, 8}));
+    EXPECT_NE(*note->pdftoken(), token);
+}
+
+TEST_F(NotePDFStorageTest, RotationTurnsAQuarterAndMovesAnnotationsBelow)
+{
+    fixtures::FixturePage first(QRectF(0, 0, 612, 792), 270);
+    auto note = newNote();
+    const QByteArray bytes = fixtures::makePayloadPdf({{12, 100}, {12, 100}});
+    pdf::Document document = openPdf(bytes);
+    ASSERT_TRUE(document.setPageRotation(0, 270).ok());
+    ASSERT_TRUE(document.setPageRotation(1, -90).ok());
+    ASSERT_TRUE(storage->savePDFDocument(*note, document, 0, true).ok());
+    auto group = manager->factories().availableAnnotationGroup(note, context(), false, false, false);
+    group->setIsGroup(false);
+    auto above = manager->factories().createAnnotation(group, context(), false);
+    above->setBoundx1(10);
+    above->setBoundy1(100);
+    above->setBoundw(5);
+    above->setBoundh(5);
+    auto below = manager->factories().createAnnotation(group, context(), false);
+    below->setBoundx1(10);
+    below->setBoundy1(700);
+    below->setBoundw(5);
+    below->setBoundh(5);
+
+    // Page 0 (612 x 792 turned 270: shown 792 x 612) becomes upright 612 x 792: taller by 180, and the
+    // widest page stays 792 (page 1 is still turned).
+    ASSERT_TRUE(storage->rotatePage(*note, 0, *geometry).ok());
+    const pdf::Document after = storage->pdfDocument(*note).value();
+    EXPECT_EQ(after.pageGeometry(0).value().rotation, 0);
+    EXPECT_FLOAT_EQ(*above->boundy1(), 100);
+    EXPECT_FLOAT_EQ(*below->boundy1(), 880);
+    EXPECT_FLOAT_EQ(*below->boundx1(), 10);
+
+    // Page 1 (-90) becomes 0 too; now the widest page is 612, 180 narrower: everything moves 90 left.
+    ASSERT_TRUE(storage->rotatePage(*note, 1, *geometry).ok());
+    EXPECT_EQ(storage->pdfDocument(*note).value().pageGeometry(1).value().rotation, 0);
+    EXPECT_FLOAT_EQ(*above->boundx1(), -80);
+    EXPECT_FALSE(storage->rotatePage(*note, 2, *geometry).ok());
+}
+
+TEST_F(NotePDFStorageTest, PageFramesStackDisplayedSizesFromTheTop)
+{
+    auto note = newNote();
+    pdf::Document document = openPdf(fixtures::makePdf({{}, {QRectF(0, 0, 612, 792), 90}, {}}));
+    ASSERT_TRUE(storage->savePDFDocument(*note, document, 0, true).ok());
+    EXPECT_EQ(geometry->pageFrames(*note, 500),
+              (QList<QRectF>{{0, 0, 612, 792}, {0, 792, 792, 612}, {0, 1404, 612, 792}}));
+    auto notebook = newNote();
+    notebook->setPdftoken(std::nullopt);
+    EXPECT_TRUE(geometry->pageFrames(*notebook, 500).isEmpty());
+}

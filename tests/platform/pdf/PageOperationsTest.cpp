@@ -1,0 +1,199 @@
+#include "platform/pdf/Document.h"
+
+#include "FormFixtures.h"
+#include "PdfFixtures.h"
+
+#include <poppler/qt6/poppler-form.h>
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <gtest/gtest.h>
+
+using fixtures::FixturePage;
+using fixtures::makePdf;
+
+namespace {
+
+pdf::Document open(const QByteArray &bytes)
+{
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    if (!document)
+        ADD_FAILURE() << document.error().message.toStdString();
+    return std::move(document).value();
+}
+
+// Page widths identify the pages of these fixtures.
+QList<double> widths(const pdf::Document &document)
+{
+    QList<double> result;
+    for (int i = 0; i < document.pageCount(); ++i)
+        result << document.pageGeometry(i).value().mediaBox.width();
+    return result;
+}
+
+pdf::Document reread(const pdf::Document &document)
+{
+    return open(document.toBytes().value());
+}
+
+int annotationCount(const QByteArray &bytes, int page)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    return document ? int(document->page(page)->annotations().size()) : -1;
+}
+
+}  // namespace
+
+TEST(PageOperations, InsertsCopiesOfForeignPagesAtAnIndexOrAtTheEnd)
+{
+    pdf::Document target = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    const pdf::Document source = open(makePdf({{QRectF(0, 0, 300, 100), 90}, {QRectF(0, 0, 400, 100)}}));
+
+    ASSERT_TRUE(target.insertPageCopy(source, 0, 1).ok());
+    ASSERT_TRUE(target.insertPageCopy(source, 1, target.pageCount()).ok());
+    ASSERT_TRUE(target.insertPageCopy(target, 0, 0).ok());  // a page of the document itself
+
+    const pdf::Document written = reread(target);
+    EXPECT_EQ(widths(written), (QList<double>{100, 100, 300, 200, 400}));
+    EXPECT_EQ(written.pageGeometry(2).value().rotation, 90);
+}
+
+TEST(PageOperations, CarriesInheritedAttributesAndAnnotationsWithTheCopy)
+{
+    fixtures::FixturePage annotated(QRectF(0, 0, 100, 100));
+    annotated.squareAnnotation = true;
+    const pdf::Document source = open(makePdf({annotated}, fixtures::FixtureOptions(270)));
+    pdf::Document target = pdf::Document::createEmpty();
+    ASSERT_TRUE(target.insertPageCopy(source, 0, 0).ok());
+    const QByteArray bytes = target.toBytes().value();
+    EXPECT_EQ(open(bytes).pageGeometry(0).value().rotation, 270);
+    EXPECT_EQ(annotationCount(bytes, 0), 1);
+}
+
+TEST(PageOperations, RefusesIndicesOutOfRangeAndLeavesTheDocumentAlone)
+{
+    pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}}));
+    const pdf::Document source = open(makePdf({{QRectF(0, 0, 300, 100)}}));
+    const struct {
+        const char *name;
+        pdf::Result<void> result;
+    } cases[] = {
+        {"insert before a page past the end", document.insertPageCopy(source, 0, 2)},
+        {"insert a source page that does not exist", document.insertPageCopy(source, 1, 0)},
+        {"insert at a negative index", document.insertPageCopy(source, 0, -1)},
+        {"remove past the end", document.removePage(1)},
+        {"rotate a negative page", document.setPageRotation(-1, 90)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.result.ok());
+        EXPECT_EQ(c.result.error().code, pdf::Error::Code::PageOutOfRange);
+    }
+    EXPECT_EQ(widths(reread(document)), QList<double>{100});
+}
+
+TEST(PageOperations, RemovesPagesAndSetsRotationsInQuarterTurns)
+{
+    pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    ASSERT_TRUE(document.removePage(0).ok());
+    const struct {
+        int degrees;
+        int stored;
+    } cases[] = {{90, 90}, {-90, 270}, {360, 0}, {450, 90}, {-180, 180}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.degrees);
+        ASSERT_TRUE(document.setPageRotation(0, c.degrees).ok());
+        EXPECT_EQ(reread(document).pageGeometry(0).value().rotation, c.stored);
+    }
+    const pdf::Result<void> odd = document.setPageRotation(0, 45);
+    ASSERT_FALSE(odd.ok());
+    EXPECT_EQ(odd.error().code, pdf::Error::Code::InvalidArgument);
+    EXPECT_EQ(widths(reread(document)), QList<double>{200});
+}
+
+TEST(PageOperations, SinglePageEncodingHoldsOnlyThatPage)
+{
+    const pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    const pdf::Result<QByteArray> single = document.singlePageBytes(1);
+    ASSERT_TRUE(single.ok());
+    EXPECT_EQ(widths(open(single.value())), QList<double>{200});
+    // The encoding is stable, so sizes measured twice agree.
+    EXPECT_EQ(document.singlePageBytes(1).value().size(), single.value().size());
+    EXPECT_FALSE(document.singlePageBytes(2).ok());
+}
+
+TEST(PageOperations, RemovesAnnotationsAndTheFormTheyCarry)
+{
+    pdf::Document document = open(fixtures::makeFormPdf());
+    ASSERT_EQ(annotationCount(document.toBytes().value(), 0), 2);
+    ASSERT_TRUE(document.removeAnnotationsAndFormFields().ok());
+    const QByteArray bytes = document.toBytes().value();
+    EXPECT_EQ(annotationCount(bytes, 0), 0);
+    std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+    EXPECT_TRUE(poppler->page(0)->formFields().empty());
+}
+
+TEST(PageOperations, ReportsWhatTheOwnerAllows)
+{
+    pdf::Document open_ = open(makePdf({{}}));
+    EXPECT_TRUE(open_.permissions().allowsChanges);
+    EXPECT_TRUE(open_.permissions().allowsFormFieldEntry);
+
+    // Restricted by an owner password only: opens without a password, with the restrictions.
+    const QByteArray plain = makePdf({{}});
+    QPDF pdf;
+    pdf.processMemoryFile("fixture", plain.constData(), size_t(plain.size()));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", "owner", true, true, true, false, false, false, qpdf_r3p_full, true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    const pdf::Document restricted =
+        open(QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize())));
+    EXPECT_FALSE(restricted.permissions().allowsChanges);
+    EXPECT_FALSE(restricted.permissions().allowsFormFieldEntry);
+}
+
+TEST(PageOperations, DamagedInputGivesClearErrorsNeverACrash)
+{
+    const QByteArray good = makePdf({{}, {}});
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        pdf::Error::Code code;
+    } cases[] = {
+        {"empty", QByteArray(), pdf::Error::Code::Damaged},
+        {"not a PDF", QByteArray("hello world"), pdf::Error::Code::Damaged},
+        {"encrypted", makePdf({{}}, fixtures::FixtureOptions(0, "user", "owner")), pdf::Error::Code::Encrypted},
+        {"page tree loop", fixtures::makePageTreeLoopPdf(), pdf::Error::Code::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(c.bytes);
+        if (document.ok()) {
+            // A file qpdf repairs must still survive every operation.
+            pdf::Document target = pdf::Document::createEmpty();
+            for (int i = 0; i < document.value().pageCount(); ++i)
+                (void)target.insertPageCopy(document.value(), i, target.pageCount());
+            (void)document.value().singlePageBytes(0);
+            (void)document.value().removeAnnotationsAndFormFields();
+            continue;
+        }
+        EXPECT_EQ(document.error().code, c.code);
+        EXPECT_FALSE(document.error().message.isEmpty());
+    }
+    pdf::Result<pdf::Document> loop = pdf::Document::fromBytes(fixtures::makePageTreeLoopPdf());
+    if (!loop.ok()) {
+        EXPECT_TRUE(loop.error().message.contains("refers back to itself")) << loop.error().message.toStdString();
+    }
+    // A file cut off before its trailer is rebuilt by qpdf's repair.
+    pdf::Result<pdf::Document> cut = pdf::Document::fromBytes(fixtures::makeTrailerlessPdf());
+    ASSERT_TRUE(cut.ok()) << cut.error().message.toStdString();
+    EXPECT_EQ(cut.value().pageCount(), 1);
+    EXPECT_FALSE(cut.value().warnings().isEmpty());
+    // Every truncation of a good file either opens or gives an error.
+    for (int length = 0; length < good.size(); length += 37) {
+        pdf::Result<pdf::Document> truncated = pdf::Document::fromBytes(good.left(length));
+        if (truncated.ok())
+            (void)truncated.value().singlePageBytes(0);
+    }
+}

@@ -1,0 +1,114 @@
+#include "platform/pdf/PageRenderTask.h"
+#include "platform/pdf/PageRenderer.h"
+
+#include "FormFixtures.h"
+#include "PdfFixtures.h"
+#include "PixelProbe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using fixtures::Ink;
+
+namespace {
+
+// A page whose content is many small fills: slow enough to outlast a tiny time budget.
+QByteArray makeSlowPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::string content;
+    content.reserve(4'000'000);
+    for (int i = 0; i < 300'000; ++i)
+        content += "0 0 1 rg 1 1 10 10 re f\n";
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 500 500] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    return fixtures::writeFixture(pdf);
+}
+
+// One page in the tree while the page tree claims three.
+QByteArray makeMiscountedPdf()
+{
+    QByteArray bytes = fixtures::makePdf({{QRectF(0, 0, 100, 100)}});
+    bytes.replace("/Count 1", "/Count 3");
+    return bytes;
+}
+
+}  // namespace
+
+TEST(RenderSafety, LeavesFormFieldsOutOfThePicture)
+{
+    const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(fixtures::makeFormPdf());
+    ASSERT_TRUE(renderer.ok());
+    for (pdf::PageBox box : {pdf::PageBox::Crop, pdf::PageBox::Media}) {
+        const pdf::Result<QImage> image = renderer.value().render(0, 0.5, box);
+        ASSERT_TRUE(image.ok()) << image.error().message.toStdString();
+        EXPECT_EQ(fixtures::inkAt(image.value(), 0.25, 0.5), Ink::White) << "text field drawn";
+        EXPECT_EQ(fixtures::inkAt(image.value(), 0.75, 0.5), Ink::White) << "check box drawn";
+    }
+}
+
+TEST(RenderSafety, GivesUpWhenTheBudgetRunsOutOrTheCallerCancels)
+{
+    const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(makeSlowPdf());
+    ASSERT_TRUE(renderer.ok());
+    QElapsedTimer timer;
+    timer.start();
+    const pdf::Result<QImage> late = renderer.value().render(0, 1, pdf::PageBox::Crop, {std::chrono::milliseconds(1)});
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().code, pdf::Error::Code::TimedOut);
+
+    const std::atomic<bool> cancelled{true};
+    const pdf::Result<QImage> stopped =
+        renderer.value().render(0, 1, pdf::PageBox::Crop, {std::chrono::milliseconds(60000), &cancelled});
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().code, pdf::Error::Code::Cancelled);
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST(RenderSafety, NumbersPagesAsQpdfDoesWhenPopplerCountsOtherwise)
+{
+    const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(makeMiscountedPdf());
+    ASSERT_TRUE(renderer.ok());
+    EXPECT_EQ(renderer.value().pageCount(), 1);
+    const pdf::Result<QImage> page = renderer.value().render(0, 0.5);
+    ASSERT_TRUE(page.ok()) << page.error().message.toStdString();
+    EXPECT_EQ(fixtures::inkAt(page.value(), 0.25, 0.25), Ink::Red);
+    EXPECT_EQ(renderer.value().render(1, 0.5).error().code, pdf::Error::Code::PageOutOfRange);
+}
+
+TEST(RenderSafety, PlaceholderIsABlankPageWithAMarkerOfThePageSize)
+{
+    const QImage image = pdf::PageRenderer::placeholder(QSizeF(200, 100), 2);
+    EXPECT_EQ(image.size(), QSize(400, 200));
+    EXPECT_EQ(fixtures::inkAt(image, 0.5, 0.1), Ink::White);
+    EXPECT_NE(image.pixelColor(200, 100), QColor(Qt::white));
+    EXPECT_TRUE(pdf::PageRenderer::placeholder(QSizeF(1e9, 1e9), 1).isNull());
+}
+
+TEST(RenderSafety, BackgroundTaskPostsItsResultToTheMainQueue)
+{
+    std::optional<pdf::Result<QImage>> received;
+    auto task = pdf::PageRenderTask::start(fixtures::makePdf({{}}), 0, 0.25, pdf::PageBox::Crop,
+                                           std::chrono::milliseconds(10000),
+                                           [&](const pdf::Result<QImage> &result) { received = result; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!received && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_TRUE(received->ok());
+
+    received.reset();
+    auto cancelled = pdf::PageRenderTask::start(makeSlowPdf(), 0, 1, pdf::PageBox::Crop,
+                                                std::chrono::milliseconds(60000),
+                                                [&](const pdf::Result<QImage> &result) { received = result; });
+    cancelled->cancel();
+    while (!received && timer.elapsed() < 40000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_FALSE(received->ok());
+}
