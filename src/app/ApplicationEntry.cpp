@@ -6,10 +6,12 @@
 #include "app/FileArguments.h"
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
+#include "app/SaveFailureAlerts.h"
 #include "app/StorageLocations.h"
 #include "app/TerminationSignals.h"
 #include "app/UsageTexts.h"
 #include "app/WindowScene.h"
+#include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -105,12 +107,19 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
 
     // A store that cannot be loaded ends the start before anything else touches the files.
     const LaunchFolders folders = LaunchFolders::standard();
-    auto opened = openPersistence(folders);
+    // Both outlive the manager, which the save path calls them through.
+    persistence::HistoryManager history;
+    SaveFailureAlerts saveFailureAlerts;
+    persistence::PersistenceManager::Dependencies dependencies;
+    dependencies.historyRecorder = &history;
+    dependencies.failurePresenter = &saveFailureAlerts;
+    auto opened = openPersistence(folders, std::move(dependencies));
     if (!opened.ok()) {
         reportFatal(opened.error().message);
         return kStoreFailureExitCode;
     }
     const std::shared_ptr<persistence::PersistenceManager> manager = opened.value();
+    history.attach(*manager);
     foundation::UserDefaults &defaults = foundation::UserDefaults::standard();
     finishLaunching(*manager, folders, defaults);
 

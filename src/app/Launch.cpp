@@ -2,6 +2,8 @@
 
 #include "persistence/housekeeping/LocalManager.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/PDFImportState.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
@@ -19,14 +21,14 @@ LaunchFolders LaunchFolders::standard()
 }
 
 persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
-openPersistence(const LaunchFolders &folders)
+openPersistence(const LaunchFolders &folders, persistence::PersistenceManager::Dependencies dependencies)
 {
     if (!QDir().mkpath(folders.data))
         return persistence::PersistenceError{
             persistence::PersistenceError::Code::StoreLoadFailed,
             QStringLiteral("Could not load persistent stores. Cannot create the folder %1")
                 .arg(QDir::toNativeSeparators(folders.data))};
-    auto created = persistence::PersistenceManager::create(folders.data, {});
+    auto created = persistence::PersistenceManager::create(folders.data, std::move(dependencies));
     if (created.ok())
         persistence::PersistenceManager::setShared(created.value().get());
     return created;
@@ -47,6 +49,9 @@ int registerExtractedFonts(const QString &fontsFolder)
 void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
                      foundation::UserDefaults &defaults)
 {
+    const std::shared_ptr<store::ManagedObjectContext> &main = manager.mainThreadManagedObjectContext();
+    if (persistence::markInterruptedImports(*main) > 0)
+        manager.saveContext(main);
     QDir().mkpath(folders.temporary);
     QDir().mkpath(folders.noteCaches);
     persistence::removeTemporaryFiles(folders.temporary);

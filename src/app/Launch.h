@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/manager/PersistenceManager.h"
 #include "persistence/model/PersistenceError.h"
 
 #include <QString>
@@ -26,13 +27,14 @@ struct LaunchFolders {
     static LaunchFolders standard();
 };
 
-// Opens the stores and makes the contexts; publishes the manager as the process-wide one. A store that
-// cannot be loaded gives its error (naming the file) and leaves every file as it was.
+// Opens the stores and makes the contexts with the given save-path parts (history recorder, save-failure
+// alerts, ...; each must outlive the manager); publishes the manager as the process-wide one. A store
+// that cannot be loaded gives its error (naming the file) and leaves every file as it was.
 persistence::Result<std::shared_ptr<persistence::PersistenceManager>>
-openPersistence(const LaunchFolders &folders);
+openPersistence(const LaunchFolders &folders, persistence::PersistenceManager::Dependencies dependencies = {});
 
-// The rest of the launch, once the stores are open: leftover temporary files removed, the sync flag
-// cleared, the extracted fonts registered with the application's font database, the caches of deleted
+// The rest of the launch, once the stores are open: notes whose import was cut short marked as failed
+// imports, leftover temporary files removed, the sync flag cleared, the extracted fonts registered with the application's font database, the caches of deleted
 // notes removed (in the background). Call on the main thread with a GUI application running.
 void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
                      foundation::UserDefaults &defaults);
