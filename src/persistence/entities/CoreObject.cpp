@@ -25,7 +25,7 @@ bool isNoteOrFolder(const CoreObject *object)
 
 bool isInSharedStore(const store::ManagedObject &object)
 {
-    return reportedConfiguration(object) == QLatin1String(kSharedConfiguration);
+    return placedConfiguration(object) == QLatin1String(kSharedConfiguration);
 }
 
 }  // namespace

@@ -7,20 +7,28 @@ namespace persistence {
 
 store::PersistentStore *reportedStore(const store::ManagedObject &object)
 {
-    if (!object.objectID().isTemporaryID())
-        return object.objectID().persistentStore();
-    store::ManagedObjectContext *context = object.managedObjectContext();
-    if (!context)
-        return nullptr;
-    // reported store: until the store answers "none" for unsaved, unassigned objects, an unsaved object
-    // reports the store its save would place it in (its assignment, its parent's store, or the first
-    // configuration holding its entity).
-    return context->storeForObject(const_cast<store::ManagedObject &>(object).shared_from_this());
+    return object.objectID().persistentStore();
 }
 
 QString reportedConfiguration(const store::ManagedObject &object)
 {
     const store::PersistentStore *store = reportedStore(object);
+    return store ? store->configurationName() : QString();
+}
+
+store::PersistentStore *placedStore(const store::ManagedObject &object)
+{
+    if (store::PersistentStore *store = reportedStore(object))
+        return store;
+    store::ManagedObjectContext *context = object.managedObjectContext();
+    if (!context)
+        return nullptr;
+    return context->storeForObject(const_cast<store::ManagedObject &>(object).shared_from_this());
+}
+
+QString placedConfiguration(const store::ManagedObject &object)
+{
+    const store::PersistentStore *store = placedStore(object);
     return store ? store->configurationName() : QString();
 }
 

@@ -76,7 +76,7 @@ SavePlan prepareSave(store::ManagedObjectContext &context, const QDateTime &save
 
     const QStringList &uploaded = allEntityNames();
     auto isUploaded = [&](const std::shared_ptr<store::ManagedObject> &object) {
-        return reportedConfiguration(*object) == QLatin1String(kSharedConfiguration) &&
+        return placedConfiguration(*object) == QLatin1String(kSharedConfiguration) &&
                uploaded.contains(object->entity()->name());
     };
     for (const auto &object : std::as_const(inserted)) {

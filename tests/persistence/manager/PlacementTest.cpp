@@ -1,5 +1,7 @@
-#include "platform/store/PersistentStore.h"
 #include "ManagerFixture.h"
+
+#include "persistence/entities/StorePlacement.h"
+#include "platform/store/PersistentStore.h"
 
 using namespace persistence;
 
@@ -47,6 +49,29 @@ TEST_F(PlacementTest, UnassignedObjectsLandWhereTheirParentOrTheirEntityBelongs)
         EXPECT_EQ(store->configurationName(), QString::fromLatin1(cases[i].configuration))
             << saved[i].second << (cases[i].underSharedColumn ? " under a shared column" : "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Before its first save an object reports only a store it was given; where its save will put it is a
+// separate question.
+TEST_F(PlacementTest, AnUnsavedObjectReportsOnlyTheStoreItWasAssigned)
+{
+    auto writer = manager->newWritingContext();
+    writer->performAndWait([&] {
+        auto column = make<TColumn>(writer, manager->sharedPersistentStore(), QString(""));
+        auto group = make<TParagraphGroup>(writer);
+        group->setParent(column);
+        auto loose = writer->insertNewObject(QStringLiteral("BrushStyle")).value();
+
+        EXPECT_EQ(reportedStore(*column), manager->sharedPersistentStore());
+        EXPECT_EQ(reportedStore(*group), nullptr);
+        EXPECT_EQ(reportedConfiguration(*loose), QString());
+        EXPECT_EQ(placedConfiguration(*group), QStringLiteral("Shared"));
+        EXPECT_EQ(placedConfiguration(*loose), QStringLiteral("Cloud"));
+    });
 }
 
 }  // namespace
