@@ -481,7 +481,7 @@ ArchiveResult<AttributedString> unarchiveAttributedString(const QByteArray &data
         return decoded.error();
     }
     if (decoded->className() != QLatin1String(kAttributedStringClassName)) {
-        return foundation::ArchiveError(QStringLiteral("the archive does not hold attributed text"));
+        return foundation::ArchiveError{QStringLiteral("the archive does not hold attributed text")};
     }
     return registry.toInstance<AttributedString>(decoded.value());
 }
