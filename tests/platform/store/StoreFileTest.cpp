@@ -66,7 +66,10 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     coordinator.reset();
 
     auto grown = buildModel([](ModelBuilder &builder) {
-        builder.entity(QStringLiteral("Note")).attribute(QStringLiteral("subtitle"), AttributeType::String).defaultValue(QStringLiteral("none"));
+        builder.entity(QStringLiteral("Note"))
+            .attribute(QStringLiteral("subtitle"), AttributeType::String).defaultValue(QStringLiteral("none"))
+            .attribute(QStringLiteral("rating"), AttributeType::Integer16).defaultValue(3)
+            .attribute(QStringLiteral("remark"), AttributeType::String);
         builder.entity(QStringLiteral("Annotation")).index({QStringLiteral("type"), QStringLiteral("boundy1")});
         builder.entity(QStringLiteral("Sticker")).attribute(QStringLiteral("name"), AttributeType::String).indexed();
     }, {QStringLiteral("Sticker")});
@@ -76,7 +79,11 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
     auto notes = fetchAll<Note>(main);
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_FALSE(notes.first()->value(QStringLiteral("subtitle")).isValid()) << "old rows have no value";
+    EXPECT_EQ(notes.first()->value(QStringLiteral("subtitle")).toString(), QStringLiteral("none"))
+        << "old rows take the model's default";
+    EXPECT_EQ(notes.first()->value(QStringLiteral("rating")).toInt(), 3);
+    EXPECT_FALSE(notes.first()->value(QStringLiteral("remark")).isValid()) << "no default: nil";
+    EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = 'none' AND rating = 3")), 1) << "in SQL too";
     ASSERT_TRUE(notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new")).ok());
     ASSERT_TRUE(main->save().ok());
     EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = %@"), {QStringLiteral("new")}), 1);
