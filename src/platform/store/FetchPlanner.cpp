@@ -79,6 +79,55 @@ bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase
     });
 }
 
+// A relationship a key path follows: its prefix ("parent", "parent.parent") and the entity it leads to.
+struct Hop {
+    QString prefix;
+    const EntityDescription *entity;
+};
+
+void collectKeyPaths(const PredicateNode &node, QList<QStringList> &paths)
+{
+    if (node.kind == PredicateNode::Kind::Comparison) {
+        for (const PredicateExpression *side : {&node.left, &node.right}) {
+            if (side->isKeyPath() && side->keyPath.size() > 1)
+                paths << side->keyPath;
+        }
+        return;
+    }
+    for (const auto &child : node.children)
+        collectKeyPaths(*child, paths);
+}
+
+// The hops of the key paths that lead through saved objects the chain changed or deleted. A row's value
+// at the end of such a path may differ from what the stores say.
+std::vector<Hop> changedHops(const EntityDescription *entity, const QList<QStringList> &paths, const PendingOverlay &overlay)
+{
+    std::vector<Hop> hops;
+    for (const QStringList &path : paths) {
+        const EntityDescription *current = entity;
+        for (int length = 1; length < path.size(); ++length) {
+            const RelationshipDescription *relationship = current->relationship(path[length - 1]);
+            if (!relationship || relationship->isToMany)
+                break;
+            current = relationship->destination;
+            const QString prefix = QStringList(path.mid(0, length)).join(QLatin1Char('.'));
+            const bool known = std::any_of(hops.begin(), hops.end(), [&prefix](const Hop &hop) { return hop.prefix == prefix; });
+            if (!known && overlay.hasChangedRows(current))
+                hops.push_back(Hop{prefix, current});
+        }
+    }
+    return hops;
+}
+
+QString jsonArray(const QList<qint64> &keys)
+{
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (qint64 key : keys)
+        numbers << QString::number(key);
+    return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 }  // namespace
 
 Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
@@ -90,7 +139,17 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const QList<PersistentStore *> stores = storesForRequest(*d.coordinator, request, entity);
 
     const PendingOverlay overlay(d, entity, request.includesPendingChanges);
-    const bool sqlOrders = overlay.isEmpty() && stores.size() <= 1;
+    // Rows whose predicate key paths pass through objects the chain changed are decided in memory, as
+    // the chain sees them; sort keys through such objects sort in memory.
+    QList<QStringList> predicatePaths;
+    collectKeyPaths(request.predicate.root(), predicatePaths);
+    QList<QStringList> sortPaths;
+    for (const SortDescriptor &descriptor : request.sortDescriptors)
+        sortPaths << descriptor.keyPath.split(QLatin1Char('.'));
+    const std::vector<Hop> hops = changedHops(entity, predicatePaths, overlay);
+    const bool rowsInMemory = !hops.empty();
+    const bool sqlOrders = overlay.isEmpty() && stores.size() <= 1 && !rowsInMemory
+                           && changedHops(entity, sortPaths, overlay).empty();
 
     // Validate the predicate and sort keys even when no store is searched.
     PersistentStore *schemaStore = stores.isEmpty() ? d.coordinator->defaultStore(entity) : stores.first();
@@ -99,9 +158,12 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                          QStringLiteral("No store holds entity \"%1\"").arg(request.entityName));
 
     std::vector<FetchCandidate> candidates;
-    const bool leaveOutLazy = detail == Detail::Rows && leavesOutLazyValues(entity, request);
+    const bool leaveOutLazy = leavesOutLazyValues(entity, request);
     qint64 storeCount = 0;
-    const bool countInSql = countOnly && overlay.isEmpty();
+    const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
+    const bool readRows = detail == Detail::Rows || rowsInMemory;
+    ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
+    std::vector<size_t> decideInMemory;  // rows whose key paths pass through changed objects
     const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
     for (PersistentStore *store : searched) {
         const bool validateOnly = stores.isEmpty();
@@ -129,12 +191,32 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         }
         if (validateOnly)
             break;
+        // With hops, the first column says whether the row's key paths pass through a changed object;
+        // such rows are selected whatever SQL thinks of the predicate.
+        QStringList hopTerms;
+        QStringList hopKeys;
+        for (const Hop &hop : hops) {
+            const QList<qint64> keys = overlay.changedRows(hop.entity, store);
+            auto column = builder.columnForKeyPath(hop.prefix);
+            if (keys.isEmpty() || !column)
+                continue;
+            hopKeys << jsonArray(keys);
+            hopTerms << QStringLiteral("%1 IN (SELECT value FROM json_each(?%2))")
+                            .arg(*column)
+                            .arg(builder.bindings().size() + hopKeys.size());
+        }
+        const QString hopCondition = hopTerms.isEmpty() ? QStringLiteral("0") : hopTerms.join(QStringLiteral(" OR "));
+        const int firstColumn = rowsInMemory ? 1 : 0;
         QString sql;
         if (countInSql) {
             sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(builder.fromClause(), condition);
         } else {
-            const QString columns = detail == Detail::Rows ? store->rowColumns(entity, builder.rootAlias(), leaveOutLazy)
-                                                           : builder.rootAlias() + QStringLiteral(".\"Z_PK\"");
+            QString columns = readRows ? store->rowColumns(entity, builder.rootAlias(), leaveOutLazy)
+                                       : builder.rootAlias() + QStringLiteral(".\"Z_PK\"");
+            if (rowsInMemory) {
+                columns = QStringLiteral("(%1), %2").arg(hopCondition, columns);
+                condition = QStringLiteral("(%1) OR (%2)").arg(condition, hopCondition);
+            }
             sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
             if (sqlOrders && !order.isEmpty())
                 sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -151,25 +233,49 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         const QVariantList &bindings = builder.bindings();
         for (int i = 0; i < bindings.size(); ++i)
             statement->bindStorageValue(i + 1, bindings[i]);
+        for (int i = 0; i < hopKeys.size(); ++i)
+            statement->bindText(static_cast<int>(bindings.size()) + i + 1, hopKeys[i]);
         while (statement->step()) {
             if (countInSql) {
                 storeCount += statement->int64(0);
                 continue;
             }
-            const ObjectID id = store->rowID(*statement, 0, entity);
+            const ObjectID id = store->rowID(*statement, firstColumn, entity);
             if (!overlay.isEmpty() && overlay.covers(id))
                 continue;
             FetchCandidate candidate;
             candidate.id = id;
-            if (detail == Detail::Rows) {
+            if (readRows) {
                 candidate.object = d.objects.object(id);
                 if (!candidate.object)
-                    candidate.row = store->readRow(*statement, 0, entity, leaveOutLazy);
+                    candidate.row = store->readRow(*statement, firstColumn, entity, leaveOutLazy);
             }
+            if (rowsInMemory && statement->int64(0) != 0)
+                decideInMemory.push_back(candidates.size());  // once the stores are unlocked
+            else if (detail == Detail::IDs)
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
             candidates.push_back(std::move(candidate));
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
+    }
+    if (!decideInMemory.empty()) {
+        std::vector<bool> rejected(candidates.size(), false);
+        for (size_t index : decideInMemory) {
+            FetchCandidate &candidate = candidates[index];
+            if (candidate.object)
+                d.loadUnloadedSlots(candidate.object.get());
+            const SlotValues *values = candidate.object ? &internals(candidate.object).values : &candidate.row.values;
+            rejected[index] = !request.predicate.evaluate(*subjects.subject(candidate.id, values));
+            if (detail == Detail::IDs)
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (!rejected[i])
+                candidates[kept++] = std::move(candidates[i]);
+        }
+        candidates.resize(kept);
     }
 
     if (countInSql) {
@@ -180,7 +286,6 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         return candidates;
     }
 
-    ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
     if (!overlay.pending().isEmpty()) {
         // Each unsaved object is placed by the rule of the context holding it (locked by the overlay).
         std::vector<std::pair<ManagedObjectContext *, std::unique_ptr<Placement>>> placements;

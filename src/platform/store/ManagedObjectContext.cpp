@@ -437,16 +437,15 @@ Result<QList<ObjectID>> ManagedObjectContext::executeBatchDelete(
     auto lock = d->enter();
     auto deleted = BatchDelete(*d->coordinator).execute(request);
     if (!deleted)
-        return deleted;
-    if (!deleted.value().isEmpty() && !mergeInto.isEmpty()) {
-        auto changes = std::make_shared<SaveChanges>();
-        changes->deleted.assign(deleted.value().begin(), deleted.value().end());
+        return deleted.error();
+    const auto &changes = deleted.value().changes;
+    if (!changes->deleted.empty() || !changes->updated.empty()) {
         for (const auto &context : mergeInto) {
             if (context)
                 context->d->scheduleMerge(changes);
         }
     }
-    return deleted;
+    return deleted.value().matched;
 }
 
 bool ManagedObjectContext::evaluatePredicate(const Predicate &predicate, const std::shared_ptr<ManagedObject> &object)

@@ -127,8 +127,10 @@ public:
     Result<int> count(const FetchRequestBase &request);
 
     // Deletes the matching rows of the entity in SQL (all of its stores, or the request's affected
-    // stores) without loading them and returns their IDs. The deletions are then merged into the given
-    // contexts, on their queues.
+    // stores) without loading them and returns their IDs. Delete rules apply as for deleteObject (rows
+    // related by cascade go too, nullify clears references to deleted rows, a deny rule that holds fails
+    // the batch with DeleteDenied and deletes nothing). Every deleted row and every row whose reference
+    // was cleared is then merged into the given contexts, on their queues.
     Result<QList<ObjectID>> executeBatchDelete(const FetchRequestBase &request,
                                                const QList<std::shared_ptr<ManagedObjectContext>> &mergeInto);
 

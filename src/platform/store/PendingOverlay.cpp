@@ -9,7 +9,7 @@ using Private = ManagedObjectContext::Private;
 
 PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity, bool collect)
 {
-    std::vector<Private *> chain;
+    std::vector<Private *> &chain = m_chain;
     for (Private *each = &context; each; each = each->parentContext()) {
         chain.push_back(each);
         if (each != &context)
@@ -38,6 +38,38 @@ PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity
             }
         }
     }
+}
+
+bool PendingOverlay::hasChangedRows(const EntityDescription *entity) const
+{
+    for (const Private *each : m_chain) {
+        if (each->changes.pendingCount(entity) == 0)
+            continue;
+        for (const ChangeTracker::Objects *list : {&each->changes.updated(), &each->changes.deleted()}) {
+            for (const auto &object : *list) {
+                if (internals(object).entity == entity)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QList<qint64> PendingOverlay::changedRows(const EntityDescription *entity, const PersistentStore *store) const
+{
+    QList<qint64> keys;
+    for (const Private *each : m_chain) {
+        if (each->changes.pendingCount(entity) == 0)
+            continue;
+        for (const ChangeTracker::Objects *list : {&each->changes.updated(), &each->changes.deleted()}) {
+            for (const auto &object : *list) {
+                const ObjectID &id = internals(object).id;
+                if (internals(object).entity == entity && !id.isTemporaryID() && id.persistentStore() == store)
+                    keys << id.primaryKey();
+            }
+        }
+    }
+    return keys;
 }
 
 }  // namespace store

@@ -30,7 +30,13 @@ public:
     // The pending objects in the order collected (nearest context first, then its change lists).
     const std::vector<const ManagedObject *> &pendingInOrder() const { return m_pendingInOrder; }
 
+    // Whether any context of the chain holds a changed or deleted saved object of the entity.
+    bool hasChangedRows(const EntityDescription *entity) const;
+    // The primary keys of those objects in one store.
+    QList<qint64> changedRows(const EntityDescription *entity, const PersistentStore *store) const;
+
 private:
+    std::vector<ManagedObjectContext::Private *> m_chain;
     std::vector<std::unique_lock<ContextMutex>> m_locks;
     QHash<ObjectID, const ManagedObject *> m_pending;
     QSet<ObjectID> m_deleted;

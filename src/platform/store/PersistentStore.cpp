@@ -318,6 +318,15 @@ Result<void> PersistentStore::migrate()
                     m_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, quoted(name), type));
                 !error.isEmpty())
                 return fail(error);
+            // Rows that existed before the attribute take its default value, as new objects do.
+            const AttributeDescription *attribute = entity->attribute(name);
+            if (attribute && !entity->defaultValues().isNil(attribute->slot)) {
+                SqliteStatement fill(m_db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, quoted(name)));
+                fill.bindSlot(1, entity->defaultValues(), attribute->slot);
+                fill.step();
+                if (fill.failed())
+                    return fail(fill.errorMessage());
+            }
         }
 
         QList<QStringList> indexes;

@@ -176,6 +176,42 @@ TEST_F(FetchTest, SqlAndInMemoryEvaluationAgreeOnOneTableOfPredicates)
     }
 }
 
+TEST_F(FetchTest, KeyPathsFollowUnsavedChangesOfTheObjectsOnTheWay)
+{
+    const QString underRoot = QStringLiteral("parent.parent.recordName = %@");
+    auto f1 = std::static_pointer_cast<Folder>(savedObjects.value(QStringLiteral("F1")));
+    auto f2 = std::static_pointer_cast<Folder>(savedObjects.value(QStringLiteral("F2")));
+    f1->setParent(std::shared_ptr<Folder>());
+    f2->setRecordName(QStringLiteral("E2"));
+    auto child = newPrivateChild(main);
+    for (const auto &context : {main, child}) {
+        context->performAndWait([&] {
+            SCOPED_TRACE(context == main ? "the context that made the changes" : "its child");
+            EXPECT_EQ(fetchNames(context, QStringLiteral("Note"), underRoot, {QStringLiteral("R")}), QStringList{QStringLiteral("N3")});
+            EXPECT_EQ(countOf(context, QStringLiteral("Note"), underRoot, {QStringLiteral("R")}), 1);
+            EXPECT_EQ(countOf(context, QStringLiteral("Annotation"), QStringLiteral("parent.parent.parent.parent == nil")), 9)
+                << "N1, N2 and N4's annotations";
+            EXPECT_EQ(fetchNames(context, QStringLiteral("Note"), QStringLiteral("parent.recordName = %@"), {QStringLiteral("E2")}),
+                      QStringList{QStringLiteral("N3")}) << "a row the stores do not match";
+            EXPECT_TRUE(fetchNames(context, QStringLiteral("Note"), QStringLiteral("parent.recordName = 'F2'"), {}).isEmpty());
+
+            FetchRequest<Note> byFolder;
+            byFolder.predicate = makePredicate(QStringLiteral("parent != nil")).value();
+            byFolder.sortDescriptors = {{QStringLiteral("parent.recordName"), true}, {QStringLiteral("recordName"), true}};
+            byFolder.fetchLimit = 2;
+            auto sorted = context->execute(byFolder);
+            ASSERT_TRUE(sorted.ok());
+            QStringList order;
+            for (const auto &note : sorted.value())
+                order << note->recordName();
+            EXPECT_EQ(order, (QStringList{QStringLiteral("N3"), QStringLiteral("N1")})) << "sorted by the unsaved name";
+        });
+    }
+    main->rollback();
+    EXPECT_EQ(fetchNames(main, QStringLiteral("Note"), underRoot, {QStringLiteral("R")}),
+              (QStringList{QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}));
+}
+
 TEST_F(FetchTest, AnObjectArgumentOfAnotherStoreOrUnsavedMatchesNoRow)
 {
     auto unsavedFolder = main->insertNewObject<Folder>();

@@ -1,5 +1,6 @@
 #include "TestModel.h"
 
+#include "platform/store/ChangeLog.h"
 #include "platform/store/SqliteStatement.h"
 
 #include <QCryptographicHash>
@@ -65,7 +66,10 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     coordinator.reset();
 
     auto grown = buildModel([](ModelBuilder &builder) {
-        builder.entity(QStringLiteral("Note")).attribute(QStringLiteral("subtitle"), AttributeType::String).defaultValue(QStringLiteral("none"));
+        builder.entity(QStringLiteral("Note"))
+            .attribute(QStringLiteral("subtitle"), AttributeType::String).defaultValue(QStringLiteral("none"))
+            .attribute(QStringLiteral("rating"), AttributeType::Integer16).defaultValue(3)
+            .attribute(QStringLiteral("remark"), AttributeType::String);
         builder.entity(QStringLiteral("Annotation")).index({QStringLiteral("type"), QStringLiteral("boundy1")});
         builder.entity(QStringLiteral("Sticker")).attribute(QStringLiteral("name"), AttributeType::String).indexed();
     }, {QStringLiteral("Sticker")});
@@ -75,7 +79,11 @@ TEST_F(StoreFileTest, AModelWithNewEntitiesAttributesAndIndexesMigratesTheFileIn
     main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
     auto notes = fetchAll<Note>(main);
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_FALSE(notes.first()->value(QStringLiteral("subtitle")).isValid()) << "old rows have no value";
+    EXPECT_EQ(notes.first()->value(QStringLiteral("subtitle")).toString(), QStringLiteral("none"))
+        << "old rows take the model's default";
+    EXPECT_EQ(notes.first()->value(QStringLiteral("rating")).toInt(), 3);
+    EXPECT_FALSE(notes.first()->value(QStringLiteral("remark")).isValid()) << "no default: nil";
+    EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = 'none' AND rating = 3")), 1) << "in SQL too";
     ASSERT_TRUE(notes.first()->setValue(QStringLiteral("subtitle"), QStringLiteral("new")).ok());
     ASSERT_TRUE(main->save().ok());
     EXPECT_EQ(countOf(main, QStringLiteral("Note"), QStringLiteral("subtitle = %@"), {QStringLiteral("new")}), 1);
@@ -226,6 +234,69 @@ TEST_F(BatchDeleteTest, DeletesMatchingRowsInSqlAndMergesTheIdsIntoNamedContexts
     FetchRequest<Setting> bad;
     bad.predicate = makePredicate(QStringLiteral("nope = 1")).value();
     EXPECT_FALSE(main->executeBatchDelete(bad, {}).ok());
+}
+
+TEST_F(BatchDeleteTest, DeleteRulesApplyAsForDeletedObjects)
+{
+    auto a = main->insertNewObject<Folder>();
+    a->setRecordName(QStringLiteral("A"));
+    auto b = main->insertNewObject<Folder>();
+    b->setRecordName(QStringLiteral("B"));
+    b->setParent(a);
+    auto note = makeNote(main, QStringLiteral("N"), 2);
+    auto emptied = note->parent();
+    note->setParent(a);
+    auto c = main->insertNewObject<Folder>();
+    c->setRecordName(QStringLiteral("C"));
+    auto label = main->insertNewObject<Label>();
+    label->setFolder(c);
+    ASSERT_TRUE(main->save().ok());
+    QList<ObjectsDidChangeNotification> changes;
+    auto observer = main->addObjectsDidChangeObserver([&](const ObjectsDidChangeNotification &n) { changes.append(n); });
+    ChangeLog log(*coordinator, cloud);
+    const qint64 beforeBatch = log.currentToken().value();
+
+    auto worker = newRoot();
+    worker->performAndWait([&] {
+        FetchRequest<Folder> request;
+        request.predicate = makePredicate(QStringLiteral("recordName = 'A'")).value();
+        auto deleted = worker->executeBatchDelete(request, {main});
+        ASSERT_TRUE(deleted.ok()) << deleted.errorMessage().toStdString();
+        EXPECT_EQ(deleted.value(), QList<ObjectID>{a->objectID()}) << "the rows the request matched";
+
+        request.predicate = makePredicate(QStringLiteral("recordName = 'C'")).value();
+        auto denied = worker->executeBatchDelete(request, {main});
+        ASSERT_FALSE(denied.ok());
+        EXPECT_EQ(denied.error().code, StoreError::Code::DeleteDenied);
+    });
+    QStringList logged;
+    const auto entries = log.entriesAfter(beforeBatch);
+    ASSERT_TRUE(entries.ok());
+    for (const ChangeLogEntry &entry : entries.value())
+        logged << QStringLiteral("%1 %2").arg(int(entry.kind)).arg(entry.entityName);
+    logged.sort();
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("2 Folder"), QStringLiteral("3 Annotation"), QStringLiteral("3 Annotation"),
+                                   QStringLiteral("3 AnnotationGroup"), QStringLiteral("3 Folder"), QStringLiteral("3 Note")}))
+        << "B updated; A, its note, group and annotations deleted; nothing of the denied batch";
+    ASSERT_TRUE(drain(main));
+    EXPECT_TRUE(a->isDeleted());
+    EXPECT_TRUE(note->isDeleted()) << "cascade: the folder's notes";
+    EXPECT_FALSE(b->isDeleted());
+    EXPECT_EQ(b->parent(), nullptr) << "nullify: the subfolder stays, without its parent";
+    EXPECT_FALSE(emptied->isDeleted());
+    EXPECT_FALSE(c->isDeleted());
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_TRUE(changes.first().updatedObjects.contains(b));
+
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        EXPECT_EQ(countOf(reader, QStringLiteral("Folder")), 3) << "B, C and the folder makeNote made";
+        EXPECT_EQ(countOf(reader, QStringLiteral("Note")), 0);
+        EXPECT_EQ(countOf(reader, QStringLiteral("AnnotationGroup")), 0);
+        EXPECT_EQ(countOf(reader, QStringLiteral("Annotation")), 0);
+        EXPECT_EQ(countOf(reader, QStringLiteral("Folder"), QStringLiteral("recordName = 'B' AND parent == nil")), 1);
+        EXPECT_EQ(countOf(reader, QStringLiteral("Label")), 1) << "the denied batch deleted nothing";
+    });
 }
 
 }  // namespace
