@@ -2,9 +2,11 @@
 
 #include "platform/store/ChangeLogWriter_p.h"
 #include "platform/store/Model.h"
-#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/SlotValues.h"
 #include "platform/store/SqliteStatement.h"
+
+#include <algorithm>
 
 namespace store {
 
@@ -30,14 +32,15 @@ Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind k
     SqliteStatement *statement = store.changeLogStatement();
     if (!statement)
         return logError(&store, store.lastError());
-    statement->bindInt64(1, static_cast<qint64>(kind));
-    statement->bindText(2, entity->name());
-    statement->bindInt64(3, primaryKey);
+    statement->bindInt64(1, store.allocateChangeToken());
+    statement->bindInt64(2, static_cast<qint64>(kind));
+    statement->bindUtf8(3, store.entityNameUtf8(entity));
+    statement->bindInt64(4, primaryKey);
     const int slot = recordNameSlot(entity);
     if (values && slot >= 0 && !values->isNil(slot))
-        statement->bindText(4, values->string(slot));
+        statement->bindText(5, values->string(slot));
     else
-        statement->bindNull(4);
+        statement->bindNull(5);
     statement->step();
     const bool failed = statement->failed();
     const QString message = statement->errorMessage();
@@ -88,30 +91,27 @@ Result<qint64> ChangeLog::currentToken() const
     if (!m_store)
         return logError(m_store, QStringLiteral("no store"));
     auto lock = m_coordinator.lockStores();
-    // The AUTOINCREMENT counter outlives trimmed entries.
-    SqliteStatement select(m_store->connection(),
-                           QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Z_CHANGELOG'"));
-    if (!select.isValid())
-        return logError(m_store, select.errorMessage());
-    const qint64 token = select.step() ? select.int64(0) : 0;
-    if (select.failed())
-        return logError(m_store, select.errorMessage());
-    return token;
+    return m_store->lastChangeToken();
 }
 
 Result<void> ChangeLog::trim(qint64 throughToken)
 {
     if (!m_store)
         return logError(m_store, QStringLiteral("no store"));
-    auto lock = m_coordinator.lockStores();
-    SqliteStatement remove(m_store->connection(), QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token <= ?"));
-    if (!remove.isValid())
-        return logError(m_store, remove.errorMessage());
-    remove.bindInt64(1, throughToken);
-    remove.step();
-    if (remove.failed())
-        return logError(m_store, remove.errorMessage());
-    return {};
+    // One transaction: the entries go and the mark that keeps their tokens from coming back is raised.
+    return PersistentStoreCoordinator::Private::of(m_coordinator).write({m_store}, [&]() -> Result<void> {
+        const qint64 mark = std::max(throughToken, m_store->trimmedChangeToken());
+        SqliteStatement remove(m_store->connection(), QStringLiteral("DELETE FROM Z_CHANGELOG WHERE token <= ?"));
+        remove.bindInt64(1, throughToken);
+        remove.step();
+        SqliteStatement raise(m_store->connection(),
+                              QStringLiteral("INSERT OR REPLACE INTO Z_METADATA (key, value) VALUES ('changelog.trimmed', ?)"));
+        raise.bindText(1, QString::number(mark));
+        raise.step();
+        if (remove.failed() || raise.failed())
+            return logError(m_store, remove.failed() ? remove.errorMessage() : raise.errorMessage());
+        return {};
+    });
 }
 
 }  // namespace store

@@ -4,6 +4,7 @@
 #include "platform/store/ManagedObject.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,7 +18,8 @@ class EntityDescription;
 // Holds the changed objects strongly. Not thread-safe: the owning context guards it with its lock.
 class ChangeTracker {
 public:
-    using Objects = std::vector<std::shared_ptr<ManagedObject>>;
+    // Chunked, so that long lists grow without being copied (a large save touches each page once).
+    using Objects = std::deque<std::shared_ptr<ManagedObject>>;
 
     explicit ChangeTracker(size_t entityCount);
 

@@ -135,6 +135,16 @@ void Private::loadUnloadedSlots(ManagedObject *object)
 
 void Private::finishSave(ContextDidSaveNotification &notification)
 {
+    if (!observers.hasDidSaveObservers()) {
+        ObjectsDidChangeNotification change;
+        change.context = &q;
+        change.insertedObjects = notification.insertedObjects;
+        change.updatedObjects = notification.updatedObjects;
+        change.deletedObjects = notification.deletedObjects;
+        change.changedKeys = notification.changedKeys;
+        postObjectsDidChange(change);
+        return;
+    }
     notification.insertedObjectIDs.reserve(notification.insertedObjects.size());
     notification.updatedObjectIDs.reserve(notification.updatedObjects.size());
     notification.deletedObjectIDs.reserve(notification.deletedObjects.size());

@@ -84,6 +84,18 @@ ContextObservers::addObjectsDidChange(std::function<void(const ObjectsDidChangeN
     return add(m_state, &State::objectsDidChange, std::move(observer));
 }
 
+bool ContextObservers::hasObservers() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return !m_state->didSave.empty() || !m_state->objectsDidChange.empty();
+}
+
+bool ContextObservers::hasDidSaveObservers() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return !m_state->didSave.empty();
+}
+
 void ContextObservers::postDidSave(const ContextDidSaveNotification &notification) const
 {
     post(m_state->mutex, m_state->didSave, notification);

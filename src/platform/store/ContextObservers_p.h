@@ -21,6 +21,10 @@ public:
     foundation::Subscription addDidSave(std::function<void(const ContextDidSaveNotification &)> observer);
     foundation::Subscription addObjectsDidChange(std::function<void(const ObjectsDidChangeNotification &)> observer);
 
+    // Whether anyone observes; a save makes its notifications only for observers.
+    bool hasObservers() const;
+    bool hasDidSaveObservers() const;
+
     void postDidSave(const ContextDidSaveNotification &notification) const;
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;
 

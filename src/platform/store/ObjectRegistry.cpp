@@ -34,13 +34,25 @@ ObjectRegistry::Entry *ObjectRegistry::findInRun(const ObjectID &id, Run **runFo
     if (!run || run->entries.empty())
         return nullptr;
     const quint64 number = numberOf(id);
+    auto found = [&](Entry &entry) -> Entry * {
+        if (entry.id != id || !entry.registration.object)
+            return nullptr;
+        if (runFound)
+            *runFound = run;
+        return &entry;
+    };
+    for (size_t near = run->lastFound; near < run->lastFound + 2 && near < run->entries.size(); ++near) {
+        if (numberOf(run->entries[near].id) == number) {
+            run->lastFound = near;
+            return found(run->entries[near]);
+        }
+    }
     const auto it = std::lower_bound(run->entries.begin(), run->entries.end(), number,
                                      [](const Entry &entry, quint64 wanted) { return numberOf(entry.id) < wanted; });
-    if (it == run->entries.end() || it->id != id || !it->registration.object)
+    if (it == run->entries.end())
         return nullptr;
-    if (runFound)
-        *runFound = run;
-    return &*it;
+    run->lastFound = static_cast<size_t>(it - run->entries.begin());
+    return found(*it);
 }
 
 const ObjectRegistry::Registration *ObjectRegistry::find(const ObjectID &id) const
@@ -53,7 +65,13 @@ const ObjectRegistry::Registration *ObjectRegistry::find(const ObjectID &id) con
 
 void ObjectRegistry::insert(const ObjectID &id, Registration registration)
 {
-    Run *run = nullptr;
+    Run *run = runFor(id, true);
+    // The common case: a number above every number of its run, so not registered there.
+    if ((run->entries.empty() || numberOf(run->entries.back().id) < numberOf(id)) && (m_hashed.isEmpty() || !m_hashed.contains(id))) {
+        run->entries.push_back(Entry{id, std::move(registration)});
+        ++m_liveInRuns;
+        return;
+    }
     if (Entry *entry = findInRun(id, &run))
         removeFromRun(*run, *entry);
     run = runFor(id, true);
@@ -105,19 +123,33 @@ void ObjectRegistry::removeFromRun(Run &run, Entry &entry)
     // they are most of the run. The entries keep their IDs, so the run stays ordered.
     // The memory goes too: a run can hold a large fetch.
     if (run.removed == static_cast<qsizetype>(run.entries.size())) {
-        std::vector<Entry>().swap(run.entries);
+        std::deque<Entry>().swap(run.entries);
         run.removed = 0;
-    } else if (run.removed > 64 && run.removed * 2 > static_cast<qsizetype>(run.entries.size())) {
+        run.lastFound = 0;
+        return;
+    }
+    // Objects mostly leave in the order they came (a save moves its new objects to permanent IDs in
+    // order): holes at the front go at once, and their chunks serve the entries coming next.
+    size_t dropped = 0;
+    while (!run.entries.empty() && !run.entries.front().registration.object) {
+        run.entries.pop_front();
+        ++dropped;
+    }
+    run.removed -= static_cast<qsizetype>(dropped);
+    run.lastFound = run.lastFound > dropped ? run.lastFound - dropped : 0;
+    if (run.removed > 64 && run.removed * 2 > static_cast<qsizetype>(run.entries.size())) {
         std::erase_if(run.entries, [](const Entry &each) { return !each.registration.object; });
         run.entries.shrink_to_fit();
         run.removed = 0;
+        run.lastFound = 0;
     }
 }
 
 void ObjectRegistry::reserve(const ObjectID &like, qsizetype count)
 {
-    Run *run = runFor(like, true);
-    run->entries.reserve(run->entries.size() - static_cast<size_t>(run->removed) + static_cast<size_t>(count));
+    // Runs grow in chunks; only the run itself is made now.
+    runFor(like, true);
+    Q_UNUSED(count);
 }
 
 void ObjectRegistry::clear()

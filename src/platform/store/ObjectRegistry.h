@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -60,8 +61,9 @@ private:
     struct Run {
         const EntityDescription *entity = nullptr;
         const PersistentStore *store = nullptr;
-        std::vector<Entry> entries;
+        std::deque<Entry> entries;  // chunked: a run of a large save grows without being copied
         qsizetype removed = 0;
+        size_t lastFound = 0;  // where the previous look-up ended: saves and fetches go through IDs in order
     };
     Run *runFor(const ObjectID &id, bool create);
     // The live entry of the ID, or null.

@@ -176,6 +176,8 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     store->m_holds.assign(entities.size(), false);
     store->m_nextKey.assign(entities.size(), 1);
     store->m_entityStatements.resize(entities.size());
+    for (const auto &entity : entities)
+        store->m_entityNamesUtf8.push_back(entity->name().toUtf8());
     for (const QString &name : store->m_model->entityNames(configuration))
         store->m_holds[store->m_model->entity(name)->index()] = true;
 
@@ -269,7 +271,7 @@ Result<void> PersistentStore::migrate()
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_REDO (txid INTEGER, target TEXT, operations BLOB, "
                        "PRIMARY KEY (txid, target))"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS Z_APPLIED (txid INTEGER PRIMARY KEY)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_CHANGELOG (token INTEGER PRIMARY KEY AUTOINCREMENT, "
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Z_CHANGELOG (token INTEGER PRIMARY KEY, "
                        "kind INTEGER NOT NULL, entity TEXT NOT NULL, pk INTEGER NOT NULL, recordName TEXT)"),
         QStringLiteral("INSERT OR IGNORE INTO Z_METADATA (key, value) VALUES ('%1', '%2')")
             .arg(QLatin1String(kFormatKey), QLatin1String(kFormatValue)),
@@ -363,6 +365,7 @@ Result<void> PersistentStore::migrate()
 
 void PersistentStore::refreshPrimaryKeys()
 {
+    m_nextChangeToken = std::max(m_nextChangeToken, lastChangeToken() + 1);
     for (const auto &entity : m_model->entities()) {
         if (!m_holds[entity->index()])
             continue;
@@ -564,10 +567,28 @@ SqliteStatement *PersistentStore::selectByKeyStatement(const EntityDescription *
                                .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
 }
 
+const QByteArray &PersistentStore::entityNameUtf8(const EntityDescription *entity) const
+{
+    return m_entityNamesUtf8[entity->index()];
+}
+
 SqliteStatement *PersistentStore::changeLogStatement()
 {
-    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (kind, entity, pk, recordName) "
-                                                             "VALUES (?, ?, ?, ?)"));
+    return entityStatement(m_changeLogInsert, QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName) "
+                                                             "VALUES (?, ?, ?, ?, ?)"));
+}
+
+qint64 PersistentStore::lastChangeToken() const
+{
+    SqliteStatement newest(m_db, QStringLiteral("SELECT MAX(token) FROM Z_CHANGELOG"));
+    const qint64 written = newest.step() ? newest.int64(0) : 0;
+    return std::max(written, trimmedChangeToken());
+}
+
+qint64 PersistentStore::trimmedChangeToken() const
+{
+    SqliteStatement trimmed(m_db, QStringLiteral("SELECT value FROM Z_METADATA WHERE key = 'changelog.trimmed'"));
+    return trimmed.step() ? trimmed.text(0).toLongLong() : 0;
 }
 
 qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)

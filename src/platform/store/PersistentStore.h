@@ -74,8 +74,15 @@ public:
     SqliteStatement *deleteStatement(const EntityDescription *entity);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
-    // Parameters: kind, entity name, Z_PK, record name (see ChangeLog.h).
+    // Parameters: token, kind, entity name, Z_PK, record name (see ChangeLog.h).
     SqliteStatement *changeLogStatement();
+    // Tokens increase with every entry and are never reused: the next comes from a counter kept above the
+    // newest entry and above the highest token ever trimmed (Z_METADATA "changelog.trimmed").
+    qint64 allocateChangeToken() { return m_nextChangeToken++; }
+    qint64 lastChangeToken() const;
+    qint64 trimmedChangeToken() const;
+    // The entity's name in UTF-8, for binding.
+    const QByteArray &entityNameUtf8(const EntityDescription *entity) const;
 
     // The next unused primary key of the entity's table.
     qint64 allocatePrimaryKey(const EntityDescription *entity);
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<Schema> m_schema;
     std::vector<bool> m_holds;
     std::vector<qint64> m_nextKey;
+    qint64 m_nextChangeToken = 1;
     StatementRecorder *m_recorder = nullptr;
     QHash<QString, std::shared_ptr<SqliteStatement>> m_statements;
     struct EntityStatements {
@@ -116,6 +124,7 @@ private:
     };
     std::vector<EntityStatements> m_entityStatements;
     std::unique_ptr<SqliteStatement> m_changeLogInsert;
+    std::vector<QByteArray> m_entityNamesUtf8;
 };
 
 }  // namespace store

@@ -302,11 +302,13 @@ void SlotValues::copySlot(int slot, const SlotValues &from)
         return;
     }
     switch (kind(slot)) {
+    // Copied, then moved in: Qt's copy assignment is out of line, and ThreadSanitizer, not seeing its
+    // reference counting, takes the release of text shared with another thread's objects for a race.
     case SlotKind::String:
-        *at<QString>(slot) = from.string(slot);
+        *at<QString>(slot) = QString(from.string(slot));
         break;
     case SlotKind::Binary:
-        *at<QByteArray>(slot) = from.binary(slot);
+        *at<QByteArray>(slot) = QByteArray(from.binary(slot));
         break;
     case SlotKind::ObjectId:
         *at<ObjectID>(slot) = *from.at<ObjectID>(slot);

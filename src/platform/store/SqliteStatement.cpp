@@ -3,6 +3,7 @@
 #include "platform/store/SlotValues.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -31,7 +32,7 @@ SqliteStatement::~SqliteStatement()
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db), m_sql(std::move(other.m_sql)), m_recorder(other.m_recorder),
       m_statement(std::exchange(other.m_statement, nullptr)), m_error(std::move(other.m_error)),
-      m_failed(other.m_failed)
+      m_failed(other.m_failed), m_utf8(std::move(other.m_utf8))
 {
 }
 
@@ -45,6 +46,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
         m_statement = std::exchange(other.m_statement, nullptr);
         m_error = std::move(other.m_error);
         m_failed = other.m_failed;
+        m_utf8 = std::move(other.m_utf8);
     }
     return *this;
 }
@@ -81,7 +83,32 @@ void SqliteStatement::bindText(int position, const QString &text)
 {
     if (m_recorder && *m_recorder)
         record(position, QVariant::fromValue(text));
-    sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+    // Short text goes in as UTF-8, the file's encoding, through a buffer the statement keeps per
+    // position, so that SQLite neither converts nor allocates; long text is bound as it is.
+    constexpr qsizetype kBufferedLength = 4096;
+    if (text.size() > kBufferedLength) {
+        sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+        return;
+    }
+    // Sized once: the buffers of other positions may be bound already (short text lives inside them).
+    if (m_utf8.empty())
+        m_utf8.resize(static_cast<size_t>(sqlite3_bind_parameter_count(m_statement)) + 1);
+    if (position >= static_cast<int>(m_utf8.size())) {
+        sqlite3_bind_text16(m_statement, position, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+        return;
+    }
+    std::string &buffer = m_utf8[position];
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    buffer.resize(static_cast<size_t>(encoder.requiredSpace(text.size())));
+    const char *end = encoder.appendToBuffer(buffer.data(), text);
+    sqlite3_bind_text(m_statement, position, buffer.data(), static_cast<int>(end - buffer.data()), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindUtf8(int position, const QByteArray &utf8)
+{
+    if (m_recorder && *m_recorder)
+        record(position, QVariant::fromValue(QString::fromUtf8(utf8)));
+    sqlite3_bind_text(m_statement, position, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
 }
 
 void SqliteStatement::bindBlob(int position, const QByteArray &bytes)

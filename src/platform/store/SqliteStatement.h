@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,6 +43,8 @@ public:
     void bindInt64(int position, qint64 value);
     void bindDouble(int position, double value);
     void bindText(int position, const QString &text);
+    // Text already in UTF-8, bound by reference like bindText.
+    void bindUtf8(int position, const QByteArray &utf8);
     void bindBlob(int position, const QByteArray &bytes);
     // A storage value (qint64, double, QString, QByteArray or nil) as the SQL compiler produces them.
     void bindStorageValue(int position, const QVariant &value);
@@ -75,6 +80,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QString m_error;
     bool m_failed = false;
+    std::vector<std::string> m_utf8;  // per binding position: the text last bound there, in UTF-8
 };
 
 // Runs SQL without results; returns an error message or an empty string.

@@ -79,10 +79,15 @@ Result<void> StoreSave::plan()
         if (touched.contains(store))
             m_stores << store;
     }
-    m_insertedIDs.resize(changes.inserted().size());
+    m_insertedKeys.resize(changes.inserted().size());
     m_newVersions.assign(changes.updated().size(), 0);
     m_vanished.assign(changes.updated().size(), false);
     return {};
+}
+
+ObjectID StoreSave::insertedID(size_t index) const
+{
+    return ObjectID::permanent(internals(d.changes.inserted()[index]).entity, m_insertedStores[index], m_insertedKeys[index]);
 }
 
 ObjectID StoreSave::permanentFor(const ObjectID &temporary)
@@ -94,7 +99,7 @@ ObjectID StoreSave::permanentFor(const ObjectID &temporary)
     if (!registration || internals(registration->object).state != State::Inserted)
         return ObjectID();
     m_lastTemporary = temporary;
-    m_lastPermanent = m_insertedIDs[internals(registration->object).changeIndex];
+    m_lastPermanent = insertedID(static_cast<size_t>(internals(registration->object).changeIndex));
     return m_lastPermanent;
 }
 
@@ -139,13 +144,11 @@ Result<void> StoreSave::writeInserts()
     for (size_t i = 0; i < inserted.size(); ++i) {
         const auto &state = internals(inserted[i]);
         PersistentStore *store = m_insertedStores[i];
-        m_insertedIDs[i] = state.id.isTemporaryID()
-                               ? ObjectID::permanent(state.entity, store, store->allocatePrimaryKey(state.entity))
-                               : state.id;
+        m_insertedKeys[i] = state.id.isTemporaryID() ? store->allocatePrimaryKey(state.entity) : state.id.primaryKey();
     }
     for (size_t i = 0; i < inserted.size(); ++i) {
         const auto &state = internals(inserted[i]);
-        const ObjectID &id = m_insertedIDs[i];
+        const ObjectID id = insertedID(i);
         SqliteStatement *statement = id.persistentStore()->insertStatement(state.entity);
         if (!statement)
             return makeError(StoreError::Code::SqlFailed, id.persistentStore()->lastError());
@@ -271,7 +274,7 @@ void StoreSave::finish()
         // Children may hold the objects under their temporary IDs: the pairs go to them too.
         for (size_t i = 0; i < inserted.size(); ++i) {
             if (internals(inserted[i]).id.isTemporaryID())
-                permanentIDs->insert(internals(inserted[i]).id, m_insertedIDs[i]);
+                permanentIDs->insert(internals(inserted[i]).id, insertedID(i));
         }
         IDHandOver(d).apply(*permanentIDs, false);
     } else {
@@ -281,7 +284,7 @@ void StoreSave::finish()
         for (size_t i = 0; i < inserted.size(); ++i) {
             if (!internals(inserted[i]).id.isTemporaryID())
                 continue;
-            const ObjectID &id = m_insertedIDs[i];
+            const ObjectID id = insertedID(i);
             auto run = std::find_if(runs.rbegin(), runs.rend(), [&id](const auto &each) {
                 return each.first.entity() == id.entity() && each.first.persistentStore() == id.persistentStore();
             });
@@ -296,8 +299,9 @@ void StoreSave::finish()
             auto &state = internals(inserted[i]);
             if (!state.id.isTemporaryID())
                 continue;
-            d.objects.rekey(state.id, m_insertedIDs[i]);
-            state.id = m_insertedIDs[i];
+            const ObjectID id = insertedID(i);
+            d.objects.rekey(state.id, id);
+            state.id = id;
         }
     }
     for (const Resolved &entry : m_resolved) {
@@ -341,12 +345,14 @@ void StoreSave::finish()
         d.objects.detach(object.get());
         changes->deleted.push_back(state.id);
     }
-    notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(taken.inserted.begin()),
-                                                                         std::make_move_iterator(taken.inserted.end()));
-    notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(taken.updated.begin()),
-                                                                        std::make_move_iterator(taken.updated.end()));
-    notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(std::make_move_iterator(taken.deleted.begin()),
-                                                                        std::make_move_iterator(taken.deleted.end()));
+    if (d.observers.hasObservers()) {
+        notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(
+            std::make_move_iterator(taken.inserted.begin()), std::make_move_iterator(taken.inserted.end()));
+        notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(
+            std::make_move_iterator(taken.updated.begin()), std::make_move_iterator(taken.updated.end()));
+        notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(
+            std::make_move_iterator(taken.deleted.begin()), std::make_move_iterator(taken.deleted.end()));
+    }
     // Handed over before this context's lock goes: fetches below lock the chain up to here before they
     // read the new rows (IDHandOver.cpp (6)).
     d.inbox->postToDescendants(permanentIDs);

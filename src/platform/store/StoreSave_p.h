@@ -42,12 +42,14 @@ private:
                            const SlotValues &values);
     // The permanent ID an object inserted in this save takes, or an invalid ID.
     ObjectID permanentFor(const ObjectID &temporary);
+    ObjectID insertedID(size_t index) const;
     void finish();
 
     ManagedObjectContext::Private &d;
     MergePolicy m_policy = MergePolicy::Error;
     std::vector<PersistentStore *> m_insertedStores;  // by position in the inserted list
-    std::vector<ObjectID> m_insertedIDs;              // by position in the inserted list
+    // By position in the inserted list: the primary key each takes in its store (of m_insertedStores).
+    std::vector<qint64> m_insertedKeys;
     QList<PersistentStore *> m_stores;                // touched, in the coordinator's order
     std::vector<qint64> m_newVersions;                // by position in the updated list
     std::vector<bool> m_vanished;                     // by position in the updated list

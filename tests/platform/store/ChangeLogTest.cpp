@@ -114,9 +114,18 @@ TEST_F(ChangeLogTest, ASaveAcrossStoresLogsInEachAndTrimmingKeepsLaterTokens)
     EXPECT_EQ(currentToken(cloud), first + 3);
     ASSERT_TRUE(log.trim(currentToken(cloud)).ok());
     EXPECT_TRUE(entries(cloud).isEmpty());
+    EXPECT_EQ(currentToken(cloud), first + 3) << "trimming keeps the newest token";
+
+    // Reopened, the file still remembers the trimmed tokens.
+    main.reset();
+    coordinator.reset();
+    coordinator = openCoordinator();
+    cloud = coordinator->persistentStore(QStringLiteral("Cloud"));
+    main = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, coordinator);
+    EXPECT_EQ(currentToken(cloud), first + 3);
     makeNote(main, QStringLiteral("AfterTrim"));
     ASSERT_TRUE(main->save().ok());
-    auto fresh = log.entriesAfter(0);
+    auto fresh = ChangeLog(*coordinator, cloud).entriesAfter(0);
     ASSERT_TRUE(fresh.ok());
     ASSERT_FALSE(fresh.value().isEmpty());
     EXPECT_GT(fresh.value().first().token, first + 3) << "tokens are never reused";
