@@ -10,6 +10,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/EventLoopWaits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,23 +102,9 @@ public:
 
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::usleep(200);
-        }
-        return true;
+        return testsupport::spinUntil(done, timeoutMs);
     }
-    static void spinFor(int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    static void spinFor(int ms) { testsupport::spinFor(ms); }
 
     // Saves through the common entry and waits for the completion (and for the counter to come down).
     persistence::Result<void> saveAndWait(const std::shared_ptr<store::ManagedObjectContext> &context,
