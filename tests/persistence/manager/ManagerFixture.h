@@ -10,7 +10,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "support/EventLoopWaits.h"
+#include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,9 +102,9 @@ public:
 
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     {
-        return testsupport::spinUntil(done, timeoutMs);
+        return test::spinUntil(done, std::chrono::milliseconds(timeoutMs));
     }
-    static void spinFor(int ms) { testsupport::spinFor(ms); }
+    static void spinFor(int ms) { test::spinFor(std::chrono::milliseconds(ms)); }
 
     // Saves through the common entry and waits for the completion (and for the counter to come down).
     persistence::Result<void> saveAndWait(const std::shared_ptr<store::ManagedObjectContext> &context,

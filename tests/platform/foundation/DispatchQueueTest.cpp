@@ -1,6 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 
-#include "WaitHelpers.h"
+#include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

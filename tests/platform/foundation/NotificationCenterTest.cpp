@@ -2,7 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 
-#include "WaitHelpers.h"
+#include "support/WaitHelpers.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/foundation/OperationQueue.h"
 
-#include "WaitHelpers.h"
+#include "support/WaitHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include "WaitHelpers.h"
+#include "support/WaitHelpers.h"
 
 #include <QCborMap>
 #include <QCborValue>

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <chrono>
@@ -33,6 +34,15 @@ bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs the main thread's event loop for `duration`.
+inline void spinFor(std::chrono::milliseconds duration)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < duration.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 }  // namespace test
