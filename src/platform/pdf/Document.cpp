@@ -1,4 +1,5 @@
 #include "platform/pdf/Document.h"
+#include "platform/pdf/DocumentImpl_p.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -114,28 +115,6 @@ QTransform PageGeometry::uprightTransform() const
     }
 }
 
-struct Document::Impl {
-    QByteArray bytes;  // qpdf reads from this buffer for the life of the QPDF object
-    QPDF qpdf;
-    std::vector<QPDFPageObjectHelper> pages;
-    QStringList warnings;
-
-    Impl()
-    {
-        qpdf.setSuppressWarnings(true);
-        // Objects copied out of this document carry their stream data with them, so a copy never
-        // depends on this document staying alive.
-        qpdf.setImmediateCopyFrom(true);
-    }
-
-    void collectWarnings()
-    {
-        for (const QPDFExc &warning : qpdf.getWarnings())
-            warnings << QString::fromStdString(warning.what());
-    }
-
-    void reloadPages() { pages = QPDFPageDocumentHelper(qpdf).getAllPages(); }
-};
 
 Document::Document(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
 {

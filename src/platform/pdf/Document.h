@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/pdf/Annotation.h"
 #include "platform/pdf/Result.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 #include <QTransform>
 
 #include <memory>
+#include <vector>
 
 namespace pdf {
 
@@ -89,6 +92,30 @@ public:
         bool allowsFormFieldEntry = true;
     };
     Permissions permissions() const;
+
+    // Annotations (AnnotationReading.cpp).
+    // The annotations of page pageIndex in /Annots order, each with its indexOnPage. Entries that are
+    // not dictionaries are skipped; an annotation whose /Rect is missing, not finite, inverted beyond
+    // repair or absurdly large is still listed (so it can be left alone) with an empty rect.
+    Result<std::vector<Annotation>> annotations(int pageIndex) const;
+    // Removes the annotations at the given /Annots positions of page pageIndex (and, for widgets, their
+    // fields from the interactive form). Positions out of range are ignored.
+    Result<void> removeAnnotations(int pageIndex, const std::vector<int> &indicesOnPage);
+    // The normal appearance of one annotation drawn alone into a transparent picture of its rect at
+    // scale, or RenderFailed when it has none; InvalidArgument when the picture would exceed
+    // maximumPixels.
+    Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
+                                              qint64 maximumPixels) const;
+
+    // Annotations (AnnotationWriting.cpp).
+    // Adds the annotation to page pageIndex with an appearance stream (appearanceDrawing, or a plain
+    // one made for the kind); widgets also join the document's interactive form.
+    Result<void> addAnnotation(int pageIndex, const Annotation &annotation);
+
+    // Page overlays (PageOverlay.cpp).
+    // Draws the only page of the one-page PDF drawing over page pageIndex as a form XObject (vectors
+    // stay vectors), its media box mapped onto the page as shown (displayedMediaSize at the origin).
+    Result<void> overlayPage(int pageIndex, const QByteArray &drawing);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;

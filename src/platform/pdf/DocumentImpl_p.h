@@ -1,0 +1,42 @@
+#pragma once
+
+// The qpdf state behind a Document, shared by the source files that implement its parts
+// (pages, annotation reading and writing, page overlays). Not part of the library's interface.
+
+#include "platform/pdf/Document.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <QStringList>
+
+#include <vector>
+
+namespace pdf {
+
+struct Document::Impl {
+    QByteArray bytes;  // qpdf reads from this buffer for the life of the QPDF object
+    QPDF qpdf;
+    std::vector<QPDFPageObjectHelper> pages;
+    QStringList warnings;
+
+    Impl()
+    {
+        qpdf.setSuppressWarnings(true);
+        // Objects copied out of this document carry their stream data with them, so a copy never
+        // depends on this document staying alive.
+        qpdf.setImmediateCopyFrom(true);
+    }
+
+    void collectWarnings()
+    {
+        for (const QPDFExc &warning : qpdf.getWarnings())
+            warnings << QString::fromStdString(warning.what());
+    }
+
+    void reloadPages() { pages = QPDFPageDocumentHelper(qpdf).getAllPages(); }
+};
+
+}  // namespace pdf
