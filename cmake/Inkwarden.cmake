@@ -145,6 +145,20 @@ function(inkwarden_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# A command-line tool of tools/ (built by INKWARDEN_TOOLS builds; listed for the layer check always).
+function(inkwarden_tool name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT INKWARDEN_TOOLS)
+    _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+  target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endfunction()
+
 # ---- The layer manifest (build/layers.txt) read by scripts/check-layers ----
 #
 # One record a line, fields separated by tabs:

@@ -141,6 +141,8 @@ std::optional<QByteArray> withRebuiltTrailer(const QByteArray &bytes)
 
 Result<Document> Document::fromBytes(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return Error{Error::Code::Damaged, QStringLiteral("The file is empty.")};
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
     try {
@@ -158,6 +160,9 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
                 return retried;
             }
         }
+        // Readers accept the header anywhere in the first kilobyte; without one the file is something else.
+        if (error.code == Error::Code::Damaged && !bytes.left(1024).contains("%PDF-"))
+            return Error{Error::Code::Damaged, QStringLiteral("The file is not a PDF document.")};
         return error;
     }
     impl->collectWarnings();

@@ -181,6 +181,8 @@ TEST(PageOperations, DamagedInputGivesClearErrorsNeverACrash)
         EXPECT_EQ(document.error().code, c.code);
         EXPECT_FALSE(document.error().message.isEmpty());
     }
+    EXPECT_EQ(pdf::Document::fromBytes(QByteArray()).error().message, "The file is empty.");
+    EXPECT_EQ(pdf::Document::fromBytes("hello world").error().message, "The file is not a PDF document.");
     pdf::Result<pdf::Document> loop = pdf::Document::fromBytes(fixtures::makePageTreeLoopPdf());
     if (!loop.ok()) {
         EXPECT_TRUE(loop.error().message.contains("refers back to itself")) << loop.error().message.toStdString();

@@ -1,0 +1,34 @@
+// corpus_check FILE: takes one PDF through what a user does with it, in a fresh store: import into a
+// new note (pages into slices), draw page 1 of the note, and the further stages of CorpusStages.
+// Exit status: 0 when every stage went through, 3 when the file was refused cleanly (the reason on
+// stderr), anything else is a fault. scripts/corpus runs it once per file with a time limit.
+#include "CorpusStages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // Drawing text and pictures needs a GUI application; no display is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corpus_check FILE\n");
+        return 2;
+    }
+    QFile file(QString::fromLocal8Bit(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
+        return 3;
+    }
+    const corpus::Outcome outcome = corpus::runStages(file.readAll());
+    if (outcome.refused) {
+        std::fprintf(stderr, "refused at %s: %s\n", qPrintable(outcome.stage), qPrintable(outcome.message));
+        return 3;
+    }
+    std::printf("ok: %s\n", qPrintable(outcome.message));
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "CorpusStages.h"
+
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+
+namespace corpus {
+
+namespace {
+
+using namespace persistence;
+
+Outcome refusal(const QString &stage, const QString &message)
+{
+    return {true, stage, message};
+}
+
+Outcome refusal(const QString &stage, const pdf::Error &error)
+{
+    return refusal(stage, error.message);
+}
+
+// Page 1 of bytes drawn as the note shows it; a page the renderer cannot draw is shown as a
+// placeholder, which is not a refusal.
+std::optional<pdf::Error> drawFirstPage(const pdf::Document &document, const QByteArray &bytes)
+{
+    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+    if (!renderer)
+        return renderer.error();
+    if (renderer.value().pageCount() == 0)
+        return std::nullopt;
+    pdf::RenderLimits limits;
+    limits.budget = std::chrono::milliseconds(8000);
+    // At most 2000 pixels across, as a window or a thumbnail would show it.
+    double scale = 1;
+    if (pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(0)) {
+        const QSizeF points = geometry.value().cropBox.size();
+        scale = std::min(1.0, 2000 / std::max({points.width(), points.height(), 1.0}));
+    }
+    pdf::Result<QImage> picture = renderer.value().render(0, scale, pdf::PageBox::Crop, limits);
+    if (!picture && picture.error().code != pdf::Error::Code::PageUnreadable)
+        return picture.error();
+    return std::nullopt;
+}
+
+}  // namespace
+
+Outcome runStages(const QByteArray &bytes)
+{
+    pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(bytes);
+    if (!opened)
+        return refusal(QStringLiteral("open"), opened.error());
+    const pdf::Document &document = opened.value();
+
+    QTemporaryDir folder;
+    auto created = PersistenceManager::create(folder.path(), {});
+    if (!created)
+        return refusal(QStringLiteral("store"), created.errorMessage());
+    std::shared_ptr<PersistenceManager> manager = created.value();
+    store::ManagedObjectContext &context = *manager->mainThreadManagedObjectContext();
+    NotePDFStorage storage(manager->factories());
+
+    std::shared_ptr<Note> note = manager->factories().createNote(nullptr, context, false);
+    note->setIsNotebook(false);
+    if (pdf::Result<void> saved = storage.savePDFDocument(*note, document, 0, true); !saved)
+        return refusal(QStringLiteral("import"), saved.error());
+    if (auto saved = context.save(); !saved)
+        return refusal(QStringLiteral("save"), saved.error().message);
+
+    pdf::Result<pdf::Document> assembled = storage.pdfDocument(*note);
+    if (!assembled)
+        return refusal(QStringLiteral("assemble"), assembled.error());
+    if (assembled.value().pageCount() != document.pageCount())
+        return refusal(QStringLiteral("assemble"),
+                       QStringLiteral("the note has %1 pages, the file %2")
+                           .arg(assembled.value().pageCount())
+                           .arg(document.pageCount()));
+    pdf::Result<QByteArray> assembledBytes = assembled.value().toBytes();
+    if (!assembledBytes)
+        return refusal(QStringLiteral("assemble"), assembledBytes.error());
+    if (std::optional<pdf::Error> drawn = drawFirstPage(assembled.value(), assembledBytes.value()))
+        return refusal(QStringLiteral("draw page 1"), *drawn);
+
+    return {false, QStringLiteral("done"), QStringLiteral("%1 pages").arg(document.pageCount())};
+}
+
+}  // namespace corpus

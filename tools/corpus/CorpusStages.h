@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace corpus {
+
+// How far a file got. A refusal is a clean error (a damaged or encrypted file, a page that cannot be
+// drawn) with the stage it happened in; anything worse never returns.
+struct Outcome {
+    bool refused = false;
+    QString stage;
+    QString message;  // the refusal's reason, or a short summary of what went through
+};
+
+Outcome runStages(const QByteArray &bytes);
+
+}  // namespace corpus
