@@ -106,9 +106,12 @@ public:
     // /Annots array of its own, so pages sharing one keep theirs. Positions out of range are ignored.
     Result<void> removeAnnotations(int pageIndex, const std::vector<int> &indicesOnPage);
     // The normal appearance of one annotation drawn alone into a transparent picture of its rect at
-    // scale, or RenderFailed when it has none; InvalidArgument when the picture would exceed
-    // maximumPixels.
-    // The picture is drawn from a one-page copy holding only the appearance, within a time budget.
+    // scale (devicePixelRatio = scale), in page space as stored (the page's rotation not applied), its
+    // /Matrix and /BBox fitted to the rect as PDF viewers place appearances. RenderFailed when it has no
+    // appearance or no area; InvalidArgument when the picture would exceed maximumPixels (decided from
+    // the numbers, before anything is allocated), for a scale that is not finite and positive, or when
+    // there is no such annotation; Damaged when the appearance does not decode. Drawn from a one-page
+    // copy holding only the appearance, within a time budget.
     Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
                                               qint64 maximumPixels) const;
     // A one-page PDF whose empty page (page pageIndex's media box) holds only a copy of the annotation

@@ -289,3 +289,24 @@ TEST_F(ImportFixture, LeavesAnAnnotationWholeWhenOneOfItsPiecesIsDeclined)
     for (const auto &object : context->insertedObjects())
         EXPECT_FALSE(std::dynamic_pointer_cast<persistence::Annotation>(object)) << "the declined record was deleted";
 }
+
+TEST_F(ImportFixture, TakesOverWhatItCanFromDamagedFiles)
+{
+    const QByteArray whole = everyKindPdf();
+    const qsizetype step = std::max<qsizetype>(1, whole.size() / 20);
+    int imported = 0;
+    for (qsizetype at = 0; at < whole.size(); at += step) {
+        QByteArray bytes = whole;
+        bytes.replace(at, 5, "/>>[(");
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+        if (!document)
+            continue;
+        for (int page = 0; page < document.value().pageCount(); ++page) {
+            pdf::Result<PageImport> result = importPageAnnotations(document.value(), page, {0, 0}, note, *context,
+                                                                   *factories, false);
+            if (result)
+                imported += int(result.value().records.size());
+        }
+    }
+    EXPECT_GT(imported, 0);
+}

@@ -476,3 +476,53 @@ TEST(AnnotationReading, CopiesOneWidgetWithItsFieldOntoAnEmptyPage)
     EXPECT_FALSE(bytes.value().contains("0 0 1 1 re f")) << "the source page's content stays behind";
     EXPECT_EQ(document.singleAnnotationBytes(0, 5).error().code, pdf::Error::Code::InvalidArgument);
 }
+
+TEST(AnnotationReading, FailsCleanlyOnTruncatedAndOverwrittenFiles)
+{
+    AnnotatedPdf pdf({QRectF(0, 0, 200, 200), QRectF(0, 0, 200, 200)});
+    const std::string page1 = std::to_string(pdf.page(1).getObjectID()) + " 0 R";
+    QPDFObjectHandle parent = pdf.indirect("<< /T (group) /FT /Btn /Ff 49152 /DA (/Helv 9 Tf 0 g) >>");
+    QPDFObjectHandle kid = pdf.annotate(0, "<< /Subtype /Widget /Rect [0 0 20 20] /AS /On >>");
+    kid.replaceKey("/Parent", parent);
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{kid}));
+    pdf.addField(parent);
+    AnnotatedPdf::setNormalAppearance(kid, pdf.blueForm(20, 20));
+    pdf.annotate(0, pdf.indirect(QPDFObjectHandle::parse(
+                        &pdf.pdf(), "<< /Subtype /Link /Rect [0 50 80 70] /A << /S /GoTo /D [" + page1 +
+                                        " /XYZ 1 2 0] >> /QuadPoints [0 70 80 70 0 50 80 50] >>")));
+    pdf.annotate(0, "<< /Subtype /Ink /Rect [0 0 100 100] /InkList [[1 2 3 4 5 6]] /BS << /W 2 >> >>");
+    AnnotatedPdf::setNormalAppearance(pdf.annotate(0, "<< /Subtype /Stamp /Rect [100 100 140 140] >>"),
+                                      pdf.blueForm(40, 40));
+    pdf.annotate(1, "<< /Subtype /FreeText /Rect [0 0 50 20] /DA (/Helv 12 Tf 1 0 0 rg) /Contents (t) >>");
+    const QByteArray whole = pdf.bytes();
+
+    int opened = 0;
+    const qsizetype step = std::max<qsizetype>(1, whole.size() / 80);
+    for (qsizetype at = 0; at < whole.size(); at += step) {
+        for (const bool truncate : {true, false}) {
+            QByteArray bytes = whole;
+            if (truncate)
+                bytes.truncate(at);
+            else
+                bytes.replace(at, 6, "]>>(/[");
+            pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+            if (!document)
+                continue;
+            ++opened;
+            pdf::Document &d = document.value();
+            for (int page = 0; page < d.pageCount(); ++page) {
+                const pdf::Result<std::vector<pdf::Annotation>> annotations = d.annotations(page);
+                if (!annotations)
+                    continue;
+                for (const pdf::Annotation &a : annotations.value()) {
+                    EXPECT_TRUE(a.rect.isNull() || (std::isfinite(a.rect.width()) && a.rect.width() >= 0));
+                    (void)d.renderAnnotationAppearance(page, a.indexOnPage, 1, 1 << 20);
+                    (void)d.singleAnnotationBytes(page, a.indexOnPage);
+                }
+                (void)d.removeAnnotations(page, {0, 2});
+            }
+            (void)d.toBytes();
+        }
+    }
+    EXPECT_GT(opened, 0);
+}
