@@ -1,5 +1,6 @@
 #include "CorpusStages.h"
 
+#include "annotations/pdf/PageAnnotationImport.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -52,6 +53,31 @@ std::optional<pdf::Error> drawFirstPage(const pdf::Document &document, const QBy
     return std::nullopt;
 }
 
+// Every page's annotations taken over into records of the note; the number of records, or nothing
+// when a page's annotations cannot be read.
+std::optional<int> importAnnotations(pdf::Document &document, const std::shared_ptr<Note> &note,
+                                     store::ManagedObjectContext &context, EntityFactories &factories)
+{
+    std::vector<QSizeF> sizes;
+    double widest = 0;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(i);
+        sizes.push_back(geometry ? geometry.value().displayedMediaSize() : QSizeF());
+        widest = std::max(widest, sizes.back().width());
+    }
+    int records = 0;
+    double top = 0;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const annotations::NotePagePlacement placement{top, (sizes[size_t(i)].width() - widest) / 2};
+        auto imported = annotations::importPageAnnotations(document, i, placement, note, context, factories, false);
+        if (!imported)
+            return std::nullopt;
+        records += int(imported.value().records.size());
+        top += sizes[size_t(i)].height();
+    }
+    return records;
+}
+
 }  // namespace
 
 Outcome runStages(const QByteArray &bytes)
@@ -59,7 +85,7 @@ Outcome runStages(const QByteArray &bytes)
     pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(bytes);
     if (!opened)
         return refusal(QStringLiteral("open"), opened.error());
-    const pdf::Document &document = opened.value();
+    pdf::Document &document = opened.value();
 
     QTemporaryDir folder;
     auto created = PersistenceManager::create(folder.path(), {});
@@ -71,6 +97,10 @@ Outcome runStages(const QByteArray &bytes)
 
     std::shared_ptr<Note> note = manager->factories().createNote(nullptr, context, false);
     note->setIsNotebook(false);
+    // The annotations become records and leave the pages, as the PDF import of a window does.
+    std::optional<int> records = importAnnotations(document, note, context, manager->factories());
+    if (!records)
+        return refusal(QStringLiteral("annotations"), QStringLiteral("a page's annotations cannot be read"));
     if (pdf::Result<void> saved = storage.savePDFDocument(*note, document, 0, true); !saved)
         return refusal(QStringLiteral("import"), saved.error());
     if (auto saved = context.save(); !saved)
@@ -90,7 +120,8 @@ Outcome runStages(const QByteArray &bytes)
     if (std::optional<pdf::Error> drawn = drawFirstPage(assembled.value(), assembledBytes.value()))
         return refusal(QStringLiteral("draw page 1"), *drawn);
 
-    return {false, QStringLiteral("done"), QStringLiteral("%1 pages").arg(document.pageCount())};
+    return {false, QStringLiteral("done"),
+            QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records)};
 }
 
 }  // namespace corpus
