@@ -1,6 +1,7 @@
 #include "annotations/layers/FormWidgetItem.h"
 
 #include "annotations/layers/FormWidgetDelegate.h"
+#include "annotations/layers/RecordAccess.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/ui/SymbolIcons.h"
@@ -35,10 +36,16 @@ bool FormWidgetItem::updateFromAnnotation()
     const auto record = m_delegate->widgetAnnotation();
     if (!record)
         return false;
-    const auto token = record->imagetoken();
-    if (m_hasApplied && m_appliedToken == token)
+    bool same = false;
+    std::optional<QString> token;
+    performOnRecordQueue(*record, [&] {
+        token = record->imagetoken();
+        same = m_hasApplied && m_appliedToken == token;
+        if (!same)
+            m_look = formFieldLook(*record);
+    });
+    if (same)
         return false;
-    m_look = formFieldLook(*record);
     m_hasApplied = true;
     m_appliedToken = token;
     lookChanged();

@@ -86,21 +86,19 @@ QSizeF FreeTextBoxItem::fittingSize(double width) const
     return copy->size();
 }
 
-bool FreeTextBoxItem::isEditing() const
-{
-    return textInteractionFlags() & Qt::TextEditable;
-}
-
 void FreeTextBoxItem::beginEditing()
 {
+    m_editing = true;
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setFocus(Qt::OtherFocusReason);
 }
 
 void FreeTextBoxItem::endEditing()
 {
-    if (!isEditing())
+    // Switching interaction off takes the focus away, which ends editing again: once is enough.
+    if (!m_editing)
         return;
+    m_editing = false;
     if (m_temp1 || m_temp) {
         m_temp = m_temp1 = false;
         if (needSaveCallback)
@@ -125,7 +123,9 @@ void FreeTextBoxItem::focusOutEvent(QFocusEvent *event)
 
 void FreeTextBoxItem::documentWillReport(int position, int, int added)
 {
-    if (m_settingText)
+    // Only the user changes the text, and only while editing; relayouts and text set by the owner
+    // are not reported.
+    if (m_settingText || !isEditing())
         return;
     const QString all = document()->toPlainText();
     const QString typed = all.mid(position, added);
@@ -137,7 +137,7 @@ void FreeTextBoxItem::documentWillReport(int position, int, int added)
 
 void FreeTextBoxItem::documentChanged()
 {
-    if (m_settingText)
+    if (m_settingText || !isEditing())
         return;
     if (!m_lineCount)
         m_lineCount = m_lastLineCount;

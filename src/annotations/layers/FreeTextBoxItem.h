@@ -47,7 +47,7 @@ public:
     QSizeF naturalSize() const;
     QSizeF fittingSize(double width) const;
 
-    bool isEditing() const;
+    bool isEditing() const { return m_editing; }
     void beginEditing();
     // Ends editing as losing the focus does.
     void endEditing();
@@ -60,6 +60,7 @@ private:
     void documentChanged();
 
     bool m_settingText = false;
+    bool m_editing = false;
     bool m_temp = false;   // a blank or line break was typed: store at once
     bool m_temp1 = false;  // changes not yet stored
     std::optional<int> m_lineCount;
