@@ -88,6 +88,14 @@ IAnnotLayer::IAnnotLayer(LayerEnvironment environment) : m_environment(environme
 
 IAnnotLayer::~IAnnotLayer()
 {
+    // A view losing its focus while it goes must not report to this object any more.
+    if (FreeTextBoxItem *box = freeTextBox()) {
+        box->changedCallback = nullptr;
+        box->needSaveCallback = nullptr;
+        box->endEditingCallback = nullptr;
+    }
+    if (auto *field = dynamic_cast<FormWidgetItem *>(m_view.data()))
+        field->setDelegate(nullptr);
     // Items the scene already deleted are simply gone.
     delete m_backlayer.data();
     delete m_layer.data();

@@ -89,7 +89,18 @@ public:
         return view;
     }
 
+    std::unique_ptr<QGraphicsWidget> makeVideoView(const std::shared_ptr<persistence::Annotation> &) override
+    {
+        if (!offersVideo)
+            return nullptr;
+        auto view = std::make_unique<QGraphicsWidget>();
+        lastVideo = view.get();
+        return view;
+    }
+
     QString note;
+    bool offersVideo = false;
+    QGraphicsWidget *lastVideo = nullptr;
     std::shared_ptr<store::ManagedObjectContext> background;
     std::optional<persistence::ViewState> scroll;
     std::optional<QPainterPath> mask;

@@ -6,6 +6,7 @@
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/LayerGeometry.h"
 #include "annotations/layers/ShapeLayerItem.h"
+#include "annotations/layers/StampLayerItem.h"
 #include "annotations/layers/TiledImageItem.h"
 #include "platform/text/AttributedString.h"
 
@@ -231,4 +232,42 @@ TEST_F(LayerSetupTest, AFormFieldResizedInAnotherContextGetsAFittingFontOnce)
         EXPECT_EQ(moving->fontSize(), size) << "same size: not asked again";
         EXPECT_EQ(moving->imagetoken(), token) << "and not redrawn";
     });
+}
+
+TEST_F(LayerSetupTest, AVideoShowsTheOverlaysViewUnscaledOrNothing)
+{
+    auto video = annotation(kinds::YoutubeVideo, {50, 60, 320, 180});
+    video->setScalex(3);
+    IAnnotLayer without(environment());
+    EXPECT_TRUE(without.attachMediaOrCoverView(video, false, 1));
+    EXPECT_EQ(without.view(), nullptr) << "no view offered: the record shows nothing";
+    EXPECT_EQ(without.layer(), nullptr);
+
+    host.offersVideo = true;
+    IAnnotLayer with(environment());
+    ASSERT_TRUE(with.attachMediaOrCoverView(video, false, 1));
+    ASSERT_NE(host.lastVideo, nullptr);
+    EXPECT_EQ(with.view(), host.lastVideo);
+    EXPECT_EQ(with.view()->size(), QSizeF(320, 180));
+    const QPointF origin = with.view()->mapToScene(QPointF(0, 0));
+    EXPECT_NEAR(origin.x(), 50, 1e-4);
+    EXPECT_NEAR(origin.y(), 60, 1e-4);
+    EXPECT_EQ(with.layer(), nullptr);
+}
+
+TEST_F(LayerSetupTest, ReloadRebuildsOnlyKindsWithDrawnContent)
+{
+    auto stamp = annotation(kinds::CustomStamp, {0, 0, 80, 30});
+    stamp->setCaption(QStringLiteral("first"));
+    IAnnotLayer layer(environment());
+    ASSERT_TRUE(layer.attachMediaOrCoverView(stamp, false, 1));
+    auto *item = dynamic_cast<StampLayerItem *>(layer.layer());
+    ASSERT_NE(item, nullptr);
+    stamp->setCaption(QStringLiteral("second"));
+    stamp->setBoundx1(40);
+    layer.reload(true, false);
+    EXPECT_EQ(item->pos(), QPointF(40, 0)) << "placed again";
+    EXPECT_EQ(item->shownCaption(), QStringLiteral("FIRST")) << "custom stamps are not rebuilt by a reload";
+    layer.buildVectorLayer(true, false);
+    EXPECT_EQ(item->shownCaption(), QStringLiteral("SECOND"));
 }
