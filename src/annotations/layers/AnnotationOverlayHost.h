@@ -58,12 +58,13 @@ public:
 
     // The views of flash cards and video links, which other parts of the editor own. Null when the
     // overlay has none to offer: the record then shows no view. The layer object owns what it gets.
-    virtual std::unique_ptr<FlashCardView> makeFlashCardView(
-        const std::shared_ptr<persistence::AnnotationGroup> &group)
+    virtual std::unique_ptr<FlashCardView>
+    makeFlashCardView(const std::shared_ptr<persistence::AnnotationGroup> &group)
     {
         return nullptr;
     }
-    virtual std::unique_ptr<QGraphicsWidget> makeVideoView(const std::shared_ptr<persistence::Annotation> &video)
+    virtual std::unique_ptr<QGraphicsWidget>
+    makeVideoView(const std::shared_ptr<persistence::Annotation> &video)
     {
         return nullptr;
     }

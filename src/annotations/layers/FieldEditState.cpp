@@ -12,19 +12,19 @@ FieldEditState::FieldEditState(QString text, int maximumLength, bool multiline)
 
 bool FieldEditState::insert(const QString &typed)
 {
-    QString piece = typed;
-    piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    piece.replace(QChar(u'\r'), QChar(u'\n'));
-    piece.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    QString accepted = typed;
+    accepted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    accepted.replace(QChar(u'\r'), QChar(u'\n'));
+    accepted.replace(QChar::ParagraphSeparator, QChar(u'\n'));
     if (!m_multiline)
-        piece.replace(QChar(u'\n'), QChar(u' '));
-    piece.remove(QChar(u'\t'));
+        accepted.replace(QChar(u'\n'), QChar(u' '));
+    accepted.remove(QChar(u'\t'));
     if (m_maximumLength > 0)
-        piece.truncate(std::max<qsizetype>(0, m_maximumLength - m_text.size()));
-    if (piece.isEmpty())
+        accepted.truncate(std::max<qsizetype>(0, m_maximumLength - m_text.size()));
+    if (accepted.isEmpty())
         return false;
-    m_text.insert(m_cursor, piece);
-    m_cursor += int(piece.size());
+    m_text.insert(m_cursor, accepted);
+    m_cursor += int(accepted.size());
     return true;
 }
 

@@ -64,10 +64,11 @@ void FormChoiceItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (!presenter || m_look.choices.isEmpty())
         return;
     QPointer<FormChoiceItem> self(this);
-    presenter->presentChoices(m_look.choices, m_look.value, sceneBoundingRect(), [self](const QString &chosen) {
-        if (self)
-            self->choose(chosen);
-    });
+    presenter->presentChoices(m_look.choices, m_look.value, sceneBoundingRect(),
+                              [self](const QString &chosen) {
+                                  if (self)
+                                      self->choose(chosen);
+                              });
 }
 
 void FormChoiceItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -92,8 +93,8 @@ void FormChoiceItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
     }
     const double k = 0.8 * s;
     painter->setPen(m_look.textColor);
-    painter->drawText(QRectF(2, R.center().y() - t / 2, R.width() - k - 4, t), int(m_look.alignment | Qt::AlignVCenter),
-                      m_look.value);
+    painter->drawText(QRectF(2, R.center().y() - t / 2, R.width() - k - 4, t),
+                      int(m_look.alignment | Qt::AlignVCenter), m_look.value);
     QPainterPath triangle;
     triangle.moveTo(R.right() - 0.75 * k, R.center().y() - k / 4);
     triangle.lineTo(R.right() - k / 4, R.center().y() - k / 4);

@@ -34,7 +34,8 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
 {
     FormFieldLook look;
     look.fontName = a.fontName();
-    look.font = forms::fieldFont(a.fontName(), a.fontSize() ? std::optional<double>(*a.fontSize()) : std::nullopt);
+    look.font =
+        forms::fieldFont(a.fontName(), a.fontSize() ? std::optional<double>(*a.fontSize()) : std::nullopt);
     look.fontSize = look.font.pointSizeF();
     if (const auto color = a.color())
         look.textColor = persistence::colorFromString(*color).value_or(Qt::black);

@@ -39,7 +39,8 @@ void FormTextFieldItem::commit()
     update();
     if (text == m_look.value || !delegate())
         return;
-    const auto token = delegate()->formTextWidgetDidChange(delegate()->widgetAnnotation(), text, m_look.fontSize);
+    const auto token =
+        delegate()->formTextWidgetDidChange(delegate()->widgetAnnotation(), text, m_look.fontSize);
     if (!token)
         return;
     applyToken(*token);
@@ -191,7 +192,8 @@ void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         const double cell = F.width() / n;
         painter->setPen(QPen(QColor(160, 160, 160), 0.5));
         for (int i = 1; i < n; ++i)
-            painter->drawLine(QPointF(F.left() + i * cell, F.top()), QPointF(F.left() + i * cell, F.bottom()));
+            painter->drawLine(QPointF(F.left() + i * cell, F.top()),
+                              QPointF(F.left() + i * cell, F.bottom()));
         painter->setPen(m_look.textColor);
         for (int i = 0; i < n && i < shown.size(); ++i)
             painter->drawText(QRectF(F.left() + cell * i, caretY - d / 2, cell, t),
@@ -199,9 +201,11 @@ void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         caretX = F.left() + cell * std::min(m_edit.cursor(), std::max(0, n - 1)) + cell / 2;
     } else if (m_look.isMultiline) {
         const double inset = 0.2 * s;
-        painter->drawText(F.adjusted(inset, inset, -inset, -inset), int(m_look.alignment) | Qt::TextWordWrap, shown);
+        painter->drawText(F.adjusted(inset, inset, -inset, -inset), int(m_look.alignment) | Qt::TextWordWrap,
+                          shown);
         caretY = F.top() + inset;
-        caretX = F.left() + inset + metrics.horizontalAdvance(shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
+        caretX = F.left() + inset +
+                 metrics.horizontalAdvance(shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
     } else {
         const QRectF line(F.left() + 2, caretY - d / 2, F.width() - 4, t);
         painter->drawText(line, int(m_look.alignment | Qt::AlignTop), shown);

@@ -25,8 +25,9 @@ QString noteRecordNameOf(const Annotation &a)
 
 // The shared steps of every save: a new context, a new token, the write on the record found there, and
 // the save with an undo entry.
-QString writeValue(persistence::PersistenceManager &manager, const store::ObjectID &id,
-                   const std::function<void(Annotation &, store::ManagedObjectContext &, const QString &)> &write)
+QString
+writeValue(persistence::PersistenceManager &manager, const store::ObjectID &id,
+           const std::function<void(Annotation &, store::ManagedObjectContext &, const QString &)> &write)
 {
     auto context = newLayerWriteContext(manager);
     const QString token = foundation::newUuidString();
@@ -40,7 +41,9 @@ QString writeValue(persistence::PersistenceManager &manager, const store::Object
 
 }  // namespace
 
-FormValueWriter::FormValueWriter(persistence::PersistenceManager &manager) : m_manager(manager) {}
+FormValueWriter::FormValueWriter(persistence::PersistenceManager &manager) : m_manager(manager)
+{
+}
 
 std::optional<QString> FormValueWriter::toggleButton(const Annotation &button)
 {
@@ -53,24 +56,26 @@ std::optional<QString> FormValueWriter::toggleButton(const Annotation &button)
     });
     if (unchanged)
         return std::nullopt;
-    return writeValue(m_manager, id, [](Annotation &record, store::ManagedObjectContext &context, const QString &token) {
-        if (record.widgetControlType() == 1) {
-            const QVariantList arguments{noteRecordNameOf(record), kinds::Widget,
-                                         record.fieldName().value_or(QStringLiteral("NIL"))};
-            const auto group = persistence::fetchObjects<Annotation>(
-                persistence::predicateFor(
-                    QStringLiteral("parent.parent.recordName = %@ AND type = %@ AND fieldName = %@"), arguments),
-                context);
-            for (const auto &other : group) {
-                other->setButtonWidgetState(0);
-                other->setImagetoken(token);
+    return writeValue(
+        m_manager, id, [](Annotation &record, store::ManagedObjectContext &context, const QString &token) {
+            if (record.widgetControlType() == 1) {
+                const QVariantList arguments{noteRecordNameOf(record), kinds::Widget,
+                                             record.fieldName().value_or(QStringLiteral("NIL"))};
+                const auto group = persistence::fetchObjects<Annotation>(
+                    persistence::predicateFor(
+                        QStringLiteral("parent.parent.recordName = %@ AND type = %@ AND fieldName = %@"),
+                        arguments),
+                    context);
+                for (const auto &other : group) {
+                    other->setButtonWidgetState(0);
+                    other->setImagetoken(token);
+                }
+                record.setButtonWidgetState(1);
+            } else {
+                record.setButtonWidgetState(record.buttonWidgetState() == 1 ? 0 : 1);
             }
-            record.setButtonWidgetState(1);
-        } else {
-            record.setButtonWidgetState(record.buttonWidgetState() == 1 ? 0 : 1);
-        }
-        record.setImagetoken(token);
-    });
+            record.setImagetoken(token);
+        });
 }
 
 std::optional<QString> FormValueWriter::chooseValue(const Annotation &field, const QString &value)
@@ -83,13 +88,15 @@ std::optional<QString> FormValueWriter::chooseValue(const Annotation &field, con
     });
     if (unchanged)
         return std::nullopt;
-    return writeValue(m_manager, id, [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
-        record.setWidgetStringValue(value);
-        record.setImagetoken(token);
-    });
+    return writeValue(m_manager, id,
+                      [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
+                          record.setWidgetStringValue(value);
+                          record.setImagetoken(token);
+                      });
 }
 
-std::optional<QString> FormValueWriter::changeText(const Annotation &field, const QString &text, double fontSize)
+std::optional<QString> FormValueWriter::changeText(const Annotation &field, const QString &text,
+                                                   double fontSize)
 {
     store::ObjectID id;
     bool unchanged = false;
@@ -99,11 +106,12 @@ std::optional<QString> FormValueWriter::changeText(const Annotation &field, cons
     });
     if (unchanged)
         return std::nullopt;
-    return writeValue(m_manager, id, [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
-        record.setWidgetStringValue(text);
-        record.setImagetoken(token);
-        record.setFontSize(float(fontSize));
-    });
+    return writeValue(m_manager, id,
+                      [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
+                          record.setWidgetStringValue(text);
+                          record.setImagetoken(token);
+                          record.setFontSize(float(fontSize));
+                      });
 }
 
 }  // namespace annotations

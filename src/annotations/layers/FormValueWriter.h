@@ -28,7 +28,8 @@ public:
     std::optional<QString> toggleButton(const persistence::Annotation &button);
     std::optional<QString> chooseValue(const persistence::Annotation &field, const QString &value);
     // The text and the font size the view shows it in.
-    std::optional<QString> changeText(const persistence::Annotation &field, const QString &text, double fontSize);
+    std::optional<QString> changeText(const persistence::Annotation &field, const QString &text,
+                                      double fontSize);
 
 private:
     persistence::PersistenceManager &m_manager;

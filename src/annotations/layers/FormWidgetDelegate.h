@@ -23,12 +23,15 @@ public:
     // The record the view shows.
     virtual std::shared_ptr<persistence::Annotation> widgetAnnotation() const = 0;
     // Each returns the token of the stored change, or nothing when nothing was stored.
-    virtual std::optional<QString> formButtonWidgetDidToggle(const std::shared_ptr<persistence::Annotation> &record,
-                                                             QGraphicsItem *button) = 0;
-    virtual std::optional<QString> formChoiceWidgetDidChange(const std::shared_ptr<persistence::Annotation> &record,
-                                                             const QString &value) = 0;
-    virtual std::optional<QString> formTextWidgetDidChange(const std::shared_ptr<persistence::Annotation> &record,
-                                                           const QString &text, double fontSize) = 0;
+    virtual std::optional<QString>
+    formButtonWidgetDidToggle(const std::shared_ptr<persistence::Annotation> &record,
+                              QGraphicsItem *button) = 0;
+    virtual std::optional<QString>
+    formChoiceWidgetDidChange(const std::shared_ptr<persistence::Annotation> &record,
+                              const QString &value) = 0;
+    virtual std::optional<QString>
+    formTextWidgetDidChange(const std::shared_ptr<persistence::Annotation> &record, const QString &text,
+                            double fontSize) = 0;
     // Whether the record is selected in the overlay (a click on it then belongs to the selection).
     virtual bool askFloatingViewDelegate() = 0;
     // Tab and Shift-Tab in a text field.

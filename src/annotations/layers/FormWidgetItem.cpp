@@ -27,7 +27,9 @@ QString buttonSymbol(int control, std::optional<int> boxStyle)
 
 }  // namespace
 
-FormWidgetItem::FormWidgetItem(QGraphicsItem *parent) : QGraphicsWidget(parent) {}
+FormWidgetItem::FormWidgetItem(QGraphicsItem *parent) : QGraphicsWidget(parent)
+{
+}
 
 bool FormWidgetItem::updateFromAnnotation()
 {
@@ -83,7 +85,8 @@ void FormWidgetButtonItem::paint(QPainter *painter, const QStyleOptionGraphicsIt
         const auto layout = forms::buttonWidgetLayout(m_look.caption, m_look.fontName, m_look.fontSize,
                                                       m_look.locationOfText, R.size());
         painter->setPen(m_look.textColor);
-        painter->drawText(layout.caption, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextDontClip, m_look.caption);
+        painter->drawText(layout.caption, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextDontClip,
+                          m_look.caption);
         const QRectF box = layout.box.adjusted(1, 1, -1, -1);
         painter->setBrush(m_look.background);
         painter->setPen(QPen(m_look.border ? QColor(Qt::black) : QColor(128, 128, 128), 1));

@@ -17,8 +17,9 @@ FreeTextBoxItem::FreeTextBoxItem(QGraphicsItem *parent) : QGraphicsTextItem(pare
 {
     document()->setDocumentMargin(textboxes::freeTextBoxPadding);
     setTextInteractionFlags(Qt::NoTextInteraction);
-    QObject::connect(document(), &QTextDocument::contentsChange, this,
-                     [this](int position, int removed, int added) { documentWillReport(position, removed, added); });
+    QObject::connect(
+        document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { documentWillReport(position, removed, added); });
     QObject::connect(document(), &QTextDocument::contentsChanged, this, [this] { documentChanged(); });
     m_lastLineCount = laidOutLineCount();
 }
@@ -154,7 +155,8 @@ void FreeTextBoxItem::documentChanged()
     }
 }
 
-FreeTextHostItem::FreeTextHostItem(QGraphicsItem *parent) : QGraphicsWidget(parent), m_box(new FreeTextBoxItem(this))
+FreeTextHostItem::FreeTextHostItem(QGraphicsItem *parent)
+    : QGraphicsWidget(parent), m_box(new FreeTextBoxItem(this))
 {
     m_box->setPos(0, 0);
 }

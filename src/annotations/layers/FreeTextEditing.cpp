@@ -47,7 +47,9 @@ std::optional<QFont> typingFont(const std::optional<QString> &fontName, std::opt
 
 }  // namespace
 
-FreeTextEditing::FreeTextEditing(IAnnotLayer &owner) : m_owner(owner) {}
+FreeTextEditing::FreeTextEditing(IAnnotLayer &owner) : m_owner(owner)
+{
+}
 
 FreeTextHostItem *FreeTextEditing::makeView()
 {
@@ -83,7 +85,8 @@ void FreeTextEditing::refresh()
         box->setAttributedText(stored);
     m_owner.setIgnoreOnceForTextContent(false);
     if (stored.isEmpty()) {
-        const QColor textColor = color ? persistence::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
+        const QColor textColor =
+            color ? persistence::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
         box->setTypingAttributes(typingFont(fontName, fontSize), textColor);
     }
     host->setBackgroundColor(overlay ? persistence::colorFromString(*overlay).value_or(Qt::transparent)

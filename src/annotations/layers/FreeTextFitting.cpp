@@ -8,7 +8,8 @@
 namespace annotations {
 
 std::optional<QSizeF> fittingTextBoxSize(int lineCount, const QRectF &frame, double degrees,
-                                         const TextBoxMeasure &measure, const std::optional<QPainterPath> &pageMask)
+                                         const TextBoxMeasure &measure,
+                                         const std::optional<QPainterPath> &pageMask)
 {
     if (lineCount < 2) {
         const double w = measure.natural.width();
@@ -16,7 +17,8 @@ std::optional<QSizeF> fittingTextBoxSize(int lineCount, const QRectF &frame, dou
         if (w <= frame.width() + 0.1 && std::abs(h - frame.height()) <= 0.5)
             return std::nullopt;
         const auto corners = persistence::rotatedRectCorners(frame.x(), frame.y(), w, h, float(degrees), 0);
-        const bool leavesPages = pageMask && !(pageMask->contains(corners[1]) && pageMask->contains(corners[2]));
+        const bool leavesPages =
+            pageMask && !(pageMask->contains(corners[1]) && pageMask->contains(corners[2]));
         if (!leavesPages)
             return QSizeF(std::max(frame.width(), w), h);
     }

@@ -23,7 +23,8 @@ struct TextBoxMeasure {
 // as for boxes of several lines, it keeps the frame's width and takes the fitted height (at least 10),
 // when that differs from the box's height by more than 0.1.
 std::optional<QSizeF> fittingTextBoxSize(int lineCount, const QRectF &frame, double degrees,
-                                         const TextBoxMeasure &measure, const std::optional<QPainterPath> &pageMask);
+                                         const TextBoxMeasure &measure,
+                                         const std::optional<QPainterPath> &pageMask);
 
 // The height a box set up with its text takes: max(10, measured); nothing when it is within 0.1 of the
 // stored height.

@@ -73,8 +73,8 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 
 bool isRebuiltKind(const QString &type)
 {
-    return type == kinds::Ink || type == kinds::BeautyInk || shapeAnnotationTypes().contains(type)
-           || type == kinds::Stamp || type == kinds::Widget;
+    return type == kinds::Ink || type == kinds::BeautyInk || shapeAnnotationTypes().contains(type) ||
+           type == kinds::Stamp || type == kinds::Widget;
 }
 
 }  // namespace
@@ -189,7 +189,8 @@ void IAnnotLayer::buildForKind(bool async, double scale)
                     done();
                     return;
                 }
-                performOnRecordQueue(*record, [&] { m_environment.tileCutter->makeImageTiles(*record, done); });
+                performOnRecordQueue(*record,
+                                     [&] { m_environment.tileCutter->makeImageTiles(*record, done); });
             };
         }
         source.thumbnail = [this] { return thumbnailImage(); };
@@ -327,9 +328,11 @@ void IAnnotLayer::update(bool animated)
     if (type == kinds::Widget && m_environment.persistence) {
         const auto record = asAnnotation(m_annotation);
         const bool inMainContext =
-            record && record->managedObjectContext() == m_environment.persistence->mainThreadManagedObjectContext().get();
-        if (record && !inMainContext
-            && (!m_prevBound || m_prevBound->width() != bound.width() || m_prevBound->height() != bound.height())) {
+            record && record->managedObjectContext() ==
+                          m_environment.persistence->mainThreadManagedObjectContext().get();
+        if (record && !inMainContext &&
+            (!m_prevBound || m_prevBound->width() != bound.width() ||
+             m_prevBound->height() != bound.height())) {
             performOnRecordQueue(*record, [&] {
                 if (const auto size = widgetFittingFontSize(*record, false)) {
                     record->setFontSize(float(*size));
@@ -409,14 +412,16 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
         const quint64 generation = shapeLayer->nextContentGeneration();
         if (async) {
             QPointer<ShapeLayerItem> target(shapeLayer);
-            QThreadPool::globalInstance()->start([target, bytes = *drawpaths, color, keepInkPath, generation]() mutable {
-                auto outline = beautyInkOutline(bytes);
-                foundation::DispatchQueue::main().async(
-                    [target = std::move(target), outline = std::move(outline), color, keepInkPath, generation] {
+            QThreadPool::globalInstance()->start(
+                [target, bytes = *drawpaths, color, keepInkPath, generation]() mutable {
+                    auto outline = beautyInkOutline(bytes);
+                    foundation::DispatchQueue::main().async([target = std::move(target),
+                                                             outline = std::move(outline), color, keepInkPath,
+                                                             generation] {
                         if (target && target->contentGeneration() == generation)
                             applyBeautyInkContent(*target, outline, color, keepInkPath);
                     });
-            });
+                });
             return;
         }
         applyBeautyInkContent(*shapeLayer, beautyInkOutline(*drawpaths), color, keepInkPath);
@@ -516,7 +521,8 @@ QImage IAnnotLayer::thumbnailImage()
     performOnRecordQueue(*record, [&] { snapshot = imageTileSnapshot(*record); });
     if (!snapshot)
         return {};
-    const bool fromFiles = m_environment.tileCache && m_environment.tileCache->hasCurrentImageTiles(*snapshot);
+    const bool fromFiles =
+        m_environment.tileCache && m_environment.tileCache->hasCurrentImageTiles(*snapshot);
     const QString key = snapshot->token + (fromFiles ? QStringLiteral("|files") : QString());
     if (key == m_thumbnailToken && !m_thumbnail.isNull())
         return m_thumbnail;

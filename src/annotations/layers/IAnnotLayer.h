@@ -96,10 +96,11 @@ public:
     // Shows the part of a drawn stroke ("/BeautyInk") drawn by `time` during a replay: the index of the
     // last point shown, −1 when none (the layer is then empty); the layer is left alone when the index
     // equals `previousIndex`. 0 for other records.
-    int showInkProgress(const QList<float> &timestamps, const QList<ink::LinePoint> &points, int previousIndex,
-                        double time);
+    int showInkProgress(const QList<float> &timestamps, const QList<ink::LinePoint> &points,
+                        int previousIndex, double time);
     // The font size that fits a form field's content to its view's size; see WidgetFontFitting.h.
-    std::optional<double> widgetFittingFontSize(const persistence::Annotation &annotation, bool onlyShrink) const;
+    std::optional<double> widgetFittingFontSize(const persistence::Annotation &annotation,
+                                                bool onlyShrink) const;
 
     // The picture of an image record: the cached thumbnail file while the tiles are current, else the
     // stored thumbnail or image; decoded once per picture token.

@@ -23,7 +23,8 @@ QPainterPath partialInkOutline(const QList<ink::LinePoint> &points, int lastInde
 {
     if (lastIndex < 0 || points.isEmpty())
         return {};
-    const auto outline = ink::outlineListFromPoints(points.mid(0, std::min<qsizetype>(lastIndex + 1, points.size())));
+    const auto outline =
+        ink::outlineListFromPoints(points.mid(0, std::min<qsizetype>(lastIndex + 1, points.size())));
     return ink::bezierPathFromOutlineList(outline).value_or(QPainterPath());
 }
 

@@ -22,10 +22,10 @@ struct LayerPlacement {
 // through its anchor at its own origin, the view through a centre placed where the rectangle's centre
 // lands after the turn.
 struct LayerGeometry {
-    QRectF layerBounds;        // (0, 0, w / sx, h / sy): the unscaled content
-    QPointF layerPosition;     // where the layer's origin goes
+    QRectF layerBounds;         // (0, 0, w / sx, h / sy): the unscaled content
+    QPointF layerPosition;      // where the layer's origin goes
     QTransform layerTransform;  // rotation by the angle, after scaling by (sx, sy)
-    QRectF viewBounds;         // (0, 0, w, h)
+    QRectF viewBounds;          // (0, 0, w, h)
     QPointF viewCenter;
     QTransform viewTransform;  // rotation by the angle
     QPointF viewPosition;      // where the view's origin goes so that its centre lands on viewCenter

@@ -10,7 +10,9 @@ static void initLayerPictures()
 
 namespace annotations {
 
-LayerItem::LayerItem(QGraphicsItem *parent) : QGraphicsObject(parent) {}
+LayerItem::LayerItem(QGraphicsItem *parent) : QGraphicsObject(parent)
+{
+}
 
 void LayerItem::setLayerBounds(const QRectF &bounds)
 {
@@ -21,7 +23,9 @@ void LayerItem::setLayerBounds(const QRectF &bounds)
     layerBoundsChanged();
 }
 
-PlainLayerItem::PlainLayerItem(QGraphicsItem *parent) : LayerItem(parent) {}
+PlainLayerItem::PlainLayerItem(QGraphicsItem *parent) : LayerItem(parent)
+{
+}
 
 void PlainLayerItem::setPicture(const QImage &picture)
 {

@@ -10,8 +10,8 @@ LayerKind layerKind(const LayerKindInput &input)
     if (!input.type || markupAnnotationTypes().contains(*input.type))
         return LayerKind::None;
     const QString &type = *input.type;
-    if (type == kinds::Ink || type == kinds::BeautyInk
-        || (shapeAnnotationTypes().contains(type) && input.hasShapeModel))
+    if (type == kinds::Ink || type == kinds::BeautyInk ||
+        (shapeAnnotationTypes().contains(type) && input.hasShapeModel))
         return LayerKind::Vector;
     if (type == kinds::Stamp)
         return LayerKind::Image;

@@ -9,7 +9,8 @@ LinkOpening linkOpening(const QUrl &url)
     if (!url.isValid() || url.scheme().isEmpty())
         return LinkOpening::Refuse;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
         return LinkOpening::Open;
     return LinkOpening::Ask;
 }

@@ -18,7 +18,8 @@ ObjectHyperlinks::ObjectHyperlinks(AnnotationOverlayHost &host, persistence::Per
 {
 }
 
-void ObjectHyperlinks::showLinkMenu(const std::shared_ptr<Annotation> &annotation, std::function<void()> selectObject)
+void ObjectHyperlinks::showLinkMenu(const std::shared_ptr<Annotation> &annotation,
+                                    std::function<void()> selectObject)
 {
     OverlayPresenter *presenter = m_host.presenter();
     if (!annotation || !presenter)
@@ -48,7 +49,8 @@ void ObjectHyperlinks::showLinkMenu(const std::shared_ptr<Annotation> &annotatio
     presenter->presentActionSheet(sheet);
 }
 
-void ObjectHyperlinks::presentPrompt(const std::shared_ptr<Annotation> &annotation, const QString &text, bool edit)
+void ObjectHyperlinks::presentPrompt(const std::shared_ptr<Annotation> &annotation, const QString &text,
+                                     bool edit)
 {
     OverlayPresenter *presenter = m_host.presenter();
     if (!annotation || !presenter)
@@ -89,7 +91,8 @@ void ObjectHyperlinks::saveHyperlink(const QString &typed, const std::shared_ptr
     store(annotation, linkAddress(typed));
 }
 
-void ObjectHyperlinks::saveEditedHyperlink(const QString &typed, const std::shared_ptr<Annotation> &annotation)
+void ObjectHyperlinks::saveEditedHyperlink(const QString &typed,
+                                           const std::shared_ptr<Annotation> &annotation)
 {
     OverlayPresenter *presenter = m_host.presenter();
     if (typed.isEmpty()) {
@@ -147,7 +150,8 @@ void ObjectHyperlinks::removeLink(const std::shared_ptr<Annotation> &annotation)
     store(annotation, std::nullopt);
 }
 
-void ObjectHyperlinks::store(const std::shared_ptr<Annotation> &annotation, const std::optional<QString> &address)
+void ObjectHyperlinks::store(const std::shared_ptr<Annotation> &annotation,
+                             const std::optional<QString> &address)
 {
     if (!annotation)
         return;

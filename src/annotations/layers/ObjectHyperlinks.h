@@ -42,7 +42,8 @@ public:
 
     // The action sheet of a linked object: its address as message, then "Open Link", the copy and edit
     // items, "Select Object" (runs `selectObject`), "Remove Link" and "Cancel".
-    void showLinkMenu(const std::shared_ptr<persistence::Annotation> &annotation, std::function<void()> selectObject);
+    void showLinkMenu(const std::shared_ptr<persistence::Annotation> &annotation,
+                      std::function<void()> selectObject);
     // The prompt for a new link (empty field, placeholder "URL").
     void promptForHyperlink(const std::shared_ptr<persistence::Annotation> &annotation);
     // The prompt holding the current address.
@@ -50,7 +51,8 @@ public:
     // "OK" of the new-link prompt: an empty text is refused, anything else stored.
     void saveHyperlink(const QString &typed, const std::shared_ptr<persistence::Annotation> &annotation);
     // "OK" of the edit prompt: an empty text or one that is no URL is refused.
-    void saveEditedHyperlink(const QString &typed, const std::shared_ptr<persistence::Annotation> &annotation);
+    void saveEditedHyperlink(const QString &typed,
+                             const std::shared_ptr<persistence::Annotation> &annotation);
     // Opens the stored address: web and mail addresses at once, any other scheme only after the user
     // agreed; an address that is no URL, or that the desktop cannot open, gives "Cannot open url " and
     // the address as stored.
@@ -59,8 +61,10 @@ public:
     void removeLink(const std::shared_ptr<persistence::Annotation> &annotation);
 
 private:
-    void store(const std::shared_ptr<persistence::Annotation> &annotation, const std::optional<QString> &address);
-    void presentPrompt(const std::shared_ptr<persistence::Annotation> &annotation, const QString &text, bool edit);
+    void store(const std::shared_ptr<persistence::Annotation> &annotation,
+               const std::optional<QString> &address);
+    void presentPrompt(const std::shared_ptr<persistence::Annotation> &annotation, const QString &text,
+                       bool edit);
     void showCannotOpen(const QString &stored);
 
     AnnotationOverlayHost &m_host;

@@ -4,7 +4,9 @@
 
 namespace annotations {
 
-ShapeLayerItem::ShapeLayerItem(QGraphicsItem *parent) : LayerItem(parent) {}
+ShapeLayerItem::ShapeLayerItem(QGraphicsItem *parent) : LayerItem(parent)
+{
+}
 
 void ShapeLayerItem::setPath(const std::optional<QPainterPath> &path)
 {

@@ -7,7 +7,9 @@
 
 namespace annotations {
 
-StampLayerItem::StampLayerItem(QGraphicsItem *parent) : LayerItem(parent) {}
+StampLayerItem::StampLayerItem(QGraphicsItem *parent) : LayerItem(parent)
+{
+}
 
 void StampLayerItem::drawStamp(const std::optional<QString> &caption, const std::optional<QColor> &color,
                                std::optional<bool> capitalized, std::optional<int> boxStyle, const QRectF &,
@@ -20,7 +22,8 @@ void StampLayerItem::drawStamp(const std::optional<QString> &caption, const std:
     m_color = color.value_or(forms::defaultStampColor());
     m_boxStyle = boxStyle;
     m_fontSize = fontSize;
-    const auto stamp = forms::makeStampPath(caption ? std::optional<QString>(m_caption) : std::nullopt, boxStyle, capitalized, std::nullopt, fontSize);
+    const auto stamp = forms::makeStampPath(caption ? std::optional<QString>(m_caption) : std::nullopt,
+                                            boxStyle, capitalized, std::nullopt, fontSize);
     m_path = stamp.path;
     m_lineWidth = stamp.lineWidth;
     update();
@@ -28,7 +31,8 @@ void StampLayerItem::drawStamp(const std::optional<QString> &caption, const std:
 
 QRectF StampLayerItem::boundingRect() const
 {
-    return layerBounds().united(m_path.boundingRect().adjusted(-m_lineWidth, -m_lineWidth, m_lineWidth, m_lineWidth));
+    return layerBounds().united(
+        m_path.boundingRect().adjusted(-m_lineWidth, -m_lineWidth, m_lineWidth, m_lineWidth));
 }
 
 void StampLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -18,8 +18,8 @@ QList<PlannedTile> tilesInClip(const TileGrid &grid, const QRectF &clip)
 {
     const double W = grid.pictureSize.width(), H = grid.pictureSize.height();
     const QSizeF B = grid.layerSize;
-    if (!(W > 0 && H > 0 && B.width() > 0 && B.height() > 0) || grid.columns <= 0
-        || grid.columns > kMaximumTilesPerSide)
+    if (!(W > 0 && H > 0 && B.width() > 0 && B.height() > 0) || grid.columns <= 0 ||
+        grid.columns > kMaximumTilesPerSide)
         return {};
     const int rows = grid.rows > 0 ? grid.rows : int(std::ceil(H / imageTileEdge));
     if (rows <= 0 || rows > kMaximumTilesPerSide)
@@ -41,8 +41,9 @@ QList<PlannedTile> tilesInClip(const TileGrid &grid, const QRectF &clip)
 
 QRectF tileRect(const TileGrid &grid, const PlannedTile &tile, const QSize &tilePixels)
 {
-    return QRectF(tile.origin, QSizeF(tilePixels.width() * grid.layerSize.width() / grid.pictureSize.width(),
-                                      tilePixels.height() * grid.layerSize.height() / grid.pictureSize.height()));
+    return QRectF(tile.origin,
+                  QSizeF(tilePixels.width() * grid.layerSize.width() / grid.pictureSize.width(),
+                         tilePixels.height() * grid.layerSize.height() / grid.pictureSize.height()));
 }
 
 }  // namespace annotations

@@ -10,16 +10,16 @@ namespace annotations {
 // The picture of an image record as its tiles cover an image layer: tiles of 504 × 504 picture pixels,
 // counted row by row from the top-left, spread over the layer's bounds.
 struct TileGrid {
-    QSizeF layerSize;        // the layer's bounds
-    QSizeF pictureSize;      // `imagewidth` × `imageheight`, in pixels
-    int columns = 0;         // `imagetilecolumncount`
-    int rows = 0;            // `imagetilerowcount`, else as many as the height needs
+    QSizeF layerSize;    // the layer's bounds
+    QSizeF pictureSize;  // `imagewidth` × `imageheight`, in pixels
+    int columns = 0;     // `imagetilecolumncount`
+    int rows = 0;        // `imagetilerowcount`, else as many as the height needs
 };
 
 struct PlannedTile {
     int row = 0;
     int column = 0;
-    int index = 0;  // row × columns + column: the number in the tile's file name
+    int index = 0;   // row × columns + column: the number in the tile's file name
     QPointF origin;  // in layer points
 };
 

@@ -15,15 +15,16 @@ bool TileRequestThrottle::shouldRequest(const QString &token, bool tokenFailed, 
 {
     if (token != m_token)
         reset(token);
-    if (token.isEmpty() || tokenFailed || m_pending || m_done || m_attempts >= kMaximumAttempts
-        || nowMs < m_notBefore)
+    if (token.isEmpty() || tokenFailed || m_pending || m_done || m_attempts >= kMaximumAttempts ||
+        nowMs < m_notBefore)
         return false;
     m_pending = true;
     ++m_attempts;
     return true;
 }
 
-qint64 TileRequestThrottle::requestFinished(const QString &token, bool tilesCurrent, bool tokenFailed, qint64 nowMs)
+qint64 TileRequestThrottle::requestFinished(const QString &token, bool tilesCurrent, bool tokenFailed,
+                                            qint64 nowMs)
 {
     if (token != m_token)
         return -1;

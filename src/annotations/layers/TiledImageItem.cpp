@@ -108,8 +108,8 @@ void TiledImageItem::requestTilesIfAllowed()
 
 void TiledImageItem::tilesAnswered(const QString &token)
 {
-    const bool current = m_picture && m_picture->snapshot.token == token && m_source.cache
-                         && m_source.cache->hasCurrentImageTiles(m_picture->snapshot);
+    const bool current = m_picture && m_picture->snapshot.token == token && m_source.cache &&
+                         m_source.cache->hasCurrentImageTiles(m_picture->snapshot);
     const bool failed = m_source.cutter && m_source.cutter->hasFailed(token);
     const qint64 pause = m_throttle.requestFinished(token, current, failed, m_clock.elapsed());
     if (current)

@@ -11,11 +11,13 @@
 
 namespace annotations {
 
-std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, double fontSize, bool onlyShrink)
+std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, double fontSize,
+                                      bool onlyShrink)
 {
     if (!(needed.width() > 0 && needed.height() > 0))
         return std::nullopt;
-    const double candidate = std::min(view.width() / needed.width(), 0.9 * view.height() / needed.height()) * fontSize;
+    const double candidate =
+        std::min(view.width() / needed.width(), 0.9 * view.height() / needed.height()) * fontSize;
     if (!std::isfinite(candidate) || candidate <= 0)
         return std::nullopt;
     if (onlyShrink)
@@ -33,7 +35,8 @@ std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
         if (!look.caption.isEmpty() && look.includeText)
             width += metrics.horizontalAdvance(look.caption) + 0.2 * look.fontSize;
         width += metrics.horizontalAdvance(look.shownValue());
-    } else if (a.widgetFieldType() == kinds::WidgetButton && (look.controlType == 1 || look.controlType == 2)) {
+    } else if (a.widgetFieldType() == kinds::WidgetButton &&
+               (look.controlType == 1 || look.controlType == 2)) {
         width = lineHeight * forms::checkBoxSizeRatio;
         if (!look.caption.isEmpty())
             width += 0.2 * look.fontSize + metrics.horizontalAdvance(look.caption);
@@ -45,7 +48,8 @@ std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
     return QSizeF(width, lineHeight);
 }
 
-std::optional<double> widgetFittingFontSize(const persistence::Annotation &a, const QSizeF &viewSize, bool onlyShrink)
+std::optional<double> widgetFittingFontSize(const persistence::Annotation &a, const QSizeF &viewSize,
+                                            bool onlyShrink)
 {
     if (a.widgetFieldType() == kinds::WidgetText) {
         if (!a.widgetStringValue() && !a.caption() && a.includeText() == false)

@@ -15,7 +15,8 @@ namespace annotations {
 // min(view width / needed width, 0.9 × view height / needed height) × fontSize. Returned, with
 // `onlyShrink` false, when it differs from fontSize by more than 0.5; with `onlyShrink` true, when it
 // is smaller. Nothing for a needed size without area.
-std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, double fontSize, bool onlyShrink);
+std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, double fontSize,
+                                      bool onlyShrink);
 
 // The size a field's content needs at its stored font: for a text field its caption (when shown) and
 // value as shown (masked for passwords), for buttons and choices the caption; nothing when there is

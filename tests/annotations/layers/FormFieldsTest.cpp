@@ -25,10 +25,11 @@ public:
     LogCapture()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            std::lock_guard lock(s_mutex);
-            s_lines.append(message);
-        });
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+                std::lock_guard lock(s_mutex);
+                s_lines.append(message);
+            });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     QString all() const
@@ -81,7 +82,10 @@ public:
             scene.addItem(layer->view());
         return layer;
     }
-    int stateOf(const std::shared_ptr<persistence::Annotation> &a) { return stored(*a->recordName())->buttonWidgetState().value_or(-1); }
+    int stateOf(const std::shared_ptr<persistence::Annotation> &a)
+    {
+        return stored(*a->recordName())->buttonWidgetState().value_or(-1);
+    }
     QString tokenOf(const std::shared_ptr<persistence::Annotation> &a)
     {
         return stored(*a->recordName())->imagetoken().value_or(QString());
@@ -295,7 +299,8 @@ TEST_F(FormFieldsTest, TabAndShiftTabMoveBetweenTextFieldsIncludingCombFields)
     sendKey(scene, Qt::Key_Backtab, {}, Qt::ShiftModifier);
     EXPECT_TRUE(v1->hasFocus()) << "Shift-Tab from the first field does nothing";
     settle();
-    EXPECT_EQ(stored(*first->recordName())->widgetStringValue(), QStringLiteral("ab")) << "the text left was stored";
+    EXPECT_EQ(stored(*first->recordName())->widgetStringValue(), QStringLiteral("ab"))
+        << "the text left was stored";
 }
 
 TEST(FieldEditStateTest, KeepsToTheMaximumLengthAndOneLine)

@@ -28,7 +28,8 @@ QStringList &capturedLog()
 
 class FreeTextTest : public LayerFixture {
 public:
-    std::shared_ptr<persistence::Annotation> box(const QString &content, const QRectF &rect = {40, 60, 200, 40})
+    std::shared_ptr<persistence::Annotation> box(const QString &content,
+                                                 const QRectF &rect = {40, 60, 200, 40})
     {
         auto a = annotation(kinds::FreeText, rect);
         if (!content.isNull())
@@ -54,7 +55,8 @@ public:
         }
         text.setTextCursor(cursor);
     }
-    std::shared_ptr<persistence::Annotation> inBackground(const std::shared_ptr<persistence::Annotation> &record)
+    std::shared_ptr<persistence::Annotation>
+    inBackground(const std::shared_ptr<persistence::Annotation> &record)
     {
         std::shared_ptr<persistence::Annotation> found;
         host.background->performAndWait([&] {
@@ -163,9 +165,8 @@ TEST_F(FreeTextTest, ABlankSavesTheTextWithAnUndoEntryAndNothingOfItIsLogged)
     save();
     const int rows = historyRows();
     capturedLog().clear();
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-        capturedLog().append(message);
-    });
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { capturedLog().append(message); });
     auto layer = shown(note1);
     FreeTextBoxItem *text = layer->freeTextBox();
     text->beginEditing();
@@ -220,11 +221,15 @@ TEST(FreeTextFittingTest, OneLineGrowsSidewaysSeveralLinesFitTheirHeight)
         {"and never shrinks in width", 0, {{60, 30}, {100, 30}, {100, 40}}, QSizeF(100, 30)},
         {"within 0.1 and 0.5: unchanged", 1, {{100.05, 40.4}, {100, 40}, {100, 40}}, std::nullopt},
         {"the height is at least 10", 1, {{150, 4}, {100, 4}, {100, 40}}, QSizeF(150, 10)},
-        {"two lines keep the width and fit the height", 2, {{300, 20}, {100, 57.3}, {100, 40}}, QSizeF(100, 57.3)},
+        {"two lines keep the width and fit the height",
+         2,
+         {{300, 20}, {100, 57.3}, {100, 40}},
+         QSizeF(100, 57.3)},
         {"fitted within 0.1: unchanged", 3, {{300, 20}, {100, 40.05}, {100, 40}}, std::nullopt},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(fittingTextBoxSize(row.lineCount, frame, 0, row.measure, std::nullopt), row.size) << row.name;
+        EXPECT_EQ(fittingTextBoxSize(row.lineCount, frame, 0, row.measure, std::nullopt), row.size)
+            << row.name;
 
     // A grown box that would leave the pages fits its height instead; the test uses the turned corners.
     QPainterPath page;

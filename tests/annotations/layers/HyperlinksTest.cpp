@@ -43,7 +43,8 @@ TEST(LinkOpeningTest, OnlyWebAndMailAddressesOpenUnasked)
         {"http://exa mple.com", LinkOpening::Refuse},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(linkOpening(QUrl(QString::fromUtf8(row.address), QUrl::StrictMode)), row.opening) << row.address;
+        EXPECT_EQ(linkOpening(QUrl(QString::fromUtf8(row.address), QUrl::StrictMode)), row.opening)
+            << row.address;
     EXPECT_EQ(linkAddress(QStringLiteral("abc")), QStringLiteral("http://abc"));
     EXPECT_EQ(linkAddress(QStringLiteral("ftp://host")), QStringLiteral("ftp://host"));
     EXPECT_EQ(linkAddress(QStringLiteral("mailto:a@b.c")), QStringLiteral("mailto:a@b.c"));
@@ -76,7 +77,8 @@ TEST_F(HyperlinksTest, WebAndMailAddressesOpenAtOnce)
 
     presenter().opened.clear();
     links->openLink(QStringLiteral("example.com"));
-    EXPECT_EQ(presenter().opened, QList<QUrl>{QUrl(QStringLiteral("http://example.com"))}) << "http:// in front";
+    EXPECT_EQ(presenter().opened, QList<QUrl>{QUrl(QStringLiteral("http://example.com"))})
+        << "http:// in front";
 }
 
 TEST_F(HyperlinksTest, AnAddressThatCannotBeOpenedIsNamedAsStored)
@@ -105,7 +107,8 @@ TEST_F(HyperlinksTest, TheLinkMenuOffersItsItemsInOrder)
     QStringList titles;
     for (const auto &action : sheet.actions)
         titles.append(action.title);
-    EXPECT_EQ(titles, (QStringList{"Open Link", "Copy Link", "Edit Link", "Select Object", "Remove Link", "Cancel"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Open Link", "Copy Link", "Edit Link", "Select Object", "Remove Link", "Cancel"}));
     EXPECT_EQ(sheet.actions[4].role, PresentedAction::Role::Destructive);
     EXPECT_EQ(sheet.actions[5].role, PresentedAction::Role::Cancel);
     sheet.actions[3].handler();

@@ -111,7 +111,8 @@ public:
     void SetUp() override
     {
         LayerFixture::SetUp();
-        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
+        defaults =
+            std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
         cache = std::make_unique<TileCache>(dir.filePath("caches"), *defaults);
         cutter = std::make_unique<ImageTileCutter>(*cache, &pool);
     }

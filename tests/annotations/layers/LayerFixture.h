@@ -22,8 +22,14 @@
 // What the layers showed through the overlay's presenter, and how the "user" answers.
 class FakePresenter : public annotations::OverlayPresenter {
 public:
-    void presentActionSheet(const annotations::ActionSheetRequest &request) override { sheets.append(request); }
-    void presentTextPrompt(const annotations::TextPromptRequest &request) override { prompts.append(request); }
+    void presentActionSheet(const annotations::ActionSheetRequest &request) override
+    {
+        sheets.append(request);
+    }
+    void presentTextPrompt(const annotations::TextPromptRequest &request) override
+    {
+        prompts.append(request);
+    }
     void showAlert(const QString &message) override { alerts.append(message); }
     void presentChoices(const QStringList &choices, const QString &, const QRectF &,
                         std::function<void(const QString &)> chosen) override
@@ -68,7 +74,10 @@ public:
 class FakeHost : public annotations::AnnotationOverlayHost {
 public:
     QString noteRecordName() const override { return note; }
-    std::shared_ptr<store::ManagedObjectContext> backgroundObjectContext() const override { return background; }
+    std::shared_ptr<store::ManagedObjectContext> backgroundObjectContext() const override
+    {
+        return background;
+    }
     std::optional<persistence::ViewState> currentScrollState() const override { return scroll; }
     std::optional<QPainterPath> pageMask() const override { return mask; }
     bool hasDelegate() const override { return delegate; }
@@ -81,8 +90,8 @@ public:
         actions.append(button->recordName().value_or(QString()));
     }
     annotations::OverlayPresenter *presenter() override { return hasPresenter ? &fakePresenter : nullptr; }
-    std::unique_ptr<annotations::FlashCardView> makeFlashCardView(
-        const std::shared_ptr<persistence::AnnotationGroup> &) override
+    std::unique_ptr<annotations::FlashCardView>
+    makeFlashCardView(const std::shared_ptr<persistence::AnnotationGroup> &) override
     {
         auto view = std::make_unique<FakeFlashCardView>();
         lastFlashCard = view.get();
@@ -144,7 +153,10 @@ public:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<store::ManagedObjectContext> main() const { return manager->mainThreadManagedObjectContext(); }
+    std::shared_ptr<store::ManagedObjectContext> main() const
+    {
+        return manager->mainThreadManagedObjectContext();
+    }
     QString noteName() const { return note->recordName().value_or(QString()); }
 
     annotations::LayerEnvironment environment(bool withHost = true)
@@ -172,7 +184,8 @@ public:
         std::optional<persistence::Result<void>> outcome;
         manager->saveBackgroundManagedObjectContext(main(), addHistory, {}, {},
                                                     [&](const persistence::Result<void> &r) { outcome = r; });
-        ASSERT_TRUE(test::spinUntil([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
         ASSERT_TRUE(outcome->ok()) << outcome->errorMessage().toStdString();
     }
     // Lets saves started by the layers finish and their changes reach the main context: the layers
@@ -195,11 +208,12 @@ public:
     }
     int historyRows()
     {
-        return int(persistence::fetchObjects(QStringLiteral("History"),
-                                             persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"),
-                                                                       {noteName()}),
-                                             *main())
-                       .size());
+        return int(
+            persistence::fetchObjects(
+                QStringLiteral("History"),
+                persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteName()}),
+                *main())
+                .size());
     }
 
     QTemporaryDir dir;

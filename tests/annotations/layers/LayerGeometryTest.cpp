@@ -1,5 +1,5 @@
-#include "annotations/AnnotationKinds.h"
 #include "annotations/layers/LayerGeometry.h"
+#include "annotations/AnnotationKinds.h"
 #include "annotations/layers/LayerKind.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +40,37 @@ TEST(LayerGeometryTest, PlacesLayerAndViewByRotationAndScale)
         QPointF viewCenter;
     };
     const std::vector<Row> rows = {
-        {"unturned: centre in the middle", placed(QRectF(10, 20, 40, 30), 0), {0, 0, 40, 30}, {10, 20}, {30, 35}},
-        {"quarter turn about the origin, not the centre", placed(QRectF(10, 20, 40, 30), 90), {0, 0, 40, 30}, {10, 20},
+        {"unturned: centre in the middle",
+         placed(QRectF(10, 20, 40, 30), 0),
+         {0, 0, 40, 30},
+         {10, 20},
+         {30, 35}},
+        {"quarter turn about the origin, not the centre",
+         placed(QRectF(10, 20, 40, 30), 90),
+         {0, 0, 40, 30},
+         {10, 20},
          {-5, 40}},
         {"half turn", placed(QRectF(10, 20, 40, 30), 180), {0, 0, 40, 30}, {10, 20}, {-10, 5}},
-        {"negative angle turns anticlockwise", placed(QRectF(0, 0, 20, 10), -90), {0, 0, 20, 10}, {0, 0}, {5, -10}},
-        {"scaled content keeps its unscaled size", placed(QRectF(0, 0, 100, 40), 0, 2, 0.5), {0, 0, 50, 80}, {0, 0},
+        {"negative angle turns anticlockwise",
+         placed(QRectF(0, 0, 20, 10), -90),
+         {0, 0, 20, 10},
+         {0, 0},
+         {5, -10}},
+        {"scaled content keeps its unscaled size",
+         placed(QRectF(0, 0, 100, 40), 0, 2, 0.5),
+         {0, 0, 50, 80},
+         {0, 0},
          {50, 20}},
-        {"a zero scale counts as 1", placed(QRectF(0, 0, 100, 40), 0, 0, 1), {0, 0, 100, 40}, {0, 0}, {50, 20}},
+        {"a zero scale counts as 1",
+         placed(QRectF(0, 0, 100, 40), 0, 0, 1),
+         {0, 0, 100, 40},
+         {0, 0},
+         {50, 20}},
         {"on a flash card: relative to the group, from the rectangle's bottom",
-         placed(QRectF(110, 230, 20, 10), 0, 1, 1, QPointF(100, 200)), {0, 0, 20, 10}, {10, 40}, {120, 235}},
+         placed(QRectF(110, 230, 20, 10), 0, 1, 1, QPointF(100, 200)),
+         {0, 0, 20, 10},
+         {10, 40},
+         {120, 235}},
     };
     for (const Row &row : rows) {
         const LayerGeometry g = layerGeometry(row.placement);

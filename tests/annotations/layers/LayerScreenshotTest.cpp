@@ -53,7 +53,8 @@ public:
     void SetUp() override
     {
         LayerFixture::SetUp();
-        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
+        defaults =
+            std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
         cache = std::make_unique<TileCache>(dir.filePath("caches"), *defaults);
         cutter = std::make_unique<ImageTileCutter>(*cache, &pool);
     }
@@ -175,7 +176,8 @@ TEST_F(LayerScreenshotTest, LayersOfEveryKindOnAPage)
     font.pointSize = 16;
     attributes.font = font;
     attributes.foregroundColor = QColor(40, 40, 40);
-    box->setContents(archivedAttributedText(text::AttributedString(QStringLiteral("A text box on the page, wrapped to its width."), attributes)));
+    box->setContents(archivedAttributedText(
+        text::AttributedString(QStringLiteral("A text box on the page, wrapped to its width."), attributes)));
     box->setOverlaycolor(colour(QColor(255, 250, 200)));
     show(box);
 
@@ -241,6 +243,7 @@ TEST_F(LayerScreenshotTest, LayersOfEveryKindOnAPage)
         view.resize(660, 610);
         view.setBackgroundBrush(view.palette().window());
         view.show();
-        EXPECT_FALSE(testsupport::saveScreenshot(&view, QStringLiteral("annotation_layers_") + theme).isEmpty());
+        EXPECT_FALSE(
+            testsupport::saveScreenshot(&view, QStringLiteral("annotation_layers_") + theme).isEmpty());
     });
 }

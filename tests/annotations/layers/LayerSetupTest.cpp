@@ -29,7 +29,8 @@ TEST_F(LayerSetupTest, MarkupAndUntypedRecordsGetNoLayer)
 {
     for (const QString &type : {kinds::Highlight, kinds::Underline, kinds::StrikeOut, kinds::Link}) {
         IAnnotLayer layer(environment());
-        EXPECT_FALSE(layer.attachMediaOrCoverView(annotation(type, {0, 0, 10, 10}), false, 1)) << type.toStdString();
+        EXPECT_FALSE(layer.attachMediaOrCoverView(annotation(type, {0, 0, 10, 10}), false, 1))
+            << type.toStdString();
         EXPECT_EQ(layer.layer(), nullptr);
         EXPECT_EQ(layer.view(), nullptr);
         EXPECT_FALSE(layer.prevBound().has_value()) << "nothing is built or kept";
@@ -209,7 +210,8 @@ TEST_F(LayerSetupTest, AFormFieldResizedInAnotherContextGetsAFittingFontOnce)
     auto gesture = manager->newWritingContext();
     std::shared_ptr<persistence::Annotation> moving;
     gesture->performAndWait([&] {
-        moving = std::dynamic_pointer_cast<persistence::Annotation>(gesture->existingObjectWithID(field->objectID()).value());
+        moving = std::dynamic_pointer_cast<persistence::Annotation>(
+            gesture->existingObjectWithID(field->objectID()).value());
         moving->setBoundw(200);
         moving->setBoundh(40);
     });

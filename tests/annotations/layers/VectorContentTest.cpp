@@ -108,12 +108,12 @@ TEST_F(VectorContentTest, ShapeLayersFollowTheirRecordsColoursAndWidths)
         double lineWidth;
     };
     const std::vector<Row> rows = {
-        {"square without overlay colour: clear fill", kinds::Square, ShapeType::kRectangle, Qt::green, std::nullopt,
-         3.0f, Qt::green, Qt::transparent, 3},
+        {"square without overlay colour: clear fill", kinds::Square, ShapeType::kRectangle, Qt::green,
+         std::nullopt, 3.0f, Qt::green, Qt::transparent, 3},
         {"missing colour and width: black, 1", kinds::Circle, ShapeType::kCircle, std::nullopt, Qt::yellow,
          std::nullopt, Qt::black, Qt::yellow, 1},
-        {"a line is filled in its colour, not stroked", kinds::Line, ShapeType::kLine, Qt::red, Qt::yellow, 4.0f,
-         Qt::red, Qt::red, 0},
+        {"a line is filled in its colour, not stroked", kinds::Line, ShapeType::kLine, Qt::red, Qt::yellow,
+         4.0f, Qt::red, Qt::red, 0},
     };
     for (const Row &row : rows) {
         auto a = annotation(row.type, {40, 50, 100, 60});
