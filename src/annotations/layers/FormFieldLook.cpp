@@ -1,0 +1,66 @@
+#include "annotations/layers/FormFieldLook.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "forms/WidgetLayout.h"
+#include "persistence/ColorStrings.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+namespace annotations {
+
+namespace {
+
+Qt::Alignment alignmentFor(int alignment)
+{
+    switch (alignment) {
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+}  // namespace
+
+QString FormFieldLook::shownText(const QString &text) const
+{
+    if (isPassword)
+        return QString(text.size(), QChar(0x2022));
+    return text;
+}
+
+FormFieldLook formFieldLook(const persistence::Annotation &a)
+{
+    FormFieldLook look;
+    look.fontName = a.fontName();
+    look.font =
+        forms::fieldFont(a.fontName(), a.fontSize() ? std::optional<double>(*a.fontSize()) : std::nullopt);
+    look.fontSize = look.font.pointSizeF();
+    if (const auto color = a.color())
+        look.textColor = persistence::colorFromString(*color).value_or(Qt::black);
+    look.textColor.setAlphaF(1);
+    if (const auto overlay = a.overlaycolor()) {
+        look.background = persistence::colorFromString(*overlay).value_or(Qt::white);
+        look.background.setAlphaF(0.6f);
+    }
+    look.border = a.linewidth().value_or(0.0f) > 0.3f;
+    look.alignment = alignmentFor(a.alignment().value_or(0));
+    look.caption = a.caption().value_or(QString());
+    look.includeText = a.includeText().value_or(true);
+    look.value = a.widgetStringValue().value_or(QString());
+    look.isPassword = a.isPasswordField().value_or(false);
+    look.isMultiline = a.isMultiline().value_or(false);
+    look.isReadOnly = a.isReadOnly().value_or(false);
+    look.maximumLength = a.maximumLength().value_or(0);
+    look.hasComb = a.hasComb().value_or(false);
+    look.controlType = a.widgetControlType().value_or(-1);
+    look.isOn = a.buttonWidgetState() == 1;
+    look.boxStyle = a.boxStyle();
+    look.locationOfText = a.locationOfText().value_or(0);
+    if (const auto choices = a.choices(); choices && !choices->isEmpty())
+        look.choices = choices->split(kListSeparator);
+    return look;
+}
+
+}  // namespace annotations

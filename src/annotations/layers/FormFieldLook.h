@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace persistence {
+class Annotation;
+}
+
+namespace annotations {
+
+// What a form-field view shows of its record, read once per refresh.
+struct FormFieldLook {
+    std::optional<QString> fontName;
+    QFont font;  // `fontName` at `fontSize` (Helvetica 12 when missing or unknown)
+    double fontSize = 12;
+    QColor textColor = Qt::black;
+    QColor background = Qt::white;
+    bool border = false;  // a line width above 0.3
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QString caption;
+    bool includeText = true;
+    QString value;  // `widgetStringValue`, empty when missing
+    bool isPassword = false;
+    bool isMultiline = false;
+    bool isReadOnly = false;
+    int maximumLength = 0;
+    bool hasComb = false;
+    int controlType = -1;  // buttons: 0 push, 1 radio, 2 check box
+    bool isOn = false;     // `buttonWidgetState` 1
+    std::optional<int> boxStyle;
+    int locationOfText = 0;
+    QStringList choices;
+
+    // The value as the field shows it: a password field shows one bullet per character, never the text.
+    QString shownValue() const { return shownText(value); }
+    QString shownText(const QString &text) const;
+};
+
+FormFieldLook formFieldLook(const persistence::Annotation &annotation);
+
+}  // namespace annotations

@@ -1,0 +1,182 @@
+#include "annotations/layers/FreeTextBoxItem.h"
+
+#include "platform/text/TextDocument.h"
+#include "textboxes/TextBoxMetrics.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QGraphicsSceneResizeEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace annotations {
+
+FreeTextBoxItem::FreeTextBoxItem(QGraphicsItem *parent) : QGraphicsTextItem(parent)
+{
+    document()->setDocumentMargin(textboxes::freeTextBoxPadding);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    QObject::connect(
+        document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { documentWillReport(position, removed, added); });
+    QObject::connect(document(), &QTextDocument::contentsChanged, this, [this] { documentChanged(); });
+    m_lastLineCount = laidOutLineCount();
+}
+
+text::AttributedString FreeTextBoxItem::attributedText() const
+{
+    return text::documentText(*document());
+}
+
+void FreeTextBoxItem::setAttributedText(const text::AttributedString &string)
+{
+    m_settingText = true;
+    text::setDocumentText(*document(), string, document()->defaultFont());
+    document()->setDocumentMargin(textboxes::freeTextBoxPadding);
+    m_settingText = false;
+    m_lastLineCount = laidOutLineCount();
+}
+
+int FreeTextBoxItem::textLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+void FreeTextBoxItem::setTypingAttributes(const std::optional<QFont> &font, const QColor &color)
+{
+    m_settingText = true;
+    if (font)
+        document()->setDefaultFont(*font);
+    setDefaultTextColor(color);
+    m_settingText = false;
+}
+
+QFont FreeTextBoxItem::typingFont() const
+{
+    return document()->defaultFont();
+}
+
+QColor FreeTextBoxItem::typingColor() const
+{
+    return defaultTextColor();
+}
+
+int FreeTextBoxItem::laidOutLineCount() const
+{
+    document()->documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (const QTextLayout *layout = block.layout())
+            lines += layout->lineCount();
+    }
+    return lines;
+}
+
+QSizeF FreeTextBoxItem::naturalSize() const
+{
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setTextWidth(-1);
+    return copy->size();
+}
+
+QSizeF FreeTextBoxItem::fittingSize(double width) const
+{
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setTextWidth(width);
+    return copy->size();
+}
+
+void FreeTextBoxItem::beginEditing()
+{
+    m_editing = true;
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FreeTextBoxItem::endEditing()
+{
+    // Switching interaction off takes the focus away, which ends editing again: once is enough.
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (m_temp1 || m_temp) {
+        m_temp = m_temp1 = false;
+        if (needSaveCallback)
+            needSaveCallback();
+    }
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    if (hasFocus())
+        clearFocus();
+    // Last: the owner may drop the box here.
+    if (endEditingCallback)
+        endEditingCallback();
+}
+
+void FreeTextBoxItem::focusOutEvent(QFocusEvent *event)
+{
+    QGraphicsTextItem::focusOutEvent(event);
+    // Another window or a popup taking the keyboard does not end the edit.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    endEditing();
+}
+
+void FreeTextBoxItem::documentWillReport(int position, int, int added)
+{
+    // Only the user changes the text, and only while editing; relayouts and text set by the owner
+    // are not reported.
+    if (m_settingText || !isEditing())
+        return;
+    const QString all = document()->toPlainText();
+    const QString typed = all.mid(position, added);
+    if (typed.contains(QLatin1Char(' ')) || typed.contains(QLatin1Char('\n')))
+        m_temp = true;
+    if (!m_lineCount)
+        m_lineCount = m_lastLineCount;
+}
+
+void FreeTextBoxItem::documentChanged()
+{
+    if (m_settingText || !isEditing())
+        return;
+    if (!m_lineCount)
+        m_lineCount = m_lastLineCount;
+    if (changedCallback)
+        changedCallback();
+    m_lineCount.reset();
+    m_lastLineCount = laidOutLineCount();
+    if (m_temp) {
+        m_temp = m_temp1 = false;
+        if (needSaveCallback)
+            needSaveCallback();
+    } else {
+        m_temp1 = true;
+    }
+}
+
+FreeTextHostItem::FreeTextHostItem(QGraphicsItem *parent)
+    : QGraphicsWidget(parent), m_box(new FreeTextBoxItem(this))
+{
+    m_box->setPos(0, 0);
+}
+
+void FreeTextHostItem::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void FreeTextHostItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_background.alpha() > 0)
+        painter->fillRect(QRectF(QPointF(0, 0), size()), m_background);
+}
+
+void FreeTextHostItem::resizeEvent(QGraphicsSceneResizeEvent *event)
+{
+    QGraphicsWidget::resizeEvent(event);
+    m_box->setTextWidth(event->newSize().width());
+}
+
+}  // namespace annotations

@@ -1,0 +1,191 @@
+#include "annotations/layers/FreeTextEditing.h"
+
+#include "annotations/AnnotationValues.h"
+#include "annotations/Connectors.h"
+#include "annotations/layers/AnnotationOverlayHost.h"
+#include "annotations/layers/FreeTextBoxItem.h"
+#include "annotations/layers/FreeTextFitting.h"
+#include "annotations/layers/IAnnotLayer.h"
+#include "annotations/layers/LayerGeometry.h"
+#include "annotations/layers/RecordAccess.h"
+#include "persistence/ColorStrings.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+
+namespace annotations {
+
+namespace {
+
+using persistence::Annotation;
+
+std::shared_ptr<Annotation> annotationOf(const IAnnotLayer &layer)
+{
+    return std::dynamic_pointer_cast<Annotation>(layer.annotation());
+}
+
+std::shared_ptr<store::ManagedObjectContext> backgroundContext(const IAnnotLayer &layer)
+{
+    AnnotationOverlayHost *host = layer.environment().host;
+    return host ? host->backgroundObjectContext() : nullptr;
+}
+
+// The font new text takes in an empty box: the record's font (Helvetica) at its size (12); nothing when
+// the record names a font that does not exist, so the box keeps its own.
+std::optional<QFont> typingFont(const std::optional<QString> &fontName, std::optional<float> fontSize)
+{
+    const QString family = fontName.value_or(QStringLiteral("Helvetica"));
+    if (family != QLatin1String("Helvetica") && !QFontDatabase::hasFamily(family))
+        return std::nullopt;
+    QFont font(family);
+    font.setPointSizeF(fontSize.value_or(12.0f));
+    return font;
+}
+
+}  // namespace
+
+FreeTextEditing::FreeTextEditing(IAnnotLayer &owner) : m_owner(owner)
+{
+}
+
+FreeTextHostItem *FreeTextEditing::makeView()
+{
+    auto *host = new FreeTextHostItem;
+    host->resize(100, 100);
+    FreeTextBoxItem *box = host->textBox();
+    box->annot = annotationOf(m_owner);
+    box->changedCallback = [this] { m_owner.freeTextDidChange(); };
+    box->needSaveCallback = [this] { m_owner.freeTextNeedsSave(); };
+    box->endEditingCallback = [this] { m_owner.freeTextDidEndEditing(); };
+    return host;
+}
+
+void FreeTextEditing::refresh()
+{
+    const auto record = annotationOf(m_owner);
+    auto *host = dynamic_cast<FreeTextHostItem *>(m_owner.view());
+    if (!record || !host)
+        return;
+    text::AttributedString stored;
+    std::optional<QString> fontName, color, overlay;
+    std::optional<float> fontSize;
+    performOnRecordQueue(*record, [&] {
+        stored = attributedText(*record);
+        fontName = record->fontName();
+        fontSize = record->fontSize();
+        color = record->color();
+        overlay = record->overlaycolor();
+    });
+    FreeTextBoxItem *box = host->textBox();
+    box->annot = record;
+    if (!m_owner.ignoreOnceForTextContent() && stored != box->attributedText())
+        box->setAttributedText(stored);
+    m_owner.setIgnoreOnceForTextContent(false);
+    if (stored.isEmpty()) {
+        const QColor textColor =
+            color ? persistence::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
+        box->setTypingAttributes(typingFont(fontName, fontSize), textColor);
+    }
+    host->setBackgroundColor(overlay ? persistence::colorFromString(*overlay).value_or(Qt::transparent)
+                                     : QColor(Qt::transparent));
+}
+
+void FreeTextEditing::didChange()
+{
+    const auto record = annotationOf(m_owner);
+    const auto context = backgroundContext(m_owner);
+    auto *host = dynamic_cast<FreeTextHostItem *>(m_owner.view());
+    if (!record || !context || !host)
+        return;
+    FreeTextBoxItem *box = host->textBox();
+    store::ObjectID id;
+    performOnRecordQueue(*record, [&] { id = record->objectID(); });
+    const QByteArray archived = archivedAttributedText(box->attributedText());
+    const int lineCount = box->lineCount().value_or(0);
+    const TextBoxMeasure measure{box->naturalSize(), box->fittingSize(host->size().width()), host->size()};
+    const auto pageMask = m_owner.environment().host->pageMask();
+
+    bool wrote = false;
+    std::optional<QRectF> resized;
+    double degrees = 0;
+    context->performAndWait([&] {
+        auto found = lookUpAnnotation(*context, id);
+        if (!found)
+            return;
+        const QRectF frame = boundRect(*found);
+        degrees = found->rotateAngle().value_or(0.0f);
+        const auto size = fittingTextBoxSize(lineCount, frame, degrees, measure, pageMask);
+        found->setContents(archived);
+        wrote = true;
+        if (size) {
+            resized = QRectF(frame.topLeft(), *size);
+            writeBounds(*found, *resized);
+        }
+    });
+    if (resized) {
+        // The box keeps its top-left corner, and its turn about it, while it grows.
+        host->resize(resized->size());
+        LayerPlacement placement;
+        placement.bound = *resized;
+        placement.degrees = degrees;
+        const LayerGeometry geometry = layerGeometry(placement);
+        host->setTransform(geometry.viewTransform);
+        host->setPos(geometry.viewPosition);
+        performOnRecordQueue(*record, [&] { writeBounds(*record, *resized); });
+    }
+    if (wrote)
+        m_owner.setIgnoreOnceForTextContent(true);
+}
+
+void FreeTextEditing::needsSave()
+{
+    qDebug() << "setneedsavecallback";
+    const auto record = annotationOf(m_owner);
+    const auto context = backgroundContext(m_owner);
+    auto *host = dynamic_cast<FreeTextHostItem *>(m_owner.view());
+    persistence::PersistenceManager *manager = m_owner.environment().persistence;
+    if (!record || !context || !host || !manager)
+        return;
+    store::ObjectID id;
+    performOnRecordQueue(*record, [&] { id = record->objectID(); });
+    const QByteArray archived = archivedAttributedText(host->textBox()->attributedText());
+    const QSizeF size = host->size();
+    context->performAndWait([&] {
+        auto found = lookUpAnnotation(*context, id);
+        if (!found)
+            return;
+        found->setContents(archived);
+        writeBounds(*found, QRectF(boundRect(*found).topLeft(), size));
+        m_owner.setIgnoreOnceForTextContent(true);
+    });
+    manager->saveBackgroundManagedObjectContext(context, true, std::nullopt,
+                                                m_owner.environment().host->currentScrollState());
+}
+
+void FreeTextEditing::didEndEditing()
+{
+    m_owner.setIgnoreOnceForTextContent(false);
+    const auto record = annotationOf(m_owner);
+    const FreeTextBoxItem *box = m_owner.freeTextBox();
+    if (!record || !box || box->textLength() > 0)
+        return;
+    const auto context = backgroundContext(m_owner);
+    persistence::PersistenceManager *manager = m_owner.environment().persistence;
+    if (!context || !manager)
+        return;
+    store::ObjectID id;
+    performOnRecordQueue(*record, [&] { id = record->objectID(); });
+    context->performAndWait([&] {
+        if (auto found = lookUpAnnotation(*context, id)) {
+            detachConnectors(*found, *context);
+            context->deleteObject(found);
+        }
+    });
+    manager->saveBackgroundManagedObjectContext(context, true, std::nullopt,
+                                                m_owner.environment().host->currentScrollState());
+}
+
+}  // namespace annotations

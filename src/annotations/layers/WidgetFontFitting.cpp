@@ -1,0 +1,66 @@
+#include "annotations/layers/WidgetFontFitting.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/layers/FormFieldLook.h"
+#include "forms/WidgetLayout.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace annotations {
+
+std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, double fontSize,
+                                      bool onlyShrink)
+{
+    if (!(needed.width() > 0 && needed.height() > 0))
+        return std::nullopt;
+    const double candidate =
+        std::min(view.width() / needed.width(), 0.9 * view.height() / needed.height()) * fontSize;
+    if (!std::isfinite(candidate) || candidate <= 0)
+        return std::nullopt;
+    if (onlyShrink)
+        return candidate < fontSize ? std::optional<double>(candidate) : std::nullopt;
+    return std::abs(candidate - fontSize) > 0.5 ? std::optional<double>(candidate) : std::nullopt;
+}
+
+std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
+{
+    const FormFieldLook look = formFieldLook(a);
+    const QFontMetricsF metrics(look.font);
+    const double lineHeight = metrics.height();
+    double width = 0;
+    if (a.widgetFieldType() == kinds::WidgetText) {
+        if (!look.caption.isEmpty() && look.includeText)
+            width += metrics.horizontalAdvance(look.caption) + 0.2 * look.fontSize;
+        width += metrics.horizontalAdvance(look.shownValue());
+    } else if (a.widgetFieldType() == kinds::WidgetButton &&
+               (look.controlType == 1 || look.controlType == 2)) {
+        width = lineHeight * forms::checkBoxSizeRatio;
+        if (!look.caption.isEmpty())
+            width += 0.2 * look.fontSize + metrics.horizontalAdvance(look.caption);
+    } else {
+        width = metrics.horizontalAdvance(look.caption);
+    }
+    if (width <= 0)
+        return std::nullopt;
+    return QSizeF(width, lineHeight);
+}
+
+std::optional<double> widgetFittingFontSize(const persistence::Annotation &a, const QSizeF &viewSize,
+                                            bool onlyShrink)
+{
+    if (a.widgetFieldType() == kinds::WidgetText) {
+        if (!a.widgetStringValue() && !a.caption() && a.includeText() == false)
+            return std::nullopt;
+        if (a.isMultiline().value_or(false))
+            return std::nullopt;
+    }
+    const auto needed = widgetContentSize(a);
+    if (!needed)
+        return std::nullopt;
+    return fittingFontSize(*needed, viewSize, a.fontSize().value_or(14.0f), onlyShrink);
+}
+
+}  // namespace annotations
