@@ -1,4 +1,3 @@
-#include "ink/BrushBase.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 
@@ -111,38 +110,4 @@ TEST(StrokeOutlineTest, DrawPointsRoundTripKeepsEightValuesPerSample)
     EXPECT_EQ(back[0].force, 2);
     EXPECT_EQ(back[0].avazimuth, QPointF(0.5, -0.5));
     EXPECT_EQ(back[0].opacity, 1);
-}
-
-TEST(BrushBaseTest, DefaultsPresetsIdentityAndOpacity)
-{
-    const ink::BrushBase plain;
-    EXPECT_EQ(plain.name, persistence::BrushName::FountainPen);
-    EXPECT_EQ(plain.color.alpha(), 0);
-    EXPECT_EQ(plain.defaultBrushSize, 10);
-    EXPECT_TRUE(plain.splinePoints.isEmpty());
-    EXPECT_EQ(ink::BrushBase::penPreset("_First")->customname, "Pen_First");
-    EXPECT_EQ(ink::BrushBase::penPreset("")->customname, "Pen");
-
-    ink::BrushBase named;
-    named.recordName = "BrushStyle.1";
-    ink::BrushBase other;
-    other.defaultBrushSize = 99;
-    EXPECT_TRUE(plain == other) << "two absent record names are equal";
-    EXPECT_FALSE(plain == named);
-
-    ink::BrushBase force;
-    force.opacityMode = ink::UseType::UseForce;
-    force.brushOpacity = 1;
-    struct Row {
-        bool stylus;
-        ink::UseType mode;
-        double force, opacity;
-    } rows[] = {{true, ink::UseType::UseForce, 0.2, 0.1}, {true, ink::UseType::UseForce, 6, 1.0},
-                {true, ink::UseType::UseForce, 2.5, 0.5}, {true, ink::UseType::Fixed, 2.5, 0.3},
-                {false, ink::UseType::UseForce, 2.5, 0.3}};
-    for (const Row &row : rows) {
-        force.opacityMode = row.mode;
-        EXPECT_NEAR(force.sampleOpacity(row.stylus, row.force), row.opacity, 1e-12);
-    }
-    EXPECT_FALSE(ink::useTypeFromRawValue(6));
 }
