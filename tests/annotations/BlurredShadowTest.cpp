@@ -1,4 +1,4 @@
-#include "Screenshot.h"
+#include "GoldenImage.h"
 #include "annotations/BlurredShadow.h"
 #include "annotations/MyCustomShape.h"
 
@@ -44,7 +44,7 @@ int greyAt(const QImage &image, double scale, double y)
 TEST(BlurredShadowTest, AShapeCastsASoftShadowBelowIt)
 {
     const QImage image = drawnSquare(Qt::red, 1);
-    testsupport::saveImage(image, QStringLiteral("shadow-square"));
+    EXPECT_TRUE(goldens::matchesGolden(image, QStringLiteral("shape-shadow")));
     // The shadow is the square moved 15 down, blurred with deviation 3.5, at one third black.
     EXPECT_EQ(qRgb(255, 0, 0), image.pixel(50, 50)) << "the fill lies over its shadow";
     EXPECT_NEAR(greyAt(image, 1, 84), 170, 6) << "fully in shadow just below the fill";
