@@ -126,6 +126,42 @@ TEST_F(DrawingGoldenTest, InkAndHighlighter)
     EXPECT_GT(inkedPixels(draw(*imported, {}, "pdf-ink"), QRect(20, 20, 200, 120)), 400);
 }
 
+TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
+{
+    auto stroke = this->stroke("Pen", Qt::darkGreen, 5);
+    stroke->setBoundy1(830.0f);
+    stroke->setRotateAngle(20.0f);
+    stroke->setScalex(0.8f);
+    stroke->setScaley(0.6f);
+    stroke->setOpacity(0.7f);
+    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}}, "ink-turned");
+
+    // The stroke's outline filled in a painter turned about the record's origin, then moved and scaled.
+    QImage expected = page();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF origin(20, 30);
+        painter.translate(origin);
+        painter.rotate(20.0 * 3.141592 / 180 * 180 / M_PI);
+        painter.translate(-origin);
+        painter.translate(origin);
+        painter.scale(0.8, 0.6);
+        QColor color(Qt::darkGreen);
+        color.setAlphaF(0.7f);
+        painter.fillPath(*ink::bezierPathFromDrawPaths(*stroke->drawpaths()), color);
+    }
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 8;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inkedPixels(drawn, drawn.rect()), 300);
+}
+
 TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
 {
     for (int raw = 0; raw <= 15; ++raw) {

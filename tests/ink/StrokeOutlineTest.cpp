@@ -1,6 +1,8 @@
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,4 +112,66 @@ TEST(StrokeOutlineTest, DrawPointsRoundTripKeepsEightValuesPerSample)
     EXPECT_EQ(back[0].force, 2);
     EXPECT_EQ(back[0].avazimuth, QPointF(0.5, -0.5));
     EXPECT_EQ(back[0].opacity, 1);
+}
+
+TEST(StrokeOutlineTest, TheArcRuleMeasuresSideAnglesFromZeroAsStored)
+{
+    // Three samples of width 2 through (0, 0), 20 apart. The side points of the middle sample lie at
+    // given angles around it (in [0, 2π), as the stored rule takes them): the second side at θ for the
+    // direction (−sin θ, cos θ), the first side at θ for the direction (sin θ, −cos θ). The outer side
+    // gets an arc when d(a1, a2) exceeds 2.6, the inner side crosses.
+    struct Row {
+        const char *why;
+        bool secondSide;
+        double a1, a2;
+        int arcs;
+    } rows[] = {
+        {"a gentle bend, outer points in one half", true, 0.1, 0.3, 2},
+        {"a sharp bend beyond the threshold, in one half", true, 0.1, 2.9, 3},
+        {"a bend of 2.0 round the left", true, 2.0, 4.0, 2},
+        {"a bend of 2.7 round the left", true, 2.0, 4.7, 3},
+        {"a gentle bend whose outer points straddle angle 0 upwards", true, -0.1, 0.1, 2},
+        {"a gentle bend whose first-side points straddle angle 0 downwards: the rule sees 2π − 0.2", false,
+         0.1, -0.1, 3},
+    };
+    for (const Row &row : rows) {
+        const double sign = row.secondSide ? 1 : -1;
+        const QPointF d1(-sign * std::sin(row.a1), sign * std::cos(row.a1));
+        const QPointF d2(-sign * std::sin(row.a2), sign * std::cos(row.a2));
+        const QList<float> list = ink::outlineListFromPoints(
+            {sample(-20 * d1.x(), -20 * d1.y(), 2), sample(0, 0, 2), sample(20 * d2.x(), 20 * d2.y(), 2)});
+        EXPECT_EQ(arcCount(list), row.arcs) << row.why;
+    }
+}
+
+TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
+{
+    const QList<float> stroke = ink::outlineListFromPoints(
+        {sample(0, 0, 4), sample(10, 0, 4), sample(20, 5, 4), sample(10, 5.01, 4), sample(0, 9, 4)});
+    const QList<QList<float>> lists{stroke, {7, 20, 13, 20}, {0, 0, 5, 5, 99, 99}, {}, stroke};
+    QPainterPath reused;
+    for (const QList<float> &list : lists) {
+        const auto fresh = ink::bezierPathFromOutlineList(list);
+        EXPECT_EQ(ink::buildBezierPathFromOutlineList(reused, list.constData(), list.size()), fresh.has_value());
+        if (fresh) {
+            EXPECT_EQ(reused, *fresh) << list.size() << " values";
+            EXPECT_EQ(reused.fillRule(), fresh->fillRule()) << "a dot after a stroke is not left winding";
+        } else {
+            EXPECT_TRUE(reused.isEmpty());
+        }
+    }
+}
+
+TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
+{
+    const QList<float> list = ink::outlineListFromPoints({sample(1.5, 2, 3), sample(9, 4, 3), sample(3, 7, 3)});
+    const QByteArray bytes = ink::drawPathsFromOutline(list);
+    const auto fromBytes = ink::bezierPathFromDrawPaths(bytes + QByteArray(3, '\x7f'));
+    ASSERT_TRUE(fromBytes) << "an incomplete last value is ignored";
+    EXPECT_EQ(*fromBytes, *ink::bezierPathFromOutlineList(list));
+    QPainterPath reused;
+    EXPECT_TRUE(ink::buildBezierPathFromDrawPaths(reused, bytes));
+    EXPECT_EQ(reused, *fromBytes);
+    EXPECT_FALSE(ink::bezierPathFromDrawPaths(QByteArray()));
+    EXPECT_FALSE(ink::buildBezierPathFromDrawPaths(reused, QByteArray(5, '\0')));
 }
