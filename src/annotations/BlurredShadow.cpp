@@ -24,8 +24,8 @@ std::array<int, 3> boxWidthsForGaussian(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3)
-                                / (-4.0 * lower - 4));
+    const double m =
+        std::round((12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3) / (-4.0 * lower - 4));
     std::array<int, 3> widths{};
     for (int i = 0; i < 3; ++i)
         widths[size_t(i)] = std::max(1, i < m ? lower : upper);
@@ -102,7 +102,8 @@ void drawBlurredShadow(QPainter &painter, const QPainterPath &path, const QColor
         return;
     if (area.width() * k * area.height() * k > kMaxPixels)
         k = std::sqrt(kMaxPixels / (area.width() * area.height()));
-    const QSize size(std::max(1, int(std::ceil(area.width() * k))), std::max(1, int(std::ceil(area.height() * k))));
+    const QSize size(std::max(1, int(std::ceil(area.width() * k))),
+                     std::max(1, int(std::ceil(area.height() * k))));
 
     QImage mask(size, QImage::Format_Alpha8);
     if (mask.isNull())

@@ -17,9 +17,8 @@ public:
     // The record a connector end at `point` snaps to: among the visible records, `connector` itself and
     // the kinds that never take connectors left out, the one with an outline point nearest to `point`,
     // provided that point lies within `tolerance`; nothing otherwise.
-    virtual std::shared_ptr<persistence::Annotation> attachedConnectors(const persistence::Annotation *connector,
-                                                                        const QPointF &point, double tolerance)
-        = 0;
+    virtual std::shared_ptr<persistence::Annotation>
+    attachedConnectors(const persistence::Annotation *connector, const QPointF &point, double tolerance) = 0;
     // Shows the marker of a fitting connector end at `point`, or hides it.
     virtual void showConnectorFitIndicator(const QPointF &point, bool hidden) = 0;
 };

@@ -45,10 +45,11 @@ std::optional<QPointF> attachedEnd(const persistence::Annotation &target, const 
 
 // Puts the connector's ends at p1 and p2: the frame is their bounding box with each side at least 1, no
 // rotation, no scale, and the archive and outline cache follow.
-void placeConnectorEnds(persistence::Annotation &c, MyCustomShape &shape, const QPointF &p1, const QPointF &p2)
+void placeConnectorEnds(persistence::Annotation &c, MyCustomShape &shape, const QPointF &p1,
+                        const QPointF &p2)
 {
-    const QRectF r(std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()), std::max(1.0, std::abs(p1.x() - p2.x())),
-                   std::max(1.0, std::abs(p1.y() - p2.y())));
+    const QRectF r(std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()),
+                   std::max(1.0, std::abs(p1.x() - p2.x())), std::max(1.0, std::abs(p1.y() - p2.y())));
     c.setScalex(1.0f);
     c.setScaley(1.0f);
     shape.frame = r;

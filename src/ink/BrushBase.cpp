@@ -164,7 +164,8 @@ std::shared_ptr<BrushBase> BrushBase::highlighterMarkerPreset(const QString &suf
                       suffix);
 }
 
-std::shared_ptr<BrushBase> BrushBase::initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style)
+std::shared_ptr<BrushBase>
+BrushBase::initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style)
 {
     if (!style)
         return nullptr;
@@ -214,7 +215,8 @@ QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
 
     switch (name) {
     case persistence::BrushName::HighlighterMarker: {
-        const QPointF marker[] = {{s / 4, s / 3}, {s / 7, 2 * s / 3}, {3 * s / 4, 2 * s / 3}, {6 * s / 7, s / 3}};
+        const QPointF marker[] = {
+            {s / 4, s / 3}, {s / 7, 2 * s / 3}, {3 * s / 4, 2 * s / 3}, {6 * s / 7, s / 3}};
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(marker, 4);
         break;

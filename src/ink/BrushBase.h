@@ -63,7 +63,8 @@ public:
     // mBrushStyle keeps the record. A value the record lacks or cannot give (a missing attribute, a
     // mode outside 0 … 5, an unknown kind) keeps the brush's default, so a damaged preset that arrived
     // by sync still gives a usable brush. Nothing for a null record.
-    static std::shared_ptr<BrushBase> initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style);
+    static std::shared_ptr<BrushBase>
+    initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style);
 
     // The presets; customname is the preset's base name followed by the suffix.
     static std::shared_ptr<BrushBase> eraserPreset(const QString &suffix);

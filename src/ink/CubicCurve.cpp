@@ -59,7 +59,8 @@ void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurve
     segments[0].controlPoint1 = p[0] + 2 * p[1];
     for (qsizetype i = 1; i < n - 1; ++i) {
         const double m = 1 / b[i - 1];
-        segments[size_t(i)].controlPoint1 = (4 * p[i] + 2 * p[i + 1]) - m * segments[size_t(i - 1)].controlPoint1;
+        segments[size_t(i)].controlPoint1 =
+            (4 * p[i] + 2 * p[i + 1]) - m * segments[size_t(i - 1)].controlPoint1;
     }
     const double m = 2 / b[n - 2];
     const double lastPivot = 7 - m * 1;
@@ -67,8 +68,8 @@ void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurve
     last = (8 * p[n - 1] + p[n]) - m * segments[size_t(n - 2)].controlPoint1;
     last = last / lastPivot;
     for (qsizetype i = n - 2; i >= 0; --i)
-        segments[size_t(i)].controlPoint1
-            = (segments[size_t(i)].controlPoint1 - 1 * segments[size_t(i + 1)].controlPoint1) / b[i];
+        segments[size_t(i)].controlPoint1 =
+            (segments[size_t(i)].controlPoint1 - 1 * segments[size_t(i + 1)].controlPoint1) / b[i];
     for (qsizetype i = 0; i < n - 1; ++i)
         segments[size_t(i)].controlPoint2 = 2 * p[i + 1] - segments[size_t(i + 1)].controlPoint1;
     segments[size_t(n - 1)].controlPoint2 = (p[n] + segments[size_t(n - 1)].controlPoint1) / 2;

@@ -80,7 +80,8 @@ private:
 // at most π and d is simply the angle between the two directions, which a dot product gives without the
 // two arc tangents; near the threshold, and when the directions straddle angle 0, the angles decide.
 // a1 and a2 are set whenever the answer is yes.
-bool turnsBeyondArcThreshold(const QPointF &s1, const QPointF &s2, const QPointF &centre, double &a1, double &a2)
+bool turnsBeyondArcThreshold(const QPointF &s1, const QPointF &s2, const QPointF &centre, double &a1,
+                             double &a2)
 {
     static const double kCosThreshold = std::cos(kArcJoinThreshold);
     constexpr double kMargin = 1e-9;
@@ -102,8 +103,8 @@ bool turnsBeyondArcThreshold(const QPointF &s1, const QPointF &s2, const QPointF
 // the side points of the sample on the segment before and after the joint. The second side runs
 // forwards, its arc from s1 through a1 to a2; the first side is written backwards, its arc from s2
 // through a2 to a1.
-void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, const QPointF &s1, const QPointF &s2,
-               const QPointF &centre, double radius, bool backwards)
+void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, const QPointF &s1,
+               const QPointF &s2, const QPointF &centre, double radius, bool backwards)
 {
     if (const auto crossing = before.segmentIntersection(after)) {
         out.point(*crossing);
@@ -120,6 +121,33 @@ void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, co
     const QPointF m = ((s1 - centre) + (s2 - centre)) / 2;
     const double length = std::hypot(m.x(), m.y());
     out.point(length == 0 ? s2 : centre + radius * m / length);
+}
+
+// Adds the arc round `centre` from the angle `start` through `sweep` (radians; angles grow clockwise on
+// screen, y down), as QPainterPath::arcTo adds one: a line to the arc's start, then cubic curves of at
+// most a quarter turn each, whose control points lie 4/3 · tan(φ/4) · radius along the tangents. Made
+// here because arcTo's general ellipse code costs more than the rest of a stroke's path.
+void appendArc(QPainterPath &path, const QPointF &centre, double radius, double start, double sweep)
+{
+    const auto at = [&](double angle) { return centre + radius * QPointF(std::cos(angle), std::sin(angle)); };
+    path.lineTo(at(start));
+    if (!(sweep > 0))
+        return;
+    sweep = std::min(sweep, kTwoPi);
+    constexpr double kQuarterTurn = kTwoPi / 4;
+    const int pieces = std::clamp(int(std::ceil(sweep / kQuarterTurn - 1e-9)), 1, 4);
+    const double step = sweep / pieces;
+    const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
+    double angle = start;
+    QPointF from(std::cos(angle), std::sin(angle));
+    for (int piece = 1; piece <= pieces; ++piece) {
+        angle = piece == pieces ? start + sweep : start + piece * step;
+        const QPointF to(std::cos(angle), std::sin(angle));
+        // The tangent of increasing angle at (cos a, sin a) is (−sin a, cos a).
+        path.cubicTo(centre + radius * from + handle * QPointF(-from.y(), from.x()),
+                     centre + radius * to - handle * QPointF(-to.y(), to.x()), centre + radius * to);
+        from = to;
+    }
 }
 
 }  // namespace
@@ -174,11 +202,11 @@ QList<float> outlineListFromPoints(const QList<LinePoint> &p)
         const QPointF L1 = before.endFirst, R1 = before.endSecond, L2 = after.startFirst, R2 = after.startSecond;
         const QPointF c = centreOf(p[b]);
         const double r = p[b].avsize / 2;
-        writeJoin(out, MyLine::withPoints(before.startSecond, R1), MyLine::withPoints(after.endSecond, R2), R1, R2,
-                  c, r, false);
+        writeJoin(out, MyLine::withPoints(before.startSecond, R1), MyLine::withPoints(after.endSecond, R2),
+                  R1, R2, c, r, false);
         backStarts.push_back(back.size());
-        writeJoin(back, MyLine::withPoints(before.startFirst, L1), MyLine::withPoints(after.endFirst, L2), L1, L2, c,
-                  r, true);
+        writeJoin(back, MyLine::withPoints(before.startFirst, L1), MyLine::withPoints(after.endFirst, L2), L1,
+                  L2, c, r, true);
     }
 
     const SegmentSides &last = segments.back();
@@ -225,14 +253,13 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
             if (i + 5 >= m)
                 break;  // an arc record cut short: keep what came before it
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
-            const double cx = e[i + 1], cy = e[i + 2], radius = e[i + 3];
             const double startAngle = e[i + 4];
-            double sweep = double(e[i + 5]) - startAngle;
-            while (sweep < 0)
+            // Through increasing angles; fmod, not repeated steps, so that a damaged angle cannot
+            // keep the reader turning.
+            double sweep = std::fmod(double(e[i + 5]) - startAngle, kTwoPi);
+            if (sweep < 0)
                 sweep += kTwoPi;
-            // Angles grow clockwise on screen (y down); Qt's grow anticlockwise, hence the signs.
-            path.arcTo(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), -startAngle * 180 / M_PI,
-                       -sweep * 180 / M_PI);
+            appendArc(path, QPointF(e[i + 1], e[i + 2]), e[i + 3], startAngle, sweep);
             run.clear();
             run.push_back(path.currentPosition());
             i += 6;

@@ -1,5 +1,5 @@
-#include "GoldenImage.h"
 #include "annotations/BlurredShadow.h"
+#include "GoldenImage.h"
 #include "annotations/MyCustomShape.h"
 
 #include <QBuffer>

@@ -19,7 +19,8 @@ public:
     };
 
     std::shared_ptr<persistence::Annotation> attachedConnectors(const persistence::Annotation *connector,
-                                                                const QPointF &point, double tolerance) override
+                                                                const QPointF &point,
+                                                                double tolerance) override
     {
         asks.append({connector, point, tolerance});
         return target;
@@ -88,7 +89,8 @@ TEST_F(ConnectorSnappingTest, ADroppedEndAttachesToTheNearestOutlinePointOfItsTa
         EXPECT_EQ(selection.asks.last().connector, connector.get()) << "the connector never snaps to itself";
         EXPECT_EQ(selection.asks.last().point, row.dropped);
         EXPECT_EQ(selection.asks.last().tolerance, 60);
-        const auto name = row.end == 0 ? connector->connector1recordname() : connector->connector2recordname();
+        const auto name =
+            row.end == 0 ? connector->connector1recordname() : connector->connector2recordname();
         const auto place = row.end == 0 ? connector->connector1pt() : connector->connector2pt();
         EXPECT_EQ(name, target->recordName()) << row.why;
         expectNear(placeOf(place), QPointF(1, 0.5), row.why);

@@ -38,9 +38,9 @@ int inkedPixels(const QImage &image, const QRect &area)
 // for, so that the pictures agree with their references.
 const QString kTestFont = QStringLiteral("DejaVu Sans");
 
-const char *const kShapeNames[] = {"line",  "line-arrow",    "curve",   "rectangle", "round-rect", "circle",
-                                   "triangle", "right-triangle", "arrow", "double-arrow", "diamond",  "bubble",
-                                   "callout",  "polygon",        "star",  "pen"};
+const char *const kShapeNames[] = {
+    "line",  "line-arrow",   "curve",   "rectangle", "round-rect", "circle",  "triangle", "right-triangle",
+    "arrow", "double-arrow", "diamond", "bubble",    "callout",    "polygon", "star",     "pen"};
 const char *const kLineEndNames[] = {"flat",        "arrow",  "dot",    "diamond", "open-arrow",
                                      "swept-arrow", "square", "flared", "block"};
 

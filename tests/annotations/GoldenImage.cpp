@@ -38,9 +38,9 @@ bool updating()
         return ::testing::AssertionFailure()
                << "no reference " << path.toStdString() << " (INKWARDEN_UPDATE_GOLDENS=1 writes it)";
     if (reference.size() != actual.size())
-        return ::testing::AssertionFailure() << name.toStdString() << ": " << actual.width() << " x "
-                                             << actual.height() << " against a reference of " << reference.width()
-                                             << " x " << reference.height();
+        return ::testing::AssertionFailure()
+               << name.toStdString() << ": " << actual.width() << " x " << actual.height()
+               << " against a reference of " << reference.width() << " x " << reference.height();
     QImage diff = actual.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
     qsizetype differing = 0;
     int worst = 0;
@@ -49,8 +49,9 @@ bool updating()
         const auto *r = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
         auto *d = reinterpret_cast<QRgb *>(diff.scanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
-            const int delta = std::max({std::abs(qRed(a[x]) - qRed(r[x])), std::abs(qGreen(a[x]) - qGreen(r[x])),
-                                        std::abs(qBlue(a[x]) - qBlue(r[x])), std::abs(qAlpha(a[x]) - qAlpha(r[x]))});
+            const int delta =
+                std::max({std::abs(qRed(a[x]) - qRed(r[x])), std::abs(qGreen(a[x]) - qGreen(r[x])),
+                          std::abs(qBlue(a[x]) - qBlue(r[x])), std::abs(qAlpha(a[x]) - qAlpha(r[x]))});
             worst = std::max(worst, delta);
             if (delta > tolerance.channel) {
                 ++differing;
@@ -62,10 +63,10 @@ bool updating()
     if (share <= tolerance.differingFraction)
         return ::testing::AssertionSuccess();
     testsupport::saveImage(diff, QStringLiteral("annotation-") + name + QStringLiteral("-diff"));
-    return ::testing::AssertionFailure() << name.toStdString() << ": " << differing << " pixels ("
-                                         << share * 100 << "%) differ by more than " << tolerance.channel
-                                         << " (worst " << worst << "); allowed "
-                                         << tolerance.differingFraction * 100 << "%";
+    return ::testing::AssertionFailure()
+           << name.toStdString() << ": " << differing << " pixels (" << share * 100
+           << "%) differ by more than " << tolerance.channel << " (worst " << worst << "); allowed "
+           << tolerance.differingFraction * 100 << "%";
 }
 
 }  // namespace goldens

@@ -1,5 +1,5 @@
-#include "Screenshot.h"
 #include "ink/BrushBase.h"
+#include "Screenshot.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/PresetEntities.h"
 #include "persistence/model/StoreLoader.h"
@@ -49,8 +49,8 @@ public:
 
 bool isInk(QRgb pixel, const QColor &ink)
 {
-    return std::abs(qRed(pixel) - ink.red()) < 40 && std::abs(qGreen(pixel) - ink.green()) < 40
-           && std::abs(qBlue(pixel) - ink.blue()) < 40 && qAlpha(pixel) > 200;
+    return std::abs(qRed(pixel) - ink.red()) < 40 && std::abs(qGreen(pixel) - ink.green()) < 40 &&
+           std::abs(qBlue(pixel) - ink.blue()) < 40 && qAlpha(pixel) > 200;
 }
 
 bool isLight(QRgb pixel)
@@ -101,8 +101,10 @@ TEST(BrushBaseTest, DefaultsPresetsIdentityAndOpacity)
         bool stylus;
         ink::UseType mode;
         double force, opacity;
-    } rows[] = {{true, ink::UseType::UseForce, 0.2, 0.1}, {true, ink::UseType::UseForce, 6, 1.0},
-                {true, ink::UseType::UseForce, 2.5, 0.5}, {true, ink::UseType::Fixed, 2.5, 0.3},
+    } rows[] = {{true, ink::UseType::UseForce, 0.2, 0.1},
+                {true, ink::UseType::UseForce, 6, 1.0},
+                {true, ink::UseType::UseForce, 2.5, 0.5},
+                {true, ink::UseType::Fixed, 2.5, 0.3},
                 {false, ink::UseType::UseForce, 2.5, 0.3}};
     for (const Row &row : rows) {
         force.opacityMode = row.mode;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using ink::LinePoint;
 
@@ -152,7 +153,8 @@ TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
     QPainterPath reused;
     for (const QList<float> &list : lists) {
         const auto fresh = ink::bezierPathFromOutlineList(list);
-        EXPECT_EQ(ink::buildBezierPathFromOutlineList(reused, list.constData(), list.size()), fresh.has_value());
+        EXPECT_EQ(ink::buildBezierPathFromOutlineList(reused, list.constData(), list.size()),
+                  fresh.has_value());
         if (fresh) {
             EXPECT_EQ(reused, *fresh) << list.size() << " values";
             EXPECT_EQ(reused.fillRule(), fresh->fillRule()) << "a dot after a stroke is not left winding";
@@ -164,7 +166,8 @@ TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
 
 TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
 {
-    const QList<float> list = ink::outlineListFromPoints({sample(1.5, 2, 3), sample(9, 4, 3), sample(3, 7, 3)});
+    const QList<float> list =
+        ink::outlineListFromPoints({sample(1.5, 2, 3), sample(9, 4, 3), sample(3, 7, 3)});
     const QByteArray bytes = ink::drawPathsFromOutline(list);
     const auto fromBytes = ink::bezierPathFromDrawPaths(bytes + QByteArray(3, '\x7f'));
     ASSERT_TRUE(fromBytes) << "an incomplete last value is ignored";
@@ -174,4 +177,53 @@ TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
     EXPECT_EQ(reused, *fromBytes);
     EXPECT_FALSE(ink::bezierPathFromDrawPaths(QByteArray()));
     EXPECT_FALSE(ink::buildBezierPathFromDrawPaths(reused, QByteArray(5, '\0')));
+}
+
+TEST(StrokeOutlineTest, ArcRecordsReadAsCirclePiecesAndDamagedAnglesEndTheirArc)
+{
+    struct Row {
+        const char *why;
+        float start, end;
+        double sweep;
+    } rows[] = {{"a small arc", 0.2f, 0.5f, 0.3},
+                {"a quarter", 1.0f, float(1.0 + M_PI / 2), M_PI / 2},
+                {"a cap across angle zero", 5.5f, 2.36f, 2.36 - 5.5 + 2 * M_PI},
+                {"nearly a full turn", 0.0f, 6.27f, 6.27}};
+    const QPointF centre(40, 30);
+    const double radius = 12;
+    for (const Row &row : rows) {
+        const QPointF begin = centre + radius * QPointF(std::cos(row.start), std::sin(row.start));
+        const auto path = ink::bezierPathFromOutlineList(
+            QList<float>{float(begin.x()), float(begin.y()), -9999, 40, 30, 12, row.start, row.end});
+        ASSERT_TRUE(path) << row.why;
+        // Every curve of the arc stays on the circle, and the last one ends at the end angle.
+        QPointF last;
+        for (int i = 0; i < path->elementCount(); ++i) {
+            const auto element = path->elementAt(i);
+            if (element.type != QPainterPath::CurveToElement)
+                continue;
+            const QPointF p0 = path->elementAt(i - 1), c1 = element, c2 = path->elementAt(i + 1),
+                          p3 = path->elementAt(i + 2);
+            for (double t = 0.125; t < 1; t += 0.125) {
+                const double u = 1 - t;
+                const QPointF p = u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+                const QPointF d = p - centre;
+                // A quarter-turn curve strays from its circle by at most 2.7e-4 of the radius.
+                EXPECT_NEAR(std::hypot(d.x(), d.y()), radius, 3e-4 * radius) << row.why;
+            }
+            last = p3;
+        }
+        const double endAngle = double(row.start) + row.sweep;
+        EXPECT_NEAR(last.x(), centre.x() + radius * std::cos(endAngle), 1e-4) << row.why;
+        EXPECT_NEAR(last.y(), centre.y() + radius * std::sin(endAngle), 1e-4) << row.why;
+    }
+
+    // Angles from damaged data: the reader neither hangs nor draws past the circle.
+    const float huge = -1e30f, infinite = -std::numeric_limits<float>::infinity();
+    for (float end : {huge, infinite, std::numeric_limits<float>::quiet_NaN()}) {
+        const auto path =
+            ink::bezierPathFromOutlineList(QList<float>{52, 30, -9999, 40, 30, 12, 0, end, 60, 60});
+        ASSERT_TRUE(path);
+        EXPECT_LE(path->boundingRect().right(), 60.001);
+    }
 }
