@@ -4,7 +4,6 @@
 #include "persistence/entities/PresetEntities.h"
 #include "platform/ui/ColorAssets.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +52,7 @@ std::shared_ptr<BrushBase> makePreset(const Preset &preset, const QString &suffi
 }
 
 const QColor kHighlighterYellow = QColor::fromRgbF(1, 1, 100.0f / 255.0f, 1);
+constexpr double kLargestIconSide = 4096;  // pixels
 
 // A stored value of the record; nothing when the attribute is missing or holds something else.
 std::optional<double> storedNumber(const persistence::BrushStyle &style, const char *key)
@@ -197,10 +197,11 @@ BrushBase::initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &st
 QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
 {
     const double s = std::min(size.width(), size.height());
-    const int pixels = int(std::ceil(s * scale));
-    if (!(s > 0) || !(scale > 0) || pixels <= 0)
+    const double pixels = std::ceil(s * scale);
+    if (!(s > 0) || !(scale > 0) || !(pixels <= kLargestIconSide))
         return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    const int side = static_cast<int>(pixels);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     QPainter painter(&image);

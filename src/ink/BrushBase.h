@@ -82,7 +82,7 @@ public:
     // A ring (filled with the ink for highlighters, white otherwise); then a marker outline, the word
     // "Text", nothing (highlighter with pen), a connector's sample line, or a dot of the brush's width
     // up to s − 2 with the width written on it when the width reaches s − 5. A null image for an empty
-    // size or a scale that is not positive.
+    // size, a scale that is not positive, or a side of more than 4096 pixels.
     QImage previewIcon(const QSizeF &size, double scale) const;
 
     // Identity is the recordName alone (two absent names are equal).

@@ -214,6 +214,7 @@ TEST(BrushPreviewIconTest, IsASquareOfTheSmallerSideAtTheScale)
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "outside the ring stays clear";
     EXPECT_TRUE(BrushBase().previewIcon(QSizeF(0, 30), 2).isNull());
     EXPECT_TRUE(BrushBase().previewIcon(QSizeF(30, 30), 0).isNull());
+    EXPECT_TRUE(BrushBase().previewIcon(QSizeF(1e12, 1e12), 2).isNull()) << "no side beyond 4096 pixels";
 }
 
 TEST(BrushPreviewIconTest, ShowsADotOfTheWidthAndTheWidthOnceItFillsTheIcon)
