@@ -3,8 +3,7 @@
 #include "annotations/AnnotationArchives.h"
 #include "annotations/AnnotationKinds.h"
 
-#include "ink/StrokeOutline.h"
-#include "persistence/FloatArrays.h"
+#include "ink/StoredInk.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/archive/ArchiveCodec.h"
 
@@ -136,7 +135,7 @@ QList<QPainterPath> inkPaths(const persistence::Annotation &a)
 {
     if (!a.contents())
         return {};
-    const auto path = ink::bezierPathFromOutlineList(persistence::floatArrayFromData(a.drawpaths().value_or(QByteArray())));
+    const auto path = ink::bezierPathFromDrawPaths(a.drawpaths().value_or(QByteArray()));
     return path ? QList<QPainterPath>{*path} : QList<QPainterPath>{};
 }
 

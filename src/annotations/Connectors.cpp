@@ -2,6 +2,8 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/ConnectorSnapping.h"
+#include "annotations/InkRecords.h"
 
 #include "ink/MyLine.h"
 #include "persistence/PointListStrings.h"
@@ -39,6 +41,52 @@ std::optional<QPointF> attachedEnd(const persistence::Annotation &target, const 
     const auto corners = persistence::rotatedRectCorners(r.x(), r.y(), r.width(), r.height(),
                                                          target.rotateAngle().value_or(0.0f), 0);
     return quadPointAtFraction(corners, false, 0, uv.x(), uv.y());
+}
+
+// Puts the connector's ends at p1 and p2: the frame is their bounding box with each side at least 1, no
+// rotation, no scale, and the archive and outline cache follow.
+void placeConnectorEnds(persistence::Annotation &c, MyCustomShape &shape, const QPointF &p1,
+                        const QPointF &p2)
+{
+    const QRectF r(std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()),
+                   std::max(1.0, std::abs(p1.x() - p2.x())), std::max(1.0, std::abs(p1.y() - p2.y())));
+    c.setScalex(1.0f);
+    c.setScaley(1.0f);
+    shape.frame = r;
+    writeBounds(c, r);
+    c.setRotateAngle(0.0f);
+    shape.points[0] = p1;
+    shape.points[1] = p2;
+    setCustomShape(c, shape);
+}
+
+void setEnd(persistence::Annotation &c, int endIndex, const std::optional<QString> &recordName,
+            const std::optional<QString> &place)
+{
+    if (endIndex == 0) {
+        c.setConnector1recordname(recordName);
+        c.setConnector1pt(place);
+    } else {
+        c.setConnector2recordname(recordName);
+        c.setConnector2pt(place);
+    }
+}
+
+// The point of `points` nearest to p; the first on equal distances. Squared distances of 999999 and
+// more do not count.
+std::optional<QPointF> nearestPoint(const QList<QPointF> &points, const QPointF &p)
+{
+    std::optional<QPointF> nearest;
+    double best = 999999;
+    for (const QPointF &candidate : points) {
+        const QPointF d = candidate - p;
+        const double squared = d.x() * d.x() + d.y() * d.y();
+        if (squared < best) {
+            best = squared;
+            nearest = candidate;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -131,17 +179,42 @@ void followAttachedTargets(persistence::Annotation &c, const QString &recordName
         if (const auto end = attachedEnd(*targets[k], places[k]))
             ends[k] = *end;
     }
-    const QRectF r(std::min(ends[0].x(), ends[1].x()), std::min(ends[0].y(), ends[1].y()),
-                   std::max(1.0, std::abs(ends[0].x() - ends[1].x())),
-                   std::max(1.0, std::abs(ends[0].y() - ends[1].y())));
-    c.setScalex(1.0f);
-    c.setScaley(1.0f);
-    shape->frame = r;
-    writeBounds(c, r);
-    c.setRotateAngle(0.0f);
-    shape->points[0] = ends[0];
-    shape->points[1] = ends[1];
-    setCustomShape(c, *shape);
+    placeConnectorEnds(c, *shape, ends[0], ends[1]);
+}
+
+void updateConnectorEnds(persistence::Annotation &c, int e, ConnectorSnapping &selection)
+{
+    if (c.type() != kinds::Line || (e != 0 && e != 1))
+        return;
+    auto shape = customShape(c);
+    if (!shape || shape->points.size() < 2)
+        return;
+    const QPointF P = shape->points[e];
+    const QPointF O = shape->points[(e + 1) % 2];
+    const auto target = selection.attachedConnectors(&c, P, kConnectorSnapTolerance);
+    const auto H = target && target->recordName() ? nearestPoint(boundPoints(*target, 5), P) : std::nullopt;
+    if (!H) {
+        setEnd(c, e, std::nullopt, std::nullopt);
+        selection.showConnectorFitIndicator(P, true);
+        return;
+    }
+    const QRectF t = boundRect(*target);
+    const auto corners = persistence::rotatedRectCorners(t.x(), t.y(), t.width(), t.height(),
+                                                         target->rotateAngle().value_or(0.0f), 0);
+    QString place = persistence::pointListString({quadFractionOfPoint(corners, *H)});
+    QPointF R = *H;
+    if (target->type() == kinds::Line) {
+        if (const auto line = customShape(*target); line && line->points.size() >= 2) {
+            const QPointF A = line->points[0], B = line->points[1];
+            const double span = length(B - A);
+            const double along = span > 0 ? length(*H - A) / span : 0;
+            place = persistence::pointListString({QPointF(along, 0)});
+            R = A + along * (B - A);
+        }
+    }
+    setEnd(c, e, target->recordName(), place);
+    selection.showConnectorFitIndicator(R, false);
+    placeConnectorEnds(c, *shape, e == 0 ? R : O, e == 0 ? O : R);
 }
 
 void detachConnectors(persistence::Annotation &a, store::ManagedObjectContext &context)

@@ -6,9 +6,8 @@
 
 #include "forms/StampPath.h"
 #include "forms/WidgetLayout.h"
-#include "ink/StrokeOutline.h"
+#include "ink/StoredInk.h"
 #include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
 #include "platform/text/TextDocument.h"
 #include "platform/ui/SymbolIcons.h"
 #include "textboxes/TextBoxMetrics.h"
@@ -24,6 +23,8 @@ namespace annotations {
 namespace {
 
 using persistence::Annotation;
+
+constexpr int kLargestKeptPath = 16384;
 
 QColor colorOr(const std::optional<QString> &text, const QColor &fallback)
 {
@@ -46,17 +47,29 @@ Qt::Alignment alignmentFor(int alignment)
     }
 }
 
-void drawBeautyInk(const Annotation &a, QPainter &painter, const QRectF &R)
+// Ink is drawn for every stroke on every page picture, so it builds its path in storage kept for the
+// next stroke, and changes only the painter's transform and puts it back instead of saving and
+// restoring the whole state.
+void drawBeautyInk(const Annotation &a, QPainter &painter, const QRectF &R, double degrees)
 {
-    const QList<float> values = persistence::floatArrayFromData(a.drawpaths().value_or(QByteArray()));
-    auto path = ink::bezierPathFromOutlineList(values);
-    if (!path)
+    thread_local QPainterPath path;
+    if (!ink::buildBezierPathFromDrawPaths(path, a.drawpaths().value_or(QByteArray())))
         return;
     QColor color = colorOr(a.color(), painter.brush().color());
     color.setAlphaF(color.alphaF() * a.opacity().value_or(1.0f));
-    painter.translate(R.topLeft());
-    painter.scale(scaleX(a), scaleY(a));
-    painter.fillPath(*path, color);
+    const QTransform before = painter.worldTransform();
+    // Turned about R's origin, then scaled from it: scale · rotation · translation to R, before the
+    // painter's own transform.
+    QTransform placement(scaleX(a), 0, 0, scaleY(a), 0, 0);
+    if (degrees != 0)
+        placement *= QTransform().rotate(degrees);
+    placement *= QTransform::fromTranslate(R.x(), R.y());
+    painter.setWorldTransform(placement * before);
+    painter.fillPath(path, color);
+    painter.setWorldTransform(before);
+    // A rare huge stroke does not keep its storage.
+    if (path.elementCount() > kLargestKeptPath)
+        path = QPainterPath();
 }
 
 void drawPdfInk(const Annotation &a, QPainter &painter, const QRectF &R)
@@ -315,14 +328,17 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
         return;
     const QRectF b = boundRect(a);
     const QRectF R(b.x(), b.y() - options.pageOffset, b.width(), b.height());
+    const double degrees = rotationAngle(a) * 3.141592 / 180 * 180 / M_PI;
+    if (*type == kinds::BeautyInk) {
+        drawBeautyInk(a, painter, R, degrees);
+        return;
+    }
     painter.save();
     painter.translate(R.topLeft());
-    painter.rotate(rotationAngle(a) * 3.141592 / 180 * 180 / M_PI);
+    painter.rotate(degrees);
     painter.translate(-R.topLeft());
     if (*type == kinds::Ink)
         drawPdfInk(a, painter, R);
-    else if (*type == kinds::BeautyInk)
-        drawBeautyInk(a, painter, R);
     else if (shapeAnnotationTypes().contains(*type))
         drawShape(a, painter, R);
     else if (*type == kinds::FreeText)

@@ -1,5 +1,7 @@
 #include "annotations/MyCustomShape.h"
 
+#include "annotations/BlurredShadow.h"
+
 #include "persistence/GeometryHelpers.h"
 #include "persistence/PathHelpers.h"
 
@@ -15,6 +17,9 @@ namespace {
 constexpr double kPi = 3.141592;
 constexpr double kCircleControl = 0.55228474983079;
 constexpr int kMaximumSplinePoints = 20000;
+// The shadow of a shape falls 15 points below it, blurred by 7.
+const QPointF kShadowOffset(0, 15);
+constexpr double kShadowBlur = 7;
 
 double radians(double degrees)
 {
@@ -506,13 +511,8 @@ void MyCustomShape::draw(QPainter &painter)
                           || ((shapeType == ShapeType::kLineCurve || shapeType == ShapeType::kPen) && endType != 99);
     const QColor fill = openLine ? strokeColor : overlayColor;
     painter.save();
-    if (hasShadow) {
-        // A soft shadow 15 points below the fill.
-        painter.save();
-        painter.translate(0, 15);
-        painter.fillPath(shapePath, QColor(0, 0, 0, 80));
-        painter.restore();
-    }
+    if (hasShadow)
+        drawBlurredShadow(painter, shapePath, fill, kShadowOffset, kShadowBlur);
     painter.fillPath(shapePath, fill);
     if (!openLine && strokeSize > 0) {
         QPen pen(strokeColor, strokeSize);

@@ -65,7 +65,8 @@ public:
     QList<QPointF> splinePoints(const QList<QPointF> &input, bool dropNearLast) const;
     // Outline points in page coordinates, `spacing` apart.
     QList<QPointF> outlinePoints(int spacing);
-    // Fills (and for closed shapes strokes) the shape with the painter.
+    // Fills (and for closed shapes strokes) the shape with the painter; with hasShadow the fill first
+    // casts a soft shadow 15 points below it.
     void draw(QPainter &painter);
 
     QList<QPointF> handlePoints() const;

@@ -1,8 +1,15 @@
 #include "ink/BrushBase.h"
 
+#include "persistence/PointListStrings.h"
+#include "persistence/entities/PresetEntities.h"
+#include "platform/ui/ColorAssets.h"
+
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ink {
 
@@ -45,6 +52,73 @@ std::shared_ptr<BrushBase> makePreset(const Preset &preset, const QString &suffi
 }
 
 const QColor kHighlighterYellow = QColor::fromRgbF(1, 1, 100.0f / 255.0f, 1);
+constexpr double kLargestIconSide = 4096;  // pixels
+
+// A stored value of the record; nothing when the attribute is missing or holds something else.
+std::optional<double> storedNumber(const persistence::BrushStyle &style, const char *key)
+{
+    const QVariant value = style.value(QString::fromLatin1(key));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+void readMode(const persistence::BrushStyle &style, const char *key, UseType &mode)
+{
+    const auto raw = storedNumber(style, key);
+    if (raw && *raw == std::trunc(*raw) && std::abs(*raw) < 1000)
+        mode = useTypeFromRawValue(int(*raw)).value_or(mode);
+}
+
+// Stored sizes and opacities are single precision; the brush keeps them widened.
+void readReal(const persistence::BrushStyle &style, const char *key, double &value)
+{
+    if (const auto stored = storedNumber(style, key))
+        value = double(float(*stored));
+}
+
+void readFlag(const persistence::BrushStyle &style, const char *key, bool &value)
+{
+    const QVariant stored = style.value(QString::fromLatin1(key));
+    if (stored.typeId() == QMetaType::Bool)
+        value = stored.toBool();
+    else if (const auto number = storedNumber(style, key))
+        value = *number != 0;
+}
+
+// Black on light ink, white on dark ink.
+QColor labelColorOn(const QColor &ink)
+{
+    const QColor rgb = ink.toRgb();
+    const double luminance = 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF();
+    return luminance > 0.5 ? Qt::black : Qt::white;
+}
+
+// "Helvetica" of `size` in the painter's own units, whatever the resolution of its device.
+QFont helveticaOfSize(const QPainter &painter, double size)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(size * 72.0 / painter.device()->logicalDpiY());
+    return font;
+}
+
+void drawCentredLabel(QPainter &painter, const QString &label, double fontSize, double s, const QColor &ink)
+{
+    painter.setFont(helveticaOfSize(painter, fontSize));
+    painter.setPen(labelColorOn(ink));
+    painter.drawText(QRectF(0, 0, s, s), Qt::AlignCenter | Qt::TextDontClip, label);
+}
+
+// A filled mark at `tip`, 5 points above and below the line, pointing away along `outward`.
+void drawConnectorEnd(QPainter &painter, const QPointF &tip, double outward, const QColor &ink)
+{
+    QPainterPath mark;
+    mark.moveTo(tip);
+    mark.lineTo(tip.x() - 8 * outward, tip.y() - 5);
+    mark.lineTo(tip.x() - 8 * outward, tip.y() + 5);
+    mark.closeSubpath();
+    painter.fillPath(mark, ink);
+}
 
 }  // namespace
 
@@ -88,6 +162,99 @@ std::shared_ptr<BrushBase> BrushBase::highlighterMarkerPreset(const QString &suf
     return makePreset({"HighlighterMarker", persistence::BrushName::HighlighterMarker, UseType::Fixed,
                        UseType::UseForce, UseType::UseAzimuth, false, 5, 5, 5, 0.75, kHighlighterYellow, false},
                       suffix);
+}
+
+std::shared_ptr<BrushBase>
+BrushBase::initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style)
+{
+    if (!style)
+        return nullptr;
+    auto brush = std::make_shared<BrushBase>();
+    const persistence::BrushStyle &record = *style;
+    brush->recordName = record.recordName();
+    readMode(record, "sizeMode", brush->sizeMode);
+    readMode(record, "opacityMode", brush->opacityMode);
+    readMode(record, "firstDirectionMode", brush->firstDirectionMode);
+    readMode(record, "goDirectionMode", brush->goDirectionMode);
+    readReal(record, "defaultBrushSize", brush->defaultBrushSize);
+    readReal(record, "minBrushSize", brush->minBrushSize);
+    readReal(record, "forceSensitivity", brush->forceSensitivity);
+    brush->name = record.brushName().value_or(brush->name);
+    readReal(record, "planeOpacity", brush->planeOpacity);
+    readReal(record, "brushOpacity", brush->brushOpacity);
+    readFlag(record, "bRound", brush->bRound);
+    readFlag(record, "bNeedSmooth", brush->bNeedSmooth);
+    readReal(record, "plusOpacity", brush->plusOpacity);
+    readFlag(record, "bUseCollased", brush->bUseCollased);
+    brush->color = record.color();
+    brush->splinePoints = persistence::pointsFromListString(record.splinePointsString().value_or(QString()));
+    brush->customname = record.customname().value_or(QString());
+    readFlag(record, "shouldHighlightText", brush->shouldHighlightText);
+    brush->mBrushStyle = style;
+    return brush;
+}
+
+QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
+{
+    const double s = std::min(size.width(), size.height());
+    const double pixels = std::ceil(s * scale);
+    if (!(s > 0) || !(scale > 0) || !(pixels <= kLargestIconSide))
+        return {};
+    const int side = static_cast<int>(pixels);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const bool highlighter = persistence::isHighlighter(name);
+    const QColor fill = highlighter ? color : QColor(Qt::white);
+    const QColor outline = highlighter ? ui::namedColor(QStringLiteral("mylightgray")) : color;
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(1, 1, s - 2, s - 2));
+
+    switch (name) {
+    case persistence::BrushName::HighlighterMarker: {
+        const QPointF marker[] = {
+            {s / 4, s / 3}, {s / 7, 2 * s / 3}, {3 * s / 4, 2 * s / 3}, {6 * s / 7, s / 3}};
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(marker, 4);
+        break;
+    }
+    case persistence::BrushName::HighlighterText:
+        drawCentredLabel(painter, QStringLiteral("Text"), s / 3, s, color);
+        break;
+    case persistence::BrushName::HighlighterAndPen:
+        break;
+    case persistence::BrushName::Connector: {
+        QPen line(color, 3, Qt::SolidLine, Qt::FlatCap);
+        if (connectorType == 1) {
+            // Qt measures dashes in line widths.
+            line.setDashPattern({4.0 / 3, 4.0 / 3});
+            line.setDashOffset(4.0 / 3);
+        }
+        painter.setPen(line);
+        const QPointF start(s / 10, s / 2), end(9 * s / 10, s / 2);
+        painter.drawLine(start, end);
+        if (connectorEndType % 2 == 1)
+            drawConnectorEnd(painter, start, -1, color);
+        if (connectorEndType == 2 || connectorEndType == 3)
+            drawConnectorEnd(painter, end, 1, color);
+        break;
+    }
+    default: {
+        const double d = std::min(s - 2, defaultBrushSize);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(s / 2 - d / 2, s / 2 - d / 2, d, d));
+        if (defaultBrushSize >= s - 5)
+            drawCentredLabel(painter, QString::number(qint64(defaultBrushSize)), s / 2, s, color);
+        break;
+    }
+    }
+    painter.end();
+    return image;
 }
 
 double BrushBase::sampleOpacity(bool fromStylus, double force) const

@@ -3,12 +3,19 @@
 #include "persistence/entities/BrushName.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class QSizeF;
+
+namespace persistence {
+class BrushStyle;
+}
 
 namespace ink {
 
@@ -48,6 +55,16 @@ public:
     QList<QPointF> splinePoints;
     QString customname;
     bool shouldHighlightText = false;
+    std::shared_ptr<persistence::BrushStyle> mBrushStyle;  // the preset record this brush was read from
+
+    // A brush read from a preset record (on the record's context queue): recordName, the four modes,
+    // sizes, force sensitivity, opacities, flags, kind, colour, pressure curve (from
+    // splinePointsString) and customname; highlighter and connector fields keep their defaults and
+    // mBrushStyle keeps the record. A value the record lacks or cannot give (a missing attribute, a
+    // mode outside 0 … 5, an unknown kind) keeps the brush's default, so a damaged preset that arrived
+    // by sync still gives a usable brush. Nothing for a null record.
+    static std::shared_ptr<BrushBase>
+    initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style);
 
     // The presets; customname is the preset's base name followed by the suffix.
     static std::shared_ptr<BrushBase> eraserPreset(const QString &suffix);
@@ -59,6 +76,14 @@ public:
     // The opacity of one sample: for a stylus sample under a brush whose opacityMode is not Fixed,
     // brushOpacity × clamp(force / 5, 0.1, 1) + plusOpacity; otherwise 0.3 × brushOpacity + plusOpacity.
     double sampleOpacity(bool fromStylus, double force) const;
+
+    // The small square picture lists and toolbars show for the brush: side s = the smaller of the
+    // requested width and height (points), `scale` pixels per point (the image's device pixel ratio).
+    // A ring (filled with the ink for highlighters, white otherwise); then a marker outline, the word
+    // "Text", nothing (highlighter with pen), a connector's sample line, or a dot of the brush's width
+    // up to s − 2 with the width written on it when the width reaches s − 5. A null image for an empty
+    // size, a scale that is not positive, or a side of more than 4096 pixels.
+    QImage previewIcon(const QSizeF &size, double scale) const;
 
     // Identity is the recordName alone (two absent names are equal).
     friend bool operator==(const BrushBase &a, const BrushBase &b) { return a.recordName == b.recordName; }

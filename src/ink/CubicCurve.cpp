@@ -6,6 +6,39 @@ namespace ink {
 
 namespace {
 
+// The pivots of the inner rows of the tridiagonal system after forward elimination: b₀ = 2 and
+// bᵢ = 4 − 1/bᵢ₋₁. They depend only on the row, and from some row on they no longer change in double
+// precision, so they are worked out once, by the very operations the elimination performs.
+class InnerPivots {
+public:
+    InnerPivots()
+    {
+        // The sequence settles on 2 + √3 within a few dozen rows; the bound only guards the loop.
+        m_pivots.push_back(2);
+        for (int row = 1; row < 200; ++row) {
+            const double m = 1 / m_pivots.back();
+            const double next = 4 - m * 1;
+            if (next == m_pivots.back())
+                break;
+            m_pivots.push_back(next);
+        }
+    }
+    // bᵢ for the rows i below the last one.
+    double operator[](qsizetype i) const
+    {
+        return i < qsizetype(m_pivots.size()) ? m_pivots[size_t(i)] : m_pivots.back();
+    }
+
+private:
+    std::vector<double> m_pivots;
+};
+
+const InnerPivots &innerPivots()
+{
+    static const InnerPivots pivots;
+    return pivots;
+}
+
 void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurveSegment> &segments)
 {
     segments.clear();
@@ -18,39 +51,25 @@ void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurve
         segments[0] = {cp1, 2 * cp1 - p[0]};
         return;
     }
-    // Tridiagonal system in the first control points, solved by forward elimination and back
-    // substitution. The pivots stay at least 2, so none can vanish.
-    const size_t count_ = static_cast<size_t>(n);
-    // Working storage reused by every call on the thread: outlines are read for every stroke drawn.
-    thread_local std::vector<double> a, b, c;
-    thread_local std::vector<QPointF> r;
-    a.resize(count_);
-    b.resize(count_);
-    c.resize(count_);
-    r.resize(count_);
-    a[0] = 0;
-    b[0] = 2;
-    c[0] = 1;
-    r[0] = p[0] + 2 * p[1];
+    // Tridiagonal system in the first control points: row 0 is (0, 2, 1 | P0 + 2·P1), the inner rows
+    // (1, 4, 1 | 4·Pi + 2·Pi+1) and the last (2, 7, 0 | 8·Pn−1 + Pn); solved by forward elimination and
+    // back substitution. The pivots stay at least 2, so none can vanish. The right sides are kept in the
+    // first control points until the back substitution replaces them.
+    const InnerPivots &b = innerPivots();
+    segments[0].controlPoint1 = p[0] + 2 * p[1];
     for (qsizetype i = 1; i < n - 1; ++i) {
-        a[size_t(i)] = 1;
-        b[size_t(i)] = 4;
-        c[size_t(i)] = 1;
-        r[size_t(i)] = 4 * p[i] + 2 * p[i + 1];
+        const double m = 1 / b[i - 1];
+        segments[size_t(i)].controlPoint1 =
+            (4 * p[i] + 2 * p[i + 1]) - m * segments[size_t(i - 1)].controlPoint1;
     }
-    a[size_t(n - 1)] = 2;
-    b[size_t(n - 1)] = 7;
-    c[size_t(n - 1)] = 0;
-    r[size_t(n - 1)] = 8 * p[n - 1] + p[n];
-    for (size_t i = 1; i < size_t(n); ++i) {
-        const double m = a[i] / b[i - 1];
-        b[i] -= m * c[i - 1];
-        r[i] -= m * r[i - 1];
-    }
-    segments[size_t(n - 1)].controlPoint1 = r[size_t(n - 1)] / b[size_t(n - 1)];
+    const double m = 2 / b[n - 2];
+    const double lastPivot = 7 - m * 1;
+    QPointF &last = segments[size_t(n - 1)].controlPoint1;
+    last = (8 * p[n - 1] + p[n]) - m * segments[size_t(n - 2)].controlPoint1;
+    last = last / lastPivot;
     for (qsizetype i = n - 2; i >= 0; --i)
-        segments[size_t(i)].controlPoint1
-            = (r[size_t(i)] - c[size_t(i)] * segments[size_t(i + 1)].controlPoint1) / b[size_t(i)];
+        segments[size_t(i)].controlPoint1 =
+            (segments[size_t(i)].controlPoint1 - 1 * segments[size_t(i + 1)].controlPoint1) / b[i];
     for (qsizetype i = 0; i < n - 1; ++i)
         segments[size_t(i)].controlPoint2 = 2 * p[i + 1] - segments[size_t(i + 1)].controlPoint1;
     segments[size_t(n - 1)].controlPoint2 = (p[n] + segments[size_t(n - 1)].controlPoint1) / 2;

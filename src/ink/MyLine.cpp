@@ -109,7 +109,7 @@ std::optional<QPointF> MyLine::intersection(const MyLine &o) const
 
 std::optional<QPointF> MyLine::segmentIntersection(const MyLine &o) const
 {
-    if (IsValidP != std::array<int, 2>{1, 1} || o.IsValidP != std::array<int, 2>{1, 1})
+    if (IsValidP[0] != 1 || IsValidP[1] != 1 || o.IsValidP[0] != 1 || o.IsValidP[1] != 1)
         return std::nullopt;
     // A crossing must lie in both closed boxes, so boxes that do not overlap have none; this spares the
     // divisions on the common path of stroke outlines.

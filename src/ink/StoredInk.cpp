@@ -1,6 +1,12 @@
 #include "ink/StoredInk.h"
 
+#include "ink/StrokeOutline.h"
 #include "persistence/FloatArrays.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <vector>
 
 namespace ink {
 
@@ -38,6 +44,37 @@ QByteArray drawPointsFromSamples(const QList<LinePoint> &samples)
 QByteArray drawPathsFromOutline(const QList<float> &outline)
 {
     return persistence::dataFromFloatArray(outline);
+}
+
+namespace {
+
+// The values of stored outline bytes, in working storage reused by every call on the thread.
+const std::vector<float> &outlineValues(const QByteArray &data)
+{
+    const qsizetype count = data.size() / qsizetype(sizeof(float));
+    thread_local std::vector<float> values;
+    values.resize(size_t(count));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        std::memcpy(values.data(), data.constData(), size_t(count) * sizeof(float));
+    } else {
+        for (qsizetype i = 0; i < count; ++i)
+            values[size_t(i)] = qFromLittleEndian<float>(data.constData() + i * qsizetype(sizeof(float)));
+    }
+    return values;
+}
+
+}  // namespace
+
+std::optional<QPainterPath> bezierPathFromDrawPaths(const QByteArray &data)
+{
+    const std::vector<float> &values = outlineValues(data);
+    return bezierPathFromOutlineList(values.data(), qsizetype(values.size()));
+}
+
+bool buildBezierPathFromDrawPaths(QPainterPath &path, const QByteArray &data)
+{
+    const std::vector<float> &values = outlineValues(data);
+    return buildBezierPathFromOutlineList(path, values.data(), qsizetype(values.size()));
 }
 
 }  // namespace ink

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPainterPath>
+
+#include <optional>
 
 namespace ink {
 
@@ -20,5 +23,12 @@ QByteArray drawPointsFromSamples(const QList<LinePoint> &samples);
 
 // The raw bytes of an outline list (the content of `drawpaths`).
 QByteArray drawPathsFromOutline(const QList<float> &outline);
+
+// The path of stored `drawpaths` bytes (bezierPathFromOutlineList of their values), read without an
+// intermediate list: strokes are decoded for every page they are drawn on. An incomplete last value is
+// ignored.
+std::optional<QPainterPath> bezierPathFromDrawPaths(const QByteArray &data);
+// The same into `path`, whose storage is reused: false, and `path` empty, where the above gives nothing.
+bool buildBezierPathFromDrawPaths(QPainterPath &path, const QByteArray &data);
 
 }  // namespace ink

@@ -3,6 +3,7 @@
 #include "ink/CubicCurve.h"
 #include "ink/MyLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,95 +33,155 @@ QPointF centreOf(const LinePoint &point)
     return QPointF(point.avx, point.avy);
 }
 
-QPointF directionOf(const LinePoint &from, const LinePoint &to)
-{
-    return QPointF(to.avx - from.avx, to.avy - from.avy);
-}
-
 LinePoint withSides(LinePoint point, const QPointF &direction)
 {
     point.setSidePoints(direction.x(), direction.y());
     return point;
 }
 
+// Writes the values of an outline into storage that the caller sized for the longest outline, so that
+// no value needs a capacity check.
 class OutlineWriter {
 public:
-    explicit OutlineWriter(QList<float> &list) : m_list(list) {}
+    explicit OutlineWriter(float *values) : m_values(values), m_next(values) {}
     void point(const QPointF &p)
     {
-        m_list.append(float(p.x()));
-        m_list.append(float(p.y()));
+        *m_next++ = float(p.x());
+        *m_next++ = float(p.y());
     }
     void arc(const QPointF &from, const QPointF &centre, double radius, double start, double end)
     {
         point(from);
-        m_list.append(kArcMarker);
+        *m_next++ = kArcMarker;
         point(centre);
-        m_list.append(float(radius));
-        m_list.append(float(start));
-        m_list.append(float(end));
+        *m_next++ = float(radius);
+        *m_next++ = float(start);
+        *m_next++ = float(end);
     }
+    void append(const float *values, qsizetype count)
+    {
+        std::copy_n(values, count, m_next);
+        m_next += count;
+    }
+    // The start point again, which closes the outline.
+    void close() { point(QPointF(double(m_values[0]), double(m_values[1]))); }
+    qsizetype size() const { return m_next - m_values; }
+    const float *values() const { return m_values; }
+    QList<float> list() const { return QList<float>(m_values, m_next); }
 
 private:
-    QList<float> &m_list;
+    float *m_values;
+    float *m_next;
 };
 
-// A joint's contribution to one side: the crossing of the two offset segments when they cross,
-// otherwise an arc (near-reversals) or the bisector point on the circle of the sample.
-struct SideJoin {
-    bool isArc = false;
-    QPointF point;
-    double a1 = 0;
-    double a2 = 0;
-    QPointF centre;
-    double radius = 0;
-};
-
-SideJoin joinSide(const MyLine &before, const MyLine &after, const QPointF &s1, const QPointF &s2,
-                  const QPointF &centre, double radius)
+// Whether the join of the side points s1 and s2 around the centre turns by more than the arc
+// threshold, measured as the stored format does: d(a1, a2) of their angles in [0, 2π). When both points
+// lie in the same half plane of the centre (y ≥ 0, or y < 0), or both left of it, the angles differ by
+// at most π and d is simply the angle between the two directions, which a dot product gives without the
+// two arc tangents; near the threshold, and when the directions straddle angle 0, the angles decide.
+// a1 and a2 are set whenever the answer is yes.
+bool turnsBeyondArcThreshold(const QPointF &s1, const QPointF &s2, const QPointF &centre, double &a1,
+                             double &a2)
 {
-    if (const auto crossing = before.segmentIntersection(after))
-        return {false, *crossing, 0, 0, centre, radius};
-    const double a1 = angleAround(s1, centre);
-    const double a2 = angleAround(s2, centre);
-    if (turn(a1, a2) > kArcJoinThreshold)
-        return {true, QPointF(), a1, a2, centre, radius};
+    static const double kCosThreshold = std::cos(kArcJoinThreshold);
+    constexpr double kMargin = 1e-9;
+    const QPointF u = s1 - centre, v = s2 - centre;
+    const bool sameHalf = (u.y() >= 0) == (v.y() >= 0) || (u.x() < 0 && v.x() < 0);
+    const double lengths = std::sqrt((u.x() * u.x() + u.y() * u.y()) * (v.x() * v.x() + v.y() * v.y()));
+    if (sameHalf && lengths > 0) {
+        const double cosine = (u.x() * v.x() + u.y() * v.y()) / lengths;
+        if (cosine > kCosThreshold + kMargin)
+            return false;
+    }
+    a1 = angleAround(s1, centre);
+    a2 = angleAround(s2, centre);
+    return turn(a1, a2) > kArcJoinThreshold;
+}
+
+// Writes a joint's contribution to one side: the crossing of the two offset segments when they cross,
+// otherwise an arc (near-reversals) or the bisector point on the circle of the sample. s1 and s2 are
+// the side points of the sample on the segment before and after the joint. The second side runs
+// forwards, its arc from s1 through a1 to a2; the first side is written backwards, its arc from s2
+// through a2 to a1.
+void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, const QPointF &s1,
+               const QPointF &s2, const QPointF &centre, double radius, bool backwards)
+{
+    if (const auto crossing = before.segmentIntersection(after)) {
+        out.point(*crossing);
+        return;
+    }
+    double a1 = 0, a2 = 0;
+    if (turnsBeyondArcThreshold(s1, s2, centre, a1, a2)) {
+        if (backwards)
+            out.arc(s2, centre, radius, a2, a1);
+        else
+            out.arc(s1, centre, radius, a1, a2);
+        return;
+    }
     const QPointF m = ((s1 - centre) + (s2 - centre)) / 2;
     const double length = std::hypot(m.x(), m.y());
-    if (length == 0)
-        return {false, s2, 0, 0, centre, radius};
-    return {false, centre + radius * m / length, 0, 0, centre, radius};
+    out.point(length == 0 ? s2 : centre + radius * m / length);
+}
+
+// Adds the arc round `centre` from the angle `start` through `sweep` (radians; angles grow clockwise on
+// screen, y down), as QPainterPath::arcTo adds one: a line to the arc's start, then cubic curves of at
+// most a quarter turn each, whose control points lie 4/3 · tan(φ/4) · radius along the tangents. Made
+// here because arcTo's general ellipse code costs more than the rest of a stroke's path.
+void appendArc(QPainterPath &path, const QPointF &centre, double radius, double start, double sweep)
+{
+    const auto at = [&](double angle) { return centre + radius * QPointF(std::cos(angle), std::sin(angle)); };
+    path.lineTo(at(start));
+    if (!(sweep > 0))
+        return;
+    sweep = std::min(sweep, kTwoPi);
+    constexpr double kQuarterTurn = kTwoPi / 4;
+    const int pieces = std::clamp(int(std::ceil(sweep / kQuarterTurn - 1e-9)), 1, 4);
+    const double step = sweep / pieces;
+    const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
+    double angle = start;
+    QPointF from(std::cos(angle), std::sin(angle));
+    for (int piece = 1; piece <= pieces; ++piece) {
+        angle = piece == pieces ? start + sweep : start + piece * step;
+        const QPointF to(std::cos(angle), std::sin(angle));
+        // The tangent of increasing angle at (cos a, sin a) is (−sin a, cos a).
+        path.cubicTo(centre + radius * from + handle * QPointF(-from.y(), from.x()),
+                     centre + radius * to - handle * QPointF(-to.y(), to.x()), centre + radius * to);
+        from = to;
+    }
 }
 
 }  // namespace
 
 QList<float> outlineListFromPoints(const QList<LinePoint> &p)
 {
-    QList<float> list;
     const qsizetype n = p.size();
     if (n == 0)
-        return list;
-    OutlineWriter out(list);
+        return {};
+    // Working storage reused by every call on the thread. An outline holds at most 8 values for each cap,
+    // 16 for each joint and 2 for the closing point.
+    thread_local std::vector<float> values;
+    values.resize(size_t(16 * n + 16));
+    OutlineWriter out(values.data());
     if (n == 1) {
         const LinePoint dot = withSides(p[0], QPointF(0, 1));
         out.point(dot.pt1);
         out.point(dot.pt2);
-        return list;
+        return out.list();
     }
-    list.reserve(n * 4 + 20);
     // The side points of both ends of every segment, taken with that segment's direction: segment i
     // runs from sample i to sample i + 1.
     struct SegmentSides {
         QPointF startFirst, startSecond, endFirst, endSecond;
     };
-    std::vector<SegmentSides> segments(size_t(n - 1));
+    thread_local std::vector<SegmentSides> segments;
+    segments.resize(size_t(n - 1));
     for (qsizetype i = 0; i + 1 < n; ++i) {
-        const QPointF direction = directionOf(p[i], p[i + 1]);
-        LinePoint a = p[i];
-        a.setSidePoints(direction.x(), direction.y());
-        LinePoint b = p[i + 1];
-        b.setSidePoints(direction.x(), direction.y());
-        segments[size_t(i)] = {a.pt1, a.pt2, b.pt1, b.pt2};
+        const LinePoint &a = p[i];
+        const LinePoint &b = p[i + 1];
+        const SideDirection direction = SideDirection::of(b.avx - a.avx, b.avy - a.avy);
+        SegmentSides &sides = segments[size_t(i)];
+        direction.sidePoints(a.avx, a.avy, a.avsize, sides.startFirst, sides.startSecond);
+        direction.sidePoints(b.avx, b.avy, b.avsize, sides.endFirst, sides.endSecond);
     }
 
     const QPointF start = centreOf(p[0]);
@@ -128,28 +189,24 @@ QList<float> outlineListFromPoints(const QList<LinePoint> &p)
     out.arc(first.startFirst, start, p[0].avsize / 2, angleAround(first.startFirst, start),
             angleAround(first.startSecond, start));
 
-    // The first side runs backwards; its items are collected and written after the end cap.
-    std::vector<SideJoin> back;
-    back.reserve(size_t(n));
+    // The first side runs backwards: its items are written to storage of their own, joint after joint,
+    // and copied out in reverse order after the end cap.
+    thread_local std::vector<float> backValues;
+    thread_local std::vector<qsizetype> backStarts;
+    backValues.resize(size_t(8 * n));
+    backStarts.clear();
+    OutlineWriter back(backValues.data());
     for (qsizetype b = 1; b < n - 1; ++b) {
         const SegmentSides &before = segments[size_t(b - 1)];
         const SegmentSides &after = segments[size_t(b)];
         const QPointF L1 = before.endFirst, R1 = before.endSecond, L2 = after.startFirst, R2 = after.startSecond;
         const QPointF c = centreOf(p[b]);
         const double r = p[b].avsize / 2;
-
-        const SideJoin second = joinSide(MyLine::withPoints(before.startSecond, R1),
-                                         MyLine::withPoints(after.endSecond, R2), R1, R2, c, r);
-        if (second.isArc)
-            out.arc(R1, c, r, second.a1, second.a2);
-        else
-            out.point(second.point);
-
-        SideJoin firstSide = joinSide(MyLine::withPoints(before.startFirst, L1),
-                                      MyLine::withPoints(after.endFirst, L2), L1, L2, c, r);
-        if (firstSide.isArc)
-            firstSide.point = L2;  // the arc record starts at L2 and runs from a2 to a1
-        back.push_back(firstSide);
+        writeJoin(out, MyLine::withPoints(before.startSecond, R1), MyLine::withPoints(after.endSecond, R2),
+                  R1, R2, c, r, false);
+        backStarts.push_back(back.size());
+        writeJoin(back, MyLine::withPoints(before.startFirst, L1), MyLine::withPoints(after.endFirst, L2), L1,
+                  L2, c, r, true);
     }
 
     const SegmentSides &last = segments.back();
@@ -157,34 +214,33 @@ QList<float> outlineListFromPoints(const QList<LinePoint> &p)
     out.arc(last.endSecond, end, p[n - 1].avsize / 2, angleAround(last.endSecond, end),
             angleAround(last.endFirst, end));
 
-    for (auto join = back.rbegin(); join != back.rend(); ++join) {
-        if (join->isArc)
-            out.arc(join->point, join->centre, join->radius, join->a2, join->a1);
-        else
-            out.point(join->point);
+    qsizetype itemEnd = back.size();
+    for (auto start = backStarts.rbegin(); start != backStarts.rend(); ++start) {
+        out.append(back.values() + *start, itemEnd - *start);
+        itemEnd = *start;
     }
-    list.append(list[0]);
-    list.append(list[1]);
-    return list;
+    out.close();
+    return out.list();
 }
 
-std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype m)
+bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetype m)
 {
+    path.clear();
+    path.setFillRule(Qt::OddEvenFill);
     if (m <= 1)
-        return std::nullopt;
-    QPainterPath path;
+        return false;
     path.reserve(int(2 * m));  // a cubic element per point takes three entries
     if (m == 6) {
         path.moveTo(e[0], e[1]);
         path.lineTo(e[2], e[3]);
-        return path;
+        return true;
     }
     if (m == 4) {
         const QPointF a(e[0], e[1]), b(e[2], e[3]);
         const QPointF centre = (a + b) / 2;
         const double radius = std::hypot(b.x() - a.x(), b.y() - a.y()) / 2;
         path.addEllipse(centre, radius, radius);
-        return path;
+        return true;
     }
     path.moveTo(e[0], e[1]);
     thread_local std::vector<QPointF> run;
@@ -197,14 +253,13 @@ std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype 
             if (i + 5 >= m)
                 break;  // an arc record cut short: keep what came before it
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
-            const double cx = e[i + 1], cy = e[i + 2], radius = e[i + 3];
             const double startAngle = e[i + 4];
-            double sweep = double(e[i + 5]) - startAngle;
-            while (sweep < 0)
+            // Through increasing angles; fmod, not repeated steps, so that a damaged angle cannot
+            // keep the reader turning.
+            double sweep = std::fmod(double(e[i + 5]) - startAngle, kTwoPi);
+            if (sweep < 0)
                 sweep += kTwoPi;
-            // Angles grow clockwise on screen (y down); Qt's grow anticlockwise, hence the signs.
-            path.arcTo(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), -startAngle * 180 / M_PI,
-                       -sweep * 180 / M_PI);
+            appendArc(path, QPointF(e[i + 1], e[i + 2]), e[i + 3], startAngle, sweep);
             run.clear();
             run.push_back(path.currentPosition());
             i += 6;
@@ -218,6 +273,14 @@ std::optional<QPainterPath> bezierPathFromOutlineList(const float *e, qsizetype 
     appendCubicCurves(path, run.data(), qsizetype(run.size()));
     path.closeSubpath();
     path.setFillRule(Qt::WindingFill);
+    return true;
+}
+
+std::optional<QPainterPath> bezierPathFromOutlineList(const float *values, qsizetype count)
+{
+    QPainterPath path;
+    if (!buildBezierPathFromOutlineList(path, values, count))
+        return std::nullopt;
     return path;
 }
 

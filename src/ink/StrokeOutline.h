@@ -25,5 +25,7 @@ QList<float> outlineListFromPoints(const QList<LinePoint> &points);
 // circle for 4. Damaged lists (an arc record cut short, a point without y) draw what precedes the damage.
 std::optional<QPainterPath> bezierPathFromOutlineList(const float *values, qsizetype count);
 std::optional<QPainterPath> bezierPathFromOutlineList(const QList<float> &values);
+// The same into `path`, whose storage is reused: false, and `path` empty, where the above gives nothing.
+bool buildBezierPathFromOutlineList(QPainterPath &path, const float *values, qsizetype count);
 
 }  // namespace ink

@@ -84,17 +84,25 @@ std::optional<QColor> colorFromComponents(const std::array<float, 4> &components
 
 std::optional<QColor> colorFromString(QStringView text)
 {
-    const QList<QStringView> pieces = text.split(kComponentSeparator);
-    if (pieces.size() < 4) {
-        return std::nullopt;
-    }
+    // The first four pieces between separators (further pieces are ignored), taken without making a
+    // list: colours are read for every stroke drawn.
     std::array<float, 4> components{};
+    qsizetype from = 0;
     for (size_t i = 0; i < components.size(); ++i) {
-        const std::optional<float> value = parseFloat(pieces[qsizetype(i)]);
+        if (from > text.size()) {
+            return std::nullopt;
+        }
+        const qsizetype separator = text.indexOf(kComponentSeparator, from);
+        const qsizetype end = separator < 0 ? text.size() : separator;
+        if (separator < 0 && i + 1 < components.size()) {
+            return std::nullopt;  // fewer than four pieces
+        }
+        const std::optional<float> value = parseFloat(text.mid(from, end - from));
         if (!value) {
             return std::nullopt;
         }
         components[i] = *value;
+        from = end + kComponentSeparator.size();
     }
     return colorFromComponents(components);
 }

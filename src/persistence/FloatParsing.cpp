@@ -1,6 +1,6 @@
 #include "persistence/FloatParsing.h"
 
-#include <QByteArray>
+#include <QVarLengthArray>
 
 #include <clocale>
 #include <cstdlib>
@@ -17,19 +17,21 @@ locale_t cLocale()
     return locale;
 }
 
-// The ASCII bytes of the text, or nothing when it holds a character no number can contain.
-std::optional<QByteArray> asciiBytes(QStringView text)
+// The ASCII bytes of the text, NUL-terminated in `buffer` (grown only for long texts), or false when
+// the text holds a character no number can contain.
+bool asciiBytes(QStringView text, QVarLengthArray<char, 64> &buffer)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    buffer.resize(text.size() + 1);
+    char *out = buffer.data();
     for (QChar c : text) {
         const char16_t unit = c.unicode();
         if (unit == 0 || unit > 0x7f) {
-            return std::nullopt;
+            return false;
         }
-        bytes.append(char(unit));
+        *out++ = char(unit);
     }
-    return bytes;
+    *out = '\0';
+    return true;
 }
 
 template <typename T, typename Convert> std::optional<T> parseWhole(QStringView text, Convert convert)
@@ -37,11 +39,11 @@ template <typename T, typename Convert> std::optional<T> parseWhole(QStringView 
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<QByteArray> bytes = asciiBytes(text);
-    if (!bytes) {
+    QVarLengthArray<char, 64> bytes;
+    if (!asciiBytes(text, bytes)) {
         return std::nullopt;
     }
-    const char *begin = bytes->constData();
+    const char *begin = bytes.constData();
     // The C conversion skips leading white space; a whole-text number must not start with it.
     switch (begin[0]) {
     case ' ':
@@ -56,7 +58,7 @@ template <typename T, typename Convert> std::optional<T> parseWhole(QStringView 
     }
     char *end = nullptr;
     const T value = convert(begin, &end, cLocale());
-    if (end != begin + bytes->size()) {
+    if (end != begin + text.size()) {
         return std::nullopt;
     }
     return value;

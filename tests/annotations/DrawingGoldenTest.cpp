@@ -1,6 +1,6 @@
 #include "AnnotationFixture.h"
 
-#include "Screenshot.h"
+#include "GoldenImage.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
@@ -10,6 +10,7 @@
 #include "persistence/ColorStrings.h"
 #include "platform/text/TextAttributes.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 
 using namespace annotations;
@@ -33,21 +34,47 @@ int inkedPixels(const QImage &image, const QRect &area)
     return count;
 }
 
+// Text is drawn in the one font every machine that runs the tests has, whatever font the records ask
+// for, so that the pictures agree with their references.
+const QString kTestFont = QStringLiteral("DejaVu Sans");
+
+const char *const kShapeNames[] = {
+    "line",  "line-arrow",   "curve",   "rectangle", "round-rect", "circle",  "triangle", "right-triangle",
+    "arrow", "double-arrow", "diamond", "bubble",    "callout",    "polygon", "star",     "pen"};
+const char *const kLineEndNames[] = {"flat",        "arrow",  "dot",    "diamond", "open-arrow",
+                                     "swept-arrow", "square", "flared", "block"};
+
 }  // namespace
 
 class DrawingGoldenTest : public AnnotationFixture {
 public:
-    QImage draw(const persistence::Annotation &a, DrawOptions options = {}, const QString &name = {})
+    void SetUp() override
+    {
+        AnnotationFixture::SetUp();
+        ASSERT_TRUE(QFontDatabase::hasFamily(kTestFont)) << "scripts/bootstrap installs fonts-dejavu-core";
+        QFont::insertSubstitution(QStringLiteral("Helvetica"), kTestFont);
+    }
+    void TearDown() override
+    {
+        QFont::removeSubstitutions(QStringLiteral("Helvetica"));
+        AnnotationFixture::TearDown();
+    }
+
+    // The record drawn on a white page; with a name, compared with its reference picture.
+    QImage draw(const persistence::Annotation &a, DrawOptions options = {}, const QString &name = {},
+                goldens::Tolerance tolerance = {})
     {
         QImage image = page();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(QFont(kTestFont, 12));
         const QTransform before = painter.transform();
         drawInContext(a, painter, options);
         EXPECT_EQ(painter.transform(), before) << "the painter's state is restored";
         painter.end();
-        if (!name.isEmpty())
-            testsupport::saveImage(image, QStringLiteral("annotation-") + name);
+        if (!name.isEmpty()) {
+            EXPECT_TRUE(goldens::matchesGolden(image, name, tolerance));
+        }
         return image;
     }
 
@@ -77,6 +104,7 @@ public:
         a->setWidgetStringValue(value);
         a->setLinewidth(1.0f);
         a->setOverlaycolor(persistence::stringFromColor(QColor(200, 220, 255)));
+        a->setFontName(kTestFont);
         return a;
     }
 };
@@ -89,6 +117,49 @@ TEST_F(DrawingGoldenTest, InkAndHighlighter)
     marker->setOpacity(0.5f);
     const QImage highlighter = draw(*marker, {}, "highlighter");
     EXPECT_GT(inkedPixels(highlighter, QRect(20, 20, 200, 120)), 2000);
+
+    // A stroke imported from a PDF: its outline stroked with round ends.
+    auto imported = stroke("Pen", Qt::darkRed, 6);
+    imported->setType(kinds::Ink);
+    imported->setContents(QByteArray("imported"));
+    imported->setLinewidth(1.5f);
+    EXPECT_GT(inkedPixels(draw(*imported, {}, "pdf-ink"), QRect(20, 20, 200, 120)), 400);
+}
+
+TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
+{
+    auto stroke = this->stroke("Pen", Qt::darkGreen, 5);
+    stroke->setBoundy1(830.0f);
+    stroke->setRotateAngle(20.0f);
+    stroke->setScalex(0.8f);
+    stroke->setScaley(0.6f);
+    stroke->setOpacity(0.7f);
+    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}}, "ink-turned");
+
+    // The stroke's outline filled in a painter turned about the record's origin, then moved and scaled.
+    QImage expected = page();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF origin(20, 30);
+        painter.translate(origin);
+        painter.rotate(20.0 * 3.141592 / 180 * 180 / M_PI);
+        painter.translate(-origin);
+        painter.translate(origin);
+        painter.scale(0.8, 0.6);
+        QColor color(Qt::darkGreen);
+        color.setAlphaF(0.7f);
+        painter.fillPath(*ink::bezierPathFromDrawPaths(*stroke->drawpaths()), color);
+    }
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 8;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inkedPixels(drawn, drawn.rect()), 300);
 }
 
 TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
@@ -105,7 +176,7 @@ TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
         a->setColor(persistence::stringFromColor(Qt::black));
         a->setOverlaycolor(persistence::stringFromColor(QColor(0, 121, 253)));
         a->setLinewidth(2.0f);
-        const QImage image = draw(*a, {}, QStringLiteral("shape-%1").arg(raw));
+        const QImage image = draw(*a, {}, QStringLiteral("shape-") + kShapeNames[raw]);
         EXPECT_GT(inkedPixels(image, image.rect()), 100) << "kind " << raw;
     }
     for (int end = 0; end <= 8; ++end) {
@@ -116,16 +187,33 @@ TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
         shape.endType = end;
         shape.strokeSize = 4;
         setCustomShape(*a, shape);
-        const QImage image = draw(*a, {}, QStringLiteral("line-end-%1").arg(end));
+        const QImage image = draw(*a, {}, QStringLiteral("line-end-") + kLineEndNames[end]);
         EXPECT_GT(inkedPixels(image, image.rect()), 300) << "end " << end;
     }
+    auto dashed = annotation(kinds::Line, {30, 40, 180, 80});
+    auto shape = MyCustomShape::initWithShapeType(ShapeType::kLine, {30, 40, 180, 80});
+    shape.points = {QPointF(40, 110), QPointF(200, 50)};
+    shape.startType = 2;
+    shape.endType = 1;
+    shape.lineType = 1;
+    shape.strokeSize = 4;
+    setCustomShape(*dashed, shape);
+    dashed->setOverlaycolor(persistence::stringFromColor(Qt::darkMagenta));
+    EXPECT_GT(inkedPixels(draw(*dashed, {}, "line-dashed"), QRect(0, 0, 240, 160)), 300);
 }
 
 TEST_F(DrawingGoldenTest, ImageStampAndTextBox)
 {
     auto image = annotation(kinds::Stamp, {40, 30, 160, 100});
+    // Quarters of four colours, so that a turned or mirrored picture shows.
     QImage picture(320, 200, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
+    {
+        QPainter quarters(&picture);
+        quarters.fillRect(0, 0, 160, 100, Qt::darkGreen);
+        quarters.fillRect(160, 0, 160, 100, Qt::darkRed);
+        quarters.fillRect(0, 100, 160, 100, Qt::darkBlue);
+        quarters.fillRect(160, 100, 160, 100, Qt::darkYellow);
+    }
     setImage(*image, picture);
     EXPECT_GT(inkedPixels(draw(*image, {}, "image"), QRect(40, 30, 160, 100)), 15000);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using ink::controlPointsFromPoints;
 
 namespace {
@@ -49,4 +52,46 @@ TEST(CubicCurveTest, OnePointAddsNothingToThePath)
     path.moveTo(1, 1);
     ink::appendCubicCurves(path, QList<QPointF>{{1, 1}});
     EXPECT_EQ(path.elementCount(), 1);
+}
+
+TEST(CubicCurveTest, LongRunsSolveExactlyAsTheTridiagonalSystem)
+{
+    // The system of the format solved row by row, as written: any shortcut must give the same bits.
+    const auto solve = [](const QList<QPointF> &p) {
+        const qsizetype n = p.size() - 1;
+        const size_t rows = size_t(n);
+        std::vector<double> a(rows, 1.0), b(rows, 4.0), c(rows, 1.0);
+        std::vector<QPointF> r(rows, QPointF());
+        a[0] = 0;
+        b[0] = 2;
+        r[0] = p[0] + 2 * p[1];
+        for (qsizetype i = 1; i < n - 1; ++i)
+            r[size_t(i)] = 4 * p[i] + 2 * p[i + 1];
+        a[rows - 1] = 2;
+        b[rows - 1] = 7;
+        c[rows - 1] = 0;
+        r[rows - 1] = 8 * p[n - 1] + p[n];
+        for (size_t i = 1; i < size_t(n); ++i) {
+            const double m = a[i] / b[i - 1];
+            b[i] -= m * c[i - 1];
+            r[i] -= m * r[i - 1];
+        }
+        std::vector<QPointF> first(rows, QPointF());
+        first[size_t(n - 1)] = r[size_t(n - 1)] / b[size_t(n - 1)];
+        for (qsizetype i = n - 2; i >= 0; --i)
+            first[size_t(i)] = (r[size_t(i)] - c[size_t(i)] * first[size_t(i + 1)]) / b[size_t(i)];
+        return first;
+    };
+    for (int count : {3, 4, 7, 40, 600}) {
+        QList<QPointF> points;
+        for (int i = 0; i < count; ++i)
+            points.append(QPointF(i * 1.7 + std::sin(i), 20 * std::cos(i * 0.37)));
+        const auto segments = controlPointsFromPoints(points);
+        const auto expected = solve(points);
+        ASSERT_EQ(segments.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(segments[i].controlPoint1.x(), expected[i].x()) << count << " points, segment " << i;
+            EXPECT_EQ(segments[i].controlPoint1.y(), expected[i].y()) << count << " points, segment " << i;
+        }
+    }
 }

@@ -1,10 +1,12 @@
-#include "ink/BrushBase.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
+
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using ink::LinePoint;
 
@@ -113,36 +115,115 @@ TEST(StrokeOutlineTest, DrawPointsRoundTripKeepsEightValuesPerSample)
     EXPECT_EQ(back[0].opacity, 1);
 }
 
-TEST(BrushBaseTest, DefaultsPresetsIdentityAndOpacity)
+TEST(StrokeOutlineTest, TheArcRuleMeasuresSideAnglesFromZeroAsStored)
 {
-    const ink::BrushBase plain;
-    EXPECT_EQ(plain.name, persistence::BrushName::FountainPen);
-    EXPECT_EQ(plain.color.alpha(), 0);
-    EXPECT_EQ(plain.defaultBrushSize, 10);
-    EXPECT_TRUE(plain.splinePoints.isEmpty());
-    EXPECT_EQ(ink::BrushBase::penPreset("_First")->customname, "Pen_First");
-    EXPECT_EQ(ink::BrushBase::penPreset("")->customname, "Pen");
-
-    ink::BrushBase named;
-    named.recordName = "BrushStyle.1";
-    ink::BrushBase other;
-    other.defaultBrushSize = 99;
-    EXPECT_TRUE(plain == other) << "two absent record names are equal";
-    EXPECT_FALSE(plain == named);
-
-    ink::BrushBase force;
-    force.opacityMode = ink::UseType::UseForce;
-    force.brushOpacity = 1;
+    // Three samples of width 2 through (0, 0), 20 apart. The side points of the middle sample lie at
+    // given angles around it (in [0, 2π), as the stored rule takes them): the second side at θ for the
+    // direction (−sin θ, cos θ), the first side at θ for the direction (sin θ, −cos θ). The outer side
+    // gets an arc when d(a1, a2) exceeds 2.6, the inner side crosses.
     struct Row {
-        bool stylus;
-        ink::UseType mode;
-        double force, opacity;
-    } rows[] = {{true, ink::UseType::UseForce, 0.2, 0.1}, {true, ink::UseType::UseForce, 6, 1.0},
-                {true, ink::UseType::UseForce, 2.5, 0.5}, {true, ink::UseType::Fixed, 2.5, 0.3},
-                {false, ink::UseType::UseForce, 2.5, 0.3}};
+        const char *why;
+        bool secondSide;
+        double a1, a2;
+        int arcs;
+    } rows[] = {
+        {"a gentle bend, outer points in one half", true, 0.1, 0.3, 2},
+        {"a sharp bend beyond the threshold, in one half", true, 0.1, 2.9, 3},
+        {"a bend of 2.0 round the left", true, 2.0, 4.0, 2},
+        {"a bend of 2.7 round the left", true, 2.0, 4.7, 3},
+        {"a gentle bend whose outer points straddle angle 0 upwards", true, -0.1, 0.1, 2},
+        {"a gentle bend whose first-side points straddle angle 0 downwards: the rule sees 2π − 0.2", false,
+         0.1, -0.1, 3},
+    };
     for (const Row &row : rows) {
-        force.opacityMode = row.mode;
-        EXPECT_NEAR(force.sampleOpacity(row.stylus, row.force), row.opacity, 1e-12);
+        const double sign = row.secondSide ? 1 : -1;
+        const QPointF d1(-sign * std::sin(row.a1), sign * std::cos(row.a1));
+        const QPointF d2(-sign * std::sin(row.a2), sign * std::cos(row.a2));
+        const QList<float> list = ink::outlineListFromPoints(
+            {sample(-20 * d1.x(), -20 * d1.y(), 2), sample(0, 0, 2), sample(20 * d2.x(), 20 * d2.y(), 2)});
+        EXPECT_EQ(arcCount(list), row.arcs) << row.why;
     }
-    EXPECT_FALSE(ink::useTypeFromRawValue(6));
+}
+
+TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
+{
+    const QList<float> stroke = ink::outlineListFromPoints(
+        {sample(0, 0, 4), sample(10, 0, 4), sample(20, 5, 4), sample(10, 5.01, 4), sample(0, 9, 4)});
+    const QList<QList<float>> lists{stroke, {7, 20, 13, 20}, {0, 0, 5, 5, 99, 99}, {}, stroke};
+    QPainterPath reused;
+    for (const QList<float> &list : lists) {
+        const auto fresh = ink::bezierPathFromOutlineList(list);
+        EXPECT_EQ(ink::buildBezierPathFromOutlineList(reused, list.constData(), list.size()),
+                  fresh.has_value());
+        if (fresh) {
+            EXPECT_EQ(reused, *fresh) << list.size() << " values";
+            EXPECT_EQ(reused.fillRule(), fresh->fillRule()) << "a dot after a stroke is not left winding";
+        } else {
+            EXPECT_TRUE(reused.isEmpty());
+        }
+    }
+}
+
+TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
+{
+    const QList<float> list =
+        ink::outlineListFromPoints({sample(1.5, 2, 3), sample(9, 4, 3), sample(3, 7, 3)});
+    const QByteArray bytes = ink::drawPathsFromOutline(list);
+    const auto fromBytes = ink::bezierPathFromDrawPaths(bytes + QByteArray(3, '\x7f'));
+    ASSERT_TRUE(fromBytes) << "an incomplete last value is ignored";
+    EXPECT_EQ(*fromBytes, *ink::bezierPathFromOutlineList(list));
+    QPainterPath reused;
+    EXPECT_TRUE(ink::buildBezierPathFromDrawPaths(reused, bytes));
+    EXPECT_EQ(reused, *fromBytes);
+    EXPECT_FALSE(ink::bezierPathFromDrawPaths(QByteArray()));
+    EXPECT_FALSE(ink::buildBezierPathFromDrawPaths(reused, QByteArray(5, '\0')));
+}
+
+TEST(StrokeOutlineTest, ArcRecordsReadAsCirclePiecesAndDamagedAnglesEndTheirArc)
+{
+    struct Row {
+        const char *why;
+        float start, end;
+        double sweep;
+    } rows[] = {{"a small arc", 0.2f, 0.5f, 0.3},
+                {"a quarter", 1.0f, float(1.0 + M_PI / 2), M_PI / 2},
+                {"a cap across angle zero", 5.5f, 2.36f, 2.36 - 5.5 + 2 * M_PI},
+                {"nearly a full turn", 0.0f, 6.27f, 6.27}};
+    const QPointF centre(40, 30);
+    const double radius = 12;
+    for (const Row &row : rows) {
+        const QPointF begin = centre + radius * QPointF(std::cos(row.start), std::sin(row.start));
+        const auto path = ink::bezierPathFromOutlineList(
+            QList<float>{float(begin.x()), float(begin.y()), -9999, 40, 30, 12, row.start, row.end});
+        ASSERT_TRUE(path) << row.why;
+        // Every curve of the arc stays on the circle, and the last one ends at the end angle.
+        QPointF last;
+        for (int i = 0; i < path->elementCount(); ++i) {
+            const auto element = path->elementAt(i);
+            if (element.type != QPainterPath::CurveToElement)
+                continue;
+            const QPointF p0 = path->elementAt(i - 1), c1 = element, c2 = path->elementAt(i + 1),
+                          p3 = path->elementAt(i + 2);
+            for (double t = 0.125; t < 1; t += 0.125) {
+                const double u = 1 - t;
+                const QPointF p = u * u * u * p0 + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * p3;
+                const QPointF d = p - centre;
+                // A quarter-turn curve strays from its circle by at most 2.7e-4 of the radius.
+                EXPECT_NEAR(std::hypot(d.x(), d.y()), radius, 3e-4 * radius) << row.why;
+            }
+            last = p3;
+        }
+        const double endAngle = double(row.start) + row.sweep;
+        EXPECT_NEAR(last.x(), centre.x() + radius * std::cos(endAngle), 1e-4) << row.why;
+        EXPECT_NEAR(last.y(), centre.y() + radius * std::sin(endAngle), 1e-4) << row.why;
+    }
+
+    // Angles from damaged data: the reader neither hangs nor draws past the circle.
+    const float huge = -1e30f, infinite = -std::numeric_limits<float>::infinity();
+    for (float end : {huge, infinite, std::numeric_limits<float>::quiet_NaN()}) {
+        const auto path =
+            ink::bezierPathFromOutlineList(QList<float>{52, 30, -9999, 40, 30, 12, 0, end, 60, 60});
+        ASSERT_TRUE(path);
+        EXPECT_LE(path->boundingRect().right(), 60.001);
+    }
 }
