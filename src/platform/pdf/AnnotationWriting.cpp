@@ -223,7 +223,7 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
             ap.replaceKey("/N", formStream(qpdf, rect.size(), plainAppearance(annotation)));
             dict.replaceKey("/AP", ap);
         }
-        if (annotation.widget || annotation.subtype == QLatin1String("Widget"))
+        if (annotation.widget)
             addWidget(qpdf, dict, annotation, drawing.has_value());
 
         QPDFObjectHandle pageObject = page.getObjectHandle();
