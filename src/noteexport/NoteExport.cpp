@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+
 namespace noteexport {
 
 namespace {
@@ -240,9 +241,6 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
     if (!document)
         return std::nullopt;
-    pdf::Result<QByteArray> bytes = document.value().toBytes();
-    if (!bytes)
-        return std::nullopt;
     std::optional<QString> name;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
         own->performAndWait([&] { name = note.name(); });
@@ -253,9 +251,7 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     const QString path = QDir(directory).filePath(exportFileName(name));
     // A new file of a unique name, renamed over the old one only once it is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    if (file.write(bytes.value()) != bytes.value().size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !document.value().writeTo(file).ok() || !file.commit())
         return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -3,6 +3,7 @@
 #include "annotations/ImageData.h"
 
 #include "forms/WidgetLayout.h"
+#include "platform/pdf/VectorDrawing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -36,6 +37,15 @@ QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter 
 {
     if (!(size.width() > 0 && size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
         return {};
+    // Plain vector drawings (ink, shapes) go the fast way; the rest is drawn again with QPdfWriter.
+    {
+        pdf::VectorDrawing vectors(size);
+        QPainter painter(&vectors);
+        draw(painter);
+        painter.end();
+        if (vectors.isSupported())
+            return vectors.pdf();
+    }
     const QSize page(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
     QByteArray bytes;
     QBuffer buffer(&bytes);

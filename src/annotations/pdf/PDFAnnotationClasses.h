@@ -136,9 +136,11 @@ protected:
     bool hasOwnDrawing() const override { return true; }
 };
 
-// A one-page PDF of the size (points) with the painter in points, y downwards. Page sizes are whole
-// points: the drawing is stretched by less than a point so that `size` fills the page exactly, and
-// the writer maps the page back onto the annotation's rectangle.
+// A one-page PDF of the size (points) with the painter in points, y downwards; empty for a size that is
+// not finite and positive. Paths in solid colours are written directly (pdf::VectorDrawing); a drawing
+// with anything else is drawn a second time with QPdfWriter, so `draw` must draw the same each time.
+// QPdfWriter's pages are whole points: there the drawing is stretched by less than a point so that
+// `size` fills the page, and the writer maps the page back onto the annotation's rectangle.
 QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw);
 
 }  // namespace annotations

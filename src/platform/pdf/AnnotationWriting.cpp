@@ -15,7 +15,7 @@ namespace detail {
 
 QPDFObjectHandle name(const QString &text)
 {
-    return QPDFObjectHandle::newName("/" + text.toStdString());
+    return QPDFObjectHandle::newName(pdfName(text.toStdString()));
 }
 
 QPDFObjectHandle textString(const QString &text)

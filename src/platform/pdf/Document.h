@@ -4,6 +4,7 @@
 #include "platform/pdf/Result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -53,6 +54,9 @@ public:
     // The whole document as PDF bytes. Streams that carry a filter are written as they are (not
     // decoded and encoded again), streams without one are compressed.
     Result<QByteArray> toBytes() const;
+    // The same bytes written into the open device, without holding them all in memory. WriteFailed when
+    // the device does not take them (what it took stays there).
+    Result<void> writeTo(QIODevice &device) const;
 
     // Appends a page of the given size (points, no rotation) whose content draws the media box of
     // page sourceIndex of source upright, its rotation applied, with the lower-left corner at the

@@ -47,7 +47,7 @@ QPDFObjectHandle fontDictionary(const StandardFont &font)
     QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(std::string("/") + font.baseFont));
+    dict.replaceKey("/BaseFont", QPDFObjectHandle::newName(pdfName(font.baseFont)));
     if (font.resource != kZapf.resource)
         dict.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
     return dict;
@@ -58,12 +58,15 @@ QPDFObjectHandle fontDictionary(const StandardFont &font)
 std::string daString(const DefaultAppearance &da)
 {
     const StandardFont font = standardFontFor(da.fontName);
-    std::string text = std::string("/") + font.resource + " " + pdfNumber(std::max(0.0, da.fontSize)) + " Tf";
+    std::string text = pdfName(font.resource);
+    text += ' ';
+    text += pdfNumber(std::max(0.0, da.fontSize));
+    text += " Tf ";
     const QColor color = da.color.value_or(QColor(Qt::black)).toRgb();
     if (color.red() == color.green() && color.green() == color.blue())
-        text += " " + pdfNumber(color.redF()) + " g";
+        text += pdfNumber(color.redF()) + " g";
     else
-        text += " " + pdfColorComponents(color) + " rg";
+        text += pdfColorComponents(color) + " rg";
     return text;
 }
 
@@ -89,7 +92,7 @@ QPDFObjectHandle acroForm(QPDF &qpdf)
         resources.replaceKey("/Font", fonts);
     }
     for (const StandardFont &font : {kHelvetica, kCourier, kTimes, kZapf}) {
-        const std::string key = std::string("/") + font.resource;
+        const std::string key = pdfName(font.resource);
         if (!fonts.hasKey(key))
             fonts.replaceKey(key, qpdf.makeIndirectObject(fontDictionary(font)));
     }
@@ -245,7 +248,7 @@ QPDFObjectHandle buttonStates(QPDF &qpdf, const Annotation &a, const WidgetField
         onContent << "S\n";
     }
     QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
-    states.replaceKey("/" + on.toStdString(), formStream(qpdf, size, onContent));
+    states.replaceKey(pdfName(on.toStdString()), formStream(qpdf, size, onContent));
     states.replaceKey("/Off", formStream(qpdf, size, off));
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
     ap.replaceKey("/N", states);

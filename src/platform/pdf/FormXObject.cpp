@@ -66,6 +66,15 @@ Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing)
     }
 }
 
+std::string pdfName(const std::string &name)
+{
+    std::string result;
+    result.reserve(name.size() + 1);
+    result += '/';
+    result += name;
+    return result;
+}
+
 std::string pdfNumber(double value)
 {
     if (!std::isfinite(value))

@@ -33,6 +33,8 @@ Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing);
 // has immediate copying on). The page's content stream becomes the form: use each page once.
 Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page);
 
+// "/name". (Built by appending: g++ 12 warns wrongly about "/" + std::string in optimised builds.)
+std::string pdfName(const std::string &name);
 // A number as content streams and dictionaries want it: at most six decimals, no exponent.
 std::string pdfNumber(double value);
 // "a b c d e f cm" for the matrix (QTransform's m11 m12 m21 m22 dx dy are PDF's a b c d e f).

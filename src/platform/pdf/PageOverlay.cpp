@@ -50,9 +50,9 @@ Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
         // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
         // move the drawing.
         page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, "q\n"), true);
-        page.addPageContents(
-            QPDFObjectHandle::newStream(&m_impl->qpdf, "Q\nq " + detail::pdfMatrix(placement) + " " + name + " Do Q\n"),
-            false);
+        std::string content = "Q\nq ";
+        content += detail::pdfMatrix(placement) + " " + name + " Do Q\n";
+        page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, content), false);
         m_impl->collectWarnings();
         return {};
     } catch (const std::exception &exception) {
