@@ -4,7 +4,9 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/ImageData.h"
+#include "annotations/pdf/ActionImport.h"
 #include "annotations/pdf/PDFAnnotationClasses.h"
+#include "annotations/pdf/ShapeImport.h"
 
 #include "forms/WidgetLayout.h"
 #include "persistence/ColorStrings.h"
@@ -34,10 +36,6 @@ constexpr int kNoToggleToOffFlag = 1 << 14;
 constexpr int kComboFlag = 1 << 17;
 constexpr int kCombFlag = 1 << 24;
 constexpr int kRadiosInUnisonFlag = 1 << 25;
-
-// The PDF names of the named actions by the numbers records store them with.
-const char *const kNamedActions[] = {"",       "NextPage",  "PrevPage", "FirstPage", "LastPage",   "GoBack",
-                                     "GoForward", "GoToPage", "Find",   "Print",     "ZoomViewIn", "ZoomViewOut"};
 
 std::optional<QColor> colorOf(const std::optional<QString> &text)
 {
@@ -154,26 +152,19 @@ QLineF lineOnPage(const Annotation &record, const PDFPagePlacement &placement)
     return QLineF(placement.toPage(start), placement.toPage(end));
 }
 
-// The PDF line ending of a shape's line-end kind.
-QString lineEnding(int kind)
+// The PDF line ending of a shape's line-end kind. Ends without a PDF name of their own go out as the
+// one they look most like.
+QString pdfLineEnding(int kind)
 {
     switch (kind) {
-    case 1:
     case 5:
         return QStringLiteral("ClosedArrow");
-    case 2:
-        return QStringLiteral("Circle");
-    case 3:
-        return QStringLiteral("Diamond");
-    case 4:
-        return QStringLiteral("OpenArrow");
-    case 6:
-    case 8:
-        return QStringLiteral("Square");
     case 7:
         return QStringLiteral("Butt");
+    case 8:
+        return QStringLiteral("Square");
     default:
-        return {};
+        return lineEndingName(kind);
     }
 }
 
@@ -188,8 +179,8 @@ pdf::Annotation shape(const Annotation &record, const QString &subtype, const PD
     if (subtype == QLatin1String("Line")) {
         a.line = lineOnPage(record, placement);
         if (std::optional<MyCustomShape> model = customShape(record)) {
-            a.lineEndingStart = lineEnding(model->startType);
-            a.lineEndingEnd = lineEnding(model->endType);
+            a.lineEndingStart = pdfLineEnding(model->startType);
+            a.lineEndingEnd = pdfLineEnding(model->endType);
         }
     }
     return a;
@@ -276,14 +267,12 @@ std::optional<pdf::AnnotationAction> pushButtonAction(const Annotation &record, 
     case PDFActionType::resetForm:
         action.kind = pdf::AnnotationAction::Kind::ResetForm;
         return action;
-    case PDFActionType::named: {
-        const int number = record.pdfActionName().value_or(0);
-        if (number <= 0 || number >= int(std::size(kNamedActions)))
+    case PDFActionType::named:
+        action.name = namedActionName(record.pdfActionName().value_or(0));
+        if (action.name.isEmpty())
             return std::nullopt;
         action.kind = pdf::AnnotationAction::Kind::Named;
-        action.name = QString::fromLatin1(kNamedActions[number]);
         return action;
-    }
     }
     return std::nullopt;
 }
