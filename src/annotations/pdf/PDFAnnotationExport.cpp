@@ -308,7 +308,8 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
     } else if (const std::optional<QColor> color = colorOf(record.color())) {
         values.defaultAppearance = pdf::DefaultAppearance{QString(), 0, color};
     }
-    values.color = unlessClear(colorOf(record.color()));
+    // The colour goes into the default appearance only: the import reads /C first and the /DA colour
+    // otherwise, so a /C here would appear from nowhere on the second export of a field without colour.
     if (const auto width = record.linewidth())
         values.borderWidth = *width;
     if (pushButton) {
