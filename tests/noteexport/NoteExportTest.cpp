@@ -147,6 +147,8 @@ TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnA
     EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{"/Highlight"}, {}, {}}));
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check.clean()) << check.output;
+    EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
+    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
 
     // Poppler draws the pages without their annotations: the stroke is page content on both pages.
     const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();

@@ -178,6 +178,8 @@ TEST_F(ExportRoundTripTest, ASecondExportOfWhatTheFirstImportedChangesNothing)
     const QByteArray first = exportAll(records);
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(first);
     EXPECT_TRUE(check.clean()) << check.output;
+    EXPECT_EQ(fixtures::qpdfReadWarnings(first), "");
+    EXPECT_EQ(fixtures::popplerMessages(first), QStringList());
 
     pdf::Document document = open(first);
     const PageImport imported = importPage(document);

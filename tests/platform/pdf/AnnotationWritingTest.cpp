@@ -200,6 +200,7 @@ TEST(AnnotationWriting, WrittenFilesPassQpdfsCheckAndPopplerShowsTheAppearances)
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check.clean()) << check.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
+    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
 
     std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
     ASSERT_TRUE(poppler);
@@ -314,6 +315,7 @@ TEST(AnnotationWriting, WidgetsJoinTheFormWithTheirFlagsValuesAndAppearances)
     const fixtures::CheckOutcome check0 = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check0.clean()) << check0.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
+    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
 
     Reread reread(bytes);
     std::vector<QPDFObjectHandle> annots = reread.annots(0);

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <QImage>
+#include <QStringList>
+
+#include <poppler/qt6/poppler-annotation.h>
+#include <poppler/qt6/poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFJob.hh>
@@ -70,6 +75,26 @@ inline std::string qpdfReadWarnings(const QByteArray &bytes)
     for (const QPDFExc &warning : pdf.getWarnings())
         warnings += std::string(warning.what()) + "\n";
     return warnings;
+}
+
+// What poppler complains about while opening the bytes, reading every page's annotations and drawing
+// every page with them. Poppler prints nothing afterwards.
+inline QStringList popplerMessages(const QByteArray &bytes)
+{
+    static QStringList messages;
+    messages.clear();
+    Poppler::setDebugErrorFunction([](const QString &message, const QVariant &) { messages << message; }, {});
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        messages << QStringLiteral("not opened");
+    for (int i = 0; document && i < document->numPages(); ++i) {
+        std::unique_ptr<Poppler::Page> page = document->page(i);
+        (void)page->annotations();
+        (void)page->renderToImage(36, 36);
+    }
+    // Quiet afterwards, as the page renderer keeps poppler.
+    Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, {});
+    return messages;
 }
 
 }  // namespace fixtures
