@@ -148,7 +148,7 @@ TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnA
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check.clean()) << check.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
-    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
+    EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
 
     // Poppler draws the pages without their annotations: the stroke is page content on both pages.
     const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();

@@ -119,6 +119,7 @@ pdf::Annotation freeText(const Annotation &record, const PDFPagePlacement &place
     const double dy = std::min(p, std::max(0.0, (r.height() - 1) / 2));
     IFreeTextAnnotation annotation(r.adjusted(dx, dy, -dx, -dy), QStringLiteral("FreeText"));
     annotation.page = placement.page;
+    annotation.values.defaultAppearance = pdf::DefaultAppearance{QStringLiteral("Helvetica"), 12, QColor(Qt::black)};
     const text::AttributedString text = attributedTextFromData(record.contents());
     if (!text.isEmpty()) {
         const persistence::TextStyleAttributes style =

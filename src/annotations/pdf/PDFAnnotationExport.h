@@ -33,7 +33,8 @@ struct PDFPagePlacement {
 // stamps and markup become annotations of their own kind; everything else becomes a stamp whose
 // appearance is the record drawn as vectors (images stay images). Free text loses the text-box padding
 // on every side, and a pop-up choice field gets back the 3 points its font lost on import, so that
-// importing the result gives the record back. Password fields keep their flag. Reads the record only;
+// importing the result gives the record back. Password fields keep their flag. A widget without field
+// type comes back as a bare Widget, which pdf::Document::addAnnotation refuses. Reads the record only;
 // runs on the queue of its context; logs nothing.
 std::optional<pdf::Annotation> makePDFAnnotation(const persistence::Annotation &record, const pdf::Document &document,
                                                  const PDFPagePlacement &placement);

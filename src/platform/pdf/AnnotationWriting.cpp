@@ -117,6 +117,8 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
     if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width()) ||
         !std::isfinite(rect.height()) || a.subtype.isEmpty())
         return Error{Error::Code::InvalidArgument, QStringLiteral("An annotation needs a subtype and a finite rectangle.")};
+    if (a.subtype == QLatin1String("Widget") && !a.widget)
+        return Error{Error::Code::InvalidArgument, QStringLiteral("A widget needs the form field it belongs to.")};
     Annotation annotation = a;
     annotation.rect = rect;
     QPDF &qpdf = m_impl->qpdf;
@@ -159,10 +161,13 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
             dict.replaceKey("/Contents", textString(annotation.contents));
         if (!annotation.name.isEmpty())
             dict.replaceKey("/NM", textString(annotation.name));
-        if (annotation.defaultAppearance && !annotation.widget) {
+        // Free text cannot be without one (readers refuse it): 12-point Helvetica in black then.
+        const bool freeText = annotation.subtype == QLatin1String("FreeText");
+        if ((annotation.defaultAppearance || freeText) && !annotation.widget) {
             // The font a default appearance names is looked up in the form's resources.
             acroForm(qpdf);
-            dict.replaceKey("/DA", QPDFObjectHandle::newString(daString(*annotation.defaultAppearance)));
+            dict.replaceKey("/DA", QPDFObjectHandle::newString(daString(
+                                       annotation.defaultAppearance.value_or(DefaultAppearance{{}, 12, {}}))));
         }
         if (annotation.subtype == QLatin1String("FreeText"))
             dict.replaceKey("/Q", QPDFObjectHandle::newInteger(std::clamp(annotation.quadding, 0, 2)));

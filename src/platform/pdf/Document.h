@@ -135,8 +135,9 @@ public:
     // widgets of one name share the field, and a radio button that is on makes its state the field's
     // value. Check boxes and radio buttons always get the writer's on and off states; text and choice
     // fields without drawing get qpdf's appearance of their value, a password field as many asterisks.
-    // PageOutOfRange, InvalidArgument (no subtype, a rectangle that is not finite) and Damaged (a
-    // drawing that is not a PDF) leave the document unchanged.
+    // Free text without default appearance gets 12-point Helvetica in black.
+    // PageOutOfRange, InvalidArgument (no subtype, a rectangle that is not finite, a widget without its
+    // field) and Damaged (a drawing that is not a PDF) leave the document unchanged.
     Result<void> addAnnotation(int pageIndex, const Annotation &annotation);
 
     // Page overlays (PageOverlay.cpp).

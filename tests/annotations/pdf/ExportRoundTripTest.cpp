@@ -179,7 +179,7 @@ TEST_F(ExportRoundTripTest, ASecondExportOfWhatTheFirstImportedChangesNothing)
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(first);
     EXPECT_TRUE(check.clean()) << check.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(first), "");
-    EXPECT_EQ(fixtures::popplerMessages(first), QStringList());
+    EXPECT_EQ(fixtures::popplerMessages(first).join("\n").toStdString(), "");
 
     pdf::Document document = open(first);
     const PageImport imported = importPage(document);

@@ -220,12 +220,14 @@ TEST_F(PDFAnnotationExportTest, ExportedRecordsOpenCleanlyInQpdfAndPoppler)
     field->setFieldName("name");
     field->setWidgetStringValue("Ada");
     records.push_back(field);
+    records.push_back(annotation(kinds::FreeText, {300, 500, 100, 40}));  // no text
     for (const auto &record : records)
         ASSERT_TRUE(document.addAnnotation(0, exported(*record)).ok()) << record->type()->toStdString();
     const QByteArray bytes = document.toBytes().value();
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check.clean()) << check.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
+    EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
     std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
     ASSERT_TRUE(poppler);
     EXPECT_EQ(poppler->page(0)->annotations().size(), records.size());

@@ -200,7 +200,7 @@ TEST(AnnotationWriting, WrittenFilesPassQpdfsCheckAndPopplerShowsTheAppearances)
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check.clean()) << check.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
-    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
+    EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
 
     std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
     ASSERT_TRUE(poppler);
@@ -315,7 +315,7 @@ TEST(AnnotationWriting, WidgetsJoinTheFormWithTheirFlagsValuesAndAppearances)
     const fixtures::CheckOutcome check0 = fixtures::qpdfCheck(bytes);
     EXPECT_TRUE(check0.clean()) << check0.output;
     EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
-    EXPECT_EQ(fixtures::popplerMessages(bytes), QStringList());
+    EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
 
     Reread reread(bytes);
     std::vector<QPDFObjectHandle> annots = reread.annots(0);
@@ -385,6 +385,7 @@ TEST(AnnotationWriting, RefusalsLeaveTheDocumentAsItWas)
         {"negative page", -1, make("Square", QRectF(10, 10, 50, 50)), pdf::Error::Code::PageOutOfRange},
         {"not finite", 0, make("Square", QRectF(nan, 10, 50, 50)), pdf::Error::Code::InvalidArgument},
         {"no subtype", 0, make("", QRectF(10, 10, 50, 50)), pdf::Error::Code::InvalidArgument},
+        {"a widget without field", 0, make("Widget", QRectF(10, 10, 50, 50)), pdf::Error::Code::InvalidArgument},
         {"a drawing that is not a PDF", 0, broken, pdf::Error::Code::Damaged},
     };
     for (const Case &c : cases) {
