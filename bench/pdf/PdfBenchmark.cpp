@@ -1,4 +1,6 @@
-// A note's PDF storage and undo history against qpdf, poppler and a time goal, in one run.
+// A note's PDF storage, its export and its undo history against qpdf, poppler and a time goal, in one run.
+#include "ExportBenchmark.h"
+
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
@@ -8,7 +10,7 @@
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -114,7 +116,10 @@ double popplerOpen(const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Exports draw with QPainter into PDF writers, which want a GUI application; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     HistoryManager history;
     PersistenceManager::Dependencies dependencies;
@@ -160,6 +165,8 @@ int main(int argc, char **argv)
         }));
     }
     report("open_1000", median(ours), median(ref));
+
+    runExportBenchmark(*manager, original, kRuns);
 
     // undo_targets_10k
     auto historyNote = manager->factories().createNote(nullptr, context, false);

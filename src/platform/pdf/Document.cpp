@@ -5,12 +5,14 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace pdf {
@@ -211,6 +213,42 @@ Result<QByteArray> Document::toBytes() const
         QByteArray bytes = writtenBytes(writer);
         m_impl->collectWarnings();
         return bytes;
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::WriteFailed);
+    }
+}
+
+namespace {
+
+// The end of qpdf's output chain: everything written goes into the device.
+class DevicePipeline : public Pipeline {
+public:
+    explicit DevicePipeline(QIODevice &device) : Pipeline("device", nullptr), m_device(device) {}
+    void write(unsigned char const *data, size_t length) override
+    {
+        if (m_device.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+            throw std::runtime_error("The device did not take the written bytes.");
+    }
+    void finish() override {}
+
+private:
+    QIODevice &m_device;
+};
+
+}  // namespace
+
+Result<void> Document::writeTo(QIODevice &device) const
+{
+    try {
+        DevicePipeline pipeline(device);
+        QPDFWriter writer(m_impl->qpdf);
+        writer.setOutputPipeline(&pipeline);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(true);
+        writer.write();
+        m_impl->collectWarnings();
+        return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
         return errorFrom(exception, Error::Code::WriteFailed);

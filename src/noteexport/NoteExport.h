@@ -1,0 +1,67 @@
+#pragma once
+
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class Note;
+}
+
+namespace noteexport {
+
+class PageWatermark;
+
+// A note written out as one PDF with its annotations: drawn into the pages where they must be, as PDF
+// annotations elsewhere.
+//
+// The annotations are read in a new private-queue child of `parentContext` (the persistence
+// manager's privateObjectContext), which sees what has been saved there: the note must have been
+// saved. Nothing is saved; the child is dropped afterwards. The calls block until the drawing is done
+// and may be made from any thread; the note passed in is read only on its own context's queue, for its
+// object ID and name.
+class NoteExporter {
+public:
+    // `storage` reads the note's pages; `watermark` (optional, not owned) draws the watermark into pages
+    // that are drawn anew.
+    NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext, const persistence::NotePDFStorage &storage,
+                 PageWatermark *watermark = nullptr);
+
+    // `Note.pdfDocumentWithAnnotations`: the note's pages, their own annotations and form removed. Pages
+    // are stacked from the top, each centred on the widest page as shown. An annotation reaching above or
+    // below the page it overlaps, a captioned form field, one marked to be flattened, or every one with
+    // `flattenAll`, is drawn over that page as vectors (`asImages`: as its rendered picture); the others
+    // become PDF annotations of the page that holds their top edge (a non-link with a web address also
+    // gets a link over it). Text markup and links, which have no drawing, are always PDF annotations.
+    // Objects inside grouping groups are left out. Drawn in `annotationDrawOrder`.
+    // An error when the note cannot be found in the child context (never saved, deleted) or its pages
+    // cannot be read or drawn on.
+    pdf::Result<pdf::Document> pdfDocumentWithAnnotations(const persistence::Note &note, bool flattenAll,
+                                                          bool asImages) const;
+
+    // `Note.exportPDF`: that document written as exportFileName(note's name) in `folder` (the user's cache
+    // folder when empty). The bytes go to a new file of a unique name in the folder, which then takes the
+    // place of any file of that name: a failure leaves no partial file and an earlier export of the name
+    // as it was. The written file's URL, or nothing when building or writing failed.
+    std::optional<QUrl> exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
+                                  const QString &folder = {}) const;
+
+private:
+    pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages) const;
+
+    std::shared_ptr<store::ManagedObjectContext> m_parentContext;
+    const persistence::NotePDFStorage &m_storage;
+    PageWatermark *m_watermark;
+};
+
+// The note's name, or "share" without one (or with an empty one), every "/" and ":" turned into "-",
+// then ".pdf".
+QString exportFileName(const std::optional<QString> &noteName);
+
+}  // namespace noteexport

@@ -1,0 +1,353 @@
+#include "platform/pdf/VectorDrawing.h"
+
+#include <QMap>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+
+namespace {
+
+// Content streams are compressed for speed rather than size: drawings are mostly long runs of path
+// numbers, which the fastest level packs nearly as well.
+constexpr int kCompressionLevel = Z_BEST_SPEED;
+
+// A number with at most three decimals, then a space.
+void appendNumber(QByteArray &out, double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 1e12)
+        value = 0;
+    long long scaled = std::llround(value * 1000);
+    char text[32];
+    char *end = text + sizeof(text);
+    char *p = end;
+    *--p = ' ';
+    const bool negative = scaled < 0;
+    if (negative)
+        scaled = -scaled;
+    int fraction = int(scaled % 1000);
+    long long whole = scaled / 1000;
+    if (fraction != 0) {
+        int places = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (; places > 0; --places) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
+}
+
+void appendPoint(QByteArray &out, const QPointF &p)
+{
+    appendNumber(out, p.x());
+    appendNumber(out, p.y());
+}
+
+void appendColor(QByteArray &out, const QColor &color, const char *op)
+{
+    const QColor rgb = color.toRgb();
+    appendNumber(out, rgb.redF());
+    appendNumber(out, rgb.greenF());
+    appendNumber(out, rgb.blueF());
+    out += op;
+    out += '\n';
+}
+
+void appendPath(QByteArray &out, const QPainterPath &path)
+{
+    const int count = path.elementCount();
+    const qsizetype needed = out.size() + qsizetype(count) * 16;
+    if (out.capacity() < needed)
+        out.reserve(std::max(needed, 2 * out.capacity()));
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            appendPoint(out, e);
+            out += "m\n";
+            break;
+        case QPainterPath::LineToElement:
+            appendPoint(out, e);
+            out += "l\n";
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 < count) {
+                appendPoint(out, e);
+                appendPoint(out, path.elementAt(i + 1));
+                appendPoint(out, path.elementAt(i + 2));
+                out += "c\n";
+                i += 2;
+            }
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+}
+
+QByteArray compressed(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+                  uLong(data.size()), kCompressionLevel) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
+}
+
+}  // namespace
+
+class VectorDrawing::Engine : public QPaintEngine {
+public:
+    explicit Engine(const QSizeF &size) : QPaintEngine(AllFeatures), m_size(size) {}
+
+    bool begin(QPaintDevice *) override
+    {
+        m_content.clear();
+        m_content.reserve(1 << 16);
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyCompositionMode) {
+            if (state.compositionMode() != QPainter::CompositionMode_SourceOver)
+                m_supported = false;
+        }
+    }
+
+    void drawPath(const QPainterPath &path) override
+    {
+        if (!check())
+            return;
+        const bool fill = painter()->brush().style() != Qt::NoBrush;
+        const bool stroke = painter()->pen().style() != Qt::NoPen;
+        if (!fill && !stroke)
+            return;
+        begin(fill, stroke);
+        appendPath(m_content, path);
+        finish(fill, stroke, path.fillRule());
+    }
+
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (!check() || count < 1)
+            return;
+        const bool fill = mode != PolylineMode && painter()->brush().style() != Qt::NoBrush;
+        const bool stroke = painter()->pen().style() != Qt::NoPen;
+        if (!fill && !stroke)
+            return;
+        begin(fill, stroke);
+        appendPoint(m_content, points[0]);
+        m_content += "m\n";
+        for (int i = 1; i < count; ++i) {
+            appendPoint(m_content, points[i]);
+            m_content += "l\n";
+        }
+        if (mode != PolylineMode)
+            m_content += "h\n";
+        finish(fill, stroke, mode == OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    using QPaintEngine::drawPolygon;
+
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { m_supported = false; }
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    {
+        m_supported = false;
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override { m_supported = false; }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { m_supported = false; }
+
+    bool supported() const { return m_supported; }
+
+    QByteArray pdf() const
+    {
+        if (!m_supported)
+            return {};
+        const QByteArray stream = compressed(m_content);
+        if (stream.isNull() && !m_content.isEmpty())
+            return {};
+        QByteArray states;
+        for (auto it = m_alphas.cbegin(); it != m_alphas.cend(); ++it) {
+            states += "/A" + QByteArray::number(it.value()) + " << /Type /ExtGState /CA ";
+            appendNumber(states, it.key().first / 1000.0);
+            states += "/ca ";
+            appendNumber(states, it.key().second / 1000.0);
+            states += ">> ";
+        }
+        QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+        QList<qsizetype> offsets;
+        auto object = [&](const QByteArray &body) {
+            offsets.append(out.size());
+            out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+        };
+        object("<< /Type /Catalog /Pages 2 0 R >>");
+        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+        appendNumber(page, m_size.width());
+        appendNumber(page, m_size.height());
+        page += "] /Resources << /ExtGState << " + states + ">> >> /Contents 4 0 R >>";
+        object(page);
+        object("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
+               "\nendstream");
+        const qsizetype xref = out.size();
+        out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               QByteArray::number(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    // Whether the painter's state can be drawn; marks the drawing unsupported when not.
+    bool check()
+    {
+        QPainter *p = painter();
+        const QPen &pen = p->pen();
+        const QBrush &brush = p->brush();
+        if (p->hasClipping() || p->transform().isAffine() == false)
+            m_supported = false;
+        if (brush.style() != Qt::NoBrush && brush.style() != Qt::SolidPattern)
+            m_supported = false;
+        if (pen.style() != Qt::NoPen &&
+            (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic()))
+            m_supported = false;
+        return m_supported;
+    }
+
+    int alphaState(double strokeAlpha, double fillAlpha)
+    {
+        const std::pair<int, int> key(int(std::lround(strokeAlpha * 1000)), int(std::lround(fillAlpha * 1000)));
+        auto it = m_alphas.find(key);
+        if (it == m_alphas.end())
+            it = m_alphas.insert(key, int(m_alphas.size()));
+        return it.value();
+    }
+
+    void begin(bool fill, bool stroke)
+    {
+        QPainter *p = painter();
+        m_content += "q\n";
+        const double opacity = p->opacity();
+        const double fillAlpha = fill ? opacity * p->brush().color().alphaF() : 1;
+        const double strokeAlpha = stroke ? opacity * p->pen().color().alphaF() : 1;
+        if (fillAlpha < 0.9995 || strokeAlpha < 0.9995) {
+            m_content += "/A" + QByteArray::number(alphaState(strokeAlpha, fillAlpha)) + " gs\n";
+        }
+        // The painter's y downwards from the page's top; PDF's upwards from its bottom.
+        const QTransform m = p->combinedTransform() * QTransform(1, 0, 0, -1, 0, m_size.height());
+        appendNumber(m_content, m.m11());
+        appendNumber(m_content, m.m12());
+        appendNumber(m_content, m.m21());
+        appendNumber(m_content, m.m22());
+        appendNumber(m_content, m.dx());
+        appendNumber(m_content, m.dy());
+        m_content += "cm\n";
+        if (fill)
+            appendColor(m_content, p->brush().color(), "rg");
+        if (stroke) {
+            const QPen &pen = p->pen();
+            appendColor(m_content, pen.color(), "RG");
+            appendNumber(m_content, pen.widthF());
+            m_content += "w ";
+            m_content += pen.capStyle() == Qt::RoundCap ? "1 J " : pen.capStyle() == Qt::SquareCap ? "2 J " : "0 J ";
+            m_content += pen.joinStyle() == Qt::RoundJoin ? "1 j\n" : pen.joinStyle() == Qt::BevelJoin ? "2 j\n" : "0 j\n";
+            if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin) {
+                // Qt measures the miter from the join point in pen widths, PDF from corner to corner.
+                appendNumber(m_content, std::max(1.0, 2 * pen.miterLimit()));
+                m_content += "M\n";
+            }
+        }
+    }
+
+    void finish(bool fill, bool stroke, Qt::FillRule rule)
+    {
+        const bool evenOdd = rule == Qt::OddEvenFill;
+        if (fill && stroke)
+            m_content += evenOdd ? "B*\n" : "B\n";
+        else if (fill)
+            m_content += evenOdd ? "f*\n" : "f\n";
+        else
+            m_content += "S\n";
+        m_content += "Q\n";
+    }
+
+    QSizeF m_size;
+    QByteArray m_content;
+    QMap<std::pair<int, int>, int> m_alphas;
+    bool m_supported = true;
+};
+
+VectorDrawing::VectorDrawing(const QSizeF &pageSize) : m_size(pageSize), m_engine(std::make_unique<Engine>(pageSize))
+{
+}
+
+VectorDrawing::~VectorDrawing() = default;
+
+bool VectorDrawing::isSupported() const
+{
+    return m_engine->supported();
+}
+
+QByteArray VectorDrawing::pdf() const
+{
+    if (m_engine->isActive())
+        return {};
+    return m_engine->pdf();
+}
+
+QPaintEngine *VectorDrawing::paintEngine() const
+{
+    return m_engine.get();
+}
+
+int VectorDrawing::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return int(std::ceil(m_size.width()));
+    case PdmHeight:
+        return int(std::ceil(m_size.height()));
+    case PdmWidthMM:
+        return int(std::ceil(m_size.width() * 25.4 / 72));
+    case PdmHeightMM:
+        return int(std::ceil(m_size.height() * 25.4 / 72));
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 72;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+}  // namespace pdf

@@ -1,0 +1,316 @@
+#include "noteexport/DrawOrder.h"
+#include "noteexport/NoteExport.h"
+#include "noteexport/PageWatermark.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/pdf/RecordFixtures.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/PdfChecks.h"
+#include "platform/pdf/PdfFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <gtest/gtest.h>
+
+using namespace noteexport;
+using persistence::Annotation;
+namespace kinds = annotations::kinds;
+
+namespace {
+
+// Pages without marks of their own: (width, height) each.
+QByteArray blankPages(const std::vector<QSizeF> &sizes)
+{
+    std::vector<fixtures::FixturePage> pages;
+    for (const QSizeF &size : sizes) {
+        fixtures::FixturePage page(QRectF(QPointF(0, 0), size));
+        page.markUpperLeft = false;
+        pages.push_back(page);
+    }
+    return fixtures::makePdf(pages);
+}
+
+// The subtypes of each page's annotations, read back with qpdf alone.
+std::vector<std::vector<std::string>> subtypesByPage(const QByteArray &bytes)
+{
+    QPDF pdf;
+    pdf.processMemoryFile("export", bytes.constData(), size_t(bytes.size()));
+    std::vector<std::vector<std::string>> result;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        std::vector<std::string> subtypes;
+        for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations())
+            subtypes.push_back(annotation.getSubtype());
+        result.push_back(subtypes);
+    }
+    return result;
+}
+
+// Whether a dark pixel lies within two pixels of (x, y).
+bool inkedNear(const QImage &image, int x, int y)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (qGray(image.pixel(x + dx, y + dy)) < 128)
+                return true;
+    return false;
+}
+
+class CountingWatermark : public PageWatermark {
+public:
+    void drawWatermark(const persistence::Note &, int pageIndex, QPainter &painter, const QSizeF &pageSize) override
+    {
+        pages.push_back(pageIndex);
+        painter.fillRect(QRectF(0, pageSize.height() - 20, 20, 20), Qt::black);
+    }
+    std::vector<int> pages;
+};
+
+}  // namespace
+
+class NoteExportTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        auto created = persistence::PersistenceManager::create(dir.path(), {});
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        storage = std::make_unique<persistence::NotePDFStorage>(manager->factories());
+        exporter = std::make_unique<NoteExporter>(manager->privateObjectContext(), *storage, &watermark);
+        note = manager->factories().createNote(nullptr, context(), false);
+        note->setIsNotebook(false);
+    }
+    void TearDown() override
+    {
+        exporter.reset();
+        storage.reset();
+        note.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+    }
+
+    store::ManagedObjectContext &context() { return *manager->mainThreadManagedObjectContext(); }
+
+    void setPages(const std::vector<QSizeF> &sizes)
+    {
+        const pdf::Document document = pdf::Document::fromBytes(blankPages(sizes)).value();
+        ASSERT_TRUE(storage->savePDFDocument(*note, document, 0, true).ok());
+    }
+
+    std::shared_ptr<Annotation> add(double order, bool inUserGroup = false)
+    {
+        auto group = manager->factories().availableAnnotationGroup(note, context(), inUserGroup, false, false);
+        auto a = manager->factories().createAnnotation(group, context(), false);
+        a->setOrder(order);
+        return a;
+    }
+
+    void save() { ASSERT_TRUE(context().save().ok()); }
+
+    QByteArray exported(bool flattenAll, bool asImages = false)
+    {
+        pdf::Result<pdf::Document> document = exporter->pdfDocumentWithAnnotations(*note, flattenAll, asImages);
+        EXPECT_TRUE(document.ok()) << document.errorMessage().toStdString();
+        return document.ok() ? document.value().toBytes().value() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<persistence::NotePDFStorage> storage;
+    CountingWatermark watermark;
+    std::unique_ptr<NoteExporter> exporter;
+    std::shared_ptr<persistence::Note> note;
+};
+
+TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnAnnotation)
+{
+    setPages({{612, 792}, {612, 792}, {612, 792}});
+    auto highlight = add(1);
+    highlight->setType(kinds::Highlight);
+    fixtures::setBounds(*highlight, {50, 100, 200, 20});
+    highlight->setColor(persistence::stringFromColor(Qt::yellow));
+    fixtures::makeStroke(*add(2), {100, 700, 150, 200}, Qt::black, 6);
+    save();
+
+    const QByteArray bytes = exported(false);
+    EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{"/Highlight"}, {}, {}}));
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+    EXPECT_TRUE(check.clean()) << check.output;
+    EXPECT_EQ(fixtures::qpdfReadWarnings(bytes), "");
+    EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
+
+    // Poppler draws the pages without their annotations: the stroke is page content on both pages.
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+    const QImage first = renderer.render(0, 1).value();
+    const QImage second = renderer.render(1, 1).value();
+    EXPECT_TRUE(inkedNear(first, 137, 750)) << "a quarter along the stroke, on page 1";
+    EXPECT_TRUE(inkedNear(second, 212, 850 - 792)) << "three quarters along, on page 2";
+    EXPECT_FALSE(inkedNear(first, 137, 850 - 792)) << "nothing of page 2's part on page 1";
+    EXPECT_FALSE(inkedNear(first, 60, 110)) << "the highlight is no page content";
+    EXPECT_EQ(watermark.pages, std::vector<int>({0, 1})) << "the pages drawn anew get their watermark";
+}
+
+TEST_F(NoteExportTest, FlatteningEverythingDrawsAllButMarkupIntoThePages)
+{
+    setPages({{612, 792}, {400, 600}});
+    auto highlight = add(1);
+    highlight->setType(kinds::Highlight);
+    fixtures::setBounds(*highlight, {50, 100, 200, 20});
+    // Inside the narrower second page, which is centred on the wider first: its x runs 106 .. 506.
+    fixtures::makeStroke(*add(2), {206, 892, 100, 100}, Qt::black, 6);
+    save();
+
+    EXPECT_EQ(subtypesByPage(exported(false)),
+              (std::vector<std::vector<std::string>>{{"/Highlight"}, {"/Stamp"}}))
+        << "a stroke inside one page is an annotation of that page";
+
+    const QByteArray flattened = exported(true);
+    EXPECT_EQ(subtypesByPage(flattened), (std::vector<std::vector<std::string>>{{"/Highlight"}, {}}))
+        << "markup, which has no drawing, stays an annotation";
+    const QImage second = pdf::PageRenderer::fromBytes(flattened).value().render(1, 1).value();
+    EXPECT_TRUE(inkedNear(second, 100 + 50, 100 + 50)) << "the stroke's middle, moved onto the centred page";
+
+    const QByteArray pictures = exported(true, true);
+    EXPECT_EQ(subtypesByPage(pictures), (std::vector<std::vector<std::string>>{{"/Highlight"}, {}}));
+    EXPECT_TRUE(inkedNear(pdf::PageRenderer::fromBytes(pictures).value().render(1, 1).value(), 150, 150));
+}
+
+TEST_F(NoteExportTest, PDFAnnotationsLandOnThePageOfTheirTopAndGroupedObjectsAreLeftOut)
+{
+    setPages({{612, 792}, {612, 792}});
+    auto square = add(1);
+    square->setType(kinds::Square);
+    fixtures::setBounds(*square, {50, 800, 100, 50});
+    auto linked = add(2);
+    linked->setType(kinds::Circle);
+    fixtures::setBounds(*linked, {300, 100, 50, 50});
+    linked->setLinkURL("https://example.org");
+    auto grouped = add(3, true);
+    grouped->setType(kinds::Square);
+    fixtures::setBounds(*grouped, {50, 50, 100, 50});
+    save();
+    EXPECT_EQ(subtypesByPage(exported(false)),
+              (std::vector<std::vector<std::string>>{{"/Link", "/Circle"}, {"/Square"}}));
+}
+
+TEST_F(NoteExportTest, ANoteNeverSavedCannotBeExported)
+{
+    setPages({{612, 792}});
+    pdf::Result<pdf::Document> document = exporter->pdfDocumentWithAnnotations(*note, false, false);
+    EXPECT_FALSE(document.ok());
+    EXPECT_FALSE(exporter->exportPDF(*note, false, false, dir.filePath("out")).has_value());
+}
+
+TEST_F(NoteExportTest, TheExportIsWrittenUnderTheNotesNameOrNothingIsReturned)
+{
+    setPages({{612, 792}});
+    note->setName("Plans/2024: draft");
+    save();
+    const QString folder = dir.filePath("exports");
+    const std::optional<QUrl> url = exporter->exportPDF(*note, false, false, folder);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->toLocalFile(), QDir(folder).filePath("Plans-2024- draft.pdf"));
+    QFile written(url->toLocalFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Plans-2024- draft.pdf"}))
+        << "no temporary file is left behind";
+
+    // A folder that cannot be written: nothing, and no stale file is handed out.
+    const QString blocked = dir.filePath("blocked");
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(exporter->exportPDF(*note, false, false, blocked).has_value());
+
+}
+
+TEST_F(NoteExportTest, AWriteThatFailsReturnsNothingAndLeavesNoTemporaryFile)
+{
+    setPages({{612, 792}});
+    note->setName("Plans");
+    save();
+    // The file cannot take its place: a folder of that name is in the way.
+    const QString crowded = dir.filePath("crowded");
+    ASSERT_TRUE(QDir().mkpath(QDir(crowded).filePath("Plans.pdf")));
+    EXPECT_FALSE(exporter->exportPDF(*note, false, false, crowded).has_value());
+    EXPECT_EQ(QDir(crowded).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+TEST_F(NoteExportTest, AWriteThatFailsLeavesAnEarlierExportAsItWas)
+{
+    setPages({{612, 792}});
+    note->setName("Plans");
+    save();
+    const QString folder = dir.filePath("exports");
+    const std::optional<QUrl> url = exporter->exportPDF(*note, false, false, folder);
+    ASSERT_TRUE(url);
+    QFile earlier(url->toLocalFile());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(folder).isWritable()) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "needs a user whose rights follow file permissions";
+    }
+    fixtures::makeStroke(*add(1), {100, 100, 100, 100}, Qt::black);
+    save();
+    EXPECT_FALSE(exporter->exportPDF(*note, true, false, folder).has_value());
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
+}
+
+TEST(ExportFileName, NameWithoutSlashesAndColons)
+{
+    EXPECT_EQ(exportFileName(QStringLiteral("a/b:c")), "a-b-c.pdf");
+    EXPECT_EQ(exportFileName(std::nullopt), "share.pdf");
+    EXPECT_EQ(exportFileName(QString()), "share.pdf");
+    EXPECT_EQ(exportFileName(QStringLiteral("..")), "...pdf") << "no separator, so no way out of the folder";
+}
+
+TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
+{
+    auto radio = [&](const QString &name, std::optional<int> state) {
+        auto a = add(1);
+        a->setType(kinds::Widget);
+        a->setWidgetFieldType(kinds::WidgetButton);
+        a->setWidgetControlType(1);
+        a->setFieldName(name);
+        if (state)
+            a->setButtonWidgetState(*state);
+        return a;
+    };
+    auto first = radio("size", 0);
+    auto second = radio("size", 1);
+    EXPECT_TRUE(annotationDrawOrder(second, first));
+    EXPECT_FALSE(annotationDrawOrder(first, second));
+    auto other = radio("colour", 1);
+    EXPECT_FALSE(annotationDrawOrder(other, first)) << "another field: by drawing class only";
+
+    auto text = add(1);
+    text->setType(kinds::FreeText);
+    auto ink = add(1);
+    ink->setType(kinds::BeautyInk);
+    auto marker = add(1);
+    marker->setType(kinds::BeautyInk);
+    marker->setDrawbrushname("HighlighterMarker");
+    auto highlight = add(1);
+    highlight->setType(kinds::Highlight);
+    QList<std::shared_ptr<Annotation>> list{text, first, ink, second, marker, highlight};
+    stableSortBy<std::shared_ptr<Annotation>>(
+        list, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
+    EXPECT_EQ(list, (QList<std::shared_ptr<Annotation>>{highlight, marker, second, first, ink, text}));
+}

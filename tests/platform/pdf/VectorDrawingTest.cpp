@@ -1,0 +1,112 @@
+#include "platform/pdf/VectorDrawing.h"
+
+#include "PdfChecks.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <poppler/qt6/poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Drawn {
+    bool supported = false;
+    QByteArray pdf;
+};
+
+Drawn drawn(const QSizeF &size, const std::function<void(QPainter &)> &draw)
+{
+    pdf::VectorDrawing drawing(size);
+    QPainter painter(&drawing);
+    draw(painter);
+    painter.end();
+    return {drawing.isSupported(), drawing.pdf()};
+}
+
+QImage rendered(const QByteArray &bytes)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        return {};
+    return document->page(0)->renderToImage(72, 72);
+}
+
+}  // namespace
+
+TEST(VectorDrawing, PathsInSolidColoursLandWhereThePainterPutThem)
+{
+    const Drawn result = drawn(QSizeF(200, 100), [](QPainter &painter) {
+        painter.fillRect(QRectF(10, 10, 40, 30), Qt::red);  // upper left
+        painter.save();
+        painter.translate(150, 70);
+        painter.rotate(90);
+        QPainterPath path;
+        path.addEllipse(QRectF(-15, -15, 30, 30));
+        painter.fillPath(path, QColor(0, 0, 255));  // centred on (150, 70)
+        painter.restore();
+        painter.setPen(QPen(Qt::black, 6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 90), QPointF(90, 90));
+        painter.setOpacity(0.5);
+        painter.fillRect(QRectF(100, 5, 40, 20), Qt::black);
+    });
+    ASSERT_TRUE(result.supported);
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(result.pdf);
+    EXPECT_TRUE(check.clean()) << check.output;
+    const QImage image = rendered(result.pdf);
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(150, 70), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(150, 52), QColor(Qt::white)) << "outside the circle";
+    EXPECT_EQ(image.pixelColor(50, 90), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(50, 80), QColor(Qt::white));
+    const QColor half = image.pixelColor(120, 15);
+    EXPECT_NEAR(half.red(), 128, 3) << "half opacity over white";
+}
+
+TEST(VectorDrawing, AFractionalPageKeepsItsSize)
+{
+    const Drawn result = drawn(QSizeF(100.5, 40.25), [](QPainter &painter) { painter.fillRect(QRectF(0, 0, 10, 10), Qt::red); });
+    QPDF pdf;
+    pdf.processMemoryFile("drawing", result.pdf.constData(), size_t(result.pdf.size()));
+    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().at(0).getMediaBox().unparse(), "[ 0 0 100.5 40.25 ]");
+}
+
+TEST(VectorDrawing, WhatItCannotDrawMarksTheDrawingUnsupported)
+{
+    const std::vector<std::pair<const char *, std::function<void(QPainter &)>>> cases = {
+        {"text", [](QPainter &p) { p.drawText(QPointF(10, 20), "Hello"); }},
+        {"a picture",
+         [](QPainter &p) {
+             QImage image(4, 4, QImage::Format_RGB32);
+             image.fill(Qt::green);
+             p.drawImage(QRectF(0, 0, 10, 10), image);
+         }},
+        {"a clip",
+         [](QPainter &p) {
+             p.setClipRect(QRectF(0, 0, 20, 20));
+             p.fillRect(QRectF(0, 0, 50, 50), Qt::red);
+         }},
+        {"a dashed pen",
+         [](QPainter &p) {
+             p.setPen(QPen(Qt::black, 2, Qt::DashLine));
+             p.drawLine(QPointF(0, 0), QPointF(50, 50));
+         }},
+        {"a gradient", [](QPainter &p) { p.fillRect(QRectF(0, 0, 50, 50), QLinearGradient(0, 0, 50, 50)); }},
+        {"another composition",
+         [](QPainter &p) {
+             p.setCompositionMode(QPainter::CompositionMode_Multiply);
+             p.fillRect(QRectF(0, 0, 50, 50), Qt::red);
+         }},
+    };
+    for (const auto &[why, draw] : cases) {
+        const Drawn result = drawn(QSizeF(100, 100), draw);
+        EXPECT_FALSE(result.supported) << why;
+        EXPECT_TRUE(result.pdf.isEmpty()) << why;
+    }
+}
