@@ -1,0 +1,152 @@
+#include "thumbnails/PageThumbnail.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/DrawInContext.h"
+#include "annotations/OverlayFetch.h"
+#include "persistence/entities/Note.h"
+#include "platform/pdf/Document.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "thumbnails/BandFetch.h"
+#include "thumbnails/PageMarkup.h"
+#include "thumbnails/PageStrip.h"
+#include "thumbnails/ThumbnailVisibility.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace thumbnails {
+
+namespace {
+
+// The output is drawn for screens of twice the point resolution.
+constexpr double kScreenScale = 2;
+
+using AnnotationList = QList<std::shared_ptr<persistence::Annotation>>;
+
+bool isMarkup(const persistence::Annotation &annotation)
+{
+    const std::optional<QString> type = annotation.type();
+    return type && annotations::markupAnnotationTypes().contains(*type);
+}
+
+bool isDrawable(const persistence::Annotation &annotation)
+{
+    return annotation.type().has_value() && !annotation.isDeleted();
+}
+
+std::optional<QSize> outputPixels(const QSizeF &points, double scale)
+{
+    const double width = std::ceil(points.width() * scale * kScreenScale - 1e-6);
+    const double height = std::ceil(points.height() * scale * kScreenScale - 1e-6);
+    if (!(width >= 1 && height >= 1) || width > pdf::PageRenderer::kMaximumSide ||
+        height > pdf::PageRenderer::kMaximumSide || width * height > double(pdf::PageRenderer::kMaximumPixels))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+// The page's media box at the factor, annotations hidden; the placeholder when it cannot be drawn.
+std::optional<QImage> pageRaster(const pdf::Document &document, int index, const QSizeF &size, double factor,
+                                 const pdf::RenderLimits &limits)
+{
+    if (pdf::Result<QByteArray> bytes = document.singlePageBytes(index)) {
+        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes.value())) {
+            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Media, limits);
+            if (image)
+                return std::move(image).value();
+            if (image.error().code == pdf::Error::Code::Cancelled)
+                return std::nullopt;
+        }
+    }
+    QImage placeholder = pdf::PageRenderer::placeholder(size, factor);
+    if (placeholder.isNull())
+        return std::nullopt;
+    return placeholder;
+}
+
+}  // namespace
+
+double pageRasterFactor(const QSizeF &pageSize, double scale)
+{
+    const double longer = std::max(pageSize.width(), pageSize.height());
+    double factor = 4;
+    if (longer > 1000 || scale < 0.3)
+        factor = 1;
+    else if (scale < 0.6)
+        factor = 2;
+    if (longer * factor > kMaximumRasterSide)
+        factor = kMaximumRasterSide / longer;
+    return factor;
+}
+
+std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
+                                         double scale, const ThumbnailOptions &options)
+{
+    store::ManagedObjectContext *context = note.managedObjectContext();
+    if (!context || pageIndex < 0 || pageIndex >= document.pageCount() || !(std::isfinite(scale) && scale > 0))
+        return std::nullopt;
+
+    const PageStrip strip = PageStrip::of(document);
+    const QSizeF size = strip.pageSizes[pageIndex];
+    const PagePlacement placement{pageIndex, strip.horizontalOffset(pageIndex), strip.top(pageIndex),
+                                  size.height()};
+    const std::optional<QSize> pixels = outputPixels(size, scale);
+    if (!pixels)
+        return std::nullopt;
+    if (options.markup)
+        options.markup->clearPage(document, placement);
+
+    const AnnotationList fetched =
+        annotationsInBand(note, *context, placement.top, placement.top + placement.height);
+    if (options.markup) {
+        for (const auto &annotation : fetched) {
+            if (isDrawable(*annotation) && isMarkup(*annotation))
+                options.markup->addMarkup(*annotation, document, placement);
+        }
+    }
+
+    const double factor = pageRasterFactor(size, scale);
+    std::optional<QImage> raster = pageRaster(document, pageIndex, size, factor, options.limits);
+    if (!raster)
+        return std::nullopt;
+    if (options.markup) {
+        QPainter markupPainter(&*raster);
+        markupPainter.setRenderHint(QPainter::Antialiasing);
+        options.markup->drawMarkup(document, placement, markupPainter, factor);
+    }
+
+    QImage image(*pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(kScreenScale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.drawImage(QRectF(QPointF(0, 0), size), *raster);
+    if (options.drawWatermark) {
+        painter.save();
+        options.drawWatermark(note.watermarkAll(), note.watermarkPages(), pageIndex, painter, size.width(),
+                              size.height(), false);
+        painter.restore();
+    }
+
+    AnnotationList kept;
+    for (const auto &annotation : fetched) {
+        if (annotationIsShownInThumbnail(*annotation))
+            kept.append(annotation);
+    }
+    annotations::sortByDrawingOrder(kept);
+    painter.translate(placement.horizontalOffset, 0);
+    annotations::DrawOptions drawing;
+    drawing.thumbnail = true;
+    drawing.liveFields = false;
+    drawing.pageOffset = placement.top;
+    for (const auto &annotation : kept) {
+        if (isDrawable(*annotation) && !isMarkup(*annotation))
+            annotations::drawInContext(*annotation, painter, drawing);
+    }
+    painter.end();
+    return image;
+}
+
+}  // namespace thumbnails
