@@ -7,6 +7,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "ThumbnailFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -181,5 +182,7 @@ int main(int argc, char **argv)
         }));
     }
     report("undo_targets_10k", median(ours), 5.0);
+
+    reportThumbnail500(*manager, document);
     return 0;
 }

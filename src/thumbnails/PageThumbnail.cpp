@@ -2,7 +2,7 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
-#include "annotations/OverlayFetch.h"
+#include "annotations/AnnotationValues.h"
 #include "persistence/entities/Note.h"
 #include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -12,6 +12,7 @@
 #include "thumbnails/ThumbnailVisibility.h"
 
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,9 @@ std::optional<QSize> outputPixels(const QSizeF &points, double scale)
     return QSize(int(width), int(height));
 }
 
-// The page's media box at the factor, annotations hidden; the placeholder when it cannot be drawn.
+// The page's media box at the factor, annotations and form fields hidden; the placeholder when it
+// cannot be drawn, none when the drawing was cancelled. The page is drawn from its own single-page copy,
+// so a large document is not written out for one page.
 std::optional<QImage> pageRaster(const pdf::Document &document, int index, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
@@ -63,6 +66,30 @@ std::optional<QImage> pageRaster(const pdf::Document &document, int index, const
     if (placeholder.isNull())
         return std::nullopt;
     return placeholder;
+}
+
+// The records the thumbnail shows, by drawing class; equal classes keep the fetched order (by `order`).
+AnnotationList shownInDrawingOrder(const AnnotationList &fetched)
+{
+    std::vector<std::pair<int, std::shared_ptr<persistence::Annotation>>> keyed;
+    keyed.reserve(size_t(fetched.size()));
+    // The context keeps only the objects someone holds: holding each group once read spares reading it
+    // again from the store for each of its members.
+    QSet<std::shared_ptr<persistence::AnnotationGroup>> groups;
+    for (const auto &annotation : fetched) {
+        if (auto group = annotation->parent())
+            groups.insert(std::move(group));
+        if (annotationIsShownInThumbnail(*annotation))
+            keyed.emplace_back(annotations::drawingOrderClass(annotation->type().value_or(QString()),
+                                                              annotations::brushName(*annotation)),
+                               annotation);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    AnnotationList sorted;
+    sorted.reserve(qsizetype(keyed.size()));
+    for (auto &entry : keyed)
+        sorted.append(std::move(entry.second));
+    return sorted;
 }
 
 }  // namespace
@@ -130,12 +157,7 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
         painter.restore();
     }
 
-    AnnotationList kept;
-    for (const auto &annotation : fetched) {
-        if (annotationIsShownInThumbnail(*annotation))
-            kept.append(annotation);
-    }
-    annotations::sortByDrawingOrder(kept);
+    const AnnotationList kept = shownInDrawingOrder(fetched);
     painter.translate(placement.horizontalOffset, 0);
     annotations::DrawOptions drawing;
     drawing.thumbnail = true;
