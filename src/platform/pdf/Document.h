@@ -110,11 +110,23 @@ public:
     // Annotations (AnnotationWriting.cpp).
     // Adds the annotation to page pageIndex with an appearance stream (appearanceDrawing, or a plain
     // one made for the kind); widgets also join the document's interactive form.
+    // Written: /Rect, /F (Print when flags is 0), /C and /IC unless missing or fully transparent (/CA for
+    // a translucent /C), /BS, /Contents, /NM, /DA (its font one of the standard fonts, which the form's
+    // /DR then holds), /Q for free text, /InkList, /L with /LE, /QuadPoints (markup without any covers
+    // its rectangle), /A (a go-to names a page of this document; one to a missing page is left out).
+    // Widgets join the field of their full name ("parent.child"), made with its parents when missing;
+    // widgets of one name share the field, and a radio button that is on makes its state the field's
+    // value. Check boxes and radio buttons always get the writer's on and off states; text and choice
+    // fields without drawing get qpdf's appearance of their value, a password field as many asterisks.
+    // PageOutOfRange, InvalidArgument (no subtype, a rectangle that is not finite) and Damaged (a
+    // drawing that is not a PDF) leave the document unchanged.
     Result<void> addAnnotation(int pageIndex, const Annotation &annotation);
 
     // Page overlays (PageOverlay.cpp).
     // Draws the only page of the one-page PDF drawing over page pageIndex as a form XObject (vectors
     // stay vectors), its media box mapped onto the page as shown (displayedMediaSize at the origin).
+    // The page's own content stays as it is, closed in q/Q. PageOutOfRange, or Damaged for a drawing
+    // that is not a PDF, leave the document unchanged.
     Result<void> overlayPage(int pageIndex, const QByteArray &drawing);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.

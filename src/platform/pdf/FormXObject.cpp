@@ -1,0 +1,88 @@
+#include "platform/pdf/FormXObject_p.h"
+
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <cmath>
+#include <exception>
+
+namespace pdf::detail {
+
+namespace {
+
+Error damaged(const std::exception &exception)
+{
+    return {Error::Code::Damaged,
+            QStringLiteral("The drawing could not be read: %1").arg(QString::fromStdString(exception.what()))};
+}
+
+}  // namespace
+
+Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page)
+{
+    try {
+        const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+        const QRectF mediaBox = QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)).normalized();
+        if (!std::isfinite(mediaBox.width()) || !std::isfinite(mediaBox.height()) || !(mediaBox.width() > 0) ||
+            !(mediaBox.height() > 0))
+            return Error{Error::Code::InvalidArgument, QStringLiteral("The drawing's page has no area.")};
+
+        QPDFObjectHandle pageObject = page.getObjectHandle();
+        QPDFObjectHandle contents = pageObject.getKey("/Contents");
+        QPDFObjectHandle form;
+        if (contents.isStream() && contents.isIndirect()) {
+            // The page's own stream, dressed as a form: its stored bytes are copied, not re-encoded.
+            form = contents;
+        } else {
+            form = page.getFormXObjectForPage(false);
+        }
+        QPDFObjectHandle dict = form.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                     mediaBox.left(), mediaBox.top(), mediaBox.right(), mediaBox.bottom())));
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        dict.replaceKey("/Resources", resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+        return ImportedForm{target.copyForeignObject(form), mediaBox};
+    } catch (const std::exception &exception) {
+        return damaged(exception);
+    }
+}
+
+Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing)
+{
+    QPDF source;
+    source.setSuppressWarnings(true);
+    // The source goes away when this returns: copies must carry their stream data.
+    source.setImmediateCopyFrom(true);
+    try {
+        source.processMemoryFile("drawing", drawing.constData(), size_t(drawing.size()));
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
+        if (pages.empty())
+            return Error{Error::Code::Damaged, QStringLiteral("The drawing has no page.")};
+        return importDrawingPage(target, pages.front());
+    } catch (const std::exception &exception) {
+        return damaged(exception);
+    }
+}
+
+std::string pdfNumber(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    return QPDFObjectHandle::newReal(value, 6, true).unparse();
+}
+
+std::string pdfMatrix(const QTransform &m)
+{
+    return pdfNumber(m.m11()) + " " + pdfNumber(m.m12()) + " " + pdfNumber(m.m21()) + " " + pdfNumber(m.m22()) +
+           " " + pdfNumber(m.dx()) + " " + pdfNumber(m.dy()) + " cm";
+}
+
+std::string pdfColorComponents(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    return pdfNumber(rgb.redF()) + " " + pdfNumber(rgb.greenF()) + " " + pdfNumber(rgb.blueF());
+}
+
+}  // namespace pdf::detail

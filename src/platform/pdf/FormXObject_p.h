@@ -1,0 +1,43 @@
+#pragma once
+
+// Internal to platform/pdf (AnnotationWriting.cpp and PageOverlay.cpp): pages of drawings made with
+// QPdfWriter turned into form XObjects of another document, and small content-stream helpers.
+
+#include "platform/pdf/Result.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <QByteArray>
+#include <QColor>
+#include <QRectF>
+#include <QTransform>
+
+#include <string>
+
+namespace pdf::detail {
+
+// A form XObject drawing a page of another document, owned by the target document.
+struct ImportedForm {
+    QPDFObjectHandle form;  // an indirect stream of the target
+    QRectF mediaBox;        // the page's media box, which is the form's /BBox (y up)
+};
+
+// The first page of `drawing` (bytes of a PDF, as QPdfWriter writes them) as a form XObject of `target`:
+// its content and resources, /BBox its media box. A page with one content stream keeps it as it is
+// stored (no decoding and encoding again). Damaged when the bytes are not a PDF without pages;
+// InvalidArgument for a media box that is not finite or has no area.
+Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing);
+// The same for one page of a document already open (`page` belongs to a QPDF other than target, which
+// has immediate copying on). The page's content stream becomes the form: use each page once.
+Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page);
+
+// A number as content streams and dictionaries want it: at most six decimals, no exponent.
+std::string pdfNumber(double value);
+// "a b c d e f cm" for the matrix (QTransform's m11 m12 m21 m22 dx dy are PDF's a b c d e f).
+std::string pdfMatrix(const QTransform &matrix);
+// "r g b" of the colour's sRGB components.
+std::string pdfColorComponents(const QColor &color);
+
+}  // namespace pdf::detail

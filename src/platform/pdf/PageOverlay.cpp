@@ -1,0 +1,64 @@
+#include "platform/pdf/Document.h"
+#include "platform/pdf/DocumentImpl_p.h"
+#include "platform/pdf/FormXObject_p.h"
+
+#include <exception>
+
+namespace pdf {
+
+Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
+{
+    Result<PageGeometry> geometry = pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
+    Result<detail::ImportedForm> imported = detail::importDrawing(m_impl->qpdf, drawing);
+    if (!imported)
+        return imported.error();
+    try {
+        QPDFPageObjectHelper &page = m_impl->pages[size_t(pageIndex)];
+        QPDFObjectHandle pageObject = page.getObjectHandle();
+        QPDFObjectHandle resources = pageObject.getKey("/Resources");
+        if (!resources.isDictionary()) {
+            // Inherited (or missing) resources become the page's own, so the new name is added here only.
+            QPDFObjectHandle inherited = page.getAttribute("/Resources", true);
+            resources = inherited.isDictionary() ? inherited.shallowCopy() : QPDFObjectHandle::newDictionary();
+            pageObject.replaceKey("/Resources", resources);
+        } else if (resources.isIndirect()) {
+            // A resource dictionary may be shared with other pages: this page gets its own copy.
+            resources = resources.shallowCopy();
+            pageObject.replaceKey("/Resources", resources);
+        }
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary()) {
+            xobjects = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/XObject", xobjects);
+        } else {
+            xobjects = xobjects.shallowCopy();
+            resources.replaceKey("/XObject", xobjects);
+        }
+        int suffix = 0;
+        const std::string name = resources.getUniqueResourceName("/Ov", suffix);
+        xobjects.replaceKey(name, imported.value().form);
+
+        // The drawing's media box lands on the page as shown: scaled to the displayed size, then turned
+        // back into the page's own space.
+        const QRectF box = imported.value().mediaBox;
+        const QSizeF shown = geometry.value().displayedMediaSize();
+        QTransform placement = QTransform::fromTranslate(-box.left(), -box.top()) *
+                               QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
+                               geometry.value().uprightTransform().inverted();
+        // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
+        // move the drawing.
+        page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, "q\n"), true);
+        page.addPageContents(
+            QPDFObjectHandle::newStream(&m_impl->qpdf, "Q\nq " + detail::pdfMatrix(placement) + " " + name + " Do Q\n"),
+            false);
+        m_impl->collectWarnings();
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return Error{Error::Code::Damaged, QString::fromStdString(exception.what())};
+    }
+}
+
+}  // namespace pdf

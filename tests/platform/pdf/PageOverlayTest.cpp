@@ -1,0 +1,108 @@
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
+
+#include "DrawingFixtures.h"
+#include "PdfChecks.h"
+#include "PdfFixtures.h"
+#include "PixelProbe.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <gtest/gtest.h>
+
+using fixtures::FixturePage;
+using fixtures::Ink;
+using fixtures::inkAt;
+using fixtures::makePdf;
+
+namespace {
+
+pdf::Document openDocument(const QByteArray &bytes)
+{
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    if (!document.ok())
+        ADD_FAILURE() << document.error().message.toStdString();
+    return std::move(document).value();
+}
+
+QImage render(const QByteArray &bytes, int index)
+{
+    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+    if (!renderer.ok())
+        return {};
+    pdf::Result<QImage> image = renderer.value().render(index, 0.25);
+    return image.ok() ? image.value() : QImage();
+}
+
+// A blue square near the lower-left corner of the page as shown.
+QByteArray cornerDrawing(const QSizeF &shown)
+{
+    return fixtures::drawingPdf(shown.toSize(), [&](QPainter &painter) {
+        painter.fillRect(QRectF(0.05 * shown.width(), 0.85 * shown.height(), 0.1 * shown.width(),
+                                0.1 * shown.height()),
+                         Qt::blue);
+    });
+}
+
+}  // namespace
+
+TEST(PageOverlay, TheDrawingLandsOnThePageAsShownOverItsContent)
+{
+    struct Case {
+        int rotation;
+        QPointF red;  // where the page's own red quarter is shown
+    };
+    const std::vector<Case> cases = {
+        {0, {0.25, 0.25}}, {90, {0.75, 0.25}}, {180, {0.75, 0.75}}, {270, {0.25, 0.75}}};
+    std::vector<FixturePage> pages;
+    for (const Case &c : cases)
+        pages.push_back(FixturePage(QRectF(0, 0, 400, 600), c.rotation));
+    pages.back().mediaBox = QRectF(-30, 70, 400, 600);  // a media box away from the origin
+    pdf::Document document = openDocument(makePdf(pages));
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const QSizeF shown = document.pageGeometry(i).value().displayedMediaSize();
+        ASSERT_TRUE(document.overlayPage(i, cornerDrawing(shown)).ok()) << i;
+    }
+    const QByteArray bytes = document.toBytes().value();
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+    EXPECT_TRUE(check.clean()) << check.output;
+
+    for (int i = 0; i < int(cases.size()); ++i) {
+        SCOPED_TRACE(cases[size_t(i)].rotation);
+        const QImage image = render(bytes, i);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::Blue);
+        EXPECT_EQ(inkAt(image, cases[size_t(i)].red.x(), cases[size_t(i)].red.y()), Ink::Red);
+        EXPECT_EQ(inkAt(image, 1 - cases[size_t(i)].red.x(), 1 - cases[size_t(i)].red.y()), Ink::White);
+    }
+}
+
+TEST(PageOverlay, TheDrawingIsAFormOfVectorsNotAPicture)
+{
+    pdf::Document document = openDocument(makePdf({FixturePage()}));
+    ASSERT_TRUE(document.overlayPage(0, cornerDrawing(QSizeF(612, 792))).ok());
+    const QByteArray bytes = document.toBytes().value();
+    QPDF pdf;
+    pdf.processMemoryFile("overlaid", bytes.constData(), size_t(bytes.size()));
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+    std::map<std::string, QPDFObjectHandle> xobjects = page.getFormXObjects();
+    ASSERT_EQ(xobjects.size(), 1u);
+    QPDFObjectHandle form = xobjects.begin()->second;
+    EXPECT_EQ(form.getDict().getKey("/BBox").unparse(), "[ 0 0 612 792 ]");
+    EXPECT_TRUE(page.getImages().empty());
+}
+
+TEST(PageOverlay, ADrawingThatIsNotAPdfChangesNothing)
+{
+    pdf::Document document = openDocument(makePdf({FixturePage()}));
+    for (const QByteArray &drawing : {QByteArray(), QByteArray("%PDF-1.7\nrubbish")}) {
+        pdf::Result<void> overlaid = document.overlayPage(0, drawing);
+        ASSERT_FALSE(overlaid.ok());
+        EXPECT_EQ(overlaid.error().code, pdf::Error::Code::Damaged);
+    }
+    EXPECT_EQ(document.overlayPage(1, cornerDrawing(QSizeF(612, 792))).error().code,
+              pdf::Error::Code::PageOutOfRange);
+    const QImage image = render(document.toBytes().value(), 0);
+    EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::White);
+}
