@@ -80,7 +80,7 @@ struct Annotation {
     QString subtype;          // without slash: "Highlight", "Widget", ...
     QRectF rect;              // /Rect, normalised (x = left, y = bottom)
     int flags = 0;            // /F
-    std::optional<QColor> color;          // /C
+    std::optional<QColor> color;          // /C (an empty array reads as transparent)
     std::optional<QColor> interiorColor;  // /IC
     std::optional<double> borderWidth;    // /BS /W, or /Border's third entry
     QString contents;         // /Contents

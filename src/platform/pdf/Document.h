@@ -96,16 +96,26 @@ public:
     // Annotations (AnnotationReading.cpp).
     // The annotations of page pageIndex in /Annots order, each with its indexOnPage. Entries that are
     // not dictionaries are skipped; an annotation whose /Rect is missing, not finite, inverted beyond
-    // repair or absurdly large is still listed (so it can be left alone) with an empty rect.
+    // repair or absurdly large is still listed (so it can be left alone) with an empty rect. Absurd is
+    // a coordinate beyond ±1e6 points; points of ink, lines and quadrilaterals beyond it are dropped
+    // too. An entry that breaks while it is read is listed with its subtype alone. Damaged when the
+    // page's /Annots cannot be read at all.
     Result<std::vector<Annotation>> annotations(int pageIndex) const;
     // Removes the annotations at the given /Annots positions of page pageIndex (and, for widgets, their
-    // fields from the interactive form). Positions out of range are ignored.
+    // fields from the interactive form, with parent fields left without any widget). The page gets an
+    // /Annots array of its own, so pages sharing one keep theirs. Positions out of range are ignored.
     Result<void> removeAnnotations(int pageIndex, const std::vector<int> &indicesOnPage);
     // The normal appearance of one annotation drawn alone into a transparent picture of its rect at
     // scale, or RenderFailed when it has none; InvalidArgument when the picture would exceed
     // maximumPixels.
+    // The picture is drawn from a one-page copy holding only the appearance, within a time budget.
     Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
                                               qint64 maximumPixels) const;
+    // A one-page PDF whose empty page (page pageIndex's media box) holds only a copy of the annotation
+    // at indexOnPage; a widget takes its field along as a field of its own (inherited entries made its
+    // own, its full name as /T) in the copy's interactive form. Objects the annotation refers to are
+    // copied, pages are not. InvalidArgument when there is no such annotation.
+    Result<QByteArray> singleAnnotationBytes(int pageIndex, int indexOnPage) const;
 
     // Annotations (AnnotationWriting.cpp).
     // Adds the annotation to page pageIndex with an appearance stream (appearanceDrawing, or a plain

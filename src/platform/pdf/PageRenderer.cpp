@@ -78,7 +78,8 @@ bool pictureAllowed(const QSizeF &pixels)
 }
 
 // The page drawn into a picture at the scale, once its size is known to be allowed.
-Result<QImage> renderPage(Poppler::Page &page, int index, double scale, const RenderLimits &limits)
+Result<QImage> renderPage(Poppler::Document &document, Poppler::Page &page, int index, double scale,
+                          const RenderLimits &limits, Paper paper)
 {
     const QSizeF pixels = page.pageSizeF() * scale;
     if (!pictureAllowed(pixels))
@@ -90,6 +91,7 @@ Result<QImage> renderPage(Poppler::Page &page, int index, double scale, const Re
         return state.wasCancelled ? Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")}
                                   : Error{Error::Code::TimedOut, QStringLiteral("Drawing took too long.")};
     hideFormFields(page);
+    document.setRenderHint(Poppler::Document::IgnorePaperColor, paper == Paper::Transparent);
     QImage image = page.renderToImage(72.0 * scale, 72.0 * scale, -1, -1, -1, -1, Poppler::Page::Rotate0,
                                       nullptr, nullptr, shouldAbort,
                                       QVariant::fromValue(reinterpret_cast<quintptr>(&state)));
@@ -173,7 +175,8 @@ int PageRenderer::pageCount() const
     return m_impl->structure ? m_impl->structure->pageCount() : m_impl->document->numPages();
 }
 
-Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const RenderLimits &limits) const
+Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const RenderLimits &limits,
+                                    Paper paper) const
 {
     if (!(std::isfinite(scale) && scale > 0))
         return Error{Error::Code::InvalidArgument, QStringLiteral("The scale must be positive.")};
@@ -186,12 +189,12 @@ Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const 
         const std::unique_ptr<Poppler::Page> page = single.value()->page(0);
         if (!page)
             return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
-        return renderPage(*page, index, scale, limits);
+        return renderPage(*single.value(), *page, index, scale, limits, paper);
     }
     const std::unique_ptr<Poppler::Page> page = m_impl->document->page(index);
     if (!page)
         return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be read.").arg(index)};
-    return renderPage(*page, index, scale, limits);
+    return renderPage(*m_impl->document, *page, index, scale, limits, paper);
 }
 
 QImage PageRenderer::placeholder(const QSizeF &points, double scale)

@@ -18,6 +18,12 @@ enum class PageBox {
     Media,  // the whole sheet, parts outside the crop box included (a cover thumbnail, say)
 };
 
+// What a picture is drawn on.
+enum class Paper {
+    White,
+    Transparent,  // what the page leaves unpainted stays transparent
+};
+
 // How long one picture may take, and a flag its caller may raise to stop it. Drawing checks both
 // while it works; a page that exceeds its budget gives Error::Code::TimedOut, a cancelled one
 // Error::Code::Cancelled, and no partial picture.
@@ -52,7 +58,7 @@ public:
     // form fields are left out with the annotations; a file that qpdf cannot read gives its Error
     // there even when poppler draws its crop box.
     Result<QImage> render(int index, double scale, PageBox box = PageBox::Crop,
-                          const RenderLimits &limits = {}) const;
+                          const RenderLimits &limits = {}, Paper paper = Paper::White) const;
 
     // The picture shown for a page that cannot be drawn: white with a grey cross, of the page's size in
     // points at the scale (capped like render's pictures; null when even the cap cannot be met).

@@ -1,0 +1,166 @@
+#include "annotations/pdf/AnnotationImport.h"
+
+#include "annotations/AnnotationBounds.h"
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/ImageData.h"
+#include "annotations/pdf/ActionImport.h"
+#include "annotations/pdf/AppearanceImport.h"
+#include "annotations/pdf/ShapeImport.h"
+#include "annotations/pdf/WidgetImport.h"
+
+#include "ink/StoredInk.h"
+#include "ink/StrokeOutline.h"
+#include "persistence/ColorStrings.h"
+#include "platform/pdf/Document.h"
+#include "platform/text/AttributedString.h"
+#include "textboxes/TextBoxMetrics.h"
+
+#include <algorithm>
+
+namespace annotations {
+
+namespace {
+
+constexpr double kDefaultFontSize = 12;
+constexpr double kDefaultInkWidth = 1;
+constexpr double kStampScale = 1;
+
+void setColor(persistence::Annotation &record, const std::optional<QColor> &color)
+{
+    if (color)
+        record.setColor(persistence::stringFromColor(*color));
+}
+
+// Maps the annotation's page space into the note's: y turned downwards from the page's top.
+QTransform pageToNote(double pageTop, double pageHeight)
+{
+    return QTransform(1, 0, 0, -1, 0, pageTop + pageHeight);
+}
+
+bool importFreeText(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
+{
+    text::TextAttributes attributes;
+    text::Font font;
+    font.pointSize = kDefaultFontSize;
+    if (const std::optional<pdf::DefaultAppearance> &da = annotation.defaultAppearance) {
+        if (!da->fontName.isEmpty()) {
+            font.family = da->fontName;
+            if (da->fontSize > 0)
+                font.pointSize = da->fontSize;
+        }
+        attributes.foregroundColor = da->color;
+    }
+    attributes.font = font;
+    if (annotation.quadding != 0) {
+        text::ParagraphStyle style;
+        style.alignment = annotation.quadding == 1 ? text::TextAlignment::Center : text::TextAlignment::Right;
+        attributes.paragraphStyle = style;
+    }
+    const double p = textboxes::freeTextBoxPadding;
+    setBounds(record, false, boundRect(record).adjusted(-p, -p, p, p), page.mainContext);
+    record.setContents(archivedAttributedText(text::AttributedString(annotation.contents, attributes)));
+    return true;
+}
+
+bool importShape(persistence::Annotation &record, const pdf::Annotation &annotation, double pageTop,
+                 double pageHeight)
+{
+    const std::optional<MyCustomShape> shape =
+        customShapeFromPDFAnnotation(annotation, boundRect(record), pageToNote(pageTop, pageHeight));
+    if (!shape)
+        return false;
+    setColor(record, annotation.color);
+    record.setLinewidth(float(annotation.borderWidth.value_or(1.0)));
+    if (annotation.interiorColor)
+        record.setOverlaycolor(persistence::stringFromColor(*annotation.interiorColor));
+    setCustomShape(record, *shape);
+    return true;
+}
+
+bool importStamp(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
+{
+    if (!page.document)
+        return false;
+    const QImage picture =
+        pdfAnnotationAppearanceImage(*page.document, page.pageIndex, annotation, kStampScale, page.rotation);
+    if (picture.isNull())
+        return false;
+    record.setType(kinds::Stamp);
+    setImage(record, picture);
+    return true;
+}
+
+bool importInk(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
+{
+    const auto path = std::find_if(annotation.inkList.begin(), annotation.inkList.end(),
+                                   [](const QPolygonF &p) { return !p.isEmpty(); });
+    if (path == annotation.inkList.end())
+        return importStamp(record, annotation, page);
+
+    const QRectF b = annotation.rect;
+    const double width = annotation.borderWidth.value_or(kDefaultInkWidth);
+    QList<ink::LinePoint> samples;
+    samples.reserve(path->size());
+    for (const QPointF &point : *path) {
+        ink::LinePoint sample;
+        // Relative to the record's top-left corner, y downwards.
+        sample.x = sample.avx = point.x() - b.x();
+        sample.y = sample.avy = b.height() - (point.y() - b.y());
+        sample.size = sample.avsize = width;
+        sample.opacity = 1;
+        sample.azimuth = sample.avazimuth = QPointF(1, 0);
+        sample.speed = 1;
+        samples << sample;
+    }
+    record.setType(kinds::BeautyInk);
+    setColor(record, annotation.color);
+    record.setOverlaycolor(record.color());
+    record.setDrawpoints(ink::drawPointsFromSamples(samples));
+    setBrushName(record, persistence::BrushName::Pen);
+    record.setLinewidth(float(width));
+    record.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+    return true;
+}
+
+bool importLink(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
+{
+    setColor(record, annotation.color);
+    return importLinkAction(record, annotation.action, page.document != nullptr) == ActionImport::Written;
+}
+
+}  // namespace
+
+bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation &annotation, double pageTop,
+                         double pageHeight, const PDFImportPage &page)
+{
+    const QRectF b = annotation.rect;
+    if (annotation.subtype.isEmpty() || !(b.width() > 0 && b.height() > 0) ||
+        b.width() * b.height() > double(kMaximumImportPixels))
+        return false;
+    record.setType(QLatin1Char('/') + annotation.subtype);
+    setBounds(record, false, QRectF(b.x(), pageTop + pageHeight - b.y() - b.height(), b.width(), b.height()),
+              page.mainContext);
+
+    const QString &subtype = annotation.subtype;
+    if (subtype == QLatin1String("FreeText"))
+        return importFreeText(record, annotation, page);
+    if (subtype == QLatin1String("Square") || subtype == QLatin1String("Circle") || subtype == QLatin1String("Line"))
+        return importShape(record, annotation, pageTop, pageHeight);
+    if (subtype == QLatin1String("Highlight") || subtype == QLatin1String("Underline") ||
+        subtype == QLatin1String("StrikeOut")) {
+        setColor(record, annotation.color);
+        return true;
+    }
+    if (subtype == QLatin1String("Link"))
+        return importLink(record, annotation, page);
+    if (subtype == QLatin1String("Ink"))
+        return importInk(record, annotation, page);
+    if (subtype == QLatin1String("Stamp"))
+        return importStamp(record, annotation, page);
+    if (subtype == QLatin1String("Widget"))
+        return importWidget(record, annotation, page);
+    return false;
+}
+
+}  // namespace annotations

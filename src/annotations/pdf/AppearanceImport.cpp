@@ -1,0 +1,22 @@
+#include "annotations/pdf/AppearanceImport.h"
+
+#include <QTransform>
+
+namespace annotations {
+
+QImage pdfAnnotationAppearanceImage(const pdf::Document &document, int pageIndex, const pdf::Annotation &annotation,
+                                    double scale, int pageRotation)
+{
+    pdf::Result<QImage> picture =
+        document.renderAnnotationAppearance(pageIndex, annotation.indexOnPage, scale, kMaximumImportPixels);
+    if (!picture)
+        return {};
+    QImage image = std::move(picture).value();
+    if (pageRotation % 360 != 0) {
+        image = image.transformed(QTransform().rotate(pageRotation));
+        image.setDevicePixelRatio(scale);
+    }
+    return image;
+}
+
+}  // namespace annotations

@@ -1,0 +1,121 @@
+#include "annotations/pdf/PageAnnotationImport.h"
+
+#include "annotations/AnnotationBounds.h"
+#include "annotations/AnnotationValues.h"
+
+#include <QTransform>
+
+namespace annotations {
+
+namespace {
+
+bool isTextMarkup(const QString &subtype)
+{
+    return subtype == QLatin1String("Highlight") || subtype == QLatin1String("Underline") ||
+           subtype == QLatin1String("StrikeOut") || subtype == QLatin1String("Link");
+}
+
+QPolygonF mapped(const QTransform &transform, const QPolygonF &points)
+{
+    return transform.map(points);
+}
+
+}  // namespace
+
+std::vector<pdf::Annotation> importPieces(const pdf::Annotation &annotation)
+{
+    std::vector<pdf::Annotation> pieces;
+    if (isTextMarkup(annotation.subtype) && !annotation.quadPoints.empty()) {
+        for (const QPolygonF &quad : annotation.quadPoints) {
+            pdf::Annotation piece = annotation;
+            piece.rect = quad.boundingRect();
+            piece.quadPoints = {quad};
+            pieces.push_back(std::move(piece));
+        }
+        return pieces;
+    }
+    if (annotation.subtype == QLatin1String("Ink")) {
+        const double margin = annotation.borderWidth.value_or(1.0) / 2;
+        for (const QPolygonF &path : annotation.inkList) {
+            if (path.isEmpty())
+                continue;
+            pdf::Annotation piece = annotation;
+            piece.rect = path.boundingRect().adjusted(-margin, -margin, margin, margin);
+            piece.inkList = {path};
+            pieces.push_back(std::move(piece));
+        }
+        if (!pieces.empty())
+            return pieces;
+    }
+    pieces.push_back(annotation);
+    return pieces;
+}
+
+pdf::Annotation uprightAnnotation(const pdf::Annotation &annotation, const pdf::PageGeometry &geometry)
+{
+    const QTransform t = geometry.uprightTransform();
+    pdf::Annotation upright = annotation;
+    if (!annotation.rect.isNull())
+        upright.rect = t.mapRect(annotation.rect);
+    for (QPolygonF &path : upright.inkList)
+        path = mapped(t, path);
+    for (QPolygonF &quad : upright.quadPoints)
+        quad = mapped(t, quad);
+    if (upright.line)
+        upright.line = t.map(*upright.line);
+    return upright;
+}
+
+pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageIndex,
+                                              const NotePagePlacement &placement,
+                                              const std::shared_ptr<persistence::Note> &note,
+                                              store::ManagedObjectContext &context,
+                                              persistence::EntityFactories &factories, bool isPublic,
+                                              const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
+    const pdf::Result<std::vector<pdf::Annotation>> annotations = document.annotations(pageIndex);
+    if (!annotations)
+        return annotations.error();
+
+    const QSizeF shown = geometry.value().displayedMediaSize();
+    const QRectF pageBox(QPointF(0, 0), shown);
+    const PDFImportPage page{&document, pageIndex, geometry.value().rotation, mainContext};
+    PageImport result;
+    for (const pdf::Annotation &stored : annotations.value()) {
+        if (!(stored.rect.width() > 0 && stored.rect.height() > 0))
+            continue;
+        const pdf::Annotation annotation = uprightAnnotation(stored, geometry.value());
+        if (!annotation.rect.intersects(pageBox))
+            continue;
+        std::vector<std::shared_ptr<persistence::Annotation>> records;
+        bool takenOver = true;
+        for (const pdf::Annotation &piece : importPieces(annotation)) {
+            auto group = factories.availableAnnotationGroup(note, context, false, isPublic, false);
+            auto record = factories.createAnnotation(group, context, isPublic);
+            records.push_back(record);
+            if (!importPDFAnnotation(*record, piece, placement.top, shown.height(), page)) {
+                takenOver = false;
+                break;
+            }
+            setBounds(*record, true, boundRect(*record).translated(placement.horizontalOffset, 0), mainContext);
+        }
+        if (!takenOver) {
+            for (const auto &record : records)
+                context.deleteObject(record);
+            continue;
+        }
+        result.records.insert(result.records.end(), records.begin(), records.end());
+        result.takenOver.push_back(stored.indexOnPage);
+    }
+    if (pdf::Result<void> removed = document.removeAnnotations(pageIndex, result.takenOver); !removed) {
+        for (const auto &record : result.records)
+            context.deleteObject(record);
+        return removed.error();
+    }
+    return result;
+}
+
+}  // namespace annotations

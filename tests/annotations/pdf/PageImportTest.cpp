@@ -1,0 +1,291 @@
+#include "ImportFixture.h"
+
+#include "annotations/AnnotationValues.h"
+#include "annotations/ImageData.h"
+#include "ink/StoredInk.h"
+#include "persistence/ColorStrings.h"
+
+#include <QtGlobal>
+
+using fixtures::AnnotatedPdf;
+using namespace annotations;
+
+namespace {
+
+QStringList subtypes(const std::vector<pdf::Annotation> &list)
+{
+    QStringList names;
+    for (const pdf::Annotation &a : list)
+        names << a.subtype;
+    return names;
+}
+
+QString colorString(const QColor &color)
+{
+    return persistence::stringFromColor(color);
+}
+
+// One page of every kind the import handles, and some it leaves alone, over a second page that links
+// point to.
+QByteArray everyKindPdf()
+{
+    AnnotatedPdf pdf({QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792)});
+    QPDF &q = pdf.pdf();
+    const std::string page1 = std::to_string(pdf.page(1).getObjectID()) + " 0 R";
+    QPDFObjectHandle dests = QPDFObjectHandle::newDictionary();
+    dests.replaceKey("/Chapter", QPDFObjectHandle::parse(&q, "[" + page1 + " /FitH 500]"));
+    q.getRoot().replaceKey("/Dests", dests);
+    auto annotate = [&](const std::string &dictionary) {
+        return pdf.annotate(0, pdf.indirect(QPDFObjectHandle::parse(&q, dictionary)));
+    };
+
+    annotate("<< /Subtype /Highlight /Rect [50 700 150 740] /C [1 1 0] "
+             "/QuadPoints [50 740 150 740 50 700 150 700] >>");
+    annotate("<< /Subtype /Underline /Rect [50 650 150 670] /C [0 0 0] >>");
+    annotate("<< /Subtype /StrikeOut /Rect [50 600 150 620] /C [1 0 0] >>");
+    annotate("<< /Subtype /Link /Rect [200 700 300 720] /A << /S /URI /URI (https://a.example/) >> >>");
+    annotate("<< /Subtype /Link /Rect [200 650 300 670] /A << /S /GoTo /D [" + page1 + " /XYZ 10 20 0] >> >>");
+    annotate("<< /Subtype /Link /Rect [200 600 300 620] /A << /S /GoTo /D /Chapter >> >>");
+    annotate("<< /Subtype /Link /Rect [200 550 300 570] /Border [0 0 0] >>");
+    annotate("<< /Subtype /Ink /Rect [50 400 150 500] /InkList [[60 410 100 450 140 490]] /BS << /W 2 >> "
+             "/C [0 0 1] >>");
+    AnnotatedPdf::setNormalAppearance(annotate("<< /Subtype /Ink /Rect [200 400 240 440] /InkList [] >>"),
+                                      pdf.blueForm(40, 40));
+    AnnotatedPdf::setNormalAppearance(annotate("<< /Subtype /Stamp /Rect [300 400 340 440] >>"), pdf.blueForm(40, 40));
+    annotate("<< /Subtype /Square /Rect [50 300 150 350] /C [1 0 0] /IC [0 1 0] /BS << /W 3 >> >>");
+    annotate("<< /Subtype /Line /Rect [200 300 300 350] /L [210 310 290 340] /LE [/OpenArrow /ClosedArrow] "
+             "/C [0 0 0] /BS << /W 2 >> >>");
+
+    pdf.addField(annotate("<< /Subtype /Widget /Rect [50 200 150 220] /T (name) /FT /Tx /Ff 8192 /V (Ann) "
+                          "/MaxLen 10 /DA (/Helv 10 Tf 0 0 1 rg) >>"));
+    QPDFObjectHandle check = annotate("<< /Subtype /Widget /Rect [200 200 220 220] /T (agree) /FT /Btn /V /Yes "
+                                      "/AS /Yes >>");
+    QPDFObjectHandle checkStates = QPDFObjectHandle::newDictionary();
+    checkStates.replaceKey("/Yes", pdf.blueForm(20, 20));
+    checkStates.replaceKey("/Off", pdf.blueForm(20, 20));
+    AnnotatedPdf::setNormalAppearance(check, checkStates);
+    pdf.addField(check);
+    QPDFObjectHandle group = pdf.indirect("<< /T (size) /FT /Btn /Ff 49152 /V /L >>");
+    QPDFObjectHandle radio = annotate("<< /Subtype /Widget /Rect [250 200 270 220] /AS /L >>");
+    radio.replaceKey("/Parent", group);
+    QPDFObjectHandle radioStates = QPDFObjectHandle::newDictionary();
+    radioStates.replaceKey("/L", pdf.blueForm(20, 20));
+    radioStates.replaceKey("/Off", pdf.blueForm(20, 20));
+    AnnotatedPdf::setNormalAppearance(radio, radioStates);
+    group.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{radio}));
+    pdf.addField(group);
+    pdf.addField(annotate("<< /Subtype /Widget /Rect [300 200 400 220] /T (color) /FT /Ch /Ff 131072 "
+                          "/Opt [(Red) (Blue)] /V (Blue) /DA (/Helv 12 Tf 0 g) >>"));
+    QPDFObjectHandle push = annotate("<< /Subtype /Widget /Rect [450 200 500 220] /T (send) /FT /Btn /Ff 65536 "
+                                     "/MK << /CA (Send) >> /A << /S /URI /URI (https://send.example/) >> >>");
+    AnnotatedPdf::setNormalAppearance(push, pdf.blueForm(50, 20));
+    pdf.addField(push);
+
+    annotate("<< /Subtype /Popup /Rect [400 600 500 700] >>");
+    annotate("<< /Subtype /Text /Rect [400 550 420 570] /Contents (a note) >>");
+    annotate("<< /Subtype /FileAttachment /Rect [400 500 420 520] >>");
+    return pdf.bytes();
+}
+
+}  // namespace
+
+TEST_F(ImportFixture, ImportsEveryKindOfAPageToRecordsAndLeavesTheRestOnThePage)
+{
+    pdf::Document document = open(everyKindPdf());
+    const PageImport imported = importPage(document, 0, {0, 10});
+
+    const pdf::Document written = open(document.toBytes().value());
+    EXPECT_EQ(subtypes(written.annotations(0).value()),
+              (QStringList{"Link", "Popup", "Text", "FileAttachment"}));
+    EXPECT_EQ(imported.takenOver, (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+
+    const auto &r = imported.records;
+    ASSERT_EQ(r.size(), 16u);
+    QStringList types;
+    for (const auto &record : r)
+        types << record->type().value_or("");
+    EXPECT_EQ(types, (QStringList{"/Highlight", "/Underline", "/StrikeOut", "/Link", "/Link", "/Link", "/BeautyInk",
+                                  "/Stamp", "/Stamp", "/Square", "/Line", "/Widget", "/Widget", "/Widget",
+                                  "/Widget", "/Widget"}));
+
+    // Markup, moved right by the page's offset.
+    EXPECT_EQ(boundRect(*r[0]), QRectF(60, 52, 100, 40));
+    EXPECT_EQ(r[0]->color(), colorString(QColor(255, 255, 0)));
+    EXPECT_EQ(boundRect(*r[2]), QRectF(60, 172, 100, 20));
+    EXPECT_EQ(r[2]->color(), colorString(QColor(255, 0, 0)));
+
+    // Links.
+    EXPECT_EQ(r[3]->linkURL(), "https://a.example/");
+    EXPECT_EQ(r[4]->linkPage(), 1);
+    EXPECT_EQ(r[4]->linkPoint(), "{10, 20}");
+    EXPECT_EQ(r[5]->linkPage(), 1);
+    EXPECT_EQ(r[5]->linkPoint(), "{0, 500}");
+
+    // Ink: the path's box grown by half the width; samples relative to its top-left corner, y down.
+    EXPECT_EQ(boundRect(*r[6]), QRectF(69, 301, 82, 82));
+    const QList<ink::LinePoint> samples = ink::samplesFromDrawPoints(r[6]->drawpoints().value());
+    ASSERT_EQ(samples.size(), 3);
+    EXPECT_EQ(QPointF(samples[0].x, samples[0].y), QPointF(1, 81));
+    EXPECT_EQ(samples[0].avsize, 2);
+    EXPECT_EQ(r[6]->linewidth(), 2.0f);
+    EXPECT_EQ(r[6]->drawbrushname(), "Pen");
+    EXPECT_EQ(r[6]->overlaycolor(), r[6]->color());
+    EXPECT_FALSE(r[6]->drawpaths().value_or(QByteArray()).isEmpty());
+
+    // Pictures of the ink without paths and of the stamp.
+    for (const auto &stamp : {r[7], r[8]}) {
+        const QImage picture = decodePicture(stamp->image().value_or(QByteArray()));
+        EXPECT_EQ(picture.size(), QSize(40, 40));
+        EXPECT_EQ(picture.pixelColor(20, 20), QColor(0, 0, 255));
+    }
+
+    // Shapes.
+    EXPECT_EQ(r[9]->linewidth(), 3.0f);
+    EXPECT_EQ(r[9]->overlaycolor(), colorString(QColor(0, 255, 0)));
+    const std::optional<MyCustomShape> square = customShape(*r[9]);
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->shapeType, ShapeType::kRectangle);
+    EXPECT_EQ(square->strokeSize, 3);
+    EXPECT_EQ(square->frame, QRectF(60, 442, 100, 50));
+    const std::optional<MyCustomShape> line = customShape(*r[10]);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->shapeType, ShapeType::kLine);
+    EXPECT_EQ(line->startType, 4);
+    EXPECT_EQ(line->endType, 1);
+    EXPECT_EQ(line->points, (QList<QPointF>{{220, 482}, {300, 452}})) << "the ends follow the page's offset";
+
+    // Widgets.
+    EXPECT_EQ(r[11]->widgetFieldType(), "/Tx");
+    EXPECT_EQ(r[11]->fieldName(), "name");
+    EXPECT_EQ(r[11]->widgetStringValue(), "Ann");
+    EXPECT_EQ(r[11]->isPasswordField(), true);
+    EXPECT_EQ(r[11]->fontName(), "Helvetica");
+    EXPECT_EQ(r[11]->fontSize(), 10.0f);
+    EXPECT_EQ(r[11]->color(), colorString(QColor(0, 0, 255))) << "the font colour stands in for /C";
+    EXPECT_EQ(r[11]->maximumLength(), 10);
+    EXPECT_EQ(r[11]->widgetControlType(), -1);
+    EXPECT_EQ(r[12]->widgetControlType(), 2);
+    EXPECT_EQ(r[12]->buttonWidgetState(), 1);
+    EXPECT_EQ(r[12]->buttonWidgetStateString(), "Yes");
+    EXPECT_EQ(r[13]->widgetControlType(), 1);
+    EXPECT_EQ(r[13]->fieldName(), "size");
+    EXPECT_EQ(r[13]->buttonWidgetStateString(), "L");
+    EXPECT_EQ(r[13]->allowsToggleToOff(), false);
+    EXPECT_EQ(r[14]->choices(), "Red%#&$Blue");
+    EXPECT_EQ(r[14]->isListChoice(), false);
+    EXPECT_EQ(r[14]->fontSize(), 9.0f) << "a pop-up menu's font is 3 points smaller";
+    EXPECT_EQ(r[15]->widgetControlType(), 0);
+    EXPECT_EQ(r[15]->caption(), "Send");
+    EXPECT_EQ(r[15]->actionType(), "url");
+    EXPECT_EQ(r[15]->linkURL(), "https://send.example/");
+    EXPECT_EQ(decodePicture(r[15]->image().value_or(QByteArray())).size(), QSize(200, 80));
+    const pdf::Document button = open(r[15]->pdfAnnotData().value_or(QByteArray()));
+    EXPECT_EQ(subtypes(button.annotations(0).value()), QStringList{"Widget"});
+
+    // The removed widgets left the form; nothing else was deleted from the records' context.
+    QPDF form;
+    const QByteArray bytes = document.toBytes().value();
+    form.processMemoryFile("imported", bytes.constData(), size_t(bytes.size()));
+    EXPECT_EQ(form.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayNItems(), 0);
+}
+
+TEST_F(ImportFixture, NeverWritesFieldValuesToTheLog)
+{
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+    pdf::Document document = open(everyKindPdf());
+    importPage(document);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(messages.filter("Ann").isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(ImportFixture, PlacesAHighlightBelowThePageTop)
+{
+    pdf::Annotation highlight;
+    highlight.subtype = "Highlight";
+    highlight.rect = QRectF(50, 700, 100, 40);
+    highlight.color = QColor(255, 255, 0);
+    const auto record = newRecord();
+    EXPECT_TRUE(importPDFAnnotation(*record, highlight, 800, 792));
+    EXPECT_EQ(record->boundx1(), 50.0f);
+    EXPECT_EQ(record->boundy1(), 852.0f);
+    EXPECT_EQ(record->boundw(), 100.0f);
+    EXPECT_EQ(record->boundh(), 40.0f);
+    EXPECT_EQ(record->color(), colorString(QColor(255, 255, 0)));
+}
+
+TEST_F(ImportFixture, KeepsEachLineOfAMarkupAndEachInkPathAsARecordOfItsOwn)
+{
+    AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [40 690 210 745] /C [1 1 0] /QuadPoints "
+                    "[50 740 200 740 50 720 200 720  50 715 120 715 50 695 120 695] >>");
+    pdf.annotate(0, "<< /Subtype /StrikeOut /Rect [40 590 210 645] /QuadPoints [50 640 200 640 50 620 200 620] >>");
+    pdf.annotate(0, "<< /Subtype /Ink /Rect [0 0 300 300] /InkList [[10 10 20 20] [] [100 100 150 120]] >>");
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(imported.records.size(), 5u);
+    EXPECT_EQ(boundRect(*imported.records[0]), QRectF(50, 52, 150, 20));
+    EXPECT_EQ(boundRect(*imported.records[1]), QRectF(50, 77, 70, 20));
+    EXPECT_EQ(imported.records[2]->type(), "/StrikeOut") << "strike-outs are taken over like underlines";
+    EXPECT_EQ(boundRect(*imported.records[2]), QRectF(50, 152, 150, 20));
+    EXPECT_EQ(boundRect(*imported.records[3]), QRectF(9.5, 771.5, 11, 11));
+    EXPECT_EQ(boundRect(*imported.records[4]), QRectF(99.5, 671.5, 51, 21));
+    EXPECT_EQ(imported.takenOver, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ImportFixture, NormalisesInvertedRectanglesAndDeclinesThoseWithoutAreaOrOverTheCap)
+{
+    AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [150 740 50 700] >>");
+    AnnotatedPdf::setNormalAppearance(pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 900000 900000] >>"),
+                                      pdf.blueForm(10, 10));
+    pdf.annotate(0, "<< /Subtype /Square /Rect [0 0 6000 6000] >>");
+    pdf.annotate(0, "<< /Subtype /Square /Rect [10 10 10 50] >>");
+    pdf.annotate(0, "<< /Subtype /Square /Rect [0 0 1" + std::string(400, '0') + ".0 50] >>");
+    pdf.annotate(0, "<< /Subtype /Square /Rect [700 0 800 50] >>");
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document);
+    ASSERT_EQ(imported.records.size(), 1u);
+    EXPECT_EQ(boundRect(*imported.records[0]), QRectF(50, 52, 100, 40));
+    EXPECT_EQ(subtypes(open(document.toBytes().value()).annotations(0).value()),
+              (QStringList{"Stamp", "Square", "Square", "Square", "Square"}))
+        << "too large, no area, not finite, off the page: all stay in the PDF";
+}
+
+TEST_F(ImportFixture, PlacesAnnotationsOfATurnedPageAsThePageShows)
+{
+    // A page 200 wide and 100 high turned a quarter clockwise shows 100 wide and 200 high; its stored
+    // lower-left corner shows at the top left.
+    AnnotatedPdf pdf({QRectF(0, 0, 200, 100)}, 90);
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [0 80 40 100] >>");
+    AnnotatedPdf::setNormalAppearance(pdf.annotate(0, "<< /Subtype /Stamp /Rect [100 0 140 20] >>"),
+                                      pdf.form("0 0 1 rg 0 0 20 20 re f\n", QRectF(0, 0, 40, 20)));
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document);
+    ASSERT_EQ(imported.records.size(), 2u);
+    EXPECT_EQ(boundRect(*imported.records[0]), QRectF(80, 0, 20, 40));
+    EXPECT_EQ(boundRect(*imported.records[1]), QRectF(0, 100, 20, 40));
+    // The blue left half of the stamp shows as its upper half once turned.
+    const QImage picture = decodePicture(imported.records[1]->image().value_or(QByteArray()));
+    EXPECT_EQ(picture.size(), QSize(20, 40));
+    EXPECT_EQ(picture.pixelColor(10, 10), QColor(0, 0, 255));
+    EXPECT_EQ(picture.pixelColor(10, 30).alpha(), 0);
+}
+
+TEST_F(ImportFixture, LeavesAnAnnotationWholeWhenOneOfItsPiecesIsDeclined)
+{
+    AnnotatedPdf pdf;
+    QPDFObjectHandle stamp = pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 40 40] >>");
+    QPDFObjectHandle form = pdf.blueForm(40, 40);
+    form.replaceStreamData("not flate", QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    AnnotatedPdf::setNormalAppearance(stamp, form);
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document);
+    EXPECT_TRUE(imported.records.empty());
+    EXPECT_TRUE(imported.takenOver.empty());
+    EXPECT_EQ(open(document.toBytes().value()).annotations(0).value().size(), 1u);
+    for (const auto &object : context->insertedObjects())
+        EXPECT_FALSE(std::dynamic_pointer_cast<persistence::Annotation>(object)) << "the declined record was deleted";
+}
