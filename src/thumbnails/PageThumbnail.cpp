@@ -9,6 +9,7 @@
 #include "thumbnails/BandFetch.h"
 #include "thumbnails/PageMarkup.h"
 #include "thumbnails/PageStrip.h"
+#include "thumbnails/PdfPageMarkup.h"
 #include "thumbnails/ThumbnailVisibility.h"
 
 #include <QPainter>
@@ -121,26 +122,25 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     const std::optional<QSize> pixels = outputPixels(size, scale);
     if (!pixels)
         return std::nullopt;
-    if (options.markup)
-        options.markup->clearPage(document, placement);
+    PdfPageMarkup pdfMarkup;
+    PageMarkup &markup = options.markup ? *options.markup : pdfMarkup;
+    markup.clearPage(document, placement);
 
     const AnnotationList fetched =
         annotationsInBand(note, *context, placement.top, placement.top + placement.height);
-    if (options.markup) {
-        for (const auto &annotation : fetched) {
-            if (isDrawable(*annotation) && isMarkup(*annotation))
-                options.markup->addMarkup(*annotation, document, placement);
-        }
+    for (const auto &annotation : fetched) {
+        if (isDrawable(*annotation) && isMarkup(*annotation))
+            markup.addMarkup(*annotation, document, placement);
     }
 
     const double factor = pageRasterFactor(size, scale);
     std::optional<QImage> raster = pageRaster(document, pageIndex, size, factor, options.limits);
     if (!raster)
         return std::nullopt;
-    if (options.markup) {
+    {
         QPainter markupPainter(&*raster);
-        markupPainter.setRenderHint(QPainter::Antialiasing);
-        options.markup->drawMarkup(document, placement, markupPainter, factor);
+        markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        markup.drawMarkup(document, placement, markupPainter, factor);
     }
 
     QImage image(*pixels, QImage::Format_RGB32);

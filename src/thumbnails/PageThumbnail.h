@@ -32,7 +32,7 @@ using WatermarkDrawer = std::function<void(const std::optional<QString> &all, co
                                            bool flipped)>;
 
 struct ThumbnailOptions {
-    // Draws the markup records through the page; without it they are not drawn.
+    // Draws the markup records through the page; PdfPageMarkup when none is given.
     PageMarkup *markup = nullptr;
     // Without it no watermark is drawn.
     WatermarkDrawer drawWatermark;
@@ -51,8 +51,9 @@ struct ThumbnailOptions {
 // be drawn (damaged, over its time budget) shows PageRenderer::placeholder instead.
 //
 // None for an index outside the document, a scale that is not finite and positive, a note without a
-// context, a picture over PageRenderer's pixel caps, or a cancelled rendering. With markup, the page's
-// PDF annotations are replaced by those of its markup records (so a second call gives the same image).
+// context, a picture over PageRenderer's pixel caps, or a cancelled rendering. The page's PDF
+// annotations are replaced by those of its markup records (so a second call gives the same image); the
+// other pages are left as they are.
 // Runs on the queue of the note's context.
 std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
                                          double scale, const ThumbnailOptions &options = {});

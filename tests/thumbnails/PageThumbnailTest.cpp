@@ -188,6 +188,45 @@ TEST_F(PageThumbnailTest, MarkupGoesThroughThePageOnceAndASecondCallGivesTheSame
     EXPECT_TRUE(near(highlighted, QColor(255, 255, 127), 8)) << std::hex << highlighted;
 }
 
+TEST_F(PageThumbnailTest, AHighlightIsDrawnOnceByThePageAndTheOtherPagesKeepTheirAnnotations)
+{
+    fixtures::FixturePage annotated(QRectF(0, 0, 200, 100));
+    annotated.markUpperLeft = false;
+    annotated.squareAnnotation = true;
+    pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({annotated, annotated})).value();
+    auto highlight = record(annotations::kinds::Highlight, QRectF(20, 120, 60, 30));
+    highlight->setColor(persistence::stringFromColor(QColor(255, 255, 0, 128)));
+
+    const QImage first = thumbnail(document, 1);
+    const QImage second = thumbnail(document, 1);
+
+    EXPECT_EQ(first, second) << "the markup of the first call is replaced, not drawn again";
+    // Half-opaque yellow multiplied over white once leaves blue at about half; twice at a quarter.
+    const QRgb highlighted = first.pixel(50, 35);
+    EXPECT_TRUE(near(highlighted, QColor(255, 255, 128), 30)) << std::hex << highlighted;
+    EXPECT_TRUE(near(first.pixel(150, 75), kWhite)) << "the page's own square annotation was removed, not shown";
+    EXPECT_TRUE(near(first.pixel(50, 70), kWhite));
+    ASSERT_EQ(document.annotations(1).value().size(), 1u);
+    EXPECT_EQ(document.annotations(1).value()[0].subtype, QStringLiteral("Highlight"));
+    ASSERT_EQ(document.annotations(0).value().size(), 1u) << "other pages are left alone";
+    EXPECT_EQ(document.annotations(0).value()[0].subtype, QStringLiteral("Square"));
+}
+
+TEST_F(PageThumbnailTest, MarkupOnATurnedPageSitsWhereThePageShowsIt)
+{
+    pdf::Document document = pages({{QSizeF(100, 200), 90}});
+    // Shown 200 wide and 100 high; the highlight covers the shown page's left part.
+    record(annotations::kinds::Highlight, QRectF(10, 10, 40, 80))->setColor(persistence::stringFromColor(kBlue));
+
+    const QImage image = thumbnail(document, 0);
+
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    for (const QPoint inside : {QPoint(30, 20), QPoint(30, 80)})
+        EXPECT_TRUE(near(image.pixel(inside), kBlue)) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(70, 70), QPoint(170, 50), QPoint(30, 95)})
+        EXPECT_TRUE(near(image.pixel(outside), kWhite)) << outside.x() << "," << outside.y();
+}
+
 TEST(PageRasterFactorTest, FollowsTheScaleExceptForLargePagesAndStaysWithinTheSideCap)
 {
     struct Row {
