@@ -9,6 +9,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "ThumbnailFigures.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -188,5 +189,7 @@ int main(int argc, char **argv)
         }));
     }
     report("undo_targets_10k", median(ours), 5.0);
+
+    reportThumbnail500(*manager, document);
     return 0;
 }

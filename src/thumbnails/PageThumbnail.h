@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/pdf/PageRenderer.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace pdf {
+class Document;
+}
+
+namespace persistence {
+class Annotation;
+class Note;
+}  // namespace persistence
+
+namespace thumbnails {
+
+class PageMarkup;
+
+// Draws a note's watermark over one page: the note's `watermarkAll` and `watermarkPages`, the page
+// index, the painter (origin at the page's upper-left corner, in points), the page's width and height,
+// and whether y grows upwards (false here). The watermark code provides it.
+using WatermarkDrawer = std::function<void(const std::optional<QString> &all, const std::optional<QString> &pages,
+                                           int pageIndex, QPainter &painter, double width, double height,
+                                           bool flipped)>;
+
+struct ThumbnailOptions {
+    // Draws the markup records through the page; PdfPageMarkup when none is given.
+    PageMarkup *markup = nullptr;
+    // Without it no watermark is drawn.
+    WatermarkDrawer drawWatermark;
+    // The page picture's time budget and cancel flag.
+    pdf::RenderLimits limits;
+};
+
+// The picture of page pageIndex of the note: the PDF page (its media box), the watermark, then the
+// note's annotations whose top lies on the page, each drawn by its own drawing code in drawing order;
+// markup is drawn through the page. The image is opaque, (w x scale) by (h x scale) points at a device
+// pixel ratio of 2, w and h being the page's media box as shown. Annotations sit on the page as in the
+// note's strip (PageStrip): a page narrower than the widest gets them shifted left by half the
+// difference.
+//
+// The page is rasterised at pageRasterFactor pixels per point, then drawn scaled. A page that cannot
+// be drawn (damaged, over its time budget) shows PageRenderer::placeholder instead.
+//
+// None for an index outside the document, a scale that is not finite and positive, a note without a
+// context, a picture over PageRenderer's pixel caps, or a cancelled rendering. The page's PDF
+// annotations are replaced by those of its markup records (so a second call gives the same image); the
+// other pages are left as they are.
+// Runs on the queue of the note's context.
+std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
+                                         double scale, const ThumbnailOptions &options = {});
+
+// Pixels per point of the page raster: 1 when the page's longer side exceeds 1000 points or the scale
+// is below 0.3, 2 below 0.6, else 4; lowered further so the raster's longer side stays within
+// kMaximumRasterSide pixels.
+double pageRasterFactor(const QSizeF &pageSize, double scale);
+inline constexpr double kMaximumRasterSide = 4096;
+
+}  // namespace thumbnails

@@ -1,0 +1,250 @@
+#include "ThumbnailFixture.h"
+
+#include "thumbnails/BandFetch.h"
+#include "thumbnails/PageMarkup.h"
+#include "thumbnails/PageThumbnail.h"
+
+#include <QPainter>
+
+using namespace thumbnails;
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 160, 0);
+const QColor kWhite(255, 255, 255);
+
+// Records what the thumbnail asks of the markup and paints each added record's rectangle, so tests can
+// see where and how often markup reaches the picture.
+class RecordingMarkup : public PageMarkup {
+public:
+    void clearPage(pdf::Document &, const PagePlacement &page) override
+    {
+        calls << QStringLiteral("clear %1").arg(page.pageIndex);
+        added.clear();
+    }
+    void addMarkup(const persistence::Annotation &record, pdf::Document &, const PagePlacement &page) override
+    {
+        calls << QStringLiteral("add ") + record.type().value_or(QString());
+        const QRectF r = annotations::boundRect(record);
+        added << r.translated(page.horizontalOffset, -page.top);
+    }
+    void drawMarkup(const pdf::Document &, const PagePlacement &, QPainter &painter, double) override
+    {
+        calls << QStringLiteral("draw");
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        for (const QRectF &r : added)
+            painter.fillRect(r, QColor(255, 255, 0, 128));
+    }
+    QStringList calls;
+    QList<QRectF> added;
+};
+
+}  // namespace
+
+class PageThumbnailTest : public ThumbnailFixture {
+public:
+    // At scale 0.5 and a screen scale of 2, one pixel is one point.
+    QImage thumbnail(pdf::Document &document, int index, const ThumbnailOptions &options = {})
+    {
+        std::optional<QImage> image = pageThumbnailImage(*note, document, index, 0.5, options);
+        EXPECT_TRUE(image.has_value());
+        return image.value_or(QImage());
+    }
+};
+
+TEST_F(PageThumbnailTest, APageWithoutAnnotationsIsItsPictureAtTheScaleForScreensOfTwiceThePoints)
+{
+    fixtures::FixturePage marked(QRectF(0, 0, 612, 792));
+    pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({marked})).value();
+
+    const std::optional<QImage> image = pageThumbnailImage(*note, document, 0, 0.25);
+
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(306, 396));
+    EXPECT_EQ(image->devicePixelRatio(), 2.0);
+    EXPECT_FALSE(image->hasAlphaChannel());
+    EXPECT_TRUE(near(image->pixel(70, 90), QColor(255, 0, 0))) << "the page's mark in its upper-left quarter";
+    EXPECT_TRUE(near(image->pixel(230, 300), kWhite));
+}
+
+TEST_F(PageThumbnailTest, NoImageForAPageOutsideTheDocumentOrAScaleThatIsNoSize)
+{
+    pdf::Document document = pages({{QSizeF(200, 200), 0}});
+    for (int index : {-1, 1})
+        EXPECT_FALSE(pageThumbnailImage(*note, document, index, 0.5)) << "index " << index;
+    for (double scale : {0.0, -1.0, std::nan(""), 1e9})
+        EXPECT_FALSE(pageThumbnailImage(*note, document, 0, scale)) << "scale " << scale;
+}
+
+TEST_F(PageThumbnailTest, ARotatedPageSwapsWidthAndHeightAndItsBandIsItsWidthHigh)
+{
+    pdf::Document document = pages({{QSizeF(200, 300), 90}, {QSizeF(200, 300), 0}});
+    // The first page is shown 300 wide and 200 high, so the second starts at 200 in the strip, 50 points
+    // in from the strip's left edge.
+    square(QRectF(70, 210, 40, 40), kBlue);
+    std::optional<QSizeF> watermarkSize;
+    ThumbnailOptions options;
+    options.drawWatermark = [&](const auto &, const auto &, int, QPainter &, double w, double h, bool flipped) {
+        watermarkSize = QSizeF(w, h);
+        EXPECT_FALSE(flipped);
+    };
+
+    const QImage first = thumbnail(document, 0, options);
+    const QImage second = thumbnail(document, 1);
+
+    EXPECT_EQ(first.size(), QSize(300, 200));
+    EXPECT_EQ(watermarkSize, QSizeF(300, 200));
+    EXPECT_EQ(second.size(), QSize(200, 300));
+    EXPECT_TRUE(near(second.pixel(40, 30), kBlue)) << "the record sits 10 points below the second page's top";
+}
+
+TEST_F(PageThumbnailTest, ARecordWhoseTopIsOnTheBandEdgeBelongsToTheNextPage)
+{
+    pdf::Document document = pages({{QSizeF(200, 100), 0}, {QSizeF(200, 100), 0}});
+    auto onEdge = square(QRectF(20, 100, 30, 30), kBlue);
+    auto reachingDown = square(QRectF(120, 80, 30, 40), kGreen);
+
+    EXPECT_EQ(annotationsInBand(*note, *context, 0, 100), (QList{reachingDown}));
+    EXPECT_EQ(annotationsInBand(*note, *context, 100, 200), (QList{onEdge}));
+
+    const QImage first = thumbnail(document, 0);
+    const QImage second = thumbnail(document, 1);
+    EXPECT_TRUE(near(second.pixel(35, 15), kBlue));
+    EXPECT_TRUE(near(first.pixel(135, 90), kGreen));
+    EXPECT_TRUE(near(second.pixel(135, 10), kWhite)) << "a record is drawn only on the page of its top";
+}
+
+TEST_F(PageThumbnailTest, ANarrowerPageShowsItsRecordsShiftedByHalfTheWidthDifference)
+{
+    pdf::Document document = pages({{QSizeF(400, 100), 0}, {QSizeF(200, 100), 0}, {QSizeF(400, 100), 0}});
+    // The middle page lies from x = 100 to 300 in the strip.
+    square(QRectF(120, 120, 40, 40), kBlue);
+
+    const QImage middle = thumbnail(document, 1);
+
+    ASSERT_EQ(middle.size(), QSize(200, 100));
+    EXPECT_TRUE(near(middle.pixel(40, 40), kBlue));
+    EXPECT_TRUE(near(middle.pixel(140, 40), kWhite));
+}
+
+TEST_F(PageThumbnailTest, RecordsAreDrawnByDrawingClassThenOrderAndHiddenOnesAreLeftOut)
+{
+    pdf::Document document = pages({{QSizeF(200, 200), 0}});
+    // A text-box-free stack: the later order is drawn on top within a class.
+    square(QRectF(10, 10, 80, 80), kGreen, 2);
+    square(QRectF(10, 10, 80, 80), kBlue, 1);
+    auto covered = group(true);
+    covered->setIsCovered(true);
+    covered->setIsCoveredHidden(false);
+    square(QRectF(110, 10, 80, 80), kBlue, 0, covered);
+    auto loose = square(QRectF(110, 110, 80, 80), kBlue);
+    loose->setParent(std::shared_ptr<persistence::AnnotationGroup>());
+
+    const QImage image = thumbnail(document, 0);
+
+    EXPECT_TRUE(near(image.pixel(50, 50), kGreen));
+    EXPECT_TRUE(near(image.pixel(150, 50), kWhite)) << "a covered group's records stay hidden";
+}
+
+TEST_F(PageThumbnailTest, AFlashCardShowsOnlyTheSideThatIsShowing)
+{
+    pdf::Document document = pages({{QSizeF(200, 100), 0}});
+    auto card = group(true);
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    square(QRectF(10, 10, 60, 60), kBlue, 0, card)->setIsFrontOrBack(true);
+    square(QRectF(110, 10, 60, 60), kGreen, 0, card)->setIsFrontOrBack(false);
+
+    const QImage front = thumbnail(document, 0);
+    card->setIsFrontShowing(false);
+    const QImage back = thumbnail(document, 0);
+
+    EXPECT_TRUE(near(front.pixel(40, 40), kBlue));
+    EXPECT_TRUE(near(front.pixel(140, 40), kWhite));
+    EXPECT_TRUE(near(back.pixel(40, 40), kWhite));
+    EXPECT_TRUE(near(back.pixel(140, 40), kGreen));
+}
+
+TEST_F(PageThumbnailTest, MarkupGoesThroughThePageOnceAndASecondCallGivesTheSameImage)
+{
+    pdf::Document document = pages({{QSizeF(400, 100), 0}, {QSizeF(200, 100), 0}});
+    record(annotations::kinds::Highlight, QRectF(110, 110, 60, 40), 1);
+    record(annotations::kinds::Square, QRectF(150, 150, 10, 10), 2);  // a shape: drawn by its own code
+    record(QString(), QRectF(100, 100, 10, 10), 3)->setType(std::nullopt);
+    auto removed = record(annotations::kinds::Underline, QRectF(100, 100, 10, 10), 4);
+    context->deleteObject(removed);
+    RecordingMarkup markup;
+    ThumbnailOptions options;
+    options.markup = &markup;
+
+    const QImage first = thumbnail(document, 1, options);
+    const QImage second = thumbnail(document, 1, options);
+
+    EXPECT_EQ(markup.calls, (QStringList{"clear 1", "add /Highlight", "draw", "clear 1", "add /Highlight", "draw"}));
+    EXPECT_EQ(first, second);
+    // Yellow multiplied over white once: (255, 255, 127); twice would darken the blue channel further.
+    const QRgb highlighted = first.pixel(40, 30);
+    EXPECT_TRUE(near(highlighted, QColor(255, 255, 127), 8)) << std::hex << highlighted;
+}
+
+TEST_F(PageThumbnailTest, AHighlightIsDrawnOnceByThePageAndTheOtherPagesKeepTheirAnnotations)
+{
+    fixtures::FixturePage annotated(QRectF(0, 0, 200, 100));
+    annotated.markUpperLeft = false;
+    annotated.squareAnnotation = true;
+    pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({annotated, annotated})).value();
+    auto highlight = record(annotations::kinds::Highlight, QRectF(20, 120, 60, 30));
+    highlight->setColor(persistence::stringFromColor(QColor(255, 255, 0, 128)));
+
+    const QImage first = thumbnail(document, 1);
+    const QImage second = thumbnail(document, 1);
+
+    EXPECT_EQ(first, second) << "the markup of the first call is replaced, not drawn again";
+    // Half-opaque yellow multiplied over white once leaves blue at about half; twice at a quarter.
+    const QRgb highlighted = first.pixel(50, 35);
+    EXPECT_TRUE(near(highlighted, QColor(255, 255, 128), 30)) << std::hex << highlighted;
+    EXPECT_TRUE(near(first.pixel(150, 75), kWhite)) << "the page's own square annotation was removed, not shown";
+    EXPECT_TRUE(near(first.pixel(50, 70), kWhite));
+    ASSERT_EQ(document.annotations(1).value().size(), 1u);
+    EXPECT_EQ(document.annotations(1).value()[0].subtype, QStringLiteral("Highlight"));
+    ASSERT_EQ(document.annotations(0).value().size(), 1u) << "other pages are left alone";
+    EXPECT_EQ(document.annotations(0).value()[0].subtype, QStringLiteral("Square"));
+}
+
+TEST_F(PageThumbnailTest, MarkupOnATurnedPageSitsWhereThePageShowsIt)
+{
+    pdf::Document document = pages({{QSizeF(100, 200), 90}});
+    // Shown 200 wide and 100 high; the highlight covers the shown page's left part.
+    record(annotations::kinds::Highlight, QRectF(10, 10, 40, 80))->setColor(persistence::stringFromColor(kBlue));
+
+    const QImage image = thumbnail(document, 0);
+
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    for (const QPoint inside : {QPoint(30, 20), QPoint(30, 80)})
+        EXPECT_TRUE(near(image.pixel(inside), kBlue)) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(70, 70), QPoint(170, 50), QPoint(30, 95)})
+        EXPECT_TRUE(near(image.pixel(outside), kWhite)) << outside.x() << "," << outside.y();
+}
+
+TEST(PageRasterFactorTest, FollowsTheScaleExceptForLargePagesAndStaysWithinTheSideCap)
+{
+    struct Row {
+        const char *why;
+        QSizeF page;
+        double scale;
+        double factor;
+    };
+    const Row rows[] = {
+        {"small thumbnails", {612, 792}, 0.25, 1},
+        {"just below the middle step", {612, 792}, 0.29, 1},
+        {"middle", {612, 792}, 0.5, 2},
+        {"large", {612, 792}, 0.6, 4},
+        {"full size", {612, 792}, 1.0, 4},
+        {"exactly 1000 points is not large", {1000, 500}, 1.0, 4},
+        {"a page over 1000 points", {500, 1001}, 1.0, 1},
+        {"a huge page is capped to the side limit", {20000, 100}, 1.0, kMaximumRasterSide / 20000},
+    };
+    for (const Row &row : rows)
+        EXPECT_DOUBLE_EQ(pageRasterFactor(row.page, row.scale), row.factor) << row.why;
+}

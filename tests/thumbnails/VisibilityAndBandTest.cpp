@@ -1,0 +1,75 @@
+#include "ThumbnailFixture.h"
+
+#include "thumbnails/BandFetch.h"
+#include "thumbnails/ThumbnailVisibility.h"
+
+using namespace thumbnails;
+
+class VisibilityAndBandTest : public ThumbnailFixture {};
+
+TEST_F(VisibilityAndBandTest, WhatTheGroupOfARecordLetsAThumbnailShow)
+{
+    struct Row {
+        const char *why;
+        bool hasGroup;
+        std::optional<bool> isGroup;
+        std::optional<bool> isCovered;
+        std::optional<bool> isCoveredHidden;
+        bool isFlashCard;
+        std::optional<bool> isFrontShowing;
+        std::optional<bool> isFrontOrBack;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"no group", false, {}, {}, {}, false, {}, {}, false},
+        {"a group that never said what it is", true, {}, {}, {}, false, {}, {}, false},
+        {"a plain container", true, false, true, false, true, true, false, true},
+        {"a user group", true, true, {}, {}, false, {}, {}, true},
+        {"a covered group", true, true, true, false, false, {}, {}, false},
+        {"a covered group without the lifted flag", true, true, true, {}, false, {}, {}, false},
+        {"a cover that was lifted", true, true, true, true, false, {}, {}, true},
+        {"a group that is not covered", true, true, false, false, false, {}, {}, true},
+        {"the front of a card showing its front", true, true, {}, {}, true, true, true, true},
+        {"the back of a card showing its front", true, true, {}, {}, true, true, false, false},
+        {"the back of a card showing its back", true, true, {}, {}, true, false, false, true},
+        {"the front of a card showing its back", true, true, {}, {}, true, false, true, false},
+        {"absent sides read as back", true, true, {}, {}, true, {}, {}, true},
+        {"a lifted cover's card still hides its other side", true, true, true, true, true, true, false, false},
+    };
+    for (const Row &row : rows) {
+        auto g = group(row.isGroup);
+        g->setIsCovered(row.isCovered);
+        g->setIsCoveredHidden(row.isCoveredHidden);
+        g->setIsFlashCard(row.isFlashCard);
+        g->setIsFrontShowing(row.isFrontShowing);
+        auto a = record(annotations::kinds::Square, QRectF(0, 0, 10, 10), 0, g);
+        a->setIsFrontOrBack(row.isFrontOrBack);
+        if (!row.hasGroup)
+            a->setParent(std::shared_ptr<persistence::AnnotationGroup>());
+        EXPECT_EQ(annotationIsShownInThumbnail(*a), row.shown) << row.why;
+    }
+}
+
+TEST_F(VisibilityAndBandTest, TheBandHoldsOnlyThisNotesRecordsWithTopsInsideSortedByOrder)
+{
+    auto third = record(annotations::kinds::Square, QRectF(0, 150, 10, 10), 3);
+    auto first = record(annotations::kinds::Square, QRectF(0, 100, 10, 10), 1);
+    auto second = record(annotations::kinds::Ink, QRectF(0, 199.5, 10, 10), 2);
+    record(annotations::kinds::Square, QRectF(0, 200, 10, 10), 0);   // the next band's
+    record(annotations::kinds::Square, QRectF(0, 99.9, 10, 10), 0);  // the band above's
+    auto topless = record(annotations::kinds::Square, QRectF(0, 150, 10, 10), 0);
+    topless->setBoundy1(std::nullopt);
+    auto other = make<persistence::Note>();
+    record(annotations::kinds::Square, QRectF(0, 150, 10, 10), 0, group(false, other));
+
+    EXPECT_EQ(annotationsInBand(*note, *context, 100, 200), (QList{first, second, third}));
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(annotationsInBand(*note, *context, 100, 200), (QList{first, second, third})) << "after saving";
+}
+
+TEST_F(VisibilityAndBandTest, ANoteWithoutRecordNameHasNoBand)
+{
+    record(annotations::kinds::Square, QRectF(0, 10, 10, 10));
+    note->setRecordName(std::nullopt);
+    EXPECT_TRUE(annotationsInBand(*note, *context, 0, 100).isEmpty());
+}
