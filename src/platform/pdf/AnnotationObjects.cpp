@@ -257,7 +257,7 @@ QPDFObjectHandle DestinationResolver::namedDestination(QPDFObjectHandle name)
     const std::string key = name.isName() ? name.getName().substr(1) : name.getUTF8Value();
     QPDFObjectHandle dests = root.getKey("/Dests");
     if (dests.isDictionary())
-        found = dests.getKey("/" + key);
+        found = dests.getKey(std::string("/").append(key));
     if (found.isNull()) {
         QPDFObjectHandle names = root.getKey("/Names");
         QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle::newNull();
@@ -447,8 +447,9 @@ QString fontNameFor(QPDF &qpdf, const QString &resourceName)
     QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm");
     QPDFObjectHandle resources = form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle::newNull();
     QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
-    QPDFObjectHandle font =
-        fonts.isDictionary() ? fonts.getKey("/" + resourceName.toStdString()) : QPDFObjectHandle::newNull();
+    std::string key = "/";
+    key += resourceName.toStdString();
+    QPDFObjectHandle font = fonts.isDictionary() ? fonts.getKey(key) : QPDFObjectHandle::newNull();
     QPDFObjectHandle baseFont = font.isDictionary() ? font.getKey("/BaseFont") : QPDFObjectHandle::newNull();
     if (baseFont.isName()) {
         QString name = textFrom(baseFont);
