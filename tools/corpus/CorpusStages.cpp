@@ -1,6 +1,7 @@
 #include "CorpusStages.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
+#include "noteexport/NoteExport.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -9,6 +10,7 @@
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -119,6 +121,35 @@ Outcome runStages(const QByteArray &bytes)
         return refusal(QStringLiteral("assemble"), assembledBytes.error());
     if (std::optional<pdf::Error> drawn = drawFirstPage(assembled.value(), assembledBytes.value()))
         return refusal(QStringLiteral("draw page 1"), *drawn);
+
+    // Exported with every record drawn into the pages, and with records as PDF annotations; each export
+    // must open again and show its first page.
+    noteexport::NoteExporter exporter(manager->privateObjectContext(), storage);
+    const struct {
+        const char *stage;
+        bool flattenAll;
+    } exports[] = {{"export flattened", true}, {"export as annotations", false}};
+    for (const auto &each : exports) {
+        const QString stage = QString::fromLatin1(each.stage);
+        const std::optional<QUrl> url = exporter.exportPDF(*note, each.flattenAll, false, folder.path());
+        if (!url)
+            return refusal(stage, QStringLiteral("the export wrote no file"));
+        QFile written(url->toLocalFile());
+        if (!written.open(QIODevice::ReadOnly))
+            return refusal(stage, written.errorString());
+        const QByteArray exported = written.readAll();
+        pdf::Result<pdf::Document> reopened = pdf::Document::fromBytes(exported);
+        if (!reopened)
+            return refusal(stage + QStringLiteral(" (reopen)"), reopened.error());
+        if (!reopened.value().warnings().isEmpty())
+            return refusal(stage, QStringLiteral("qpdf warns about the export: ") + reopened.value().warnings().first());
+        if (reopened.value().pageCount() != document.pageCount())
+            return refusal(stage, QStringLiteral("the export has %1 pages, the note %2")
+                                      .arg(reopened.value().pageCount())
+                                      .arg(document.pageCount()));
+        if (std::optional<pdf::Error> drawn = drawFirstPage(reopened.value(), exported))
+            return refusal(stage + QStringLiteral(" (draw page 1)"), *drawn);
+    }
 
     return {false, QStringLiteral("done"),
             QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records)};

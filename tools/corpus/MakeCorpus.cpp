@@ -334,7 +334,7 @@ int writeAll(const std::filesystem::path &dir)
         {"empty.pdf", ""},
         {"not-a-pdf.pdf", "hello, this is plain text\n"},
     };
-    for (int percent : {10, 50, 90, 99})
+    for (int percent : {10, 25, 50, 75, 90, 99})
         files.emplace_back("truncated-" + std::to_string(percent) + ".pdf", many.substr(0, many.size() * percent / 100));
     for (const auto &[name, bytes] : files) {
         if (!write(dir / name, bytes)) {
