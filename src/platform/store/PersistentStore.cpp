@@ -194,7 +194,10 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     sqlite3_extended_result_codes(store->m_db, 1);
     if (auto checked = store->checkExistingSchema(); !checked)
         return checked.error();
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=10000"}) {
+    // A 16 MB page cache (SQLite's default is 2 MB) keeps a page of a few thousand records in memory
+    // between the fetches that draw it.
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=10000",
+                               "PRAGMA cache_size=-16384"}) {
         if (const QString error = executeSql(store->m_db, QString::fromLatin1(pragma)); !error.isEmpty())
             return openError(path, error);
     }
