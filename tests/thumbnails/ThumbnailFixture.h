@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/AnnotationFixture.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
@@ -7,46 +8,16 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/Note.h"
-#include "persistence/model/StoreLoader.h"
-#include "platform/foundation/RecordName.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/PersistentStoreCoordinator.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The real schema's stores in a temporary folder, a main-queue context, one note with a plain
-// container group, and helpers for white PDF pages and filled square records.
-class ThumbnailFixture : public ::testing::Test {
+// The annotation fixture's stores, context, note and container, plus groups of any kind, filled square
+// records and white PDF pages.
+class ThumbnailFixture : public AnnotationFixture {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
-        ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
-        stores = loaded.value();
-        context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
-                                                      stores.coordinator);
-        note = make<persistence::Note>();
-        container = group(false);
-    }
-    void TearDown() override
-    {
-        context.reset();
-        QCoreApplication::processEvents();
-    }
-
-    template <typename T> std::shared_ptr<T> make()
-    {
-        auto object = context->insertNewObject<T>();
-        object->setRecordName(foundation::newRecordName(T::entityName()));
-        return object;
-    }
-
     std::shared_ptr<persistence::AnnotationGroup> group(std::optional<bool> isGroup,
                                                         std::shared_ptr<persistence::Note> owner = {})
     {
@@ -71,15 +42,7 @@ public:
     std::shared_ptr<persistence::Annotation> record(const QString &type, const QRectF &bounds, double order = 0,
                                                     std::shared_ptr<persistence::AnnotationGroup> in = {})
     {
-        auto a = make<persistence::Annotation>();
-        a->setType(type);
-        a->setBoundx1(float(bounds.x()));
-        a->setBoundy1(float(bounds.y()));
-        a->setBoundw(float(bounds.width()));
-        a->setBoundh(float(bounds.height()));
-        a->setOrder(order);
-        a->setParent(in ? in : container);
-        return a;
+        return annotation(type, bounds, order, in);
     }
 
     // White pages (no marks) of the given media boxes and rotations.
@@ -94,11 +57,6 @@ public:
         return pdf::Document::fromBytes(fixtures::makePdf(specs)).value();
     }
 
-    QTemporaryDir dir;
-    persistence::LoadedStores stores;
-    std::shared_ptr<store::ManagedObjectContext> context;
-    std::shared_ptr<persistence::Note> note;
-    std::shared_ptr<persistence::AnnotationGroup> container;
 };
 
 // Colours compared loosely: antialiasing and scaling blur edges, so tests probe the middle of areas.

@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationFixture.h"
 #include "platform/pdf/AnnotationFixtures.h"
+#include "platform/pdf/DocumentHelpers.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "persistence/manager/EntityFactories.h"
@@ -16,13 +17,7 @@ public:
         factories = std::make_unique<persistence::EntityFactories>(stores.cloud, stores.local);
     }
 
-    static pdf::Document open(const QByteArray &bytes)
-    {
-        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-        if (!document)
-            ADD_FAILURE() << document.error().message.toStdString();
-        return std::move(document).value();
-    }
+    static pdf::Document open(const QByteArray &bytes) { return fixtures::openDocument(bytes); }
 
     // Imports page pageIndex placed at the top and offset; fails the test when the page cannot be read.
     annotations::PageImport importPage(pdf::Document &document, int pageIndex = 0,

@@ -5,23 +5,19 @@
 #include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-qt6.h>
 
+#include "DocumentHelpers.h"
+
 #include <gtest/gtest.h>
 
 using fixtures::AnnotatedPdf;
 
-namespace {
+using fixtures::openDocument;
 
-pdf::Document open(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document)
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
+namespace {
 
 std::vector<pdf::Annotation> annotationsOf(const QByteArray &bytes, int page = 0)
 {
-    const pdf::Result<std::vector<pdf::Annotation>> annotations = open(bytes).annotations(page);
+    const pdf::Result<std::vector<pdf::Annotation>> annotations = openDocument(bytes).annotations(page);
     if (!annotations)
         ADD_FAILURE() << annotations.error().message.toStdString();
     return annotations ? annotations.value() : std::vector<pdf::Annotation>{};
@@ -331,7 +327,7 @@ TEST(AnnotationReading, SurvivesDamagedDictionariesAndFieldLoops)
     EXPECT_FALSE(a[1].action.pageIndex);
     EXPECT_FALSE(a[2].action.pageIndex) << "a destination page that is not a page of the document";
 
-    pdf::Document document = open(pdf.bytes());
+    pdf::Document document = openDocument(pdf.bytes());
     EXPECT_EQ(document.annotations(1).error().code, pdf::Error::Code::PageOutOfRange);
 }
 
@@ -339,7 +335,7 @@ TEST(AnnotationReading, ReadsPagesWithoutAnnotationArraysAsEmpty)
 {
     AnnotatedPdf pdf({QRectF(0, 0, 100, 100), QRectF(0, 0, 100, 100)});
     pdf.page(1).replaceKey("/Annots", AnnotatedPdf::object("<< /Subtype /Link >>"));
-    const pdf::Document document = open(pdf.bytes());
+    const pdf::Document document = openDocument(pdf.bytes());
     EXPECT_TRUE(document.annotations(0).value().empty());
     EXPECT_TRUE(document.annotations(1).value().empty());
 }
@@ -383,9 +379,9 @@ TEST(AnnotationReading, RemovesChosenAnnotationsAndTheFieldsOfRemovedWidgets)
     pdf.annotate(0, kids[1]);
     pdf.annotate(0, text);
 
-    pdf::Document document = open(pdf.bytes());
+    pdf::Document document = openDocument(pdf.bytes());
     ASSERT_TRUE(document.removeAnnotations(0, {0, 3, 17, -1}).ok());
-    pdf::Document once = open(document.toBytes().value());
+    pdf::Document once = openDocument(document.toBytes().value());
     const std::vector<pdf::Annotation> left = once.annotations(0).value();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].subtype, "Highlight");
@@ -411,7 +407,7 @@ TEST(AnnotationReading, DrawsTheNormalAppearanceAloneOnTransparentPaper)
     pdf.annotate(0, "<< /Subtype /Stamp /Rect [100 100 140 180] >>");
     pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 900000 900000] /AP << /N 7 >> >>");
 
-    const pdf::Document document = open(pdf.bytes());
+    const pdf::Document document = openDocument(pdf.bytes());
     const pdf::Result<QImage> picture = document.renderAnnotationAppearance(0, 0, 2, 1 << 20);
     ASSERT_TRUE(picture.ok()) << picture.error().message.toStdString();
     const QImage image = picture.value();
@@ -437,7 +433,7 @@ TEST(AnnotationReading, RefusesAppearancesWhoseStreamDoesNotDecode)
     QPDFObjectHandle form = pdf.blueForm(40, 40);
     form.replaceStreamData("not flate data", QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
     AnnotatedPdf::setNormalAppearance(annotation, form);
-    const pdf::Document document = open(pdf.bytes());
+    const pdf::Document document = openDocument(pdf.bytes());
     const pdf::Result<QImage> picture = document.renderAnnotationAppearance(0, 0, 1, 1 << 20);
     ASSERT_FALSE(picture.ok());
     EXPECT_EQ(picture.error().code, pdf::Error::Code::Damaged);
@@ -458,10 +454,10 @@ TEST(AnnotationReading, CopiesOneWidgetWithItsFieldOntoAnEmptyPage)
     pdf.annotate(0, "<< /Subtype /Highlight /Rect [0 0 10 10] >>");
     pdf.annotate(0, button);
 
-    const pdf::Document document = open(pdf.bytes());
+    const pdf::Document document = openDocument(pdf.bytes());
     const pdf::Result<QByteArray> bytes = document.singleAnnotationBytes(0, 1);
     ASSERT_TRUE(bytes.ok()) << bytes.error().message.toStdString();
-    const pdf::Document copy = open(bytes.value());
+    const pdf::Document copy = openDocument(bytes.value());
     ASSERT_EQ(copy.pageCount(), 1);
     const std::vector<pdf::Annotation> annotations = copy.annotations(0).value();
     ASSERT_EQ(annotations.size(), 1u);

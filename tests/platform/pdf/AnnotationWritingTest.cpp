@@ -2,6 +2,7 @@
 
 #include "DrawingFixtures.h"
 #include "PdfChecks.h"
+#include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 
 #include <QPainterPath>
@@ -19,22 +20,10 @@
 using fixtures::FixturePage;
 using fixtures::makePdf;
 
+using fixtures::openDocument;
+using fixtures::bytesOf;
+
 namespace {
-
-pdf::Document openDocument(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document.ok())
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
-
-QByteArray bytesOf(const pdf::Document &document)
-{
-    pdf::Result<QByteArray> bytes = document.toBytes();
-    EXPECT_TRUE(bytes.ok());
-    return bytes.ok() ? bytes.value() : QByteArray();
-}
 
 // A written file read back with qpdf alone.
 struct Reread {

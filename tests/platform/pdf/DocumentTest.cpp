@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 
+#include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,9 @@ using fixtures::FixtureOptions;
 using fixtures::FixturePage;
 using fixtures::makePdf;
 
-namespace {
+using fixtures::openDocument;
 
-pdf::Document open(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document.ok())
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
+namespace {
 
 pdf::PageGeometry geometryOf(const pdf::Document &document, int index)
 {
@@ -55,7 +50,7 @@ class PageGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 TEST_P(PageGeometryTest, ReadsBoxesAndRotation)
 {
     const GeometryCase &c = GetParam();
-    const pdf::Document document = open(makePdf({c.page}, c.options));
+    const pdf::Document document = openDocument(makePdf({c.page}, c.options));
     ASSERT_EQ(document.pageCount(), 1);
     const pdf::PageGeometry geometry = geometryOf(document, 0);
     EXPECT_EQ(geometry.mediaBox, c.mediaBox);
@@ -233,14 +228,14 @@ TEST(Document, PasswordProtectionNeedsThePasswordOnlyWhenThereIsAUserPassword)
 
     // Only an owner password: readable by anyone, as viewers open it.
     const QByteArray restricted = makePdf({{QRectF(0, 0, 200, 100)}}, {0, "", "owner"});
-    const pdf::Document opened = open(restricted);
+    const pdf::Document opened = openDocument(restricted);
     ASSERT_EQ(opened.pageCount(), 1);
     EXPECT_EQ(geometryOf(opened, 0).mediaBox, QRectF(0, 0, 200, 100));
 }
 
 TEST(Document, PageIndexOutsideTheDocumentIsAnError)
 {
-    const pdf::Document document = open(makePdf({{}, {}}));
+    const pdf::Document document = openDocument(makePdf({{}, {}}));
     for (int index : {-1, 2, 1000}) {
         pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
         ASSERT_FALSE(geometry.ok()) << index;
@@ -252,10 +247,10 @@ TEST(Document, WritesBytesThatReadBackTheSame)
 {
     const std::vector<FixturePage> pages = {
         {}, {QRectF(0, 0, 842, 595), 90}, {QRectF(10, 20, 300, 400), 270, QRectF(20, 30, 100, 100)}};
-    const pdf::Document document = open(makePdf(pages));
+    const pdf::Document document = openDocument(makePdf(pages));
     pdf::Result<QByteArray> bytes = document.toBytes();
     ASSERT_TRUE(bytes.ok());
-    const pdf::Document reread = open(bytes.value());
+    const pdf::Document reread = openDocument(bytes.value());
     ASSERT_EQ(reread.pageCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const pdf::PageGeometry before = geometryOf(document, i), after = geometryOf(reread, i);
@@ -272,5 +267,5 @@ TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)
     pdf::Result<QByteArray> bytes = empty.toBytes();
     ASSERT_TRUE(bytes.ok());
     EXPECT_TRUE(bytes.value().startsWith("%PDF-"));
-    EXPECT_EQ(open(bytes.value()).pageCount(), 0);
+    EXPECT_EQ(openDocument(bytes.value()).pageCount(), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 
 #include "FormFixtures.h"
+#include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 
 #include <poppler/qt6/poppler-form.h>
@@ -11,15 +12,9 @@
 using fixtures::FixturePage;
 using fixtures::makePdf;
 
-namespace {
+using fixtures::openDocument;
 
-pdf::Document open(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document)
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
+namespace {
 
 // Page widths identify the pages of these fixtures.
 QList<double> widths(const pdf::Document &document)
@@ -32,7 +27,7 @@ QList<double> widths(const pdf::Document &document)
 
 pdf::Document reread(const pdf::Document &document)
 {
-    return open(document.toBytes().value());
+    return openDocument(document.toBytes().value());
 }
 
 int annotationCount(const QByteArray &bytes, int page)
@@ -45,8 +40,8 @@ int annotationCount(const QByteArray &bytes, int page)
 
 TEST(PageOperations, InsertsCopiesOfForeignPagesAtAnIndexOrAtTheEnd)
 {
-    pdf::Document target = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
-    const pdf::Document source = open(makePdf({{QRectF(0, 0, 300, 100), 90}, {QRectF(0, 0, 400, 100)}}));
+    pdf::Document target = openDocument(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    const pdf::Document source = openDocument(makePdf({{QRectF(0, 0, 300, 100), 90}, {QRectF(0, 0, 400, 100)}}));
 
     ASSERT_TRUE(target.insertPageCopy(source, 0, 1).ok());
     ASSERT_TRUE(target.insertPageCopy(source, 1, target.pageCount()).ok());
@@ -61,18 +56,18 @@ TEST(PageOperations, CarriesInheritedAttributesAndAnnotationsWithTheCopy)
 {
     fixtures::FixturePage annotated(QRectF(0, 0, 100, 100));
     annotated.squareAnnotation = true;
-    const pdf::Document source = open(makePdf({annotated}, fixtures::FixtureOptions(270)));
+    const pdf::Document source = openDocument(makePdf({annotated}, fixtures::FixtureOptions(270)));
     pdf::Document target = pdf::Document::createEmpty();
     ASSERT_TRUE(target.insertPageCopy(source, 0, 0).ok());
     const QByteArray bytes = target.toBytes().value();
-    EXPECT_EQ(open(bytes).pageGeometry(0).value().rotation, 270);
+    EXPECT_EQ(openDocument(bytes).pageGeometry(0).value().rotation, 270);
     EXPECT_EQ(annotationCount(bytes, 0), 1);
 }
 
 TEST(PageOperations, RefusesIndicesOutOfRangeAndLeavesTheDocumentAlone)
 {
-    pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}}));
-    const pdf::Document source = open(makePdf({{QRectF(0, 0, 300, 100)}}));
+    pdf::Document document = openDocument(makePdf({{QRectF(0, 0, 100, 100)}}));
+    const pdf::Document source = openDocument(makePdf({{QRectF(0, 0, 300, 100)}}));
     const struct {
         const char *name;
         pdf::Result<void> result;
@@ -93,7 +88,7 @@ TEST(PageOperations, RefusesIndicesOutOfRangeAndLeavesTheDocumentAlone)
 
 TEST(PageOperations, RemovesPagesAndSetsRotationsInQuarterTurns)
 {
-    pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    pdf::Document document = openDocument(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
     ASSERT_TRUE(document.removePage(0).ok());
     const struct {
         int degrees;
@@ -112,10 +107,10 @@ TEST(PageOperations, RemovesPagesAndSetsRotationsInQuarterTurns)
 
 TEST(PageOperations, SinglePageEncodingHoldsOnlyThatPage)
 {
-    const pdf::Document document = open(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
+    const pdf::Document document = openDocument(makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}}));
     const pdf::Result<QByteArray> single = document.singlePageBytes(1);
     ASSERT_TRUE(single.ok());
-    EXPECT_EQ(widths(open(single.value())), QList<double>{200});
+    EXPECT_EQ(widths(openDocument(single.value())), QList<double>{200});
     // The encoding is stable, so sizes measured twice agree.
     EXPECT_EQ(document.singlePageBytes(1).value().size(), single.value().size());
     EXPECT_FALSE(document.singlePageBytes(2).ok());
@@ -123,7 +118,7 @@ TEST(PageOperations, SinglePageEncodingHoldsOnlyThatPage)
 
 TEST(PageOperations, RemovesAnnotationsAndTheFormTheyCarry)
 {
-    pdf::Document document = open(fixtures::makeFormPdf());
+    pdf::Document document = openDocument(fixtures::makeFormPdf());
     ASSERT_EQ(annotationCount(document.toBytes().value(), 0), 2);
     ASSERT_TRUE(document.removeAnnotationsAndFormFields().ok());
     const QByteArray bytes = document.toBytes().value();
@@ -134,7 +129,7 @@ TEST(PageOperations, RemovesAnnotationsAndTheFormTheyCarry)
 
 TEST(PageOperations, ReportsWhatTheOwnerAllows)
 {
-    pdf::Document open_ = open(makePdf({{}}));
+    pdf::Document open_ = openDocument(makePdf({{}}));
     EXPECT_TRUE(open_.permissions().allowsChanges);
     EXPECT_TRUE(open_.permissions().allowsFormFieldEntry);
 
@@ -148,7 +143,7 @@ TEST(PageOperations, ReportsWhatTheOwnerAllows)
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     const pdf::Document restricted =
-        open(QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize())));
+        openDocument(QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize())));
     EXPECT_FALSE(restricted.permissions().allowsChanges);
     EXPECT_FALSE(restricted.permissions().allowsFormFieldEntry);
 }

@@ -3,6 +3,7 @@
 
 #include "DrawingFixtures.h"
 #include "PdfChecks.h"
+#include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 #include "PixelProbe.h"
 
@@ -16,24 +17,10 @@ using fixtures::Ink;
 using fixtures::inkAt;
 using fixtures::makePdf;
 
+using fixtures::openDocument;
+using fixtures::renderQuarter;
+
 namespace {
-
-pdf::Document openDocument(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document.ok())
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
-
-QImage render(const QByteArray &bytes, int index)
-{
-    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
-    if (!renderer.ok())
-        return {};
-    pdf::Result<QImage> image = renderer.value().render(index, 0.25);
-    return image.ok() ? image.value() : QImage();
-}
 
 // A blue square near the lower-left corner of the page as shown.
 QByteArray cornerDrawing(const QSizeF &shown)
@@ -70,7 +57,7 @@ TEST(PageOverlay, TheDrawingLandsOnThePageAsShownOverItsContent)
 
     for (int i = 0; i < int(cases.size()); ++i) {
         SCOPED_TRACE(cases[size_t(i)].rotation);
-        const QImage image = render(bytes, i);
+        const QImage image = renderQuarter(bytes, i);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::Blue);
         EXPECT_EQ(inkAt(image, cases[size_t(i)].red.x(), cases[size_t(i)].red.y()), Ink::Red);
@@ -103,6 +90,6 @@ TEST(PageOverlay, ADrawingThatIsNotAPdfChangesNothing)
     }
     EXPECT_EQ(document.overlayPage(1, cornerDrawing(QSizeF(612, 792))).error().code,
               pdf::Error::Code::PageOutOfRange);
-    const QImage image = render(document.toBytes().value(), 0);
+    const QImage image = renderQuarter(document.toBytes().value(), 0);
     EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::White);
 }

@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 
+#include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 #include "PixelProbe.h"
 
@@ -12,33 +13,9 @@ using fixtures::FixturePage;
 using fixtures::makePdf;
 using fixtures::quadrantsOf;
 
-namespace {
-
-pdf::Document open(const QByteArray &bytes)
-{
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    if (!document.ok())
-        ADD_FAILURE() << document.error().message.toStdString();
-    return std::move(document).value();
-}
-
-QByteArray bytesOf(const pdf::Document &document)
-{
-    pdf::Result<QByteArray> bytes = document.toBytes();
-    EXPECT_TRUE(bytes.ok());
-    return bytes.ok() ? bytes.value() : QByteArray();
-}
-
-QImage render(const QByteArray &bytes, int index)
-{
-    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
-    if (!renderer.ok())
-        return {};
-    pdf::Result<QImage> image = renderer.value().render(index, 0.25);
-    return image.ok() ? image.value() : QImage();
-}
-
-}  // namespace
+using fixtures::openDocument;
+using fixtures::bytesOf;
+using fixtures::renderQuarter;
 
 TEST(RedrawnPage, LooksLikeTheSourcePageShownUpright)
 {
@@ -49,14 +26,14 @@ TEST(RedrawnPage, LooksLikeTheSourcePageShownUpright)
         {QRectF(-30, 70, 300, 500), 270},
     };
     const QByteArray sourceBytes = makePdf(pages);
-    const pdf::Document source = open(sourceBytes);
+    const pdf::Document source = openDocument(sourceBytes);
     pdf::Document target = pdf::Document::createEmpty();
     for (int i = 0; i < source.pageCount(); ++i) {
         const QSizeF size = source.pageGeometry(i).value().displayedMediaSize();
         ASSERT_TRUE(target.appendRedrawnPage(source, i, size).ok()) << i;
     }
     const QByteArray targetBytes = bytesOf(target);
-    const pdf::Document reread = open(targetBytes);
+    const pdf::Document reread = openDocument(targetBytes);
     ASSERT_EQ(reread.pageCount(), 4);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -64,8 +41,8 @@ TEST(RedrawnPage, LooksLikeTheSourcePageShownUpright)
         EXPECT_EQ(geometry.rotation, 0);
         EXPECT_EQ(geometry.mediaBox,
                   QRectF(QPointF(0, 0), source.pageGeometry(i).value().displayedMediaSize()));
-        const QImage expected = render(sourceBytes, i);
-        const QImage actual = render(targetBytes, i);
+        const QImage expected = renderQuarter(sourceBytes, i);
+        const QImage actual = renderQuarter(targetBytes, i);
         ASSERT_FALSE(actual.isNull());
         EXPECT_EQ(actual.size(), expected.size());
         EXPECT_EQ(quadrantsOf(actual), quadrantsOf(expected));
@@ -76,10 +53,10 @@ TEST(RedrawnPage, DrawsTheWholeMediaBoxEvenWhenThePageIsCropped)
 {
     // Cropped to its right half, which holds no mark; the redrawn page shows the mark again.
     const QByteArray sourceBytes = makePdf({{QRectF(0, 0, 200, 200), 0, QRectF(100, 0, 100, 200)}});
-    const pdf::Document source = open(sourceBytes);
+    const pdf::Document source = openDocument(sourceBytes);
     pdf::Document target = pdf::Document::createEmpty();
     ASSERT_TRUE(target.appendRedrawnPage(source, 0, QSizeF(200, 200)).ok());
-    const QImage image = render(bytesOf(target), 0);
+    const QImage image = renderQuarter(bytesOf(target), 0);
     EXPECT_EQ(fixtures::inkAt(image, 0.25, 0.25), fixtures::Ink::Red);
 }
 
@@ -87,19 +64,19 @@ TEST(RedrawnPage, OutlivesItsSourceAndMayComeFromTheSameDocument)
 {
     pdf::Document target = pdf::Document::createEmpty();
     {
-        const pdf::Document source = open(makePdf({{QRectF(0, 0, 300, 200), 90}}));
+        const pdf::Document source = openDocument(makePdf({{QRectF(0, 0, 300, 200), 90}}));
         ASSERT_TRUE(target.appendRedrawnPage(source, 0, QSizeF(200, 300)).ok());
     }
     ASSERT_TRUE(target.appendRedrawnPage(target, 0, QSizeF(200, 300)).ok());
     const QByteArray bytes = bytesOf(target);
-    ASSERT_EQ(open(bytes).pageCount(), 2);
-    EXPECT_EQ(quadrantsOf(render(bytes, 0)), quadrantsOf(render(bytes, 1)));
-    EXPECT_EQ(fixtures::inkAt(render(bytes, 1), 0.75, 0.25), fixtures::Ink::Red);
+    ASSERT_EQ(openDocument(bytes).pageCount(), 2);
+    EXPECT_EQ(quadrantsOf(renderQuarter(bytes, 0)), quadrantsOf(renderQuarter(bytes, 1)));
+    EXPECT_EQ(fixtures::inkAt(renderQuarter(bytes, 1), 0.75, 0.25), fixtures::Ink::Red);
 }
 
 TEST(RedrawnPage, RefusesMissingPagesAndBadSizes)
 {
-    const pdf::Document source = open(makePdf({{}}));
+    const pdf::Document source = openDocument(makePdf({{}}));
     pdf::Document target = pdf::Document::createEmpty();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
