@@ -8,11 +8,14 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryApplier.h"
 #include "persistence/history/HistoryRowFormat.h"
+#include "persistence/history/UndoRedoPositions.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace persistence {
 
@@ -123,46 +126,112 @@ void HistoryManager::writeHistoryRows(store::ManagedObjectContext &context,
     }
 }
 
+namespace {
+
+// Rows read at first when looking for the undo and redo targets; a window that does not settle them is
+// read again four times as long.
+constexpr int kFirstTargetWindow = 64;
+
+struct StepRow {
+    HistoryStep step = HistoryStep::Change;
+    std::optional<qint64> added;  // milliseconds since the epoch
+    store::ObjectID id;
+};
+
+HistoryStep stepOf(const QString &actions)
+{
+    if (actions == QLatin1String("undo"))
+        return HistoryStep::Undo;
+    if (actions == QLatin1String("redo"))
+        return HistoryStep::Redo;
+    return HistoryStep::Change;
+}
+
+// History order: by `added` (rows without one first), then by insertion order.
+bool comesBefore(const StepRow &a, const StepRow &b)
+{
+    if (a.added != b.added)
+        return a.added < b.added;
+    return a.id.primaryKey() < b.id.primaryKey();
+}
+
+void logFetchError(const QString &message)
+{
+    qInfo().noquote() << "Error fetching from CoreData: " + message;
+}
+
+}  // namespace
+
 HistoryManager::Targets HistoryManager::undoRedoTargets(const QString &noteRecordName,
                                                         store::ManagedObjectContext &context)
 {
-    store::FetchRequestBase request;
-    request.entityName = QStringLiteral("History");
-    request.predicate = predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteRecordName});
-    request.propertiesToFetch = {QStringLiteral("actions"), QStringLiteral("recordName")};
-    // Record names are unique, so rows are distinct already; asking the store for DISTINCT costs
-    // about a hundred times the fetch itself over 10,000 rows.
-    request.sortDescriptors = {{QStringLiteral("added"), true}};
-    store::Result<QList<QVariantMap>> rows = context.executeForDictionaries(request);
-    if (!rows) {
-        qInfo().noquote() << "Error fetching from CoreData: " + rows.error().message;
+    const QString objectIDKey = QString::fromLatin1(store::kObjectIDProperty);
+    store::FetchRequestBase groupRequest;
+    groupRequest.entityName = QStringLiteral("HistoryGroup");
+    groupRequest.predicate = predicateFor(QStringLiteral("parent.recordName = %@"), {noteRecordName});
+    groupRequest.propertiesToFetch = {objectIDKey};
+    const store::Result<QList<QVariantMap>> groupRows = context.executeForDictionaries(groupRequest);
+    if (!groupRows) {
+        logFetchError(groupRows.error().message);
         return {};
     }
-    QList<int> undoStack;
-    QList<int> redoStack;
-    const QList<QVariantMap> &list = rows.value();
-    for (int i = 0; i < list.size(); ++i) {
-        const QString actions = list[i].value(QStringLiteral("actions")).toString();
-        if (actions == QLatin1String("undo")) {
-            if (!undoStack.isEmpty())
-                redoStack.append(undoStack.takeLast());
-        } else if (actions == QLatin1String("redo")) {
-            if (!redoStack.isEmpty())
-                undoStack.append(redoStack.takeLast());
-        } else {
-            undoStack.append(i);
-            redoStack.clear();
-        }
+    QList<store::ObjectID> groups;
+    QList<store::PersistentStore *> stores;
+    for (const QVariantMap &row : groupRows.value()) {
+        const store::ObjectID group = row.value(objectIDKey).value<store::ObjectID>();
+        groups.append(group);
+        if (!stores.contains(group.persistentStore()))
+            stores.append(group.persistentStore());
     }
-    auto rowAt = [&](const QList<int> &stack) -> std::shared_ptr<History> {
-        if (stack.isEmpty())
-            return nullptr;
-        const QString name = list[stack.last()].value(QStringLiteral("recordName")).toString();
-        if (name.isEmpty())
-            return nullptr;
-        return std::dynamic_pointer_cast<History>(fetchObjectByRecordName(QStringLiteral("History"), name, context));
-    };
-    return {rowAt(undoStack), rowAt(redoStack)};
+    if (groups.isEmpty())
+        return {};
+
+    // The newest rows first, as few as settle the answer: usually the last few changes and markers.
+    store::FetchRequestBase request;
+    request.entityName = QStringLiteral("History");
+    request.predicate = predicateFor(QStringLiteral("parent IN %@"), {QVariant::fromValue(groups)});
+    request.propertiesToFetch = {QStringLiteral("actions"), QStringLiteral("added"), objectIDKey};
+    request.sortDescriptors = {{QStringLiteral("added"), false}};
+    request.affectedStores = stores;
+    for (int window = kFirstTargetWindow;; window = window > (1 << 28) ? 0 : window * 4) {
+        request.fetchLimit = window;
+        const store::Result<QList<QVariantMap>> rows = context.executeForDictionaries(request);
+        if (!rows) {
+            logFetchError(rows.error().message);
+            return {};
+        }
+        const bool wholeHistory = window == 0 || rows.value().size() < window;
+        QList<StepRow> newest;
+        newest.reserve(rows.value().size());
+        for (auto it = rows.value().crbegin(); it != rows.value().crend(); ++it) {
+            const QVariant added = it->value(QStringLiteral("added"));
+            newest.append({stepOf(it->value(QStringLiteral("actions")).toString()),
+                           added.isNull() ? std::nullopt : std::optional<qint64>(added.toDateTime().toMSecsSinceEpoch()),
+                           it->value(objectIDKey).value<store::ObjectID>()});
+        }
+        if (!wholeHistory) {
+            // The oldest time in the window may be shared with rows left out: keep only whole times.
+            const std::optional<qint64> cut = newest.first().added;
+            newest.removeIf([&](const StepRow &row) { return row.added == cut; });
+        }
+        std::sort(newest.begin(), newest.end(), comesBefore);
+        QList<HistoryStep> steps;
+        steps.reserve(newest.size());
+        for (const StepRow &row : newest)
+            steps.append(row.step);
+        const std::optional<UndoRedoPositions> positions = undoRedoPositions(steps, wholeHistory);
+        if (!positions)
+            continue;
+        auto rowAt = [&](const std::optional<int> &position) -> std::shared_ptr<History> {
+            if (!position)
+                return nullptr;
+            auto row = std::dynamic_pointer_cast<History>(context.objectWithID(newest[*position].id));
+            if (!row || row->isDeleted() || row->recordName().value_or(QString()).isEmpty())
+                return nullptr;
+            return row;
+        };
+        return {rowAt(positions->undo), rowAt(positions->redo)};
+    }
 }
 
 bool HistoryManager::undo(const QString &noteRecordName, const std::shared_ptr<store::ManagedObjectContext> &context,

@@ -244,8 +244,10 @@ void declareDocument(store::ModelBuilder &builder)
                   {"zoomscale", kFloat},
                   {"scrollpageidx", kInt32}});
     parentOf(builder, "History", "HistoryGroup", "histories", DeleteRule::Cascade);
-    // A note's history in time order: by group, then by time stamp.
+    // A note's history in time order: by group, then by time stamp. With the action as well, the newest
+    // rows of a note (the undo and redo targets) are read from the index alone.
     history.index({s("parent"), s("added")});
+    history.index({s("parent"), s("added"), s("actions")});
 
     EntityBuilder &recording = coreObject(builder, "Recording");
     add(recording, {{"startdate", kDate},

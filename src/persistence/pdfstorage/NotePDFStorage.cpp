@@ -4,6 +4,7 @@
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/EntityFactories.h"
+#include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
 #include "platform/foundation/Uuid.h"
@@ -66,6 +67,14 @@ QList<std::shared_ptr<PDFSlice>> NotePDFStorage::sortedPDFSlices(const Note &not
 }
 
 pdf::Result<pdf::Document> NotePDFStorage::pdfDocument(const Note &note) const
+{
+    pdf::Result<pdf::Document> document = assembledDocument(note);
+    if (document && note.recordName())
+        documentNoteRegistry().enter(document.value(), *note.recordName());
+    return document;
+}
+
+pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(const Note &note) const
 {
     const QList<std::shared_ptr<PDFSlice>> slices = sortedPDFSlices(note);
     if (slices.isEmpty()) {
@@ -305,7 +314,7 @@ pdf::Result<void> NotePDFStorage::removePage(Note &note, int index)
 
 pdf::Result<void> NotePDFStorage::rotatePage(Note &note, int index, NotePageGeometry &geometry)
 {
-    pdf::Result<pdf::Document> before = pdfDocument(note);
+    pdf::Result<pdf::Document> before = assembledDocument(note);
     if (!before)
         return before.error();
     const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
@@ -326,7 +335,7 @@ pdf::Result<void> NotePDFStorage::rotatePage(Note &note, int index, NotePageGeom
     found->slice->setData(bytes.value());
     renewToken(note);
 
-    pdf::Result<pdf::Document> after = pdfDocument(note);
+    pdf::Result<pdf::Document> after = assembledDocument(note);
     if (!after)
         return after.error();
     const double oldWidth = maximumPageWidth(before.value());

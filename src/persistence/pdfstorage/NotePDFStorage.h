@@ -37,7 +37,7 @@ public:
 
     // A new document holding copies of all stored pages in order. Without slices: a copy of
     // preOpenedPDF when set, else an empty document. With a cache, the pages are assembled once per
-    // token.
+    // token. Every document handed out is entered for the note in documentNoteRegistry().
     pdf::Result<pdf::Document> pdfDocument(const Note &note) const;
     // The first slice's own document, whose page 0 is the note's first page; nothing without slices
     // or when the first slice has no readable data.
@@ -62,6 +62,7 @@ public:
     pdf::Result<void> rotatePage(Note &note, int index, NotePageGeometry &geometry);
 
 private:
+    pdf::Result<pdf::Document> assembledDocument(const Note &note) const;
     struct Located {
         std::shared_ptr<PDFSlice> slice;
         int start = 0;

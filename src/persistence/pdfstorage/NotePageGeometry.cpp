@@ -2,12 +2,35 @@
 
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/store/ManagedObjectContext.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 
 namespace persistence {
+
+namespace {
+
+bool holdsParagraphs(const TBlock &block)
+{
+    const auto columns = block.sortedColumns();
+    return std::any_of(columns.begin(), columns.end(),
+                       [](const auto &column) { return !column->sortedParagraphs().isEmpty(); });
+}
+
+void deleteBlock(const std::shared_ptr<TBlock> &block, store::ManagedObjectContext &context)
+{
+    block->createDeletionTombstone();
+    context.deleteObject(block);
+}
+
+}  // namespace
 
 NotePageGeometry::NotePageGeometry(const NotePDFStorage &storage, NotebookTextLayout *textLayout,
                                    AnnotationMove move)
@@ -97,6 +120,38 @@ void NotePageGeometry::moveAnnotations(Note &note, const std::optional<float> &f
         group->setBoundy1(float(rect.y()));
         group->setBoundw(float(rect.width()));
         group->setBoundh(float(rect.height()));
+    }
+}
+
+void NotePageGeometry::normalizeTextBlocks(Note &note, EntityFactories &factories) const
+{
+    store::ManagedObjectContext *context = note.managedObjectContext();
+    if (!context)
+        return;
+    QList<std::shared_ptr<TBlock>> blocks;
+    for (const auto &block : note.sortedBlocks()) {
+        if (holdsParagraphs(*block))
+            blocks.append(block);
+        else
+            deleteBlock(block, *context);
+    }
+    for (int i = 0; i + 1 < blocks.size();) {
+        const auto columns = blocks[i]->sortedColumns();
+        const auto nextColumns = blocks[i + 1]->sortedColumns();
+        if (columns.size() != 1 || nextColumns.size() != 1) {
+            ++i;
+            continue;
+        }
+        const std::shared_ptr<TColumn> &column = columns.first();
+        const auto existing = column->sortedParagraphs();
+        double order = existing.isEmpty() ? 0 : existing.last()->order();
+        for (const auto &paragraph : nextColumns.first()->sortedParagraphs()) {
+            paragraph->setParent(factories.availableParagraphGroup(column, *context, false));
+            order += QRandomGenerator::global()->bounded(1, 100);
+            paragraph->setOrder(order);
+        }
+        deleteBlock(blocks[i + 1], *context);
+        blocks.removeAt(i + 1);  // i stays: the enlarged block meets its new neighbour
     }
 }
 

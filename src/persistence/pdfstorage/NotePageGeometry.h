@@ -11,6 +11,7 @@
 namespace persistence {
 
 class Annotation;
+class EntityFactories;
 class Note;
 class NotePDFStorage;
 
@@ -51,6 +52,14 @@ public:
     void repositionAnnotations(Note &note, double oldWidth, double newWidth) const;
     // Moves every ungrouped annotation and grouping group whose top is at or below y down by delta.
     void shiftAnnotationsBelow(Note &note, double y, double delta) const;
+
+    // Tidies a notebook's text blocks after pages were copied or moved. Blocks without any paragraph
+    // are deleted; then each block of one column takes over the paragraphs of the block of one column
+    // that follows it, which is deleted, until no two such blocks are neighbours. Taken-over paragraphs
+    // go into paragraph groups of the receiving column with room (from `factories`), behind its last
+    // paragraph and in their own order, each a random 1 to 99 above the one before. Every deleted block
+    // is tombstoned first. Nothing happens for a note outside a context.
+    void normalizeTextBlocks(Note &note, EntityFactories &factories) const;
 
 private:
     void moveAnnotations(Note &note, const std::optional<float> &fromY, const QPointF &offset) const;

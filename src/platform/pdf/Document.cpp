@@ -178,6 +178,11 @@ Document Document::createEmpty()
     return Document(std::move(impl));
 }
 
+quint64 Document::identity() const
+{
+    return m_impl->identity;
+}
+
 int Document::pageCount() const
 {
     return int(m_impl->pages.size());

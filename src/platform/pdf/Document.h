@@ -51,6 +51,10 @@ public:
     int pageCount() const;
     Result<PageGeometry> pageGeometry(int index) const;
 
+    // A number no other document of this process has had: kept when the document is moved, never
+    // reused after it is destroyed; every document made (copies included) gets its own.
+    quint64 identity() const;
+
     // The whole document as PDF bytes. Streams that carry a filter are written as they are (not
     // decoded and encoded again), streams without one are compressed.
     Result<QByteArray> toBytes() const;

@@ -12,11 +12,13 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 namespace pdf {
 
 struct Document::Impl {
+    const quint64 identity = nextIdentity();
     QByteArray bytes;  // qpdf reads from this buffer for the life of the QPDF object
     QPDF qpdf;
     std::vector<QPDFPageObjectHelper> pages;
@@ -37,6 +39,12 @@ struct Document::Impl {
     }
 
     void reloadPages() { pages = QPDFPageDocumentHelper(qpdf).getAllPages(); }
+
+    static quint64 nextIdentity()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
 };
 
 }  // namespace pdf

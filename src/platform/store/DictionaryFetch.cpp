@@ -13,15 +13,19 @@ namespace store {
 
 namespace {
 
-// What a dictionary column holds: the attribute type at the end of a key path, or a to-one key.
+// What a dictionary column holds: the attribute type at the end of a key path, a to-one key, or the
+// row's own key.
 struct ColumnKind {
     bool isAttribute = true;
     AttributeType type = AttributeType::String;
     const EntityDescription *destination = nullptr;
+    bool isRowKey = false;
 };
 
 std::optional<ColumnKind> columnKind(const EntityDescription *entity, const QString &keyPath)
 {
+    if (keyPath == QLatin1String(kObjectIDProperty) && !entity->attribute(keyPath) && !entity->relationship(keyPath))
+        return ColumnKind{false, AttributeType::Integer64, entity, true};
     const QStringList components = keyPath.split(QLatin1Char('.'));
     const EntityDescription *current = entity;
     for (int i = 0; i < components.size(); ++i) {
@@ -78,8 +82,12 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
         if (!where)
             return predicateError(request.entityName, where.error());
         QStringList columns;
-        for (const QString &property : properties) {
-            auto column = builder.columnForKeyPath(property);
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i].isRowKey) {
+                columns << builder.primaryKeyColumn();
+                continue;
+            }
+            auto column = builder.columnForKeyPath(properties[int(i)]);
             if (!column)
                 return predicateError(request.entityName, column.error());
             columns << *column;

@@ -12,6 +12,9 @@ namespace store {
 class ManagedObject;
 class PersistentStore;
 
+// The name under which dictionary results carry each row's ObjectID when propertiesToFetch asks for it.
+inline constexpr const char *kObjectIDProperty = "objectID";
+
 // What to fetch. Object, object-ID and count results see the unsaved inserts, changes and deletions of
 // the context and its ancestors; dictionary results read the stores only.
 struct FetchRequestBase {
@@ -23,6 +26,7 @@ struct FetchRequestBase {
     QList<PersistentStore *> affectedStores;  // empty: every store holding the entity
     bool includesPendingChanges = true;
     // Dictionary results: the properties (attribute names, to-one names or key paths) and DISTINCT.
+    // kObjectIDProperty names the row's own ObjectID (unless the entity has a property of that name).
     QStringList propertiesToFetch;
     bool returnsDistinctResults = false;
 };

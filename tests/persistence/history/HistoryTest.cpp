@@ -225,6 +225,50 @@ TEST_F(HistoryTest, UndoAndRedoTargetsFollowTheMarkersAcrossRestarts)
     expectTargets(c, "", "after C, reopened");
 }
 
+TEST_F(HistoryTest, TargetsDeepInALongHistoryAreFoundWhateverTheGroupsAndStores)
+{
+    for (store::PersistentStore *place : {static_cast<store::PersistentStore *>(nullptr), manager->sharedPersistentStore()}) {
+        auto note = manager->factories().createNote(nullptr, *main(), false);
+        if (place) {
+            ASSERT_TRUE(main()->assignObject(note, place).ok());
+        }
+        save(false);
+        const QString noteName = *note->recordName();
+        // 1000 changes in two groups (so their rows interleave in time), then 900 undo markers, one redo:
+        // the undo target is change 100, far below the newest rows; redo would apply change 101.
+        auto first = manager->factories().availableHistoryGroup(note, *main(), false);
+        auto newGroup = main()->insertNewObject<HistoryGroup>();
+        newGroup->setRecordName(foundation::newRecordName(QStringLiteral("HistoryGroup")));
+        newGroup->setOwnername(note->ownername());
+        newGroup->setParent(note);
+        newGroup->setRecordID(false);
+        QStringList changes;
+        const qint64 t0 = 1'700'000'000'000LL;
+        auto addRow = [&](const std::shared_ptr<HistoryGroup> &group, const QString &actions, qint64 at) {
+            auto row = manager->factories().createHistory(group, *main(), false);
+            row->setActions(actions);
+            row->setAdded(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
+            return *row->recordName();
+        };
+        for (int i = 0; i < 1000; ++i)
+            changes << addRow(i % 2 ? newGroup : first, QStringLiteral("update"), t0 + i);
+        for (int i = 0; i < 900; ++i)
+            addRow(i % 2 ? newGroup : first, QStringLiteral("undo"), t0 + 1000 + i);
+        addRow(first, QStringLiteral("redo"), t0 + 1900);
+        save(false);
+
+        const auto targets = history->undoRedoTargets(noteName, *main());
+        EXPECT_EQ(targetName(targets.undo), changes[100]);
+        EXPECT_EQ(targetName(targets.redo), changes[101]);
+        // Rows of one millisecond keep the order they were stored in.
+        const QString last = addRow(first, QStringLiteral("update"), t0 + 2000);
+        const QString tied = addRow(newGroup, QStringLiteral("update"), t0 + 2000);
+        save(false);
+        EXPECT_EQ(targetName(history->undoRedoTargets(noteName, *main()).undo), tied);
+        EXPECT_NE(last, tied);
+    }
+}
+
 TEST_F(HistoryTest, ASecondUndoBeforeTheFirstIsSavedIsRefused)
 {
     auto note = makeNote();

@@ -308,6 +308,7 @@ TEST_F(SchemaStoreTest, LookupKeysAndPageBandsAreIndexedInTheFiles)
         {"Annotation", {"connector1recordname"}},
         {"Annotation", {"connector2recordname"}},
         {"History", {"parent", "added"}},
+        {"History", {"parent", "added", "actions"}},
         {"Note", {"parenttag"}},
         {"Folder", {"parenttag"}},
         {"Folder", {"recordName"}},

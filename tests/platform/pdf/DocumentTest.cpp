@@ -269,3 +269,17 @@ TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)
     EXPECT_TRUE(bytes.value().startsWith("%PDF-"));
     EXPECT_EQ(openDocument(bytes.value()).pageCount(), 0);
 }
+
+TEST(Document, IdentitySurvivesAMoveAndIsNeverShared)
+{
+    pdf::Document original = open(makePdf({{}}));
+    const quint64 identity = original.identity();
+    pdf::Document moved = std::move(original);
+    EXPECT_EQ(moved.identity(), identity);
+    pdf::Result<pdf::Document> copied = moved.copy();
+    ASSERT_TRUE(copied.ok());
+    EXPECT_NE(copied.value().identity(), identity);
+    const quint64 reread = open(makePdf({{}})).identity();  // destroyed at once
+    EXPECT_NE(pdf::Document::createEmpty().identity(), reread);
+    EXPECT_NE(reread, identity);
+}

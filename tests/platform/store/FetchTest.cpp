@@ -268,6 +268,40 @@ TEST_F(FetchTest, ObjectIdsCountsAndDistinctDictionaries)
     EXPECT_EQ(parentRows.value().first().value(QStringLiteral("parent")).value<ObjectID>(), savedObjects.value(QStringLiteral("F2"))->objectID());
 }
 
+TEST_F(FetchTest, DictionariesCarryTheRowsOwnObjectIDWhenAsked)
+{
+    FetchRequest<> request(QStringLiteral("Annotation"));
+    request.predicate = makePredicate(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("N1")}).value();
+    request.propertiesToFetch = {QString::fromLatin1(kObjectIDProperty), QStringLiteral("recordName")};
+    request.sortDescriptors = {{QStringLiteral("boundy1"), false}};
+    request.fetchLimit = 2;
+    auto rows = main->executeForDictionaries(request);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value().size(), 2);
+    for (const QVariantMap &row : rows.value()) {
+        const ObjectID id = row.value(QString::fromLatin1(kObjectIDProperty)).value<ObjectID>();
+        const auto object = savedObjects.value(row.value(QStringLiteral("recordName")).toString());
+        ASSERT_TRUE(object);
+        EXPECT_EQ(id, object->objectID());
+        EXPECT_EQ(id.persistentStore(), object->objectID().persistentStore());
+    }
+    EXPECT_EQ(rows.value()[0].value(QStringLiteral("recordName")).toString(), QStringLiteral("A.N1.2"));
+    // Rows from several stores keep the key of their own store.
+    auto sharedNote = makeNote(main, QStringLiteral("N.shared"), 0, shared);
+    ASSERT_TRUE(main->save().ok());
+    FetchRequest<> notes(QStringLiteral("Note"));
+    notes.propertiesToFetch = {QString::fromLatin1(kObjectIDProperty)};
+    notes.predicate = makePredicate(QStringLiteral("recordName IN %@"),
+                                    {QStringList{QStringLiteral("N1"), QStringLiteral("N.shared")}}).value();
+    QSet<ObjectID> expected{savedObjects.value(QStringLiteral("N1"))->objectID(), sharedNote->objectID()};
+    QSet<ObjectID> fetched;
+    const auto noteRows = main->executeForDictionaries(notes);
+    ASSERT_TRUE(noteRows.ok());
+    for (const QVariantMap &row : noteRows.value())
+        fetched << row.value(QString::fromLatin1(kObjectIDProperty)).value<ObjectID>();
+    EXPECT_EQ(fetched, expected);
+}
+
 TEST_F(FetchTest, AFetchLimitedToOneStoreIgnoresTheOthers)
 {
     auto sharedNote = makeNote(main, QStringLiteral("N.shared"), 0, shared);
