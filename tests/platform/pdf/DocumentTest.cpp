@@ -272,14 +272,14 @@ TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)
 
 TEST(Document, IdentitySurvivesAMoveAndIsNeverShared)
 {
-    pdf::Document original = open(makePdf({{}}));
+    pdf::Document original = openDocument(makePdf({{}}));
     const quint64 identity = original.identity();
     pdf::Document moved = std::move(original);
     EXPECT_EQ(moved.identity(), identity);
     pdf::Result<pdf::Document> copied = moved.copy();
     ASSERT_TRUE(copied.ok());
     EXPECT_NE(copied.value().identity(), identity);
-    const quint64 reread = open(makePdf({{}})).identity();  // destroyed at once
+    const quint64 reread = openDocument(makePdf({{}})).identity();  // destroyed at once
     EXPECT_NE(pdf::Document::createEmpty().identity(), reread);
     EXPECT_NE(reread, identity);
 }
