@@ -1,4 +1,5 @@
 #include "ExportBenchmark.h"
+#include "Timing.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "ink/StoredInk.h"
@@ -26,24 +27,13 @@
 
 using namespace persistence;
 
+using benchtiming::median;
+using benchtiming::millis;
+
 namespace {
 
 constexpr int kStrokes = 10000;
 constexpr double kPageHeight = 792;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F> double millis(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // A handwritten-looking stroke of 60 samples, 200 x 40 points, starting at `origin`.
 void makeStroke(Annotation &a, const QPointF &origin, int seed)

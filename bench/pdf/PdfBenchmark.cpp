@@ -1,5 +1,6 @@
 // A note's PDF storage, its export and its undo history against qpdf, poppler and a time goal, in one run.
 #include "ExportBenchmark.h"
+#include "Timing.h"
 
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
@@ -27,24 +28,13 @@
 
 using namespace persistence;
 
+using benchtiming::median;
+using benchtiming::millis;
+
 namespace {
 
 constexpr int kPages = 1000;
 constexpr int kRuns = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F> double millis(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void report(const char *name, double ours, double ref)
 {
