@@ -7,6 +7,7 @@
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "persistence/pdfstorage/NotePageRenderer.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -143,15 +144,15 @@ int main(int argc, char **argv)
     }
     report("import_1000", median(ours), median(ref));
 
-    // open_1000: no cache, so every run assembles from the slices.
+    // open_1000: the note opened and page 1 drawn from its slices, as a view first shows it; every run
+    // starts from nothing opened, as poppler's does.
     ours.clear();
     ref.clear();
     for (int run = 0; run < kRuns; ++run) {
         ref.push_back(popplerOpen(original));
         ours.push_back(millis([&] {
-            pdf::Result<pdf::Document> assembled = storage.pdfDocument(*note);
-            pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(assembled.value().toBytes().value());
-            if (!renderer || !renderer.value().render(0, 1).ok())
+            const NotePageRenderer renderer(*note);
+            if (renderer.pageCount() != kPages || !renderer.render(0, 1).ok())
                 std::abort();
         }));
     }

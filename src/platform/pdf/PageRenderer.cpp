@@ -113,13 +113,29 @@ struct PageRenderer::Impl {
     std::unique_ptr<Poppler::Document> document;  // null when poppler cannot read the file
     // The same bytes read by qpdf; empty when qpdf cannot read them.
     std::optional<Document> structure;
+    // Set while qpdf has not read the bytes yet because the caller gave qpdf's page count and poppler
+    // counted the same (fromBytes with a count); readStructure() reads them on first need.
+    std::optional<int> vouchedPageCount;
 
-    bool countsAgree() const { return !structure || (document && document->numPages() == structure->pageCount()); }
+    bool countsAgree() const
+    {
+        return vouchedPageCount || !structure || (document && document->numPages() == structure->pageCount());
+    }
+
+    void readStructure()
+    {
+        if (!vouchedPageCount)
+            return;
+        vouchedPageCount.reset();
+        if (Result<Document> read = Document::fromBytes(bytes))
+            structure.emplace(std::move(read).value());
+    }
 
     // A one-page poppler document of page index as qpdf copies it: either its media box redrawn
     // upright, or the page itself.
     Result<std::unique_ptr<Poppler::Document>> singlePageDocument(int index, PageBox box)
     {
+        readStructure();
         if (!structure)
             return Error{Error::Code::Damaged, QStringLiteral("The document's structure could not be read.")};
         Result<QByteArray> singleBytes = QByteArray();
@@ -170,8 +186,22 @@ Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes)
     return PageRenderer(std::move(impl));
 }
 
+Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes, int qpdfPageCount)
+{
+    silencePoppler();
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = bytes;
+    impl->document = loadDocument(bytes);
+    if (!impl->document || impl->document->isLocked() || impl->document->numPages() != qpdfPageCount)
+        return fromBytes(bytes);
+    impl->vouchedPageCount = qpdfPageCount;
+    return PageRenderer(std::move(impl));
+}
+
 int PageRenderer::pageCount() const
 {
+    if (m_impl->vouchedPageCount)
+        return *m_impl->vouchedPageCount;
     return m_impl->structure ? m_impl->structure->pageCount() : m_impl->document->numPages();
 }
 

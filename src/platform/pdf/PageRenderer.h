@@ -44,6 +44,12 @@ class PageRenderer {
 public:
     // Damaged when neither qpdf nor poppler reads the bytes, Encrypted for a password-protected file.
     static Result<PageRenderer> fromBytes(const QByteArray &bytes);
+    // For bytes whose page count as qpdf reads them the caller already knows (it wrote them): while
+    // poppler counts the same, qpdf reads the bytes only when a page needs it (PageBox::Media), so
+    // opening a long document costs what poppler's own opening costs. Otherwise as fromBytes(bytes).
+    // A wrong count that poppler happens to share is believed; pages past the real ones then give
+    // PageUnreadable, never another page's picture.
+    static Result<PageRenderer> fromBytes(const QByteArray &bytes, int qpdfPageCount);
 
     PageRenderer(PageRenderer &&other) noexcept;
     PageRenderer &operator=(PageRenderer &&other) noexcept;

@@ -196,3 +196,25 @@ TEST(PageRenderer, CapsTheMediaBoxPictureByTheMediaBoxSize)
         EXPECT_EQ(image.error().code, c.code);
     }
 }
+
+TEST(PageRenderer, AKnownPageCountDrawsTheSamePicturesAsReadingTheStructureFirst)
+{
+    std::vector<FixturePage> pages = {{QRectF(30, 40, 200, 100), 0, QRectF(30, 90, 100, 50)},
+                                      {QRectF(30, 40, 200, 100), 90, QRectF(30, 90, 100, 50)}};
+    pages[1].squareAnnotation = true;
+    const QByteArray bytes = makePdf(pages);
+    const pdf::PageRenderer checked = rendererFor(bytes);
+    pdf::Result<pdf::PageRenderer> trusting = pdf::PageRenderer::fromBytes(bytes, 2);
+    ASSERT_TRUE(trusting.ok());
+    ASSERT_EQ(trusting.value().pageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        for (pdf::PageBox box : {pdf::PageBox::Crop, pdf::PageBox::Media}) {
+            SCOPED_TRACE(testing::Message() << "page " << i << (box == pdf::PageBox::Media ? " media" : " crop"));
+            pdf::Result<QImage> expected = checked.render(i, 0.5, box);
+            pdf::Result<QImage> drawn = trusting.value().render(i, 0.5, box);
+            ASSERT_TRUE(expected.ok() && drawn.ok());
+            EXPECT_EQ(drawn.value(), expected.value());
+        }
+    }
+    EXPECT_EQ(trusting.value().render(2, 0.5).error().code, pdf::Error::Code::PageOutOfRange);
+}

@@ -80,6 +80,27 @@ TEST(RenderSafety, NumbersPagesAsQpdfDoesWhenPopplerCountsOtherwise)
     EXPECT_EQ(renderer.value().render(1, 0.5).error().code, pdf::Error::Code::PageOutOfRange);
 }
 
+TEST(RenderSafety, AGivenPageCountPopplerDoesNotShareFallsBackToQpdfsCount)
+{
+    for (int claimed : {1, 2}) {
+        const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(makeMiscountedPdf(), claimed);
+        ASSERT_TRUE(renderer.ok()) << claimed;
+        EXPECT_EQ(renderer.value().pageCount(), 1) << claimed;
+        const pdf::Result<QImage> page = renderer.value().render(0, 0.5);
+        ASSERT_TRUE(page.ok()) << page.error().message.toStdString();
+        EXPECT_EQ(fixtures::inkAt(page.value(), 0.25, 0.25), Ink::Red);
+    }
+    // A wrong count that poppler shares is believed, but pages that are not there never show another
+    // page's picture.
+    const pdf::Result<pdf::PageRenderer> misled = pdf::PageRenderer::fromBytes(makeMiscountedPdf(), 3);
+    ASSERT_TRUE(misled.ok());
+    EXPECT_EQ(misled.value().pageCount(), 3);
+    EXPECT_TRUE(misled.value().render(0, 0.5).ok());
+    for (int missing : {1, 2})
+        EXPECT_EQ(misled.value().render(missing, 0.5).error().code, pdf::Error::Code::PageUnreadable) << missing;
+    EXPECT_EQ(pdf::PageRenderer::fromBytes(QByteArray("not a pdf"), 1).error().code, pdf::Error::Code::Damaged);
+}
+
 TEST(RenderSafety, PlaceholderIsABlankPageWithAMarkerOfThePageSize)
 {
     const QImage image = pdf::PageRenderer::placeholder(QSizeF(200, 100), 2);
