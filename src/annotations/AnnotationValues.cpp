@@ -139,4 +139,18 @@ QList<QPainterPath> inkPaths(const persistence::Annotation &a)
     return path ? QList<QPainterPath>{*path} : QList<QPainterPath>{};
 }
 
+Qt::Alignment fieldTextAlignment(const persistence::Annotation &annotation)
+{
+    switch (annotation.alignment().value_or(0)) {
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    case 3:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 }  // namespace annotations

@@ -45,6 +45,9 @@ QByteArray archivedAttributedText(const text::AttributedString &text);
 std::optional<persistence::BrushName> brushName(const persistence::Annotation &annotation);
 void setBrushName(persistence::Annotation &annotation, std::optional<persistence::BrushName> brush);
 
+// The record's stored text alignment (0 left, 1 centre, 2 right, 3 justified; anything else left).
+Qt::Alignment fieldTextAlignment(const persistence::Annotation &annotation);
+
 // A widget with a non-empty caption that is a text field, a radio button or a check box.
 bool isCaptionedFormField(const persistence::Annotation &annotation);
 // The outline of a PDF ink record, only when contents is set.

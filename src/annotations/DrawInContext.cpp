@@ -33,20 +33,6 @@ QColor colorOr(const std::optional<QString> &text, const QColor &fallback)
     return persistence::colorFromString(*text).value_or(fallback);
 }
 
-Qt::Alignment alignmentFor(int alignment)
-{
-    switch (alignment) {
-    case 1:
-        return Qt::AlignHCenter;
-    case 2:
-        return Qt::AlignRight;
-    case 3:
-        return Qt::AlignJustify;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 // Ink is drawn for every stroke on every page picture, so it builds its path in storage kept for the
 // next stroke, and changes only the painter's transform and puts it back instead of saving and
 // restoring the whole state.
@@ -148,7 +134,7 @@ FieldStyle fieldStyle(const Annotation &a)
     const QFontMetricsF metrics(style.font);
     style.s = style.font.pointSizeF();
     style.d = -metrics.descent();
-    style.alignment = alignmentFor(a.alignment().value_or(0));
+    style.alignment = fieldTextAlignment(a);
     style.text = colorOr(a.color(), Qt::black);
     style.text.setAlphaF(1);
     style.background = colorOr(a.overlaycolor(), Qt::white);

@@ -1,27 +1,12 @@
 #include "annotations/layers/FormFieldLook.h"
 
 #include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 namespace annotations {
-
-namespace {
-
-Qt::Alignment alignmentFor(int alignment)
-{
-    switch (alignment) {
-    case 1:
-        return Qt::AlignHCenter;
-    case 2:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
-}  // namespace
 
 QString FormFieldLook::shownText(const QString &text) const
 {
@@ -45,7 +30,7 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
         look.background.setAlphaF(0.6f);
     }
     look.border = a.linewidth().value_or(0.0f) > 0.3f;
-    look.alignment = alignmentFor(a.alignment().value_or(0));
+    look.alignment = fieldTextAlignment(a);
     look.caption = a.caption().value_or(QString());
     look.includeText = a.includeText().value_or(true);
     look.value = a.widgetStringValue().value_or(QString());
