@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/FileArguments.h"
+#include "app/InstanceChannel.h"
+#include "app/InstanceLock.h"
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/SaveFailureAlerts.h"
@@ -16,10 +18,11 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStatusBar>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -27,6 +30,10 @@ namespace {
 constexpr int kUsageErrorExitCode = 2;
 constexpr int kNoDisplayExitCode = 1;
 constexpr int kStoreFailureExitCode = 3;
+constexpr int kInstanceFailureExitCode = 4;
+// How long a second start waits for the running instance to take its files; the running one may
+// still be opening its stores.
+constexpr std::chrono::seconds kHandOverTimeout{30};
 
 void print(std::FILE *stream, const QString &text)
 {
@@ -41,6 +48,18 @@ void reportFatal(const QString &message)
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), message);
+}
+
+// The named files as absolute paths, for a running instance whose working folder differs. Empty names
+// were reported already and have no absolute form.
+QStringList absolutePaths(const QStringList &files)
+{
+    QStringList paths;
+    for (const QString &file : files) {
+        if (!file.isEmpty())
+            paths.append(QFileInfo(file).absoluteFilePath());
+    }
+    return paths;
 }
 
 QStringList argumentList(int argc, char **argv)
@@ -105,8 +124,48 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
                          QCoreApplication::quit();
                      });
 
-    // A store that cannot be loaded ends the start before anything else touches the files.
+    // One process per data folder: a second start hands its files to the running one and ends.
     const LaunchFolders folders = LaunchFolders::standard();
+    InstanceLock instanceLock(folders.data);
+    const QString serverName = instanceServerName(flavour.executableName, folders.data);
+    switch (instanceLock.acquire()) {
+    case InstanceLock::State::Taken:
+        break;
+    case InstanceLock::State::HeldElsewhere: {
+        const QStringList paths = absolutePaths(commandLine.files());
+        const qint64 holder = instanceLock.holderProcessId();
+        switch (handOverFiles(serverName, paths, kHandOverTimeout)) {
+        case HandOverResult::Delivered:
+            print(stdout, QStringLiteral("%1: already running (process %2); handed it %3 file(s)\n")
+                              .arg(flavour.executableName)
+                              .arg(holder)
+                              .arg(paths.size()));
+            return 0;
+        case HandOverResult::Unsendable:
+            reportFatal(QStringLiteral("%1 is already running (process %2), and these files cannot be "
+                                       "handed to it: too many, or names too long.")
+                            .arg(flavour.productName)
+                            .arg(holder));
+            return kInstanceFailureExitCode;
+        case HandOverResult::NoAnswer:
+            break;
+        }
+        reportFatal(QStringLiteral("%1 is already running (process %2) with the data folder %3, but does "
+                                   "not answer. If it hangs, end it and start again.")
+                        .arg(flavour.productName)
+                        .arg(holder)
+                        .arg(folders.data));
+        return kInstanceFailureExitCode;
+    }
+    case InstanceLock::State::Failed:
+        reportFatal(QStringLiteral("Cannot lock the data folder: %1.").arg(instanceLock.errorString()));
+        return kInstanceFailureExitCode;
+    }
+    HandOverServer handOverServer;
+    if (!handOverServer.listen(serverName))
+        qWarning().noquote() << "Files from a second start cannot be received:" << handOverServer.errorString();
+
+    // A store that cannot be loaded ends the start before anything else touches the files.
     // Both outlive the manager, which the save path calls them through.
     persistence::HistoryManager history;
     SaveFailureAlerts saveFailureAlerts;
@@ -126,7 +185,8 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     PlaceholderMainWindow window(flavour);
     WindowScene scene(window, defaults, manager.get());
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSizeF size = WindowScene::initialSize(defaults, screen ? screen->geometry().width() : 1024);
+    const QSizeF size =
+        WindowScene::initialSize(defaults, screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1024, 768));
     window.resize(size.toSize());
     scene.installRoot(size.width());
     QObject::connect(&window, &PlaceholderMainWindow::resized, &window,
@@ -136,9 +196,24 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
                          if (state == Qt::ApplicationActive)
                              scene.becameActive();
                      });
-    scene.importOpenedFiles(files.readable);
-    if (const QString status = app::fileArgumentsStatus(files); !status.isEmpty())
-        window.statusBar()->showMessage(status);
+    // Files named on this command line, or handed over by a later start as if named here.
+    const auto takeFiles = [&window, &scene](const CheckedFileArguments &checked) {
+        scene.importOpenedFiles(checked.readable);
+        window.showFileReport(fileArgumentsReport(checked));
+    };
+    takeFiles(files);
+    handOverServer.setHandler([&](const QStringList &paths) {
+        print(stdout, QStringLiteral("%1: %2 file(s) from another start\n")
+                          .arg(flavour.executableName)
+                          .arg(paths.size()));
+        const CheckedFileArguments checked = checkFileArguments(paths);
+        for (const FileArgumentProblem &problem : checked.problems)
+            print(stderr, problemLine(flavour.executableName, problem) + QLatin1Char('\n'));
+        for (const QString &path : checked.readable)
+            print(stdout, QStringLiteral("%1: received %2\n").arg(flavour.executableName, path));
+        takeFiles(checked);
+        window.bringToFront();
+    });
     window.show();
     print(stdout, QStringLiteral("%1: window shown\n").arg(flavour.executableName));
     const int exitCode = application.exec();

@@ -9,6 +9,9 @@ namespace app {
 
 namespace {
 
+// PDF readers accept the "%PDF-" header anywhere in a file's first 1024 bytes.
+constexpr qint64 kPdfHeaderWindow = 1024;
+
 std::optional<QString> problemWith(const QFileInfo &info)
 {
     if (!info.exists())
@@ -20,6 +23,12 @@ std::optional<QString> problemWith(const QFileInfo &info)
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    const QByteArray start = file.read(kPdfHeaderWindow);
+    if (start.isEmpty())
+        return file.error() == QFile::NoError ? QStringLiteral("is empty")
+                                              : QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    if (!start.contains("%PDF-"))
+        return QStringLiteral("is not a PDF");
     return std::nullopt;
 }
 
@@ -47,20 +56,16 @@ QString problemLine(const QString &executableName, const FileArgumentProblem &pr
     return QStringLiteral("%1: cannot open '%2': %3").arg(executableName, problem.path, problem.reason);
 }
 
-QString fileArgumentsStatus(const CheckedFileArguments &files)
+QStringList fileArgumentsReport(const CheckedFileArguments &files)
 {
-    QStringList parts;
+    QStringList lines;
     for (const FileArgumentProblem &problem : files.problems)
-        parts.append(QStringLiteral("Cannot open '%1': %2.").arg(problem.path, problem.reason));
-    if (!files.readable.isEmpty()) {
-        QStringList names;
-        for (const QString &path : files.readable)
-            names.append(QFileInfo(path).fileName());
-        parts.append(QStringLiteral("Not opened, since opening documents from the command line is not "
-                                    "available yet: %1.")
-                         .arg(names.join(QLatin1String(", "))));
-    }
-    return parts.join(QLatin1Char(' '));
+        lines.append(QStringLiteral("Cannot open '%1': %2.").arg(problem.path, problem.reason));
+    for (const QString &path : files.readable)
+        lines.append(QStringLiteral("Not opened yet: '%1' (opening documents from the command line is not "
+                                    "available yet).")
+                         .arg(QFileInfo(path).fileName()));
+    return lines;
 }
 
 }  // namespace app

@@ -6,7 +6,8 @@
 
 namespace app {
 
-// A file named on the command line that cannot be opened, and why ("no such file", "is a folder").
+// A file named on the command line that cannot be opened, and why ("no such file", "is a folder",
+// "is not a PDF").
 struct FileArgumentProblem {
     QString path;  // as given
     QString reason;
@@ -21,16 +22,17 @@ struct CheckedFileArguments {
 };
 
 // Checks each path: it must name an existing regular file (after following links) that opens for
-// reading. Folders, sockets, pipes and devices are refused without being opened, so a pipe never
-// blocks the start. Reads nothing beyond opening and closing each file; changes nothing.
+// reading and is a PDF ("%PDF-" within its first 1024 bytes, where readers look for it). Folders,
+// sockets, pipes and devices are refused without being opened, so a pipe never blocks the start. Reads
+// no more than those first bytes of each file; changes nothing.
 CheckedFileArguments checkFileArguments(const QStringList &paths);
 
 // One line for the terminal: "<executable>: cannot open '<path>': <reason>".
 QString problemLine(const QString &executableName, const FileArgumentProblem &problem);
 
-// One line for the window's status bar, or an empty string when nothing was named. Problems come
-// first; readable files are reported as not opened, since opening documents from the command line
-// is not there yet.
-QString fileArgumentsStatus(const CheckedFileArguments &files);
+// What the window says about the named files, one line per file: problems first, then the PDFs, which
+// are not opened since opening documents from the command line is not there yet. Empty when nothing
+// was named.
+QStringList fileArgumentsReport(const CheckedFileArguments &files);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/PlaceholderMainWindow.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -18,8 +19,13 @@ PlaceholderMainWindow::PlaceholderMainWindow(const Flavour &flavour, QWidget *pa
     m_label->setAlignment(Qt::AlignCenter);
     m_continue = new QPushButton(tr("Continue"), content);
     m_continue->hide();
+    m_fileReport = new QPlainTextEdit(content);
+    m_fileReport->setReadOnly(true);
+    m_fileReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_fileReport->hide();
     layout->addWidget(m_label);
     layout->addWidget(m_continue, 0, Qt::AlignHCenter);
+    layout->addWidget(m_fileReport);
     setCentralWidget(content);
     connect(m_continue, &QPushButton::clicked, this, [this] {
         if (auto finished = std::exchange(m_welcomeFinished, {}))
@@ -73,6 +79,21 @@ void PlaceholderMainWindow::perform(MenuCommand command)
 {
     if (command == MenuCommand::ClosePDF)
         m_documentShown = false;
+}
+
+void PlaceholderMainWindow::showFileReport(const QStringList &lines)
+{
+    m_fileReportLines = lines;
+    m_fileReport->setPlainText(lines.join(QLatin1Char('\n')));
+    m_fileReport->setVisible(!lines.isEmpty());
+}
+
+void PlaceholderMainWindow::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void PlaceholderMainWindow::resizeEvent(QResizeEvent *event)

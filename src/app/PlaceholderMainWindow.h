@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace app {
@@ -28,6 +29,12 @@ public:
     void perform(MenuCommand command) override;
 
     LayoutIdiom layoutIdiom() const { return m_idiom; }
+    // Shows what became of the files named on a command line, one line each, wrapped to the window's
+    // width and scrolled when long; hidden when `lines` is empty.
+    void showFileReport(const QStringList &lines);
+    QStringList fileReport() const { return m_fileReportLines; }
+    // Brings the window to the front, e.g. when another start handed files over.
+    void bringToFront();
 
 signals:
     void resized(const QSizeF &size);
@@ -39,6 +46,8 @@ private:
     Flavour m_flavour;
     QLabel *m_label = nullptr;
     QPushButton *m_continue = nullptr;
+    QPlainTextEdit *m_fileReport = nullptr;
+    QStringList m_fileReportLines;
     std::function<void()> m_welcomeFinished;
     bool m_mainShown = false;
     bool m_documentShown = false;

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kMinimumSavedSide = 400;
 constexpr double kNarrowWidthLimit = 600;
+// A screen too small for any sensible window still gets one that can be used and moved.
+constexpr double kSmallestFittedSide = 200;
 
 }  // namespace
 
@@ -27,15 +29,19 @@ WindowScene::WindowScene(MainWindowInterface &window, foundation::UserDefaults &
 {
 }
 
-QSizeF WindowScene::initialSize(const foundation::UserDefaults &defaults, double screenWidth)
+QSizeF WindowScene::initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen)
 {
     const float width = float(defaults.doubleValue(QString::fromLatin1(kWindowWidthKey)));
     const float height = float(defaults.doubleValue(QString::fromLatin1(kWindowHeightKey)));
+    QSizeF size(width, height);
     if (width < kMinimumSavedSide || height < kMinimumSavedSide) {
-        const float newWidth = 0.75f * float(screenWidth);
-        return {newWidth, 0.78f * newWidth};
+        const float newWidth = 0.75f * float(availableScreen.width());
+        size = QSizeF(newWidth, 0.78f * newWidth);
     }
-    return {width, height};
+    if (availableScreen.isEmpty())
+        return size;
+    const QSizeF room = (availableScreen - kWindowFrameAllowance).expandedTo(QSizeF(kSmallestFittedSide, kSmallestFittedSide));
+    return size.boundedTo(room);
 }
 
 LayoutIdiom WindowScene::idiomForWidth(double width)

@@ -41,8 +41,12 @@ public:
                 persistence::PersistenceManager *manager, SyncManagerInterface *sync = nullptr);
 
     // The size a new window opens at: the saved size, or, when either side is missing or below 400,
-    // 0.75 of the screen's width by 0.78 of that.
-    static QSizeF initialSize(const foundation::UserDefaults &defaults, double screenWidth);
+    // 0.75 of the available width by 0.78 of that. Either way no larger than the available screen area
+    // (the screen less panels and docks) leaves once the window manager's frame is added, so the whole
+    // window, welcome button included, is on screen. An empty `availableScreen` (no screen) limits nothing.
+    static QSizeF initialSize(const foundation::UserDefaults &defaults, const QSizeF &availableScreen);
+    // Room kept for the title bar and borders a window manager adds around the window's content.
+    static constexpr QSizeF kWindowFrameAllowance{16, 48};
     // Narrow up to 600 points of width, wide beyond.
     static LayoutIdiom idiomForWidth(double width);
 

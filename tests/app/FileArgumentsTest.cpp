@@ -27,11 +27,11 @@ protected:
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    void writeFile(const QString &name)
+    void writeFile(const QString &name, const QByteArray &contents = "%PDF-1.7\n")
     {
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.7\n");
+        file.write(contents);
     }
 
     QTemporaryDir m_folder;
@@ -65,7 +65,19 @@ TEST_F(FileArgumentsTest, EachKindOfUnopenableNameGetsItsOwnReason)
         {"folder", "folder", "is a folder"},
         {"pipe is refused without blocking on it", "pipe", "is not a regular file"},
         {"a file used as a folder", "note.pdf/inside.pdf", "no such file"},
+        {"an empty file", "empty.pdf", "is empty"},
+        {"a text file named .pdf", "list.pdf", "is not a PDF"},
+        {"random bytes named .pdf", "noise.pdf", "is not a PDF"},
+        {"the header just past where readers look", "late.pdf", "is not a PDF"},
     };
+    writeFile(QStringLiteral("empty.pdf"), {});
+    writeFile(QStringLiteral("list.pdf"), "milk\neggs\nbread\n");
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    ASSERT_FALSE(noise.contains("%PDF-"));
+    writeFile(QStringLiteral("noise.pdf"), noise);
+    writeFile(QStringLiteral("late.pdf"), QByteArray(1020, ' ') + "%PDF-1.4\n");
     for (const ProblemCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString given = path(QString::fromUtf8(c.file));
@@ -73,6 +85,16 @@ TEST_F(FileArgumentsTest, EachKindOfUnopenableNameGetsItsOwnReason)
         EXPECT_TRUE(checked.readable.isEmpty());
         EXPECT_EQ(checked.problems, (QList<FileArgumentProblem>{{given, QString::fromUtf8(c.reason)}}));
     }
+}
+
+TEST_F(FileArgumentsTest, APdfHeaderAnywhereInTheFirst1024BytesIsAccepted)
+{
+    writeFile(QStringLiteral("mail-wrapped.pdf"), QByteArray(1019, 'x') + "%PDF-1.4\n");
+    writeFile(QStringLiteral("renamed.bin"), "%PDF-2.0\n");
+    const CheckedFileArguments checked = app::checkFileArguments(
+        {path(QStringLiteral("mail-wrapped.pdf")), path(QStringLiteral("renamed.bin"))});
+    EXPECT_TRUE(checked.problems.isEmpty());
+    EXPECT_EQ(checked.readable.size(), 2);
 }
 
 TEST_F(FileArgumentsTest, AnEmptyNameIsAProblemNotTheCurrentFolder)
@@ -111,15 +133,19 @@ TEST_F(FileArgumentsTest, ProblemsAndReadableFilesAreSortedApart)
     EXPECT_EQ(checked.problems[1].path, path(QStringLiteral("folder")));
 }
 
-TEST(FileArgumentTexts, TerminalLineAndStatusNameEveryFile)
+TEST(FileArgumentTexts, TerminalLineAndReportNameEveryFileOnItsOwnLine)
 {
     const FileArgumentProblem missing{QStringLiteral("a b.pdf"), QStringLiteral("no such file")};
     EXPECT_EQ(app::problemLine(QStringLiteral("pagewright"), missing),
               QStringLiteral("pagewright: cannot open 'a b.pdf': no such file"));
 
-    EXPECT_EQ(app::fileArgumentsStatus({}), QString());
-    const QString status = app::fileArgumentsStatus({{QStringLiteral("/tmp/x/ok.pdf")}, {missing}});
-    EXPECT_TRUE(status.startsWith(QStringLiteral("Cannot open 'a b.pdf': no such file.")))
-        << status.toStdString();
-    EXPECT_TRUE(status.contains(QStringLiteral("not available yet: ok.pdf."))) << status.toStdString();
+    EXPECT_EQ(app::fileArgumentsReport({}), QStringList());
+    const FileArgumentProblem text{QStringLiteral("list.pdf"), QStringLiteral("is not a PDF")};
+    const QStringList report = app::fileArgumentsReport(
+        {{QStringLiteral("/tmp/x/ok.pdf"), QStringLiteral("/tmp/x/also.pdf")}, {missing, text}});
+    ASSERT_EQ(report.size(), 4) << report.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(report[0], QStringLiteral("Cannot open 'a b.pdf': no such file."));
+    EXPECT_EQ(report[1], QStringLiteral("Cannot open 'list.pdf': is not a PDF."));
+    EXPECT_TRUE(report[2].startsWith(QStringLiteral("Not opened yet: 'ok.pdf'"))) << report[2].toStdString();
+    EXPECT_TRUE(report[3].startsWith(QStringLiteral("Not opened yet: 'also.pdf'"))) << report[3].toStdString();
 }

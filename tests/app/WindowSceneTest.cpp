@@ -73,18 +73,66 @@ public:
 
 TEST_F(WindowSceneTest, AWindowOpensAtTheSavedSizeOrAtAShareOfTheScreen)
 {
-    const QSizeF fromScreen = WindowScene::initialSize(*defaults, 1440);
+    // A 4:3 screen leaves room for the whole share.
+    const QSizeF screen(1440, 1080);
+    const QSizeF fromScreen = WindowScene::initialSize(*defaults, screen);
     EXPECT_FLOAT_EQ(float(fromScreen.width()), 1080.f);
     EXPECT_FLOAT_EQ(float(fromScreen.height()), 842.4f);
 
     defaults->setDouble(QString::fromLatin1(kWindowWidthKey), 500);
     defaults->setDouble(QString::fromLatin1(kWindowHeightKey), 399);
-    EXPECT_FLOAT_EQ(float(WindowScene::initialSize(*defaults, 1440).width()), 1080.f) << "399 is too small";
+    EXPECT_FLOAT_EQ(float(WindowScene::initialSize(*defaults, screen).width()), 1080.f) << "399 is too small";
 
     WindowScene scene(window, *defaults, nullptr);
     scene.windowResized(QSizeF(500, 400));
-    EXPECT_EQ(WindowScene::initialSize(*defaults, 1440), QSizeF(500, 400))
+    EXPECT_EQ(WindowScene::initialSize(*defaults, screen), QSizeF(500, 400))
         << "the next window opens at the new size";
+}
+
+namespace {
+
+struct ScreenCase {
+    const char *name;
+    QSizeF available;  // the screen less panels and docks
+    QSizeF saved;      // empty: nothing saved
+    QSizeF expected;
+};
+
+}  // namespace
+
+TEST_F(WindowSceneTest, AWindowFitsTheAvailableScreenAreaWithItsFrame)
+{
+    const double frame = WindowScene::kWindowFrameAllowance.height();
+    const double border = WindowScene::kWindowFrameAllowance.width();
+    const ScreenCase cases[] = {
+        {"1024x600 netbook with a panel", {1024, 568}, {}, {768, 568 - frame}},
+        {"1366x768 laptop", {1366, 741}, {}, {1024.5, 741 - frame}},
+        {"1920x1080 with a top bar", {1920, 1053}, {}, {1440, 1053 - frame}},
+        {"2560x1440", {2560, 1400}, {}, {1920, 1400 - frame}},
+        {"3840x2160", {3840, 2120}, {}, {2880, 2120 - frame}},
+        {"portrait 1080x1920 keeps the whole share", {1080, 1880}, {}, {810, 631.8}},
+        {"a size saved on a larger screen shrinks to fit", {1920, 1053}, {2400, 1600}, {1920 - border, 1053 - frame}},
+        {"a saved size taller than a small screen", {1024, 568}, {800, 600}, {800, 568 - frame}},
+        {"a saved size that fits is kept", {1920, 1053}, {900, 700}, {900, 700}},
+        {"no screen limits nothing", {}, {3000, 2000}, {3000, 2000}},
+        {"a tiny screen still gets a window that can be used", {240, 180}, {800, 600}, {240 - border, 200}},
+    };
+    for (const ScreenCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->removeObject(QString::fromLatin1(kWindowWidthKey));
+        defaults->removeObject(QString::fromLatin1(kWindowHeightKey));
+        if (!c.saved.isEmpty()) {
+            defaults->setDouble(QString::fromLatin1(kWindowWidthKey), c.saved.width());
+            defaults->setDouble(QString::fromLatin1(kWindowHeightKey), c.saved.height());
+        }
+        const QSizeF size = WindowScene::initialSize(*defaults, c.available);
+        EXPECT_NEAR(size.width(), c.expected.width(), 0.01);
+        EXPECT_NEAR(size.height(), c.expected.height(), 0.01);
+        if (!c.available.isEmpty() && c.available.height() >= 400) {
+            EXPECT_LE(size.width() + border, c.available.width());
+            EXPECT_LE(size.height() + frame, c.available.height());
+        }
+    }
 }
 
 TEST_F(WindowSceneTest, TheLayoutFollowsTheWidthAndChangesOnlyWhenItMust)

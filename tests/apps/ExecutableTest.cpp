@@ -40,6 +40,8 @@ protected:
         m_environment.insert(QStringLiteral("HOME"), m_home.path());
         for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
             m_environment.remove(QString::fromLatin1(name));
+        ASSERT_TRUE(m_runtime.isValid());
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     }
 
     void start(QProcess &process, const Executable &executable, const QStringList &arguments)
@@ -60,7 +62,29 @@ protected:
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
+    // Reads the process's output until `needle` shows; everything read so far goes to `out`.
+    static bool waitForOutput(QProcess &process, const QByteArray &needle, QByteArray &out)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains(needle) && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+        }
+        out += process.readAllStandardOutput();
+        return out.contains(needle);
+    }
+
+    // Sends SIGTERM and expects a clean exit.
+    static void quit(QProcess &process)
+    {
+        ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+
     QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
     QProcessEnvironment m_environment;
 };
 
@@ -198,4 +222,57 @@ TEST_F(ExecutableTest, AStoreThatIsNoDatabaseStopsTheStartAndStaysAsItWas)
     QFile store(storePath);
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_EQ(store.readAll(), contents);
+}
+
+TEST_F(ExecutableTest, ASecondStartHandsItsFilesToTheRunningOneAndEnds)
+{
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    const QString pdf = m_home.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n%%EOF\n");
+    }
+    QProcess first;
+    start(first, kPagewright, {});
+    QByteArray firstOut;
+    ASSERT_TRUE(waitForOutput(first, "window shown", firstOut)) << firstOut.toStdString();
+
+    // Named relative to the second start's own working folder.
+    const Finished second = run(kPagewright, {QStringLiteral("report.pdf")});
+    EXPECT_EQ(second.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("already running"))) << second.out.toStdString();
+    EXPECT_FALSE(second.out.contains(QStringLiteral("window shown"))) << second.out.toStdString();
+
+    EXPECT_TRUE(waitForOutput(first, "pagewright: received " + QFile::encodeName(pdf), firstOut))
+        << firstOut.toStdString();
+
+    // The other flavour keeps its own data folder, so it runs beside it.
+    QProcess notes;
+    start(notes, kInkwarden, {});
+    QByteArray notesOut;
+    EXPECT_TRUE(waitForOutput(notes, "window shown", notesOut)) << notesOut.toStdString();
+    quit(notes);
+    quit(first);
+}
+
+TEST_F(ExecutableTest, AStartAfterAKilledInstanceTakesItsLockOver)
+{
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess killed;
+    start(killed, kInkwarden, {});
+    QByteArray out;
+    ASSERT_TRUE(waitForOutput(killed, "window shown", out)) << out.toStdString();
+    ASSERT_EQ(::kill(pid_t(killed.processId()), SIGKILL), 0);
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral(".local/share/Inkwarden/inkwarden/instance.lock"))))
+        << "a killed process leaves its lock behind";
+
+    QProcess next;
+    start(next, kInkwarden, {});
+    QByteArray nextOut;
+    EXPECT_TRUE(waitForOutput(next, "window shown", nextOut)) << nextOut.toStdString();
+    quit(next);
 }

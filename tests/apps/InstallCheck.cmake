@@ -1,29 +1,49 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -P InstallCheck.cmake
 # Installs the build into a scratch prefix and checks that each flavour's executable, desktop file and
 # icon land where desktops look for them, and that each desktop file names its executable and icon.
+# Then hides one built program, as after scripts/run (which builds only the one it starts), and checks
+# that the other is installed with its files and the missing one is skipped with a note; with neither
+# built, the install fails and says why.
 cmake_policy(VERSION 3.25)
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
 
-foreach(pair IN ITEMS "inkwarden;app.inkwarden.notes" "pagewright;app.inkwarden.pagewright")
-  list(GET pair 0 executable)
-  list(GET pair 1 id)
-  set(desktop ${PREFIX}/share/applications/${id}.desktop)
-  foreach(file ${PREFIX}/bin/${executable} ${desktop} ${PREFIX}/share/icons/hicolor/scalable/apps/${id}.svg)
-    if(NOT EXISTS ${file})
+set(executables inkwarden pagewright)
+set(ids app.inkwarden.notes app.inkwarden.pagewright)
+
+# Runs cmake --install into PREFIX; sets <result_var> and <output_var>.
+function(install_into prefix result_var output_var)
+  file(REMOVE_RECURSE ${prefix})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${result_var} ${result} PARENT_SCOPE)
+  set(${output_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# The executable, desktop file and icon of one flavour: all there (expect_present TRUE) or none.
+function(check_flavour prefix executable id expect_present)
+  set(desktop ${prefix}/share/applications/${id}.desktop)
+  foreach(file ${prefix}/bin/${executable} ${desktop} ${prefix}/share/icons/hicolor/scalable/apps/${id}.svg)
+    if(expect_present AND NOT EXISTS ${file})
       message(FATAL_ERROR "not installed: ${file}")
+    elseif(NOT expect_present AND EXISTS ${file})
+      message(FATAL_ERROR "installed although ${executable} was not built: ${file}")
     endif()
   endforeach()
-  file(STRINGS ${desktop} lines)
-  foreach(expected "Exec=${executable} %F" "Icon=${id}" "Type=Application")
-    if(NOT expected IN_LIST lines)
-      message(FATAL_ERROR "${desktop} lacks the line '${expected}'")
-    endif()
-  endforeach()
+  if(expect_present)
+    file(STRINGS ${desktop} lines)
+    foreach(expected "Exec=${executable} %F" "Icon=${id}" "Type=Application")
+      if(NOT expected IN_LIST lines)
+        message(FATAL_ERROR "${desktop} lacks the line '${expected}'")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+install_into(${PREFIX} result output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}\n${output}")
+endif()
+foreach(executable id IN ZIP_LISTS executables ids)
+  check_flavour(${PREFIX} ${executable} ${id} TRUE)
 endforeach()
 
 file(STRINGS ${PREFIX}/share/applications/app.inkwarden.pagewright.desktop lines)
@@ -33,7 +53,7 @@ endif()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
-  foreach(id app.inkwarden.notes app.inkwarden.pagewright)
+  foreach(id IN LISTS ids)
     execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/${id}.desktop
                     RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -41,4 +61,33 @@ if(DESKTOP_FILE_VALIDATE)
     endif()
   endforeach()
 endif()
-file(REMOVE_RECURSE ${PREFIX})
+
+# Only what was built. The programs are moved aside just for the install and back at once, before any
+# check can stop the script.
+set(hidden ${BUILD_DIR}/bin/install-check-hidden)
+file(REMOVE_RECURSE ${hidden})
+file(MAKE_DIRECTORY ${hidden})
+file(RENAME ${BUILD_DIR}/bin/pagewright ${hidden}/pagewright)
+install_into(${PREFIX} one_result one_output)
+file(RENAME ${BUILD_DIR}/bin/inkwarden ${hidden}/inkwarden)
+install_into(${PREFIX}-none none_result none_output)
+file(RENAME ${hidden}/inkwarden ${BUILD_DIR}/bin/inkwarden)
+file(RENAME ${hidden}/pagewright ${BUILD_DIR}/bin/pagewright)
+file(REMOVE_RECURSE ${hidden})
+
+if(NOT one_result EQUAL 0)
+  message(FATAL_ERROR "cmake --install with only inkwarden built failed: ${one_result}\n${one_output}")
+endif()
+check_flavour(${PREFIX} inkwarden app.inkwarden.notes TRUE)
+check_flavour(${PREFIX} pagewright app.inkwarden.pagewright FALSE)
+if(NOT one_output MATCHES "Not built, so not installed: pagewright")
+  message(FATAL_ERROR "the skipped program is not named:\n${one_output}")
+endif()
+
+if(none_result EQUAL 0)
+  message(FATAL_ERROR "cmake --install with nothing built succeeded:\n${none_output}")
+endif()
+if(NOT none_output MATCHES "neither program is built yet")
+  message(FATAL_ERROR "an install with nothing built does not say why:\n${none_output}")
+endif()
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-none)
