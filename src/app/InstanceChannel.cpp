@@ -19,7 +19,7 @@ namespace app {
 QString instanceServerName(const QString &runtimeFolder, const QString &executableName,
                            const QString &dataFolder)
 {
-    const QString canonical = QFileInfo(dataFolder).absoluteFilePath();
+    const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(16);
     return QDir(runtimeFolder).filePath(QStringLiteral("%1-%2-%3.socket")

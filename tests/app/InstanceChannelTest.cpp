@@ -184,9 +184,10 @@ TEST_F(HandOverTest, MessagesWaitForTheHandler)
     EXPECT_EQ(received, (QList<QStringList>{{QStringLiteral("/early.pdf")}}));
 }
 
-TEST_F(HandOverTest, APeerSendingGarbageOrNothingIsCutOffAndChangesNothing)
+TEST_F(HandOverTest, APeerSendingGarbageIsCutOffAtOnceAndChangesNothing)
 {
-    HandOverServer server(std::chrono::milliseconds(300));
+    // The peer time limit is far beyond the wait below, so only the check of the bytes can cut off.
+    HandOverServer server(std::chrono::minutes(5));
     ASSERT_TRUE(server.listen(m_name));
     int handled = 0;
     server.setHandler([&](const QStringList &) { ++handled; });
@@ -195,11 +196,21 @@ TEST_F(HandOverTest, APeerSendingGarbageOrNothingIsCutOffAndChangesNothing)
     QByteArray huge = handover::kMagic.toByteArray();
     huge.append("\x7f\xff\xff\xff", 4);
     EXPECT_TRUE(cutOffAfterSending(huge)) << "an oversized message is refused before it arrives";
-    EXPECT_TRUE(cutOffAfterSending(handover::kMagic.toByteArray())) << "a peer that stalls is dropped";
+    EXPECT_TRUE(cutOffAfterSending(handover::encode({QStringLiteral("/a.pdf")}) + "trailing"));
     EXPECT_EQ(handled, 0);
 
     EXPECT_EQ(send({QStringLiteral("/after.pdf")}), HandOverResult::Delivered) << "still serving";
     EXPECT_EQ(handled, 1);
+}
+
+TEST_F(HandOverTest, APeerThatStallsIsDropped)
+{
+    HandOverServer server(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server.listen(m_name));
+    int handled = 0;
+    server.setHandler([&](const QStringList &) { ++handled; });
+    EXPECT_TRUE(cutOffAfterSending(handover::kMagic.toByteArray()));
+    EXPECT_EQ(handled, 0);
 }
 
 TEST_F(HandOverTest, ASocketLeftByAKilledInstanceIsReplaced)
