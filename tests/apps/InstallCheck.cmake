@@ -38,6 +38,14 @@ function(check_flavour prefix executable id expect_present)
   endif()
 endfunction()
 
+set(hidden ${BUILD_DIR}/bin/install-check-hidden)
+foreach(executable IN LISTS executables)
+  # A run cut short (killed between the moves) left them here: put them back.
+  if(EXISTS ${hidden}/${executable} AND NOT EXISTS ${BUILD_DIR}/bin/${executable})
+    file(RENAME ${hidden}/${executable} ${BUILD_DIR}/bin/${executable})
+  endif()
+endforeach()
+
 install_into(${PREFIX} result output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}\n${output}")
@@ -64,7 +72,6 @@ endif()
 
 # Only what was built. The programs are moved aside just for the install and back at once, before any
 # check can stop the script.
-set(hidden ${BUILD_DIR}/bin/install-check-hidden)
 file(REMOVE_RECURSE ${hidden})
 file(MAKE_DIRECTORY ${hidden})
 file(RENAME ${BUILD_DIR}/bin/pagewright ${hidden}/pagewright)
