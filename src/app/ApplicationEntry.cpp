@@ -163,7 +163,8 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     }
     HandOverServer handOverServer;
     if (!handOverServer.listen(serverName))
-        qWarning().noquote() << "Files from a second start cannot be received:" << handOverServer.errorString();
+        qWarning().noquote() << "Files from a second start cannot be received:"
+                             << handOverServer.errorString();
 
     // A store that cannot be loaded ends the start before anything else touches the files.
     // Both outlive the manager, which the save path calls them through.
@@ -185,8 +186,8 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     PlaceholderMainWindow window(flavour);
     WindowScene scene(window, defaults, manager.get());
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSizeF size =
-        WindowScene::initialSize(defaults, screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1024, 768));
+    const QSizeF size = WindowScene::initialSize(defaults, screen ? QSizeF(screen->availableGeometry().size())
+                                                                  : QSizeF(1024, 768));
     window.resize(size.toSize());
     scene.installRoot(size.width());
     QObject::connect(&window, &PlaceholderMainWindow::resized, &window,

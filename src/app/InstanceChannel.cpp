@@ -22,10 +22,11 @@ QString instanceServerName(const QString &runtimeFolder, const QString &executab
     const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(runtimeFolder).filePath(QStringLiteral("%1-%2-%3.socket")
-                                            .arg(executableName)
-                                            .arg(::getuid())
-                                            .arg(QString::fromLatin1(digest)));
+    return QDir(runtimeFolder)
+        .filePath(QStringLiteral("%1-%2-%3.socket")
+                      .arg(executableName)
+                      .arg(::getuid())
+                      .arg(QString::fromLatin1(digest)));
 }
 
 QString instanceServerName(const QString &executableName, const QString &dataFolder)

@@ -40,7 +40,8 @@ QSizeF WindowScene::initialSize(const foundation::UserDefaults &defaults, const 
     }
     if (availableScreen.isEmpty())
         return size;
-    const QSizeF room = (availableScreen - kWindowFrameAllowance).expandedTo(QSizeF(kSmallestFittedSide, kSmallestFittedSide));
+    const QSizeF room = (availableScreen - kWindowFrameAllowance)
+                            .expandedTo(QSizeF(kSmallestFittedSide, kSmallestFittedSide));
     return size.boundedTo(room);
 }
 

@@ -147,5 +147,6 @@ TEST(FileArgumentTexts, TerminalLineAndReportNameEveryFileOnItsOwnLine)
     EXPECT_EQ(report[0], QStringLiteral("Cannot open 'a b.pdf': no such file."));
     EXPECT_EQ(report[1], QStringLiteral("Cannot open 'list.pdf': is not a PDF."));
     EXPECT_TRUE(report[2].startsWith(QStringLiteral("Not opened yet: 'ok.pdf'"))) << report[2].toStdString();
-    EXPECT_TRUE(report[3].startsWith(QStringLiteral("Not opened yet: 'also.pdf'"))) << report[3].toStdString();
+    EXPECT_TRUE(report[3].startsWith(QStringLiteral("Not opened yet: 'also.pdf'")))
+        << report[3].toStdString();
 }

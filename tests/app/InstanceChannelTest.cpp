@@ -1,5 +1,5 @@
-#include "app/HandOverMessage.h"
 #include "app/InstanceChannel.h"
+#include "app/HandOverMessage.h"
 
 #include "WaitHelpers.h"
 
@@ -115,7 +115,8 @@ TEST(InstanceServerName, OneNamePerUserFlavourAndDataFolder)
     EXPECT_LT(QFile::encodeName(name).size(), 100) << "fits a local socket address";
     EXPECT_EQ(name, app::instanceServerName(runtime, QStringLiteral("inkwarden"), notes + QLatin1Char('/')));
     EXPECT_NE(name, app::instanceServerName(runtime, QStringLiteral("pagewright"), notes));
-    EXPECT_NE(name, app::instanceServerName(runtime, QStringLiteral("inkwarden"), QStringLiteral("/elsewhere")));
+    EXPECT_NE(name,
+              app::instanceServerName(runtime, QStringLiteral("inkwarden"), QStringLiteral("/elsewhere")));
 }
 
 namespace {
@@ -129,10 +130,11 @@ protected:
     }
 
     // Runs the blocking sender on another thread while this one serves.
-    HandOverResult send(const QStringList &paths, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    HandOverResult send(const QStringList &paths,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        auto result = std::async(std::launch::async,
-                                 [&] { return app::handOverFiles(m_name, paths, timeout); });
+        auto result =
+            std::async(std::launch::async, [&] { return app::handOverFiles(m_name, paths, timeout); });
         EXPECT_TRUE(test::spinUntil(
             [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return result.get();

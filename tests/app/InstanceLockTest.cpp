@@ -25,7 +25,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dataFolder()));
         QFile file(QDir(dataFolder()).filePath(QString::fromLatin1(InstanceLock::kFileName)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("%1\n%2\n%3\n").arg(pid).arg(program, QSysInfo::machineHostName()).toUtf8());
+        file.write(
+            QStringLiteral("%1\n%2\n%3\n").arg(pid).arg(program, QSysInfo::machineHostName()).toUtf8());
     }
 
     QTemporaryDir m_root;

@@ -267,7 +267,8 @@ TEST_F(ExecutableTest, AStartAfterAKilledInstanceTakesItsLockOver)
     ASSERT_TRUE(waitForOutput(killed, "window shown", out)) << out.toStdString();
     ASSERT_EQ(::kill(pid_t(killed.processId()), SIGKILL), 0);
     ASSERT_TRUE(killed.waitForFinished(30000));
-    EXPECT_TRUE(QFile::exists(m_home.filePath(QStringLiteral(".local/share/Inkwarden/inkwarden/instance.lock"))))
+    EXPECT_TRUE(
+        QFile::exists(m_home.filePath(QStringLiteral(".local/share/Inkwarden/inkwarden/instance.lock"))))
         << "a killed process leaves its lock behind";
 
     QProcess next;
