@@ -1,0 +1,56 @@
+#include "annotations/StampLook.h"
+
+#include "forms/StampPath.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace annotations {
+
+StampLook stampLook(const std::optional<QString> &caption, const std::optional<QColor> &color,
+                    std::optional<bool> capitalized, std::optional<int> boxStyle, double fontSize)
+{
+    StampLook look;
+    look.caption = caption.value_or(QString());
+    if (capitalized.value_or(true))
+        look.caption = look.caption.toUpper();
+    look.color = color.value_or(forms::defaultStampColor());
+    look.boxStyle = boxStyle;
+    look.fontSize = fontSize;
+    const auto stamp = forms::makeStampPath(caption ? std::optional<QString>(look.caption) : std::nullopt, boxStyle,
+                                            capitalized, std::nullopt, fontSize);
+    look.outline = stamp.path;
+    look.lineWidth = stamp.lineWidth;
+    return look;
+}
+
+void paintStamp(QPainter &painter, const StampLook &look)
+{
+    if (look.outline.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = look.color;
+    fill.setAlphaF(0.2f);
+    painter.fillPath(look.outline, fill);
+    painter.strokePath(look.outline, QPen(look.color, look.lineWidth));
+
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPointSizeF(look.fontSize);
+    const QFontMetricsF metrics(font);
+    const QRectF B = look.outline.boundingRect();
+    const double f = look.fontSize, t = metrics.height(), d = -metrics.descent();
+    // The body of the stamp: a tag's point (the font size wide, on the left for box style 1 and on the
+    // right for 2) holds no text. The outline was made to fit the caption with the font size to spare,
+    // so centring it leaves the same room on both sides.
+    const double x0 = look.boxStyle == 1 ? B.x() + f : B.x();
+    const double w0 = (look.boxStyle == 1 || look.boxStyle == 2) ? B.width() - f : B.width();
+    painter.setFont(font);
+    painter.setPen(look.color);
+    painter.drawText(QRectF(x0, B.y() + B.height() / 2 - t / 2 - d / 2, w0, t),
+                     int(Qt::AlignHCenter | Qt::AlignTop) | Qt::TextDontClip, look.caption);
+    painter.restore();
+}
+
+}  // namespace annotations
