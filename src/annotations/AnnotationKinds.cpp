@@ -70,9 +70,9 @@ const AnnotationKindRow &kindRow(AnnotationKind kind)
     return index < kRows.size() ? kRows[index] : kRows[size_t(K::Unknown)];
 }
 
-AnnotationKind annotationKind(QStringView type)
+AnnotationKind annotationKind(const QString &type)
 {
-    if (type.isEmpty() || type.front() != QLatin1Char('/'))
+    if (!type.startsWith(QLatin1Char('/')))
         return K::Unknown;
     for (const AnnotationKindRow &row : kRows)
         if (*row.type && type == QLatin1String(row.type))
@@ -82,7 +82,7 @@ AnnotationKind annotationKind(QStringView type)
 
 AnnotationKind annotationKind(const std::optional<QString> &type)
 {
-    return type ? annotationKind(QStringView(*type)) : K::None;
+    return type ? annotationKind(*type) : K::None;
 }
 
 AnnotationKind annotationKind(const persistence::Annotation &annotation)

@@ -66,7 +66,7 @@ enum class AnnotationKind {
 };
 
 AnnotationKind annotationKind(const std::optional<QString> &type);
-AnnotationKind annotationKind(QStringView type);
+AnnotationKind annotationKind(const QString &type);
 AnnotationKind annotationKind(const persistence::Annotation &annotation);
 // The stored string of a known kind; empty for None and Unknown.
 QString typeString(AnnotationKind kind);

@@ -1,7 +1,6 @@
 #include "annotations/FormFieldPainting.h"
 
 #include "forms/WidgetLayout.h"
-#include "platform/ui/SymbolIcons.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -23,15 +22,33 @@ const QColor kCombCellMark(160, 160, 160);
 // The chosen row of a list box on the canvas.
 const QColor kChosenRow(153, 193, 241);
 
-QString checkMarkSymbol(int control, std::optional<int> boxStyle)
+// The mark of a button that is on, drawn to the size of its box: a radio button's dot, or the check
+// mark or cross of check boxes and of radio buttons styled as such.
+void paintCheckMark(QPainter &painter, const FormFieldLook &look, const QRectF &box)
 {
-    if (control == 1 && boxStyle == 1)
-        return QStringLiteral("checkmark");
-    if (control == 1 && boxStyle == 2)
-        return QStringLiteral("multiply");
-    if (control == 1)
-        return QStringLiteral("circlebadge.fill");
-    return QStringLiteral("checkmark");
+    const auto at = [&](double x, double y) {
+        return QPointF(box.x() + x * box.width(), box.y() + y * box.height());
+    };
+    const double side = std::min(box.width(), box.height());
+    if (look.controlType == 1 && !look.boxStyle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.textColor);
+        painter.drawEllipse(box.center(), side * 0.25, side * 0.25);
+        return;
+    }
+    QPainterPath mark;
+    if (look.controlType == 1 && look.boxStyle == 2) {
+        mark.moveTo(at(0.27, 0.27));
+        mark.lineTo(at(0.73, 0.73));
+        mark.moveTo(at(0.73, 0.27));
+        mark.lineTo(at(0.27, 0.73));
+    } else {
+        mark.moveTo(at(0.22, 0.52));
+        mark.lineTo(at(0.42, 0.72));
+        mark.lineTo(at(0.78, 0.28));
+    }
+    painter.strokePath(mark, QPen(look.textColor, std::max(1.0, side * 0.12), Qt::SolidLine, Qt::RoundCap,
+                                  Qt::RoundJoin));
 }
 
 void drawLine(QPainter &painter, const FormFieldLook &look, const QString &text, const QRectF &rect,
@@ -88,14 +105,8 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
         painter.drawEllipse(box);
     else
         painter.drawRect(box);
-    if (!look.isOn)
-        return;
-    const QRectF mark = box.adjusted(box.width() * 0.15, box.height() * 0.15, -box.width() * 0.15,
-                                     -box.height() * 0.15);
-    ui::SymbolConfiguration configuration;
-    configuration.pointSize = mark.height();
-    painter.drawImage(mark, ui::SymbolIcons::image(checkMarkSymbol(look.controlType, look.boxStyle), configuration,
-                                                   look.textColor, 4));
+    if (look.isOn)
+        paintCheckMark(painter, look, box);
 }
 
 void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool markChosen)

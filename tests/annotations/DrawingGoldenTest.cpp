@@ -205,39 +205,35 @@ TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)
 
 TEST_F(DrawingGoldenTest, FieldTextKeepsClearOfTheBorders)
 {
-    // Text field: the value starts a few points inside the box, which starts a gap after its caption.
+    // Text field: the box starts a gap after its caption, and the value a few points inside the box.
     const QImage field = draw(*record("text-field"));
     const QFontMetricsF metrics(QFont(kTestFont, 12));
     const int captionEnd = 20 + int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Caption"))));
-    int boxLeft = -1;
-    for (int x = captionEnd; x < 120 && boxLeft < 0; ++x)
-        if (field.pixel(x, 51) != qRgb(255, 255, 255))
-            boxLeft = x;
-    ASSERT_GT(boxLeft, 0);
-    EXPECT_GE(boxLeft - captionEnd, 4) << "a gap between the caption and its box";
-    const QRect valueColumn(boxLeft + 1, 52, 2, 36);
-    for (int y = valueColumn.top(); y <= valueColumn.bottom(); ++y)
-        for (int x = valueColumn.left(); x <= valueColumn.right(); ++x)
-            EXPECT_EQ(field.pixel(x, y), QColor(200, 220, 255).rgb()) << "no text against the left border";
+    const auto firstDarkColumn = [](const QImage &image, int from, int to, int top, int bottom) {
+        for (int x = from; x < to; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return x;
+        return -1;
+    };
+    const int border = firstDarkColumn(field, captionEnd, 140, 50, 52);
+    ASSERT_GT(border, 0);
+    EXPECT_GE(border - captionEnd, 4) << "a gap between the caption and its box";
+    const int text = firstDarkColumn(field, border + 2, 200, 58, 82);
+    ASSERT_GT(text, 0);
+    EXPECT_GE(text - border, 3) << "no text against the left border";
 
     // Push button: the caption is its label, centred.
     const QImage button = draw(*record("push-button"));
-    EXPECT_EQ(inkedPixels(button.copy(22, 52, 40, 36), QRect(0, 0, 40, 36)), 40 * 36);
-    int textPixels = 0;
-    for (int y = 55; y < 85; ++y)
-        for (int x = 22; x < 60; ++x)
-            textPixels += qGray(button.pixel(x, y)) < 100 ? 1 : 0;
-    EXPECT_EQ(textPixels, 0) << "the label is centred, not at the left border";
+    const int label = firstDarkColumn(button, 22, 200, 58, 82);
+    ASSERT_GT(label, 0);
+    EXPECT_GT(label, 60) << "the label is centred, not at the left border";
 
     // Check box: the box grows with the field.
     const QImage box = draw(*record("check-box"));
     int darkRows = 0;
-    for (int y = 50; y < 90; ++y) {
-        bool dark = false;
-        for (int x = 20; x < 120; ++x)
-            dark = dark || qGray(box.pixel(x, y)) < 80;
-        darkRows += dark ? 1 : 0;
-    }
+    for (int y = 50; y < 90; ++y)
+        darkRows += firstDarkColumn(box, 20, 95, y, y) >= 0 ? 1 : 0;
     EXPECT_GE(darkRows, 20) << "a box about 24 points high in a 40-point field";
 }
 

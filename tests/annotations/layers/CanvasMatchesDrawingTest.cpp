@@ -1,6 +1,7 @@
 #include "GoldenFixtures.h"
 #include "GoldenImage.h"
 #include "LayerFixture.h"
+#include "Screenshot.h"
 
 #include "annotations/DrawInContext.h"
 
@@ -78,6 +79,7 @@ TEST_F(CanvasMatchesDrawingTest, EveryGoldenFixtureLooksTheSameOnTheCanvas)
         // The canvas is drawn first: setting up a text box fits the record's height to its text.
         const QImage canvas = onCanvas(record, c.pageOffset);
         const QImage drawing = drawn(*record, c.pageOffset);
+        testsupport::saveImage(canvas, QStringLiteral("annotation-canvas-") + c.name);
         EXPECT_TRUE(goldens::matchesPicture(canvas, drawing, QStringLiteral("canvas-") + c.name, {64, 0.004}))
             << c.name.toStdString();
     }
