@@ -12,7 +12,7 @@ namespace annotations {
 // The one writer of a record's rectangle (boundx1, boundy1, boundw, boundh), for every move and resize.
 // Runs on the queue of the record's context.
 //
-// A shape record (type in shapeAnnotationTypes) whose shape decodes keeps its shape in step: the frame
+// A shape record (a shape kind) whose shape decodes keeps its shape in step: the frame
 // becomes (x, y, width / scalex, height / scaley), and with moveFreeEnds a straight line's ends that
 // are not attached to another object (no connector record name) move by the offset of the rectangle's
 // origin; attached ends are placed by the connector logic. Curves and pen paths keep their points,

@@ -1,18 +1,126 @@
 #include "annotations/AnnotationKinds.h"
 
+#include "annotations/AnnotationKindTable.h"
+#include "annotations/KindDrawing.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <array>
+
 namespace annotations {
 
-const QStringList &markupAnnotationTypes()
+namespace {
+
+using K = AnnotationKind;
+using E = PDFExportForm;
+using H = HitOutline;
+
+// kind, type, markup, shape, drawing class, unscaled on screen, rebuilt on reload, hit outline,
+// PDF export, drawing, places itself, faded by opacity
+constexpr std::array kRows{
+    AnnotationKindRow{K::None, "", false, false, 4, false, false, H::Shape, E::Picture, nullptr, false, false},
+    AnnotationKindRow{K::Unknown, "", false, false, 4, false, false, H::Shape, E::Picture, nullptr, false, false},
+    AnnotationKindRow{K::Ink, "/Ink", false, false, 4, false, true, H::Shape, E::Picture, drawInkKind, false, true},
+    AnnotationKindRow{K::BeautyInk, "/BeautyInk", false, false, 5, false, true, H::InkSamples, E::Picture,
+                      drawBeautyInkKind, true, false},
+    AnnotationKindRow{K::Square, "/Square", false, true, 4, false, true, H::Shape, E::Square, drawShapeKind, false,
+                      true},
+    AnnotationKindRow{K::RoundRect, "/RoundRect", false, true, 4, false, true, H::Shape, E::Picture, drawShapeKind,
+                      false, true},
+    AnnotationKindRow{K::Circle, "/Circle", false, true, 4, false, true, H::Shape, E::Circle, drawShapeKind, false,
+                      true},
+    AnnotationKindRow{K::Line, "/Line", false, true, 4, false, true, H::Shape, E::Line, drawShapeKind, false, true},
+    AnnotationKindRow{K::Triangle, "/Triangle", false, true, 4, false, true, H::Shape, E::Picture, drawShapeKind,
+                      false, true},
+    AnnotationKindRow{K::Bubble, "/Bubble", false, true, 4, false, true, H::Shape, E::Picture, drawShapeKind, false,
+                      true},
+    AnnotationKindRow{K::FreeText, "/FreeText", false, false, 6, true, false, H::Shape, E::FreeText,
+                      drawFreeTextKind, false, false},
+    AnnotationKindRow{K::Stamp, "/Stamp", false, false, 3, false, true, H::Shape, E::Picture, drawImageKind, false,
+                      true},
+    AnnotationKindRow{K::Widget, "/Widget", false, false, 4, false, true, H::Shape, E::Widget, drawWidgetKind,
+                      false, false},
+    AnnotationKindRow{K::CustomStamp, "/CustomStamp", false, false, 4, false, false, H::Shape, E::CustomStamp,
+                      drawCustomStampKind, false, true},
+    AnnotationKindRow{K::Highlight, "/Highlight", true, false, 0, false, false, H::Shape, E::Markup, nullptr, false,
+                      false},
+    AnnotationKindRow{K::Underline, "/Underline", true, false, 0, false, false, H::Shape, E::Markup, nullptr, false,
+                      false},
+    AnnotationKindRow{K::StrikeOut, "/StrikeOut", true, false, 0, false, false, H::Shape, E::Markup, nullptr, false,
+                      false},
+    AnnotationKindRow{K::Link, "/Link", true, false, 0, false, false, H::Shape, E::Markup, nullptr, false, false},
+    AnnotationKindRow{K::Group, "/Group", false, false, 4, false, false, H::Shape, E::Picture, nullptr, false, false},
+    AnnotationKindRow{K::YoutubeVideo, "/YoutubeVideo", false, false, 1, true, false, H::Shape, E::Picture, nullptr,
+                      false, false},
+};
+
+constexpr bool rowsInEnumOrder()
 {
-    static const QStringList list{kinds::Highlight, kinds::Underline, kinds::StrikeOut, kinds::Link};
-    return list;
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (size_t(kRows[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(rowsInEnumOrder(), "one row per kind, in the order of AnnotationKind");
+
+}  // namespace
+
+const AnnotationKindRow &kindRow(AnnotationKind kind)
+{
+    const auto index = size_t(kind);
+    return index < kRows.size() ? kRows[index] : kRows[size_t(K::Unknown)];
 }
 
-const QStringList &shapeAnnotationTypes()
+AnnotationKind annotationKind(const QString &type)
 {
-    static const QStringList list{kinds::Square, kinds::RoundRect, kinds::Circle,
-                                  kinds::Line,   kinds::Triangle,  kinds::Bubble};
-    return list;
+    if (!type.startsWith(QLatin1Char('/')))
+        return K::Unknown;
+    for (const AnnotationKindRow &row : kRows)
+        if (*row.type && type == QLatin1String(row.type))
+            return row.kind;
+    return K::Unknown;
+}
+
+AnnotationKind annotationKind(const std::optional<QString> &type)
+{
+    return type ? annotationKind(*type) : K::None;
+}
+
+AnnotationKind annotationKind(const persistence::Annotation &annotation)
+{
+    return annotationKind(annotation.type());
+}
+
+QString typeString(AnnotationKind kind)
+{
+    return QString::fromLatin1(kindRow(kind).type);
+}
+
+bool isMarkupKind(AnnotationKind kind)
+{
+    return kindRow(kind).markup;
+}
+
+bool isShapeKind(AnnotationKind kind)
+{
+    return kindRow(kind).shape;
+}
+
+WidgetFieldKind widgetFieldKind(const std::optional<QString> &fieldType)
+{
+    if (!fieldType)
+        return WidgetFieldKind::None;
+    if (*fieldType == kinds::WidgetText)
+        return WidgetFieldKind::Text;
+    if (*fieldType == kinds::WidgetButton)
+        return WidgetFieldKind::Button;
+    if (*fieldType == kinds::WidgetChoice)
+        return WidgetFieldKind::Choice;
+    return WidgetFieldKind::Unknown;
+}
+
+WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation)
+{
+    return widgetFieldKind(annotation.widgetFieldType());
 }
 
 std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw)
@@ -28,23 +136,11 @@ std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw)
     return std::nullopt;
 }
 
-int drawingOrderClass(const QString &type, std::optional<persistence::BrushName> brush)
+int drawingOrderClass(AnnotationKind kind, std::optional<persistence::BrushName> brush)
 {
-    if (markupAnnotationTypes().contains(type))
-        return 0;
-    if (type == kinds::YoutubeVideo)
-        return 1;
-    if (type == kinds::BeautyInk && brush == persistence::BrushName::HighlighterMarker)
+    if (kind == K::BeautyInk && brush == persistence::BrushName::HighlighterMarker)
         return 2;
-    if (type == kinds::Stamp)
-        return 3;
-    if (shapeAnnotationTypes().contains(type))
-        return 4;
-    if (type == kinds::BeautyInk)
-        return 5;
-    if (type == kinds::FreeText)
-        return 6;
-    return 4;
+    return kindRow(kind).drawingClass;
 }
 
 }  // namespace annotations

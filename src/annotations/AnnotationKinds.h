@@ -7,9 +7,14 @@
 
 #include <optional>
 
+namespace persistence {
+class Annotation;
+}
+
 namespace annotations {
 
 // The `type` strings of annotation records: PDF subtypes with a leading slash, and the system's own.
+// They are stored and synced: code reads them once into an AnnotationKind and compares kinds.
 namespace kinds {
 inline const QString FreeText = QStringLiteral("/FreeText");
 inline const QString Square = QStringLiteral("/Square");
@@ -35,10 +40,46 @@ inline const QString WidgetButton = QStringLiteral("/Btn");
 inline const QString WidgetChoice = QStringLiteral("/Ch");
 }  // namespace kinds
 
+// What a record is, read from its `type`. None: the record has no type. Unknown: a type this version
+// does not know; the record keeps its stored string and is drawn and exported like no known kind.
+enum class AnnotationKind {
+    None,
+    Unknown,
+    Ink,        // a PDF ink annotation kept as it was: its outline stroked
+    BeautyInk,  // a stroke drawn here (or imported ink): its closed outline filled
+    Square,
+    RoundRect,
+    Circle,
+    Line,
+    Triangle,
+    Bubble,
+    FreeText,
+    Stamp,  // an image
+    Widget,
+    CustomStamp,
+    Highlight,
+    Underline,
+    StrikeOut,
+    Link,
+    Group,
+    YoutubeVideo,
+};
+
+AnnotationKind annotationKind(const std::optional<QString> &type);
+AnnotationKind annotationKind(const QString &type);
+AnnotationKind annotationKind(const persistence::Annotation &annotation);
+// The stored string of a known kind; empty for None and Unknown.
+QString typeString(AnnotationKind kind);
+
 // Highlight, Underline, StrikeOut, Link: the kinds that live with the PDF page.
-const QStringList &markupAnnotationTypes();
-// Square, RoundRect, Circle, Line, Triangle, Bubble.
-const QStringList &shapeAnnotationTypes();
+bool isMarkupKind(AnnotationKind kind);
+// Square, RoundRect, Circle, Line, Triangle, Bubble: records whose contents hold a shape model.
+bool isShapeKind(AnnotationKind kind);
+
+// The field type of a form field (`widgetFieldType`), read once like the record's type.
+enum class WidgetFieldKind { None, Unknown, Text, Button, Choice };
+WidgetFieldKind widgetFieldKind(const std::optional<QString> &fieldType);
+WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation);
 
 // The separator of the choices and values of a form field.
 inline const QString kListSeparator = QStringLiteral("%#&$");
@@ -48,6 +89,6 @@ std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw);
 
 // The drawing class of a record, lowest drawn first: 0 markup, 1 video, 2 highlighter-marker ink,
 // 3 images, 4 shapes and everything unnamed, 5 other ink, 6 text boxes.
-int drawingOrderClass(const QString &type, std::optional<persistence::BrushName> brush);
+int drawingOrderClass(AnnotationKind kind, std::optional<persistence::BrushName> brush);
 
 }  // namespace annotations

@@ -61,8 +61,7 @@ double scaleY(const persistence::Annotation &a)
 
 bool isShape(const persistence::Annotation &a)
 {
-    const auto type = a.type();
-    return type && shapeAnnotationTypes().contains(*type);
+    return isShapeKind(annotationKind(a));
 }
 
 std::optional<MyCustomShape> customShape(const persistence::Annotation &a)
@@ -119,16 +118,16 @@ void setBrushName(persistence::Annotation &a, std::optional<persistence::BrushNa
 
 bool isCaptionedFormField(const persistence::Annotation &a)
 {
-    if (a.type() != kinds::Widget)
+    if (annotationKind(a) != AnnotationKind::Widget)
         return false;
     const auto caption = a.caption();
     if (!caption || caption->isEmpty())
         return false;
-    const auto field = a.widgetFieldType();
-    if (field == kinds::WidgetText)
+    const WidgetFieldKind field = widgetFieldKind(a);
+    if (field == WidgetFieldKind::Text)
         return true;
     const int control = a.widgetControlType().value_or(-1);
-    return field == kinds::WidgetButton && (control == 1 || control == 2);
+    return field == WidgetFieldKind::Button && (control == 1 || control == 2);
 }
 
 QList<QPainterPath> inkPaths(const persistence::Annotation &a)

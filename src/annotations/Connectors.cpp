@@ -31,7 +31,7 @@ std::optional<QPointF> attachedEnd(const persistence::Annotation &target, const 
     if (!place || place->isEmpty())
         return std::nullopt;
     const QPointF uv = persistence::pointsFromListString(*place).value(0);
-    if (target.type() == kinds::Line) {
+    if (annotationKind(target) == AnnotationKind::Line) {
         const auto line = customShape(target);
         if (!line || line->points.size() < 2)
             return std::nullopt;
@@ -184,7 +184,7 @@ void followAttachedTargets(persistence::Annotation &c, const QString &recordName
 
 void updateConnectorEnds(persistence::Annotation &c, int e, ConnectorSnapping &selection)
 {
-    if (c.type() != kinds::Line || (e != 0 && e != 1))
+    if (annotationKind(c) != AnnotationKind::Line || (e != 0 && e != 1))
         return;
     auto shape = customShape(c);
     if (!shape || shape->points.size() < 2)
@@ -203,7 +203,7 @@ void updateConnectorEnds(persistence::Annotation &c, int e, ConnectorSnapping &s
                                                          target->rotateAngle().value_or(0.0f), 0);
     QString place = persistence::pointListString({quadFractionOfPoint(corners, *H)});
     QPointF R = *H;
-    if (target->type() == kinds::Line) {
+    if (annotationKind(*target) == AnnotationKind::Line) {
         if (const auto line = customShape(*target); line && line->points.size() >= 2) {
             const QPointF A = line->points[0], B = line->points[1];
             const double span = length(B - A);

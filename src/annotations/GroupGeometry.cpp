@@ -31,7 +31,7 @@ void fitBoundsToAnnotations(persistence::AnnotationGroup &g)
     std::optional<QRectF> united;
     for (const auto &member : g.annotations()) {
         const QRectF r = boundRect(*member);
-        const float margin = shapeAnnotationTypes().contains(member->type().value_or(QString()))
+        const float margin = isShapeKind(annotationKind(*member))
                                  ? member->linewidth().value_or(0.0f) * 0.5f * 1.7f
                                  : 0.0f;
         const auto corners = persistence::rotatedRectCorners(r.x(), r.y(), r.width(), r.height(),

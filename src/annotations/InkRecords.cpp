@@ -1,6 +1,6 @@
 #include "annotations/InkRecords.h"
 
-#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationKindTable.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/Connectors.h"
 #include "annotations/DrawInContext.h"
@@ -53,7 +53,7 @@ QList<QPointF> boundPoints(persistence::Annotation &a, int step)
     const double sx = scaleX(a), sy = scaleY(a);
     const double angle = a.rotateAngle().value_or(0.0f);
     QList<QPointF> points;
-    if (a.type() != kinds::BeautyInk) {
+    if (kindRow(annotationKind(a)).hitOutline == HitOutline::Shape) {
         MyCustomShape shape = customShape(a).value_or(MyCustomShape::initWithShapeType(ShapeType::kRectangle, R));
         shape.rotationAngle = angle;
         shape.frame = QRectF(R.x(), R.y(), R.width() / sx, R.height() / sy);

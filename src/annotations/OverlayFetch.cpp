@@ -42,11 +42,20 @@ QString moveableType(const Moveable &moveable)
     return {};
 }
 
+AnnotationKind moveableKind(const Moveable &moveable)
+{
+    if (auto group = std::dynamic_pointer_cast<AnnotationGroup>(moveable))
+        return annotationKind(group->type);
+    if (auto annotation = std::dynamic_pointer_cast<Annotation>(moveable))
+        return annotationKind(annotation->type());
+    return AnnotationKind::None;
+}
+
 void sortByDrawingOrder(QList<std::shared_ptr<Annotation>> &annotations)
 {
     std::stable_sort(annotations.begin(), annotations.end(), [](const auto &a, const auto &b) {
-        const int ca = drawingOrderClass(a->type().value_or(QString()), brushName(*a));
-        const int cb = drawingOrderClass(b->type().value_or(QString()), brushName(*b));
+        const int ca = drawingOrderClass(annotationKind(*a), brushName(*a));
+        const int cb = drawingOrderClass(annotationKind(*b), brushName(*b));
         if (ca != cb)
             return ca < cb;
         return a->order() < b->order();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/AnnotationKinds.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -25,6 +26,8 @@ enum class MoveableScope {
 // An annotation or a group, handled alike by the overlay.
 using Moveable = std::shared_ptr<persistence::CoreObject>;
 QString moveableType(const Moveable &moveable);
+// The kind of an annotation or a group, read from its type.
+AnnotationKind moveableKind(const Moveable &moveable);
 
 // The overlay's side of a fetch: its context, the open note and its fetched-results lists. Without an
 // open note (`noteRecordName` empty) every scope yields nothing.

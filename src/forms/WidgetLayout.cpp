@@ -27,12 +27,20 @@ ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optiona
     const QFontMetricsF metrics(font);
     const double m = 0.2 * font.pointSizeF();
     const double w = size.width(), h = size.height();
-    ButtonWidgetLayout layout;
-    layout.side = caption.isEmpty() ? std::min(w, h) : metrics.height() * checkBoxSizeRatio;
-    const double s = layout.side;
     const double tw = metrics.horizontalAdvance(caption);
     const double th = metrics.height();
     const double d = -metrics.descent();
+    ButtonWidgetLayout layout;
+    if (caption.isEmpty()) {
+        layout.side = std::min(w, h);
+    } else {
+        // The room the caption leaves the box, across and along the caption's side.
+        const bool stacked = locationOfText == 0 || locationOfText == 1;
+        const double room = stacked ? std::min(w, h - th - m) : std::min(w - tw - m, h);
+        const double line = th * checkBoxSizeRatio;
+        layout.side = std::max(0.0, std::min(room, std::max(line, room * checkBoxRoomRatio)));
+    }
+    const double s = layout.side;
     if (caption.isEmpty()) {
         layout.box = QRectF((w - s) / 2, (h - s) / 2, s, s);
         layout.caption = QRectF(0, -d / 2, 0, 0);
@@ -76,7 +84,7 @@ CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName
         return {QRectF(), QRectF(QPointF(0, 0), size)};
     const QFont font = fieldFont(fontName, fontSize);
     const QFontMetricsF metrics(font);
-    const double margin = 0.2 * font.pointSizeF();
+    const double margin = captionGapRatio * font.pointSizeF();
     const double cw = metrics.horizontalAdvance(*caption);
     const double ch = metrics.height();
     return {QRectF(0, size.height() / 2 - ch / 2, cw, ch),

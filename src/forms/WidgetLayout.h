@@ -8,8 +8,13 @@
 
 namespace forms {
 
-// The side of a check box or radio symbol is the font's line height times this ratio.
+// The side of a check box or radio symbol is at least the font's line height times this ratio.
 inline constexpr double checkBoxSizeRatio = 1.0;
+// Beside a caption, the box takes this share of the room the field leaves it, so that it grows with the
+// field.
+inline constexpr double checkBoxRoomRatio = 0.6;
+// The gap between a caption and its field, as a share of the font's point size.
+inline constexpr double captionGapRatio = 0.5;
 
 struct ButtonWidgetLayout {
     QRectF box;      // relative to the field's own rectangle
@@ -22,7 +27,9 @@ struct ButtonWidgetLayout {
 QFont fieldFont(const std::optional<QString> &fontName, std::optional<double> fontSize);
 
 // Box and caption of a check box or radio button of size (width, height): the caption above (0), below
-// (1), right of (2) or left of (3) the box; zero rectangles for any other placement.
+// (1), right of (2) or left of (3) the box; zero rectangles for any other placement. Without a caption
+// the box is the largest square that fits; with one, the box takes checkBoxRoomRatio of the room beside
+// (or above or below) the caption, never less than a line height unless the field is smaller.
 ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optional<QString> &fontName,
                                       std::optional<double> fontSize, int locationOfText, const QSizeF &size);
 
@@ -31,7 +38,7 @@ struct CaptionedFieldLayout {
     QRectF value;
 };
 
-// The caption on the left, the value beside it after a margin of 0.2 × the point size.
+// The caption on the left, the value beside it after a gap of captionGapRatio × the point size.
 CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName, std::optional<double> fontSize,
                                           const std::optional<QString> &caption, const QSizeF &size);
 

@@ -12,14 +12,14 @@ using persistence::Annotation;
 int drawingClass(const annotations::Moveable &object)
 {
     const auto annotation = std::dynamic_pointer_cast<Annotation>(object);
-    return annotations::drawingOrderClass(annotations::moveableType(object),
+    return annotations::drawingOrderClass(annotations::moveableKind(object),
                                           annotation ? annotations::brushName(*annotation) : std::nullopt);
 }
 
 bool isRadioButton(const std::shared_ptr<Annotation> &a)
 {
-    return a && a->type() == annotations::kinds::Widget && a->widgetFieldType() == annotations::kinds::WidgetButton &&
-           a->widgetControlType() == 1;
+    return a && annotations::annotationKind(*a) == annotations::AnnotationKind::Widget &&
+           annotations::widgetFieldKind(*a) == annotations::WidgetFieldKind::Button && a->widgetControlType() == 1;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ QRectF livePartOfCaptionedField(const Annotation &record, const QRectF &rect)
 {
     const std::optional<double> fontSize = record.fontSize() ? std::optional<double>(*record.fontSize()) : std::nullopt;
     QRectF frame;
-    if (record.widgetFieldType() == annotations::kinds::WidgetButton)
+    if (annotations::widgetFieldKind(record) == annotations::WidgetFieldKind::Button)
         frame = forms::buttonWidgetLayout(record.caption().value_or(QString()), record.fontName(), fontSize,
                                           record.locationOfText().value_or(0), rect.size())
                     .box;
@@ -86,7 +86,7 @@ QRectF livePartOfCaptionedField(const Annotation &record, const QRectF &rect)
 
 std::optional<pdf::Annotation> extraLink(const Annotation &record, const pdf::Annotation &exported)
 {
-    if (record.type() == annotations::kinds::Link || !record.linkURL())
+    if (annotations::annotationKind(record) == annotations::AnnotationKind::Link || !record.linkURL())
         return std::nullopt;
     const QUrl url(*record.linkURL(), QUrl::StrictMode);
     if (record.linkURL()->isEmpty() || !url.isValid())
@@ -167,7 +167,7 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         item.rect = annotations::boundRect(*record);
         item.captioned = annotations::isCaptionedFormField(*record);
         item.flatten = record->shouldFlatten().value_or(false);
-        item.markup = annotations::markupAnnotationTypes().contains(record->type().value_or(QString()));
+        item.markup = annotations::isMarkupKind(annotations::annotationKind(*record));
         items.push_back(std::move(item));
     }
 

@@ -29,8 +29,7 @@ using AnnotationList = QList<std::shared_ptr<persistence::Annotation>>;
 
 bool isMarkup(const persistence::Annotation &annotation)
 {
-    const std::optional<QString> type = annotation.type();
-    return type && annotations::markupAnnotationTypes().contains(*type);
+    return annotations::isMarkupKind(annotations::annotationKind(annotation));
 }
 
 bool isDrawable(const persistence::Annotation &annotation)
@@ -81,7 +80,7 @@ AnnotationList shownInDrawingOrder(const AnnotationList &fetched)
         if (auto group = annotation->parent())
             groups.insert(std::move(group));
         if (annotationIsShownInThumbnail(*annotation))
-            keyed.emplace_back(annotations::drawingOrderClass(annotation->type().value_or(QString()),
+            keyed.emplace_back(annotations::drawingOrderClass(annotations::annotationKind(*annotation),
                                                               annotations::brushName(*annotation)),
                                annotation);
     }

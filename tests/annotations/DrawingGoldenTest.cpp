@@ -1,25 +1,26 @@
 #include "AnnotationFixture.h"
 
+#include "GoldenFixtures.h"
 #include "GoldenImage.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
-#include "ink/StoredInk.h"
-#include "ink/StrokeOutline.h"
 #include "persistence/ColorStrings.h"
-#include "platform/text/TextAttributes.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 using namespace annotations;
 
 namespace {
 
+using goldens::kTestFont;
+
 QImage page()
 {
-    QImage image(240, 160, QImage::Format_ARGB32_Premultiplied);
+    QImage image(goldens::kPictureSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
 }
@@ -33,16 +34,6 @@ int inkedPixels(const QImage &image, const QRect &area)
             count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
     return count;
 }
-
-// Text is drawn in the one font every machine that runs the tests has, whatever font the records ask
-// for, so that the pictures agree with their references.
-const QString kTestFont = QStringLiteral("DejaVu Sans");
-
-const char *const kShapeNames[] = {
-    "line",  "line-arrow",   "curve",   "rectangle", "round-rect", "circle",  "triangle", "right-triangle",
-    "arrow", "double-arrow", "diamond", "bubble",    "callout",    "polygon", "star",     "pen"};
-const char *const kLineEndNames[] = {"flat",        "arrow",  "dot",    "diamond", "open-arrow",
-                                     "swept-arrow", "square", "flared", "block"};
 
 }  // namespace
 
@@ -78,63 +69,55 @@ public:
         return image;
     }
 
-    std::shared_ptr<persistence::Annotation> stroke(const QString &brush, const QColor &color, double width)
+    // The record of the golden case of that name.
+    std::shared_ptr<persistence::Annotation> record(const QString &name)
     {
-        auto a = annotation(kinds::BeautyInk, {20, 20, 200, 120});
-        QList<ink::LinePoint> samples;
-        for (int i = 0; i <= 40; ++i) {
-            ink::LinePoint p;
-            p.x = p.avx = i * 5;
-            p.y = p.avy = 60 + 40 * std::sin(i / 6.0);
-            p.size = p.avsize = width;
-            samples.append(p);
-        }
-        a->setDrawpoints(ink::drawPointsFromSamples(samples));
-        a->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-        a->setColor(persistence::stringFromColor(color));
-        a->setDrawbrushname(brush);
-        return a;
-    }
-
-    std::shared_ptr<persistence::Annotation> widget(const QString &field, int control, const QString &value)
-    {
-        auto a = annotation(kinds::Widget, {20, 50, 200, 40});
-        a->setWidgetFieldType(field);
-        a->setWidgetControlType(control);
-        a->setWidgetStringValue(value);
-        a->setLinewidth(1.0f);
-        a->setOverlaycolor(persistence::stringFromColor(QColor(200, 220, 255)));
-        a->setFontName(kTestFont);
-        return a;
+        for (const goldens::GoldenCase &c : goldens::goldenCases())
+            if (c.name == name) {
+                auto a = annotation(c.type, c.bounds);
+                c.fill(*a);
+                return a;
+            }
+        ADD_FAILURE() << "no golden case " << name.toStdString();
+        return annotation(kinds::Square, {});
     }
 };
 
-TEST_F(DrawingGoldenTest, InkAndHighlighter)
+TEST_F(DrawingGoldenTest, EveryFixtureMatchesItsPicture)
 {
-    const QImage ink = draw(*stroke("Pen", Qt::darkBlue, 4), {}, "ink");
-    EXPECT_GT(inkedPixels(ink, QRect(20, 20, 200, 120)), 400);
-    auto marker = stroke("HighlighterMarker", QColor(255, 255, 100), 20);
-    marker->setOpacity(0.5f);
-    const QImage highlighter = draw(*marker, {}, "highlighter");
-    EXPECT_GT(inkedPixels(highlighter, QRect(20, 20, 200, 120)), 2000);
+    for (const goldens::GoldenCase &c : goldens::goldenCases()) {
+        auto a = annotation(c.type, c.bounds);
+        c.fill(*a);
+        const QImage image = draw(*a, DrawOptions{false, false, c.pageOffset, {}}, c.name);
+        EXPECT_GT(inkedPixels(image, image.rect()), 100) << c.name.toStdString();
+    }
+}
 
-    // A stroke imported from a PDF: its outline stroked with round ends.
-    auto imported = stroke("Pen", Qt::darkRed, 6);
-    imported->setType(kinds::Ink);
-    imported->setContents(QByteArray("imported"));
-    imported->setLinewidth(1.5f);
-    EXPECT_GT(inkedPixels(draw(*imported, {}, "pdf-ink"), QRect(20, 20, 200, 120)), 400);
+TEST_F(DrawingGoldenTest, InkIsFilledAndKeptPDFInkStroked)
+{
+    EXPECT_GT(inkedPixels(draw(*record("ink")), QRect(20, 20, 200, 120)), 400);
+    EXPECT_GT(inkedPixels(draw(*record("highlighter")), QRect(20, 20, 200, 120)), 2000);
+
+    // Imported ink is a filled outline: the middle of the stroke is inked, not only its edges.
+    const QImage imported = draw(*record("pdf-ink"));
+    const auto samples = goldens::wavySamples(6);
+    int inside = 0;
+    for (const ink::LinePoint &p : samples)
+        inside += imported.pixel(int(20 + p.x), int(20 + p.y)) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GE(inside, int(samples.size()) - 2) << "the stroke's centre line is covered";
+
+    // A PDF ink record kept as it was: its stored outline stroked with round ends.
+    auto kept = record("pdf-ink");
+    kept->setType(kinds::Ink);
+    kept->setContents(QByteArray("imported"));
+    kept->setLinewidth(1.5f);
+    EXPECT_GT(inkedPixels(draw(*kept), QRect(20, 20, 200, 120)), 400);
 }
 
 TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
 {
-    auto stroke = this->stroke("Pen", Qt::darkGreen, 5);
-    stroke->setBoundy1(830.0f);
-    stroke->setRotateAngle(20.0f);
-    stroke->setScalex(0.8f);
-    stroke->setScaley(0.6f);
-    stroke->setOpacity(0.7f);
-    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}}, "ink-turned");
+    auto stroke = record("ink-turned");
+    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}});
 
     // The stroke's outline filled in a painter turned about the record's origin, then moved and scaled.
     QImage expected = page();
@@ -151,122 +134,110 @@ TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
         color.setAlphaF(0.7f);
         painter.fillPath(*ink::bezierPathFromDrawPaths(*stroke->drawpaths()), color);
     }
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 8;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(goldens::matchesPicture(drawn, expected, QStringLiteral("ink-turned-placed"), {8, 0}));
     EXPECT_GT(inkedPixels(drawn, drawn.rect()), 300);
 }
 
-TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
+TEST_F(DrawingGoldenTest, LineEndsAreFilledWhole)
 {
-    for (int raw = 0; raw <= 15; ++raw) {
-        auto a = annotation(kinds::Square, {40, 30, 160, 100});
-        auto shape = MyCustomShape::initWithShapeType(ShapeType(raw), {40, 30, 160, 100});
-        if (shape.shapeType == ShapeType::kLine)
-            shape.points = {QPointF(50, 120), QPointF(190, 40)};
-        if (shape.shapeType == ShapeType::kPen)
-            shape.points = {QPointF(0, 0), QPointF(0.3, 1), QPointF(0.6, 0.2), QPointF(1, 0.9)},
-            shape.controlVals = {true, false, false, true};
-        setCustomShape(*a, shape);
-        a->setColor(persistence::stringFromColor(Qt::black));
-        a->setOverlaycolor(persistence::stringFromColor(QColor(0, 121, 253)));
-        a->setLinewidth(2.0f);
-        const QImage image = draw(*a, {}, QStringLiteral("shape-") + kShapeNames[raw]);
-        EXPECT_GT(inkedPixels(image, image.rect()), 100) << "kind " << raw;
-    }
-    for (int end = 0; end <= 8; ++end) {
-        auto a = annotation(kinds::Line, {30, 40, 180, 80});
-        auto shape = MyCustomShape::initWithShapeType(ShapeType::kLine, {30, 40, 180, 80});
-        shape.points = {QPointF(40, 80), QPointF(200, 80)};
-        shape.startType = end;
-        shape.endType = end;
-        shape.strokeSize = 4;
-        setCustomShape(*a, shape);
-        const QImage image = draw(*a, {}, QStringLiteral("line-end-") + kLineEndNames[end]);
-        EXPECT_GT(inkedPixels(image, image.rect()), 300) << "end " << end;
-    }
-    auto dashed = annotation(kinds::Line, {30, 40, 180, 80});
-    auto shape = MyCustomShape::initWithShapeType(ShapeType::kLine, {30, 40, 180, 80});
-    shape.points = {QPointF(40, 110), QPointF(200, 50)};
-    shape.startType = 2;
-    shape.endType = 1;
-    shape.lineType = 1;
-    shape.strokeSize = 4;
-    setCustomShape(*dashed, shape);
-    dashed->setOverlaycolor(persistence::stringFromColor(Qt::darkMagenta));
-    EXPECT_GT(inkedPixels(draw(*dashed, {}, "line-dashed"), QRect(0, 0, 240, 160)), 300);
+    // A solid line with a dot at each end (stroke width 4, so dots 16 across, their centres 8 inside
+    // the ends).
+    const QImage dots = draw(*record("line-end-dot"));
+    for (const QPoint &p : {QPoint(48, 80), QPoint(48, 74), QPoint(192, 86)})
+        EXPECT_EQ(dots.pixel(p), qRgb(0, 0, 0)) << p.x() << ", " << p.y();
+    // A dashed line starting with a dot: the second dash runs through the dot (2.5 widths along), where
+    // the even-odd rule punched a hole.
+    const QImage dashed = draw(*record("line-dashed"));
+    const QPointF start(40, 110), direction = QPointF(160, -60) / std::hypot(160.0, 60.0);
+    const QPointF inDot = start + 2.5 * 4 * direction;
+    EXPECT_EQ(dashed.pixel(inDot.toPoint()), qRgb(0, 0, 0)) << "the dot stays whole where a dash crosses it";
+}
+
+TEST_F(DrawingGoldenTest, LinesAreSolidInTheirColour)
+{
+    auto line = record("shape-line");
+    line->setType(kinds::Line);
+    line->setColor(persistence::stringFromColor(Qt::darkRed));
+    line->setOverlaycolor(persistence::stringFromColor(Qt::yellow));
+    auto shape = *customShape(*line);
+    shape.strokeSize = 8;
+    setCustomShape(*line, shape);
+    const QImage drawn = draw(*line);
+    EXPECT_EQ(drawn.pixel(120, 80), QColor(Qt::darkRed).rgb()) << "the bar is filled in the line colour";
 }
 
 TEST_F(DrawingGoldenTest, ImageStampAndTextBox)
 {
-    auto image = annotation(kinds::Stamp, {40, 30, 160, 100});
-    // Quarters of four colours, so that a turned or mirrored picture shows.
-    QImage picture(320, 200, QImage::Format_RGB32);
-    {
-        QPainter quarters(&picture);
-        quarters.fillRect(0, 0, 160, 100, Qt::darkGreen);
-        quarters.fillRect(160, 0, 160, 100, Qt::darkRed);
-        quarters.fillRect(0, 100, 160, 100, Qt::darkBlue);
-        quarters.fillRect(160, 100, 160, 100, Qt::darkYellow);
-    }
-    setImage(*image, picture);
-    EXPECT_GT(inkedPixels(draw(*image, {}, "image"), QRect(40, 30, 160, 100)), 15000);
+    EXPECT_GT(inkedPixels(draw(*record("image")), QRect(40, 30, 160, 100)), 15000);
+    EXPECT_GT(inkedPixels(draw(*record("stamp")), QRect(30, 50, 180, 60)), 500);
 
-    auto stamp = annotation(kinds::CustomStamp, {30, 50, 180, 60});
-    stamp->setCaption(QStringLiteral("Approved"));
-    stamp->setBoxStyle(1);
-    stamp->setFontSize(18.0f);
-    EXPECT_GT(inkedPixels(draw(*stamp, {}, "stamp"), QRect(30, 50, 180, 60)), 500);
-
-    auto box = annotation(kinds::FreeText, {20, 20, 200, 100});
-    text::TextAttributes attributes;
-    box->setContents(archivedAttributedText(text::AttributedString(QStringLiteral("A text box"), attributes)));
-    box->setOverlaycolor(persistence::stringFromColor(QColor(255, 240, 200)));
-    const QImage drawn = draw(*box, {}, "text-box");
-    EXPECT_EQ(drawn.pixel(25, 25), qRgb(255, 255, 255)) << "the padding stays unfilled";
-    EXPECT_NE(drawn.pixel(35, 100), qRgb(255, 255, 255)) << "the text area is filled";
+    const QImage drawn = draw(*record("text-box"));
+    EXPECT_EQ(drawn.pixel(25, 25), QColor(255, 240, 200).rgb()) << "the background fills the whole box";
+    // The text starts inside the padding, not at the corner of the box: the padding above and left of
+    // it holds nothing but the background.
+    for (const QRect &padding : {QRect(20, 20, 200, 10), QRect(20, 20, 10, 100)})
+        for (int y = padding.top(); y <= padding.bottom(); ++y)
+            for (int x = padding.left(); x <= padding.right(); ++x)
+                ASSERT_EQ(drawn.pixel(x, y), QColor(255, 240, 200).rgb()) << x << ", " << y;
 }
 
 TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)
 {
-    struct Row {
-        const char *name;
-        QString field;
-        int control;
-    } rows[] = {{"text-field", kinds::WidgetText, -1}, {"push-button", kinds::WidgetButton, 0},
-                {"radio", kinds::WidgetButton, 1},     {"check-box", kinds::WidgetButton, 2},
-                {"combo-box", kinds::WidgetChoice, -1}};
-    for (const Row &row : rows) {
-        auto a = widget(row.field, row.control, QStringLiteral("Value"));
-        a->setCaption(QStringLiteral("Caption"));
-        a->setButtonWidgetState(1);
-        a->setLocationOfText(2);
-        EXPECT_GT(inkedPixels(draw(*a, {}, QString::fromLatin1(row.name)), QRect(20, 50, 200, 40)), 100) << row.name;
-    }
-    auto list = widget(kinds::WidgetChoice, -1, QString());
-    list->setIsListChoice(true);
-    list->setChoices(QStringLiteral("One%#&$Two%#&$Three"));
-    list->setBoundh(70.0f);
-    draw(*list, {}, "list-box");
+    for (const char *name : {"text-field", "push-button", "radio", "check-box", "combo-box", "list-box"})
+        EXPECT_GT(inkedPixels(draw(*record(QString::fromLatin1(name))), QRect(20, 50, 200, 40)), 100) << name;
 
-    auto password = widget(kinds::WidgetText, -1, QStringLiteral("secret"));
-    password->setIsPasswordField(true);
-    auto dots = widget(kinds::WidgetText, -1, QString(6, QChar(0x2022)));
-    const QImage masked = draw(*password, {}, "password");
+    auto password = record("password");
+    auto dots = record("password");
+    dots->setIsPasswordField(false);
+    dots->setWidgetStringValue(QString(6, QChar(0x2022)));
+    const QImage masked = draw(*password);
     EXPECT_EQ(masked, draw(*dots)) << "the value is drawn as dots";
-    EXPECT_NE(masked, draw(*widget(kinds::WidgetText, -1, QStringLiteral("secret"))));
+    password->setIsPasswordField(false);
+    EXPECT_NE(masked, draw(*password));
 
-    auto live = widget(kinds::WidgetText, -1, QStringLiteral("secret"));
+    auto live = record("password");
+    live->setCaption(std::nullopt);
     EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, 0, {}}), QRect(0, 0, 240, 160)), 0)
         << "live fields leave box and value to their views";
+    EXPECT_EQ(inkedPixels(draw(*record("push-button"), DrawOptions{false, true, 0, {}}), QRect(0, 0, 240, 160)), 0)
+        << "a live push button is left to its widget";
 }
 
-TEST_F(DrawingGoldenTest, FlashCardFrontAndBack)
+TEST_F(DrawingGoldenTest, FieldTextKeepsClearOfTheBorders)
+{
+    // Text field: the box starts a gap after its caption, and the value a few points inside the box.
+    const QImage field = draw(*record("text-field"));
+    const QFontMetricsF metrics(QFont(kTestFont, 12));
+    const int captionEnd = 20 + int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Caption"))));
+    const auto firstDarkColumn = [](const QImage &image, int from, int to, int top, int bottom) {
+        for (int x = from; x < to; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 160)
+                    return x;
+        return -1;
+    };
+    const int border = firstDarkColumn(field, captionEnd, 140, 50, 52);
+    ASSERT_GT(border, 0);
+    EXPECT_GE(border - captionEnd, 4) << "a gap between the caption and its box";
+    const int text = firstDarkColumn(field, border + 2, 200, 58, 82);
+    ASSERT_GT(text, 0);
+    EXPECT_GE(text - border, 3) << "no text against the left border";
+
+    // Push button: the caption is its label, centred.
+    const QImage button = draw(*record("push-button"));
+    const int label = firstDarkColumn(button, 22, 200, 58, 82);
+    ASSERT_GT(label, 0);
+    EXPECT_GT(label, 60) << "the label is centred, not at the left border";
+
+    // Check box: the box grows with the field.
+    const QImage box = draw(*record("check-box"));
+    int darkRows = 0;
+    for (int y = 50; y < 90; ++y)
+        darkRows += firstDarkColumn(box, 20, 95, y, y) >= 0 ? 1 : 0;
+    EXPECT_GE(darkRows, 20) << "a box about 24 points high in a 40-point field";
+}
+
+TEST_F(DrawingGoldenTest, FlashCardTextsAreReadFromTheGroup)
 {
     auto card = make<persistence::AnnotationGroup>();
     card->setIsFlashCard(true);
@@ -276,13 +247,13 @@ TEST_F(DrawingGoldenTest, FlashCardFrontAndBack)
     EXPECT_EQ(frontText(*card).string(), QStringLiteral("Front side"));
     EXPECT_EQ(backText(*card).string(), QStringLiteral("Back side"));
     // A member drawn on each side's page picture.
-    auto front = annotation(kinds::FreeText, {20, 20, 200, 100}, 0, card);
+    auto front = record("flash-card-front");
+    front->setParent(card);
     front->setContents(card->frontTextData());
-    front->setOverlaycolor(persistence::stringFromColor(QColor(255, 250, 180)));
-    auto back = annotation(kinds::FreeText, {20, 20, 200, 100}, 0, card);
+    auto back = record("flash-card-back");
+    back->setParent(card);
     back->setContents(card->backTextData());
-    back->setOverlaycolor(persistence::stringFromColor(QColor(200, 240, 255)));
-    EXPECT_NE(draw(*front, {}, "flash-card-front"), draw(*back, {}, "flash-card-back"));
+    EXPECT_NE(draw(*front), draw(*back));
 }
 
 TEST_F(DrawingGoldenTest, PageOffsetAndRotation)

@@ -33,10 +33,18 @@ bool updating()
             return ::testing::AssertionFailure() << "could not write " << path.toStdString();
         return ::testing::AssertionSuccess();
     }
-    const QImage reference = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = QImage(path);
     if (reference.isNull())
         return ::testing::AssertionFailure()
                << "no reference " << path.toStdString() << " (INKWARDEN_UPDATE_GOLDENS=1 writes it)";
+    return matchesPicture(actual, reference, name, tolerance);
+}
+
+::testing::AssertionResult matchesPicture(const QImage &image, const QImage &expected, const QString &name,
+                                          Tolerance tolerance)
+{
+    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = expected.convertToFormat(QImage::Format_ARGB32);
     if (reference.size() != actual.size())
         return ::testing::AssertionFailure()
                << name.toStdString() << ": " << actual.width() << " x " << actual.height()

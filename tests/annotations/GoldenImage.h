@@ -21,4 +21,9 @@ struct Tolerance {
 // INKWARDEN_UPDATE_GOLDENS=1 in the environment the reference is (re)written from `image` instead.
 ::testing::AssertionResult matchesGolden(const QImage &image, const QString &name, Tolerance tolerance = {});
 
+// Compares two drawings of the same thing the same way; on a mismatch annotation-NAME-diff.png shows
+// where they differ.
+::testing::AssertionResult matchesPicture(const QImage &image, const QImage &expected, const QString &name,
+                                          Tolerance tolerance = {});
+
 }  // namespace goldens

@@ -1,9 +1,14 @@
 #include "AnnotationFixture.h"
 
+#include "annotations/AnnotationKindTable.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/OverlayFetch.h"
 #include "persistence/entities/EntityData.h"
+
+#include <QPainter>
+#include <QSet>
 
 #include <thread>
 
@@ -136,7 +141,55 @@ TEST(DrawingOrderTest, ClassesOfEveryKind)
         {kinds::FreeText, {}, 6},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(drawingOrderClass(row.type, row.brush), row.expected) << row.type.toStdString();
+        EXPECT_EQ(drawingOrderClass(annotationKind(row.type), row.brush), row.expected) << row.type.toStdString();
+}
+
+TEST(AnnotationKindTest, EveryStoredTypeIsReadIntoItsKindAndBack)
+{
+    const QStringList stored{kinds::FreeText,  kinds::Square,    kinds::Circle,    kinds::Line,
+                             kinds::Highlight, kinds::Underline, kinds::StrikeOut, kinds::Link,
+                             kinds::Stamp,     kinds::Widget,    kinds::Ink,       kinds::BeautyInk,
+                             kinds::Bubble,    kinds::RoundRect, kinds::Triangle,  kinds::Group,
+                             kinds::YoutubeVideo, kinds::CustomStamp};
+    QSet<AnnotationKind> seen;
+    for (const QString &type : stored) {
+        const AnnotationKind kind = annotationKind(type);
+        EXPECT_NE(kind, AnnotationKind::Unknown) << type.toStdString();
+        EXPECT_EQ(typeString(kind), type) << "the stored string is kept exactly";
+        EXPECT_EQ(kindRow(kind).kind, kind);
+        seen.insert(kind);
+    }
+    EXPECT_EQ(seen.size(), stored.size()) << "one kind per stored string";
+
+    EXPECT_EQ(annotationKind(std::optional<QString>()), AnnotationKind::None);
+    EXPECT_EQ(annotationKind(QStringLiteral("/Sound")), AnnotationKind::Unknown);
+    EXPECT_EQ(annotationKind(QStringLiteral("/square")), AnnotationKind::Unknown) << "types are compared exactly";
+    EXPECT_EQ(annotationKind(QStringLiteral("Square")), AnnotationKind::Unknown);
+    EXPECT_EQ(annotationKind(QString()), AnnotationKind::Unknown) << "an empty type is still a type";
+    EXPECT_TRUE(typeString(AnnotationKind::Unknown).isEmpty());
+
+    EXPECT_TRUE(isMarkupKind(AnnotationKind::Link));
+    EXPECT_FALSE(isMarkupKind(AnnotationKind::Stamp));
+    EXPECT_TRUE(isShapeKind(AnnotationKind::Line));
+    EXPECT_FALSE(isShapeKind(AnnotationKind::BeautyInk));
+    EXPECT_EQ(widgetFieldKind(kinds::WidgetChoice), WidgetFieldKind::Choice);
+    EXPECT_EQ(widgetFieldKind(QStringLiteral("/Sig")), WidgetFieldKind::Unknown);
+    EXPECT_EQ(widgetFieldKind(std::nullopt), WidgetFieldKind::None);
+}
+
+TEST_F(AnnotationFixture, AnUnknownTypeIsKeptAndDrawsNothing)
+{
+    auto a = annotation(QStringLiteral("/Sound"), {10, 10, 40, 40});
+    EXPECT_EQ(annotationKind(*a), AnnotationKind::Unknown);
+    EXPECT_EQ(a->type(), QStringLiteral("/Sound")) << "reading the kind changes nothing stored";
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawInContext(*a, painter, {});
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255));
 }
 
 class OverlayFetchTest : public AnnotationFixture {

@@ -1,5 +1,6 @@
 #include "annotations/layers/FormChoiceItem.h"
 
+#include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 #include "annotations/layers/OverlayPresenter.h"
 
@@ -73,34 +74,8 @@ void FormChoiceItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void FormChoiceItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const QRectF R(QPointF(0, 0), size());
-    const double t = rowHeight(), s = m_look.fontSize;
     painter->setRenderHint(QPainter::Antialiasing);
-    paintFieldBox(*painter, R);
-    painter->setFont(m_look.font);
-    if (m_list) {
-        painter->save();
-        painter->setClipRect(R);
-        for (int i = 0; i < m_look.choices.size() && 1 + i * t < R.height(); ++i) {
-            const QRectF row(2, 1 + i * t, R.width() - 4, t);
-            if (m_look.choices[i] == m_look.value)
-                painter->fillRect(row.adjusted(-2, 0, 2, 0), QColor(153, 193, 241));
-            painter->setPen(m_look.textColor);
-            painter->drawText(row, int(m_look.alignment | Qt::AlignVCenter), m_look.choices[i]);
-        }
-        painter->restore();
-        return;
-    }
-    const double k = 0.8 * s;
-    painter->setPen(m_look.textColor);
-    painter->drawText(QRectF(2, R.center().y() - t / 2, R.width() - k - 4, t),
-                      int(m_look.alignment | Qt::AlignVCenter), m_look.value);
-    QPainterPath triangle;
-    triangle.moveTo(R.right() - 0.75 * k, R.center().y() - k / 4);
-    triangle.lineTo(R.right() - k / 4, R.center().y() - k / 4);
-    triangle.lineTo(R.right() - k / 2, R.center().y() + k / 4);
-    triangle.closeSubpath();
-    painter->fillPath(triangle, m_look.textColor);
+    paintFormField(*painter, m_look, QRectF(QPointF(0, 0), size()), false, true);
 }
 
 }  // namespace annotations

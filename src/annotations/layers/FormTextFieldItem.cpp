@@ -1,5 +1,6 @@
 #include "annotations/layers/FormTextFieldItem.h"
 
+#include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 
 #include <QFontMetricsF>
@@ -166,59 +167,44 @@ void FormTextFieldItem::inputMethodEvent(QInputMethodEvent *event)
 void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF R(QPointF(0, 0), size());
-    const QFontMetricsF metrics(m_look.font);
-    const double t = metrics.height(), d = -metrics.descent(), s = m_look.fontSize;
-    painter->setFont(m_look.font);
-    QRectF F = R;
-    if (!m_look.caption.isEmpty() && m_look.includeText) {
-        const double c = metrics.horizontalAdvance(m_look.caption);
-        painter->setPen(m_look.textColor);
-        painter->drawText(QRectF(0, R.height() / 2 - t / 2 - d / 2, c + 1, t),
-                          int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip, m_look.caption);
-        F.setLeft(c + 0.2 * s);
-    }
-    paintFieldBox(*painter, F);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const TextFieldFrames frames = textFieldFrames(m_look, R);
+    const QRectF &F = frames.box;
+    paintTextFieldCaption(*painter, m_look, frames);
+    paintFieldBox(*painter, m_look, F);
     if (m_editing) {
         painter->setPen(QPen(QColor(0, 122, 255), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(F.adjusted(0.75, 0.75, -0.75, -0.75));
     }
     const QString shown = shownText();
-    painter->setPen(m_look.textColor);
+    paintTextFieldText(*painter, m_look, F, shown);
+    if (!m_editing || !hasFocus())
+        return;
+
+    const QFontMetricsF metrics(m_look.font);
+    const double t = metrics.height();
     const int n = m_look.maximumLength;
-    double caretX = F.left() + 2;
+    const QRectF line = fieldLineRect(m_look, F);
+    double caretX = line.left();
     double caretY = F.top() + F.height() / 2 - t / 2;
     if (m_comb && n > 0) {
         const double cell = F.width() / n;
-        painter->setPen(QPen(QColor(160, 160, 160), 0.5));
-        for (int i = 1; i < n; ++i)
-            painter->drawLine(QPointF(F.left() + i * cell, F.top()),
-                              QPointF(F.left() + i * cell, F.bottom()));
-        painter->setPen(m_look.textColor);
-        for (int i = 0; i < n && i < shown.size(); ++i)
-            painter->drawText(QRectF(F.left() + cell * i, caretY - d / 2, cell, t),
-                              int(Qt::AlignHCenter | Qt::AlignTop) | Qt::TextDontClip, shown.mid(i, 1));
         caretX = F.left() + cell * std::min(m_edit.cursor(), std::max(0, n - 1)) + cell / 2;
     } else if (m_look.isMultiline) {
-        const double inset = 0.2 * s;
-        painter->drawText(F.adjusted(inset, inset, -inset, -inset), int(m_look.alignment) | Qt::TextWordWrap,
-                          shown);
+        const double inset = fieldTextInset(m_look);
         caretY = F.top() + inset;
         caretX = F.left() + inset +
                  metrics.horizontalAdvance(shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
     } else {
-        const QRectF line(F.left() + 2, caretY - d / 2, F.width() - 4, t);
-        painter->drawText(line, int(m_look.alignment | Qt::AlignTop), shown);
         caretX = line.left() + metrics.horizontalAdvance(shown.left(m_edit.cursor()));
         if (m_look.alignment & Qt::AlignHCenter)
             caretX += (line.width() - metrics.horizontalAdvance(shown)) / 2;
         else if (m_look.alignment & Qt::AlignRight)
             caretX += line.width() - metrics.horizontalAdvance(shown);
     }
-    if (m_editing && hasFocus()) {
-        painter->setPen(QPen(m_look.textColor, 1));
-        painter->drawLine(QPointF(caretX, caretY), QPointF(caretX, caretY + t));
-    }
+    painter->setPen(QPen(m_look.textColor, 1));
+    painter->drawLine(QPointF(caretX, caretY), QPointF(caretX, caretY + t));
 }
 
 }  // namespace annotations

@@ -1,31 +1,14 @@
 #include "annotations/layers/FormWidgetItem.h"
 
+#include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 #include "annotations/layers/RecordAccess.h"
-#include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
-#include "platform/ui/SymbolIcons.h"
 
-#include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
 namespace annotations {
-
-namespace {
-
-QString buttonSymbol(int control, std::optional<int> boxStyle)
-{
-    if (control == 1 && boxStyle == 1)
-        return QStringLiteral("checkmark");
-    if (control == 1 && boxStyle == 2)
-        return QStringLiteral("multiply");
-    if (control == 1)
-        return QStringLiteral("circlebadge.fill");
-    return QStringLiteral("checkmark");
-}
-
-}  // namespace
 
 FormWidgetItem::FormWidgetItem(QGraphicsItem *parent) : QGraphicsWidget(parent)
 {
@@ -61,16 +44,6 @@ void FormWidgetItem::applyToken(const QString &token)
     m_appliedToken = token;
 }
 
-void FormWidgetItem::paintFieldBox(QPainter &painter, const QRectF &rect) const
-{
-    painter.fillRect(rect, m_look.background);
-    if (m_look.border) {
-        painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-}
-
 FormWidgetButtonItem::FormWidgetButtonItem(QGraphicsItem *parent) : FormWidgetItem(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -78,33 +51,8 @@ FormWidgetButtonItem::FormWidgetButtonItem(QGraphicsItem *parent) : FormWidgetIt
 
 void FormWidgetButtonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const QRectF R(QPointF(0, 0), size());
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setFont(m_look.font);
-    if (m_look.controlType == 1 || m_look.controlType == 2) {
-        const auto layout = forms::buttonWidgetLayout(m_look.caption, m_look.fontName, m_look.fontSize,
-                                                      m_look.locationOfText, R.size());
-        painter->setPen(m_look.textColor);
-        painter->drawText(layout.caption, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextDontClip,
-                          m_look.caption);
-        const QRectF box = layout.box.adjusted(1, 1, -1, -1);
-        painter->setBrush(m_look.background);
-        painter->setPen(QPen(m_look.border ? QColor(Qt::black) : QColor(128, 128, 128), 1));
-        if (m_look.controlType == 1 && !m_look.boxStyle)
-            painter->drawEllipse(box);
-        else
-            painter->drawRect(box);
-        if (m_look.isOn && layout.side > 0) {
-            ui::SymbolConfiguration configuration;
-            configuration.pointSize = layout.side;
-            painter->drawImage(box, ui::SymbolIcons::image(buttonSymbol(m_look.controlType, m_look.boxStyle),
-                                                           configuration, m_look.textColor, 4));
-        }
-        return;
-    }
-    paintFieldBox(*painter, R);
-    painter->setPen(m_look.textColor);
-    painter->drawText(R, int(Qt::AlignCenter), m_look.caption);
+    paintFormField(*painter, m_look, QRectF(QPointF(0, 0), size()), false, false);
 }
 
 void FormWidgetButtonItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

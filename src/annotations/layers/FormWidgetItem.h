@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotations/layers/FormFieldLook.h"
+#include "annotations/FormFieldLook.h"
 
 #include <QGraphicsWidget>
 
@@ -34,7 +34,6 @@ protected:
     // Keeps the token of a change this view made itself.
     void applyToken(const QString &token);
     virtual void lookChanged() {}
-    void paintFieldBox(QPainter &painter, const QRectF &rect) const;
 
     FormFieldLook m_look;
 

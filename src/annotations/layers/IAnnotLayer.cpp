@@ -1,6 +1,6 @@
 #include "annotations/layers/IAnnotLayer.h"
 
-#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationKindTable.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
@@ -71,12 +71,6 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
     return persistence::colorFromString(*text);
 }
 
-bool isRebuiltKind(const QString &type)
-{
-    return type == kinds::Ink || type == kinds::BeautyInk || shapeAnnotationTypes().contains(type) ||
-           type == kinds::Stamp || type == kinds::Widget;
-}
-
 }  // namespace
 
 IAnnotLayer::IAnnotLayer(LayerEnvironment environment) : m_environment(environment)
@@ -126,11 +120,11 @@ bool IAnnotLayer::attachMediaOrCoverView(const Moveable &annotation, bool async,
     QRectF bound;
     onRecord(annotation, [&] {
         if (auto a = asAnnotation(annotation)) {
-            input.type = a->type();
+            input.kind = annotationKind(*a);
             input.hasShapeModel = isShape(*a) && customShape(*a).has_value();
             bound = boundRect(*a);
         } else if (auto g = asGroup(annotation)) {
-            input.type = g->type;
+            input.kind = annotationKind(g->type);
             input.isFlashCard = g->isFlashCard();
             input.isCovered = g->isCovered().value_or(false);
             bound = groupBoundRect(*g);
@@ -301,10 +295,10 @@ void IAnnotLayer::update(bool animated)
     if (!m_annotation)
         return;
     LayerPlacement placement;
-    QString type;
+    AnnotationKind kind = AnnotationKind::None;
     bool isFlashCardGroup = false;
     onRecord(m_annotation, [&] {
-        type = moveableType(m_annotation);
+        kind = moveableKind(m_annotation);
         if (auto a = asAnnotation(m_annotation)) {
             placement.bound = boundRect(*a);
             placement.degrees = rotationAngle(*a);
@@ -319,13 +313,13 @@ void IAnnotLayer::update(bool animated)
             isFlashCardGroup = g->isFlashCard();
         }
     });
-    if (type == kinds::FreeText || type == kinds::YoutubeVideo)
+    if (kindRow(kind).unscaledOnScreen)
         placement.scaleX = placement.scaleY = 1;
     const QRectF bound = placement.bound;
 
     // A form field resized by the transform gestures (a record outside the main context) gets a font
     // that fits its new size; the overlay's own records never do.
-    if (type == kinds::Widget && m_environment.persistence) {
+    if (kind == AnnotationKind::Widget && m_environment.persistence) {
         const auto record = asAnnotation(m_annotation);
         const bool inMainContext =
             record && record->managedObjectContext() ==
@@ -377,9 +371,9 @@ void IAnnotLayer::reload(bool rebuild, bool animated)
     update(true);
     if (!rebuild || !m_annotation)
         return;
-    QString type;
-    onRecord(m_annotation, [&] { type = moveableType(m_annotation); });
-    if (isRebuiltKind(type))
+    AnnotationKind kind = AnnotationKind::None;
+    onRecord(m_annotation, [&] { kind = moveableKind(m_annotation); });
+    if (kindRow(kind).rebuiltOnReload)
         buildVectorLayer(true, false);
 }
 
@@ -387,19 +381,19 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
 {
     if (!m_annotation)
         return;
-    QString type;
-    onRecord(m_annotation, [&] { type = moveableType(m_annotation); });
-    if (type.isEmpty())
+    AnnotationKind kind = AnnotationKind::None;
+    onRecord(m_annotation, [&] { kind = moveableKind(m_annotation); });
+    if (kind == AnnotationKind::None)
         return;
     const auto record = asAnnotation(m_annotation);
     auto *shapeLayer = dynamic_cast<ShapeLayerItem *>(m_layer.data());
 
-    if (type == kinds::Ink) {
+    if (kind == AnnotationKind::Ink) {
         if (shapeLayer && record)
             performOnRecordQueue(*record, [&] { applyInkContent(*record, *shapeLayer, keepInkPath); });
         return;
     }
-    if (type == kinds::BeautyInk) {
+    if (kind == AnnotationKind::BeautyInk) {
         std::optional<QByteArray> drawpaths;
         std::optional<QString> color;
         if (record)
@@ -427,7 +421,7 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
         applyBeautyInkContent(*shapeLayer, beautyInkOutline(*drawpaths), color, keepInkPath);
         return;
     }
-    if (shapeAnnotationTypes().contains(type)) {
+    if (isShapeKind(kind)) {
         bool applied = false;
         if (shapeLayer && record)
             performOnRecordQueue(*record, [&] { applied = applyShapeContent(*record, *shapeLayer); });
@@ -435,18 +429,18 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
             return;
         // A shape whose model does not decode is drawn again like any plain layer (below).
     }
-    if (type == kinds::FreeText) {
+    if (kind == AnnotationKind::FreeText) {
         m_freeText->refresh();
         return;
     }
-    if (type == kinds::YoutubeVideo)
+    if (kind == AnnotationKind::YoutubeVideo)
         return;
-    if (type == kinds::Widget) {
+    if (kind == AnnotationKind::Widget) {
         if (auto *field = dynamic_cast<FormWidgetItem *>(m_view.data()))
             field->updateFromAnnotation();
         return;
     }
-    if (type == kinds::CustomStamp) {
+    if (kind == AnnotationKind::CustomStamp) {
         auto *stamp = dynamic_cast<StampLayerItem *>(m_layer.data());
         if (stamp && record)
             performOnRecordQueue(*record, [&] {
@@ -464,9 +458,9 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
 int IAnnotLayer::showInkProgress(const QList<float> &timestamps, const QList<ink::LinePoint> &points,
                                  int previousIndex, double time)
 {
-    QString type;
-    onRecord(m_annotation, [&] { type = moveableType(m_annotation); });
-    if (type != kinds::BeautyInk)
+    AnnotationKind kind = AnnotationKind::None;
+    onRecord(m_annotation, [&] { kind = moveableKind(m_annotation); });
+    if (kind != AnnotationKind::BeautyInk)
         return 0;
     auto *shapeLayer = dynamic_cast<ShapeLayerItem *>(m_layer.data());
     const int shown = shownInkIndex(timestamps, points.size(), time);

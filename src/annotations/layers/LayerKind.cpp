@@ -1,47 +1,63 @@
 #include "annotations/layers/LayerKind.h"
 
-#include "annotations/AnnotationKinds.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 namespace annotations {
 
 LayerKind layerKind(const LayerKindInput &input)
 {
-    if (!input.type || markupAnnotationTypes().contains(*input.type))
+    switch (input.kind) {
+    case AnnotationKind::None:
+    case AnnotationKind::Highlight:
+    case AnnotationKind::Underline:
+    case AnnotationKind::StrikeOut:
+    case AnnotationKind::Link:
         return LayerKind::None;
-    const QString &type = *input.type;
-    if (type == kinds::Ink || type == kinds::BeautyInk ||
-        (shapeAnnotationTypes().contains(type) && input.hasShapeModel))
+    case AnnotationKind::Ink:
+    case AnnotationKind::BeautyInk:
         return LayerKind::Vector;
-    if (type == kinds::Stamp)
+    case AnnotationKind::Square:
+    case AnnotationKind::RoundRect:
+    case AnnotationKind::Circle:
+    case AnnotationKind::Line:
+    case AnnotationKind::Triangle:
+    case AnnotationKind::Bubble:
+        return input.hasShapeModel ? LayerKind::Vector : LayerKind::Plain;
+    case AnnotationKind::Stamp:
         return LayerKind::Image;
-    if (type == kinds::Group && input.isFlashCard)
-        return LayerKind::FlashCard;
-    if (type == kinds::Group && input.isCovered)
-        return LayerKind::Cover;
-    if (type == kinds::YoutubeVideo)
+    case AnnotationKind::Group:
+        if (input.isFlashCard)
+            return LayerKind::FlashCard;
+        return input.isCovered ? LayerKind::Cover : LayerKind::Plain;
+    case AnnotationKind::YoutubeVideo:
         return LayerKind::Video;
-    if (type == kinds::FreeText)
+    case AnnotationKind::FreeText:
         return LayerKind::FreeText;
-    if (type == kinds::Widget)
+    case AnnotationKind::Widget:
         return LayerKind::Widget;
-    if (type == kinds::CustomStamp)
+    case AnnotationKind::CustomStamp:
         return LayerKind::CustomStamp;
+    case AnnotationKind::Unknown:
+        return LayerKind::Plain;
+    }
     return LayerKind::Plain;
 }
 
 FormWidgetViewKind formWidgetViewKind(const persistence::Annotation &a)
 {
-    const QString field = a.widgetFieldType().value_or(QString());
-    if (field == kinds::WidgetButton)
+    switch (widgetFieldKind(a)) {
+    case WidgetFieldKind::Button:
         return FormWidgetViewKind::Button;
-    if (field == kinds::WidgetText) {
+    case WidgetFieldKind::Text:
         if (a.maximumLength().value_or(0) != 0 && a.hasComb().value_or(false))
             return FormWidgetViewKind::CombText;
         return FormWidgetViewKind::Text;
-    }
-    if (field == kinds::WidgetChoice)
+    case WidgetFieldKind::Choice:
         return a.isListChoice().value_or(false) ? FormWidgetViewKind::List : FormWidgetViewKind::Combobox;
+    case WidgetFieldKind::None:
+    case WidgetFieldKind::Unknown:
+        return FormWidgetViewKind::None;
+    }
     return FormWidgetViewKind::None;
 }
 

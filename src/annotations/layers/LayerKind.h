@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "annotations/AnnotationKinds.h"
 
 namespace persistence {
 class Annotation;
@@ -26,7 +24,7 @@ enum class LayerKind {
 
 // What the choice depends on, read from an annotation or a group.
 struct LayerKindInput {
-    std::optional<QString> type;
+    AnnotationKind kind = AnnotationKind::None;
     bool hasShapeModel = false;  // a shape record whose shape model decodes
     bool isFlashCard = false;    // groups
     bool isCovered = false;      // groups

@@ -1,74 +1,43 @@
 #include "annotations/layers/ShapeLayerContent.h"
 
-#include "annotations/AnnotationKinds.h"
-#include "annotations/AnnotationValues.h"
 #include "annotations/layers/ShapeLayerItem.h"
-#include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
 
 namespace annotations {
 
 namespace {
 
-std::optional<QColor> colorFrom(const std::optional<QString> &text)
+void apply(ShapeLayerItem &layer, const VectorContent &content, bool keepPath)
 {
-    if (!text)
-        return std::nullopt;
-    return persistence::colorFromString(*text);
+    if (!keepPath)
+        layer.setPath(content.path);
+    layer.setFillRule(content.path.fillRule());
+    layer.setStrokeColor(content.stroke);
+    layer.setFillColor(content.fill);
+    layer.setLineWidth(content.lineWidth);
+    layer.setLineCapAndJoin(content.cap, content.join);
 }
 
 }  // namespace
 
 void applyInkContent(const persistence::Annotation &a, ShapeLayerItem &layer, bool keepInkPath)
 {
-    const QList<QPainterPath> paths = inkPaths(a);
-    if (paths.isEmpty())
-        return;
-    if (!keepInkPath)
-        layer.setPath(paths.first());
-    layer.setStrokeColor(colorFrom(a.color()).value_or(Qt::black));
-    layer.setFillColor(Qt::transparent);
-    layer.setLineWidth(a.linewidth().value_or(1.0f));
-    layer.setLineCapAndJoin(Qt::RoundCap, Qt::RoundJoin);
-}
-
-std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
-{
-    return ink::bezierPathFromOutlineList(persistence::floatArrayFromData(drawpaths));
+    if (const auto content = inkContent(a))
+        apply(layer, *content, keepInkPath);
 }
 
 void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPath> &outline,
                            const std::optional<QString> &color, bool keepInkPath)
 {
-    if (!outline)
-        return;
-    if (!keepInkPath)
-        layer.setPath(outline);
-    layer.setFillColor(colorFrom(color).value_or(Qt::transparent));
-    layer.setFillRule(Qt::WindingFill);
-    layer.setLineCapAndJoin(Qt::RoundCap, Qt::RoundJoin);
+    if (outline)
+        apply(layer, beautyInkContent(*outline, color), keepInkPath);
 }
 
 bool applyShapeContent(const persistence::Annotation &a, ShapeLayerItem &layer)
 {
-    auto shape = customShape(a);
-    if (!shape)
+    const auto content = shapeContent(a);
+    if (!content)
         return false;
-    shape->buildPath();
-    QPainterPath path = shape->shapePath;
-    path.translate(-shape->frame.topLeft());
-    const QColor stroke = colorFrom(a.color()).value_or(Qt::black);
-    QColor fill = colorFrom(a.overlaycolor()).value_or(Qt::transparent);
-    double width = a.linewidth().value_or(1.0f);
-    if (a.type() == kinds::Line) {
-        fill = stroke;
-        width = 0;
-    }
-    layer.setPath(path);
-    layer.setStrokeColor(stroke);
-    layer.setLineWidth(width);
-    layer.setFillColor(fill);
+    apply(layer, *content, false);
     return true;
 }
 

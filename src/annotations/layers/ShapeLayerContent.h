@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QPainterPath>
-#include <QString>
-
-#include <optional>
+#include "annotations/VectorContent.h"
 
 namespace persistence {
 class Annotation;
@@ -14,16 +10,15 @@ namespace annotations {
 
 class ShapeLayerItem;
 
-// Filling a shape layer from its record. Each function reads the record (on its context's queue) and
-// writes the layer; with `keepInkPath` an ink layer keeps its path and only takes the colours and line
-// style again (shape paths are rebuilt either way).
+// Filling a shape layer from its record with the content drawInContext draws (VectorContent.h). Each
+// function reads the record (on its context's queue) and writes the layer; with `keepInkPath` an ink
+// layer keeps its path and only takes the colours and line style again (shape paths are rebuilt either
+// way).
 
 // A PDF ink record: the first of its outline paths (none while contents is missing: nothing changes),
 // stroked in `color` (black) with `linewidth` (1), round caps and joins, not filled.
 void applyInkContent(const persistence::Annotation &annotation, ShapeLayerItem &layer, bool keepInkPath);
 
-// The closed outline stored in a stroke's `drawpaths`; nothing when it holds no path.
-std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths);
 // A drawn stroke: its outline (unless kept) filled in the colour string (clear when missing), non-zero,
 // round caps and joins, never stroked.
 void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPath> &outline,

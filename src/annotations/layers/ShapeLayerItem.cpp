@@ -1,5 +1,7 @@
 #include "annotations/layers/ShapeLayerItem.h"
 
+#include "annotations/VectorContent.h"
+
 #include <QPainter>
 
 namespace annotations {
@@ -66,11 +68,14 @@ void ShapeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 {
     if (!m_path)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (m_fill.alpha() > 0)
-        painter->fillPath(*m_path, m_fill);
-    if (m_stroke && m_stroke->alpha() > 0 && m_lineWidth > 0)
-        painter->strokePath(*m_path, QPen(*m_stroke, m_lineWidth, Qt::SolidLine, m_cap, m_join));
+    VectorContent content;
+    content.path = *m_path;
+    content.fill = m_fill;
+    content.stroke = m_stroke;
+    content.lineWidth = m_lineWidth;
+    content.cap = m_cap;
+    content.join = m_join;
+    paintVectorContent(*painter, content);
 }
 
 }  // namespace annotations

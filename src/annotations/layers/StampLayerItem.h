@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/StampLook.h"
 #include "annotations/layers/LayerItem.h"
 
 #include <QColor>
@@ -10,8 +11,7 @@
 
 namespace annotations {
 
-// The layer of a custom stamp: the stamp's outline (a rounded box or a tag), tinted inside, with its
-// caption in bold Helvetica.
+// The layer of a custom stamp, painted as StampLook.h says.
 class StampLayerItem : public LayerItem {
 public:
     explicit StampLayerItem(QGraphicsItem *parent = nullptr);
@@ -22,21 +22,16 @@ public:
                    std::optional<bool> capitalized, std::optional<int> boxStyle, const QRectF &rect,
                    double fontSize);
 
-    QString shownCaption() const { return m_caption; }
-    double fontSize() const { return m_fontSize; }
-    QColor color() const { return m_color; }
-    QPainterPath outline() const { return m_path; }
+    QString shownCaption() const { return m_look.caption; }
+    double fontSize() const { return m_look.fontSize; }
+    QColor color() const { return m_look.color; }
+    QPainterPath outline() const { return m_look.outline; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
-    QString m_caption;
-    QColor m_color;
-    std::optional<int> m_boxStyle;
-    double m_fontSize = 12;
-    QPainterPath m_path;
-    double m_lineWidth = 0;
+    StampLook m_look;
 };
 
 }  // namespace annotations

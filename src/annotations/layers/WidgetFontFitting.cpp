@@ -1,7 +1,7 @@
 #include "annotations/layers/WidgetFontFitting.h"
 
 #include "annotations/AnnotationKinds.h"
-#include "annotations/layers/FormFieldLook.h"
+#include "annotations/FormFieldLook.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
 
@@ -31,11 +31,11 @@ std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
     const QFontMetricsF metrics(look.font);
     const double lineHeight = metrics.height();
     double width = 0;
-    if (a.widgetFieldType() == kinds::WidgetText) {
+    if (widgetFieldKind(a) == WidgetFieldKind::Text) {
         if (!look.caption.isEmpty() && look.includeText)
             width += metrics.horizontalAdvance(look.caption) + 0.2 * look.fontSize;
         width += metrics.horizontalAdvance(look.shownValue());
-    } else if (a.widgetFieldType() == kinds::WidgetButton &&
+    } else if (widgetFieldKind(a) == WidgetFieldKind::Button &&
                (look.controlType == 1 || look.controlType == 2)) {
         width = lineHeight * forms::checkBoxSizeRatio;
         if (!look.caption.isEmpty())
@@ -51,7 +51,7 @@ std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
 std::optional<double> widgetFittingFontSize(const persistence::Annotation &a, const QSizeF &viewSize,
                                             bool onlyShrink)
 {
-    if (a.widgetFieldType() == kinds::WidgetText) {
+    if (widgetFieldKind(a) == WidgetFieldKind::Text) {
         if (!a.widgetStringValue() && !a.caption() && a.includeText() == false)
             return std::nullopt;
         if (a.isMultiline().value_or(false))

@@ -1,5 +1,6 @@
 #include "annotations/pdf/PDFAnnotationExport.h"
 
+#include "annotations/AnnotationKindTable.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
@@ -221,7 +222,8 @@ pdf::WidgetField widgetField(const Annotation &record)
     if (const auto choices = record.choices())
         field.choices = choices->split(kListSeparator);
     field.exportValues = record.values() ? record.values()->split(kListSeparator) : field.choices;
-    const bool button = field.fieldType == kinds::WidgetButton;
+    const WidgetFieldKind fieldKind = widgetFieldKind(field.fieldType);
+    const bool button = fieldKind == WidgetFieldKind::Button;
     const bool radio = button && field.controlType == pdf::WidgetField::ControlType::RadioButton;
     int flags = 0;
     if (record.isReadOnly().value_or(false))
@@ -230,7 +232,7 @@ pdf::WidgetField widgetField(const Annotation &record)
         flags |= kMultilineFlag;
     if (record.isPasswordField().value_or(false))
         flags |= kPasswordFlag;
-    if (field.fieldType == kinds::WidgetChoice && !record.isListChoice().value_or(false))
+    if (fieldKind == WidgetFieldKind::Choice && !record.isListChoice().value_or(false))
         flags |= kComboFlag;
     if (radio && !record.allowsToggleToOff().value_or(false))
         flags |= kNoToggleToOffFlag;
@@ -288,8 +290,9 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
         return bare;
     }
     const pdf::WidgetField field = widgetField(record);
+    const WidgetFieldKind fieldKind = widgetFieldKind(field.fieldType);
     const bool pushButton =
-        field.fieldType == kinds::WidgetButton && field.controlType == pdf::WidgetField::ControlType::PushButton;
+        fieldKind == WidgetFieldKind::Button && field.controlType == pdf::WidgetField::ControlType::PushButton;
     IStampAnnotation annotation(r, QStringLiteral("Widget"));
     annotation.page = placement.page;
     if (pushButton) {
@@ -303,7 +306,7 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
     values.widget = field;
     if (record.fontName() && record.fontSize()) {
         double size = *record.fontSize();
-        if (field.fieldType == kinds::WidgetChoice && !record.isListChoice().value_or(false))
+        if (fieldKind == WidgetFieldKind::Choice && !record.isListChoice().value_or(false))
             size += kPopUpFontReduction;  // the import lowers it by as much
         values.defaultAppearance = pdf::DefaultAppearance{*record.fontName(), size, colorOf(record.color())};
     } else if (const std::optional<QColor> color = colorOf(record.color())) {
@@ -389,28 +392,39 @@ QRectF PDFPagePlacement::toPage(const QRectF &r) const
 std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const pdf::Document &document,
                                                  const PDFPagePlacement &placement)
 {
-    const std::optional<QString> type = record.type();
-    if (!type)
+    const AnnotationKind kind = annotationKind(record);
+    if (kind == AnnotationKind::None)
         return std::nullopt;
     const QRectF r = boundRect(record);
     const bool unturned = std::fabs(record.rotateAngle().value_or(0.0f)) < 0.01f;
     std::optional<pdf::Annotation> result;
-    if (*type == kinds::FreeText && unturned)
-        result = freeText(record, placement);
-    else if (*type == kinds::Square && unturned)
-        result = shape(record, QStringLiteral("Square"), placement);
-    else if (*type == kinds::Circle && std::fabs(r.width() - r.height()) < 0.01)
-        result = shape(record, QStringLiteral("Circle"), placement);
-    else if (*type == kinds::Line)
+    switch (kindRow(kind).pdfExport) {
+    case PDFExportForm::FreeText:
+        result = unturned ? freeText(record, placement) : imageStamp(record, placement);
+        break;
+    case PDFExportForm::Square:
+        result = unturned ? shape(record, QStringLiteral("Square"), placement) : imageStamp(record, placement);
+        break;
+    case PDFExportForm::Circle:
+        result = std::fabs(r.width() - r.height()) < 0.01 ? shape(record, QStringLiteral("Circle"), placement)
+                                                           : imageStamp(record, placement);
+        break;
+    case PDFExportForm::Line:
         result = shape(record, QStringLiteral("Line"), placement);
-    else if (*type == kinds::Widget)
+        break;
+    case PDFExportForm::Widget:
         result = widget(record, document, placement);
-    else if (*type == kinds::CustomStamp)
+        break;
+    case PDFExportForm::CustomStamp:
         result = customStamp(record, placement);
-    else if (markupAnnotationTypes().contains(*type))
-        result = markup(record, type->mid(1), document, placement);
-    else
+        break;
+    case PDFExportForm::Markup:
+        result = markup(record, typeString(kind).mid(1), document, placement);
+        break;
+    case PDFExportForm::Picture:
         result = imageStamp(record, placement);
+        break;
+    }
     result->flags = 1 << 2;  // printed
     return result;
 }

@@ -68,7 +68,7 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
     record.setIsMultiline(field.isMultiline());
     setText(record, &persistence::Annotation::setChoices, field.choices.join(kListSeparator));
     setText(record, &persistence::Annotation::setValues, field.exportValues.join(kListSeparator));
-    const bool choice = field.fieldType == kinds::WidgetChoice;
+    const bool choice = widgetFieldKind(field.fieldType) == WidgetFieldKind::Choice;
     record.setIsListChoice(choice && !field.isCombo());
     record.setIsPasswordField(field.isPassword());
     record.setAllowsToggleToOff(!field.noToggleToOff());

@@ -2,7 +2,7 @@
 
 #include "annotations/layers/FieldEditState.h"
 #include "annotations/layers/FormChoiceItem.h"
-#include "annotations/layers/FormFieldLook.h"
+#include "annotations/FormFieldLook.h"
 #include "annotations/layers/FormTextFieldItem.h"
 #include "annotations/layers/FormWidgetItem.h"
 #include "annotations/layers/LayerKind.h"

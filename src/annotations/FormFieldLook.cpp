@@ -1,4 +1,4 @@
-#include "annotations/layers/FormFieldLook.h"
+#include "annotations/FormFieldLook.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
@@ -18,6 +18,7 @@ QString FormFieldLook::shownText(const QString &text) const
 FormFieldLook formFieldLook(const persistence::Annotation &a)
 {
     FormFieldLook look;
+    look.fieldKind = widgetFieldKind(a);
     look.fontName = a.fontName();
     look.font =
         forms::fieldFont(a.fontName(), a.fontSize() ? std::optional<double>(*a.fontSize()) : std::nullopt);
@@ -33,6 +34,7 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
     look.alignment = fieldTextAlignment(a);
     look.caption = a.caption().value_or(QString());
     look.includeText = a.includeText().value_or(true);
+    look.hasValue = a.widgetStringValue().has_value();
     look.value = a.widgetStringValue().value_or(QString());
     look.isPassword = a.isPasswordField().value_or(false);
     look.isMultiline = a.isMultiline().value_or(false);
@@ -41,6 +43,7 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
     look.hasComb = a.hasComb().value_or(false);
     look.controlType = a.widgetControlType().value_or(-1);
     look.isOn = a.buttonWidgetState() == 1;
+    look.isListChoice = a.isListChoice().value_or(false);
     look.boxStyle = a.boxStyle();
     look.locationOfText = a.locationOfText().value_or(0);
     if (const auto choices = a.choices(); choices && !choices->isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "annotations/AnnotationKinds.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -15,6 +17,7 @@ namespace annotations {
 
 // What a form-field view shows of its record, read once per refresh.
 struct FormFieldLook {
+    WidgetFieldKind fieldKind = WidgetFieldKind::None;
     std::optional<QString> fontName;
     QFont font;  // `fontName` at `fontSize` (Helvetica 12 when missing or unknown)
     double fontSize = 12;
@@ -25,6 +28,7 @@ struct FormFieldLook {
     QString caption;
     bool includeText = true;
     QString value;  // `widgetStringValue`, empty when missing
+    bool hasValue = false;  // `widgetStringValue` is set
     bool isPassword = false;
     bool isMultiline = false;
     bool isReadOnly = false;
@@ -32,6 +36,7 @@ struct FormFieldLook {
     bool hasComb = false;
     int controlType = -1;  // buttons: 0 push, 1 radio, 2 check box
     bool isOn = false;     // `buttonWidgetState` 1
+    bool isListChoice = false;
     std::optional<int> boxStyle;
     int locationOfText = 0;
     QStringList choices;

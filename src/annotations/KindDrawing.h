@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QRectF>
+
+class QPainter;
+
+namespace persistence {
+class Annotation;
+}
+
+namespace annotations {
+
+struct DrawOptions;
+
+// The drawings of the kinds, as the kind table holds them (AnnotationKindTable.h). Each draws one record
+// of its kind into a painter turned about the record's origin; R is the record's rectangle moved by the
+// page offset. Only drawInContext calls them, through the table.
+void drawInkKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+// Places itself: turns and scales the painter's transform itself and puts it back.
+void drawBeautyInkKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+void drawShapeKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+void drawFreeTextKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+void drawImageKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+void drawWidgetKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+void drawCustomStampKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R,
+                         const DrawOptions &o);
+
+}  // namespace annotations

@@ -1,0 +1,90 @@
+#include "annotations/VectorContent.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "ink/StrokeOutline.h"
+#include "persistence/ColorStrings.h"
+#include "persistence/FloatArrays.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <QPainter>
+
+namespace annotations {
+
+namespace {
+
+std::optional<QColor> colorFrom(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return persistence::colorFromString(*text);
+}
+
+}  // namespace
+
+std::optional<VectorContent> inkContent(const persistence::Annotation &a)
+{
+    const QList<QPainterPath> paths = inkPaths(a);
+    if (paths.isEmpty())
+        return std::nullopt;
+    VectorContent content;
+    content.path = paths.first();
+    content.stroke = colorFrom(a.color()).value_or(Qt::black);
+    content.lineWidth = a.linewidth().value_or(1.0f);
+    content.cap = Qt::RoundCap;
+    content.join = Qt::RoundJoin;
+    return content;
+}
+
+std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
+{
+    return ink::bezierPathFromOutlineList(persistence::floatArrayFromData(drawpaths));
+}
+
+VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color)
+{
+    VectorContent content;
+    content.path = outline;
+    content.path.setFillRule(Qt::WindingFill);
+    content.fill = colorFrom(color).value_or(Qt::transparent);
+    content.cap = Qt::RoundCap;
+    content.join = Qt::RoundJoin;
+    return content;
+}
+
+std::optional<VectorContent> shapeContent(const persistence::Annotation &a)
+{
+    auto shape = customShape(a);
+    if (!shape)
+        return std::nullopt;
+    shape->buildPath();
+    VectorContent content;
+    content.path = shape->shapePath;
+    content.path.translate(-shape->frame.topLeft());
+    // End markers overlap the bar they end (and dashes their neighbours): the winding rule fills them
+    // whole where the even-odd rule would punch holes through the overlaps.
+    content.path.setFillRule(Qt::WindingFill);
+    const QColor stroke = colorFrom(a.color()).value_or(Qt::black);
+    content.stroke = stroke;
+    content.fill = colorFrom(a.overlaycolor()).value_or(Qt::transparent);
+    content.lineWidth = a.linewidth().value_or(1.0f);
+    if (annotationKind(a) == AnnotationKind::Line) {
+        content.fill = stroke;
+        content.lineWidth = 0;
+    }
+    return content;
+}
+
+void paintVectorContent(QPainter &painter, const VectorContent &content)
+{
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (content.fill.alpha() > 0)
+        painter.fillPath(content.path, content.fill);
+    if (content.stroke && content.stroke->alpha() > 0 && content.lineWidth > 0)
+        painter.strokePath(content.path,
+                           QPen(*content.stroke, content.lineWidth, Qt::SolidLine, content.cap, content.join));
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+}  // namespace annotations
