@@ -312,8 +312,7 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
     const auto type = a.type();
     if (!type)
         return;
-    const QRectF b = boundRect(a);
-    const QRectF R(b.x(), b.y() - options.pageOffset, b.width(), b.height());
+    const QRectF R = boundRect(a);
     const double degrees = rotationAngle(a) * 3.141592 / 180 * 180 / M_PI;
     if (*type == kinds::BeautyInk) {
         drawBeautyInk(a, painter, R, degrees);

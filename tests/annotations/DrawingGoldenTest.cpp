@@ -60,14 +60,16 @@ public:
         AnnotationFixture::TearDown();
     }
 
-    // The record drawn on a white page; with a name, compared with its reference picture.
+    // The record drawn on a white page whose top lies at pageTop in note space; with a name, compared with
+    // its reference picture.
     QImage draw(const persistence::Annotation &a, DrawOptions options = {}, const QString &name = {},
-                goldens::Tolerance tolerance = {})
+                goldens::Tolerance tolerance = {}, double pageTop = 0)
     {
         QImage image = page();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(QFont(kTestFont, 12));
+        painter.translate(0, -pageTop);
         const QTransform before = painter.transform();
         drawInContext(a, painter, options);
         EXPECT_EQ(painter.transform(), before) << "the painter's state is restored";
@@ -134,7 +136,7 @@ TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
     stroke->setScalex(0.8f);
     stroke->setScaley(0.6f);
     stroke->setOpacity(0.7f);
-    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}}, "ink-turned");
+    const QImage drawn = draw(*stroke, {}, "ink-turned", {}, 800);
 
     // The stroke's outline filled in a painter turned about the record's origin, then moved and scaled.
     QImage expected = page();
@@ -262,7 +264,7 @@ TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)
     EXPECT_NE(masked, draw(*widget(kinds::WidgetText, -1, QStringLiteral("secret"))));
 
     auto live = widget(kinds::WidgetText, -1, QStringLiteral("secret"));
-    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, 0, {}}), QRect(0, 0, 240, 160)), 0)
+    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, {}}), QRect(0, 0, 240, 160)), 0)
         << "live fields leave box and value to their views";
 }
 
@@ -290,10 +292,10 @@ TEST_F(DrawingGoldenTest, PageOffsetAndRotation)
     auto a = annotation(kinds::Square, {50, 850, 20, 20});
     setCustomShape(*a, MyCustomShape::initWithShapeType(ShapeType::kRectangle, {50, 850, 20, 20}));
     a->setOverlaycolor(persistence::stringFromColor(Qt::black));
-    const QImage offset = draw(*a, DrawOptions{false, false, 800, {}});
+    const QImage offset = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(offset.pixel(60, 60), qRgb(255, 255, 255)) << "drawn 800 points higher";
     a->setRotateAngle(90.0f);
-    const QImage turned = draw(*a, DrawOptions{false, false, 800, {}});
+    const QImage turned = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(turned.pixel(40, 60), qRgb(255, 255, 255)) << "turned about the top-left corner";
     EXPECT_EQ(turned.pixel(60, 60), qRgb(255, 255, 255));
 }
