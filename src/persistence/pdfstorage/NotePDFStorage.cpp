@@ -1,6 +1,5 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 
-#include "platform/pdf/NoteLayout.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/EntityFactories.h"
@@ -8,6 +7,7 @@
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
