@@ -113,7 +113,7 @@ void drawStrokes()
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             for (const auto &record : records)
-                drawInContext(*record, painter, DrawOptions{true, false, 0, {}});
+                drawInContext(*record, painter, DrawOptions{true, false, {}});
         }
         ours.push_back(timer.nsecsElapsed() / 1e6);
         if (prebuilt.empty()) {

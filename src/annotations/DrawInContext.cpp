@@ -131,8 +131,7 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
     const AnnotationKindRow &row = kindRow(annotationKind(a));
     if (!row.draw)
         return;
-    const QRectF b = boundRect(a);
-    const QRectF R(b.x(), b.y() - options.pageOffset, b.width(), b.height());
+    const QRectF R = boundRect(a);
     if (row.placesItself) {
         row.draw(a, painter, R, options);
         return;

@@ -15,13 +15,13 @@ struct DrawOptions {
     bool thumbnail = false;
     // Text fields and buttons keep only their caption (live fields are shown by their own views).
     bool liveFields = false;
-    // The top of the page in stacked page space: the record is drawn that much higher.
-    double pageOffset = 0;
     // The thumbnail picture of an image record; when empty the stored thumbnail or image is decoded.
     std::function<QImage(const persistence::Annotation &)> thumbnailSource;
 };
 
 // Draws one record into the painter with plain 2-D primitives, turned about its rectangle's origin.
+// The record lies at its note-space rectangle: to draw onto one page, map the painter by the page's
+// pdf::NoteLayout::noteToPage first.
 // Records without a type, of kinds that live elsewhere (markup, links, video) or whose contents do not
 // decode draw nothing. The painter's state is as before afterwards. Password fields draw their value
 // masked. Reads the record only; runs on the queue of the record's context.

@@ -32,13 +32,6 @@ using persistence::Annotation;
 constexpr float kLowestTop = -999999;
 constexpr float kHighestTop = 99000000;
 
-struct Page {
-    pdf::PageGeometry geometry;
-    QSizeF shown;
-    double top = 0;
-    double dx = 0;  // note x to page x
-};
-
 struct Item {
     std::shared_ptr<Annotation> record;
     QRectF rect;  // in note space
@@ -47,12 +40,6 @@ struct Item {
     bool markup = false;  // has no drawing of its own: always a PDF annotation
     bool done = false;
 };
-
-// Overlap with area, where an object without width or height still overlaps what it lies inside.
-bool overlaps(const QRectF &a, const QRectF &b)
-{
-    return a.left() < b.right() && a.right() > b.left() && a.top() < b.bottom() && a.bottom() > b.top();
-}
 
 QList<std::shared_ptr<Annotation>> ungroupedAnnotations(const persistence::Note &note,
                                                         store::ManagedObjectContext &context)
@@ -82,6 +69,17 @@ QRectF livePartOfCaptionedField(const Annotation &record, const QRectF &rect)
     else
         frame = forms::captionedFieldLayout(record.fontName(), fontSize.value_or(12), record.caption(), rect.size()).value;
     return frame.translated(rect.topLeft());
+}
+
+// A page whose geometry cannot be read becomes a blank page of its slot, at its place.
+pdf::Result<void> blankPage(pdf::Document &document, int index, const QSizeF &size)
+{
+    pdf::Document blank = pdf::Document::createEmpty();
+    if (pdf::Result<void> made = blank.appendBlankPage(size); !made)
+        return made;
+    if (pdf::Result<void> inserted = document.insertPageCopy(blank, 0, index); !inserted)
+        return inserted;
+    return document.removePage(index + 1);
 }
 
 std::optional<pdf::Annotation> extraLink(const Annotation &record, const pdf::Annotation &exported)
@@ -144,21 +142,21 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     if (pdf::Result<void> removed = document.removeAnnotationsAndFormFields(); !removed)
         return removed.error();
 
-    std::vector<Page> pages;
-    double widest = 0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(i);
-        if (!geometry)
-            return geometry.error();
-        Page page;
-        page.geometry = geometry.value();
-        page.shown = page.geometry.displayedMediaSize();
-        page.top = pages.empty() ? 0 : pages.back().top + pages.back().shown.height();
-        widest = std::max(widest, page.shown.width());
-        pages.push_back(page);
+    if (pdf::Result<void> put = putAnnotations(note, document, pdf::NoteLayout::of(document), flattenAll, asImages);
+        !put)
+        return put.error();
+    return std::move(assembled).value();
+}
+
+pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
+                                               const pdf::NoteLayout &layout, bool flattenAll, bool asImages) const
+{
+    for (int i = 0; i < layout.pageCount() && i < document.pageCount(); ++i) {
+        if (layout.isReadable(i))
+            continue;
+        if (pdf::Result<void> blank = blankPage(document, i, layout.pageRect(i).size()); !blank)
+            return blank;
     }
-    for (Page &page : pages)
-        page.dx = page.shown.width() * 0.5 - widest * 0.5;
 
     std::vector<Item> items;
     for (const std::shared_ptr<Annotation> &record : ungroupedAnnotations(note, *note.managedObjectContext())) {
@@ -172,33 +170,35 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     }
 
     // Drawn into the pages: what reaches past its page, and what is to be flattened.
-    for (int i = 0; i < int(pages.size()); ++i) {
-        const Page &page = pages[size_t(i)];
-        const QRectF band(0, page.top, page.shown.width(), page.shown.height());
-        std::vector<Item *> drawn;
-        for (Item &item : items) {
-            const QRectF onPage = item.rect.translated(page.dx, 0);
-            if (item.markup || !overlaps(onPage, band))
-                continue;
-            if (onPage.top() < band.top() || onPage.bottom() > band.bottom() || item.captioned || item.flatten ||
-                flattenAll)
-                drawn.push_back(&item);
+    const int pageCount = std::min(layout.pageCount(), document.pageCount());
+    std::vector<std::vector<Item *>> drawnOnPage(static_cast<size_t>(pageCount));
+    for (Item &item : items) {
+        if (item.markup)
+            continue;
+        for (int i : layout.pagesMeeting(item.rect)) {
+            const QRectF page = layout.pageRect(i);
+            if (i < pageCount && (item.rect.top() < page.top() || item.rect.bottom() > page.bottom() ||
+                                  item.captioned || item.flatten || flattenAll))
+                drawnOnPage[size_t(i)].push_back(&item);
         }
+    }
+    for (int i = 0; i < pageCount; ++i) {
+        const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
         if (drawn.empty())
             continue;
-        const QByteArray drawing = annotations::onePageDrawing(page.shown, [&](QPainter &painter) {
+        const QSizeF shown = layout.pageRect(i).size();
+        const QByteArray drawing = annotations::onePageDrawing(shown, [&](QPainter &painter) {
             if (m_watermark)
-                m_watermark->drawWatermark(note, i, painter, page.shown);
+                m_watermark->drawWatermark(note, i, painter, shown);
             for (Item *item : drawn) {
                 painter.save();
-                painter.translate(page.dx, 0);
+                painter.setTransform(layout.noteToPage(i), true);
                 if (asImages) {
                     const annotations::RenderedImage rendered = annotations::renderedImage(*item->record);
                     if (!rendered.image.isNull())
-                        painter.drawImage(rendered.rect.translated(0, -page.top), rendered.image);
+                        painter.drawImage(rendered.rect, rendered.image);
                 } else {
                     annotations::DrawOptions options;
-                    options.pageOffset = page.top;
                     // A captioned field keeps only its caption here; its live part is a form field.
                     options.liveFields = item->captioned;
                     annotations::drawInContext(*item->record, painter, options);
@@ -215,24 +215,27 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     }
 
     // The others become PDF annotations of the page that holds their top.
-    for (int i = 0; i < int(pages.size()); ++i) {
-        const Page &page = pages[size_t(i)];
-        const annotations::PDFPagePlacement placement{page.dx, page.top, page.shown.height(), page.geometry};
-        for (Item &item : items) {
-            if (item.done || item.rect.top() < page.top || item.rect.top() >= page.top + page.shown.height())
-                continue;
-            std::optional<pdf::Annotation> exported = annotations::makePDFAnnotation(*item.record, document, placement);
+    std::vector<std::vector<Item *>> heldByPage(static_cast<size_t>(pageCount));
+    for (Item &item : items) {
+        const int i = layout.pageAtHeight(item.rect.top());
+        if (!item.done && i >= 0 && i < pageCount)
+            heldByPage[size_t(i)].push_back(&item);
+    }
+    for (int i = 0; i < pageCount; ++i) {
+        const auto placement = annotations::PDFPagePlacement::of(layout, i);
+        for (Item *item : heldByPage[size_t(i)]) {
+            std::optional<pdf::Annotation> exported = annotations::makePDFAnnotation(*item->record, document, placement);
             if (!exported)
                 continue;
-            if (std::optional<pdf::Annotation> link = extraLink(*item.record, *exported))
+            if (std::optional<pdf::Annotation> link = extraLink(*item->record, *exported))
                 (void)document.addAnnotation(i, *link);
-            if (item.captioned)
-                exported->rect = placement.toPage(livePartOfCaptionedField(*item.record, item.rect));
+            if (item->captioned)
+                exported->rect = placement.toPage(livePartOfCaptionedField(*item->record, item->rect));
             // A record whose values cannot be written (a rectangle that is not finite) is left out.
             (void)document.addAnnotation(i, *exported);
         }
     }
-    return std::move(assembled).value();
+    return {};
 }
 
 std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,

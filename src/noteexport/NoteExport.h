@@ -2,6 +2,7 @@
 
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QString>
@@ -34,14 +35,15 @@ public:
                  PageWatermark *watermark = nullptr);
 
     // `Note.pdfDocumentWithAnnotations`: the note's pages, their own annotations and form removed. Pages
-    // are stacked from the top, each centred on the widest page as shown. An annotation reaching above or
+    // lie as pdf::NoteLayout places them: stacked from the top, each centred on the widest page as shown. An annotation reaching above or
     // below the page it overlaps, a captioned form field, one marked to be flattened, or every one with
     // `flattenAll`, is drawn over that page as vectors (`asImages`: as its rendered picture); the others
     // become PDF annotations of the page that holds their top edge (a non-link with a web address also
     // gets a link over it). Text markup and links, which have no drawing, are always PDF annotations.
     // Objects inside grouping groups are left out. Drawn in `annotationDrawOrder`.
+    // A page whose geometry cannot be read becomes a blank US Letter page at its place.
     // An error when the note cannot be found in the child context (never saved, deleted) or its pages
-    // cannot be read or drawn on.
+    // cannot be assembled or drawn on.
     pdf::Result<pdf::Document> pdfDocumentWithAnnotations(const persistence::Note &note, bool flattenAll,
                                                           bool asImages) const;
 
@@ -51,6 +53,14 @@ public:
     // as it was. The written file's URL, or nothing when building or writing failed.
     std::optional<QUrl> exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
                                   const QString &folder = {}) const;
+
+    // The drawing and annotating of pdfDocumentWithAnnotations, into `document` (the note's pages, their
+    // own annotations already removed) whose pages lie as `layout` says. A page the layout cannot read is
+    // first replaced by a blank page of its slot, at its place, and then drawn on like any other, so no
+    // page below it moves. Runs on the queue of the note's context. An error when a page cannot be drawn
+    // on; the document may then hold some of the drawings.
+    pdf::Result<void> putAnnotations(persistence::Note &note, pdf::Document &document, const pdf::NoteLayout &layout,
+                                     bool flattenAll, bool asImages) const;
 
 private:
     pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages) const;

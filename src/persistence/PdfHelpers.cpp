@@ -1,6 +1,7 @@
 #include "persistence/PdfHelpers.h"
 
 #include "app/environment/Environment.h"
+#include "platform/pdf/NoteLayout.h"
 
 #include <algorithm>
 
@@ -33,12 +34,7 @@ pdf::Result<pdf::Document> redrawnPDFDocument(const pdf::Document &document, boo
 
 double maximumPageWidth(const pdf::Document &document)
 {
-    double widest = 0;
-    for (int index = 0; index < document.pageCount(); ++index) {
-        if (pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index))
-            widest = std::max(widest, geometry.value().displayedMediaSize().width());
-    }
-    return widest;
+    return pdf::NoteLayout::of(document).widestWidth();
 }
 
 }  // namespace persistence

@@ -15,7 +15,8 @@ pdf::Result<pdf::Document> redrawnPDFDocument(const pdf::Document &document, boo
                                               QList<int> *failedPages = nullptr);
 
 // The widest page as shown: the media-box width, or its height for pages turned by a quarter.
-// 0 for a document without pages; pages that cannot be read do not count.
+// 0 for a document without pages; a page that cannot be read counts as US Letter, as
+// pdf::NoteLayout lays it out.
 double maximumPageWidth(const pdf::Document &document);
 
 }  // namespace persistence

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QPainter>
+#include "platform/pdf/NoteLayout.h"
 
-namespace pdf {
-class Document;
-}
+#include <QPainter>
 
 namespace persistence {
 class Annotation;
@@ -14,10 +12,10 @@ namespace thumbnails {
 
 // Where a page lies in the note's annotation space, as the markup needs it to place records on the page.
 struct PagePlacement {
+    const pdf::NoteLayout &layout;
     int pageIndex = 0;
-    double horizontalOffset = 0;  // the page's left edge relative to the strip's, zero or negative
-    double top = 0;               // the page's top in the strip
-    double height = 0;            // its height as shown
+
+    QRectF rect() const { return layout.pageRect(pageIndex); }
 };
 
 // The markup kinds (highlight, underline, strike-out, link) are drawn from the PDF page itself: their

@@ -8,7 +8,6 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/BandFetch.h"
 #include "thumbnails/PageMarkup.h"
-#include "thumbnails/PageStrip.h"
 #include "thumbnails/PdfPageMarkup.h"
 #include "thumbnails/ThumbnailVisibility.h"
 
@@ -47,6 +46,14 @@ std::optional<QSize> outputPixels(const QSizeF &points, double scale)
     return QSize(int(width), int(height));
 }
 
+std::optional<QImage> placeholder(const QSizeF &size, double factor)
+{
+    QImage image = pdf::PageRenderer::placeholder(size, factor);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
 // The page's media box at the factor, annotations and form fields hidden; the placeholder when it
 // cannot be drawn, none when the drawing was cancelled. The page is drawn from its own single-page copy,
 // so a large document is not written out for one page.
@@ -62,10 +69,7 @@ std::optional<QImage> pageRaster(const pdf::Document &document, int index, const
                 return std::nullopt;
         }
     }
-    QImage placeholder = pdf::PageRenderer::placeholder(size, factor);
-    if (placeholder.isNull())
-        return std::nullopt;
-    return placeholder;
+    return placeholder(size, factor);
 }
 
 // The records the thumbnail shows, by drawing class; equal classes keep the fetched order (by `order`).
@@ -114,29 +118,35 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     if (!context || pageIndex < 0 || pageIndex >= document.pageCount() || !(std::isfinite(scale) && scale > 0))
         return std::nullopt;
 
-    const PageStrip strip = PageStrip::of(document);
-    const QSizeF size = strip.pageSizes[pageIndex];
-    const PagePlacement placement{pageIndex, strip.horizontalOffset(pageIndex), strip.top(pageIndex),
-                                  size.height()};
+    const pdf::NoteLayout ownLayout = options.layout ? pdf::NoteLayout() : pdf::NoteLayout::of(document);
+    const pdf::NoteLayout &layout = options.layout ? *options.layout : ownLayout;
+    if (pageIndex >= layout.pageCount())
+        return std::nullopt;
+    const PagePlacement placement{layout, pageIndex};
+    const QRectF slot = placement.rect();
+    const QSizeF size = slot.size();
+    const bool readable = layout.isReadable(pageIndex);
     const std::optional<QSize> pixels = outputPixels(size, scale);
     if (!pixels)
         return std::nullopt;
     PdfPageMarkup pdfMarkup;
     PageMarkup &markup = options.markup ? *options.markup : pdfMarkup;
-    markup.clearPage(document, placement);
+    // Markup lives in the PDF page, which a page that cannot be read does not have.
+    if (readable)
+        markup.clearPage(document, placement);
 
-    const AnnotationList fetched =
-        annotationsInBand(note, *context, placement.top, placement.top + placement.height);
+    const AnnotationList fetched = annotationsInBand(note, *context, slot.top(), slot.bottom());
     for (const auto &annotation : fetched) {
-        if (isDrawable(*annotation) && isMarkup(*annotation))
+        if (readable && isDrawable(*annotation) && isMarkup(*annotation))
             markup.addMarkup(*annotation, document, placement);
     }
 
     const double factor = pageRasterFactor(size, scale);
-    std::optional<QImage> raster = pageRaster(document, pageIndex, size, factor, options.limits);
+    std::optional<QImage> raster = readable ? pageRaster(document, pageIndex, size, factor, options.limits)
+                                            : placeholder(size, factor);
     if (!raster)
         return std::nullopt;
-    {
+    if (readable) {
         QPainter markupPainter(&*raster);
         markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         markup.drawMarkup(document, placement, markupPainter, factor);
@@ -157,11 +167,10 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     }
 
     const AnnotationList kept = shownInDrawingOrder(fetched);
-    painter.translate(placement.horizontalOffset, 0);
+    painter.setTransform(layout.noteToPage(pageIndex), true);
     annotations::DrawOptions drawing;
     drawing.thumbnail = true;
     drawing.liveFields = false;
-    drawing.pageOffset = placement.top;
     for (const auto &annotation : kept) {
         if (isDrawable(*annotation) && !isMarkup(*annotation))
             annotations::drawInContext(*annotation, painter, drawing);

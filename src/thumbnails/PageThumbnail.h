@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <QImage>
@@ -38,17 +39,23 @@ struct ThumbnailOptions {
     WatermarkDrawer drawWatermark;
     // The page picture's time budget and cancel flag.
     pdf::RenderLimits limits;
+    // Where the note's pages lie, when the caller holds it for the document (not owned; it must be the
+    // document's own): spares reading every page's geometry for each picture. Read from the document
+    // when none is given.
+    const pdf::NoteLayout *layout = nullptr;
 };
 
 // The picture of page pageIndex of the note: the PDF page (its media box), the watermark, then the
 // note's annotations whose top lies on the page, each drawn by its own drawing code in drawing order;
 // markup is drawn through the page. The image is opaque, (w x scale) by (h x scale) points at a device
 // pixel ratio of 2, w and h being the page's media box as shown. Annotations sit on the page as in the
-// note's strip (PageStrip): a page narrower than the widest gets them shifted left by half the
+// note's layout (pdf::NoteLayout): a page narrower than the widest gets them shifted left by half the
 // difference.
 //
 // The page is rasterised at pageRasterFactor pixels per point, then drawn scaled. A page that cannot
-// be drawn (damaged, over its time budget) shows PageRenderer::placeholder instead.
+// be drawn (damaged, over its time budget) shows PageRenderer::placeholder instead; so does a page whose
+// geometry cannot be read, in its US Letter slot of the layout, with the records of that slot drawn
+// over it but no markup.
 //
 // None for an index outside the document, a scale that is not finite and positive, a note without a
 // context, a picture over PageRenderer's pixel caps, or a cancelled rendering. The page's PDF

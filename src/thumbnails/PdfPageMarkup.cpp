@@ -16,12 +16,10 @@ namespace {
 constexpr qint64 kAppearancePixelsPerPagePixel = 4;
 
 // From a point of an appearance picture (points, y downwards, origin at the rectangle's upper-left
-// corner) to the page as shown (points, y downwards, origin at its upper-left corner).
-QTransform appearanceToShownPage(const QRectF &rect, const pdf::PageGeometry &geometry)
+// corner) to the page's user space.
+QTransform appearanceToUserSpace(const QRectF &rect)
 {
-    const QTransform intoPage(1, 0, 0, -1, rect.left(), rect.top() + rect.height());
-    const QTransform flip(1, 0, 0, -1, 0, geometry.displayedMediaSize().height());
-    return intoPage * geometry.uprightTransform() * flip;
+    return QTransform(1, 0, 0, -1, rect.left(), rect.top() + rect.height());
 }
 
 }  // namespace
@@ -40,10 +38,9 @@ void PdfPageMarkup::clearPage(pdf::Document &document, const PagePlacement &page
 void PdfPageMarkup::addMarkup(const persistence::Annotation &record, pdf::Document &document,
                               const PagePlacement &page)
 {
-    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(page.pageIndex);
-    if (!geometry)
+    if (!page.layout.isReadable(page.pageIndex))
         return;
-    const annotations::PDFPagePlacement placement{page.horizontalOffset, page.top, page.height, geometry.value()};
+    const auto placement = annotations::PDFPagePlacement::of(page.layout, page.pageIndex);
     std::optional<pdf::Annotation> made = annotations::makePDFAnnotation(record, document, placement);
     if (!made)
         return;
@@ -55,11 +52,13 @@ void PdfPageMarkup::addMarkup(const persistence::Annotation &record, pdf::Docume
 void PdfPageMarkup::drawMarkup(const pdf::Document &document, const PagePlacement &page, QPainter &painter,
                                double pixelsPerPoint)
 {
-    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(page.pageIndex);
-    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.pageIndex);
-    if (!geometry || !present)
+    if (!page.layout.isReadable(page.pageIndex))
         return;
-    const QSizeF shown = geometry.value().displayedMediaSize();
+    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.pageIndex);
+    if (!present)
+        return;
+    const QSizeF shown = page.rect().size();
+    const QTransform userSpaceToPage = page.layout.userSpaceToPage(page.pageIndex);
     const qint64 pagePixels = qint64(shown.width() * pixelsPerPoint) * qint64(shown.height() * pixelsPerPoint);
     const qint64 cap = std::min(pdf::PageRenderer::kMaximumPixels,
                                 std::max<qint64>(pagePixels, 1) * kAppearancePixelsPerPagePixel);
@@ -71,7 +70,7 @@ void PdfPageMarkup::drawMarkup(const pdf::Document &document, const PagePlacemen
         if (!picture)
             continue;
         painter.save();
-        painter.setTransform(appearanceToShownPage(annotation.rect, geometry.value()), true);
+        painter.setTransform(appearanceToUserSpace(annotation.rect) * userSpaceToPage, true);
         if (annotation.subtype == QLatin1String("Highlight"))
             painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.drawImage(QRectF(QPointF(0, 0), annotation.rect.size()), picture.value());

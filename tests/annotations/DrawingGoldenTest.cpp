@@ -51,14 +51,16 @@ public:
         AnnotationFixture::TearDown();
     }
 
-    // The record drawn on a white page; with a name, compared with its reference picture.
+    // The record drawn on a white page whose top lies at pageTop in note space; with a name, compared with
+    // its reference picture.
     QImage draw(const persistence::Annotation &a, DrawOptions options = {}, const QString &name = {},
-                goldens::Tolerance tolerance = {})
+                goldens::Tolerance tolerance = {}, double pageTop = 0)
     {
         QImage image = page();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(QFont(kTestFont, 12));
+        painter.translate(0, -pageTop);
         const QTransform before = painter.transform();
         drawInContext(a, painter, options);
         EXPECT_EQ(painter.transform(), before) << "the painter's state is restored";
@@ -88,7 +90,7 @@ TEST_F(DrawingGoldenTest, EveryFixtureMatchesItsPicture)
     for (const goldens::GoldenCase &c : goldens::goldenCases()) {
         auto a = annotation(c.type, c.bounds);
         c.fill(*a);
-        const QImage image = draw(*a, DrawOptions{false, false, c.pageOffset, {}}, c.name);
+        const QImage image = draw(*a, {}, c.name, {}, c.pageOffset);
         EXPECT_GT(inkedPixels(image, image.rect()), 100) << c.name.toStdString();
     }
 }
@@ -117,7 +119,7 @@ TEST_F(DrawingGoldenTest, InkIsFilledAndKeptPDFInkStroked)
 TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
 {
     auto stroke = record("ink-turned");
-    const QImage drawn = draw(*stroke, DrawOptions{false, false, 800, {}});
+    const QImage drawn = draw(*stroke, {}, {}, {}, 800);
 
     // The stroke's outline filled in a painter turned about the record's origin, then moved and scaled.
     QImage expected = page();
@@ -197,9 +199,9 @@ TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)
 
     auto live = record("password");
     live->setCaption(std::nullopt);
-    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, 0, {}}), QRect(0, 0, 240, 160)), 0)
+    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, {}}), QRect(0, 0, 240, 160)), 0)
         << "live fields leave box and value to their views";
-    EXPECT_EQ(inkedPixels(draw(*record("push-button"), DrawOptions{false, true, 0, {}}), QRect(0, 0, 240, 160)), 0)
+    EXPECT_EQ(inkedPixels(draw(*record("push-button"), DrawOptions{false, true, {}}), QRect(0, 0, 240, 160)), 0)
         << "a live push button is left to its widget";
 }
 
@@ -261,10 +263,10 @@ TEST_F(DrawingGoldenTest, PageOffsetAndRotation)
     auto a = annotation(kinds::Square, {50, 850, 20, 20});
     setCustomShape(*a, MyCustomShape::initWithShapeType(ShapeType::kRectangle, {50, 850, 20, 20}));
     a->setOverlaycolor(persistence::stringFromColor(Qt::black));
-    const QImage offset = draw(*a, DrawOptions{false, false, 800, {}});
+    const QImage offset = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(offset.pixel(60, 60), qRgb(255, 255, 255)) << "drawn 800 points higher";
     a->setRotateAngle(90.0f);
-    const QImage turned = draw(*a, DrawOptions{false, false, 800, {}});
+    const QImage turned = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(turned.pixel(40, 60), qRgb(255, 255, 255)) << "turned about the top-left corner";
     EXPECT_EQ(turned.pixel(60, 60), qRgb(255, 255, 255));
 }

@@ -8,6 +8,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/PdfChecks.h"
 #include "platform/pdf/PdfFixtures.h"
@@ -202,6 +203,38 @@ TEST_F(NoteExportTest, PDFAnnotationsLandOnThePageOfTheirTopAndGroupedObjectsAre
     save();
     EXPECT_EQ(subtypesByPage(exported(false)),
               (std::vector<std::vector<std::string>>{{"/Link", "/Circle"}, {"/Square"}}));
+}
+
+TEST_F(NoteExportTest, APageWhoseGeometryCannotBeReadBecomesABlankLetterPageInItsSlot)
+{
+    // Page 0 is a marked landscape page the layout cannot read; page 1 then starts at 792.
+    fixtures::FixturePage plain(QRectF(0, 0, 612, 792));
+    plain.markUpperLeft = false;
+    pdf::Document document =
+        pdf::Document::fromBytes(fixtures::makePdf({fixtures::FixturePage(QRectF(0, 0, 842, 595)), plain})).value();
+    const pdf::NoteLayout layout({std::nullopt, document.pageGeometry(1).value()});
+    fixtures::makeStroke(*add(1), {100, 700, 150, 200}, Qt::black, 6);
+    auto square = add(2);
+    square->setType(kinds::Square);
+    fixtures::setBounds(*square, {50, 800, 100, 50});
+    save();
+
+    const pdf::Result<void> put = exporter->putAnnotations(*note, document, layout, false, false);
+    ASSERT_TRUE(put.ok()) << put.errorMessage().toStdString();
+
+    ASSERT_EQ(document.pageCount(), 2);
+    const pdf::PageGeometry blank = document.pageGeometry(0).value();
+    EXPECT_EQ(blank.mediaBox, QRectF(0, 0, 612, 792));
+    EXPECT_EQ(blank.rotation, 0);
+    const QByteArray bytes = document.toBytes().value();
+    EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{}, {"/Square"}}));
+    EXPECT_EQ(document.annotations(1).value().at(0).rect, QRectF(50, 792 - 8 - 50, 100, 50));
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+    const QImage first = renderer.render(0, 1).value();
+    const QImage second = renderer.render(1, 1).value();
+    EXPECT_GT(qGray(first.pixel(100, 100)), 250) << "the page's own content is gone";
+    EXPECT_TRUE(inkedNear(first, 137, 750)) << "a quarter along the stroke, in the slot";
+    EXPECT_TRUE(inkedNear(second, 212, 850 - 792)) << "three quarters along, on the page below";
 }
 
 TEST_F(NoteExportTest, ANoteNeverSavedCannotBeExported)

@@ -4,6 +4,8 @@
 #include "thumbnails/PageMarkup.h"
 #include "thumbnails/PageThumbnail.h"
 
+#include "platform/pdf/NoteLayout.h"
+
 #include <QPainter>
 
 using namespace thumbnails;
@@ -27,7 +29,7 @@ public:
     {
         calls << QStringLiteral("add ") + record.type().value_or(QString());
         const QRectF r = annotations::boundRect(record);
-        added << r.translated(page.horizontalOffset, -page.top);
+        added << page.layout.noteToPage(page.pageIndex).mapRect(r);
     }
     void drawMarkup(const pdf::Document &, const PagePlacement &, QPainter &painter, double) override
     {
@@ -126,6 +128,32 @@ TEST_F(PageThumbnailTest, ANarrowerPageShowsItsRecordsShiftedByHalfTheWidthDiffe
     ASSERT_EQ(middle.size(), QSize(200, 100));
     EXPECT_TRUE(near(middle.pixel(40, 40), kBlue));
     EXPECT_TRUE(near(middle.pixel(140, 40), kWhite));
+}
+
+TEST_F(PageThumbnailTest, APageWhoseGeometryCannotBeReadKeepsALetterSlotDrawnBlank)
+{
+    // Page 0 is a marked landscape page the layout cannot read: it keeps a 612 x 792 slot, so page 1
+    // starts at 792 whatever page 0 really is.
+    fixtures::FixturePage plain(QRectF(0, 0, 612, 792));
+    plain.markUpperLeft = false;
+    pdf::Document document =
+        pdf::Document::fromBytes(fixtures::makePdf({fixtures::FixturePage(QRectF(0, 0, 842, 595)), plain})).value();
+    const pdf::NoteLayout layout({std::nullopt, document.pageGeometry(1).value()});
+    square(QRectF(300, 700, 40, 40), kBlue);
+    square(QRectF(20, 800, 40, 40), kGreen);
+    RecordingMarkup markup;
+    ThumbnailOptions options;
+    options.layout = &layout;
+    options.markup = &markup;
+
+    const QImage slot = thumbnail(document, 0, options);
+    ASSERT_EQ(slot.size(), QSize(612, 792));
+    EXPECT_TRUE(near(slot.pixel(150, 50), kWhite)) << "the page's own content is not drawn";
+    EXPECT_TRUE(near(slot.pixel(320, 720), kBlue)) << "the records of the slot are";
+    EXPECT_TRUE(markup.calls.isEmpty()) << "no markup goes through a page that cannot be read";
+
+    const QImage below = thumbnail(document, 1, options);
+    EXPECT_TRUE(near(below.pixel(40, 28), kGreen)) << "the page below keeps its place";
 }
 
 TEST_F(PageThumbnailTest, RecordsAreDrawnByDrawingClassThenOrderAndHiddenOnesAreLeftOut)

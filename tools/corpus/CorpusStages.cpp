@@ -7,6 +7,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -60,22 +61,14 @@ std::optional<pdf::Error> drawFirstPage(const pdf::Document &document, const QBy
 std::optional<int> importAnnotations(pdf::Document &document, const std::shared_ptr<Note> &note,
                                      store::ManagedObjectContext &context, EntityFactories &factories)
 {
-    std::vector<QSizeF> sizes;
-    double widest = 0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(i);
-        sizes.push_back(geometry ? geometry.value().displayedMediaSize() : QSizeF());
-        widest = std::max(widest, sizes.back().width());
-    }
+    const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
     int records = 0;
-    double top = 0;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        const annotations::NotePagePlacement placement{top, (sizes[size_t(i)].width() - widest) / 2};
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        const auto placement = annotations::NotePagePlacement::of(layout, i);
         auto imported = annotations::importPageAnnotations(document, i, placement, note, context, factories, false);
         if (!imported)
             return std::nullopt;
         records += int(imported.value().records.size());
-        top += sizes[size_t(i)].height();
     }
     return records;
 }

@@ -377,16 +377,9 @@ pdf::Annotation imageStamp(const Annotation &record, const PDFPagePlacement &pla
 
 }  // namespace
 
-QPointF PDFPagePlacement::toPage(const QPointF &p) const
+PDFPagePlacement PDFPagePlacement::of(const pdf::NoteLayout &layout, int index)
 {
-    const QPointF shown(p.x() + xOffset, pageHeight - (p.y() - pageTop));
-    return page ? page->uprightTransform().inverted().map(shown) : shown;
-}
-
-QRectF PDFPagePlacement::toPage(const QRectF &r) const
-{
-    const QRectF shown(r.x() + xOffset, pageHeight - (r.y() - pageTop) - r.height(), r.width(), r.height());
-    return page ? page->uprightTransform().inverted().mapRect(shown) : shown;
+    return {layout.noteToUserSpace(index), layout.geometry(index)};
 }
 
 std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const pdf::Document &document,
@@ -432,7 +425,11 @@ std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const
 std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const pdf::Document &document,
                                                  double xOffset, double pageTop, double pageHeight)
 {
-    return makePDFAnnotation(record, document, PDFPagePlacement{xOffset, pageTop, pageHeight, std::nullopt});
+    // Only the page's height matters to an unturned page at the origin.
+    pdf::PageGeometry unturned;
+    unturned.mediaBox = QRectF(0, 0, 0, pageHeight);
+    const QTransform noteToPage = pdf::NoteLayout::noteToUserSpace(QPointF(-xOffset, pageTop), unturned);
+    return makePDFAnnotation(record, document, PDFPagePlacement{noteToPage, std::nullopt});
 }
 
 }  // namespace annotations

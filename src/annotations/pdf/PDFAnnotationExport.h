@@ -3,26 +3,28 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/pdf/Annotation.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <optional>
 
 namespace annotations {
 
 // Where a record's page lies, to turn the record's note-space rectangle (y downwards) into the page's
-// PDF space (y upwards): x + xOffset, pageHeight - (y - pageTop) - height. With `page`, the result is
-// then turned into the page's own space when the page is turned or its media box does not start at
-// the origin, and drawings are made upright on the page as shown.
+// own PDF space (y upwards, the page's turn and media-box origin undone). With `page`, drawings are made
+// upright on the page as shown.
 struct PDFPagePlacement {
-    double xOffset = 0;   // note x to page x: minus the page's horizontal offset
-    double pageTop = 0;   // the page's top in note space
-    double pageHeight = 0;  // the page's height as shown
+    QTransform noteToPage;  // note space to the page's PDF user space
     std::optional<pdf::PageGeometry> page;
 
-    QPointF toPage(const QPointF &notePoint) const;
-    QRectF toPage(const QRectF &noteRect) const;
+    // Page index of the layout.
+    static PDFPagePlacement of(const pdf::NoteLayout &layout, int index);
+
+    QPointF toPage(const QPointF &notePoint) const { return noteToPage.map(notePoint); }
+    QRectF toPage(const QRectF &noteRect) const { return noteToPage.mapRect(noteRect); }
 };
 
 // The record as a PDF annotation for the page (`Annotation.makePDFAnnotation`), not yet on any page;

@@ -66,6 +66,12 @@ pdf::Annotation uprightAnnotation(const pdf::Annotation &annotation, const pdf::
     return upright;
 }
 
+NotePagePlacement NotePagePlacement::of(const pdf::NoteLayout &layout, int index)
+{
+    const QRectF page = layout.pageRect(index);
+    return {page.top(), page.left()};
+}
+
 pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageIndex,
                                               const NotePagePlacement &placement,
                                               const std::shared_ptr<persistence::Note> &note,

@@ -5,6 +5,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/manager/EntityFactories.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 
 #include <memory>
 #include <vector>
@@ -16,6 +17,9 @@ namespace annotations {
 struct NotePagePlacement {
     double top = 0;
     double horizontalOffset = 0;
+
+    // Page index of the layout.
+    static NotePagePlacement of(const pdf::NoteLayout &layout, int index);
 };
 
 // The pieces one PDF annotation is taken over as, in the annotation's page space as the page shows.

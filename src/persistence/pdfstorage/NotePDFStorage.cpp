@@ -1,6 +1,5 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 
-#include "persistence/PdfHelpers.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/EntityFactories.h"
@@ -8,6 +7,7 @@
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
@@ -35,12 +35,6 @@ std::optional<pdf::Document> readSlice(const PDFSlice &slice)
     if (!document)
         return std::nullopt;
     return std::move(document).value();
-}
-
-double displayedHeight(const pdf::Document &document, int index)
-{
-    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
-    return geometry ? geometry.value().displayedMediaSize().height() : 0;
 }
 
 }  // namespace
@@ -338,15 +332,12 @@ pdf::Result<void> NotePDFStorage::rotatePage(Note &note, int index, NotePageGeom
     pdf::Result<pdf::Document> after = assembledDocument(note);
     if (!after)
         return after.error();
-    const double oldWidth = maximumPageWidth(before.value());
-    const double newWidth = maximumPageWidth(after.value());
-    if (oldWidth != newWidth)
-        geometry.repositionAnnotations(note, oldWidth, newWidth);
-    double y = 0;
-    for (int i = 0; i <= index; ++i)
-        y += displayedHeight(before.value(), i);
-    const double delta = displayedHeight(after.value(), index) - displayedHeight(before.value(), index);
-    geometry.shiftAnnotationsBelow(note, y, delta);
+    const pdf::NoteLayout oldLayout = pdf::NoteLayout::of(before.value());
+    const pdf::NoteLayout newLayout = pdf::NoteLayout::of(after.value());
+    if (oldLayout.widestWidth() != newLayout.widestWidth())
+        geometry.repositionAnnotations(note, oldLayout.widestWidth(), newLayout.widestWidth());
+    const QRectF oldPage = oldLayout.pageRect(index);
+    geometry.shiftAnnotationsBelow(note, oldPage.bottom(), newLayout.pageRect(index).height() - oldPage.height());
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QRandomGenerator>
@@ -53,12 +54,12 @@ QList<QRectF> NotePageGeometry::pageFrames(const Note &note, double width, doubl
         pdf::Result<pdf::Document> document = m_storage.pdfDocument(note);
         if (!document)
             return frames;
-        double y = 0;
-        for (int i = 0; i < document.value().pageCount(); ++i) {
-            const pdf::Result<pdf::PageGeometry> geometry = document.value().pageGeometry(i);
-            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF();
-            frames.append(QRectF(QPointF(0, y), size));
-            y += size.height();
+        // The search across documents places its hits on these frames with x measured from each
+        // page's own left edge, so they keep the layout's tops and sizes but not its centring.
+        const pdf::NoteLayout layout = pdf::NoteLayout::of(document.value());
+        for (int i = 0; i < layout.pageCount(); ++i) {
+            const QRectF page = layout.pageRect(i);
+            frames.append(QRectF(QPointF(0, page.top()), page.size()));
         }
         return frames;
     }

@@ -43,7 +43,8 @@ public:
                      AnnotationMove move = {});
 
     // With a pdftoken: one rectangle (0, y, displayed width, displayed height) per stored page,
-    // left-aligned. Without: a notebook's text laid out at the width cut into pages of pageHeight
+    // left-aligned: pdf::NoteLayout's pages moved to x = 0 (a page that cannot be read keeps its
+    // US Letter slot); none when the pages cannot be assembled. Without: a notebook's text laid out at the width cut into pages of pageHeight
     // (ceil(height / pageHeight) pages of the text width); none without a text layout.
     QList<QRectF> pageFrames(const Note &note, double width, double pageHeight = 792) const;
     TextLayoutFrames textLayoutFrames(const Note &note, double width) const;

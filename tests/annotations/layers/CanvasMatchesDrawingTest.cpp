@@ -62,7 +62,8 @@ public:
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(QFont(goldens::kTestFont, 12));
-        drawInContext(record, painter, DrawOptions{false, false, pageOffset, {}});
+        painter.translate(0, -pageOffset);
+        drawInContext(record, painter, DrawOptions{});
         painter.end();
         return image;
     }

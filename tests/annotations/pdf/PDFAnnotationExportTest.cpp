@@ -107,7 +107,7 @@ TEST_F(PDFAnnotationExportTest, OnATurnedPageRectanglesAndMarkupFollowThePage)
     pdf::PageGeometry page;
     page.mediaBox = page.cropBox = QRectF(0, 0, 612, 792);
     page.rotation = 90;  // shown 792 wide, 612 high
-    const PDFPagePlacement placement{0, 0, 612, page};
+    const PDFPagePlacement placement = PDFPagePlacement::of(pdf::NoteLayout({page}), 0);
     auto line = annotation(kinds::Highlight, {100, 50, 200, 20});
     const pdf::Annotation a = makePDFAnnotation(*line, document, placement).value();
     // Shown: x 100..300, y (up) 542..562. The page's own space turns that back by a quarter.

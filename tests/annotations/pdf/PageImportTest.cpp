@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationValues.h"
 #include "annotations/ImageData.h"
+#include "annotations/pdf/PDFAnnotationExport.h"
 #include "ink/StoredInk.h"
 #include "persistence/ColorStrings.h"
 
@@ -309,4 +310,22 @@ TEST_F(ImportFixture, TakesOverWhatItCanFromDamagedFiles)
         }
     }
     EXPECT_GT(imported, 0);
+}
+
+TEST_F(ImportFixture, ANarrowerPageIsTakenOverAndWrittenBackThroughTheNotesLayout)
+{
+    // Page 1 is narrower than page 0: it lies from x = 115 in the note, below page 0's 595 points.
+    AnnotatedPdf pdf({QRectF(0, 0, 842, 595), QRectF(0, 0, 612, 792)});
+    pdf.annotate(1, "<< /Subtype /Square /Rect [50 700 150 750] /C [0 0 1] >>");
+    pdf::Document document = open(pdf.bytes());
+    const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
+
+    const PageImport imported = importPage(document, 1, NotePagePlacement::of(layout, 1));
+    ASSERT_EQ(imported.records.size(), 1u);
+    EXPECT_EQ(boundRect(*imported.records[0]), QRectF(165, 595 + 42, 100, 50));
+
+    const std::optional<pdf::Annotation> written =
+        makePDFAnnotation(*imported.records[0], document, PDFPagePlacement::of(layout, 1));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->rect, QRectF(50, 700, 100, 50));
 }
