@@ -1,5 +1,6 @@
 #include "persistence/manager/RecordEditor.h"
 
+#include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace persistence {
@@ -36,13 +37,14 @@ std::shared_ptr<store::ManagedObjectContext> RecordEditor::writeContext() const
 }
 
 void RecordEditor::save(const std::shared_ptr<store::ManagedObjectContext> &context,
-                        SaveCompletion completion) const
+                        Completion completion) const
 {
     const std::optional<ViewState> viewState = m_scrollState ? m_scrollState() : std::nullopt;
-    m_manager->saveBackgroundManagedObjectContext(context, true, std::nullopt, viewState, std::move(completion));
+    m_manager->saveBackgroundManagedObjectContext(context, true, std::nullopt, viewState,
+                                                  std::move(completion));
 }
 
-int RecordEditor::edit(const QList<store::ObjectID> &ids, const Change &change, SaveCompletion completion)
+int RecordEditor::edit(const QList<store::ObjectID> &ids, const Change &change, Completion completion)
 {
     return editMatching(
         ids, [](store::ManagedObject &) { return true; }, change, std::move(completion));
@@ -50,7 +52,7 @@ int RecordEditor::edit(const QList<store::ObjectID> &ids, const Change &change, 
 
 int RecordEditor::editMatching(const QList<store::ObjectID> &ids,
                                const std::function<bool(store::ManagedObject &)> &accepts,
-                               const Change &change, SaveCompletion completion)
+                               const Change &change, Completion completion)
 {
     const auto context = writeContext();
     int found = 0;
@@ -67,7 +69,7 @@ int RecordEditor::editMatching(const QList<store::ObjectID> &ids,
     return found;
 }
 
-QList<store::ObjectID> RecordEditor::insert(const Insertion &build, SaveCompletion completion)
+QList<store::ObjectID> RecordEditor::insert(const Insertion &build, Completion completion)
 {
     const auto context = writeContext();
     QList<store::ObjectID> inserted;
@@ -88,7 +90,7 @@ QList<store::ObjectID> RecordEditor::insert(const Insertion &build, SaveCompleti
 }
 
 int RecordEditor::remove(const QList<store::ObjectID> &ids, const Change &beforeRemoving,
-                         SaveCompletion completion)
+                         Completion completion)
 {
     const auto context = writeContext();
     int removed = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/SaveInterfaces.h"
 #include "platform/store/ObjectID.h"
 
 #include <QList>
@@ -15,6 +15,8 @@ class ManagedObjectContext;
 }  // namespace store
 
 namespace persistence {
+
+class PersistenceManager;
 
 // The one way a user's change to stored records is written: each call is one undo step. It writes in
 // its write context, synchronously on that context's queue (perform-and-wait), and then hands the
@@ -36,6 +38,8 @@ namespace persistence {
 class RecordEditor {
 public:
     using ScrollStateSource = std::function<std::optional<ViewState>()>;
+    // Runs on the main queue once the save is done, with its outcome (the manager's SaveCompletion).
+    using Completion = std::function<void(const Result<void> &)>;
     // A change to one record, called on the write context's queue. The context may be used to fetch or
     // insert other records; everything changed there is part of the same step.
     using Change = std::function<void(store::ManagedObject &record, store::ManagedObjectContext &context)>;
@@ -50,12 +54,12 @@ public:
     RecordEditor writingIn(std::shared_ptr<store::ManagedObjectContext> context) const;
 
     // Calls `change` on each record found, in the order of `ids`, and saves. Returns how many were found.
-    int edit(const QList<store::ObjectID> &ids, const Change &change, SaveCompletion completion = {});
+    int edit(const QList<store::ObjectID> &ids, const Change &change, Completion completion = {});
     // The same for records of one class; a record of another class is skipped and not counted.
     template <typename Record>
     int edit(const QList<store::ObjectID> &ids,
              const std::function<void(Record &, store::ManagedObjectContext &)> &change,
-             SaveCompletion completion = {})
+             Completion completion = {})
     {
         return editMatching(
             ids, [](store::ManagedObject &record) { return dynamic_cast<Record *>(&record) != nullptr; },
@@ -68,20 +72,20 @@ public:
     // Runs `build` and saves. Returns the IDs of the objects it inserted, made permanent so that other
     // contexts can find them after the save (temporary IDs, should that fail). Objects it only changed
     // are saved with the step but not returned.
-    QList<store::ObjectID> insert(const Insertion &build, SaveCompletion completion = {});
+    QList<store::ObjectID> insert(const Insertion &build, Completion completion = {});
 
     // Deletes each record found and saves; `beforeRemoving`, when given, runs on each first (to detach
     // what points at it). Returns how many were deleted. Delete rules of the model apply (a group takes
     // its children with it).
     int remove(const QList<store::ObjectID> &ids, const Change &beforeRemoving = {},
-               SaveCompletion completion = {});
+               Completion completion = {});
 
 private:
     int editMatching(const QList<store::ObjectID> &ids,
                      const std::function<bool(store::ManagedObject &)> &accepts, const Change &change,
-                     SaveCompletion completion);
+                     Completion completion);
     std::shared_ptr<store::ManagedObjectContext> writeContext() const;
-    void save(const std::shared_ptr<store::ManagedObjectContext> &context, SaveCompletion completion) const;
+    void save(const std::shared_ptr<store::ManagedObjectContext> &context, Completion completion) const;
 
     PersistenceManager *m_manager;
     ScrollStateSource m_scrollState;

@@ -148,7 +148,8 @@ void GestureEventFilter::handleSample(const PointerSample &sample, Qt::MouseButt
 {
     const bool mouse = sample.type == PointerType::Mouse;
     const auto followed = m_active.constFind(sample.id);
-    const bool known = followed != m_active.constEnd() && touchTypeFor(followed->type) == touchTypeFor(sample.type);
+    const bool known =
+        followed != m_active.constEnd() && touchTypeFor(followed->type) == touchTypeFor(sample.type);
     switch (sample.phase) {
     case PointerPhase::Began: {
         // Another finger may join the fingers already down; any other pointer waits for the first to end.

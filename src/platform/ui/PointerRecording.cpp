@@ -102,7 +102,8 @@ public:
     {
         const auto value = parseWhole<double>(m_fields[index]);
         if (!value) {
-            failure = error(QStringLiteral("%1 \"%2\" is not a finite number").arg(QLatin1String(name), field(index)));
+            failure = error(
+                QStringLiteral("%1 \"%2\" is not a finite number").arg(QLatin1String(name), field(index)));
             return std::nullopt;
         }
         if (*value < low || *value > high || (!highIncluded && *value == high)) {
@@ -130,14 +131,18 @@ PointerRecordingResult<PointerSample> readSample(const LineReader &reader, qint6
                                 .arg(f.size()));
     for (int i = 0; i < f.size(); ++i)
         if (f[i].isEmpty())
-            return reader.error(QStringLiteral("field %1 is empty (two spaces in a row, or one at an end)").arg(i + 1));
+            return reader.error(
+                QStringLiteral("field %1 is empty (two spaces in a row, or one at an end)").arg(i + 1));
 
     PointerSample sample;
     const auto timestamp = parseWhole<qint64>(f[0]);
     if (!timestamp || *timestamp < 0)
-        return reader.error(QStringLiteral("timestamp \"%1\" is not a whole number of microseconds >= 0").arg(reader.field(0)));
+        return reader.error(QStringLiteral("timestamp \"%1\" is not a whole number of microseconds >= 0")
+                                .arg(reader.field(0)));
     if (*timestamp < previousTimestamp)
-        return reader.error(QStringLiteral("timestamp %1 is before the previous sample's %2").arg(*timestamp).arg(previousTimestamp));
+        return reader.error(QStringLiteral("timestamp %1 is before the previous sample's %2")
+                                .arg(*timestamp)
+                                .arg(previousTimestamp));
     sample.timestamp = *timestamp;
 
     const auto phase = valueOf(kPhases, f[1]);
@@ -159,7 +164,8 @@ PointerRecordingResult<PointerSample> readSample(const LineReader &reader, qint6
     const auto x = reader.number(4, "x", -kInfinity, kInfinity, true, failure);
     const auto y = failure ? std::nullopt : reader.number(5, "y", -kInfinity, kInfinity, true, failure);
     const auto pressure = failure ? std::nullopt : reader.number(6, "pressure", 0, 1, true, failure);
-    const auto altitude = failure ? std::nullopt : reader.number(7, "altitude", 0, kUprightAltitude, true, failure);
+    const auto altitude =
+        failure ? std::nullopt : reader.number(7, "altitude", 0, kUprightAltitude, true, failure);
     const auto azimuth =
         failure ? std::nullopt : reader.number(8, "azimuth", 0, 2 * std::numbers::pi, false, failure);
     if (failure)
@@ -177,8 +183,9 @@ PointerRecordingResult<PointerSample> readSample(const LineReader &reader, qint6
                 if (key == QByteArrayView(kModifiers[i].name))
                     found = i;
             if (!found)
-                return reader.error(QStringLiteral("modifiers \"%1\": \"%2\" is unknown, repeated or out of order")
-                                        .arg(reader.field(9), QString::fromUtf8(key)));
+                return reader.error(
+                    QStringLiteral("modifiers \"%1\": \"%2\" is unknown, repeated or out of order")
+                        .arg(reader.field(9), QString::fromUtf8(key)));
             sample.modifiers |= Qt::KeyboardModifier(kModifiers[*found].value);
             next = *found + 1;
         }
@@ -245,15 +252,17 @@ PointerRecordingResult<QList<PointerSample>> readPointerRecording(QByteArrayView
 
     const QByteArrayView header = lines.value(0);
     if (!header.startsWith(kHeaderPrefix))
-        return PointerRecordingError{1, QStringLiteral("line 1: not a pointer recording (the first line must be "
-                                                       "\"inkwarden-pointer-samples %1\")")
-                                            .arg(kPointerRecordingVersion)};
+        return PointerRecordingError{1,
+                                     QStringLiteral("line 1: not a pointer recording (the first line must be "
+                                                    "\"inkwarden-pointer-samples %1\")")
+                                         .arg(kPointerRecordingVersion)};
     const QByteArrayView versionField = header.sliced(kHeaderPrefix.size());
     const auto version = parseWhole<int>(versionField);
     if (!version || *version != kPointerRecordingVersion)
-        return PointerRecordingError{1, QStringLiteral("line 1: version \"%1\" is not supported (this reader knows %2)")
-                                            .arg(QString::fromUtf8(versionField))
-                                            .arg(kPointerRecordingVersion)};
+        return PointerRecordingError{
+            1, QStringLiteral("line 1: version \"%1\" is not supported (this reader knows %2)")
+                   .arg(QString::fromUtf8(versionField))
+                   .arg(kPointerRecordingVersion)};
 
     QList<PointerSample> samples;
     samples.reserve(lines.size() - 1);

@@ -85,8 +85,8 @@ PointerSample sampleFromTabletEvent(const QTabletEvent &event, qint64 timestamp)
 {
     PointerSample sample;
     sample.phase = phaseOf(event.type());
-    sample.type = event.pointerType() == QPointingDevice::PointerType::Eraser ? PointerType::Eraser
-                                                                              : PointerType::Pen;
+    sample.type =
+        event.pointerType() == QPointingDevice::PointerType::Eraser ? PointerType::Eraser : PointerType::Pen;
     sample.position = event.position();
     sample.pressure = std::clamp(double(event.pressure()), 0.0, 1.0);
     const PenOrientation orientation = penOrientationFromTilt(event.xTilt(), event.yTilt());
@@ -113,9 +113,8 @@ PointerSample sampleFromMouseEvent(const QMouseEvent &event, qint64 timestamp)
 
 QList<PointerSample> samplesFromTouchEvent(const QTouchEvent &event, qint64 timestamp)
 {
-    const bool measuresPressure =
-        event.pointingDevice() &&
-        event.pointingDevice()->capabilities().testFlag(QInputDevice::Capability::Pressure);
+    const bool measuresPressure = event.pointingDevice() && event.pointingDevice()->capabilities().testFlag(
+                                                                QInputDevice::Capability::Pressure);
     const bool cancelled = event.type() == QEvent::TouchCancel;
     QList<PointerSample> samples;
     for (const QEventPoint &point : event.points()) {
@@ -141,7 +140,8 @@ QList<PointerSample> samplesFromTouchEvent(const QTouchEvent &event, qint64 time
         sample.type = PointerType::Touch;
         sample.position = point.position();
         const bool down = sample.phase == PointerPhase::Began || sample.phase == PointerPhase::Moved;
-        sample.pressure = measuresPressure ? std::clamp(double(point.pressure()), 0.0, 1.0) : (down ? 1.0 : 0.0);
+        sample.pressure =
+            measuresPressure ? std::clamp(double(point.pressure()), 0.0, 1.0) : (down ? 1.0 : 0.0);
         sample.timestamp = timestamp;
         sample.modifiers = event.modifiers();
         samples.append(sample);

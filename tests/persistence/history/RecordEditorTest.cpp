@@ -1,6 +1,7 @@
 // The record editor with the real undo history: every call is one history row and one save, and undo
 // takes the whole call back.
 
+#include "persistence/manager/RecordEditor.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
@@ -8,7 +9,6 @@
 #include "persistence/history/HistoryManager.h"
 #include "persistence/history/HistoryRowFormat.h"
 #include "persistence/manager/PersistenceManager.h"
-#include "persistence/manager/RecordEditor.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/WaitHelpers.h"
 
@@ -99,8 +99,9 @@ public:
     }
     QList<std::shared_ptr<History>> rows()
     {
-        return fetchSortedObjects<History>(predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteName()}),
-                                           store::SortDescriptor{QStringLiteral("added"), true}, *main());
+        return fetchSortedObjects<History>(
+            predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteName()}),
+            store::SortDescriptor{QStringLiteral("added"), true}, *main());
     }
     std::shared_ptr<Annotation> stored(const QString &recordName)
     {
@@ -158,7 +159,8 @@ TEST_F(RecordEditorTest, InsertReturnsPermanentIDsOfWhatItMadeAndUndoRemovesIt)
     QStringList names;
     const QList<store::ObjectID> inserted = editor->insert(
         [&](store::ManagedObjectContext &context) {
-            auto inContext = std::dynamic_pointer_cast<AnnotationGroup>(context.objectWithID(group->objectID()));
+            auto inContext =
+                std::dynamic_pointer_cast<AnnotationGroup>(context.objectWithID(group->objectID()));
             ASSERT_TRUE(inContext);
             for (const char *color : {"cyan", "magenta"}) {
                 auto made = manager->factories().createAnnotation(inContext, context, false);
@@ -227,12 +229,13 @@ TEST_F(RecordEditorTest, ABoundContextSavesWhatItAlreadyHeldInTheSameStep)
     });
     scroll.reset();
     const int rowsBefore = int(rows().size());
-    editor->writingIn(background).edit(
-        {first->objectID()},
-        [](store::ManagedObject &record, store::ManagedObjectContext &) {
-            dynamic_cast<Annotation &>(record).setColor(QStringLiteral("saved"));
-        },
-        done());
+    editor->writingIn(background)
+        .edit(
+            {first->objectID()},
+            [](store::ManagedObject &record, store::ManagedObjectContext &) {
+                dynamic_cast<Annotation &>(record).setColor(QStringLiteral("saved"));
+            },
+            done());
     waitForSave();
     EXPECT_EQ(collector.saves, 1);
     const auto written = rows();

@@ -9,8 +9,8 @@ using namespace ui;
 namespace {
 
 PointerSample sample(qint64 timestamp, PointerPhase phase, PointerType type, QPointF at, double pressure,
-                     double altitude, double azimuth, Qt::KeyboardModifiers modifiers = {}, bool coalesced = false,
-                     bool predicted = false, int id = 0)
+                     double altitude, double azimuth, Qt::KeyboardModifiers modifiers = {},
+                     bool coalesced = false, bool predicted = false, int id = 0)
 {
     PointerSample s;
     s.timestamp = timestamp;
@@ -35,7 +35,8 @@ const QByteArray kGoodLine = "1000 began 0 pen 1 2 0.5 1 0 - -\n";
 TEST(PointerRecording, WritesTheDocumentedLines)
 {
     const QList<PointerSample> samples{
-        sample(1000250, PointerPhase::Moved, PointerType::Pen, {120.5, 88.25}, 0.42, 1.1, 3.9, Qt::ShiftModifier),
+        sample(1000250, PointerPhase::Moved, PointerType::Pen, {120.5, 88.25}, 0.42, 1.1, 3.9,
+               Qt::ShiftModifier),
         sample(1000300, PointerPhase::Ended, PointerType::Touch, {-3, 0}, 0, kUprightAltitude, 0,
                Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, true, true, 17),
     };
@@ -53,9 +54,11 @@ TEST(PointerRecording, RoundTripIsExact)
         sample(0, PointerPhase::Began, PointerType::Pen, {0.1, 1.0 / 3}, 1e-300, 0, 0),
         sample(7, PointerPhase::Moved, PointerType::Pen, {1e6 + 0.125, -2.5e-7}, 1, kUprightAltitude,
                justBelowFullTurn, Qt::AltModifier | Qt::MetaModifier, true),
-        sample(7, PointerPhase::Moved, PointerType::Eraser, {3, 4}, 0.3, 0.7, std::numbers::pi, {}, false, true),
+        sample(7, PointerPhase::Moved, PointerType::Eraser, {3, 4}, 0.3, 0.7, std::numbers::pi, {}, false,
+               true),
         sample(9'007'199'254'740'993LL, PointerPhase::Cancelled, PointerType::Mouse, {-0.0, 5}, 0.0, 1.2, 2.2,
-               Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier),
+               Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
+                   Qt::KeypadModifier),
         sample(9'007'199'254'740'993LL, PointerPhase::Ended, PointerType::Touch, {8, 9}, 0.5, 1, 1, {}, false,
                false, -42),
     };
@@ -105,9 +108,11 @@ TEST(PointerRecording, MalformedInputNamesItsLine)
         {"two spaces", withLine("1000 moved 0 pen 1  2 0.5 1 0 -\n"), 3, "field 6 is empty"},
         {"a tab", withLine("1000\tmoved 0 pen 1 2 0.5 1 0 - - -\n"), 3, "timestamp"},
         {"a negative timestamp", withLine("-1 moved 0 pen 1 2 0.5 1 0 - -\n"), 3, "timestamp \"-1\""},
-        {"a fractional timestamp", withLine("1000.5 moved 0 pen 1 2 0.5 1 0 - -\n"), 3, "timestamp \"1000.5\""},
+        {"a fractional timestamp", withLine("1000.5 moved 0 pen 1 2 0.5 1 0 - -\n"), 3,
+         "timestamp \"1000.5\""},
         {"time going back", withLine("999 moved 0 pen 1 2 0.5 1 0 - -\n"), 3, "before the previous"},
-        {"an unknown phase", withLine("1000 pressed 0 pen 1 2 0.5 1 0 - -\n"), 3, "unknown phase \"pressed\""},
+        {"an unknown phase", withLine("1000 pressed 0 pen 1 2 0.5 1 0 - -\n"), 3,
+         "unknown phase \"pressed\""},
         {"a phase in capitals", withLine("1000 Moved 0 pen 1 2 0.5 1 0 - -\n"), 3, "unknown phase"},
         {"an ID too large", withLine("1000 moved 99999999999 pen 1 2 0.5 1 0 - -\n"), 3, "pointer ID"},
         {"an unknown type", withLine("1000 moved 0 stylus 1 2 0.5 1 0 - -\n"), 3, "unknown pointer type"},
@@ -116,12 +121,16 @@ TEST(PointerRecording, MalformedInputNamesItsLine)
         {"y beyond doubles", withLine("1000 moved 0 pen 1 1e999 0.5 1 0 - -\n"), 3, "y \"1e999\""},
         {"x with a plus", withLine("1000 moved 0 pen +1 2 0.5 1 0 - -\n"), 3, "x \"+1\""},
         {"x with trailing text", withLine("1000 moved 0 pen 1px 2 0.5 1 0 - -\n"), 3, "x \"1px\""},
-        {"pressure above 1", withLine("1000 moved 0 pen 1 2 1.5 1 0 - -\n"), 3, "pressure 1.5 is out of range"},
+        {"pressure above 1", withLine("1000 moved 0 pen 1 2 1.5 1 0 - -\n"), 3,
+         "pressure 1.5 is out of range"},
         {"negative pressure", withLine("1000 moved 0 pen 1 2 -0.1 1 0 - -\n"), 3, "pressure -0.1"},
         {"altitude past upright", withLine("1000 moved 0 pen 1 2 0.5 1.6 0 - -\n"), 3, "altitude 1.6"},
-        {"a full turn of azimuth", withLine("1000 moved 0 pen 1 2 0.5 1 6.283185307179586 - -\n"), 3, "azimuth"},
-        {"an unknown modifier", withLine("1000 moved 0 pen 1 2 0.5 1 0 hyper -\n"), 3, "\"hyper\" is unknown"},
-        {"modifiers out of order", withLine("1000 moved 0 pen 1 2 0.5 1 0 ctrl+shift -\n"), 3, "out of order"},
+        {"a full turn of azimuth", withLine("1000 moved 0 pen 1 2 0.5 1 6.283185307179586 - -\n"), 3,
+         "azimuth"},
+        {"an unknown modifier", withLine("1000 moved 0 pen 1 2 0.5 1 0 hyper -\n"), 3,
+         "\"hyper\" is unknown"},
+        {"modifiers out of order", withLine("1000 moved 0 pen 1 2 0.5 1 0 ctrl+shift -\n"), 3,
+         "out of order"},
         {"a repeated modifier", withLine("1000 moved 0 pen 1 2 0.5 1 0 shift+shift -\n"), 3, "repeated"},
         {"an empty modifier", withLine("1000 moved 0 pen 1 2 0.5 1 0 shift+ -\n"), 3, "modifiers"},
         {"unknown flags", withLine("1000 moved 0 pen 1 2 0.5 1 0 - pc\n"), 3, "flags \"pc\""},

@@ -1,6 +1,6 @@
+#include "platform/ui/PointerSample.h"
 #include "platform/ui/GestureEventFilter.h"
 #include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PointerSample.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -24,8 +24,8 @@ QPointingDevice *device(QInputDevice::DeviceType type, QPointingDevice::PointerT
 {
     // Owned by the application, which outlives every test.
     static qint64 nextId = 2000;
-    return new QPointingDevice(QStringLiteral("sample test device"), nextId++, type, pointer, capabilities, 10, 3,
-                               QString(), QPointingDeviceUniqueId(), qApp);
+    return new QPointingDevice(QStringLiteral("sample test device"), nextId++, type, pointer, capabilities,
+                               10, 3, QString(), QPointingDeviceUniqueId(), qApp);
 }
 
 QPointingDevice *penDevice()
@@ -33,8 +33,8 @@ QPointingDevice *penDevice()
     return device(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen);
 }
 
-QTabletEvent tabletEvent(QEvent::Type type, const QPointingDevice *dev, QPointF at, double pressure, double xTilt,
-                         double yTilt, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+QTabletEvent tabletEvent(QEvent::Type type, const QPointingDevice *dev, QPointF at, double pressure,
+                         double xTilt, double yTilt, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return QTabletEvent(type, dev, at, at, pressure, float(xTilt), float(yTilt), 0, 0, 0, modifiers,
                         type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
@@ -59,18 +59,18 @@ TEST(PenOrientation, TiltsBecomeAltitudeAndAzimuth)
         double xTilt, yTilt;
         double altitude, azimuth;  // degrees
     } cases[] = {
-        {0, 0, 90, 0},         // upright: azimuth undefined, 0
-        {30, 0, 60, 0},        // leaning right
-        {-30, 0, 60, 180},     // leaning left
-        {0, 30, 60, 90},       // leaning towards the user (down the screen)
-        {0, -45, 45, 270},     // leaning away from the user
+        {0, 0, 90, 0},                   // upright: azimuth undefined, 0
+        {30, 0, 60, 0},                  // leaning right
+        {-30, 0, 60, 180},               // leaning left
+        {0, 30, 60, 90},                 // leaning towards the user (down the screen)
+        {0, -45, 45, 270},               // leaning away from the user
         {45, 45, 35.2643896827547, 45},  // the far end over the diagonal: d = (1/2, 1/2, 1/2)
         {-60, 60, 22.2076542985965, 135},
-        {90, 0, 0, 0},         // flat
+        {90, 0, 0, 0},  // flat
         {0, 90, 0, 90},
-        {120, 0, 0, 0},        // beyond the range: clamped to flat
-        {nan, 30, 60, 90},     // a tilt that is no number counts as 0
-        {1e-9, 0, 90, 0},      // the tiniest lean still has a direction
+        {120, 0, 0, 0},     // beyond the range: clamped to flat
+        {nan, 30, 60, 90},  // a tilt that is no number counts as 0
+        {1e-9, 0, 90, 0},   // the tiniest lean still has a direction
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "xTilt " << c.xTilt << " yTilt " << c.yTilt);
@@ -95,10 +95,9 @@ TEST(PenOrientation, TiltsBecomeAltitudeAndAzimuth)
 
 TEST(PointerSampleConversion, TabletEventsCarryPressureTiltAndTheEraserEnd)
 {
-    const auto pressed =
-        sampleFromTabletEvent(tabletEvent(QEvent::TabletPress, penDevice(), {12.5, 30.25}, 0.75, 30, 0,
-                                          Qt::ShiftModifier),
-                              123456789);
+    const auto pressed = sampleFromTabletEvent(
+        tabletEvent(QEvent::TabletPress, penDevice(), {12.5, 30.25}, 0.75, 30, 0, Qt::ShiftModifier),
+        123456789);
     EXPECT_EQ(pressed.phase, PointerPhase::Began);
     EXPECT_EQ(pressed.type, PointerType::Pen);
     EXPECT_EQ(pressed.id, 0);
@@ -117,7 +116,8 @@ TEST(PointerSampleConversion, TabletEventsCarryPressureTiltAndTheEraserEnd)
     EXPECT_EQ(moved.type, PointerType::Eraser);
     EXPECT_NEAR(moved.azimuth, 270 * kDegree, 1e-6);
 
-    const auto released = sampleFromTabletEvent(tabletEvent(QEvent::TabletRelease, penDevice(), {1, 2}, 0, 0, 0), 6);
+    const auto released =
+        sampleFromTabletEvent(tabletEvent(QEvent::TabletRelease, penDevice(), {1, 2}, 0, 0, 0), 6);
     EXPECT_EQ(released.phase, PointerPhase::Ended);
     EXPECT_EQ(released.pressure, 0);
     EXPECT_EQ(released.altitude, kUprightAltitude);
@@ -126,7 +126,8 @@ TEST(PointerSampleConversion, TabletEventsCarryPressureTiltAndTheEraserEnd)
 TEST(PointerSampleConversion, MouseEventsArePressedUprightSamplesOfTheirDevice)
 {
     QPointingDevice *mouse = device(QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic);
-    QPointingDevice *screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     const struct {
         const char *name;
         QEvent::Type type;
@@ -136,15 +137,18 @@ TEST(PointerSampleConversion, MouseEventsArePressedUprightSamplesOfTheirDevice)
         double pressure;
         PointerType pointer;
     } cases[] = {
-        {"press", QEvent::MouseButtonPress, Qt::LeftButton, mouse, PointerPhase::Began, 1, PointerType::Mouse},
+        {"press", QEvent::MouseButtonPress, Qt::LeftButton, mouse, PointerPhase::Began, 1,
+         PointerType::Mouse},
         {"drag", QEvent::MouseMove, Qt::LeftButton, mouse, PointerPhase::Moved, 1, PointerType::Mouse},
         {"hover", QEvent::MouseMove, Qt::NoButton, mouse, PointerPhase::Moved, 0, PointerType::Mouse},
-        {"release", QEvent::MouseButtonRelease, Qt::NoButton, mouse, PointerPhase::Ended, 0, PointerType::Mouse},
+        {"release", QEvent::MouseButtonRelease, Qt::NoButton, mouse, PointerPhase::Ended, 0,
+         PointerType::Mouse},
         {"double click", QEvent::MouseButtonDblClick, Qt::LeftButton, mouse, PointerPhase::Began, 1,
          PointerType::Mouse},
         {"from a touch screen", QEvent::MouseButtonPress, Qt::LeftButton, screen, PointerPhase::Began, 1,
          PointerType::Touch},
-        {"from a pen", QEvent::MouseMove, Qt::LeftButton, penDevice(), PointerPhase::Moved, 1, PointerType::Pen},
+        {"from a pen", QEvent::MouseMove, Qt::LeftButton, penDevice(), PointerPhase::Moved, 1,
+         PointerType::Pen},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +168,8 @@ TEST(PointerSampleConversion, MouseEventsArePressedUprightSamplesOfTheirDevice)
 
 TEST(PointerSampleConversion, TouchEventsGiveOneSamplePerChangedFinger)
 {
-    QPointingDevice *screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     const QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
                             {QEventPoint(3, QEventPoint::State::Pressed, {10, 20}, {10, 20}),
                              QEventPoint(7, QEventPoint::State::Pressed, {50, 60}, {50, 60})});
@@ -240,15 +245,16 @@ TEST_F(SampleFeed, TabletSamplesReachTheRecognisersWithPressureAndTilt)
 TEST_F(SampleFeed, TouchEventsFeedSeveralFingersAndMouseCopiesAreSkipped)
 {
     widget.setAttribute(Qt::WA_AcceptTouchEvents);
-    QPointingDevice *screen = device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *screen =
+        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
     QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
                       {QEventPoint(1, QEventPoint::State::Pressed, {10, 10}, {10, 10}),
                        QEventPoint(2, QEventPoint::State::Pressed, {50, 10}, {50, 10})});
     QApplication::sendEvent(&widget, &begin);
     EXPECT_EQ(pan->numberOfTouches(), 2);
     // The same press as a mouse event made from the touch screen is not fed a second time.
-    QMouseEvent copy(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier, screen);
+    QMouseEvent copy(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier, screen);
     QApplication::sendEvent(&widget, &copy);
     EXPECT_EQ(seen.size(), 2);
     ASSERT_EQ(seen.size(), 2);
