@@ -5,7 +5,6 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
-#include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -23,25 +22,21 @@ QString noteRecordNameOf(const Annotation &a)
     return {};
 }
 
-// The shared steps of every save: a new context, a new token, the write on the record found there, and
-// the save with an undo entry.
+// The shared steps of every change: a new token, then the write as one step of the editor.
 QString
-writeValue(persistence::PersistenceManager &manager, const store::ObjectID &id,
+writeValue(persistence::RecordEditor &editor, const store::ObjectID &id,
            const std::function<void(Annotation &, store::ManagedObjectContext &, const QString &)> &write)
 {
-    auto context = newLayerWriteContext(manager);
     const QString token = foundation::newUuidString();
-    context->performAndWait([&] {
-        if (auto record = lookUpAnnotation(*context, id))
-            write(*record, *context, token);
+    editor.edit<Annotation>({id}, [&](Annotation &record, store::ManagedObjectContext &context) {
+        write(record, context, token);
     });
-    manager.saveBackgroundManagedObjectContext(context, true);
     return token;
 }
 
 }  // namespace
 
-FormValueWriter::FormValueWriter(persistence::PersistenceManager &manager) : m_manager(manager)
+FormValueWriter::FormValueWriter(persistence::RecordEditor editor) : m_editor(std::move(editor))
 {
 }
 
@@ -57,7 +52,7 @@ std::optional<QString> FormValueWriter::toggleButton(const Annotation &button)
     if (unchanged)
         return std::nullopt;
     return writeValue(
-        m_manager, id, [](Annotation &record, store::ManagedObjectContext &context, const QString &token) {
+        m_editor, id, [](Annotation &record, store::ManagedObjectContext &context, const QString &token) {
             if (record.widgetControlType() == 1) {
                 const QVariantList arguments{noteRecordNameOf(record), kinds::Widget,
                                              record.fieldName().value_or(QStringLiteral("NIL"))};
@@ -88,7 +83,7 @@ std::optional<QString> FormValueWriter::chooseValue(const Annotation &field, con
     });
     if (unchanged)
         return std::nullopt;
-    return writeValue(m_manager, id,
+    return writeValue(m_editor, id,
                       [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
                           record.setWidgetStringValue(value);
                           record.setImagetoken(token);
@@ -106,7 +101,7 @@ std::optional<QString> FormValueWriter::changeText(const Annotation &field, cons
     });
     if (unchanged)
         return std::nullopt;
-    return writeValue(m_manager, id,
+    return writeValue(m_editor, id,
                       [&](Annotation &record, store::ManagedObjectContext &, const QString &token) {
                           record.setWidgetStringValue(text);
                           record.setImagetoken(token);

@@ -10,7 +10,7 @@
 #include "annotations/layers/RecordAccess.h"
 #include "persistence/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
-#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/RecordEditor.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
@@ -146,23 +146,18 @@ void FreeTextEditing::needsSave()
     const auto record = annotationOf(m_owner);
     const auto context = backgroundContext(m_owner);
     auto *host = dynamic_cast<FreeTextHostItem *>(m_owner.view());
-    persistence::PersistenceManager *manager = m_owner.environment().persistence;
-    if (!record || !context || !host || !manager)
+    persistence::RecordEditor *editor = m_owner.environment().editor;
+    if (!record || !context || !host || !editor)
         return;
     store::ObjectID id;
     performOnRecordQueue(*record, [&] { id = record->objectID(); });
     const QByteArray archived = archivedAttributedText(host->textBox()->attributedText());
     const QSizeF size = host->size();
-    context->performAndWait([&] {
-        auto found = lookUpAnnotation(*context, id);
-        if (!found)
-            return;
-        found->setContents(archived);
-        writeBounds(*found, QRectF(boundRect(*found).topLeft(), size));
+    editor->writingIn(context).edit<Annotation>({id}, [&](Annotation &found, store::ManagedObjectContext &) {
+        found.setContents(archived);
+        writeBounds(found, QRectF(boundRect(found).topLeft(), size));
         m_owner.setIgnoreOnceForTextContent(true);
     });
-    manager->saveBackgroundManagedObjectContext(context, true, std::nullopt,
-                                                m_owner.environment().host->currentScrollState());
 }
 
 void FreeTextEditing::didEndEditing()
@@ -173,19 +168,15 @@ void FreeTextEditing::didEndEditing()
     if (!record || !box || box->textLength() > 0)
         return;
     const auto context = backgroundContext(m_owner);
-    persistence::PersistenceManager *manager = m_owner.environment().persistence;
-    if (!context || !manager)
+    persistence::RecordEditor *editor = m_owner.environment().editor;
+    if (!context || !editor)
         return;
     store::ObjectID id;
     performOnRecordQueue(*record, [&] { id = record->objectID(); });
-    context->performAndWait([&] {
-        if (auto found = lookUpAnnotation(*context, id)) {
-            detachConnectors(*found, *context);
-            context->deleteObject(found);
-        }
+    editor->writingIn(context).remove({id}, [](store::ManagedObject &found, store::ManagedObjectContext &in) {
+        if (auto *annotation = dynamic_cast<Annotation *>(&found))
+            detachConnectors(*annotation, in);
     });
-    manager->saveBackgroundManagedObjectContext(context, true, std::nullopt,
-                                                m_owner.environment().host->currentScrollState());
 }
 
 }  // namespace annotations

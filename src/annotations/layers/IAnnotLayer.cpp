@@ -25,7 +25,6 @@
 #include "annotations/layers/WidgetReadingOrder.h"
 #include "persistence/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
-#include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -75,8 +74,8 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 
 IAnnotLayer::IAnnotLayer(LayerEnvironment environment) : m_environment(environment)
 {
-    if (m_environment.persistence)
-        m_formWriter = std::make_unique<FormValueWriter>(*m_environment.persistence);
+    if (m_environment.editor)
+        m_formWriter = std::make_unique<FormValueWriter>(*m_environment.editor);
     m_freeText = std::make_unique<FreeTextEditing>(*this);
 }
 
@@ -319,11 +318,9 @@ void IAnnotLayer::update(bool animated)
 
     // A form field resized by the transform gestures (a record outside the main context) gets a font
     // that fits its new size; the overlay's own records never do.
-    if (kind == AnnotationKind::Widget && m_environment.persistence) {
+    if (kind == AnnotationKind::Widget && m_environment.mainContext) {
         const auto record = asAnnotation(m_annotation);
-        const bool inMainContext =
-            record && record->managedObjectContext() ==
-                          m_environment.persistence->mainThreadManagedObjectContext().get();
+        const bool inMainContext = record && record->managedObjectContext() == m_environment.mainContext;
         if (record && !inMainContext &&
             (!m_prevBound || m_prevBound->width() != bound.width() ||
              m_prevBound->height() != bound.height())) {

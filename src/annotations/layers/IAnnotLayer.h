@@ -17,7 +17,11 @@
 #include <optional>
 
 namespace persistence {
-class PersistenceManager;
+class RecordEditor;
+}
+
+namespace store {
+class ManagedObjectContext;
 }
 
 namespace annotations {
@@ -29,12 +33,15 @@ class FormValueWriter;
 class ImageTileCutter;
 class TileCache;
 
-// What every layer object of one overlay shares. Only `persistence` is required; without a host the
-// layer object behaves as one whose overlay has gone, and without tile cache or cutter image records
-// show their thumbnail only.
+// What every layer object of one overlay shares. Only `editor` is required (without it form fields
+// store nothing); without a host the layer object behaves as one whose overlay has gone, and without
+// tile cache or cutter image records show their thumbnail only.
 struct LayerEnvironment {
     AnnotationOverlayHost *host = nullptr;
-    persistence::PersistenceManager *persistence = nullptr;
+    // How the layers store what the user does (the overlay's, with the note's reading position).
+    persistence::RecordEditor *editor = nullptr;
+    // The main thread's context: records of any other context were handed in by the transform gestures.
+    const store::ManagedObjectContext *mainContext = nullptr;
     TileCache *tileCache = nullptr;
     ImageTileCutter *tileCutter = nullptr;
 };

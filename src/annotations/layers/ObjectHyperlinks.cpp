@@ -6,15 +6,14 @@
 #include "annotations/layers/OverlayPresenter.h"
 #include "annotations/layers/RecordAccess.h"
 #include "persistence/entities/AnnotationEntities.h"
-#include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace annotations {
 
 using persistence::Annotation;
 
-ObjectHyperlinks::ObjectHyperlinks(AnnotationOverlayHost &host, persistence::PersistenceManager &manager)
-    : m_host(host), m_manager(manager)
+ObjectHyperlinks::ObjectHyperlinks(AnnotationOverlayHost &host, persistence::RecordEditor editor)
+    : m_host(host), m_editor(std::move(editor))
 {
 }
 
@@ -157,18 +156,13 @@ void ObjectHyperlinks::store(const std::shared_ptr<Annotation> &annotation,
         return;
     store::ObjectID id;
     performOnRecordQueue(*annotation, [&] { id = annotation->objectID(); });
-    auto context = newLayerWriteContext(m_manager);
-    context->performAndWait([&] {
-        auto record = lookUpAnnotation(*context, id);
-        if (!record)
-            return;
-        record->setLinkURL(address);
+    m_editor.edit<Annotation>({id}, [&](Annotation &record, store::ManagedObjectContext &) {
+        record.setLinkURL(address);
         if (!address) {
-            record->setLinkPage(std::nullopt);
-            record->setLinkPoint(std::nullopt);
+            record.setLinkPage(std::nullopt);
+            record.setLinkPoint(std::nullopt);
         }
     });
-    m_manager.saveBackgroundManagedObjectContext(context, true, std::nullopt, m_host.currentScrollState());
 }
 
 }  // namespace annotations

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/manager/RecordEditor.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,8 +9,7 @@
 
 namespace persistence {
 class Annotation;
-class PersistenceManager;
-}  // namespace persistence
+}
 
 namespace annotations {
 
@@ -17,10 +18,9 @@ class AnnotationOverlayHost;
 // The web links of objects on the overlay: the menu a tap on a linked object opens, the prompts that
 // add or edit a link, opening, copying and removing it. Menus, prompts and alerts go through the
 // overlay's presenter; without one nothing is shown (and so nothing changes). Stored links get
-// "http://" in front when they have no "://" (mail addresses keep "mailto:"). A change is written in a
-// new private-queue child of the private context on the record looked up there by object ID (a record
-// that cannot be found is left alone) and saved with an undo entry and the note's reading position.
-// Main thread only.
+// "http://" in front when they have no "://" (mail addresses keep "mailto:"). A change is one step of
+// the record editor (the record looked up by object ID in its write context, a record that cannot be
+// found left alone, saved with an undo entry and the editor's reading position). Main thread only.
 class ObjectHyperlinks {
 public:
     // Texts shown.
@@ -38,7 +38,7 @@ public:
     static inline const QString kInvalidLink = QStringLiteral("Please input valid url.");
     static inline const QString kCannotOpen = QStringLiteral("Cannot open url ");
 
-    ObjectHyperlinks(AnnotationOverlayHost &host, persistence::PersistenceManager &manager);
+    ObjectHyperlinks(AnnotationOverlayHost &host, persistence::RecordEditor editor);
 
     // The action sheet of a linked object: its address as message, then "Open Link", the copy and edit
     // items, "Select Object" (runs `selectObject`), "Remove Link" and "Cancel".
@@ -68,7 +68,7 @@ private:
     void showCannotOpen(const QString &stored);
 
     AnnotationOverlayHost &m_host;
-    persistence::PersistenceManager &m_manager;
+    persistence::RecordEditor m_editor;
 };
 
 }  // namespace annotations

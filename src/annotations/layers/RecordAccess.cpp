@@ -1,7 +1,6 @@
 #include "annotations/layers/RecordAccess.h"
 
 #include "persistence/entities/AnnotationEntities.h"
-#include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace annotations {
@@ -12,13 +11,6 @@ void performOnRecordQueue(const store::ManagedObject &object, const std::functio
         context->performAndWait(block);
     else
         block();
-}
-
-std::shared_ptr<store::ManagedObjectContext> newLayerWriteContext(persistence::PersistenceManager &manager)
-{
-    auto context = manager.newWritingContext();
-    context->setAutomaticallyMergesChangesFromParent(true);
-    return context;
 }
 
 std::shared_ptr<persistence::Annotation> lookUpAnnotation(store::ManagedObjectContext &context,

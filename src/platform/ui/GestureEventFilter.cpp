@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,7 +29,6 @@ TouchType touchTypeForDevice(const QInputDevice *device)
 
 GestureEventFilter::GestureEventFilter(QWidget *view) : QObject(view)
 {
-    m_clock.start();
     m_deadlineTimer.setSingleShot(true);
     m_deadlineTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_deadlineTimer, &QTimer::timeout, this, [this] {
@@ -66,20 +66,14 @@ void GestureEventFilter::removeRecognizer(GestureRecognizer *recognizer)
     m_recognizers.erase(it);
 }
 
-double GestureEventFilter::now() const
+double GestureEventFilter::now()
 {
-    return m_clock.nsecsElapsed() / 1e9;
+    return double(monotonicMicroseconds()) / 1e6;
 }
 
-void GestureEventFilter::feed(TouchInput::Phase phase, const QPointF &position, TouchType type)
+void GestureEventFilter::feed(const PointerSample &sample)
 {
-    TouchInput input;
-    input.phase = phase;
-    input.id = 0;
-    input.position = position;
-    input.timestamp = now();
-    input.type = type;
-    m_coordinator.handleTouch(input);
+    m_coordinator.handleTouch(touchInputFor(sample));
     scheduleDeadline();
 }
 
@@ -104,10 +98,7 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TabletMove:
     case QEvent::TabletRelease: {
         const auto *tablet = static_cast<QTabletEvent *>(event);
-        handlePointer(event->type() == QEvent::TabletPress     ? TouchInput::Phase::began
-                      : event->type() == QEvent::TabletRelease ? TouchInput::Phase::ended
-                                                               : TouchInput::Phase::moved,
-                      tablet->position(), TouchType::pencil, tablet->button());
+        handleSample(sampleFromTabletEvent(*tablet, monotonicMicroseconds()), tablet->button());
         break;
     }
     case QEvent::MouseButtonPress:
@@ -115,22 +106,27 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const TouchType type = touchTypeForDevice(mouse->device());
-        // A pen's mouse events repeat the tablet events already fed.
-        if (type == TouchType::pencil)
+        // A pen's mouse events repeat the tablet events already fed, and a finger's the touch events
+        // when the widget takes those.
+        if (type == TouchType::pencil ||
+            (type == TouchType::direct && view()->testAttribute(Qt::WA_AcceptTouchEvents)))
             break;
-        handlePointer(event->type() == QEvent::MouseButtonPress     ? TouchInput::Phase::began
-                      : event->type() == QEvent::MouseButtonRelease ? TouchInput::Phase::ended
-                                                                    : TouchInput::Phase::moved,
-                      mouse->position(), type, mouse->button());
+        handleSample(sampleFromMouseEvent(*mouse, monotonicMicroseconds()), mouse->button());
+        break;
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        const auto *touch = static_cast<QTouchEvent *>(event);
+        for (const PointerSample &sample : samplesFromTouchEvent(*touch, monotonicMicroseconds()))
+            handleSample(sample, Qt::NoButton);
         break;
     }
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
     case QEvent::UngrabMouse:
-        if (m_pressed) {
-            m_pressed = false;
-            feed(TouchInput::Phase::cancelled, m_lastPosition, m_pressType);
-        }
+        cancelActive();
         break;
     default:
         break;
@@ -138,31 +134,45 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void GestureEventFilter::handlePointer(TouchInput::Phase phase, const QPointF &position, TouchType type,
-                                       Qt::MouseButton button)
+void GestureEventFilter::cancelActive()
 {
-    switch (phase) {
-    case TouchInput::Phase::began:
-        if (m_pressed || (type == TouchType::indirectPointer && button != Qt::LeftButton))
+    const QHash<int, PointerSample> active = std::exchange(m_active, {});
+    for (PointerSample sample : active) {
+        sample.phase = PointerPhase::Cancelled;
+        sample.timestamp = monotonicMicroseconds();
+        feed(sample);
+    }
+}
+
+void GestureEventFilter::handleSample(const PointerSample &sample, Qt::MouseButton button)
+{
+    const bool mouse = sample.type == PointerType::Mouse;
+    const auto followed = m_active.constFind(sample.id);
+    const bool known =
+        followed != m_active.constEnd() && touchTypeFor(followed->type) == touchTypeFor(sample.type);
+    switch (sample.phase) {
+    case PointerPhase::Began: {
+        // Another finger may join the fingers already down; any other pointer waits for the first to end.
+        const bool joins = !m_active.isEmpty() && sample.type == PointerType::Touch &&
+                           m_active.cbegin()->type == PointerType::Touch && !m_active.contains(sample.id);
+        if ((!m_active.isEmpty() && !joins) || (mouse && button != Qt::LeftButton))
             return;
-        m_pressed = true;
-        m_pressType = type;
-        break;
-    case TouchInput::Phase::moved:
-        if (!m_pressed || type != m_pressType)
-            return;
-        break;
-    case TouchInput::Phase::ended:
-        if (!m_pressed || type != m_pressType ||
-            (type == TouchType::indirectPointer && button != Qt::LeftButton))
-            return;
-        m_pressed = false;
-        break;
-    case TouchInput::Phase::cancelled:
+        m_active.insert(sample.id, sample);
         break;
     }
-    m_lastPosition = position;
-    feed(phase, position, type);
+    case PointerPhase::Moved:
+        if (!known)
+            return;
+        m_active.insert(sample.id, sample);
+        break;
+    case PointerPhase::Ended:
+    case PointerPhase::Cancelled:
+        if (!known || (mouse && sample.phase == PointerPhase::Ended && button != Qt::LeftButton))
+            return;
+        m_active.remove(sample.id);
+        break;
+    }
+    feed(sample);
 }
 
 }  // namespace ui

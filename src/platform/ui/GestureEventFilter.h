@@ -3,7 +3,7 @@
 #include "platform/ui/GestureCoordinator.h"
 #include "platform/ui/GestureRecognizer.h"
 
-#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -19,11 +19,14 @@ namespace ui {
 // everything else (mice, touchpads, unknown devices) an indirect pointer.
 TouchType touchTypeForDevice(const QInputDevice *device);
 
-// Feeds the pointer input of one widget to gesture recognisers: tablet events as the pen, mouse events
-// as the mouse or, when Qt made them from a touch screen, as the finger (the event's device decides).
-// Mouse events that Qt made from tablet input are skipped, as the tablet events were already fed.
-// One pointer is followed at a time. The filter owns the recognisers added to it, drives their
-// timers, and lets every event through to the widget.
+// Feeds the pointer input of one widget to gesture recognisers as pointer samples (PointerSample.h),
+// stamped with the monotonic clock: tablet events as the pen (or its eraser end), touch events as
+// fingers, mouse events as the mouse or, when Qt made them from a touch screen, as the finger (the
+// event's device decides). Mouse events that Qt made from tablet input are skipped, as the tablet
+// events were already fed, and so are mouse events made from touches when the widget takes touch
+// events itself. One pointer is followed at a time, except that several fingers of one touch sequence
+// are followed together; the mouse follows its left button only. The filter owns the recognisers added
+// to it, drives their timers, and lets every event through to the widget.
 class GestureEventFilter : public QObject {
     Q_OBJECT
 public:
@@ -47,19 +50,18 @@ protected:
 
 private:
     void adopt(std::unique_ptr<GestureRecognizer> recognizer);
-    void handlePointer(TouchInput::Phase phase, const QPointF &position, TouchType type,
-                       Qt::MouseButton button);
-    void feed(TouchInput::Phase phase, const QPointF &position, TouchType type);
+    void handleSample(const PointerSample &sample, Qt::MouseButton button);
+    void cancelActive();
+    void feed(const PointerSample &sample);
     void scheduleDeadline();
-    double now() const;
+    // Seconds on the monotonic clock of the samples.
+    static double now();
 
     GestureCoordinator m_coordinator;
     std::vector<std::unique_ptr<GestureRecognizer>> m_recognizers;
-    QElapsedTimer m_clock;
     QTimer m_deadlineTimer;
-    bool m_pressed = false;
-    TouchType m_pressType = TouchType::indirectPointer;
-    QPointF m_lastPosition;
+    // The pointers being followed (several only for fingers), by ID, with their last sample.
+    QHash<int, PointerSample> m_active;
 };
 
 }  // namespace ui

@@ -11,6 +11,45 @@ bool isFinished(GestureState state)
     return state == GestureState::ended || state == GestureState::cancelled || state == GestureState::failed;
 }
 
+TouchType touchTypeFor(PointerType type)
+{
+    switch (type) {
+    case PointerType::Pen:
+    case PointerType::Eraser:
+        return TouchType::pencil;
+    case PointerType::Touch:
+        return TouchType::direct;
+    case PointerType::Mouse:
+        break;
+    }
+    return TouchType::indirectPointer;
+}
+
+TouchInput touchInputFor(const PointerSample &sample)
+{
+    TouchInput input;
+    switch (sample.phase) {
+    case PointerPhase::Began:
+        input.phase = TouchInput::Phase::began;
+        break;
+    case PointerPhase::Moved:
+        input.phase = TouchInput::Phase::moved;
+        break;
+    case PointerPhase::Ended:
+        input.phase = TouchInput::Phase::ended;
+        break;
+    case PointerPhase::Cancelled:
+        input.phase = TouchInput::Phase::cancelled;
+        break;
+    }
+    input.id = sample.id;
+    input.position = sample.position;
+    input.timestamp = double(sample.timestamp) / 1e6;
+    input.type = touchTypeFor(sample.type);
+    input.sample = sample;
+    return input;
+}
+
 namespace {
 
 bool isRecognizing(GestureState state)

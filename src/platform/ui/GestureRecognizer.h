@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PointerSample.h"
+
 #include <QFlags>
 #include <QHash>
 #include <QPointF>
@@ -31,7 +33,15 @@ struct TouchInput {
     QPointF position;
     double timestamp = 0;
     TouchType type = TouchType::direct;
+    // The whole sample the step was made from (pressure, tilt, modifiers, ...), for recognisers and
+    // tools that want more than the fields above; a default sample for scripted touches.
+    PointerSample sample;
 };
+
+// Fingers are direct touches, the pen's tip and eraser end the pencil, the mouse an indirect pointer.
+TouchType touchTypeFor(PointerType type);
+// The step of a sample: its phase, ID, position and type, its timestamp in seconds, and the sample.
+TouchInput touchInputFor(const PointerSample &sample);
 
 // A gesture recogniser fed with touches. Subclasses say how touches move the state; this class keeps
 // the rules they share: allowed touch types, the delegate's say, failure requirements, actions, and

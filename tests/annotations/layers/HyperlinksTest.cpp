@@ -10,7 +10,7 @@ public:
     void SetUp() override
     {
         LayerFixture::SetUp();
-        links = std::make_unique<ObjectHyperlinks>(host, *manager);
+        links = std::make_unique<ObjectHyperlinks>(host, editor());
         linked = annotation(kinds::Stamp, {10, 20, 30, 40});
         linked->setLinkURL(QStringLiteral("http://example.com"));
         linked->setLinkPage(3);

@@ -10,6 +10,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/RecordEditor.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QElapsedTimer>
@@ -148,6 +149,7 @@ public:
         scene.clear();
         settle();
         host.background.reset();
+        recordEditor.reset();
         manager.reset();
         history.reset();
         QCoreApplication::processEvents();
@@ -158,12 +160,20 @@ public:
         return manager->mainThreadManagedObjectContext();
     }
     QString noteName() const { return note->recordName().value_or(QString()); }
+    // The overlay's record editor: the fake overlay's reading position goes with every step.
+    persistence::RecordEditor &editor()
+    {
+        if (!recordEditor)
+            recordEditor = std::make_unique<persistence::RecordEditor>(*manager, [this] { return host.currentScrollState(); });
+        return *recordEditor;
+    }
 
     annotations::LayerEnvironment environment(bool withHost = true)
     {
         annotations::LayerEnvironment e;
         e.host = withHost ? &host : nullptr;
-        e.persistence = manager.get();
+        e.editor = &editor();
+        e.mainContext = main().get();
         return e;
     }
 
@@ -219,6 +229,7 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<persistence::HistoryManager> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<persistence::RecordEditor> recordEditor;
     std::shared_ptr<persistence::Note> note;
     std::shared_ptr<persistence::AnnotationGroup> group;
     FakeHost host;

@@ -25,7 +25,7 @@ template <typename Target> struct Finger {
 
     void send(Phase phase, QPointF at, double time)
     {
-        target.handleTouch(TouchInput{phase, id, at, time, type});
+        target.handleTouch(TouchInput{phase, id, at, time, type, {}});
     }
     void down(QPointF at, double time) { send(Phase::began, at, time); }
     void move(QPointF at, double time) { send(Phase::moved, at, time); }
