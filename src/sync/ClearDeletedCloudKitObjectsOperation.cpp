@@ -9,7 +9,8 @@
 
 namespace cloudsync {
 
-ClearDeletedCloudKitObjectsOperation::ClearDeletedCloudKitObjectsOperation(persistence::PersistenceManager &manager)
+ClearDeletedCloudKitObjectsOperation::ClearDeletedCloudKitObjectsOperation(
+    persistence::PersistenceManager &manager)
     : m_manager(manager)
 {
 }
@@ -41,7 +42,8 @@ void ClearDeletedCloudKitObjectsOperation::main()
         auto deleted = context->executeBatchDelete(
             request, {m_manager.mainThreadManagedObjectContext(), m_manager.privateObjectContext()});
         if (!deleted)
-            qWarning().noquote() << QStringLiteral("Error deleting from CoreData: ") + deleted.error().message;
+            qWarning().noquote() << QStringLiteral("Error deleting from CoreData: ") +
+                                        deleted.error().message;
         // The batch leaves the context without changes; saving it is the chain's usual last step.
         (void)m_manager.saveCloudManagedObjectContext(context);
     });

@@ -7,11 +7,11 @@ namespace cloudsync {
 // The user-defaults keys of the sync subsystem (standard suite). Code that reads or writes them uses
 // these names.
 enum class CloudKitDefaultsKey {
-    CloudKitEnabledKey,                // declared only: nothing reads or writes it
-    SuppressCloudKitErrorKey,          // Bool: "Don't Show Again" on the sync error alert
-    LastCloudKitSyncTimestamp_shared,  // Date of the last successful upload to the shared database
-    LastCloudKitSyncTimestamp_private, // the same for the private database
-    LastCloudKitSyncTimestamp_public,  // the same for the public database
+    CloudKitEnabledKey,                 // declared only: nothing reads or writes it
+    SuppressCloudKitErrorKey,           // Bool: "Don't Show Again" on the sync error alert
+    LastCloudKitSyncTimestamp_shared,   // Date of the last successful upload to the shared database
+    LastCloudKitSyncTimestamp_private,  // the same for the private database
+    LastCloudKitSyncTimestamp_public,   // the same for the public database
 };
 
 // The key's name, which is the case's own name ("CloudKitEnabledKey", …).

@@ -10,11 +10,16 @@ namespace cloudsync {
 
 namespace {
 
-constexpr std::array<const char *, 19> kRawValues = {
-    "FolderGroup", "Folder",          "Note",          "AnnotationGroup",       "Annotation",
-    "HistoryGroup", "History",        "TBlock",        "TColumn",               "TParagraphGroup",
-    "TParagraph",  "Recording",       "Comment",       "DeletedCloudKitObject", "BrushColor",
-    "FontStyle",   "BrushStyle",      "PDFSliceGroup", "PDFSlice"};
+constexpr std::array<const char *, 19> kRawValues = {"FolderGroup", "Folder",
+                                                     "Note",        "AnnotationGroup",
+                                                     "Annotation",  "HistoryGroup",
+                                                     "History",     "TBlock",
+                                                     "TColumn",     "TParagraphGroup",
+                                                     "TParagraph",  "Recording",
+                                                     "Comment",     "DeletedCloudKitObject",
+                                                     "BrushColor",  "FontStyle",
+                                                     "BrushStyle",  "PDFSliceGroup",
+                                                     "PDFSlice"};
 
 static_assert(kRawValues.size() == size_t(SyncEntityType::PDFSlice) + 1);
 

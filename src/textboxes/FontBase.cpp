@@ -30,13 +30,8 @@ std::optional<FontParagraphType> fontParagraphTypeFromRawValue(int raw)
 
 FontBase::FontBase(const QString &fontName, bool isUnderline, bool isStrike, const QColor &color,
                    const QString &customName, double size, FontParagraphType paragraphType)
-    : mFontName(fontName),
-      mIsFontUnderline(isUnderline),
-      mISFontStrike(isStrike),
-      mFontColor(color),
-      mCustomName(customName),
-      mFontSize(size),
-      mParagraphType(paragraphType)
+    : mFontName(fontName), mIsFontUnderline(isUnderline), mISFontStrike(isStrike), mFontColor(color),
+      mCustomName(customName), mFontSize(size), mParagraphType(paragraphType)
 {
 }
 
@@ -61,8 +56,8 @@ std::shared_ptr<FontBase> FontBase::initWithFontStyle(const std::shared_ptr<pers
 
 std::shared_ptr<FontBase> FontBase::copy() const
 {
-    auto copied = std::make_shared<FontBase>(mFontName, mIsFontUnderline, mISFontStrike, mFontColor, mCustomName,
-                                             mFontSize, mParagraphType);
+    auto copied = std::make_shared<FontBase>(mFontName, mIsFontUnderline, mISFontStrike, mFontColor,
+                                             mCustomName, mFontSize, mParagraphType);
     copied->recordName = recordName;
     return copied;
 }

@@ -37,8 +37,8 @@ public:
     // Every field at its default.
     FontBase() = default;
     // From parts; no record name and no record.
-    FontBase(const QString &fontName, bool isUnderline, bool isStrike, const QColor &color, const QString &customName,
-             double size, FontParagraphType paragraphType);
+    FontBase(const QString &fontName, bool isUnderline, bool isStrike, const QColor &color,
+             const QString &customName, double size, FontParagraphType paragraphType);
     FontBase(const FontBase &) = delete;
     FontBase &operator=(const FontBase &) = delete;
 

@@ -117,8 +117,8 @@ std::unique_ptr<QMimeData> IThumbPageDragItem::mimeData() const
     return contents;
 }
 
-std::optional<IThumbPageDragItem> IThumbPageDragItem::objectWithItemProviderData(const QByteArray &payload,
-                                                                                const QString &typeIdentifier)
+std::optional<IThumbPageDragItem>
+IThumbPageDragItem::objectWithItemProviderData(const QByteArray &payload, const QString &typeIdentifier)
 {
     // Room for the quotes, escaped slashes (at most one per Base64 character) and surrounding blanks.
     if (typeIdentifier != kGenericDataType || payload.size() > 2 * kMaximumBase64Length + 64)
@@ -135,7 +135,8 @@ std::optional<IThumbPageDragItem> IThumbPageDragItem::objectWithItemProviderData
     if (base64.isEmpty() || base64.size() > kMaximumBase64Length || base64.size() % 4 != 0)
         return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok || !isAcceptableRecord(decoded.decoded))
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok ||
+        !isAcceptableRecord(decoded.decoded))
         return std::nullopt;
     IThumbPageDragItem item;
     item.data = std::move(decoded.decoded);

@@ -38,9 +38,17 @@ protected:
 // Captures console lines while it lives.
 class ConsoleCapture {
 public:
-    ConsoleCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&record); }
+    ConsoleCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&record);
+    }
     ~ConsoleCapture() { qInstallMessageHandler(m_previous); }
-    static QStringList lines() { std::lock_guard lock(s_mutex); return s_lines; }
+    static QStringList lines()
+    {
+        std::lock_guard lock(s_mutex);
+        return s_lines;
+    }
 
 private:
     static void record(QtMsgType, const QMessageLogContext &, const QString &message)

@@ -1,5 +1,5 @@
-#include "sync/SyncDefaultsKeys.h"
 #include "sync/SyncEntityType.h"
+#include "sync/SyncDefaultsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ TEST(SyncEntityTypeTest, RecordNamesFindTheirEntityLongestNameFirst)
         {"FontStyle." + kUuid, std::nullopt},
         {"BrushColor." + kUuid, std::nullopt},
         {QString(), std::nullopt},
-        {"note." + kUuid, std::nullopt},                     // case counts
-        {QStringLiteral("Note\u20DD.x"), std::nullopt},      // the last letter carries a combining mark
+        {"note." + kUuid, std::nullopt},                 // case counts
+        {QStringLiteral("Note\u20DD.x"), std::nullopt},  // the last letter carries a combining mark
         {QStringLiteral("Not"), std::nullopt},
     };
     for (const auto &c : cases)
@@ -39,11 +39,16 @@ TEST(SyncEntityTypeTest, RecordNamesFindTheirEntityLongestNameFirst)
 
 TEST(SyncEntityTypeTest, CasesReadOnlyTheirExactEntityName)
 {
-    const QStringList names = {"FolderGroup",     "Folder",      "Note",          "AnnotationGroup",
-                               "Annotation",      "HistoryGroup", "History",      "TBlock",
-                               "TColumn",         "TParagraphGroup", "TParagraph", "Recording",
-                               "Comment",         "DeletedCloudKitObject", "BrushColor", "FontStyle",
-                               "BrushStyle",      "PDFSliceGroup", "PDFSlice"};
+    const QStringList names = {"FolderGroup", "Folder",
+                               "Note",        "AnnotationGroup",
+                               "Annotation",  "HistoryGroup",
+                               "History",     "TBlock",
+                               "TColumn",     "TParagraphGroup",
+                               "TParagraph",  "Recording",
+                               "Comment",     "DeletedCloudKitObject",
+                               "BrushColor",  "FontStyle",
+                               "BrushStyle",  "PDFSliceGroup",
+                               "PDFSlice"};
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(rawValue(SyncEntityType(i)), names[i]);
         EXPECT_EQ(syncEntityTypeFromRawValue(names[i]), SyncEntityType(i));
@@ -71,9 +76,12 @@ TEST(SyncEntityTypeTest, DefaultsKeyNames)
 {
     EXPECT_EQ(rawValue(CloudKitDefaultsKey::CloudKitEnabledKey), "CloudKitEnabledKey");
     EXPECT_EQ(rawValue(CloudKitDefaultsKey::SuppressCloudKitErrorKey), "SuppressCloudKitErrorKey");
-    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_shared), "LastCloudKitSyncTimestamp_shared");
-    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_private), "LastCloudKitSyncTimestamp_private");
-    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_public), "LastCloudKitSyncTimestamp_public");
+    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_shared),
+              "LastCloudKitSyncTimestamp_shared");
+    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_private),
+              "LastCloudKitSyncTimestamp_private");
+    EXPECT_EQ(rawValue(CloudKitDefaultsKey::LastCloudKitSyncTimestamp_public),
+              "LastCloudKitSyncTimestamp_public");
 }
 
 }  // namespace

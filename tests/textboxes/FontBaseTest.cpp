@@ -47,8 +47,8 @@ public:
 TEST_F(FontStyleFixture, WritingAStyleAndReadingItBackGivesEveryField)
 {
     style->setIndex(4);
-    const FontBase font(QStringLiteral("Courier"), true, true, QColor(0, 0, 255, 128), QStringLiteral("Code"), 11.1,
-                        FontParagraphType::Header);
+    const FontBase font(QStringLiteral("Courier"), true, true, QColor(0, 0, 255, 128), QStringLiteral("Code"),
+                        11.1, FontParagraphType::Header);
     textboxes::copyFromFontBase(*style, font);
     EXPECT_EQ(style->recordName(), QStringLiteral("FontStyle.one")) << "identity and index stay";
     EXPECT_EQ(style->index(), 4);
@@ -65,8 +65,8 @@ TEST_F(FontStyleFixture, WritingAStyleAndReadingItBackGivesEveryField)
     EXPECT_EQ(readBack->mParagraphType, FontParagraphType::Header);
     EXPECT_EQ(readBack->mFontStyle, style);
 
-    textboxes::copyFromFontBase(*style, FontBase(QStringLiteral("Courier"), false, false, QColor(), QStringLiteral("X"),
-                                                 12, FontParagraphType::Body));
+    textboxes::copyFromFontBase(*style, FontBase(QStringLiteral("Courier"), false, false, QColor(),
+                                                 QStringLiteral("X"), 12, FontParagraphType::Body));
     EXPECT_EQ(style->color().rgba(), QColor(0, 0, 255, 128).rgba())
         << "a colour without components leaves the stored one";
 }

@@ -55,7 +55,8 @@ TEST(PageTransferTest, PastedContentsTheWritersWouldNotWriteReadAsNothing)
         {"a grid payload that is no archive", grid, QByteArray("not an archive")},
         {"a grid archive of a dictionary", grid, persistence::archiveDataDictionary({{"a", "b"}})},
         {"a grid archive of an empty array", grid, persistence::archiveDataArray({})},
-        {"a grid archive holding an empty record", grid, persistence::archiveDataArray({kRecordA, QByteArray()})},
+        {"a grid archive holding an empty record", grid,
+         persistence::archiveDataArray({kRecordA, QByteArray()})},
         {"a grid archive cut short", grid, persistence::archiveDataArray({kRecordA, kRecordB}).chopped(5)},
     };
     for (const auto &c : cases) {
@@ -80,7 +81,8 @@ TEST(PageTransferTest, ADragItemCarriesItsRecordAsOneBase64JsonString)
         item.data = record;
         const QByteArray payload = item.providerPayload();
         EXPECT_EQ(payload, jsonString(record.toBase64().replace('/', "\\/")));
-        const auto read = IThumbPageDragItem::objectWithItemProviderData(payload, QStringLiteral("public.data"));
+        const auto read =
+            IThumbPageDragItem::objectWithItemProviderData(payload, QStringLiteral("public.data"));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->data, record);
 
@@ -88,8 +90,8 @@ TEST(PageTransferTest, ADragItemCarriesItsRecordAsOneBase64JsonString)
         EXPECT_TRUE(IThumbPageDragItem::canLoad(contents.get()));
         EXPECT_EQ(IThumbPageDragItem::fromMimeData(contents.get())->data, record);
     }
-    EXPECT_EQ(IThumbPageDragItem::objectWithItemProviderData(
-                  " " + jsonString(kRecordB.toBase64()) + "\n", QStringLiteral("public.data"))
+    EXPECT_EQ(IThumbPageDragItem::objectWithItemProviderData(" " + jsonString(kRecordB.toBase64()) + "\n",
+                                                             QStringLiteral("public.data"))
                   ->data,
               kRecordB)
         << "unescaped slashes and blanks around the string are valid JSON too";

@@ -28,9 +28,15 @@ TEST_F(ParagraphValuesTest, StoredNumbersReadAsValuesCallersCanUse)
     const struct {
         std::optional<qint16> stored;
         TToggleType expected;
-    } toggles[] = {{std::nullopt, TToggleType::Nothing}, {0, TToggleType::Nothing}, {1, TToggleType::Toggle},
-                   {2, TToggleType::Number},             {3, TToggleType::Alphabet}, {4, TToggleType::Check},
-                   {5, TToggleType::Bullet},             {6, TToggleType::Nothing},  {-1, TToggleType::Nothing}};
+    } toggles[] = {{std::nullopt, TToggleType::Nothing},
+                   {0, TToggleType::Nothing},
+                   {1, TToggleType::Toggle},
+                   {2, TToggleType::Number},
+                   {3, TToggleType::Alphabet},
+                   {4, TToggleType::Check},
+                   {5, TToggleType::Bullet},
+                   {6, TToggleType::Nothing},
+                   {-1, TToggleType::Nothing}};
     auto paragraph = make<TParagraph>();
     for (const auto &c : toggles) {
         paragraph->setToggleType(c.stored);
@@ -81,7 +87,8 @@ TEST_F(ParagraphValuesTest, ASnapshotFillsANewParagraphAndLeavesItsIdentityPlace
     EXPECT_EQ(paragraph->paragraphType(), 1);
     save();
     context->refreshObject(paragraph, false);
-    EXPECT_EQ(paragraph->inlineObjectID(), QString("")) << "an empty name stays empty, not absent, when stored";
+    EXPECT_EQ(paragraph->inlineObjectID(), QString(""))
+        << "an empty name stays empty, not absent, when stored";
     EXPECT_EQ(paragraph->inlineBounds(), QRectF(1.5, 0, 100, 50));
 
     EXPECT_EQ(paragraph->recordName(), ownName);
