@@ -269,4 +269,26 @@ size_t qHash(const BrushBase &brush, size_t seed)
     return brush.recordName ? ::qHash(*brush.recordName, seed) : ::qHash(QStringLiteral("\x01<none>"), seed);
 }
 
+void applyBrush(persistence::BrushStyle &style, const BrushBase &brush)
+{
+    style.setSizeMode(int(brush.sizeMode));
+    style.setOpacityMode(int(brush.opacityMode));
+    style.setFirstDirectionMode(int(brush.firstDirectionMode));
+    style.setGoDirectionMode(int(brush.goDirectionMode));
+    style.setDefaultBrushSize(float(brush.defaultBrushSize));
+    style.setMinBrushSize(float(brush.minBrushSize));
+    style.setForceSensitivity(float(brush.forceSensitivity));
+    style.setBrushName(brush.name);
+    style.setPlaneOpacity(float(brush.planeOpacity));
+    style.setBrushOpacity(float(brush.brushOpacity));
+    style.setPlusOpacity(float(brush.plusOpacity));
+    style.setBRound(brush.bRound);
+    style.setBNeedSmooth(brush.bNeedSmooth);
+    style.setBUseCollased(brush.bUseCollased);
+    style.setShouldHighlightText(brush.shouldHighlightText);
+    style.setColor(brush.color);
+    style.setSplinePointsString(persistence::pointListString(brush.splinePoints));
+    style.setCustomname(brush.customname);
+}
+
 }  // namespace ink

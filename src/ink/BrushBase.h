@@ -91,4 +91,11 @@ public:
 
 size_t qHash(const BrushBase &brush, size_t seed = 0);
 
+// Copies the brush into a preset record, on the record's context queue: the four modes, default and
+// minimum size, force sensitivity, kind, the three opacities, the four flags, the ink colour, the
+// pressure curve (as point-list text) and customname. The highlighter and connector values,
+// maxBrushSize, index and the record's identity stay as they are. Sizes and opacities are stored in
+// single precision. Saves nothing.
+void applyBrush(persistence::BrushStyle &style, const BrushBase &brush);
+
 }  // namespace ink

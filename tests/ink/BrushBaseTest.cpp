@@ -206,6 +206,81 @@ TEST_F(BrushStyleFixture, ValuesARecordCannotGiveKeepTheDefaults)
     EXPECT_EQ(BrushBase::initWithBrushStyle(nullptr), nullptr);
 }
 
+TEST_F(BrushStyleFixture, ApplyingABrushWritesItsSettingsAndKeepsTheHighlighterAndConnector)
+{
+    style->setIsHighlighterIncluded(true);
+    style->setHighlighterColor(QColor(0, 0, 255));
+    style->setHighlighterSize(33.0f);
+    style->setHighlighterOpacity(0.4f);
+    style->setConnectorType(1);
+    style->setConnectorEndType(3);
+    style->setMaxBrushSize(50.0f);
+    style->setIndex(7);
+
+    BrushBase brush;
+    brush.recordName = QStringLiteral("BrushStyle.other");
+    brush.sizeMode = UseType::UseForce;
+    brush.opacityMode = UseType::UseAltitude;
+    brush.firstDirectionMode = UseType::UseAzimuth;
+    brush.goDirectionMode = UseType::UseForceAltitude;
+    brush.defaultBrushSize = 0.1;
+    brush.minBrushSize = 1.5;
+    brush.forceSensitivity = 2;
+    brush.name = BrushName::Pencil;
+    brush.planeOpacity = 0.2;
+    brush.brushOpacity = 0.6;
+    brush.plusOpacity = 0.1;
+    brush.bRound = false;
+    brush.bNeedSmooth = false;
+    brush.bUseCollased = false;
+    brush.shouldHighlightText = true;
+    brush.color = QColor(0, 128, 0);
+    brush.splinePoints = {{0, 0}, {0.5, 0.75}, {1, 1}};
+    brush.customname = QStringLiteral("Green pencil");
+    brush.highlighterSize = 99;
+    brush.connectorType = 0;
+
+    ink::applyBrush(*style, brush);
+
+    EXPECT_EQ(style->sizeMode(), 1);
+    EXPECT_EQ(style->opacityMode(), 2);
+    EXPECT_EQ(style->firstDirectionMode(), 3);
+    EXPECT_EQ(style->goDirectionMode(), 5);
+    EXPECT_EQ(style->defaultBrushSize(), 0.1f) << "the nearest single-precision value";
+    EXPECT_NE(double(style->defaultBrushSize()), 0.1);
+    EXPECT_EQ(style->minBrushSize(), 1.5f);
+    EXPECT_EQ(style->forceSensitivity(), 2.0f);
+    EXPECT_EQ(style->name(), QStringLiteral("Pencil"));
+    EXPECT_EQ(style->planeOpacity(), 0.2f);
+    EXPECT_EQ(style->brushOpacity(), 0.6f);
+    EXPECT_EQ(style->plusOpacity(), 0.1f);
+    EXPECT_FALSE(style->bRound());
+    EXPECT_FALSE(style->bNeedSmooth());
+    EXPECT_FALSE(style->bUseCollased());
+    EXPECT_TRUE(style->shouldHighlightText());
+    EXPECT_EQ(style->color(), QColor(0, 128, 0));
+    EXPECT_EQ(style->customname(), QStringLiteral("Green pencil"));
+
+    EXPECT_EQ(style->recordName(), QStringLiteral("BrushStyle.red")) << "the record keeps its identity";
+    EXPECT_TRUE(style->isHighlighterIncluded());
+    EXPECT_EQ(style->highlighterColor(), QColor(0, 0, 255));
+    EXPECT_EQ(style->highlighterSize(), 33.0f);
+    EXPECT_EQ(style->highlighterOpacity(), 0.4f);
+    EXPECT_EQ(style->connectorType(), 1);
+    EXPECT_EQ(style->connectorEndType(), 3);
+    EXPECT_EQ(style->maxBrushSize(), 50.0f);
+    EXPECT_EQ(style->index(), 7);
+
+    const auto readBack = BrushBase::initWithBrushStyle(style);
+    EXPECT_EQ(readBack->splinePoints, brush.splinePoints) << "the pressure curve as point-list text";
+    EXPECT_EQ(readBack->name, brush.name);
+    EXPECT_EQ(readBack->goDirectionMode, brush.goDirectionMode);
+
+    brush.color = QColor();
+    ink::applyBrush(*style, brush);
+    EXPECT_EQ(style->color(), QColor(0, 128, 0)) << "a colour without components leaves the ink colour";
+}
+
 TEST(BrushPreviewIconTest, IsASquareOfTheSmallerSideAtTheScale)
 {
     const QImage icon = BrushBase::penPreset(QString())->previewIcon(QSizeF(40, 30), 2);

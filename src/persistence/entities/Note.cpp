@@ -3,10 +3,14 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/TextNoteEntities.h"
+#include "app/environment/Environment.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QBuffer>
+#include <QDebug>
 
 #include <algorithm>
 
@@ -124,6 +128,42 @@ void Note::deleteThumbnails() const
         return;
     for (const auto &row : thumbRows(*this))
         context->deleteObject(row);
+}
+
+namespace {
+
+QImage blankDefaultPage()
+{
+    QImage page(QSize(int(app::Environment::PAGEWIDTH), int(app::Environment::PAGEHEIGHT)), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    return page;
+}
+
+}  // namespace
+
+QImage Note::coverThumbnail(const std::optional<QByteArray> &cover) const
+{
+    const std::optional<QByteArray> bytes = cover ? cover : coverpdf();
+    if (!bytes)
+        return blankDefaultPage();
+    const auto renderer = pdf::PageRenderer::fromBytes(*bytes);
+    if (!renderer.ok() || renderer.value().pageCount() < 1)
+        return blankDefaultPage();
+    auto picture = renderer.value().render(0, 1.0, pdf::PageBox::Media);
+    if (picture.ok())
+        return std::move(picture).value();
+    if (picture.error().code == pdf::Error::Code::PageUnreadable) {
+        if (const auto document = pdf::Document::fromBytes(*bytes); document.ok()) {
+            if (const auto geometry = document.value().pageGeometry(0); geometry.ok()) {
+                QImage placeholder = pdf::PageRenderer::placeholder(geometry.value().displayedMediaSize(), 1.0);
+                if (!placeholder.isNull())
+                    return placeholder;
+            }
+        }
+    }
+    qWarning().noquote() << "The cover of note" << recordName().value_or(QString())
+                         << "cannot be drawn:" << picture.error().message;
+    return blankDefaultPage();
 }
 
 }  // namespace persistence

@@ -81,6 +81,14 @@ public:
     QImage thumbnailImage() const;
     void deleteThumbnails() const;
 
+    // The cover's first page as a picture of its media box at one pixel per point, turned as the page
+    // is shown (612 × 792 turned by 90 degrees gives 792 × 612), drawn from `cover` when given, else from
+    // `coverpdf`. With neither, or with bytes that are no readable PDF with a page, a white picture of
+    // the default page size (Environment::PAGEWIDTH × PAGEHEIGHT). A page that cannot be drawn gives the
+    // placeholder picture of its size; an oversized page is refused by the renderer's caps and also gives
+    // the white default. Runs poppler on the calling thread.
+    QImage coverThumbnail(const std::optional<QByteArray> &cover = std::nullopt) const;
+
     // In-memory state of this object in this context; never stored.
     std::optional<QByteArray> tempCoverPDF;
     std::shared_ptr<pdf::Document> pdfForiOSView;

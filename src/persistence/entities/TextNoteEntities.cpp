@@ -1,5 +1,7 @@
 #include "persistence/entities/TextNoteEntities.h"
 
+#include "persistence/entities/TParagraphCodable.h"
+
 #include "platform/text/AttributedStringCoder.h"
 
 #include <QDebug>
@@ -18,6 +20,20 @@ template <typename T> void sortByOrderDroppingDeleted(QList<std::shared_ptr<T>> 
 }
 
 }  // namespace
+
+std::optional<TToggleType> toggleTypeFromRawValue(int raw)
+{
+    if (raw < int(TToggleType::Nothing) || raw > int(TToggleType::Bullet))
+        return std::nullopt;
+    return TToggleType(raw);
+}
+
+std::optional<TParagraphType> paragraphTypeFromRawValue(int raw)
+{
+    if (raw < int(TParagraphType::Text) || raw > int(TParagraphType::Inline))
+        return std::nullopt;
+    return TParagraphType(raw);
+}
 
 QList<std::shared_ptr<TColumn>> TBlock::sortedColumns() const
 {
@@ -57,6 +73,53 @@ void TParagraph::setAttributedText(const text::AttributedString &text)
     textTemp = text;
     tempWidth = 0;
     tempHeight = 0;
+}
+
+QRectF TParagraph::inlineBounds() const
+{
+    return QRectF(inlineboundx().value_or(0), 0, inlineboundwidth().value_or(0), inlineboundheight().value_or(0));
+}
+
+void TParagraph::setInlineBounds(const QRectF &bounds)
+{
+    setInlineboundx(float(bounds.x()));
+    setInlineboundwidth(float(bounds.width()));
+    setInlineboundheight(float(bounds.height()));
+}
+
+TToggleType TParagraph::toggleTypeValue() const
+{
+    const std::optional<qint16> stored = toggleType();
+    return stored ? toggleTypeFromRawValue(*stored).value_or(TToggleType::Nothing) : TToggleType::Nothing;
+}
+
+int TParagraph::indentLevelValue() const
+{
+    return indentLevel().value_or(0);
+}
+
+bool TParagraph::isExpandedValue() const
+{
+    return isExpanded().value_or(true);
+}
+
+void TParagraph::setIsExpandedValue(bool expanded)
+{
+    setIsExpanded(expanded);
+}
+
+void TParagraph::applySnapshot(const TParagraphCodable &snapshot)
+{
+    setTextData(snapshot.textData);
+    setIndentLevel(snapshot.indentLevel);
+    setIsExpanded(snapshot.isExpanded);
+    setToggleType(snapshot.toggleType);
+    setParagraphType(snapshot.paragraphType);
+    // A null text would be stored as no value; the snapshot's empty name stays an empty name.
+    setInlineObjectID(snapshot.inlineObjectID.isNull() ? QString("") : snapshot.inlineObjectID);
+    setInlineboundx(snapshot.inlineboundx);
+    setInlineboundwidth(snapshot.inlineboundwidth);
+    setInlineboundheight(snapshot.inlineboundheight);
 }
 
 }  // namespace persistence

@@ -4,10 +4,22 @@
 #include "platform/text/AttributedString.h"
 
 #include <QList>
+#include <QRectF>
 
 namespace persistence {
 
 class Note;
+struct TParagraphCodable;
+
+// The list style of a paragraph, stored as its 16-bit raw value.
+enum class TToggleType : qint16 { Nothing = 0, Toggle = 1, Number = 2, Alphabet = 3, Check = 4, Bullet = 5 };
+// None outside 0 … 5.
+std::optional<TToggleType> toggleTypeFromRawValue(int raw);
+
+// What a paragraph shows: its text, or the object named by `inlineObjectID` in its inline bounds.
+enum class TParagraphType : qint16 { Text = 0, Inline = 1 };
+// None outside 0 … 1.
+std::optional<TParagraphType> paragraphTypeFromRawValue(int raw);
 class TColumn;
 class TParagraph;
 class TParagraphGroup;
@@ -70,6 +82,26 @@ public:
     // Stores the text's archive in `textData`, keeps the text in `textTemp` and forgets the measured size
     // (`tempWidth` and `tempHeight` back to 0).
     void setAttributedText(const text::AttributedString &text);
+
+    // The inline object's bounds: x, width and height from the three stored values (0 when absent), y
+    // always 0. Writing stores x, width and height in single precision; y is not stored.
+    QRectF inlineBounds() const;
+    void setInlineBounds(const QRectF &bounds);
+
+    // The list style; `Nothing` when the stored value is absent or outside 0 … 5.
+    TToggleType toggleTypeValue() const;
+    // The indentation level; 0 when absent.
+    int indentLevelValue() const;
+    // Whether a toggle paragraph is open; open when the value is absent, so nothing is hidden by a
+    // missing flag.
+    bool isExpandedValue() const;
+    void setIsExpandedValue(bool expanded);
+
+    // Copies a dragged paragraph's values into this (new) paragraph: text bytes (absent when the
+    // snapshot has none), indentation, open state, list style, paragraph type, inline object (an empty
+    // name stays empty) and inline bounds. Record name, order, covering flags, parent and the in-memory
+    // caches are not touched.
+    void applySnapshot(const TParagraphCodable &snapshot);
 
     // In-memory state of this object in this context; never stored. `textTemp` holds the text last
     // stored in textData, so that it need not be read from the archive again.

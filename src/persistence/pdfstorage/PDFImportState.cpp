@@ -1,9 +1,13 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 
+#include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/library/LibraryQueries.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/foundation/DispatchQueue.h"
+
+#include <algorithm>
 
 namespace persistence {
 
@@ -31,6 +35,36 @@ void poll(std::weak_ptr<Note> weak, std::function<void(bool)> completion, std::c
             return;
         }
         poll(weak, std::move(completion), deadline);
+    });
+}
+
+// Whether a note of the folder's tree still holds the wait. Once waiting, a note taken out of its
+// folder group no longer counts.
+bool treeIsImporting(const Folder &folder, bool requireParent)
+{
+    store::ManagedObjectContext *context = folder.managedObjectContext();
+    if (!context)
+        return false;
+    const auto notes = notesInFolderTree(folder, *context);
+    return std::any_of(notes.begin(), notes.end(), [&](const std::shared_ptr<Note> &note) {
+        return !note->isDeleted() && isWaiting(*note) && (!requireParent || note->parent());
+    });
+}
+
+void pollFolder(std::weak_ptr<Folder> weak, std::function<void(bool)> completion,
+                std::chrono::steady_clock::time_point deadline)
+{
+    foundation::DispatchQueue::main().asyncAfter(kPollInterval, [weak, completion = std::move(completion), deadline]() mutable {
+        const std::shared_ptr<Folder> folder = weak.lock();
+        if (!folder || folder->isDeleted() || !treeIsImporting(*folder, true)) {
+            completion(true);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            completion(false);
+            return;
+        }
+        pollFolder(weak, std::move(completion), deadline);
     });
 }
 
@@ -64,6 +98,18 @@ void pdfSavedCallback(const std::shared_ptr<Note> &note, std::function<void(bool
         return;
     }
     poll(note, std::move(completion), std::chrono::steady_clock::now() + timeout);
+}
+
+void pdfSavedCallback(const std::shared_ptr<Folder> &folder, std::function<void(bool stored)> completion,
+                      std::chrono::milliseconds timeout)
+{
+    if (!completion)
+        return;
+    if (!folder || !treeIsImporting(*folder, false)) {
+        completion(true);
+        return;
+    }
+    pollFolder(folder, std::move(completion), std::chrono::steady_clock::now() + timeout);
 }
 
 }  // namespace persistence
