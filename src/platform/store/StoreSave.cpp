@@ -301,6 +301,7 @@ void StoreSave::finish()
                 continue;
             const ObjectID id = insertedID(i);
             d.objects.rekey(state.id, id);
+            d.objects.addAlias(state.id, id);  // IDHandOver.cpp (4)
             state.id = id;
         }
     }
