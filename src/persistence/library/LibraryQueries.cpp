@@ -148,4 +148,29 @@ QList<std::shared_ptr<Note>> allNotesByLastUpdate(store::ManagedObjectContext &c
                                     store::SortDescriptor{QStringLiteral("lastUpdate"), false}, context);
 }
 
+QStringList allNoteRecordNames(store::ManagedObjectContext &context)
+{
+    QStringList names;
+    if (!context.parent() && !context.hasChanges()) {
+        // A root context without changes sees what the stores hold.
+        store::FetchRequest<Note> request;
+        request.propertiesToFetch = {QStringLiteral("recordName")};
+        const auto rows = context.executeForDictionaries(request);
+        if (rows.ok()) {
+            names.reserve(rows.value().size());
+            for (const QVariantMap &row : rows.value()) {
+                if (const QVariant name = row.value(QStringLiteral("recordName")); name.isValid())
+                    names.append(name.toString());
+            }
+            return names;
+        }
+        qWarning().noquote() << "Error fetching from CoreData: " + rows.error().message;
+    }
+    for (const auto &note : fetchObjects<Note>(store::Predicate(), context)) {
+        if (const auto name = note->recordName())
+            names.append(*name);
+    }
+    return names;
+}
+
 }  // namespace persistence

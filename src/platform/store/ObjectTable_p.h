@@ -48,6 +48,8 @@ public:
     // The permanent ID a temporary one became here, or the ID itself.
     ObjectID resolveAlias(const ObjectID &id) const;
     void addAlias(const ObjectID &temporary, const ObjectID &permanent);
+    // Makes room for `count` more aliases (a save about to add one per inserted object).
+    void reserveAliases(size_t count) { m_aliases.reserve(m_aliases.size() + count); }
 
 private:
     struct Alias {

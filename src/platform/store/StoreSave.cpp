@@ -295,6 +295,7 @@ void StoreSave::finish()
         }
         for (const auto &[like, count] : runs)
             d.objects.reserve(like, count);
+        d.objects.reserveAliases(inserted.size());
         for (size_t i = 0; i < inserted.size(); ++i) {
             auto &state = internals(inserted[i]);
             if (!state.id.isTemporaryID())

@@ -4,6 +4,7 @@
 #include "persistence/library/TrashPurge.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace persistence;
@@ -83,6 +84,34 @@ TEST_F(LibraryQueriesTest, AFolderTreeWalkGivesWhatAFetchPerFolderGives)
     folders[2]->setParenttag(folders[6]->recordName());  // 2 holds 6, which now holds 2
     expectSameWalk("with unsaved changes");
     EXPECT_EQ(namesOf(notesInFolderTree(*folders[0], *context)).count(QStringLiteral("new in 4")), 1);
+}
+
+TEST_F(LibraryQueriesTest, NoteRecordNamesAreThoseOfEveryNoteTheContextSees)
+{
+    auto everyName = [&] {
+        QStringList names;
+        for (const auto &each : fetchObjects<Note>(store::Predicate(), *context))
+            names.append(each->recordName().value_or(QString()));
+        names.sort();
+        return names;
+    };
+    auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    note(cloud());
+    note(shared());
+    make<Note>(cloud())->setRecordName(std::nullopt);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(sorted(allNoteRecordNames(*context)), sorted(everyName().filter(QRegularExpression(QStringLiteral(".")))))
+        << "saved, read from the stores";
+    EXPECT_EQ(allNoteRecordNames(*context).size(), 2);
+
+    auto unsaved = note(cloud());
+    context->deleteObject(fetchObjects<Note>(predicateFor(QStringLiteral("recordName != nil")), *context).first());
+    const QStringList expected = sorted(everyName().filter(QRegularExpression(QStringLiteral("."))));
+    EXPECT_EQ(sorted(allNoteRecordNames(*context)), expected) << "with unsaved changes";
+    EXPECT_TRUE(expected.contains(*unsaved->recordName()));
 }
 
 TEST_F(LibraryQueriesTest, ObjectsAreSelectedByTheDatabaseTheirOwnerPutsThemIn)
