@@ -18,13 +18,19 @@ ObjectRegistry::Run *ObjectRegistry::runFor(const ObjectID &id, bool create)
 {
     const bool temporary = id.isTemporaryID();
     const PersistentStore *store = temporary ? nullptr : id.persistentStore();
-    for (Run &run : m_runs) {
-        if (run.entity == id.entity() && run.temporary == temporary && run.store == store)
-            return &run;
+    auto matches = [&](const Run &run) { return run.entity == id.entity() && run.temporary == temporary && run.store == store; };
+    if (m_lastRun < m_runs.size() && matches(m_runs[m_lastRun]))
+        return &m_runs[m_lastRun];
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        if (matches(m_runs[i])) {
+            m_lastRun = i;
+            return &m_runs[i];
+        }
     }
     if (!create)
         return nullptr;
     m_runs.push_back(Run{id.entity(), store, temporary, {}, 0});
+    m_lastRun = m_runs.size() - 1;
     return &m_runs.back();
 }
 
@@ -155,6 +161,7 @@ void ObjectRegistry::reserve(const ObjectID &like, qsizetype count)
 void ObjectRegistry::clear()
 {
     m_runs.clear();
+    m_lastRun = 0;
     m_liveInRuns = 0;
     m_hashed.clear();
 }

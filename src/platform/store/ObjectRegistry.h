@@ -73,6 +73,7 @@ private:
     void removeFromRun(Run &run, Entry &entry);
 
     std::vector<Run> m_runs;
+    size_t m_lastRun = 0;  // the run the previous look-up used: look-ups come in runs of one entity
     qsizetype m_liveInRuns = 0;
     QHash<ObjectID, Registration> m_hashed;
 };

@@ -292,7 +292,8 @@ QVariant SqliteStatement::attribute(int column, AttributeType type) const
 void SqliteStatement::readSlot(int column, SlotValues &values, int slot) const
 {
     if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) {
-        values.setNil(slot);
+        if (!values.isNil(slot))
+            values.setNil(slot);
         return;
     }
     switch (values.kind(slot)) {
