@@ -165,6 +165,23 @@ void fetchFigures(const std::shared_ptr<PersistentStoreCoordinator> &coordinator
     const long after = residentKilobytes();
     std::printf("release_100k: rss_before=%ldkB rss_holding=%ldkB rss_after=%ldkB registered_after=%d\n", before, holding,
                 after, context->registeredObjectCount());
+    // What holding them costs per object, against the same rows read into plain structs.
+    sqlite3_stmt *all = reference.prepare(
+        "SELECT Z_PK, Z_OPT, recordName, type, boundx1, boundy1, boundw, boundh, \"order\", lastUpdate, parent FROM Annotation");
+    malloc_trim(0);
+    const long referenceBefore = residentKilobytes();
+    long referenceHolding = 0;
+    {
+        const std::vector<AnnotationRow> rows = readAnnotations(all);
+        referenceHolding = residentKilobytes();
+        if (rows.size() != static_cast<size_t>(kAnnotations))
+            std::fprintf(stderr, "release_100k: the reference read %zu rows\n", rows.size());
+    }
+    sqlite3_finalize(all);
+    const double oursBytes = (holding - before) * 1024.0 / kAnnotations;
+    const double referenceBytes = (referenceHolding - referenceBefore) * 1024.0 / kAnnotations;
+    std::printf("release_100k_bytes_per_object: ours=%.0fB ref=%.0fB ratio=%.2f goal<=1.3\n", oursBytes, referenceBytes,
+                oursBytes / referenceBytes);
 
     sqlite3_finalize(band);
     sqlite3_finalize(in);

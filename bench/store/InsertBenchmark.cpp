@@ -51,6 +51,7 @@ Reference::Reference(const QString &file)
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
+    exec(store::PersistentStore::kCacheSizePragma);  // the store's page cache
     exec("CREATE TABLE Note (Z_PK INTEGER PRIMARY KEY, Z_OPT INTEGER NOT NULL DEFAULT 1, recordName TEXT)");
     exec("CREATE INDEX Note_recordName ON Note (recordName)");
     exec("CREATE TABLE AnnotationGroup (Z_PK INTEGER PRIMARY KEY, Z_OPT INTEGER NOT NULL DEFAULT 1, recordName TEXT, parent INTEGER)");

@@ -23,8 +23,8 @@ std::shared_ptr<const store::Model> benchmarkModel();
 QString annotationName(int i);
 double boundy(int i);
 
-// Hand-written SQLite doing what the store does: the same tables, indexes, journal mode, sync level and
-// change log, on a connection opened without SQLite's own per-call mutex (as the store's).
+// Hand-written SQLite doing what the store does: the same tables, indexes, journal mode, sync level,
+// page cache and change log, on a connection opened without SQLite's own per-call mutex (as the store's).
 struct Reference {
     explicit Reference(const QString &file);
     ~Reference();

@@ -41,11 +41,8 @@ void removeCachesOfDeletedNotes(PersistenceManager &manager, const QString &note
     const auto &context = manager.mainThreadManagedObjectContext();
     if (!context)
         return;
-    QStringList recordNames;
-    for (const auto &note : allNotesByLastUpdate(*context)) {
-        if (const auto name = note->recordName(); name && !name->isEmpty())
-            recordNames.append(*name);
-    }
+    QStringList recordNames = allNoteRecordNames(*context);
+    recordNames.removeAll(QString());
     QThreadPool::globalInstance()->start([noteCacheFolder, recordNames, done = std::move(done)] {
         deleteCachesExcept(noteCacheFolder, recordNames);
         if (done)

@@ -7,6 +7,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 
 namespace persistence {
@@ -27,17 +28,56 @@ bool belongsTo(const CoreObject &object, cloud::DatabaseScope database)
     return false;
 }
 
-void collectNotes(const QString &folderName, store::ManagedObjectContext &context, QSet<QString> &visited,
+// What is filed under one folder tag, each list in fetch order.
+struct Filed {
+    QList<std::shared_ptr<Note>> notes;
+    QList<std::shared_ptr<Folder>> folders;
+};
+
+// What is filed under `top` and under every folder below it, read a level of the tree at a time: one
+// fetch of notes and one of folders per level instead of two per folder. Each tag's lists come in the
+// order a fetch by that tag alone gives (stored rows in each store's order, then unsaved objects), as
+// the rows of an IN fetch keep their order within each value.
+QHash<QString, Filed> filedInTree(const QString &top, store::ManagedObjectContext &context)
+{
+    QHash<QString, Filed> filed;
+    filed.insert(top, Filed());
+    QStringList level{top};
+    while (!level.isEmpty()) {
+        const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {level});
+        for (auto &note : fetchObjects<Note>(filedHere, context)) {
+            if (const auto tag = note->parenttag(); tag && filed.contains(*tag))
+                filed[*tag].notes.append(std::move(note));
+        }
+        QStringList next;
+        for (auto &subFolder : fetchObjects<Folder>(filedHere, context)) {
+            const auto tag = subFolder->parenttag();
+            if (!tag || !filed.contains(*tag))
+                continue;
+            if (const auto name = subFolder->recordName(); name && !filed.contains(*name)) {
+                filed.insert(*name, Filed());
+                next.append(*name);
+            }
+            filed[*tag].folders.append(std::move(subFolder));
+        }
+        level = std::move(next);
+    }
+    return filed;
+}
+
+void collectNotes(const QString &folderName, const QHash<QString, Filed> &filed, QSet<QString> &visited,
                   QList<std::shared_ptr<Note>> &notes)
 {
     if (visited.contains(folderName))
         return;
     visited.insert(folderName);
-    const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag = %@"), {folderName});
-    notes += fetchObjects<Note>(filedHere, context);
-    for (const auto &subFolder : fetchObjects<Folder>(filedHere, context)) {
+    const auto here = filed.constFind(folderName);
+    if (here == filed.constEnd())
+        return;
+    notes += here->notes;
+    for (const auto &subFolder : here->folders) {
         if (const auto name = subFolder->recordName())
-            collectNotes(*name, context, visited, notes);
+            collectNotes(*name, filed, visited, notes);
     }
 }
 
@@ -74,9 +114,11 @@ QList<std::shared_ptr<CoreObject>> cloudKitManagedObjects(store::ManagedObjectCo
 QList<std::shared_ptr<Note>> notesInFolderTree(const Folder &folder, store::ManagedObjectContext &context)
 {
     QList<std::shared_ptr<Note>> notes;
+    const auto name = folder.recordName();
+    if (!name)
+        return notes;
     QSet<QString> visited;
-    if (const auto name = folder.recordName())
-        collectNotes(*name, context, visited, notes);
+    collectNotes(*name, filedInTree(*name, context), visited, notes);
     return notes;
 }
 
@@ -104,6 +146,31 @@ QList<std::shared_ptr<Note>> allNotesByLastUpdate(store::ManagedObjectContext &c
 {
     return fetchSortedObjects<Note>(store::Predicate(),
                                     store::SortDescriptor{QStringLiteral("lastUpdate"), false}, context);
+}
+
+QStringList allNoteRecordNames(store::ManagedObjectContext &context)
+{
+    QStringList names;
+    if (!context.parent() && !context.hasChanges()) {
+        // A root context without changes sees what the stores hold.
+        store::FetchRequest<Note> request;
+        request.propertiesToFetch = {QStringLiteral("recordName")};
+        const auto rows = context.executeForDictionaries(request);
+        if (rows.ok()) {
+            names.reserve(rows.value().size());
+            for (const QVariantMap &row : rows.value()) {
+                if (const QVariant name = row.value(QStringLiteral("recordName")); name.isValid())
+                    names.append(name.toString());
+            }
+            return names;
+        }
+        qWarning().noquote() << "Error fetching from CoreData: " + rows.error().message;
+    }
+    for (const auto &note : fetchObjects<Note>(store::Predicate(), context)) {
+        if (const auto name = note->recordName())
+            names.append(*name);
+    }
+    return names;
 }
 
 }  // namespace persistence

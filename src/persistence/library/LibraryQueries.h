@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,6 +44,10 @@ int countNotesOutsideTrash(store::ManagedObjectContext &context);
 
 // Every note, most recently changed first.
 QList<std::shared_ptr<Note>> allNotesByLastUpdate(store::ManagedObjectContext &context);
+
+// The record names of every note as the context sees them, in no particular order. Read from the
+// stores alone (no objects made) while nothing in the context's chain is unsaved.
+QStringList allNoteRecordNames(store::ManagedObjectContext &context);
 
 // The record name of the trash folder.
 inline constexpr const char *kTrashRecordName = "Folder.Trash";

@@ -12,9 +12,10 @@
 //   (3) A context applies a pair under its own lock, all at once: the registration moves to the
 //       permanent ID and the ID is replaced in to-one values (current and committed) and loaded to-many
 //       sets, so no value of the context mixes both IDs of one object.
-//   (4) A context that has or had children keeps each pair it applied as an alias: children may still
-//       hand it the temporary ID (in saves, in lookups of their ancestors' objects), and every lookup
-//       that can come from a child resolves aliases first.
+//   (4) Every context keeps each pair it applied as an alias, and every lookup by ID resolves aliases
+//       first: callers may still hold the temporary ID (objectRegisteredForID, objectWithID in any
+//       context of the tree, a lone root included), and children may hand it over (in saves, in lookups
+//       of their ancestors' objects).
 //   (5) Pairs reach every context of the tree at once: the context that makes them (a root save, or
 //       obtainPermanentIDs) applies them itself and, still under its lock, posts them to the inbox of
 //       every context below (PermanentIDInbox: one lock for the whole tree, parents filled before their
@@ -75,15 +76,13 @@ void IDHandOver::apply(const QHash<ObjectID, ObjectID> &pairs, bool allRegistere
 {
     if (pairs.isEmpty())
         return;
-    const bool keepAliases = d.hadChildren;  // (4)
     for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
         Q_ASSERT(it.key().isTemporaryID() && !it.value().isTemporaryID());
         if (const ObjectTable::Registration *registration = d.objects.find(it.key())) {
             internals(registration->object).id = it.value();
             d.objects.rekey(it.key(), it.value());
         }
-        if (keepAliases)
-            d.objects.addAlias(it.key(), it.value());
+        d.objects.addAlias(it.key(), it.value());  // (4)
     }
     // (3)
     remapValues(

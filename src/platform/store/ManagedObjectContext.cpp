@@ -75,7 +75,7 @@ void ManagedObjectContext::Private::attach()
     inbox = std::make_shared<PermanentIDInbox>([weak = q.weak_from_this()] {
         if (auto self = weak.lock()) {
             if (self->d->type == ConcurrencyType::MainQueue || self->d->hasQueue)
-                self->perform([] {});
+                self->d->performWhileAlive([](Private &) {});
             releaseOutsideContextLocks(std::move(self));
         }
     });
@@ -149,6 +149,25 @@ void ManagedObjectContext::perform(std::function<void()> block)
         foundation::DispatchQueue::main().async(std::move(task));
     else
         d->privateQueue().async(std::move(task));
+}
+
+void ManagedObjectContext::Private::performWhileAlive(std::function<void(Private &)> block)
+{
+    auto task = [weak = q.weak_from_this(), block = std::move(block)] {
+        std::shared_ptr<ManagedObjectContext> self = weak.lock();
+        if (!self)
+            return;
+        {
+            std::lock_guard lock(self->d->mutex);
+            self->d->takeHandedOverIDs();
+            block(*self->d);
+        }
+        releaseOutsideContextLocks(std::move(self));
+    };
+    if (type == ConcurrencyType::MainQueue)
+        foundation::DispatchQueue::main().async(std::move(task));
+    else
+        privateQueue().async(std::move(task));
 }
 
 void ManagedObjectContext::performAndWait(const std::function<void()> &block)

@@ -12,6 +12,7 @@
 #include "platform/store/PersistentStore.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,11 @@ struct ManagedObjectContext::Private {
     // do not merge automatically take only the permanent IDs.
     void scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &changes);
     void scheduleMerge(const std::shared_ptr<const SaveChanges> &changes);
+    // Queues work the context does for itself (permanent IDs handed over, merges) on its queue, under its
+    // lock after it took the handed-over IDs. Unlike perform, the task does not keep the context alive:
+    // a context its users dropped goes at once, on their thread, and so may its coordinator with its
+    // connections, rather than later on the context's queue while the files are opened again.
+    void performWhileAlive(std::function<void(Private &)> block);
     void notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except);
     // Whether a context will merge this context's saves (a sibling, or another root), so that saves take
     // value snapshots for it.
@@ -97,7 +103,7 @@ struct ManagedObjectContext::Private {
     QString name;
     bool automaticallyMergesChanges = false;
     std::vector<std::weak_ptr<ManagedObjectContext>> children;
-    // Set once a child was made; from then on permanent IDs are remembered as aliases.
+    // Set once a child was made; from then on a save hands its permanent IDs down to the children.
     std::atomic<bool> hadChildren = false;
 
     ContextObservers observers;

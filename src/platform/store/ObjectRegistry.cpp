@@ -16,15 +16,21 @@ quint64 numberOf(const ObjectID &id)
 
 ObjectRegistry::Run *ObjectRegistry::runFor(const ObjectID &id, bool create)
 {
-    const EntityDescription *entity = id.isTemporaryID() ? nullptr : id.entity();
-    const PersistentStore *store = id.isTemporaryID() ? nullptr : id.persistentStore();
-    for (Run &run : m_runs) {
-        if (run.entity == entity && run.store == store)
-            return &run;
+    const bool temporary = id.isTemporaryID();
+    const PersistentStore *store = temporary ? nullptr : id.persistentStore();
+    auto matches = [&](const Run &run) { return run.entity == id.entity() && run.temporary == temporary && run.store == store; };
+    if (m_lastRun < m_runs.size() && matches(m_runs[m_lastRun]))
+        return &m_runs[m_lastRun];
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        if (matches(m_runs[i])) {
+            m_lastRun = i;
+            return &m_runs[i];
+        }
     }
     if (!create)
         return nullptr;
-    m_runs.push_back(Run{entity, store, {}, 0});
+    m_runs.push_back(Run{id.entity(), store, temporary, {}, 0});
+    m_lastRun = m_runs.size() - 1;
     return &m_runs.back();
 }
 
@@ -35,20 +41,20 @@ ObjectRegistry::Entry *ObjectRegistry::findInRun(const ObjectID &id, Run **runFo
         return nullptr;
     const quint64 number = numberOf(id);
     auto found = [&](Entry &entry) -> Entry * {
-        if (entry.id != id || !entry.registration.object)
+        if (entry.number != number || !entry.registration.object)
             return nullptr;
         if (runFound)
             *runFound = run;
         return &entry;
     };
     for (size_t near = run->lastFound; near < run->lastFound + 2 && near < run->entries.size(); ++near) {
-        if (numberOf(run->entries[near].id) == number) {
+        if (run->entries[near].number == number) {
             run->lastFound = near;
             return found(run->entries[near]);
         }
     }
     const auto it = std::lower_bound(run->entries.begin(), run->entries.end(), number,
-                                     [](const Entry &entry, quint64 wanted) { return numberOf(entry.id) < wanted; });
+                                     [](const Entry &entry, quint64 wanted) { return entry.number < wanted; });
     if (it == run->entries.end())
         return nullptr;
     run->lastFound = static_cast<size_t>(it - run->entries.begin());
@@ -67,18 +73,18 @@ void ObjectRegistry::insert(const ObjectID &id, Registration registration)
 {
     Run *run = runFor(id, true);
     // The common case: a number above every number of its run, so not registered there.
-    if ((run->entries.empty() || numberOf(run->entries.back().id) < numberOf(id)) && (m_hashed.isEmpty() || !m_hashed.contains(id))) {
-        run->entries.push_back(Entry{id, std::move(registration)});
+    if ((run->entries.empty() || run->entries.back().number < numberOf(id)) && (m_hashed.isEmpty() || !m_hashed.contains(id))) {
+        run->entries.push_back(Entry{numberOf(id), std::move(registration)});
         ++m_liveInRuns;
         return;
     }
     if (Entry *entry = findInRun(id, &run))
         removeFromRun(*run, *entry);
     run = runFor(id, true);
-    const bool appends = (run->entries.empty() || numberOf(run->entries.back().id) < numberOf(id))
+    const bool appends = (run->entries.empty() || run->entries.back().number < numberOf(id))
                          && (m_hashed.isEmpty() || !m_hashed.contains(id));
     if (appends) {
-        run->entries.push_back(Entry{id, std::move(registration)});
+        run->entries.push_back(Entry{numberOf(id), std::move(registration)});
         ++m_liveInRuns;
     } else {
         m_hashed.insert(id, std::move(registration));
@@ -120,7 +126,7 @@ void ObjectRegistry::removeFromRun(Run &run, Entry &entry)
     ++run.removed;
     --m_liveInRuns;
     // Objects mostly leave in bulk (after a save, or when a large fetch is let go): drop the holes once
-    // they are most of the run. The entries keep their IDs, so the run stays ordered.
+    // they are most of the run. The entries keep their numbers, so the run stays ordered.
     // The memory goes too: a run can hold a large fetch.
     if (run.removed == static_cast<qsizetype>(run.entries.size())) {
         std::deque<Entry>().swap(run.entries);
@@ -155,6 +161,7 @@ void ObjectRegistry::reserve(const ObjectID &like, qsizetype count)
 void ObjectRegistry::clear()
 {
     m_runs.clear();
+    m_lastRun = 0;
     m_liveInRuns = 0;
     m_hashed.clear();
 }

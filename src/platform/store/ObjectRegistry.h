@@ -15,8 +15,9 @@ class ManagedObject;
 // The objects a context holds, by ID. IDs mostly arrive in increasing order of their number: objects
 // inserted into a context take increasing temporary numbers, a save hands out increasing primary keys per
 // entity and store, and fetches read rows in key order. Such IDs are appended to a run per entity and
-// store (one run for all temporary IDs) and found by binary search; IDs out of order are hashed. A large
-// save then hashes nothing, and a large fetch little.
+// store (temporary IDs: per entity) and found by binary search; IDs out of order are hashed. A large
+// save then hashes nothing, and a large fetch little. A run's entries keep only the number, which names
+// the ID within its run.
 // Not thread-safe: the owning context guards it with its lock.
 class ObjectRegistry {
 public:
@@ -54,13 +55,14 @@ public:
 
 private:
     struct Entry {
-        ObjectID id;
+        quint64 number;             // the primary key, or the temporary number
         Registration registration;  // object null once removed
     };
-    // The IDs of one entity in one store, or all temporary IDs, by increasing number.
+    // The IDs of one entity in one store, or its temporary IDs, by increasing number.
     struct Run {
         const EntityDescription *entity = nullptr;
         const PersistentStore *store = nullptr;
+        bool temporary = false;
         std::deque<Entry> entries;  // chunked: a run of a large save grows without being copied
         qsizetype removed = 0;
         size_t lastFound = 0;  // where the previous look-up ended: saves and fetches go through IDs in order
@@ -71,6 +73,7 @@ private:
     void removeFromRun(Run &run, Entry &entry);
 
     std::vector<Run> m_runs;
+    size_t m_lastRun = 0;  // the run the previous look-up used: look-ups come in runs of one entity
     qsizetype m_liveInRuns = 0;
     QHash<ObjectID, Registration> m_hashed;
 };

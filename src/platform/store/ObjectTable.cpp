@@ -2,6 +2,7 @@
 
 #include "platform/store/ManagedObject_p.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace store {
@@ -37,7 +38,8 @@ void ObjectTable::detachAll()
         }
     });
     m_registry.clear();
-    m_permanentAliases.clear();
+    std::vector<Alias>().swap(m_aliases);
+    m_sortedAliases = 0;
 }
 
 std::shared_ptr<ManagedObject> ObjectTable::object(const ObjectID &id) const
@@ -67,15 +69,38 @@ int ObjectTable::liveCount() const
 
 ObjectID ObjectTable::resolveAlias(const ObjectID &id) const
 {
-    if (!id.isTemporaryID() || m_permanentAliases.isEmpty())
+    if (!id.isTemporaryID() || m_aliases.empty())
         return id;
-    const auto it = m_permanentAliases.constFind(id.temporaryId());
-    return it == m_permanentAliases.constEnd() ? id : *it;
+    sortAliases();
+    const quint64 number = id.temporaryId();
+    const auto it = std::lower_bound(m_aliases.begin(), m_aliases.end(), number,
+                                     [](const Alias &alias, quint64 wanted) { return alias.temporary < wanted; });
+    return it != m_aliases.end() && it->temporary == number ? it->permanent : id;
 }
 
 void ObjectTable::addAlias(const ObjectID &temporary, const ObjectID &permanent)
 {
-    m_permanentAliases.insert(temporary.temporaryId(), permanent);
+    const quint64 number = temporary.temporaryId();
+    const bool inOrder = m_sortedAliases == m_aliases.size() && (m_aliases.empty() || m_aliases.back().temporary < number);
+    m_aliases.push_back(Alias{number, permanent});
+    if (inOrder)
+        m_sortedAliases = m_aliases.size();
+}
+
+void ObjectTable::sortAliases() const
+{
+    if (m_sortedAliases == m_aliases.size())
+        return;
+    auto byNumber = [](const Alias &a, const Alias &b) { return a.temporary < b.temporary; };
+    const auto middle = m_aliases.begin() + static_cast<std::ptrdiff_t>(m_sortedAliases);
+    std::sort(middle, m_aliases.end(), byNumber);
+    std::inplace_merge(m_aliases.begin(), middle, m_aliases.end(), byNumber);
+    // A pair reaches a context once from each way it travels (applied directly and through the inbox):
+    // the pair never changes, so one copy stays.
+    m_aliases.erase(std::unique(m_aliases.begin(), m_aliases.end(),
+                                [](const Alias &a, const Alias &b) { return a.temporary == b.temporary; }),
+                    m_aliases.end());
+    m_sortedAliases = m_aliases.size();
 }
 
 }  // namespace store

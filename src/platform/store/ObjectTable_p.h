@@ -3,9 +3,8 @@
 
 #include "platform/store/ObjectRegistry.h"
 
-#include <QHash>
-
 #include <memory>
+#include <vector>
 
 namespace store {
 
@@ -13,7 +12,7 @@ class ManagedObject;
 class ManagedObjectContext;
 
 // The objects of one context by ID (an ObjectRegistry), and the permanent IDs that temporary IDs became
-// in this context, so that IDs handed out before a save still find their objects. Changed objects are
+// in this context (aliases), so that IDs handed out before a save still find their objects. Changed objects are
 // held strongly by the change lists; the table holds every object weakly. Not thread-safe: the owning
 // context guards it with its lock.
 class ObjectTable {
@@ -49,10 +48,22 @@ public:
     // The permanent ID a temporary one became here, or the ID itself.
     ObjectID resolveAlias(const ObjectID &id) const;
     void addAlias(const ObjectID &temporary, const ObjectID &permanent);
+    // Makes room for `count` more aliases (a save about to add one per inserted object).
+    void reserveAliases(size_t count) { m_aliases.reserve(m_aliases.size() + count); }
 
 private:
+    struct Alias {
+        quint64 temporary;
+        ObjectID permanent;
+    };
+    // Sorts and dedupes the aliases added out of order since the last look-up.
+    void sortAliases() const;
+
     ObjectRegistry m_registry;
-    QHash<quint64, ObjectID> m_permanentAliases;
+    // By temporary number. Saves hand out pairs mostly in the order the objects were inserted, so the
+    // list is mostly appended to in order: no hashing for a large save, and half a hash's memory.
+    mutable std::vector<Alias> m_aliases;
+    mutable size_t m_sortedAliases = 0;  // the sorted prefix of m_aliases
 };
 
 }  // namespace store

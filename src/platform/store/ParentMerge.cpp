@@ -126,11 +126,7 @@ void Private::scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &
 
 void Private::scheduleMerge(const std::shared_ptr<const SaveChanges> &changes)
 {
-    std::weak_ptr<ManagedObjectContext> weak = q.weak_from_this();
-    q.perform([weak, changes] {
-        if (auto self = weak.lock())
-            ParentMerge(*self->d).merge(*changes);  // (2)
-    });
+    performWhileAlive([changes](Private &self) { ParentMerge(self).merge(*changes); });  // (2)
 }
 
 void Private::notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except)

@@ -7,7 +7,7 @@ namespace store {
 using State = ManagedObject::State;
 using Private = ManagedObjectContext::Private;
 
-PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity, bool collect)
+PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity, bool collect) : m_collects(collect)
 {
     std::vector<Private *> &chain = m_chain;
     for (Private *each = &context; each; each = each->parentContext()) {
@@ -42,6 +42,8 @@ PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity
 
 bool PendingOverlay::hasChangedRows(const EntityDescription *entity) const
 {
+    if (!m_collects)
+        return false;
     for (const Private *each : m_chain) {
         if (each->changes.pendingCount(entity) == 0)
             continue;
@@ -58,6 +60,8 @@ bool PendingOverlay::hasChangedRows(const EntityDescription *entity) const
 QList<qint64> PendingOverlay::changedRows(const EntityDescription *entity, const PersistentStore *store) const
 {
     QList<qint64> keys;
+    if (!m_collects)
+        return keys;
     for (const Private *each : m_chain) {
         if (each->changes.pendingCount(entity) == 0)
             continue;

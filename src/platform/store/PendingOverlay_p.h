@@ -19,7 +19,8 @@ class EntityDescription;
 // it lives, so that their objects stay as collected. Made with the context's own lock held.
 class PendingOverlay {
 public:
-    // With collect false nothing is collected (a request that ignores pending changes).
+    // With collect false nothing is collected and the overlay stands for no change at all (a request
+    // that ignores pending changes sees exactly the stored rows, decided by their stored values).
     PendingOverlay(ManagedObjectContext::Private &context, const EntityDescription *entity, bool collect);
 
     bool isEmpty() const { return m_pending.isEmpty() && m_deleted.isEmpty(); }
@@ -30,12 +31,14 @@ public:
     // The pending objects in the order collected (nearest context first, then its change lists).
     const std::vector<const ManagedObject *> &pendingInOrder() const { return m_pendingInOrder; }
 
-    // Whether any context of the chain holds a changed or deleted saved object of the entity.
+    // Whether any context of the chain holds a changed or deleted saved object of the entity (never
+    // without collecting).
     bool hasChangedRows(const EntityDescription *entity) const;
-    // The primary keys of those objects in one store.
+    // The primary keys of those objects in one store (none without collecting).
     QList<qint64> changedRows(const EntityDescription *entity, const PersistentStore *store) const;
 
 private:
+    bool m_collects = true;
     std::vector<ManagedObjectContext::Private *> m_chain;
     std::vector<std::unique_lock<ContextMutex>> m_locks;
     QHash<ObjectID, const ManagedObject *> m_pending;

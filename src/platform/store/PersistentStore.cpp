@@ -14,6 +14,8 @@ namespace store {
 namespace {
 
 constexpr char kFormatKey[] = "format";
+// How long a connection waits for another one's lock before a statement fails as busy.
+constexpr int kBusyTimeoutMs = 10000;
 constexpr char kFormatValue[] = "inkwarden-object-store-1";
 
 QString declaredType(AttributeType type)
@@ -192,12 +194,12 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
         return openError(path, message);
     }
     sqlite3_extended_result_codes(store->m_db, 1);
+    // Before the first read: another connection to the file (of this process too, one that closes and
+    // checkpoints) may hold its lock for a moment, which is a wait, not an error.
+    sqlite3_busy_timeout(store->m_db, kBusyTimeoutMs);
     if (auto checked = store->checkExistingSchema(); !checked)
         return checked.error();
-    // A 16 MB page cache (SQLite's default is 2 MB) keeps a page of a few thousand records in memory
-    // between the fetches that draw it.
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA busy_timeout=10000",
-                               "PRAGMA cache_size=-16384"}) {
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kCacheSizePragma}) {
         if (const QString error = executeSql(store->m_db, QString::fromLatin1(pragma)); !error.isEmpty())
             return openError(path, error);
     }

@@ -39,6 +39,10 @@ public:
     PersistentStore(const PersistentStore &) = delete;
     PersistentStore &operator=(const PersistentStore &) = delete;
 
+    // The page cache of each store's connection (SQLite's default is 2 MB): 16 MB keep a page of a few
+    // thousand records in memory between the fetches that draw it.
+    static constexpr const char *kCacheSizePragma = "PRAGMA cache_size=-16384";
+
     // A UUID kept in the file, stable across openings.
     const QString &identifier() const { return m_identifier; }
     const QString &configurationName() const { return m_configuration; }

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <utility>
 
 namespace store {
@@ -32,7 +34,7 @@ SqliteStatement::~SqliteStatement()
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db), m_sql(std::move(other.m_sql)), m_recorder(other.m_recorder),
       m_statement(std::exchange(other.m_statement, nullptr)), m_error(std::move(other.m_error)),
-      m_failed(other.m_failed), m_utf8(std::move(other.m_utf8))
+      m_failed(other.m_failed), m_utf8(std::move(other.m_utf8)), m_lastText(std::move(other.m_lastText))
 {
 }
 
@@ -47,6 +49,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
         m_error = std::move(other.m_error);
         m_failed = other.m_failed;
         m_utf8 = std::move(other.m_utf8);
+        m_lastText = std::move(other.m_lastText);
     }
     return *this;
 }
@@ -235,6 +238,20 @@ QString SqliteStatement::text(int column) const
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
+QString SqliteStatement::sharedText(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(m_statement, column));
+    if (static_cast<size_t>(column) >= m_lastText.size())
+        m_lastText.resize(static_cast<size_t>(column) + 1);
+    LastText &last = m_lastText[static_cast<size_t>(column)];
+    if (!last.text.isNull() && last.utf8.size() == size && (size == 0 || std::memcmp(last.utf8.data(), data, size) == 0))
+        return last.text;
+    last.utf8.assign(data, size);
+    last.text = QString::fromUtf8(data, static_cast<qsizetype>(size));
+    return last.text;
+}
+
 QByteArray SqliteStatement::blob(int column) const
 {
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
@@ -275,7 +292,8 @@ QVariant SqliteStatement::attribute(int column, AttributeType type) const
 void SqliteStatement::readSlot(int column, SlotValues &values, int slot) const
 {
     if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) {
-        values.setNil(slot);
+        if (!values.isNil(slot))
+            values.setNil(slot);
         return;
     }
     switch (values.kind(slot)) {
@@ -292,7 +310,7 @@ void SqliteStatement::readSlot(int column, SlotValues &values, int slot) const
         values.setDouble(slot, real(column));
         return;
     case SlotKind::String:
-        values.setString(slot, text(column));
+        values.setString(slot, sharedText(column));
         return;
     case SlotKind::Binary:
         values.setBinary(slot, blob(column));

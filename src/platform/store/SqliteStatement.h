@@ -72,6 +72,8 @@ public:
 private:
     void record(int position, const QVariant &value);
     void bindUuid(int position, const QUuid &uuid);
+    // The column's text, shared with the last one read from the column when its bytes are the same.
+    QString sharedText(int column) const;
 
     sqlite3 *m_db = nullptr;
     QString m_sql;
@@ -81,6 +83,13 @@ private:
     QString m_error;
     bool m_failed = false;
     std::vector<std::string> m_utf8;  // per binding position: the text last bound there, in UTF-8
+    // Per column: the text last read into a slot and its bytes. Rows often repeat a column's text (a
+    // type, a folder's tag): equal bytes give the same implicitly shared QString, not a copy per row.
+    struct LastText {
+        std::string utf8;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastText;
 };
 
 // Runs SQL without results; returns an error message or an empty string.

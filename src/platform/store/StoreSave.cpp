@@ -295,12 +295,14 @@ void StoreSave::finish()
         }
         for (const auto &[like, count] : runs)
             d.objects.reserve(like, count);
+        d.objects.reserveAliases(inserted.size());
         for (size_t i = 0; i < inserted.size(); ++i) {
             auto &state = internals(inserted[i]);
             if (!state.id.isTemporaryID())
                 continue;
             const ObjectID id = insertedID(i);
             d.objects.rekey(state.id, id);
+            d.objects.addAlias(state.id, id);  // IDHandOver.cpp (4)
             state.id = id;
         }
     }

@@ -4,6 +4,9 @@
 #include "persistence/library/TrashPurge.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 using namespace persistence;
 
 namespace {
@@ -18,7 +21,98 @@ QStringList namesOf(const QList<std::shared_ptr<Note>> &notes)
     return names;
 }
 
+// The walk as a fetch per folder: the notes filed under it, then each sub-folder's walk.
+void walkFolderByFolder(const QString &folderName, store::ManagedObjectContext &context, QSet<QString> &visited,
+                        QList<std::shared_ptr<Note>> &notes)
+{
+    if (visited.contains(folderName))
+        return;
+    visited.insert(folderName);
+    const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag = %@"), {folderName});
+    notes += fetchObjects<Note>(filedHere, context);
+    for (const auto &subFolder : fetchObjects<Folder>(filedHere, context)) {
+        if (const auto name = subFolder->recordName())
+            walkFolderByFolder(*name, context, visited, notes);
+    }
+}
+
 }  // namespace
+
+TEST_F(LibraryQueriesTest, AFolderTreeWalkGivesWhatAFetchPerFolderGives)
+{
+    // Three levels spread over both stores (filed by tag alone, as records of either store may be),
+    // saved; then unsaved notes, moves, a deletion and a cycle on top.
+    auto filedIn = [](const auto &object, const std::shared_ptr<Folder> &in) {
+        object->setParenttag(in->recordName());
+        return object;
+    };
+    QList<std::shared_ptr<Folder>> folders;
+    auto top = folder(cloud());
+    folders << top;
+    for (int i = 0; i < 12; ++i) {
+        auto sub = filedIn(folder(i % 2 ? shared() : cloud()), folders[i / 3]);
+        folders << sub;
+        for (int n = 0; n < 3; ++n)
+            filedIn(note(n % 2 ? shared() : cloud()), sub)->setName(QStringLiteral("N%1.%2").arg(i).arg(n));
+    }
+    filedIn(note(cloud()), top)->setName(QStringLiteral("at the top"));
+    note(cloud())->setName(QStringLiteral("unfiled"));
+    ASSERT_TRUE(save());
+
+    auto expectSameWalk = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const auto &start : {folders[0], folders[2], folders[5]}) {
+            QList<std::shared_ptr<Note>> expected;
+            QSet<QString> visited;
+            walkFolderByFolder(*start->recordName(), *context, visited, expected);
+            const auto walked = notesInFolderTree(*start, *context);
+            EXPECT_EQ(namesOf(walked), namesOf(expected));
+            EXPECT_EQ(walked, expected) << "the same objects in the same order";
+        }
+    };
+    expectSameWalk("saved");
+
+    filedIn(note(shared()), folders[4])->setName(QStringLiteral("new in 4"));
+    filedIn(note(cloud()), folders[1])->setName(QStringLiteral("new in 1"));
+    auto moved = fetchObjects<Note>(predicateFor(QStringLiteral("name = 'N3.1'")), *context).value(0);
+    ASSERT_TRUE(moved);
+    moved->setParenttag(folders[7]->recordName());
+    auto deleted = fetchObjects<Note>(predicateFor(QStringLiteral("name = 'N6.0'")), *context).value(0);
+    ASSERT_TRUE(deleted);
+    context->deleteObject(deleted);
+    folders[9]->setParenttag(folders[2]->recordName());  // a sub-folder filed elsewhere
+    folders[2]->setParenttag(folders[6]->recordName());  // 2 holds 6, which now holds 2
+    expectSameWalk("with unsaved changes");
+    EXPECT_EQ(namesOf(notesInFolderTree(*folders[0], *context)).count(QStringLiteral("new in 4")), 1);
+}
+
+TEST_F(LibraryQueriesTest, NoteRecordNamesAreThoseOfEveryNoteTheContextSees)
+{
+    auto everyName = [&] {
+        QStringList names;
+        for (const auto &each : fetchObjects<Note>(store::Predicate(), *context))
+            names.append(each->recordName().value_or(QString()));
+        names.sort();
+        return names;
+    };
+    auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    note(cloud());
+    note(shared());
+    make<Note>(cloud())->setRecordName(std::nullopt);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(sorted(allNoteRecordNames(*context)), sorted(everyName().filter(QRegularExpression(QStringLiteral(".")))))
+        << "saved, read from the stores";
+    EXPECT_EQ(allNoteRecordNames(*context).size(), 2);
+
+    auto unsaved = note(cloud());
+    context->deleteObject(fetchObjects<Note>(predicateFor(QStringLiteral("recordName != nil")), *context).first());
+    const QStringList expected = sorted(everyName().filter(QRegularExpression(QStringLiteral("."))));
+    EXPECT_EQ(sorted(allNoteRecordNames(*context)), expected) << "with unsaved changes";
+    EXPECT_TRUE(expected.contains(*unsaved->recordName()));
+}
 
 TEST_F(LibraryQueriesTest, ObjectsAreSelectedByTheDatabaseTheirOwnerPutsThemIn)
 {

@@ -1,6 +1,7 @@
 #include "TestModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <atomic>
 #include <thread>
@@ -114,6 +115,42 @@ TEST_F(ConcurrencyTest, ObjectsOutliveTheirContextReleasedOnItsQueue)
                 EXPECT_FALSE(note->recordName().isEmpty()) << "released objects stay readable";
             notes.clear();
         }
+    }
+}
+
+// Stores dropped with every context are opened again at once, fifty times. Each round leaves work
+// queued on the contexts' own threads (a merge into another root, permanent IDs for a child): the last
+// references to the old contexts and their coordinator may go there, while the new one opens the files.
+TEST_F(ConcurrencyTest, StoresReopenedRightAfterEveryContextIsDroppedAlwaysOpen)
+{
+    const QString folder = dir.filePath(QStringLiteral("reopened"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        auto stores = std::make_shared<PersistentStoreCoordinator>(model);
+        for (const QString &configuration : {QStringLiteral("Cloud"), QStringLiteral("Shared"), QStringLiteral("Local")}) {
+            auto added = stores->addPersistentStore(configuration, folder + QLatin1Char('/') + configuration + QStringLiteral(".sqlite"));
+            ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+        }
+        auto writer = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, stores);
+        auto listener = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, stores);
+        listener->setAutomaticallyMergesChangesFromParent(true);
+        auto child = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::PrivateQueue, writer);
+        for (const auto &context : {listener, child})
+            context->perform([] {});  // starts their queues
+        child->performAndWait([&] {
+            makeNote(child, QStringLiteral("Note.%1").arg(round), 2);
+            ASSERT_TRUE(child->save().ok());
+        });
+        writer->performAndWait([&] {
+            ASSERT_TRUE(writer->save().ok());
+            EXPECT_EQ(countOf(writer, QStringLiteral("Note")), round + 1) << "every earlier round's note is there";
+        });
+        child.reset();
+        writer.reset();
+        listener.reset();
+        stores.reset();
     }
 }
 

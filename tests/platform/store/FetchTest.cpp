@@ -212,6 +212,84 @@ TEST_F(FetchTest, KeyPathsFollowUnsavedChangesOfTheObjectsOnTheWay)
               (QStringList{QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}));
 }
 
+// One unsaved change of the main context and a fetch it matters to: with includesPendingChanges the
+// chain's view, without it exactly the stored rows, decided by their stored values.
+struct PendingChangeCase {
+    const char *name;
+    std::function<void(const std::shared_ptr<ManagedObjectContext> &, QHash<QString, std::shared_ptr<ManagedObject>> &)> change;
+    QString format;
+    QStringList withPending;
+    QStringList storedOnly;
+};
+
+TEST_F(FetchTest, IncludesPendingChangesFalseGivesExactlyTheStoredRows)
+{
+    auto folderOf = [](QHash<QString, std::shared_ptr<ManagedObject>> &objects, const char *name) {
+        return std::static_pointer_cast<Folder>(objects.value(QString::fromLatin1(name)));
+    };
+    const std::vector<PendingChangeCase> cases = {
+        {"a folder on the key path renamed",
+         [&](auto &, auto &objects) { folderOf(objects, "F2")->setRecordName(QStringLiteral("E2")); },
+         QStringLiteral("parent.recordName = 'F2'"), {}, {QStringLiteral("N3")}},
+        {"a folder on the key path renamed, matched by the new name",
+         [&](auto &, auto &objects) { folderOf(objects, "F2")->setRecordName(QStringLiteral("E2")); },
+         QStringLiteral("parent.recordName = 'E2'"), {QStringLiteral("N3")}, {}},
+        {"a folder on the key path moved",
+         [&](auto &, auto &objects) { folderOf(objects, "F1")->setParent(std::shared_ptr<Folder>()); },
+         QStringLiteral("parent.parent.recordName = 'R'"), {QStringLiteral("N3")},
+         {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}},
+        {"a note inserted",
+         [&](auto &context, auto &objects) {
+             auto note = context->template insertNewObject<Note>();
+             note->setRecordName(QStringLiteral("N5"));
+             note->setParent(folderOf(objects, "F1"));
+         },
+         QStringLiteral("parent.recordName = 'F1'"), {QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N5")},
+         {QStringLiteral("N1"), QStringLiteral("N2")}},
+        {"a note deleted",
+         [&](auto &context, auto &objects) { context->deleteObject(objects.value(QStringLiteral("N2"))); },
+         QStringLiteral("parent.recordName = 'F1'"), {QStringLiteral("N1")}, {QStringLiteral("N1"), QStringLiteral("N2")}},
+        {"a note's own value updated away from the predicate",
+         [&](auto &, auto &objects) { EXPECT_TRUE(objects.value(QStringLiteral("N4"))->setValue(QStringLiteral("name"), QStringLiteral("delta")).ok()); },
+         QStringLiteral("name = 'gamma'"), {}, {QStringLiteral("N4")}},
+        {"a note's own value updated into the predicate",
+         [&](auto &, auto &objects) { EXPECT_TRUE(objects.value(QStringLiteral("N4"))->setValue(QStringLiteral("name"), QStringLiteral("delta")).ok()); },
+         QStringLiteral("name = 'delta'"), {QStringLiteral("N4")}, {}},
+    };
+    for (const PendingChangeCase &test : cases) {
+        test.change(main, savedObjects);
+        auto child = newPrivateChild(main);
+        for (const auto &context : {main, child}) {
+            for (const bool includesPendingChanges : {true, false}) {
+                SCOPED_TRACE(testing::Message() << test.name << (context == main ? ", in the context" : ", in its child")
+                                                << ", includesPendingChanges " << includesPendingChanges);
+                context->performAndWait([&] {
+                    FetchRequest<> request(QStringLiteral("Note"));
+                    request.predicate = makePredicate(test.format).value();
+                    request.includesPendingChanges = includesPendingChanges;
+                    const QStringList expected = includesPendingChanges ? test.withPending : test.storedOnly;
+                    auto objects = context->executeFetch(request);
+                    ASSERT_TRUE(objects.ok());
+                    QStringList names;
+                    QSet<ObjectID> objectIDs;
+                    for (const auto &object : objects.value()) {
+                        names << object->value(QStringLiteral("recordName")).toString();
+                        objectIDs.insert(object->objectID());
+                    }
+                    names.sort();
+                    EXPECT_EQ(names, expected) << "objects";
+                    auto ids = context->executeForObjectIDs(request);
+                    ASSERT_TRUE(ids.ok());
+                    EXPECT_EQ(QSet<ObjectID>(ids.value().begin(), ids.value().end()), objectIDs) << "IDs";
+                    EXPECT_EQ(context->count(request).value(), expected.size()) << "count";
+                });
+            }
+        }
+        child.reset();
+        main->rollback();
+    }
+}
+
 TEST_F(FetchTest, AnObjectArgumentOfAnotherStoreOrUnsavedMatchesNoRow)
 {
     auto unsavedFolder = main->insertNewObject<Folder>();

@@ -109,6 +109,85 @@ INSTANTIATE_TEST_SUITE_P(Policies, EditBeforeTheIdsArriveTest,
                                            EditCase{"StoreWins", MergePolicy::PropertyStoreTrump}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// After the save that made `object` permanent, `context` (holding a copy of it) finds it by the
+// temporary ID it had before and by its permanent ID.
+void expectFoundByEitherId(const std::shared_ptr<ManagedObjectContext> &context, const ObjectID &temporary,
+                           const std::shared_ptr<ManagedObject> &object, const char *which)
+{
+    SCOPED_TRACE(which);
+    ASSERT_TRUE(temporary.isTemporaryID());
+    context->performAndWait([&] {
+        const ObjectID permanent = object->objectID();
+        EXPECT_FALSE(permanent.isTemporaryID());
+        EXPECT_EQ(context->objectRegisteredForID(temporary), object) << "registered, by the temporary ID";
+        EXPECT_EQ(context->objectRegisteredForID(permanent), object) << "registered, by the permanent ID";
+        EXPECT_EQ(context->objectWithID(temporary), object) << "looked up by the temporary ID";
+        EXPECT_EQ(context->objectWithID(permanent), object) << "looked up by the permanent ID";
+    });
+}
+
+TEST_F(PermanentIdTest, EveryContextHoldingACopyFindsItByEitherIdAfterTheSave)
+{
+    // A leaf two levels below the main context made the note; each context above holds its own copy.
+    auto child = newPrivateChild(mainChild);
+    auto grandchild = newPrivateChild(child);
+    std::shared_ptr<Note> note;
+    ObjectID temporary;
+    grandchild->performAndWait([&] {
+        note = makeNote(grandchild, QStringLiteral("Note.deep"));
+        temporary = note->objectID();
+        ASSERT_TRUE(grandchild->save().ok());
+    });
+    child->performAndWait([&] { ASSERT_TRUE(child->save().ok()); });
+    ASSERT_TRUE(mainChild->save().ok());
+    saveRoot();
+    for (const auto &context : {root, mainChild, child, grandchild})
+        ASSERT_TRUE(drain(context));
+
+    expectFoundByEitherId(grandchild, temporary, note, "the grandchild that made it");
+    for (const auto &context : {child, mainChild, root}) {
+        std::shared_ptr<ManagedObject> copy;
+        context->performAndWait([&] { copy = context->objectWithID(note->objectID()); });
+        ASSERT_TRUE(copy);
+        expectFoundByEitherId(context, temporary, copy, "an ancestor");
+    }
+}
+
+TEST_F(PermanentIdTest, ALoneRootFindsWhatItSavedByEitherId)
+{
+    auto lone = newRoot();
+    std::shared_ptr<Note> note;
+    ObjectID temporary;
+    lone->performAndWait([&] {
+        note = makeNote(lone, QStringLiteral("Note.lone"));
+        temporary = note->objectID();
+        ASSERT_TRUE(lone->save().ok());
+    });
+    expectFoundByEitherId(lone, temporary, note, "the lone root");
+}
+
+TEST_F(PermanentIdTest, ASiblingHoldingACopyFindsItByEitherId)
+{
+    // Two children of the main context: one makes a note, the other reads it before the root saves it.
+    auto maker = newPrivateChild(mainChild);
+    auto reader = newPrivateChild(mainChild);
+    ObjectID temporary;
+    maker->performAndWait([&] {
+        temporary = makeNote(maker, QStringLiteral("Note.shared"))->objectID();
+        ASSERT_TRUE(maker->save().ok());
+    });
+    std::shared_ptr<ManagedObject> copy;
+    reader->performAndWait([&] { copy = reader->objectWithID(temporary); });
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->objectID().isTemporaryID());
+    ASSERT_TRUE(mainChild->save().ok());
+    saveRoot();
+    for (const auto &context : {root, mainChild, maker, reader})
+        ASSERT_TRUE(drain(context));
+
+    expectFoundByEitherId(reader, temporary, copy, "the sibling that read it");
+}
+
 TEST_F(PermanentIdTest, AFetchBeforeTheIdsArriveFindsTheObjectTheContextHolds)
 {
     auto note = makeNote(mainChild, QStringLiteral("Note.window"));
