@@ -1,6 +1,6 @@
-#include "app/environment/Environment.h"
-#include "app/environment/Flavour.h"
-#include "app/environment/SyncPreferenceHandler.h"
+#include "environment/Environment.h"
+#include "environment/Flavour.h"
+#include "environment/SyncPreferenceHandler.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/environment/Flavour.h"
+#include "environment/Flavour.h"
 
 #include <QCoreApplication>
 #include <QVariant>
