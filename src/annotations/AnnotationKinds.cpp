@@ -18,23 +18,23 @@ const QStringList &shapeAnnotationTypes()
 std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw)
 {
     if (raw == QLatin1String("url"))
-        return PDFActionType::url;
+        return PDFActionType::Url;
     if (raw == QLatin1String("goto"))
-        return PDFActionType::goto_;
+        return PDFActionType::Goto;
     if (raw == QLatin1String("resetForm"))
-        return PDFActionType::resetForm;
+        return PDFActionType::ResetForm;
     if (raw == QLatin1String("named"))
-        return PDFActionType::named;
+        return PDFActionType::Named;
     return std::nullopt;
 }
 
-int drawingOrderClass(const QString &type, std::optional<persistence::BrushName> brush)
+int drawingOrderClass(const QString &type, std::optional<values::BrushName> brush)
 {
     if (markupAnnotationTypes().contains(type))
         return 0;
     if (type == kinds::YoutubeVideo)
         return 1;
-    if (type == kinds::BeautyInk && brush == persistence::BrushName::HighlighterMarker)
+    if (type == kinds::BeautyInk && brush == values::BrushName::HighlighterMarker)
         return 2;
     if (type == kinds::Stamp)
         return 3;

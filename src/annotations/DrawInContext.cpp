@@ -7,16 +7,19 @@
 #include "forms/StampPath.h"
 #include "forms/WidgetLayout.h"
 #include "ink/StoredInk.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "platform/text/TextDocument.h"
 #include "platform/ui/SymbolIcons.h"
 #include "textboxes/TextBoxMetrics.h"
+#include "values/RecordAngles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTransform>
+
+#include <numbers>
 
 namespace annotations {
 
@@ -30,7 +33,7 @@ QColor colorOr(const std::optional<QString> &text, const QColor &fallback)
 {
     if (!text)
         return fallback;
-    return persistence::colorFromString(*text).value_or(fallback);
+    return values::colorFromString(*text).value_or(fallback);
 }
 
 // Ink is drawn for every stroke on every page picture, so it builds its path in storage kept for the
@@ -314,7 +317,7 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
         return;
     const QRectF b = boundRect(a);
     const QRectF R(b.x(), b.y() - options.pageOffset, b.width(), b.height());
-    const double degrees = rotationAngle(a) * 3.141592 / 180 * 180 / M_PI;
+    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
     if (*type == kinds::BeautyInk) {
         drawBeautyInk(a, painter, R, degrees);
         return;

@@ -7,11 +7,14 @@
 #include "annotations/ImageData.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "platform/text/TextAttributes.h"
+#include "values/RecordAngles.h"
 
 #include <QFontDatabase>
 #include <QPainter>
+
+#include <numbers>
 
 using namespace annotations;
 
@@ -91,7 +94,7 @@ public:
         }
         a->setDrawpoints(ink::drawPointsFromSamples(samples));
         a->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-        a->setColor(persistence::stringFromColor(color));
+        a->setColor(values::stringFromColor(color));
         a->setDrawbrushname(brush);
         return a;
     }
@@ -103,7 +106,7 @@ public:
         a->setWidgetControlType(control);
         a->setWidgetStringValue(value);
         a->setLinewidth(1.0f);
-        a->setOverlaycolor(persistence::stringFromColor(QColor(200, 220, 255)));
+        a->setOverlaycolor(values::stringFromColor(QColor(200, 220, 255)));
         a->setFontName(kTestFont);
         return a;
     }
@@ -143,7 +146,7 @@ TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF origin(20, 30);
         painter.translate(origin);
-        painter.rotate(20.0 * 3.141592 / 180 * 180 / M_PI);
+        painter.rotate(values::recordRadians(20.0) * 180 / std::numbers::pi);
         painter.translate(-origin);
         painter.translate(origin);
         painter.scale(0.8, 0.6);
@@ -173,8 +176,8 @@ TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
             shape.points = {QPointF(0, 0), QPointF(0.3, 1), QPointF(0.6, 0.2), QPointF(1, 0.9)},
             shape.controlVals = {true, false, false, true};
         setCustomShape(*a, shape);
-        a->setColor(persistence::stringFromColor(Qt::black));
-        a->setOverlaycolor(persistence::stringFromColor(QColor(0, 121, 253)));
+        a->setColor(values::stringFromColor(Qt::black));
+        a->setOverlaycolor(values::stringFromColor(QColor(0, 121, 253)));
         a->setLinewidth(2.0f);
         const QImage image = draw(*a, {}, QStringLiteral("shape-") + kShapeNames[raw]);
         EXPECT_GT(inkedPixels(image, image.rect()), 100) << "kind " << raw;
@@ -198,7 +201,7 @@ TEST_F(DrawingGoldenTest, EveryShapeKindAndLineEnd)
     shape.lineType = 1;
     shape.strokeSize = 4;
     setCustomShape(*dashed, shape);
-    dashed->setOverlaycolor(persistence::stringFromColor(Qt::darkMagenta));
+    dashed->setOverlaycolor(values::stringFromColor(Qt::darkMagenta));
     EXPECT_GT(inkedPixels(draw(*dashed, {}, "line-dashed"), QRect(0, 0, 240, 160)), 300);
 }
 
@@ -226,7 +229,7 @@ TEST_F(DrawingGoldenTest, ImageStampAndTextBox)
     auto box = annotation(kinds::FreeText, {20, 20, 200, 100});
     text::TextAttributes attributes;
     box->setContents(archivedAttributedText(text::AttributedString(QStringLiteral("A text box"), attributes)));
-    box->setOverlaycolor(persistence::stringFromColor(QColor(255, 240, 200)));
+    box->setOverlaycolor(values::stringFromColor(QColor(255, 240, 200)));
     const QImage drawn = draw(*box, {}, "text-box");
     EXPECT_EQ(drawn.pixel(25, 25), qRgb(255, 255, 255)) << "the padding stays unfilled";
     EXPECT_NE(drawn.pixel(35, 100), qRgb(255, 255, 255)) << "the text area is filled";
@@ -278,10 +281,10 @@ TEST_F(DrawingGoldenTest, FlashCardFrontAndBack)
     // A member drawn on each side's page picture.
     auto front = annotation(kinds::FreeText, {20, 20, 200, 100}, 0, card);
     front->setContents(card->frontTextData());
-    front->setOverlaycolor(persistence::stringFromColor(QColor(255, 250, 180)));
+    front->setOverlaycolor(values::stringFromColor(QColor(255, 250, 180)));
     auto back = annotation(kinds::FreeText, {20, 20, 200, 100}, 0, card);
     back->setContents(card->backTextData());
-    back->setOverlaycolor(persistence::stringFromColor(QColor(200, 240, 255)));
+    back->setOverlaycolor(values::stringFromColor(QColor(200, 240, 255)));
     EXPECT_NE(draw(*front, {}, "flash-card-front"), draw(*back, {}, "flash-card-back"));
 }
 
@@ -289,7 +292,7 @@ TEST_F(DrawingGoldenTest, PageOffsetAndRotation)
 {
     auto a = annotation(kinds::Square, {50, 850, 20, 20});
     setCustomShape(*a, MyCustomShape::initWithShapeType(ShapeType::kRectangle, {50, 850, 20, 20}));
-    a->setOverlaycolor(persistence::stringFromColor(Qt::black));
+    a->setOverlaycolor(values::stringFromColor(Qt::black));
     const QImage offset = draw(*a, DrawOptions{false, false, 800, {}});
     EXPECT_NE(offset.pixel(60, 60), qRgb(255, 255, 255)) << "drawn 800 points higher";
     a->setRotateAngle(90.0f);

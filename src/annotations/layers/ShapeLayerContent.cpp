@@ -4,8 +4,8 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/layers/ShapeLayerItem.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 
 namespace annotations {
 
@@ -15,7 +15,7 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return persistence::colorFromString(*text);
+    return values::colorFromString(*text);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void applyInkContent(const persistence::Annotation &a, ShapeLayerItem &layer, bo
 
 std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
 {
-    return ink::bezierPathFromOutlineList(persistence::floatArrayFromData(drawpaths));
+    return ink::bezierPathFromOutlineList(values::floatArrayFromData(drawpaths));
 }
 
 void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPath> &outline,

@@ -13,16 +13,16 @@ namespace ui {
 TouchType touchTypeForDevice(const QInputDevice *device)
 {
     if (!device)
-        return TouchType::indirectPointer;
+        return TouchType::IndirectPointer;
     switch (device->type()) {
     case QInputDevice::DeviceType::TouchScreen:
-        return TouchType::direct;
+        return TouchType::Direct;
     case QInputDevice::DeviceType::Stylus:
     case QInputDevice::DeviceType::Airbrush:
     case QInputDevice::DeviceType::Puck:
-        return TouchType::pencil;
+        return TouchType::Pencil;
     default:
-        return TouchType::indirectPointer;
+        return TouchType::IndirectPointer;
     }
 }
 
@@ -104,10 +104,10 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TabletMove:
     case QEvent::TabletRelease: {
         const auto *tablet = static_cast<QTabletEvent *>(event);
-        handlePointer(event->type() == QEvent::TabletPress     ? TouchInput::Phase::began
-                      : event->type() == QEvent::TabletRelease ? TouchInput::Phase::ended
-                                                               : TouchInput::Phase::moved,
-                      tablet->position(), TouchType::pencil, tablet->button());
+        handlePointer(event->type() == QEvent::TabletPress     ? TouchInput::Phase::Began
+                      : event->type() == QEvent::TabletRelease ? TouchInput::Phase::Ended
+                                                               : TouchInput::Phase::Moved,
+                      tablet->position(), TouchType::Pencil, tablet->button());
         break;
     }
     case QEvent::MouseButtonPress:
@@ -116,11 +116,11 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const TouchType type = touchTypeForDevice(mouse->device());
         // A pen's mouse events repeat the tablet events already fed.
-        if (type == TouchType::pencil)
+        if (type == TouchType::Pencil)
             break;
-        handlePointer(event->type() == QEvent::MouseButtonPress     ? TouchInput::Phase::began
-                      : event->type() == QEvent::MouseButtonRelease ? TouchInput::Phase::ended
-                                                                    : TouchInput::Phase::moved,
+        handlePointer(event->type() == QEvent::MouseButtonPress     ? TouchInput::Phase::Began
+                      : event->type() == QEvent::MouseButtonRelease ? TouchInput::Phase::Ended
+                                                                    : TouchInput::Phase::Moved,
                       mouse->position(), type, mouse->button());
         break;
     }
@@ -129,7 +129,7 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::UngrabMouse:
         if (m_pressed) {
             m_pressed = false;
-            feed(TouchInput::Phase::cancelled, m_lastPosition, m_pressType);
+            feed(TouchInput::Phase::Cancelled, m_lastPosition, m_pressType);
         }
         break;
     default:
@@ -142,23 +142,23 @@ void GestureEventFilter::handlePointer(TouchInput::Phase phase, const QPointF &p
                                        Qt::MouseButton button)
 {
     switch (phase) {
-    case TouchInput::Phase::began:
-        if (m_pressed || (type == TouchType::indirectPointer && button != Qt::LeftButton))
+    case TouchInput::Phase::Began:
+        if (m_pressed || (type == TouchType::IndirectPointer && button != Qt::LeftButton))
             return;
         m_pressed = true;
         m_pressType = type;
         break;
-    case TouchInput::Phase::moved:
+    case TouchInput::Phase::Moved:
         if (!m_pressed || type != m_pressType)
             return;
         break;
-    case TouchInput::Phase::ended:
+    case TouchInput::Phase::Ended:
         if (!m_pressed || type != m_pressType ||
-            (type == TouchType::indirectPointer && button != Qt::LeftButton))
+            (type == TouchType::IndirectPointer && button != Qt::LeftButton))
             return;
         m_pressed = false;
         break;
-    case TouchInput::Phase::cancelled:
+    case TouchInput::Phase::Cancelled:
         break;
     }
     m_lastPosition = position;

@@ -58,7 +58,7 @@ private:
     QElapsedTimer m_clock;
     QTimer m_deadlineTimer;
     bool m_pressed = false;
-    TouchType m_pressType = TouchType::indirectPointer;
+    TouchType m_pressType = TouchType::IndirectPointer;
     QPointF m_lastPosition;
 };
 

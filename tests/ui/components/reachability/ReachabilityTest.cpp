@@ -168,9 +168,9 @@ TEST(ReachabilityFlags, texts)
     EXPECT_EQ(reachabilityConnectionText(Connection::unavailable), "No Connection");
     EXPECT_EQ(reachabilityConnectionText(Connection::wifi), "WiFi");
     EXPECT_EQ(reachabilityConnectionText(Connection::cellular), "Cellular");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::notReachable), "No Connection");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::reachableViaWiFi), "WiFi");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::reachableViaWWAN), "Cellular");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::NotReachable), "No Connection");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::ReachableViaWiFi), "WiFi");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::ReachableViaWWAN), "Cellular");
 }
 
 TEST(ReachabilityFlags, networkSnapshotsBecomeFlagWords)
@@ -297,9 +297,9 @@ TEST(Reachability, startFailuresLeaveTheNotifierStopped)
         bool failFetch;
         Kind kind;
     } table[] = {
-        {true, false, false, Kind::unableToSetCallback},
-        {false, true, false, Kind::unableToSetDispatchQueue},
-        {false, false, true, Kind::unableToGetFlags},
+        {true, false, false, Kind::UnableToSetCallback},
+        {false, true, false, Kind::UnableToSetDispatchQueue},
+        {false, false, true, Kind::UnableToGetFlags},
     };
     for (const auto &row : table) {
         Fixture f;
@@ -354,7 +354,7 @@ TEST(Reachability, hostNamesAreChecked)
         auto result = Reachability::forHost(bad, nullptr);
         ASSERT_TRUE(std::holds_alternative<ReachabilityError>(result)) << bad.toStdString();
         EXPECT_EQ(std::get<ReachabilityError>(result).kind,
-                  ReachabilityError::Kind::failedToCreateWithHostname);
+                  ReachabilityError::Kind::FailedToCreateWithHostname);
         EXPECT_EQ(std::get<ReachabilityError>(result).hostname, bad);
     }
 }
