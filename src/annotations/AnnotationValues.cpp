@@ -112,7 +112,7 @@ std::optional<values::BrushName> brushName(const persistence::Annotation &a)
 void setBrushName(persistence::Annotation &a, std::optional<values::BrushName> brush)
 {
     if (brush)
-        a.setDrawbrushname(persistence::rawValue(*brush));
+        a.setDrawbrushname(values::rawValue(*brush));
     else
         a.setDrawbrushname(std::nullopt);
 }

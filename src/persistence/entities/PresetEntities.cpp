@@ -31,7 +31,7 @@ std::optional<values::BrushName> BrushStyle::brushName() const
     const QVariant stored = value(QStringLiteral("name"));
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
-    return brushNameFromRawValue(stored.toString());
+    return values::brushNameFromRawValue(stored.toString());
 }
 
 void BrushStyle::setBrushName(std::optional<values::BrushName> brush)

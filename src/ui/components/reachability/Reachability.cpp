@@ -173,7 +173,7 @@ void Reachability::runCallbacksAndPost()
 {
     Callback callback;
     foundation::NotificationCenter *center = nullptr;
-    const bool reachable = currentConnection() != Connection::unavailable;
+    const bool reachable = currentConnection() != Connection::Unavailable;
     {
         QMutexLocker lock(&m_callbackMutex);
         callback = reachable ? m_whenReachable : m_whenUnreachable;
@@ -206,17 +206,17 @@ QString Reachability::currentConnectionText()
 
 bool Reachability::hasConnection()
 {
-    return currentConnection() != Connection::unavailable;
+    return currentConnection() != Connection::Unavailable;
 }
 
 bool Reachability::hasCellularConnection()
 {
-    return currentConnection() == Connection::cellular;
+    return currentConnection() == Connection::Cellular;
 }
 
 bool Reachability::hasWiFiConnection()
 {
-    return currentConnection() == Connection::wifi;
+    return currentConnection() == Connection::Wifi;
 }
 
 QString Reachability::flagsDescription() const

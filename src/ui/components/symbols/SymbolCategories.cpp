@@ -90,7 +90,7 @@ QList<Category> Category::allCases()
 
 QList<SFSymbol> Category::symbols() const
 {
-    if (m_case == all)
+    if (m_case == All)
         return SFSymbol::allCases();
     const auto members = membersOf(m_case);
     QList<SFSymbol> symbols;

@@ -10,7 +10,7 @@
 
 namespace components {
 
-// The 20 topics that the catalogue's symbols are sorted into. `all` stands for the whole catalogue; every
+// The 20 topics that the catalogue's symbols are sorted into. `All` stands for the whole catalogue; every
 // other category has a fixed list in its own topic order. A symbol may be in several lists.
 class Category {
 public:
