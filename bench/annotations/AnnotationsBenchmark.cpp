@@ -4,8 +4,8 @@
 #include "annotations/DrawInContext.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/Note.h"
@@ -91,7 +91,7 @@ void drawStrokes()
         a->setBoundh(float(kPage.height()));
         a->setOrder(i);
         a->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-        a->setColor(persistence::stringFromColor(QColor::fromHsv(random.bounded(360), 200, 160)));
+        a->setColor(values::stringFromColor(QColor::fromHsv(random.bounded(360), 200, 160)));
     }
     if (!context->save().ok()) {
         std::printf("draw_10k_strokes: could not save\n");
@@ -119,9 +119,9 @@ void drawStrokes()
         if (prebuilt.empty()) {
             for (const auto &record : records) {
                 const auto path = ink::bezierPathFromOutlineList(
-                    persistence::floatArrayFromData(record->drawpaths().value_or(QByteArray())));
+                    values::floatArrayFromData(record->drawpaths().value_or(QByteArray())));
                 if (path)
-                    prebuilt.emplace_back(*path, *persistence::colorFromString(*record->color()));
+                    prebuilt.emplace_back(*path, *values::colorFromString(*record->color()));
             }
         }
         image.fill(Qt::white);

@@ -5,7 +5,7 @@
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/WindowScene.h"
-#include "app/environment/Flavour.h"
+#include "environment/Flavour.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"

@@ -5,7 +5,7 @@
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 #include "noteexport/NoteExport.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -53,7 +53,7 @@ void makeStroke(Annotation &a, const QPointF &origin, int seed)
     a.setBoundh(40);
     a.setDrawpoints(ink::drawPointsFromSamples(samples));
     a.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-    a.setColor(persistence::stringFromColor(QColor(20, 40, 160)));
+    a.setColor(values::stringFromColor(QColor(20, 40, 160)));
     a.setDrawbrushname(QStringLiteral("Pen"));
 }
 

@@ -5,7 +5,7 @@
 #include "annotations/MyCustomShape.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -64,14 +64,14 @@ void addAnnotations(persistence::PersistenceManager &manager, const std::shared_
                 annotations::setCustomShape(
                     *a, annotations::MyCustomShape::initWithShapeType(annotations::ShapeType::kRectangle, box));
                 annotations::writeBounds(*a, box);
-                a->setOverlaycolor(persistence::stringFromColor(QColor::fromHsv(random.bounded(360), 120, 230)));
+                a->setOverlaycolor(values::stringFromColor(QColor::fromHsv(random.bounded(360), 120, 230)));
             } else {
                 // Ink keeps its outline in page coordinates relative to the record's rectangle.
                 a->setType(annotations::kinds::BeautyInk);
                 annotations::writeBounds(*a, QRectF(0, page * kPageHeight, 612, kPageHeight));
                 a->setDrawpaths(ink::drawPathsFromOutline(
                     ink::outlineListFromPoints(stroke(random, at - QPointF(0, page * kPageHeight)))));
-                a->setColor(persistence::stringFromColor(QColor::fromHsv(random.bounded(360), 200, 160)));
+                a->setColor(values::stringFromColor(QColor::fromHsv(random.bounded(360), 200, 160)));
             }
         }
     }

@@ -1,10 +1,10 @@
 // Reads arbitrary input as every stored value text and byte form. Reading must never crash, and
 // whatever reads must be written back in a form that reads back the same (and, for colours, writes the
 // same text again).
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
-#include "persistence/FloatParsing.h"
-#include "persistence/PointListStrings.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
+#include "values/FloatParsing.h"
+#include "values/PointListStrings.h"
 #include "persistence/ValueArchives.h"
 
 #include <cmath>
@@ -40,24 +40,24 @@ bool samePoints(const QList<QPointF> &a, const QList<QPointF> &b)
 
 void fuzzColor(const QString &text)
 {
-    const std::optional<QColor> color = colorFromString(text);
+    const std::optional<QColor> color = values::colorFromString(text);
     if (!color) {
         return;
     }
-    const QString written = stringFromColor(*color);
-    const std::optional<QColor> reread = colorFromString(written);
+    const QString written = values::stringFromColor(*color);
+    const std::optional<QColor> reread = values::colorFromString(written);
     check(reread.has_value());
-    check(stringFromColor(*reread) == written);
+    check(values::stringFromColor(*reread) == written);
 }
 
 void fuzzPoints(const QString &text)
 {
-    const QList<QPointF> points = pointsFromListString(text);
+    const QList<QPointF> points = values::pointsFromListString(text);
     check(text.isEmpty() ? points.isEmpty() : points.size() == text.count(u'b') + 1);
-    check(samePoints(pointsFromListString(pointListString(points)), points));
+    check(samePoints(values::pointsFromListString(values::pointListString(points)), points));
 
-    const QList<QList<QPointF>> lists = pointListsFromString(text);
-    const QList<QList<QPointF>> reread = pointListsFromString(pointListsString(lists));
+    const QList<QList<QPointF>> lists = values::pointListsFromString(text);
+    const QList<QList<QPointF>> reread = values::pointListsFromString(values::pointListsString(lists));
     check(reread.size() == lists.size());
     for (qsizetype i = 0; i < lists.size(); ++i) {
         check(samePoints(reread[i], lists[i]));
@@ -66,9 +66,9 @@ void fuzzPoints(const QString &text)
 
 void fuzzFloats(const QByteArray &bytes)
 {
-    const QList<float> values = floatArrayFromData(bytes);
+    const QList<float> values = values::floatArrayFromData(bytes);
     check(values.size() == bytes.size() / 4);
-    check(dataFromFloatArray(values) == bytes.left(values.size() * 4));
+    check(values::dataFromFloatArray(values) == bytes.left(values.size() * 4));
 }
 
 void fuzzArchives(const QByteArray &bytes)
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
-    (void)parseFloat(text);
-    (void)parseDouble(text);
+    (void)values::parseFloat(text);
+    (void)values::parseDouble(text);
     fuzzColor(text);
     fuzzPoints(text);
     fuzzFloats(bytes);

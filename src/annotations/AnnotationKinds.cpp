@@ -126,19 +126,19 @@ WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation)
 std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw)
 {
     if (raw == QLatin1String("url"))
-        return PDFActionType::url;
+        return PDFActionType::Url;
     if (raw == QLatin1String("goto"))
-        return PDFActionType::goto_;
+        return PDFActionType::Goto;
     if (raw == QLatin1String("resetForm"))
-        return PDFActionType::resetForm;
+        return PDFActionType::ResetForm;
     if (raw == QLatin1String("named"))
-        return PDFActionType::named;
+        return PDFActionType::Named;
     return std::nullopt;
 }
 
-int drawingOrderClass(AnnotationKind kind, std::optional<persistence::BrushName> brush)
+int drawingOrderClass(AnnotationKind kind, std::optional<values::BrushName> brush)
 {
-    if (kind == K::BeautyInk && brush == persistence::BrushName::HighlighterMarker)
+    if (kind == K::BeautyInk && brush == values::BrushName::HighlighterMarker)
         return 2;
     return kindRow(kind).drawingClass;
 }

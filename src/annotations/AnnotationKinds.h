@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/entities/BrushName.h"
+#include "values/BrushName.h"
 
 #include <QString>
 #include <QStringList>
@@ -84,11 +84,11 @@ WidgetFieldKind widgetFieldKind(const persistence::Annotation &annotation);
 // The separator of the choices and values of a form field.
 inline const QString kListSeparator = QStringLiteral("%#&$");
 
-enum class PDFActionType { url, goto_, resetForm, named };
+enum class PDFActionType { Url, Goto, ResetForm, Named };
 std::optional<PDFActionType> pdfActionTypeFromRawValue(const QString &raw);
 
 // The drawing class of a record, lowest drawn first: 0 markup, 1 video, 2 highlighter-marker ink,
 // 3 images, 4 shapes and everything unnamed, 5 other ink, 6 text boxes.
-int drawingOrderClass(AnnotationKind kind, std::optional<persistence::BrushName> brush);
+int drawingOrderClass(AnnotationKind kind, std::optional<values::BrushName> brush);
 
 }  // namespace annotations

@@ -102,16 +102,16 @@ text::AttributedString attributedText(const persistence::Annotation &a)
     return attributedTextFromData(a.contents());
 }
 
-std::optional<persistence::BrushName> brushName(const persistence::Annotation &a)
+std::optional<values::BrushName> brushName(const persistence::Annotation &a)
 {
     const auto raw = a.drawbrushname();
-    return raw ? persistence::brushNameFromRawValue(*raw) : std::nullopt;
+    return raw ? values::brushNameFromRawValue(*raw) : std::nullopt;
 }
 
-void setBrushName(persistence::Annotation &a, std::optional<persistence::BrushName> brush)
+void setBrushName(persistence::Annotation &a, std::optional<values::BrushName> brush)
 {
     if (brush)
-        a.setDrawbrushname(persistence::rawValue(*brush));
+        a.setDrawbrushname(values::rawValue(*brush));
     else
         a.setDrawbrushname(std::nullopt);
 }

@@ -3,7 +3,7 @@
 #include "annotations/MyCustomShape.h"
 
 #include "persistence/entities/AnnotationEntities.h"
-#include "persistence/entities/BrushName.h"
+#include "values/BrushName.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/text/AttributedString.h"
 
@@ -42,8 +42,8 @@ text::AttributedString attributedText(const persistence::Annotation &annotation)
 text::AttributedString attributedTextFromData(const std::optional<QByteArray> &data);
 QByteArray archivedAttributedText(const text::AttributedString &text);
 
-std::optional<persistence::BrushName> brushName(const persistence::Annotation &annotation);
-void setBrushName(persistence::Annotation &annotation, std::optional<persistence::BrushName> brush);
+std::optional<values::BrushName> brushName(const persistence::Annotation &annotation);
+void setBrushName(persistence::Annotation &annotation, std::optional<values::BrushName> brush);
 
 // The record's stored text alignment (0 left, 1 centre, 2 right, 3 justified; anything else left).
 Qt::Alignment fieldTextAlignment(const persistence::Annotation &annotation);

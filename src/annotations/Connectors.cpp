@@ -6,7 +6,7 @@
 #include "annotations/InkRecords.h"
 
 #include "ink/MyLine.h"
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 #include "persistence/fetch/FetchHelpers.h"
 
 #include <cmath>
@@ -30,7 +30,7 @@ std::optional<QPointF> attachedEnd(const persistence::Annotation &target, const 
 {
     if (!place || place->isEmpty())
         return std::nullopt;
-    const QPointF uv = persistence::pointsFromListString(*place).value(0);
+    const QPointF uv = values::pointsFromListString(*place).value(0);
     if (annotationKind(target) == AnnotationKind::Line) {
         const auto line = customShape(target);
         if (!line || line->points.size() < 2)
@@ -201,14 +201,14 @@ void updateConnectorEnds(persistence::Annotation &c, int e, ConnectorSnapping &s
     const QRectF t = boundRect(*target);
     const auto corners = persistence::rotatedRectCorners(t.x(), t.y(), t.width(), t.height(),
                                                          target->rotateAngle().value_or(0.0f), 0);
-    QString place = persistence::pointListString({quadFractionOfPoint(corners, *H)});
+    QString place = values::pointListString({quadFractionOfPoint(corners, *H)});
     QPointF R = *H;
     if (annotationKind(*target) == AnnotationKind::Line) {
         if (const auto line = customShape(*target); line && line->points.size() >= 2) {
             const QPointF A = line->points[0], B = line->points[1];
             const double span = length(B - A);
             const double along = span > 0 ? length(*H - A) / span : 0;
-            place = persistence::pointListString({QPointF(along, 0)});
+            place = values::pointListString({QPointF(along, 0)});
             R = A + along * (B - A);
         }
     }

@@ -10,15 +10,17 @@
 #include "annotations/VectorContent.h"
 
 #include "ink/StoredInk.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "platform/text/TextDocument.h"
 #include "textboxes/TextBoxMetrics.h"
+#include "values/RecordAngles.h"
 
 #include <QPainter>
 #include <QTextDocument>
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 namespace annotations {
 
@@ -32,7 +34,7 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return persistence::colorFromString(*text);
+    return values::colorFromString(*text);
 }
 
 // Vector content is relative to the record's origin and drawn at its stored scale, as the canvas's
@@ -66,7 +68,7 @@ void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, 
     // Turned about R's origin, then scaled from it: scale · rotation · translation to R, before the
     // painter's own transform.
     QTransform placement(scaleX(a), 0, 0, scaleY(a), 0, 0);
-    const double degrees = rotationAngle(a) * 3.141592 / 180 * 180 / M_PI;
+    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
     if (degrees != 0)
         placement *= QTransform().rotate(degrees);
     placement *= QTransform::fromTranslate(R.x(), R.y());
@@ -136,7 +138,7 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
         row.draw(a, painter, R, options);
         return;
     }
-    const double degrees = rotationAngle(a) * 3.141592 / 180 * 180 / M_PI;
+    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
     painter.save();
     painter.translate(R.topLeft());
     painter.rotate(degrees);

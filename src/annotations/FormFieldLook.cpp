@@ -3,7 +3,7 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "forms/WidgetLayout.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 namespace annotations {
@@ -24,10 +24,10 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
         forms::fieldFont(a.fontName(), a.fontSize() ? std::optional<double>(*a.fontSize()) : std::nullopt);
     look.fontSize = look.font.pointSizeF();
     if (const auto color = a.color())
-        look.textColor = persistence::colorFromString(*color).value_or(Qt::black);
+        look.textColor = values::colorFromString(*color).value_or(Qt::black);
     look.textColor.setAlphaF(1);
     if (const auto overlay = a.overlaycolor()) {
-        look.background = persistence::colorFromString(*overlay).value_or(Qt::white);
+        look.background = values::colorFromString(*overlay).value_or(Qt::white);
         look.background.setAlphaF(0.6f);
     }
     look.border = a.linewidth().value_or(0.0f) > 0.3f;

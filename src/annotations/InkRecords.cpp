@@ -7,9 +7,10 @@
 
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 #include "persistence/GeometryHelpers.h"
+#include "values/RecordAngles.h"
 
 #include <QPainter>
 
@@ -40,7 +41,7 @@ void applyBrush(persistence::Annotation &a, const ink::BrushBase &brush)
     }
     a.setDrawpoints(ink::drawPointsFromSamples(fresh));
     a.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(fresh)));
-    a.setColor(persistence::stringFromColor(brush.color));
+    a.setColor(values::stringFromColor(brush.color));
     setBrushName(a, brush.name);
     a.setLinewidth(float(brush.defaultBrushSize));
 }
@@ -62,7 +63,7 @@ QList<QPointF> boundPoints(persistence::Annotation &a, int step)
         a.tempBoundPoints = points;
         return points;
     }
-    const QList<float> values = persistence::floatArrayFromData(a.drawpoints().value_or(QByteArray()));
+    const QList<float> values = values::floatArrayFromData(a.drawpoints().value_or(QByteArray()));
     QList<QPointF> samples;
     for (qsizetype i = 0; i + 8 <= values.size(); i += 8)
         samples.append(QPointF(values[i] * sx + R.x(), values[i + 1] * sy + R.y()));
@@ -89,7 +90,7 @@ QList<QPointF> boundPoints(persistence::Annotation &a, int step)
 
 RenderedImage renderedImage(const persistence::Annotation &a)
 {
-    const double theta = a.rotateAngle().value_or(0.0f) * 3.141592 / 180;
+    const double theta = values::recordRadians(a.rotateAngle().value_or(0.0f));
     const QRectF b = boundRect(a);
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
     const double c = std::cos(theta), s = std::sin(theta);

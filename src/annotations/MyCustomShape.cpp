@@ -4,6 +4,7 @@
 
 #include "persistence/GeometryHelpers.h"
 #include "persistence/PathHelpers.h"
+#include "values/RecordAngles.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -14,7 +15,6 @@ namespace annotations {
 
 namespace {
 
-constexpr double kPi = 3.141592;
 constexpr double kCircleControl = 0.55228474983079;
 constexpr int kMaximumSplinePoints = 20000;
 // The shadow of a shape falls 15 points below it, blurred by 7.
@@ -23,7 +23,7 @@ constexpr double kShadowBlur = 7;
 
 double radians(double degrees)
 {
-    return degrees * kPi / 180;
+    return values::recordRadians(degrees);
 }
 
 double distance(const QPointF &a, const QPointF &b)

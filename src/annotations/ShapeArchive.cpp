@@ -1,7 +1,7 @@
 #include "annotations/AnnotationArchives.h"
 #include "annotations/MyCustomShape.h"
 
-#include "persistence/CoderColor.h"
+#include "values/CoderColor.h"
 #include "platform/foundation/archive/ArchiveCodec.h"
 #include "platform/text/AttributedStringCoder.h"
 
@@ -20,8 +20,8 @@ foundation::ArchiveDictionary shapeFields(const MyCustomShape &shape)
 {
     foundation::ArchiveDictionary fields;
     fields.insert(QStringLiteral("rotationAngle"), float(shape.rotationAngle));
-    persistence::encodeColor(fields, shape.strokeColor, QStringLiteral("strokeColor"));
-    persistence::encodeColor(fields, shape.overlayColor, QStringLiteral("overlayColor"));
+    values::encodeColor(fields, shape.strokeColor, QStringLiteral("strokeColor"));
+    values::encodeColor(fields, shape.overlayColor, QStringLiteral("overlayColor"));
     fields.insert(QStringLiteral("strokeSize"), shape.strokeSize);
     fields.insert(QStringLiteral("hasShadow"), shape.hasShadow);
     foundation::ArchiveArray points;
@@ -93,8 +93,8 @@ foundation::ArchiveResult<MyCustomShape> shapeFromFields(const foundation::Archi
     shape.shapeType = *kind;
     shape.frame = frame.toRect();
     shape.rotationAngle = fields.value(QStringLiteral("rotationAngle")).toFloat();
-    shape.strokeColor = persistence::decodeColor(fields, QStringLiteral("strokeColor"));
-    shape.overlayColor = persistence::decodeColor(fields, QStringLiteral("overlayColor"));
+    shape.strokeColor = values::decodeColor(fields, QStringLiteral("strokeColor"));
+    shape.overlayColor = values::decodeColor(fields, QStringLiteral("overlayColor"));
     shape.strokeSize = int32Field(fields, QStringLiteral("strokeSize")).value_or(0);
     shape.hasShadow = fields.value(QStringLiteral("hasShadow")).toBool();
     shape.startType = int32Field(fields, QStringLiteral("startType")).value_or(0);

@@ -1,6 +1,7 @@
 #include "annotations/MyCustomShape.h"
 
 #include "ink/MyLine.h"
+#include "values/RecordAngles.h"
 
 #include <QSet>
 
@@ -10,11 +11,9 @@ namespace annotations {
 
 namespace {
 
-constexpr double kPi = 3.141592;
-
 double radians(double degrees)
 {
-    return degrees * kPi / 180;
+    return values::recordRadians(degrees);
 }
 
 double cornerRadius(const QList<ControlValue> &values, int index)
@@ -131,7 +130,7 @@ QString MyCustomShape::moveControlPoint(int index, bool single, const QPointF &p
     case ShapeType::kPolygon:
     case ShapeType::kStar:
         if (shapeType == ShapeType::kPolygon || index == 0) {
-            double d = std::atan2(x - 0.5, y - 0.5) * 180 / kPi;
+            double d = std::atan2(x - 0.5, y - 0.5) * 180 / values::kRecordPi;
             if (d < 0)
                 d += 360;
             if (d > 360)

@@ -3,8 +3,8 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QPainter>
@@ -17,7 +17,7 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return persistence::colorFromString(*text);
+    return values::colorFromString(*text);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ std::optional<VectorContent> inkContent(const persistence::Annotation &a)
 
 std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
 {
-    return ink::bezierPathFromOutlineList(persistence::floatArrayFromData(drawpaths));
+    return ink::bezierPathFromOutlineList(values::floatArrayFromData(drawpaths));
 }
 
 VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/environment/Flavour.h"
+#include "environment/Flavour.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainWindowInterface.h"
-#include "app/environment/Flavour.h"
+#include "environment/Flavour.h"
 
 #include <QMainWindow>
 

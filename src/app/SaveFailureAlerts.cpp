@@ -1,6 +1,6 @@
 #include "app/SaveFailureAlerts.h"
 
-#include "persistence/Alerts.h"
+#include "ui/components/alerts/Alerts.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ namespace app {
 
 void SaveFailureAlerts::presentSaveFailure(const persistence::PersistenceError &error)
 {
-    persistence::showAlert(QApplication::activeWindow(), QStringLiteral("Could not save changes"),
+    components::showAlert(QApplication::activeWindow(), QStringLiteral("Could not save changes"),
                            error.message);
 }
 

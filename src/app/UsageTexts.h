@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/StorageLocations.h"
-#include "app/environment/Flavour.h"
+#include "environment/Flavour.h"
 
 #include <QString>
 

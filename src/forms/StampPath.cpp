@@ -5,6 +5,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <numbers>
 
 namespace forms {
 
@@ -52,7 +53,7 @@ StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int
         return result;
     }
     QPainterPath &path = result.path;
-    const double degrees = kQuarterTurn * 180 / M_PI;
+    const double degrees = kQuarterTurn * 180 / std::numbers::pi;
     path.moveTo(w - lw - r, lw);
     path.arcTo(QRectF(w - lw - 2 * r, lw, 2 * r, 2 * r), degrees, -degrees);
     path.lineTo(w - lw, h - lw - r);

@@ -1,7 +1,5 @@
 #include "ink/BrushBase.h"
 
-#include "persistence/PointListStrings.h"
-#include "persistence/entities/PresetEntities.h"
 #include "platform/ui/ColorAssets.h"
 
 #include <QHash>
@@ -17,7 +15,7 @@ namespace {
 
 struct Preset {
     const char *baseName;
-    persistence::BrushName name;
+    values::BrushName name;
     UseType sizeMode;
     UseType opacityMode;
     UseType direction;
@@ -53,38 +51,6 @@ std::shared_ptr<BrushBase> makePreset(const Preset &preset, const QString &suffi
 
 const QColor kHighlighterYellow = QColor::fromRgbF(1, 1, 100.0f / 255.0f, 1);
 constexpr double kLargestIconSide = 4096;  // pixels
-
-// A stored value of the record; nothing when the attribute is missing or holds something else.
-std::optional<double> storedNumber(const persistence::BrushStyle &style, const char *key)
-{
-    const QVariant value = style.value(QString::fromLatin1(key));
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
-void readMode(const persistence::BrushStyle &style, const char *key, UseType &mode)
-{
-    const auto raw = storedNumber(style, key);
-    if (raw && *raw == std::trunc(*raw) && std::abs(*raw) < 1000)
-        mode = useTypeFromRawValue(int(*raw)).value_or(mode);
-}
-
-// Stored sizes and opacities are single precision; the brush keeps them widened.
-void readReal(const persistence::BrushStyle &style, const char *key, double &value)
-{
-    if (const auto stored = storedNumber(style, key))
-        value = double(float(*stored));
-}
-
-void readFlag(const persistence::BrushStyle &style, const char *key, bool &value)
-{
-    const QVariant stored = style.value(QString::fromLatin1(key));
-    if (stored.typeId() == QMetaType::Bool)
-        value = stored.toBool();
-    else if (const auto number = storedNumber(style, key))
-        value = *number != 0;
-}
 
 // Black on light ink, white on dark ink.
 QColor labelColorOn(const QColor &ink)
@@ -131,67 +97,37 @@ std::optional<UseType> useTypeFromRawValue(int raw)
 
 std::shared_ptr<BrushBase> BrushBase::eraserPreset(const QString &suffix)
 {
-    return makePreset({"Eraser", persistence::BrushName::Eraser, UseType::UseAltitude, UseType::Fixed,
+    return makePreset({"Eraser", values::BrushName::Eraser, UseType::UseAltitude, UseType::Fixed,
                        UseType::Fixed, true, 9, 9, 9, 1, Qt::white, false},
                       suffix);
 }
 
 std::shared_ptr<BrushBase> BrushBase::penPreset(const QString &suffix)
 {
-    return makePreset({"Pen", persistence::BrushName::Pen, UseType::Fixed, UseType::Fixed, UseType::UseAzimuth,
+    return makePreset({"Pen", values::BrushName::Pen, UseType::Fixed, UseType::Fixed, UseType::UseAzimuth,
                        true, 4, 4, 4, 1, Qt::black, false},
                       suffix);
 }
 
 std::shared_ptr<BrushBase> BrushBase::fountainPenPreset(const QString &suffix)
 {
-    return makePreset({"Fountain Pen", persistence::BrushName::FountainPen, UseType::UseForce, UseType::Fixed,
+    return makePreset({"Fountain Pen", values::BrushName::FountainPen, UseType::UseForce, UseType::Fixed,
                        UseType::Fixed, true, 9, 2, 10, 1, Qt::black, false},
                       suffix);
 }
 
 std::shared_ptr<BrushBase> BrushBase::highlighterTextPreset(const QString &suffix)
 {
-    return makePreset({"HighlighterText", persistence::BrushName::HighlighterText, UseType::Fixed,
+    return makePreset({"HighlighterText", values::BrushName::HighlighterText, UseType::Fixed,
                        UseType::UseForce, UseType::UseAzimuth, false, 25, 25, 25, 0.75, kHighlighterYellow, true},
                       suffix);
 }
 
 std::shared_ptr<BrushBase> BrushBase::highlighterMarkerPreset(const QString &suffix)
 {
-    return makePreset({"HighlighterMarker", persistence::BrushName::HighlighterMarker, UseType::Fixed,
+    return makePreset({"HighlighterMarker", values::BrushName::HighlighterMarker, UseType::Fixed,
                        UseType::UseForce, UseType::UseAzimuth, false, 5, 5, 5, 0.75, kHighlighterYellow, false},
                       suffix);
-}
-
-std::shared_ptr<BrushBase>
-BrushBase::initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style)
-{
-    if (!style)
-        return nullptr;
-    auto brush = std::make_shared<BrushBase>();
-    const persistence::BrushStyle &record = *style;
-    brush->recordName = record.recordName();
-    readMode(record, "sizeMode", brush->sizeMode);
-    readMode(record, "opacityMode", brush->opacityMode);
-    readMode(record, "firstDirectionMode", brush->firstDirectionMode);
-    readMode(record, "goDirectionMode", brush->goDirectionMode);
-    readReal(record, "defaultBrushSize", brush->defaultBrushSize);
-    readReal(record, "minBrushSize", brush->minBrushSize);
-    readReal(record, "forceSensitivity", brush->forceSensitivity);
-    brush->name = record.brushName().value_or(brush->name);
-    readReal(record, "planeOpacity", brush->planeOpacity);
-    readReal(record, "brushOpacity", brush->brushOpacity);
-    readFlag(record, "bRound", brush->bRound);
-    readFlag(record, "bNeedSmooth", brush->bNeedSmooth);
-    readReal(record, "plusOpacity", brush->plusOpacity);
-    readFlag(record, "bUseCollased", brush->bUseCollased);
-    brush->color = record.color();
-    brush->splinePoints = persistence::pointsFromListString(record.splinePointsString().value_or(QString()));
-    brush->customname = record.customname().value_or(QString());
-    readFlag(record, "shouldHighlightText", brush->shouldHighlightText);
-    brush->mBrushStyle = style;
-    return brush;
 }
 
 QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
@@ -207,7 +143,7 @@ QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const bool highlighter = persistence::isHighlighter(name);
+    const bool highlighter = values::isHighlighter(name);
     const QColor fill = highlighter ? color : QColor(Qt::white);
     const QColor outline = highlighter ? ui::namedColor(QStringLiteral("mylightgray")) : color;
     painter.setPen(QPen(outline, 1));
@@ -215,19 +151,19 @@ QImage BrushBase::previewIcon(const QSizeF &size, double scale) const
     painter.drawEllipse(QRectF(1, 1, s - 2, s - 2));
 
     switch (name) {
-    case persistence::BrushName::HighlighterMarker: {
+    case values::BrushName::HighlighterMarker: {
         const QPointF marker[] = {
             {s / 4, s / 3}, {s / 7, 2 * s / 3}, {3 * s / 4, 2 * s / 3}, {6 * s / 7, s / 3}};
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(marker, 4);
         break;
     }
-    case persistence::BrushName::HighlighterText:
+    case values::BrushName::HighlighterText:
         drawCentredLabel(painter, QStringLiteral("Text"), s / 3, s, color);
         break;
-    case persistence::BrushName::HighlighterAndPen:
+    case values::BrushName::HighlighterAndPen:
         break;
-    case persistence::BrushName::Connector: {
+    case values::BrushName::Connector: {
         QPen line(color, 3, Qt::SolidLine, Qt::FlatCap);
         if (connectorType == 1) {
             // Qt measures dashes in line widths.
@@ -267,28 +203,6 @@ double BrushBase::sampleOpacity(bool fromStylus, double force) const
 size_t qHash(const BrushBase &brush, size_t seed)
 {
     return brush.recordName ? ::qHash(*brush.recordName, seed) : ::qHash(QStringLiteral("\x01<none>"), seed);
-}
-
-void applyBrush(persistence::BrushStyle &style, const BrushBase &brush)
-{
-    style.setSizeMode(int(brush.sizeMode));
-    style.setOpacityMode(int(brush.opacityMode));
-    style.setFirstDirectionMode(int(brush.firstDirectionMode));
-    style.setGoDirectionMode(int(brush.goDirectionMode));
-    style.setDefaultBrushSize(float(brush.defaultBrushSize));
-    style.setMinBrushSize(float(brush.minBrushSize));
-    style.setForceSensitivity(float(brush.forceSensitivity));
-    style.setBrushName(brush.name);
-    style.setPlaneOpacity(float(brush.planeOpacity));
-    style.setBrushOpacity(float(brush.brushOpacity));
-    style.setPlusOpacity(float(brush.plusOpacity));
-    style.setBRound(brush.bRound);
-    style.setBNeedSmooth(brush.bNeedSmooth);
-    style.setBUseCollased(brush.bUseCollased);
-    style.setShouldHighlightText(brush.shouldHighlightText);
-    style.setColor(brush.color);
-    style.setSplinePointsString(persistence::pointListString(brush.splinePoints));
-    style.setCustomname(brush.customname);
 }
 
 }  // namespace ink

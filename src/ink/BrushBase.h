@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/entities/BrushName.h"
+#include "values/BrushName.h"
 
 #include <QColor>
 #include <QImage>
@@ -50,21 +50,13 @@ public:
     double brushOpacity = 0.7;
     double plusOpacity = 0;
     bool bUseCollased = true;
-    persistence::BrushName name = persistence::BrushName::FountainPen;
+    values::BrushName name = values::BrushName::FountainPen;
     QColor color = QColor(0, 0, 0, 0);
     QList<QPointF> splinePoints;
     QString customname;
     bool shouldHighlightText = false;
-    std::shared_ptr<persistence::BrushStyle> mBrushStyle;  // the preset record this brush was read from
-
-    // A brush read from a preset record (on the record's context queue): recordName, the four modes,
-    // sizes, force sensitivity, opacities, flags, kind, colour, pressure curve (from
-    // splinePointsString) and customname; highlighter and connector fields keep their defaults and
-    // mBrushStyle keeps the record. A value the record lacks or cannot give (a missing attribute, a
-    // mode outside 0 … 5, an unknown kind) keeps the brush's default, so a damaged preset that arrived
-    // by sync still gives a usable brush. Nothing for a null record.
-    static std::shared_ptr<BrushBase>
-    initWithBrushStyle(const std::shared_ptr<persistence::BrushStyle> &style);
+    // The preset record this brush was read from (annotations::initWithBrushStyle); held, never read here.
+    std::shared_ptr<persistence::BrushStyle> mBrushStyle;
 
     // The presets; customname is the preset's base name followed by the suffix.
     static std::shared_ptr<BrushBase> eraserPreset(const QString &suffix);
@@ -90,12 +82,5 @@ public:
 };
 
 size_t qHash(const BrushBase &brush, size_t seed = 0);
-
-// Copies the brush into a preset record, on the record's context queue: the four modes, default and
-// minimum size, force sensitivity, kind, the three opacities, the four flags, the ink colour, the
-// pressure curve (as point-list text) and customname. The highlighter and connector values,
-// maxBrushSize, index and the record's identity stay as they are. Sizes and opacities are stored in
-// single precision. Saves nothing.
-void applyBrush(persistence::BrushStyle &style, const BrushBase &brush);
 
 }  // namespace ink

@@ -1,7 +1,7 @@
 #include "ink/StoredInk.h"
 
 #include "ink/StrokeOutline.h"
-#include "persistence/FloatArrays.h"
+#include "values/FloatArrays.h"
 
 #include <QtEndian>
 
@@ -12,7 +12,7 @@ namespace ink {
 
 QList<LinePoint> samplesFromDrawPoints(const QByteArray &data)
 {
-    const QList<float> values = persistence::floatArrayFromData(data);
+    const QList<float> values = values::floatArrayFromData(data);
     QList<LinePoint> samples;
     samples.reserve(values.size() / kValuesPerStoredSample);
     for (qsizetype i = 0; i + kValuesPerStoredSample <= values.size(); i += kValuesPerStoredSample) {
@@ -38,12 +38,12 @@ QByteArray drawPointsFromSamples(const QList<LinePoint> &samples)
                << float(sample.speed) << float(sample.azimuth.x()) << float(sample.azimuth.y())
                << float(sample.altitude);
     }
-    return persistence::dataFromFloatArray(values);
+    return values::dataFromFloatArray(values);
 }
 
 QByteArray drawPathsFromOutline(const QList<float> &outline)
 {
-    return persistence::dataFromFloatArray(outline);
+    return values::dataFromFloatArray(outline);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "persistence/GeometryHelpers.h"
+#include "values/RecordAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +7,6 @@
 namespace persistence {
 
 namespace {
-
-// The value of pi the frame points have always been computed with; changing it would move stored
-// selections and hit areas.
-constexpr float kFramePi = 3.141592f;
 
 QPointF widen(float x, float y)
 {
@@ -26,8 +23,8 @@ QPointF midpoint(const QPointF &a, const QPointF &b)
 RectFramePoints rotatedRectCornersWithMargins(double x, double y, double width, double height, float angle,
                                               float horizontalMargin, float verticalMargin)
 {
-    const float a = angle * kFramePi / 180.0f;
-    const float b = (angle + 90.0f) * kFramePi / 180.0f;
+    const float a = angle * values::kRecordPiFloat / 180.0f;
+    const float b = (angle + 90.0f) * values::kRecordPiFloat / 180.0f;
     const float ux = std::cos(a);
     const float uy = std::sin(a);
     // v is computed from its own angle, not as u turned by a quarter.

@@ -1,6 +1,6 @@
 #include "persistence/PdfHelpers.h"
 
-#include "app/environment/Environment.h"
+#include "environment/Environment.h"
 #include "platform/pdf/NoteLayout.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/ConnectorSnapping.h"
 #include "annotations/Connectors.h"
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 
 using namespace annotations;
 
@@ -39,7 +39,7 @@ public:
 
 QPointF placeOf(const std::optional<QString> &text)
 {
-    return persistence::pointsFromListString(text.value_or(QString())).value(0, QPointF(-1, -1));
+    return values::pointsFromListString(text.value_or(QString())).value(0, QPointF(-1, -1));
 }
 
 void expectNear(const QPointF &actual, const QPointF &expected, const char *why)

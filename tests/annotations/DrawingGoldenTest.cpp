@@ -6,11 +6,13 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <numbers>
 
 using namespace annotations;
 
@@ -128,7 +130,7 @@ TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF origin(20, 30);
         painter.translate(origin);
-        painter.rotate(20.0 * 3.141592 / 180 * 180 / M_PI);
+        painter.rotate(values::recordRadians(20.0) * 180 / std::numbers::pi);
         painter.translate(-origin);
         painter.translate(origin);
         painter.scale(0.8, 0.6);
@@ -159,8 +161,8 @@ TEST_F(DrawingGoldenTest, LinesAreSolidInTheirColour)
 {
     auto line = record("shape-line");
     line->setType(kinds::Line);
-    line->setColor(persistence::stringFromColor(Qt::darkRed));
-    line->setOverlaycolor(persistence::stringFromColor(Qt::yellow));
+    line->setColor(values::stringFromColor(Qt::darkRed));
+    line->setOverlaycolor(values::stringFromColor(Qt::yellow));
     auto shape = *customShape(*line);
     shape.strokeSize = 8;
     setCustomShape(*line, shape);
@@ -262,7 +264,7 @@ TEST_F(DrawingGoldenTest, PageOffsetAndRotation)
 {
     auto a = annotation(kinds::Square, {50, 850, 20, 20});
     setCustomShape(*a, MyCustomShape::initWithShapeType(ShapeType::kRectangle, {50, 850, 20, 20}));
-    a->setOverlaycolor(persistence::stringFromColor(Qt::black));
+    a->setOverlaycolor(values::stringFromColor(Qt::black));
     const QImage offset = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(offset.pixel(60, 60), qRgb(255, 255, 255)) << "drawn 800 points higher";
     a->setRotateAngle(90.0f);

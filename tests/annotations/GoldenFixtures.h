@@ -10,7 +10,7 @@
 #include "annotations/MyCustomShape.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/text/TextAttributes.h"
 
@@ -58,7 +58,7 @@ inline std::function<void(persistence::Annotation &)> stroke(const QString &brus
         const auto samples = wavySamples(width);
         a.setDrawpoints(ink::drawPointsFromSamples(samples));
         a.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-        a.setColor(persistence::stringFromColor(color));
+        a.setColor(values::stringFromColor(color));
         a.setDrawbrushname(brush);
     };
 }
@@ -72,7 +72,7 @@ inline std::function<void(persistence::Annotation &)> widget(const QString &fiel
         if (!value.isNull())
             a.setWidgetStringValue(value);
         a.setLinewidth(1.0f);
-        a.setOverlaycolor(persistence::stringFromColor(QColor(200, 220, 255)));
+        a.setOverlaycolor(values::stringFromColor(QColor(200, 220, 255)));
         a.setFontName(kTestFont);
         if (more)
             more(a);
@@ -83,7 +83,7 @@ inline std::function<void(persistence::Annotation &)> textBox(const QString &tex
 {
     return [=](persistence::Annotation &a) {
         a.setContents(annotations::archivedAttributedText(text::AttributedString(text, text::TextAttributes())));
-        a.setOverlaycolor(persistence::stringFromColor(background));
+        a.setOverlaycolor(values::stringFromColor(background));
     };
 }
 
@@ -127,8 +127,8 @@ inline std::vector<GoldenCase> goldenCases()
                                  shape.points = {QPointF(0, 0), QPointF(0.3, 1), QPointF(0.6, 0.2), QPointF(1, 0.9)},
                                  shape.controlVals = {true, false, false, true};
                              setCustomShape(a, shape);
-                             a.setColor(persistence::stringFromColor(Qt::black));
-                             a.setOverlaycolor(persistence::stringFromColor(QColor(0, 121, 253)));
+                             a.setColor(values::stringFromColor(Qt::black));
+                             a.setOverlaycolor(values::stringFromColor(QColor(0, 121, 253)));
                              a.setLinewidth(2.0f);
                          }});
     }
@@ -154,7 +154,7 @@ inline std::vector<GoldenCase> goldenCases()
                          shape.lineType = 1;
                          shape.strokeSize = 4;
                          setCustomShape(a, shape);
-                         a.setOverlaycolor(persistence::stringFromColor(Qt::darkMagenta));
+                         a.setOverlaycolor(values::stringFromColor(Qt::darkMagenta));
                      }});
 
     cases.push_back({"image", kinds::Stamp, {40, 30, 160, 100}, [](persistence::Annotation &a) {

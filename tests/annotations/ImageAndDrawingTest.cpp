@@ -7,8 +7,8 @@
 #include "annotations/InkRecords.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
@@ -44,17 +44,17 @@ TEST_F(AnnotationFixture, ApplyingABrushRewritesSizeOpacityAndLook)
     brush.brushOpacity = 1;
     brush.defaultBrushSize = 4;
     brush.color = Qt::red;
-    brush.name = persistence::BrushName::Pen;
+    brush.name = values::BrushName::Pen;
     applyBrush(*stroke, brush);
     const auto samples = ink::samplesFromDrawPoints(*stroke->drawpoints());
     ASSERT_EQ(samples.size(), 3);
     for (const auto &s : samples)
         EXPECT_EQ(s.avsize, 4);
     EXPECT_EQ(stroke->linewidth(), 4.0f);
-    EXPECT_EQ(brushName(*stroke), persistence::BrushName::Pen);
-    EXPECT_EQ(stroke->color(), persistence::stringFromColor(Qt::red));
+    EXPECT_EQ(brushName(*stroke), values::BrushName::Pen);
+    EXPECT_EQ(stroke->color(), values::stringFromColor(Qt::red));
     EXPECT_EQ(stroke->drawingtimestamps(), QByteArray("stamps"));
-    EXPECT_GE(persistence::floatArrayFromData(*stroke->drawpaths()).size(), 18);
+    EXPECT_GE(values::floatArrayFromData(*stroke->drawpaths()).size(), 18);
     // Opacities are not stored; the rule itself is the brush's (tested with the brush).
     EXPECT_NEAR(brush.sampleOpacity(true, 2.5), 0.5, 1e-12);
     EXPECT_NEAR(brush.sampleOpacity(false, 2.5), 0.3, 1e-12);

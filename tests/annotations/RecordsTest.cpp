@@ -13,7 +13,7 @@
 #include <thread>
 
 using namespace annotations;
-using persistence::BrushName;
+using values::BrushName;
 
 TEST_F(AnnotationFixture, DerivedValuesOfARecord)
 {
@@ -22,7 +22,7 @@ TEST_F(AnnotationFixture, DerivedValuesOfARecord)
     EXPECT_EQ(boundRect(*a), QRectF()) << "a missing height zeroes the whole rectangle";
 
     a->setDrawbrushname(QStringLiteral("Fountain Pen"));
-    EXPECT_EQ(brushName(*a), BrushName::FountainPen);
+    EXPECT_EQ(brushName(*a), values::BrushName::FountainPen);
     a->setDrawbrushname(QStringLiteral("fountain pen"));
     EXPECT_FALSE(brushName(*a));
 
@@ -131,13 +131,13 @@ TEST(DrawingOrderTest, ClassesOfEveryKind)
 {
     struct Row {
         QString type;
-        std::optional<BrushName> brush;
+        std::optional<values::BrushName> brush;
         int expected;
     } rows[] = {
         {kinds::Highlight, {}, 0}, {kinds::Link, {}, 0}, {kinds::YoutubeVideo, {}, 1},
-        {kinds::BeautyInk, BrushName::HighlighterMarker, 2}, {kinds::Stamp, {}, 3}, {kinds::Square, {}, 4},
+        {kinds::BeautyInk, values::BrushName::HighlighterMarker, 2}, {kinds::Stamp, {}, 3}, {kinds::Square, {}, 4},
         {kinds::Bubble, {}, 4}, {QString(), {}, 4}, {kinds::Widget, {}, 4}, {kinds::BeautyInk, {}, 5},
-        {kinds::BeautyInk, BrushName::HighlighterText, 5}, {kinds::BeautyInk, BrushName::HighlighterAndPen, 5},
+        {kinds::BeautyInk, values::BrushName::HighlighterText, 5}, {kinds::BeautyInk, values::BrushName::HighlighterAndPen, 5},
         {kinds::FreeText, {}, 6},
     };
     for (const Row &row : rows)
@@ -231,7 +231,7 @@ TEST_F(OverlayFetchTest, DrawingOrderScopeSortsByClassBeforeOrder)
     auto text = annotation(kinds::FreeText, {0, 0, 10, 10}, 1);
     auto image = annotation(kinds::Stamp, {0, 0, 10, 10}, 2);
     auto marker = annotation(kinds::BeautyInk, {0, 0, 10, 10}, 3);
-    setBrushName(*marker, BrushName::HighlighterMarker);
+    setBrushName(*marker, values::BrushName::HighlighterMarker);
     auto pen = annotation(kinds::BeautyInk, {0, 0, 10, 10}, 4);
     auto shape = annotation(kinds::Square, {0, 0, 10, 10}, 5);
     auto covered = annotation(kinds::Square, {0, 0, 10, 10}, 6);

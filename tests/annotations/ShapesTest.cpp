@@ -5,8 +5,9 @@
 #include "annotations/Connectors.h"
 #include "annotations/InkRecords.h"
 #include "annotations/MyCustomShape.h"
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 #include "platform/foundation/archive/ArchiveCodec.h"
+#include "values/RecordAngles.h"
 
 #include <cmath>
 
@@ -107,7 +108,7 @@ TEST(ShapeHandlesTest, DragsChangeTheModel)
         int sides;
     } rows[] = {{0.5, 3}, {320.5, 19}, {330.5, 20}, {359, 20}};
     for (const Row &row : rows) {
-        const double a = row.degrees * 3.141592 / 180;
+        const double a = values::recordRadians(row.degrees);
         polygon.moveControlPoint(0, false, {0.5 + 0.3 * std::sin(a), 0.5 + 0.3 * std::cos(a)});
         EXPECT_EQ(int(controlNumber(polygon.controlVals[0])), row.sides) << row.degrees;
     }
@@ -175,7 +176,7 @@ public:
         shape.points = {QPointF(300, 300), QPointF(200, 25)};
         setCustomShape(*line, shape);
         line->setConnector2recordname(target.recordName());
-        line->setConnector2pt(persistence::pointListString({place}));
+        line->setConnector2pt(values::pointListString({place}));
         return line;
     }
 };

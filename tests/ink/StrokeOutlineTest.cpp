@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using ink::LinePoint;
 
@@ -45,7 +46,7 @@ TEST(StrokeOutlineTest, TwoSamplesMakeACapsuleOfEighteenValues)
     const QList<float> list = ink::outlineListFromPoints({sample(0, 0, 4), sample(10, 0, 4)});
     // Start cap from the first side (below in y-down) round the back to the second side, end cap
     // round the front, and the start point again.
-    const float pi = float(M_PI);
+    const float pi = std::numbers::pi_v<float>;
     const QList<float> expected{0, 2, -9999, 0, 0, 2, pi / 2, 3 * pi / 2,
                                 10, -2, -9999, 10, 0, 2, 3 * pi / 2, pi / 2, 0, 2};
     ASSERT_EQ(list.size(), 18);
@@ -186,8 +187,8 @@ TEST(StrokeOutlineTest, ArcRecordsReadAsCirclePiecesAndDamagedAnglesEndTheirArc)
         float start, end;
         double sweep;
     } rows[] = {{"a small arc", 0.2f, 0.5f, 0.3},
-                {"a quarter", 1.0f, float(1.0 + M_PI / 2), M_PI / 2},
-                {"a cap across angle zero", 5.5f, 2.36f, 2.36 - 5.5 + 2 * M_PI},
+                {"a quarter", 1.0f, float(1.0 + std::numbers::pi / 2), std::numbers::pi / 2},
+                {"a cap across angle zero", 5.5f, 2.36f, 2.36 - 5.5 + 2 * std::numbers::pi},
                 {"nearly a full turn", 0.0f, 6.27f, 6.27}};
     const QPointF centre(40, 30);
     const double radius = 12;

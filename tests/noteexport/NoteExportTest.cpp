@@ -140,7 +140,7 @@ TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnA
     auto highlight = add(1);
     highlight->setType(kinds::Highlight);
     fixtures::setBounds(*highlight, {50, 100, 200, 20});
-    highlight->setColor(persistence::stringFromColor(Qt::yellow));
+    highlight->setColor(values::stringFromColor(Qt::yellow));
     fixtures::makeStroke(*add(2), {100, 700, 150, 200}, Qt::black, 6);
     save();
 

@@ -1,4 +1,5 @@
 #include "persistence/GeometryHelpers.h"
+#include "values/RecordAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,10 @@ TEST(RotatedRectCorners, KeepsTheRoundingOfStoredFrames)
     // Frames have always been computed with pi as 3.141592 and with the height direction taken from its
     // own angle; on a long edge both show, and hit areas must not move.
     const RectFramePoints halfTurn = rotatedRectCorners(0, 0, 1e6, 0, 180, 0);
-    EXPECT_NEAR(halfTurn[1].y(), 1e6 * std::sin(double(3.141592f)), 0.02);
+    EXPECT_NEAR(halfTurn[1].y(), 1e6 * std::sin(double(values::kRecordPiFloat)), 0.02);
     EXPECT_GT(halfTurn[1].y(), 0.5);
     const RectFramePoints upright = rotatedRectCorners(0, 0, 0, 1e6, 0, 0);
-    EXPECT_NEAR(upright[3].x(), 1e6 * double(std::cos(90.0f * 3.141592f / 180.0f)), 0.02);
+    EXPECT_NEAR(upright[3].x(), 1e6 * double(std::cos(90.0f * values::kRecordPiFloat / 180.0f)), 0.02);
     EXPECT_GT(upright[3].x(), 0.2);
 }
 

@@ -9,7 +9,8 @@ Every case starts from the same tree of four libraries and a test executable, wh
     other          src/other               (nothing)
     high_tests     tests/high              links high
 
-then plants one include and says whether the check must fail, and where.
+then plants one include and says whether the check must fail, and where. The rules on links the
+layering forbids are tested on the same tree with libraries added in the folders they name.
 """
 
 import os
@@ -94,6 +95,23 @@ def add_fuzz_target(tree, links):
                 includes=['build/staged/high'])
 
 
+def layered_tree(root):
+    """The base tree plus libraries in the folders the layering rules name, linked as allowed:
+    environment, persistence and persistence_entities below ink and app."""
+    tree = base_tree(root)
+    for name, folder in [('environment', 'environment'), ('persistence', 'persistence'),
+                         ('persistence_entities', 'persistence/entities'), ('ink', 'ink'), ('app', 'app')]:
+        stem = folder.replace('/', '_')
+        tree.write(f'src/{folder}/{stem}.h')
+        tree.write(f'src/{folder}/{stem}.cpp', f'"{folder}/{stem}.h"')
+        tree.library(name, folder, [f'src/{folder}/{stem}.h', f'src/{folder}/{stem}.cpp'])
+    tree.targets['persistence'].update(links=['Qt6::Gui', 'environment'], exports=['Qt6::Gui', 'environment'])
+    tree.targets['persistence_entities'].update(links=['persistence'], exports=['persistence'])
+    tree.targets['ink'].update(links=['low'], exports=['low'])
+    tree.targets['app'].update(links=['Qt6::Widgets', 'Qt6::Network', 'persistence_entities', 'ink'])
+    return tree
+
+
 def run_check(manifest):
     return subprocess.run([sys.executable, SCRIPT, str(manifest)], capture_output=True, text=True)
 
@@ -161,6 +179,48 @@ class CheckLayersTest(unittest.TestCase):
                 else:
                     self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                     self.assertIn(expected, result.stdout.splitlines())
+
+    def test_forbidden_links(self):
+        # (what, plant, the line the check must report, or None when the tree must pass)
+        cases = [
+            ('the allowed links pass', lambda t: None, None),
+            ('ink links the persistence core',
+             lambda t: t.targets['ink'].update(links=['low', 'persistence']),
+             'ink (ink) links persistence, which it must not reach: the ink core is geometry over stored '
+             'values and does not pull in the stored world'),
+            ('ink reaches a persistence library through another library',
+             lambda t: t.targets['low'].update(links=['persistence_entities'], exports=['persistence_entities']),
+             'ink (ink) links persistence_entities, which it must not reach: the ink core is geometry over '
+             'stored values and does not pull in the stored world'),
+            ('a persistence sub-library links the process entry, privately',
+             lambda t: t.targets['persistence_entities'].update(links=['persistence', '$<LINK_ONLY:app>']),
+             'persistence_entities (persistence/entities) links app, which it must not reach: the persistence '
+             'core sits below the process entry'),
+            ('the persistence helpers link Qt Widgets through a library that passes it on',
+             lambda t: (t.targets['other'].update(exports=['Qt6::Widgets']),
+                        t.targets['persistence'].update(links=['environment', 'other'])),
+             'persistence (persistence) links Qt6::Widgets, which it must not reach: the persistence helpers '
+             'show nothing'),
+            ('the persistence helpers link Qt Network',
+             lambda t: t.targets['persistence'].update(links=['environment', 'Qt6::Network']),
+             'persistence (persistence) links Qt6::Network, which it must not reach: the persistence helpers '
+             'send nothing'),
+            ('a persistence sub-library may link Qt Widgets',
+             lambda t: t.targets['persistence_entities'].update(links=['persistence', 'Qt6::Widgets']),
+             None),
+        ]
+        for what, plant, expected in cases:
+            with self.subTest(what):
+                with tempfile.TemporaryDirectory() as folder:
+                    tree = layered_tree(folder)
+                    plant(tree)
+                    result = run_check(tree.manifest())
+                if expected is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(expected, result.stdout.splitlines())
+                    self.assertIn('link(s) the layering forbids', result.stderr)
 
     def test_a_missing_manifest_is_an_error_of_its_own(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -223,7 +223,7 @@ TEST_F(PageThumbnailTest, AHighlightIsDrawnOnceByThePageAndTheOtherPagesKeepThei
     annotated.squareAnnotation = true;
     pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({annotated, annotated})).value();
     auto highlight = record(annotations::kinds::Highlight, QRectF(20, 120, 60, 30));
-    highlight->setColor(persistence::stringFromColor(QColor(255, 255, 0, 128)));
+    highlight->setColor(values::stringFromColor(QColor(255, 255, 0, 128)));
 
     const QImage first = thumbnail(document, 1);
     const QImage second = thumbnail(document, 1);
@@ -244,7 +244,7 @@ TEST_F(PageThumbnailTest, MarkupOnATurnedPageSitsWhereThePageShowsIt)
 {
     pdf::Document document = pages({{QSizeF(100, 200), 90}});
     // Shown 200 wide and 100 high; the highlight covers the shown page's left part.
-    record(annotations::kinds::Highlight, QRectF(10, 10, 40, 80))->setColor(persistence::stringFromColor(kBlue));
+    record(annotations::kinds::Highlight, QRectF(10, 10, 40, 80))->setColor(values::stringFromColor(kBlue));
 
     const QImage image = thumbnail(document, 0);
 

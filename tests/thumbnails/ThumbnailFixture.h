@@ -4,7 +4,7 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/Note.h"
@@ -34,8 +34,8 @@ public:
         auto a = record(annotations::kinds::Square, bounds, order, in);
         annotations::setCustomShape(
             *a, annotations::MyCustomShape::initWithShapeType(annotations::ShapeType::kRectangle, bounds));
-        a->setOverlaycolor(persistence::stringFromColor(fill));
-        a->setColor(persistence::stringFromColor(fill));
+        a->setOverlaycolor(values::stringFromColor(fill));
+        a->setColor(values::stringFromColor(fill));
         return a;
     }
 

@@ -8,7 +8,7 @@
 #include "annotations/layers/IAnnotLayer.h"
 #include "annotations/layers/LayerGeometry.h"
 #include "annotations/layers/RecordAccess.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/manager/RecordEditor.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -86,10 +86,10 @@ void FreeTextEditing::refresh()
     m_owner.setIgnoreOnceForTextContent(false);
     if (stored.isEmpty()) {
         const QColor textColor =
-            color ? persistence::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
+            color ? values::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
         box->setTypingAttributes(typingFont(fontName, fontSize), textColor);
     }
-    host->setBackgroundColor(overlay ? persistence::colorFromString(*overlay).value_or(Qt::transparent)
+    host->setBackgroundColor(overlay ? values::colorFromString(*overlay).value_or(Qt::transparent)
                                      : QColor(Qt::transparent));
 }
 

@@ -23,7 +23,7 @@
 #include "annotations/layers/TiledImageItem.h"
 #include "annotations/layers/WidgetFontFitting.h"
 #include "annotations/layers/WidgetReadingOrder.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Uuid.h"
@@ -67,7 +67,7 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return persistence::colorFromString(*text);
+    return values::colorFromString(*text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "annotations/ImageData.h"
 #include "persistence/GeometryHelpers.h"
+#include "values/RecordAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ double usableScale(double s)
 
 double layerRadians(double degrees)
 {
-    return 3.141592 * degrees / 180;
+    return values::recordRadians(degrees);
 }
 
 LayerGeometry layerGeometry(const LayerPlacement &p)

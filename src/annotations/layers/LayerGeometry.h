@@ -31,7 +31,7 @@ struct LayerGeometry {
     QPointF viewPosition;      // where the view's origin goes so that its centre lands on viewCenter
 };
 
-// The angle in radians, with pi taken as 3.141592 as everywhere records are turned.
+// The angle in radians, with pi taken as values::kRecordPi as everywhere records are turned.
 double layerRadians(double degrees);
 
 // A scale of 0 or one that is not finite counts as 1, so a damaged record never gives endless bounds.

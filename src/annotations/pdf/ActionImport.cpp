@@ -1,6 +1,6 @@
 #include "annotations/pdf/ActionImport.h"
 
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 
 #include <array>
 
@@ -17,7 +17,7 @@ const std::array<QLatin1String, 12> kNamedActions = {
 bool writeGoTo(persistence::Annotation &record, const pdf::AnnotationAction &action)
 {
     record.setLinkPage(*action.pageIndex);
-    record.setLinkPoint(persistence::pointListString({action.point}));
+    record.setLinkPoint(values::pointListString({action.point}));
     return true;
 }
 

@@ -11,7 +11,7 @@
 
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "platform/pdf/Document.h"
 #include "platform/text/AttributedString.h"
 #include "textboxes/TextBoxMetrics.h"
@@ -29,7 +29,7 @@ constexpr double kStampScale = 1;
 void setColor(persistence::Annotation &record, const std::optional<QColor> &color)
 {
     if (color)
-        record.setColor(persistence::stringFromColor(*color));
+        record.setColor(values::stringFromColor(*color));
 }
 
 // Maps the annotation's page space into the note's: y turned downwards from the page's top.
@@ -73,7 +73,7 @@ bool importShape(persistence::Annotation &record, const pdf::Annotation &annotat
     setColor(record, annotation.color);
     record.setLinewidth(float(annotation.borderWidth.value_or(1.0)));
     if (annotation.interiorColor)
-        record.setOverlaycolor(persistence::stringFromColor(*annotation.interiorColor));
+        record.setOverlaycolor(values::stringFromColor(*annotation.interiorColor));
     setCustomShape(record, *shape);
     return true;
 }
@@ -117,7 +117,7 @@ bool importInk(persistence::Annotation &record, const pdf::Annotation &annotatio
     setColor(record, annotation.color);
     record.setOverlaycolor(record.color());
     record.setDrawpoints(ink::drawPointsFromSamples(samples));
-    setBrushName(record, persistence::BrushName::Pen);
+    setBrushName(record, values::BrushName::Pen);
     record.setLinewidth(float(width));
     record.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
     return true;

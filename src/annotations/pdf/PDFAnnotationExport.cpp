@@ -10,16 +10,18 @@
 #include "annotations/pdf/ShapeImport.h"
 
 #include "forms/WidgetLayout.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/PointListStrings.h"
+#include "values/ColorStrings.h"
+#include "values/PointListStrings.h"
 #include "persistence/TextHelpers.h"
 #include "persistence/WebAddressHelpers.h"
 #include "textboxes/TextBoxMetrics.h"
+#include "values/RecordAngles.h"
 
 #include <QPainter>
 #include <QUrl>
 
 #include <cmath>
+#include <numbers>
 
 namespace annotations {
 
@@ -27,7 +29,6 @@ namespace {
 
 using persistence::Annotation;
 
-constexpr double kPi = 3.141592;
 // What the import takes from the font of a pop-up choice field.
 constexpr double kPopUpFontReduction = 3;
 constexpr int kReadOnlyFlag = 1 << 0;
@@ -42,7 +43,7 @@ std::optional<QColor> colorOf(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return persistence::colorFromString(*text);
+    return values::colorFromString(*text);
 }
 
 QColor colorOr(const std::optional<QString> &text, const QColor &fallback)
@@ -60,7 +61,7 @@ std::optional<QColor> unlessClear(const std::optional<QColor> &color)
 
 QPointF firstPoint(const std::optional<QString> &list)
 {
-    const QList<QPointF> points = persistence::pointsFromListString(list.value_or(QString()));
+    const QList<QPointF> points = values::pointsFromListString(list.value_or(QString()));
     return points.isEmpty() ? QPointF() : points.first();
 }
 
@@ -145,7 +146,7 @@ QLineF lineOnPage(const Annotation &record, const PDFPagePlacement &placement)
         const QRectF drawn = shape->shapePath.boundingRect();
         QTransform t;
         t.translate(r.left(), r.top());
-        t.rotate(rotationAngle(record) * kPi / 180 * 180 / M_PI);
+        t.rotate(values::recordRadians(rotationAngle(record)) * 180 / std::numbers::pi);
         t.scale(scaleX(record), scaleY(record));
         t.translate(-drawn.left(), -drawn.top());
         start = t.map(shape->points.first());
@@ -261,16 +262,16 @@ std::optional<pdf::AnnotationAction> pushButtonAction(const Annotation &record, 
         return std::nullopt;
     pdf::AnnotationAction action;
     switch (*type) {
-    case PDFActionType::url:
+    case PDFActionType::Url:
         if (!record.linkURL())
             return std::nullopt;
         return urlAction(persistence::ensureURLScheme(*record.linkURL()));
-    case PDFActionType::goto_:
+    case PDFActionType::Goto:
         return goToAction(record, document);
-    case PDFActionType::resetForm:
+    case PDFActionType::ResetForm:
         action.kind = pdf::AnnotationAction::Kind::ResetForm;
         return action;
-    case PDFActionType::named:
+    case PDFActionType::Named:
         action.name = namedActionName(record.pdfActionName().value_or(0));
         if (action.name.isEmpty())
             return std::nullopt;
@@ -360,7 +361,7 @@ pdf::Annotation markup(const Annotation &record, const QString &subtype, const p
 pdf::Annotation imageStamp(const Annotation &record, const PDFPagePlacement &placement)
 {
     const QRectF r = boundRect(record);
-    const double theta = rotationAngle(record) * kPi / 180;
+    const double theta = values::recordRadians(rotationAngle(record));
     QPolygonF corners;
     for (const QPointF &c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
         const QPointF d = c - r.topLeft();

@@ -4,7 +4,7 @@
 #include "annotations/pdf/ActionImport.h"
 #include "annotations/pdf/AppearanceImport.h"
 
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "platform/pdf/Document.h"
 
 #include <QBuffer>
@@ -79,11 +79,11 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
 
     const std::optional<pdf::DefaultAppearance> &da = annotation.defaultAppearance;
     if (annotation.color)
-        record.setColor(persistence::stringFromColor(*annotation.color));
+        record.setColor(values::stringFromColor(*annotation.color));
     else if (da && da->color)
-        record.setColor(persistence::stringFromColor(*da->color));
+        record.setColor(values::stringFromColor(*da->color));
     if (field.backgroundColor)
-        record.setOverlaycolor(persistence::stringFromColor(*field.backgroundColor));
+        record.setOverlaycolor(values::stringFromColor(*field.backgroundColor));
 
     std::optional<float> fontSize;
     if (da && !da->fontName.isEmpty()) {

@@ -3,7 +3,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/TextNoteEntities.h"
-#include "app/environment/Environment.h"
+#include "environment/Environment.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"

@@ -26,15 +26,15 @@ void writeColor(store::ManagedObject &object, const QString &prefix, const QColo
 
 }  // namespace
 
-std::optional<BrushName> BrushStyle::brushName() const
+std::optional<values::BrushName> BrushStyle::brushName() const
 {
     const QVariant stored = value(QStringLiteral("name"));
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
-    return brushNameFromRawValue(stored.toString());
+    return values::brushNameFromRawValue(stored.toString());
 }
 
-void BrushStyle::setBrushName(std::optional<BrushName> brush)
+void BrushStyle::setBrushName(std::optional<values::BrushName> brush)
 {
     setName(brush ? std::optional<QString>(rawValue(*brush)) : std::nullopt);
 }

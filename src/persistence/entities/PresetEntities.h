@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/entities/BrushName.h"
+#include "values/BrushName.h"
 #include "persistence/entities/CoreObject.h"
 
 #include <QColor>
@@ -52,9 +52,9 @@ public:
     STORE_OPTIONAL_ATTRIBUTE(int, index, setIndex)
 
     // The brush kind in `name`; none when it is missing or not one of the eight raw values.
-    std::optional<BrushName> brushName() const;
+    std::optional<values::BrushName> brushName() const;
     // Stores the raw value, or clears `name` for none.
-    void setBrushName(std::optional<BrushName> name);
+    void setBrushName(std::optional<values::BrushName> name);
     // The ink colour from color_red … color_alpha.
     QColor color() const;
     // An invalid colour changes nothing; otherwise each component is stored as a float.

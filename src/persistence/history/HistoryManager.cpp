@@ -1,6 +1,6 @@
 #include "persistence/history/HistoryManager.h"
 
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 #include "persistence/ValueArchives.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/EntityData.h"
@@ -102,7 +102,7 @@ std::shared_ptr<History> HistoryManager::newRow(const QString &noteRecordName, s
     row->setAdded(added);
     row->setLastUpdate(added);
     if (viewState && viewState->contentOffset) {
-        row->setScrollpos(pointListString({*viewState->contentOffset}));
+        row->setScrollpos(values::pointListString({*viewState->contentOffset}));
         row->setZoomscale(float(viewState->zoomScale.value_or(1)));
         row->setScrollpageidx(0);
     }

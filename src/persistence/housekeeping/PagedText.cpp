@@ -1,6 +1,6 @@
 #include "persistence/housekeeping/PagedText.h"
 
-#include "app/environment/Environment.h"
+#include "environment/Environment.h"
 #include "platform/text/TextDocument.h"
 
 #include <QAbstractTextDocumentLayout>

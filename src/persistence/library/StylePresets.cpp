@@ -1,6 +1,6 @@
 #include "persistence/library/StylePresets.h"
 
-#include "persistence/PointListStrings.h"
+#include "values/PointListStrings.h"
 #include "persistence/entities/PresetEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/cloud/RecordZoneID.h"
@@ -58,7 +58,7 @@ std::shared_ptr<BrushStyle> replaceBrushStyle(const BrushPresetValues &preset, i
     style->setBUseCollased(preset.bUseCollased);
     style->setColor(preset.color);
     style->setShouldHighlightText(preset.shouldHighlightText);
-    style->setSplinePointsString(pointListString(preset.splinePoints));
+    style->setSplinePointsString(values::pointListString(preset.splinePoints));
     style->setCustomname(preset.customname);
     style->setIndex(index);
     renew(*style, isPublic);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/entities/BrushName.h"
+#include "values/BrushName.h"
 
 #include <QColor>
 #include <QList>
@@ -30,7 +30,7 @@ struct BrushPresetValues {
     float defaultBrushSize = 0;
     float minBrushSize = 0;
     float forceSensitivity = 0;
-    std::optional<BrushName> name;
+    std::optional<values::BrushName> name;
     float planeOpacity = 0;
     float brushOpacity = 0;
     bool bRound = false;

@@ -11,7 +11,7 @@
 // queued on it may run in between.
 #include "persistence/manager/PersistenceManager.h"
 
-#include "app/environment/Environment.h"
+#include "environment/Environment.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/manager/SavePlanner.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -48,13 +48,13 @@ double curveProgress(AnimationCurve curve, double t)
     if (t == 0.0 || t == 1.0)
         return t;
     switch (curve) {
-    case AnimationCurve::linear:
+    case AnimationCurve::Linear:
         return t;
-    case AnimationCurve::easeIn:
+    case AnimationCurve::EaseIn:
         return solveBezier({0.42, 0.0, 1.0, 1.0}, t);
-    case AnimationCurve::easeOut:
+    case AnimationCurve::EaseOut:
         return solveBezier({0.0, 0.0, 0.58, 1.0}, t);
-    case AnimationCurve::easeInOut:
+    case AnimationCurve::EaseInOut:
         return solveBezier({0.42, 0.0, 0.58, 1.0}, t);
     }
     return t;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-enum class AnimationCurve { easeInOut, easeIn, easeOut, linear };
+enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 
 // A spring that settles on the end value within the animation's duration. A damping ratio below 1
 // overshoots and oscillates; 1 or more settles without overshoot. The initial velocity is in units of
@@ -19,7 +19,7 @@ struct SpringParameters {
 struct AnimationOptions {
     double duration = 0.25;  // seconds
     double delay = 0.0;      // seconds before the animation starts
-    AnimationCurve curve = AnimationCurve::easeInOut;
+    AnimationCurve curve = AnimationCurve::EaseInOut;
     std::optional<SpringParameters> spring;  // replaces the curve when set
 };
 

@@ -8,13 +8,13 @@ namespace ui {
 
 Appearance appearanceForPalette(const QPalette &palette)
 {
-    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::dark : Appearance::light;
+    return palette.color(QPalette::Window).lightness() < 128 ? Appearance::Dark : Appearance::Light;
 }
 
 Appearance currentAppearance()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return Appearance::light;
+        return Appearance::Light;
     return appearanceForPalette(QGuiApplication::palette());
 }
 

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-enum class Appearance { light, dark };
+enum class Appearance { Light, Dark };
 
 // The appearance a palette stands for: dark when its window colour is dark.
 Appearance appearanceForPalette(const QPalette &palette);
@@ -22,7 +22,7 @@ struct ColorAsset {
     QColor light;
     QColor dark;
 
-    QColor resolved(Appearance appearance) const { return appearance == Appearance::dark ? dark : light; }
+    QColor resolved(Appearance appearance) const { return appearance == Appearance::Dark ? dark : light; }
 };
 
 // Named colours looked up by name, the way the interface asks for its colour assets.

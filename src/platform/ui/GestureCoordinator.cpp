@@ -62,7 +62,7 @@ std::optional<double> GestureCoordinator::nextDeadline() const
 bool GestureCoordinator::mayBegin(const GestureRecognizer &recognizer) const
 {
     return std::none_of(m_recognizers.begin(), m_recognizers.end(), [&](const GestureRecognizer *other) {
-        const bool running = other->state() == GestureState::began || other->state() == GestureState::changed;
+        const bool running = other->state() == GestureState::Began || other->state() == GestureState::Changed;
         return other != &recognizer && running && !recognizer.canRecognizeSimultaneouslyWith(*other);
     });
 }

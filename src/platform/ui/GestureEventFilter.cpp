@@ -14,16 +14,16 @@ namespace ui {
 TouchType touchTypeForDevice(const QInputDevice *device)
 {
     if (!device)
-        return TouchType::indirectPointer;
+        return TouchType::IndirectPointer;
     switch (device->type()) {
     case QInputDevice::DeviceType::TouchScreen:
-        return TouchType::direct;
+        return TouchType::Direct;
     case QInputDevice::DeviceType::Stylus:
     case QInputDevice::DeviceType::Airbrush:
     case QInputDevice::DeviceType::Puck:
-        return TouchType::pencil;
+        return TouchType::Pencil;
     default:
-        return TouchType::indirectPointer;
+        return TouchType::IndirectPointer;
     }
 }
 
@@ -108,8 +108,8 @@ bool GestureEventFilter::eventFilter(QObject *watched, QEvent *event)
         const TouchType type = touchTypeForDevice(mouse->device());
         // A pen's mouse events repeat the tablet events already fed, and a finger's the touch events
         // when the widget takes those.
-        if (type == TouchType::pencil ||
-            (type == TouchType::direct && view()->testAttribute(Qt::WA_AcceptTouchEvents)))
+        if (type == TouchType::Pencil ||
+            (type == TouchType::Direct && view()->testAttribute(Qt::WA_AcceptTouchEvents)))
             break;
         handleSample(sampleFromMouseEvent(*mouse, monotonicMicroseconds()), mouse->button());
         break;

@@ -8,7 +8,7 @@ namespace ui {
 
 bool isFinished(GestureState state)
 {
-    return state == GestureState::ended || state == GestureState::cancelled || state == GestureState::failed;
+    return state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed;
 }
 
 TouchType touchTypeFor(PointerType type)
@@ -16,13 +16,13 @@ TouchType touchTypeFor(PointerType type)
     switch (type) {
     case PointerType::Pen:
     case PointerType::Eraser:
-        return TouchType::pencil;
+        return TouchType::Pencil;
     case PointerType::Touch:
-        return TouchType::direct;
+        return TouchType::Direct;
     case PointerType::Mouse:
         break;
     }
-    return TouchType::indirectPointer;
+    return TouchType::IndirectPointer;
 }
 
 TouchInput touchInputFor(const PointerSample &sample)
@@ -30,16 +30,16 @@ TouchInput touchInputFor(const PointerSample &sample)
     TouchInput input;
     switch (sample.phase) {
     case PointerPhase::Began:
-        input.phase = TouchInput::Phase::began;
+        input.phase = TouchInput::Phase::Began;
         break;
     case PointerPhase::Moved:
-        input.phase = TouchInput::Phase::moved;
+        input.phase = TouchInput::Phase::Moved;
         break;
     case PointerPhase::Ended:
-        input.phase = TouchInput::Phase::ended;
+        input.phase = TouchInput::Phase::Ended;
         break;
     case PointerPhase::Cancelled:
-        input.phase = TouchInput::Phase::cancelled;
+        input.phase = TouchInput::Phase::Cancelled;
         break;
     }
     input.id = sample.id;
@@ -54,7 +54,7 @@ namespace {
 
 bool isRecognizing(GestureState state)
 {
-    return state == GestureState::began || state == GestureState::changed || state == GestureState::ended;
+    return state == GestureState::Began || state == GestureState::Changed || state == GestureState::Ended;
 }
 
 void removeFrom(std::vector<GestureRecognizer *> &list, const GestureRecognizer *item)
@@ -113,7 +113,7 @@ void GestureRecognizer::handleTouch(const TouchInput &input)
 {
     if (!m_enabled)
         return;
-    if (input.phase == TouchInput::Phase::began) {
+    if (input.phase == TouchInput::Phase::Began) {
         resetIfFinished();
         if (!m_allowedTouchTypes.testFlag(input.type))
             return;
@@ -125,29 +125,29 @@ void GestureRecognizer::handleTouch(const TouchInput &input)
 
     advanceTime(input.timestamp);
     // A discrete gesture that waits for another one to fail has already decided.
-    const bool decided = isFinished(m_state) || m_pending == GestureState::ended;
+    const bool decided = isFinished(m_state) || m_pending == GestureState::Ended;
 
     switch (input.phase) {
-    case TouchInput::Phase::began:
+    case TouchInput::Phase::Began:
         m_touches.insert(input.id, input.position);
         m_location = centroid();
         if (!decided)
             touchBegan(input);
         break;
-    case TouchInput::Phase::moved:
+    case TouchInput::Phase::Moved:
         m_touches.insert(input.id, input.position);
         m_location = centroid();
         if (!decided)
             touchMoved(input);
         break;
-    case TouchInput::Phase::ended:
+    case TouchInput::Phase::Ended:
         m_touches.insert(input.id, input.position);
         m_location = centroid();
         m_touches.remove(input.id);
         if (!decided)
             touchEnded(input);
         break;
-    case TouchInput::Phase::cancelled:
+    case TouchInput::Phase::Cancelled:
         m_touches.remove(input.id);
         if (!decided)
             touchCancelled(input);
@@ -182,42 +182,42 @@ bool GestureRecognizer::canRecognizeSimultaneouslyWith(const GestureRecognizer &
 void GestureRecognizer::cancel()
 {
     m_pending.reset();
-    if (m_state == GestureState::began || m_state == GestureState::changed)
-        applyState(GestureState::cancelled);
-    else if (m_state == GestureState::possible)
-        applyState(GestureState::failed);
+    if (m_state == GestureState::Began || m_state == GestureState::Changed)
+        applyState(GestureState::Cancelled);
+    else if (m_state == GestureState::Possible)
+        applyState(GestureState::Failed);
 }
 
 void GestureRecognizer::setState(GestureState next)
 {
-    if (next == m_state && next != GestureState::changed)
+    if (next == m_state && next != GestureState::Changed)
         return;
     const bool leavingPossible =
-        m_state == GestureState::possible && (next == GestureState::began || next == GestureState::ended);
+        m_state == GestureState::Possible && (next == GestureState::Began || next == GestureState::Ended);
     if (leavingPossible) {
         if (m_delegate.shouldBegin && !m_delegate.shouldBegin(*this)) {
-            applyState(GestureState::failed);
+            applyState(GestureState::Failed);
             return;
         }
         if (m_coordinator && !m_coordinator->mayBegin(*this)) {
-            applyState(GestureState::failed);
+            applyState(GestureState::Failed);
             return;
         }
         for (const GestureRecognizer *required : m_requiredToFail) {
             if (isRecognizing(required->m_state)) {
-                applyState(GestureState::failed);
+                applyState(GestureState::Failed);
                 return;
             }
         }
         const bool waiting = std::any_of(m_requiredToFail.begin(), m_requiredToFail.end(), [](auto *r) {
-            return r->m_state == GestureState::possible && r->m_enabled && r->isAwaitingDecision();
+            return r->m_state == GestureState::Possible && r->m_enabled && r->isAwaitingDecision();
         });
         if (waiting) {
             m_pending = next;
             return;
         }
     }
-    if (next == GestureState::failed || next == GestureState::cancelled)
+    if (next == GestureState::Failed || next == GestureState::Cancelled)
         m_pending.reset();
     applyState(next);
 }
@@ -226,12 +226,12 @@ void GestureRecognizer::applyState(GestureState next)
 {
     const GestureState previous = m_state;
     m_state = next;
-    if (next != GestureState::failed && next != GestureState::possible) {
+    if (next != GestureState::Failed && next != GestureState::Possible) {
         const auto actions = m_actions;
         for (const auto &action : actions)
             action(*this);
     }
-    if (previous == GestureState::possible && (next == GestureState::began || next == GestureState::ended) &&
+    if (previous == GestureState::Possible && (next == GestureState::Began || next == GestureState::Ended) &&
         m_coordinator)
         m_coordinator->recognizerDidBegin(*this);
     const auto dependents = m_dependents;
@@ -242,10 +242,10 @@ void GestureRecognizer::applyState(GestureState next)
 void GestureRecognizer::requiredRecognizerChanged(GestureRecognizer &required)
 {
     const bool requiredRecognized =
-        required.m_state == GestureState::began || required.m_state == GestureState::ended;
-    if (requiredRecognized && m_state == GestureState::possible) {
+        required.m_state == GestureState::Began || required.m_state == GestureState::Ended;
+    if (requiredRecognized && m_state == GestureState::Possible) {
         m_pending.reset();
-        applyState(GestureState::failed);
+        applyState(GestureState::Failed);
         return;
     }
     reevaluatePending();
@@ -258,17 +258,17 @@ void GestureRecognizer::reevaluatePending()
     for (const GestureRecognizer *required : m_requiredToFail) {
         if (isRecognizing(required->m_state)) {
             m_pending.reset();
-            applyState(GestureState::failed);
+            applyState(GestureState::Failed);
             return;
         }
-        if (required->m_state == GestureState::possible && required->m_enabled &&
+        if (required->m_state == GestureState::Possible && required->m_enabled &&
             required->isAwaitingDecision())
             return;
     }
     const GestureState next = *m_pending;
     m_pending.reset();
     if (m_coordinator && !m_coordinator->mayBegin(*this))
-        applyState(GestureState::failed);
+        applyState(GestureState::Failed);
     else
         applyState(next);
 }
@@ -276,7 +276,7 @@ void GestureRecognizer::reevaluatePending()
 void GestureRecognizer::resetIfFinished()
 {
     if (isFinished(m_state) && m_touches.isEmpty()) {
-        m_state = GestureState::possible;
+        m_state = GestureState::Possible;
         m_pending.reset();
         resetTracking();
     }

@@ -16,23 +16,23 @@ class GestureCoordinator;
 
 // The states of a recogniser. A discrete gesture (tap, swipe) goes from possible straight to ended,
 // which is also called recognized; a continuous one (long press, pan) goes through began and changed.
-enum class GestureState { possible, began, changed, ended, cancelled, failed };
-inline constexpr GestureState kGestureRecognized = GestureState::ended;
+enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
+inline constexpr GestureState kGestureRecognized = GestureState::Ended;
 
 // What made a touch: a finger, a pen, or an indirect pointer such as the mouse or a touchpad.
-enum class TouchType { direct = 0x1, pencil = 0x2, indirectPointer = 0x4 };
+enum class TouchType { Direct = 0x1, Pencil = 0x2, IndirectPointer = 0x4 };
 Q_DECLARE_FLAGS(TouchTypes, TouchType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TouchTypes)
 inline constexpr TouchTypes kAllTouchTypes = TouchTypes(0x1 | 0x2 | 0x4);
 
 // One step of one touch. Times are in seconds on any clock that only goes forward.
 struct TouchInput {
-    enum class Phase { began, moved, ended, cancelled };
-    Phase phase = Phase::began;
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    Phase phase = Phase::Began;
     int id = 0;
     QPointF position;
     double timestamp = 0;
-    TouchType type = TouchType::direct;
+    TouchType type = TouchType::Direct;
     // The whole sample the step was made from (pressure, tilt, modifiers, ...), for recognisers and
     // tools that want more than the fields above; a default sample for scripted touches.
     PointerSample sample;
@@ -128,7 +128,7 @@ private:
     void reevaluatePending();
     void detachAll();
 
-    GestureState m_state = GestureState::possible;
+    GestureState m_state = GestureState::Possible;
     bool m_enabled = true;
     TouchTypes m_allowedTouchTypes = kAllTouchTypes;
     Delegate m_delegate;

@@ -39,7 +39,7 @@ void PanGestureRecognizer::addSample(double time)
 
 void PanGestureRecognizer::touchBegan(const TouchInput &input)
 {
-    if (numberOfTouches() == 1 && state() == GestureState::possible) {
+    if (numberOfTouches() == 1 && state() == GestureState::Possible) {
         m_start = m_reference = m_lastCentroid = centroid();
         m_samples.clear();
         m_velocity = {};
@@ -48,8 +48,8 @@ void PanGestureRecognizer::touchBegan(const TouchInput &input)
     }
     addSample(input.timestamp);
     if (numberOfTouches() > maximumNumberOfTouches) {
-        if (state() == GestureState::possible)
-            setState(GestureState::failed);
+        if (state() == GestureState::Possible)
+            setState(GestureState::Failed);
     }
 }
 
@@ -57,13 +57,13 @@ void PanGestureRecognizer::touchMoved(const TouchInput &input)
 {
     m_lastCentroid = centroid();
     addSample(input.timestamp);
-    if (state() == GestureState::possible) {
+    if (state() == GestureState::Possible) {
         if (numberOfTouches() >= minimumNumberOfTouches && numberOfTouches() <= maximumNumberOfTouches &&
             QLineF(m_start, m_lastCentroid).length() >= beginDistance)
-            setState(GestureState::began);
+            setState(GestureState::Began);
         return;
     }
-    setState(GestureState::changed);
+    setState(GestureState::Changed);
 }
 
 void PanGestureRecognizer::touchEnded(const TouchInput &input)
@@ -73,14 +73,14 @@ void PanGestureRecognizer::touchEnded(const TouchInput &input)
     addSample(input.timestamp);
     if (numberOfTouches() > 0) {
         rebase();
-        if (numberOfTouches() < minimumNumberOfTouches && state() != GestureState::possible)
-            setState(GestureState::ended);
+        if (numberOfTouches() < minimumNumberOfTouches && state() != GestureState::Possible)
+            setState(GestureState::Ended);
         return;
     }
-    if (state() == GestureState::possible)
-        setState(GestureState::failed);
+    if (state() == GestureState::Possible)
+        setState(GestureState::Failed);
     else
-        setState(GestureState::ended);
+        setState(GestureState::Ended);
 }
 
 }  // namespace ui

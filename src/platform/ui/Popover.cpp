@@ -23,7 +23,7 @@ constexpr int kShadowLayers = 10;
 
 QColor defaultPopoverColor(Appearance appearance)
 {
-    return appearance == Appearance::dark ? QColor(44, 44, 46) : QColor(Qt::white);
+    return appearance == Appearance::Dark ? QColor(44, 44, 46) : QColor(Qt::white);
 }
 
 Popover::Popover(QWidget *content, QWidget *parent)
@@ -187,19 +187,19 @@ QPainterPath Popover::bubblePath() const
     // The arrow's base reaches a point into the bubble, so that the union has no seam.
     QPolygonF arrow;
     switch (m_placement.arrowDirection) {
-    case PopoverArrowDirection::up:
+    case PopoverArrowDirection::Up:
         arrow << QPointF(tip.x() - halfBase, content.top() + 1) << tip
               << QPointF(tip.x() + halfBase, content.top() + 1);
         break;
-    case PopoverArrowDirection::down:
+    case PopoverArrowDirection::Down:
         arrow << QPointF(tip.x() - halfBase, content.bottom() - 1) << tip
               << QPointF(tip.x() + halfBase, content.bottom() - 1);
         break;
-    case PopoverArrowDirection::left:
+    case PopoverArrowDirection::Left:
         arrow << QPointF(content.left() + 1, tip.y() - halfBase) << tip
               << QPointF(content.left() + 1, tip.y() + halfBase);
         break;
-    case PopoverArrowDirection::right:
+    case PopoverArrowDirection::Right:
         arrow << QPointF(content.right() - 1, tip.y() - halfBase) << tip
               << QPointF(content.right() - 1, tip.y() + halfBase);
         break;
@@ -213,7 +213,7 @@ QPainterPath Popover::bubblePath() const
 // A soft shadow: rings of growing width and falling strength around the bubble, moved down a little.
 void Popover::paintShadow(QPainter &painter, const QPainterPath &bubble) const
 {
-    const bool dark = appearanceForPalette(palette()) == Appearance::dark;
+    const bool dark = appearanceForPalette(palette()) == Appearance::Dark;
     const double strength = dark ? 0.42 : 0.16;
     const QPainterPath shadow = bubble.translated(0, kShadowOffsetY);
     painter.setBrush(Qt::NoBrush);
@@ -231,7 +231,7 @@ void Popover::paintShadow(QPainter &painter, const QPainterPath &bubble) const
 // A hairline just outside the bubble, where neither the fill nor the content reaches.
 void Popover::paintBorder(QPainter &painter, const QPainterPath &bubble) const
 {
-    const bool dark = appearanceForPalette(palette()) == Appearance::dark;
+    const bool dark = appearanceForPalette(palette()) == Appearance::Dark;
     const double hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
     QPainterPathStroker stroker;
     stroker.setWidth(2 * hairline);

@@ -9,7 +9,7 @@ namespace {
 
 bool isVertical(PopoverArrowDirection direction)
 {
-    return direction == PopoverArrowDirection::up || direction == PopoverArrowDirection::down;
+    return direction == PopoverArrowDirection::Up || direction == PopoverArrowDirection::Down;
 }
 
 // Room for the bubble on the side that the direction puts it, as (width, height).
@@ -19,13 +19,13 @@ QSizeF roomFor(PopoverArrowDirection direction, const QRectF &anchor, const QRec
     const double fullWidth = bounds.width() - 2 * g.margin;
     const double fullHeight = bounds.height() - 2 * g.margin;
     switch (direction) {
-    case PopoverArrowDirection::up:
+    case PopoverArrowDirection::Up:
         return {fullWidth, bounds.bottom() - g.margin - (anchor.bottom() + g.arrowLength)};
-    case PopoverArrowDirection::down:
+    case PopoverArrowDirection::Down:
         return {fullWidth, anchor.top() - g.arrowLength - (bounds.top() + g.margin)};
-    case PopoverArrowDirection::left:
+    case PopoverArrowDirection::Left:
         return {bounds.right() - g.margin - (anchor.right() + g.arrowLength), fullHeight};
-    case PopoverArrowDirection::right:
+    case PopoverArrowDirection::Right:
         return {anchor.left() - g.arrowLength - (bounds.left() + g.margin), fullHeight};
     }
     return {};
@@ -43,13 +43,13 @@ QRectF PopoverPlacement::frame(const PopoverGeometry &geometry) const
 {
     const double a = geometry.arrowLength;
     switch (arrowDirection) {
-    case PopoverArrowDirection::up:
+    case PopoverArrowDirection::Up:
         return contentFrame.adjusted(0, -a, 0, 0);
-    case PopoverArrowDirection::down:
+    case PopoverArrowDirection::Down:
         return contentFrame.adjusted(0, 0, 0, a);
-    case PopoverArrowDirection::left:
+    case PopoverArrowDirection::Left:
         return contentFrame.adjusted(-a, 0, 0, 0);
-    case PopoverArrowDirection::right:
+    case PopoverArrowDirection::Right:
         return contentFrame.adjusted(0, 0, a, 0);
     }
     return contentFrame;
@@ -66,8 +66,8 @@ PopoverPlacement placePopover(const QRectF &anchorIn, const QSizeF &contentSize,
     anchor.moveLeft(clampTo(anchor.left(), bounds.left(), bounds.right() - anchor.width()));
     anchor.moveTop(clampTo(anchor.top(), bounds.top(), bounds.bottom() - anchor.height()));
 
-    static constexpr std::array kOrder = {PopoverArrowDirection::up, PopoverArrowDirection::down,
-                                          PopoverArrowDirection::left, PopoverArrowDirection::right};
+    static constexpr std::array kOrder = {PopoverArrowDirection::Up, PopoverArrowDirection::Down,
+                                          PopoverArrowDirection::Left, PopoverArrowDirection::Right};
     const QSizeF wanted = contentSize.expandedTo(QSizeF(0, 0));
 
     std::optional<PopoverArrowDirection> chosen;
@@ -107,7 +107,7 @@ PopoverPlacement placePopover(const QRectF &anchorIn, const QSizeF &contentSize,
     if (isVertical(*chosen)) {
         const double x = clampTo(anchor.center().x() - size.width() / 2, bounds.left() + g.margin,
                                  bounds.right() - g.margin - size.width());
-        if (*chosen == PopoverArrowDirection::up) {
+        if (*chosen == PopoverArrowDirection::Up) {
             content.moveTopLeft({x, anchor.bottom() + g.arrowLength});
             placement.arrowTip = {anchor.center().x(), anchor.bottom()};
         } else {
@@ -121,7 +121,7 @@ PopoverPlacement placePopover(const QRectF &anchorIn, const QSizeF &contentSize,
     } else {
         const double y = clampTo(anchor.center().y() - size.height() / 2, bounds.top() + g.margin,
                                  bounds.bottom() - g.margin - size.height());
-        if (*chosen == PopoverArrowDirection::left) {
+        if (*chosen == PopoverArrowDirection::Left) {
             content.moveTopLeft({anchor.right() + g.arrowLength, y});
             placement.arrowTip = {anchor.right(), anchor.center().y()};
         } else {

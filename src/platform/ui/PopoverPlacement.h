@@ -9,7 +9,7 @@ namespace ui {
 
 // The direction the popover's arrow points: `up` puts the popover below its anchor, `down` above it,
 // `left` to its right and `right` to its left.
-enum class PopoverArrowDirection { up = 0x1, down = 0x2, left = 0x4, right = 0x8 };
+enum class PopoverArrowDirection { Up = 0x1, Down = 0x2, Left = 0x4, Right = 0x8 };
 Q_DECLARE_FLAGS(PopoverArrowDirections, PopoverArrowDirection)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PopoverArrowDirections)
 
@@ -25,7 +25,7 @@ struct PopoverGeometry {
 
 // Where a popover goes: the bubble holding the content, and the arrow from its edge to the anchor.
 struct PopoverPlacement {
-    PopoverArrowDirection arrowDirection = PopoverArrowDirection::up;
+    PopoverArrowDirection arrowDirection = PopoverArrowDirection::Up;
     QRectF contentFrame;  // the bubble; its size is the content size, shrunk where the bounds are smaller
     QPointF arrowTip;     // on the anchor's edge
     // Whether the content had to be made smaller than asked to fit into the bounds.

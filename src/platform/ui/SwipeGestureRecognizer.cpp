@@ -12,7 +12,7 @@ void SwipeGestureRecognizer::resetTracking()
 
 std::optional<double> SwipeGestureRecognizer::nextDeadline() const
 {
-    if (state() == GestureState::possible && m_tracking)
+    if (state() == GestureState::Possible && m_tracking)
         return m_startTime + maximumDuration;
     return std::nullopt;
 }
@@ -20,7 +20,7 @@ std::optional<double> SwipeGestureRecognizer::nextDeadline() const
 void SwipeGestureRecognizer::touchBegan(const TouchInput &input)
 {
     if (numberOfTouches() > numberOfTouchesRequired) {
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
         return;
     }
     m_start = centroid();
@@ -45,11 +45,11 @@ void SwipeGestureRecognizer::evaluate(const QPointF &centre, double time, int to
     const double across = horizontal ? std::abs(delta.y()) : std::abs(delta.x());
     if (along < minimumDistance)
         return;
-    const SwipeDirection moved = horizontal ? (delta.x() > 0 ? SwipeDirection::right : SwipeDirection::left)
-                                            : (delta.y() > 0 ? SwipeDirection::down : SwipeDirection::up);
+    const SwipeDirection moved = horizontal ? (delta.x() > 0 ? SwipeDirection::Right : SwipeDirection::Left)
+                                            : (delta.y() > 0 ? SwipeDirection::Down : SwipeDirection::Up);
     if (!direction.testFlag(moved) || across > along * maximumDeviation ||
         time - m_startTime > maximumDuration) {
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
         return;
     }
     m_recognized = moved;
@@ -60,14 +60,14 @@ void SwipeGestureRecognizer::touchEnded(const TouchInput &input)
 {
     // location() still includes the touch that lifted.
     evaluate(location(), input.timestamp, numberOfTouches() + 1);
-    if (state() == GestureState::possible && numberOfTouches() == 0)
-        setState(GestureState::failed);
+    if (state() == GestureState::Possible && numberOfTouches() == 0)
+        setState(GestureState::Failed);
 }
 
 void SwipeGestureRecognizer::timeAdvanced(double now)
 {
-    if (state() == GestureState::possible && m_tracking && now - m_startTime > maximumDuration)
-        setState(GestureState::failed);
+    if (state() == GestureState::Possible && m_tracking && now - m_startTime > maximumDuration)
+        setState(GestureState::Failed);
 }
 
 }  // namespace ui

@@ -4,14 +4,14 @@
 
 namespace ui {
 
-enum class SwipeDirection { right = 0x1, left = 0x2, up = 0x4, down = 0x8 };
+enum class SwipeDirection { Right = 0x1, Left = 0x2, Up = 0x4, Down = 0x8 };
 Q_DECLARE_FLAGS(SwipeDirections, SwipeDirection)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SwipeDirections)
 
 // Recognises a quick stroke along one of the permitted directions.
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
-    SwipeDirections direction = SwipeDirection::right;
+    SwipeDirections direction = SwipeDirection::Right;
     int numberOfTouchesRequired = 1;
     double minimumDistance = 50.0;  // points along the direction
     double maximumDuration = 0.5;   // seconds from touch-down to reaching the distance

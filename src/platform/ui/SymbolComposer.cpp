@@ -45,7 +45,7 @@ bool isSizingPath(const QXmlStreamAttributes &attributes)
            attributes.value(QLatin1String("fill")) == QLatin1String("none");
 }
 
-enum class PathStyle { asDrawn, filled, filledWithoutStroke };
+enum class PathStyle { AsDrawn, Filled, FilledWithoutStroke };
 
 // The glyph with only some of its paths: those numbered in `paths` (counted from 1, sizing path not
 // counted) when `keep`, else all the others, drawn in `style`. Empty for invalid XML.
@@ -75,14 +75,14 @@ QByteArray selectPaths(const QByteArray &svg, const QList<int> &paths, bool keep
                 break;
             }
             writer.writeStartElement(reader.name().toString());
-            const bool restyle = !sizing && style != PathStyle::asDrawn;
+            const bool restyle = !sizing && style != PathStyle::AsDrawn;
             for (const QXmlStreamAttribute &attribute : attributes)
                 if (!restyle || (attribute.name() != QLatin1String("fill") &&
                                  attribute.name() != QLatin1String("stroke")))
                     writer.writeAttribute(attribute);
             if (restyle) {
                 writer.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000"));
-                if (style == PathStyle::filledWithoutStroke)
+                if (style == PathStyle::FilledWithoutStroke)
                     writer.writeAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
             }
             break;
@@ -157,12 +157,12 @@ bool paintGlyph(QImage &layer, const QByteArray &source, double strokeWidth, con
     QImage solid = blankLayer(side);
     QImage inside = blankLayer(side);
     QImage details = blankLayer(side);
-    if (!paintSvg(solid, selectPaths(svg, solidPaths, true, PathStyle::filled), placement) ||
-        !paintSvg(inside, selectPaths(svg, solidPaths, true, PathStyle::filledWithoutStroke), placement) ||
+    if (!paintSvg(solid, selectPaths(svg, solidPaths, true, PathStyle::Filled), placement) ||
+        !paintSvg(inside, selectPaths(svg, solidPaths, true, PathStyle::FilledWithoutStroke), placement) ||
         !paintSvg(inside,
-                  selectPaths(withStrokeWidth(source, strokeWidth * 2), solidPaths, true, PathStyle::asDrawn),
+                  selectPaths(withStrokeWidth(source, strokeWidth * 2), solidPaths, true, PathStyle::AsDrawn),
                   placement, QPainter::CompositionMode_DestinationOut) ||
-        !paintSvg(details, selectPaths(svg, solidPaths, false, PathStyle::asDrawn), placement))
+        !paintSvg(details, selectPaths(svg, solidPaths, false, PathStyle::AsDrawn), placement))
         return false;
     QImage cut = details;
     paintImage(cut, inside, QPainter::CompositionMode_DestinationIn);
@@ -195,7 +195,7 @@ std::optional<QImage> SymbolComposer::coverage(const SymbolRecipe &recipe, int s
     if (!recipe.aliasOf.isEmpty() || side < 1)
         return std::nullopt;
 
-    const bool enclosed = recipe.enclosure != Enclosure::none;
+    const bool enclosed = recipe.enclosure != Enclosure::None;
     const double scale = (enclosed ? recipe.innerScale : 1.0) * recipe.glyphScale;
     const QPointF centre =
         (enclosed ? recipe.innerCentre : QPointF(kGrid / 2, kGrid / 2)) + recipe.glyphShift;
@@ -226,7 +226,7 @@ std::optional<QImage> SymbolComposer::coverage(const SymbolRecipe &recipe, int s
                         aroundCentre(recipe.behindCentre, recipe.behindScale, 0), {}) ||
             !paintSvg(behind,
                       selectPaths(withStrokeWidth(m_load(recipe.glyphFile), glyphStroke * 3), {}, false,
-                                  PathStyle::filled),
+                                  PathStyle::Filled),
                       aroundCentre(centre, scale, recipe.rotation), QPainter::CompositionMode_DestinationOut))
             return std::nullopt;
         paintImage(behind, glyph, QPainter::CompositionMode_SourceOver);
@@ -238,21 +238,21 @@ std::optional<QImage> SymbolComposer::coverage(const SymbolRecipe &recipe, int s
         QByteArray enclosure;
         QList<int> solidPaths;
         switch (recipe.enclosure) {
-        case Enclosure::circle:
+        case Enclosure::Circle:
             enclosure = shapeSvg(kCirclePath, recipe.filled);
             break;
-        case Enclosure::square:
+        case Enclosure::Square:
             enclosure = shapeSvg(kSquarePath, recipe.filled);
             break;
-        case Enclosure::rectangle:
+        case Enclosure::Rectangle:
             enclosure = shapeSvg(kRectanglePath, recipe.filled);
             break;
-        case Enclosure::glyph:
+        case Enclosure::Glyph:
             enclosure = m_load(recipe.enclosureFile);
             if (recipe.filled)
                 solidPaths = recipe.filledPaths;
             break;
-        case Enclosure::none:
+        case Enclosure::None:
             break;
         }
         if (!paintGlyph(picture, enclosure, strokeWidth, QTransform(), solidPaths))

@@ -81,11 +81,11 @@ SymbolRecipe fallbackRecipe()
 double scaleFactor(SymbolScale scale)
 {
     switch (scale) {
-    case SymbolScale::small:
+    case SymbolScale::Small:
         return 0.8;
-    case SymbolScale::medium:
+    case SymbolScale::Medium:
         return 1.0;
-    case SymbolScale::large:
+    case SymbolScale::Large:
         return 1.3;
     }
     return 1.0;

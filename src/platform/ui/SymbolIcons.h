@@ -11,14 +11,14 @@
 
 namespace ui {
 
-enum class SymbolWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
-enum class SymbolScale { small, medium, large };
+enum class SymbolWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
+enum class SymbolScale { Small, Medium, Large };
 
 // How a symbol image is drawn: the point size of the text it sits beside, its stroke weight and scale.
 struct SymbolConfiguration {
     double pointSize = 17.0;
-    SymbolWeight weight = SymbolWeight::regular;
-    SymbolScale scale = SymbolScale::medium;
+    SymbolWeight weight = SymbolWeight::Regular;
+    SymbolScale scale = SymbolScale::Medium;
 
     // Side of the square image in device-independent pixels.
     int pixelSize() const;

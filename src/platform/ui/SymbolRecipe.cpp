@@ -87,14 +87,14 @@ std::optional<SymbolRecipe> SymbolRecipe::parse(QStringView text, QString *error
         recipe.digits = parts[0].toString();
         if (parts.size() == 2) {
             if (parts[1] == u"latin")
-                recipe.script = DigitScript::latin;
+                recipe.script = DigitScript::Latin;
             else if (parts[1] == u"arabic")
-                recipe.script = DigitScript::arabic;
+                recipe.script = DigitScript::Arabic;
             else if (parts[1] == u"devanagari")
-                recipe.script = DigitScript::devanagari;
+                recipe.script = DigitScript::Devanagari;
             else
                 return failure(error, QStringLiteral("unknown digit script"));
-            if (recipe.script != DigitScript::latin && recipe.digits.contains(u'.'))
+            if (recipe.script != DigitScript::Latin && recipe.digits.contains(u'.'))
                 return failure(error, QStringLiteral("alternative digits exist only in latin"));
         }
     } else if (isIconFile(glyph)) {
@@ -111,23 +111,23 @@ std::optional<SymbolRecipe> SymbolRecipe::parse(QStringView text, QString *error
         const QStringView key = colon < 0 ? token : token.left(colon);
         const QStringView value = colon < 0 ? QStringView() : token.mid(colon + 1);
         const auto setEnclosure = [&](Enclosure enclosure) {
-            if (recipe.enclosure != Enclosure::none)
+            if (recipe.enclosure != Enclosure::None)
                 return false;
             recipe.enclosure = enclosure;
             return true;
         };
 
         if (token == u"circle" || token == u"square" || token == u"rectangle") {
-            const Enclosure enclosure = token == u"circle"   ? Enclosure::circle
-                                        : token == u"square" ? Enclosure::square
-                                                             : Enclosure::rectangle;
+            const Enclosure enclosure = token == u"circle"   ? Enclosure::Circle
+                                        : token == u"square" ? Enclosure::Square
+                                                             : Enclosure::Rectangle;
             if (!setEnclosure(enclosure))
                 return failure(error, QStringLiteral("more than one enclosure"));
         } else if (key == u"in") {
             const auto placed = placedGlyph(value);
             if (!placed)
                 return failure(error, QStringLiteral("bad enclosure glyph"));
-            if (!setEnclosure(Enclosure::glyph))
+            if (!setEnclosure(Enclosure::Glyph))
                 return failure(error, QStringLiteral("more than one enclosure"));
             recipe.enclosureFile = placed->file;
             recipe.innerCentre = placed->centre;
@@ -186,16 +186,16 @@ std::optional<SymbolRecipe> SymbolRecipe::parse(QStringView text, QString *error
 
     if (!innerScaleGiven) {
         switch (recipe.enclosure) {
-        case Enclosure::circle:
-        case Enclosure::square:
+        case Enclosure::Circle:
+        case Enclosure::Square:
             // The digit glyphs are already drawn at the size that fits a circle.
             recipe.innerScale = numberGlyph ? 1.0 : kCircleInnerScale;
             break;
-        case Enclosure::rectangle:
+        case Enclosure::Rectangle:
             recipe.innerScale = numberGlyph ? 0.8 : kRectangleInnerScale;
             break;
-        case Enclosure::none:
-        case Enclosure::glyph:
+        case Enclosure::None:
+        case Enclosure::Glyph:
             break;
         }
     }
@@ -213,13 +213,13 @@ QStringList SymbolRecipe::digitFiles() const
     }
     for (const QChar digit : digits) {
         switch (script) {
-        case DigitScript::latin:
+        case DigitScript::Latin:
             files.append(QStringLiteral("outline/number-%1-small.svg").arg(digit));
             break;
-        case DigitScript::arabic:
+        case DigitScript::Arabic:
             files.append(QStringLiteral("drawn/arabic-digit-%1.svg").arg(digit));
             break;
-        case DigitScript::devanagari:
+        case DigitScript::Devanagari:
             files.append(QStringLiteral("drawn/devanagari-digit-%1.svg").arg(digit));
             break;
         }

@@ -35,14 +35,14 @@ namespace ui {
 // paths of an enclosure file to fill); without one, paths n (counted from 1, default the first) of the
 // glyph are filled and its other paths are cut out where they cross the filled ones.
 struct SymbolRecipe {
-    enum class Enclosure { none, circle, square, rectangle, glyph };
-    enum class DigitScript { latin, arabic, devanagari };
+    enum class Enclosure { None, Circle, Square, Rectangle, Glyph };
+    enum class DigitScript { Latin, Arabic, Devanagari };
 
     QString aliasOf;  // set only for "=name" recipes; every other field keeps its default then
     QString glyphFile;
     QString digits;  // set instead of glyphFile for numbers: decimal digits, or one digit then ".alt"
-    DigitScript script = DigitScript::latin;
-    Enclosure enclosure = Enclosure::none;
+    DigitScript script = DigitScript::Latin;
+    Enclosure enclosure = Enclosure::None;
     QString enclosureFile;
     QPointF innerCentre{12, 12};
     double innerScale = 1.0;

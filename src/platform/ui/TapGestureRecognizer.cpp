@@ -19,7 +19,7 @@ bool TapGestureRecognizer::isAwaitingDecision() const
 
 std::optional<double> TapGestureRecognizer::nextDeadline() const
 {
-    if (state() != GestureState::possible)
+    if (state() != GestureState::Possible)
         return std::nullopt;
     if (m_tapInProgress)
         return m_tapStart + maximumTapDuration;
@@ -32,7 +32,7 @@ void TapGestureRecognizer::touchBegan(const TouchInput &input)
 {
     if (!m_tapInProgress) {
         if (m_tapCount > 0 && QLineF(m_firstTapPosition, input.position).length() > maximumTapSeparation) {
-            setState(GestureState::failed);
+            setState(GestureState::Failed);
             return;
         }
         if (m_tapCount == 0)
@@ -45,23 +45,23 @@ void TapGestureRecognizer::touchBegan(const TouchInput &input)
     m_touchStarts.insert(input.id, input.position);
     m_touchesInTap = std::max(m_touchesInTap, numberOfTouches());
     if (m_touchesInTap > numberOfTouchesRequired)
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
 }
 
 void TapGestureRecognizer::touchMoved(const TouchInput &input)
 {
     if (QLineF(m_touchStarts.value(input.id, input.position), input.position).length() > allowableMovement)
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
 }
 
 void TapGestureRecognizer::touchEnded(const TouchInput &input)
 {
     touchMoved(input);
-    if (state() != GestureState::possible || numberOfTouches() > 0)
+    if (state() != GestureState::Possible || numberOfTouches() > 0)
         return;
     m_tapInProgress = false;
     if (m_touchesInTap != numberOfTouchesRequired) {
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
         return;
     }
     ++m_tapCount;
@@ -72,12 +72,12 @@ void TapGestureRecognizer::touchEnded(const TouchInput &input)
 
 void TapGestureRecognizer::timeAdvanced(double now)
 {
-    if (state() != GestureState::possible || isPendingFailureRequirement())
+    if (state() != GestureState::Possible || isPendingFailureRequirement())
         return;
     if (m_tapInProgress && now - m_tapStart > maximumTapDuration)
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
     else if (!m_tapInProgress && m_tapCount > 0 && now - m_lastLift > maximumTapInterval)
-        setState(GestureState::failed);
+        setState(GestureState::Failed);
 }
 
 }  // namespace ui

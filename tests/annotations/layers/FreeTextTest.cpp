@@ -3,7 +3,7 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/FreeTextFitting.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 
 #include <QTextCursor>
 
@@ -187,8 +187,8 @@ TEST_F(FreeTextTest, AnEmptyBoxTypesInTheRecordsFontAndColourOrHelvetica12Black)
     auto styled = box(QString());
     styled->setFontName(QStringLiteral("Helvetica"));
     styled->setFontSize(20);
-    styled->setColor(persistence::stringFromColor(Qt::red));
-    styled->setOverlaycolor(persistence::stringFromColor(Qt::yellow));
+    styled->setColor(values::stringFromColor(Qt::red));
+    styled->setOverlaycolor(values::stringFromColor(Qt::yellow));
     auto plainBox = box(QString());
     auto unknownFont = box(QString());
     unknownFont->setFontName(QStringLiteral("No Such Font Family 123"));

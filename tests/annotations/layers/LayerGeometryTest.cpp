@@ -1,6 +1,7 @@
 #include "annotations/layers/LayerGeometry.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/layers/LayerKind.h"
+#include "values/RecordAngles.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(LayerGeometryTest, LayerTransformScalesBeforeItTurns)
     const QPointF far = layerGeometry(p).layerTransform.map(QPointF(1, 0));
     EXPECT_NEAR(far.x(), 0, 1e-5) << "scaled to (2, 0), then turned clockwise onto the y axis";
     EXPECT_NEAR(far.y(), 2, 1e-5);
-    EXPECT_DOUBLE_EQ(layerRadians(180), 3.141592) << "pi as records use it";
+    EXPECT_DOUBLE_EQ(layerRadians(180), values::kRecordPi) << "pi as records use it";
 }
 
 TEST(LayerGeometryTest, ImageLayersTileAt504PointsWithTheContentsScaleCapped)

@@ -6,8 +6,8 @@
 #include "annotations/MyCustomShape.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QGraphicsRectItem>
@@ -22,7 +22,7 @@ namespace {
 
 QString colour(const QColor &c)
 {
-    return persistence::stringFromColor(c);
+    return values::stringFromColor(c);
 }
 
 QImage landscape(int width, int height)
@@ -119,7 +119,7 @@ TEST_F(LayerScreenshotTest, LayersOfEveryKindOnAPage)
         points.append(p);
     }
     auto stroke = annotation(kinds::BeautyInk, {30, 20, 170, 60});
-    stroke->setDrawpaths(persistence::dataFromFloatArray(ink::outlineListFromPoints(points)));
+    stroke->setDrawpaths(values::dataFromFloatArray(ink::outlineListFromPoints(points)));
     stroke->setColor(colour(QColor(30, 80, 200)));
     show(stroke);
 

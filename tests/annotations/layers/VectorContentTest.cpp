@@ -7,8 +7,8 @@
 #include "annotations/layers/ShapeLayerItem.h"
 #include "annotations/layers/StampLayerItem.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
-#include "persistence/FloatArrays.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
 
 using namespace annotations;
 
@@ -25,7 +25,7 @@ ink::LinePoint sample(double x, double y)
 
 QByteArray outlineBytes(const QList<ink::LinePoint> &points)
 {
-    return persistence::dataFromFloatArray(ink::outlineListFromPoints(points));
+    return values::dataFromFloatArray(ink::outlineListFromPoints(points));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ TEST_F(VectorContentTest, ADrawnStrokeIsFilledNotStrokedAndKeepsItsPathOnARefres
 {
     auto stroke = annotation(kinds::BeautyInk, {0, 0, 60, 20});
     stroke->setDrawpaths(outlineBytes({sample(0, 0), sample(20, 10), sample(40, 0)}));
-    stroke->setColor(persistence::stringFromColor(Qt::blue));
+    stroke->setColor(values::stringFromColor(Qt::blue));
     IAnnotLayer layer(environment());
     ASSERT_TRUE(layer.attachMediaOrCoverView(stroke, false, 1));
     auto *shape = dynamic_cast<ShapeLayerItem *>(layer.layer());
@@ -63,7 +63,7 @@ TEST_F(VectorContentTest, ADrawnStrokeIsFilledNotStrokedAndKeepsItsPathOnARefres
 
     // A new colour, and an outline that would give another path: a refresh that keeps the ink path
     // takes the colour only.
-    stroke->setColor(persistence::stringFromColor(Qt::red));
+    stroke->setColor(values::stringFromColor(Qt::red));
     stroke->setDrawpaths(outlineBytes({sample(0, 0), sample(60, 20)}));
     layer.reload(true, false);
     EXPECT_EQ(shape->fillColor(), QColor(Qt::red));
@@ -119,9 +119,9 @@ TEST_F(VectorContentTest, ShapeLayersFollowTheirRecordsColoursAndWidths)
         auto a = annotation(row.type, {40, 50, 100, 60});
         setCustomShape(*a, MyCustomShape::initWithShapeType(row.shape, boundRect(*a)));
         if (row.color)
-            a->setColor(persistence::stringFromColor(*row.color));
+            a->setColor(values::stringFromColor(*row.color));
         if (row.overlay)
-            a->setOverlaycolor(persistence::stringFromColor(*row.overlay));
+            a->setOverlaycolor(values::stringFromColor(*row.overlay));
         a->setLinewidth(row.width);
         IAnnotLayer layer(environment());
         ASSERT_TRUE(layer.attachMediaOrCoverView(a, false, 1)) << row.name;

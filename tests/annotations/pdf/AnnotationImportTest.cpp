@@ -3,7 +3,7 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/pdf/ActionImport.h"
 #include "annotations/pdf/ShapeImport.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 
 using namespace annotations;
 
@@ -97,7 +97,7 @@ TEST_F(ImportFixture, KeepsLinkTargetsAndRefusesGoTosOfCarriersOnNoPage)
     ASSERT_TRUE(importPDFAnnotation(*onDocument, link, 0, 792, onPage));
     EXPECT_EQ(onDocument->linkPage(), 1);
     EXPECT_EQ(onDocument->linkPoint(), "{10, 20}");
-    EXPECT_EQ(onDocument->color(), persistence::stringFromColor(QColor(0, 0, 255)));
+    EXPECT_EQ(onDocument->color(), values::stringFromColor(QColor(0, 0, 255)));
 
     EXPECT_FALSE(importPDFAnnotation(*newRecord(), link, 0, 792)) << "a go-to from a carrier on no page";
 
@@ -166,7 +166,7 @@ TEST_F(ImportFixture, StoresWidgetFontsColoursAndFlags)
     ASSERT_TRUE(importPDFAnnotation(*listRecord, list, 0, 792));
     EXPECT_EQ(listRecord->fontName(), "Courier");
     EXPECT_FALSE(listRecord->fontSize()) << "an automatic size is not stored";
-    EXPECT_EQ(listRecord->color(), persistence::stringFromColor(QColor(255, 0, 0))) << "/C wins over the font colour";
+    EXPECT_EQ(listRecord->color(), values::stringFromColor(QColor(255, 0, 0))) << "/C wins over the font colour";
     EXPECT_EQ(listRecord->isListChoice(), true);
     EXPECT_EQ(listRecord->linewidth(), 2.0f);
     EXPECT_EQ(listRecord->values(), "a%#&$b");

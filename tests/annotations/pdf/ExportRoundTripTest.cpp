@@ -90,8 +90,8 @@ public:
         auto square = annotation(kinds::Square, {300, 100, 120, 60});
         setCustomShape(*square, MyCustomShape::initWithShapeType(ShapeType::kRectangle, {300, 100, 120, 60}));
         square->setLinewidth(2);
-        square->setColor(persistence::stringFromColor(QColor(Qt::red)));
-        square->setOverlaycolor(persistence::stringFromColor(QColor(Qt::yellow)));
+        square->setColor(values::stringFromColor(QColor(Qt::red)));
+        square->setOverlaycolor(values::stringFromColor(QColor(Qt::yellow)));
         records.push_back(square);
 
         auto model = MyCustomShape::initWithShapeType(ShapeType::kLine, {40, 200, 140, 60});
@@ -106,7 +106,7 @@ public:
         records.push_back(line);
 
         auto highlight = annotation(kinds::Highlight, {40, 300, 200, 16});
-        highlight->setColor(persistence::stringFromColor(QColor(Qt::yellow)));
+        highlight->setColor(values::stringFromColor(QColor(Qt::yellow)));
         records.push_back(highlight);
         auto strike = annotation(kinds::StrikeOut, {40, 320, 200, 16});
         records.push_back(strike);

@@ -128,7 +128,7 @@ TEST_F(PDFAnnotationExportTest, LinesCarryTheirEndsAndEndings)
     auto line = annotation(kinds::Line, shape.shapePath.boundingRect());
     setCustomShape(*line, shape);
     line->setLinewidth(2);
-    line->setColor(persistence::stringFromColor(Qt::red));
+    line->setColor(values::stringFromColor(Qt::red));
     const pdf::Annotation a = exported(*line);
     ASSERT_TRUE(a.line);
     EXPECT_NEAR(a.line->p1().x(), 50, 1e-3);

@@ -4,7 +4,7 @@
 #include "annotations/ImageData.h"
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "ink/StoredInk.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 
 #include <QtGlobal>
 
@@ -23,7 +23,7 @@ QStringList subtypes(const std::vector<pdf::Annotation> &list)
 
 QString colorString(const QColor &color)
 {
-    return persistence::stringFromColor(color);
+    return values::stringFromColor(color);
 }
 
 // One page of every kind the import handles, and some it leaves alone, over a second page that links

@@ -7,7 +7,7 @@
 #include "annotations/AnnotationValues.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
-#include "persistence/ColorStrings.h"
+#include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/text/AttributedString.h"
 
@@ -36,7 +36,7 @@ inline void makeStroke(persistence::Annotation &a, const QRectF &bounds, const Q
     }
     a.setDrawpoints(ink::drawPointsFromSamples(samples));
     a.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
-    a.setColor(persistence::stringFromColor(color));
+    a.setColor(values::stringFromColor(color));
     a.setDrawbrushname(QStringLiteral("Pen"));
 }
 

@@ -135,7 +135,7 @@ TEST_F(EntityClassesTest, ANewBrushPresetHasItsDefaultsAndTypedAccessors)
 {
     context->performAndWait([&] {
         auto brush = make<BrushStyle>();
-        EXPECT_EQ(brush->brushName(), BrushName::FountainPen);
+        EXPECT_EQ(brush->brushName(), values::BrushName::FountainPen);
         EXPECT_EQ(brush->maxBrushSize(), 10.0f);
         EXPECT_EQ(brush->minBrushSize(), 5.0f);
         EXPECT_EQ(brush->defaultBrushSize(), 10.0f);
@@ -155,7 +155,7 @@ TEST_F(EntityClassesTest, ANewBrushPresetHasItsDefaultsAndTypedAccessors)
         EXPECT_EQ(brush->brushName(), std::nullopt) << "not a raw value";
         brush->setName(QStringLiteral("fountain pen"));
         EXPECT_EQ(brush->brushName(), std::nullopt) << "case counts";
-        brush->setBrushName(BrushName::HighlighterAndPen);
+        brush->setBrushName(values::BrushName::HighlighterAndPen);
         EXPECT_EQ(brush->name(), QStringLiteral("HighlighterAndPen"));
         brush->setBrushName(std::nullopt);
         EXPECT_EQ(brush->name(), std::nullopt);

@@ -14,7 +14,7 @@ public:
         BrushPresetValues preset;
         preset.sizeMode = 2;
         preset.defaultBrushSize = 7.5f;
-        preset.name = BrushName::Pencil;
+        preset.name = values::BrushName::Pencil;
         preset.color = QColor(255, 0, 0);
         preset.splinePoints = {{0, 0}, {1, 1}};
         preset.customname = QStringLiteral("Red");
@@ -43,7 +43,7 @@ TEST_F(StylePresetsTest, AWriteWithTheReturnedNameReusesTheRecordUnderANewIdenti
     EXPECT_EQ(second->defaultBrushSize(), 9.f);
     EXPECT_EQ(second->highlighterSize(), 33.f) << "highlighter values are not the preset's to write";
     EXPECT_EQ(second->connectorType(), 4);
-    EXPECT_EQ(second->brushName(), BrushName::Pencil);
+    EXPECT_EQ(second->brushName(), values::BrushName::Pencil);
     EXPECT_EQ(second->color(), QColor(255, 0, 0));
     EXPECT_EQ(countOf<BrushStyle>(), 1);
 }

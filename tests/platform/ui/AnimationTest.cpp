@@ -27,8 +27,8 @@ void waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
 
 TEST(AnimationCurve, curvesRunFromZeroToOneAndNeverBack)
 {
-    for (const auto curve : {AnimationCurve::linear, AnimationCurve::easeIn, AnimationCurve::easeOut,
-                             AnimationCurve::easeInOut}) {
+    for (const auto curve : {AnimationCurve::Linear, AnimationCurve::EaseIn, AnimationCurve::EaseOut,
+                             AnimationCurve::EaseInOut}) {
         EXPECT_EQ(ui::curveProgress(curve, 0), 0);
         EXPECT_EQ(ui::curveProgress(curve, 1), 1);
         EXPECT_EQ(ui::curveProgress(curve, -0.5), 0);  // clamped
@@ -44,17 +44,17 @@ TEST(AnimationCurve, curvesRunFromZeroToOneAndNeverBack)
 
 TEST(AnimationCurve, shapesOfTheStandardCurves)
 {
-    EXPECT_DOUBLE_EQ(ui::curveProgress(AnimationCurve::linear, 0.3), 0.3);
+    EXPECT_DOUBLE_EQ(ui::curveProgress(AnimationCurve::Linear, 0.3), 0.3);
     // Ease in starts slowly, ease out finishes slowly.
-    EXPECT_LT(ui::curveProgress(AnimationCurve::easeIn, 0.25), 0.25);
-    EXPECT_GT(ui::curveProgress(AnimationCurve::easeOut, 0.25), 0.25);
+    EXPECT_LT(ui::curveProgress(AnimationCurve::EaseIn, 0.25), 0.25);
+    EXPECT_GT(ui::curveProgress(AnimationCurve::EaseOut, 0.25), 0.25);
     // Ease in-out is symmetric about its middle.
-    EXPECT_NEAR(ui::curveProgress(AnimationCurve::easeInOut, 0.5), 0.5, 1e-9);
+    EXPECT_NEAR(ui::curveProgress(AnimationCurve::EaseInOut, 0.5), 0.5, 1e-9);
     for (const double t : {0.1, 0.2, 0.35})
-        EXPECT_NEAR(ui::curveProgress(AnimationCurve::easeInOut, t) +
-                        ui::curveProgress(AnimationCurve::easeInOut, 1 - t),
+        EXPECT_NEAR(ui::curveProgress(AnimationCurve::EaseInOut, t) +
+                        ui::curveProgress(AnimationCurve::EaseInOut, 1 - t),
                     1.0, 1e-9);
-    EXPECT_NEAR(ui::curveProgress(AnimationCurve::easeIn, 0.5), 0.3153, 1e-3);
+    EXPECT_NEAR(ui::curveProgress(AnimationCurve::EaseIn, 0.5), 0.3153, 1e-3);
 }
 
 TEST(AnimationCurve, springsOvershootOnlyWhenUnderdamped)

@@ -24,7 +24,7 @@ TEST(ColorAssets, everyNameTheInterfaceUsesExistsInBothAppearances)
 {
     const auto &assets = ui::ColorAssets::application();
     for (const char *name : kNamesTheInterfaceUses) {
-        for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
             const auto color = assets.color(QString::fromLatin1(name), appearance);
             ASSERT_TRUE(color.has_value()) << name;
             EXPECT_TRUE(color->isValid()) << name;
@@ -37,22 +37,22 @@ TEST(ColorAssets, everyNameTheInterfaceUsesExistsInBothAppearances)
 TEST(ColorAssets, labelsContrastWithTheBackgroundInEachAppearance)
 {
     const auto &assets = ui::ColorAssets::application();
-    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         const QColor back = *assets.color(QStringLiteral("mywhiteback"), appearance);
         for (const char *label : {"mywhitelabel", "mydarkgray", "color_ipadtintcolor"}) {
             const QColor text = *assets.color(QString::fromLatin1(label), appearance);
             EXPECT_GT(std::abs(text.lightness() - back.lightness()), 100) << label;
         }
     }
-    EXPECT_EQ(*assets.color(QStringLiteral("mywhitelabel"), Appearance::light), QColor(Qt::black));
-    EXPECT_EQ(*assets.color(QStringLiteral("mywhitelabel"), Appearance::dark), QColor(Qt::white));
+    EXPECT_EQ(*assets.color(QStringLiteral("mywhitelabel"), Appearance::Light), QColor(Qt::black));
+    EXPECT_EQ(*assets.color(QStringLiteral("mywhitelabel"), Appearance::Dark), QColor(Qt::white));
 }
 
 TEST(ColorAssets, lookupIsExactAndUnknownNamesGiveNothing)
 {
     const auto &assets = ui::ColorAssets::application();
     for (const char *name : {"", "MyLightGray", "mylightgray ", "nosuchcolour"})
-        EXPECT_FALSE(assets.color(QString::fromLatin1(name), Appearance::light).has_value()) << name;
+        EXPECT_FALSE(assets.color(QString::fromLatin1(name), Appearance::Light).has_value()) << name;
     EXPECT_EQ(ui::namedColor(QStringLiteral("nosuchcolour")), QColor(Qt::black));
 }
 
@@ -60,10 +60,10 @@ TEST(ColorAssets, ownRegistryResolvesByAppearance)
 {
     ui::ColorAssets assets;
     assets.add(QStringLiteral("accent"), {Qt::red, Qt::blue});
-    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::light), QColor(Qt::red));
-    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::dark), QColor(Qt::blue));
+    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::Light), QColor(Qt::red));
+    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::Dark), QColor(Qt::blue));
     assets.add(QStringLiteral("accent"), {Qt::green, Qt::green});  // replaces
-    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::dark), QColor(Qt::green));
+    EXPECT_EQ(assets.color(QStringLiteral("accent"), Appearance::Dark), QColor(Qt::green));
     EXPECT_TRUE(assets.contains(QStringLiteral("accent")));
     EXPECT_EQ(assets.names(), QStringList{QStringLiteral("accent")});
 }
@@ -74,14 +74,14 @@ TEST(ColorAssets, appearanceFollowsThePalettesWindowColour)
     light.setColor(QPalette::Window, QColor(240, 240, 240));
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
-    EXPECT_EQ(ui::appearanceForPalette(light), Appearance::light);
-    EXPECT_EQ(ui::appearanceForPalette(dark), Appearance::dark);
+    EXPECT_EQ(ui::appearanceForPalette(light), Appearance::Light);
+    EXPECT_EQ(ui::appearanceForPalette(dark), Appearance::Dark);
 
     const QPalette original = QGuiApplication::palette();
     QGuiApplication::setPalette(dark);
-    EXPECT_EQ(ui::currentAppearance(), Appearance::dark);
+    EXPECT_EQ(ui::currentAppearance(), Appearance::Dark);
     EXPECT_EQ(ui::namedColor(QStringLiteral("mywhiteback")),
-              *ui::ColorAssets::application().color(QStringLiteral("mywhiteback"), Appearance::dark));
+              *ui::ColorAssets::application().color(QStringLiteral("mywhiteback"), Appearance::Dark));
     QGuiApplication::setPalette(original);
 }
 

@@ -60,17 +60,17 @@ TEST(GestureEventFilter, touchTypeFollowsTheDevice)
         PT pointer;
         TouchType expected;
     } cases[] = {
-        {DT::Mouse, PT::Generic, TouchType::indirectPointer},
-        {DT::TouchPad, PT::Finger, TouchType::indirectPointer},
-        {DT::TouchScreen, PT::Finger, TouchType::direct},
-        {DT::Stylus, PT::Pen, TouchType::pencil},
-        {DT::Stylus, PT::Eraser, TouchType::pencil},
-        {DT::Airbrush, PT::Pen, TouchType::pencil},
-        {DT::Unknown, PT::Unknown, TouchType::indirectPointer},
+        {DT::Mouse, PT::Generic, TouchType::IndirectPointer},
+        {DT::TouchPad, PT::Finger, TouchType::IndirectPointer},
+        {DT::TouchScreen, PT::Finger, TouchType::Direct},
+        {DT::Stylus, PT::Pen, TouchType::Pencil},
+        {DT::Stylus, PT::Eraser, TouchType::Pencil},
+        {DT::Airbrush, PT::Pen, TouchType::Pencil},
+        {DT::Unknown, PT::Unknown, TouchType::IndirectPointer},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ui::touchTypeForDevice(device(c.type, c.pointer)), c.expected) << int(c.type);
-    EXPECT_EQ(ui::touchTypeForDevice(nullptr), TouchType::indirectPointer);
+    EXPECT_EQ(ui::touchTypeForDevice(nullptr), TouchType::IndirectPointer);
 }
 
 struct FilterFixture : testing::Test {
@@ -99,7 +99,7 @@ TEST_F(FilterFixture, mouseClickIsATapWithTheMouseTouchType)
     EXPECT_EQ(tapped, std::vector{QPointF(40, 50)});
 
     // A recogniser limited to fingers ignores the mouse but takes Qt's mouse events made from touches.
-    tap->setAllowedTouchTypes(TouchType::direct);
+    tap->setAllowedTouchTypes(TouchType::Direct);
     click({40, 50}, mouse);
     EXPECT_EQ(tapped.size(), 1u);
     click({60, 70}, touchScreen);
@@ -113,14 +113,14 @@ TEST_F(FilterFixture, rightButtonAndHoverAreNotTouches)
     sendMouse(widget, QEvent::MouseMove, {100, 10}, mouse, Qt::NoButton);
     sendMouse(widget, QEvent::MouseButtonPress, {10, 10}, mouse, Qt::RightButton);
     sendMouse(widget, QEvent::MouseMove, {100, 10}, mouse, Qt::RightButton);
-    EXPECT_EQ(pan->state(), GestureState::possible);
+    EXPECT_EQ(pan->state(), GestureState::Possible);
     EXPECT_EQ(pan->numberOfTouches(), 0);
 }
 
 TEST_F(FilterFixture, penInputComesFromTabletEventsOnly)
 {
     auto *pan = filter->addRecognizer(std::make_unique<ui::PanGestureRecognizer>());
-    pan->setAllowedTouchTypes(TouchType::pencil);
+    pan->setAllowedTouchTypes(TouchType::Pencil);
     int changes = 0;
     pan->addAction([&](ui::GestureRecognizer &) { ++changes; });
     sendTablet(widget, QEvent::TabletPress, {10, 10}, pen);
@@ -128,11 +128,11 @@ TEST_F(FilterFixture, penInputComesFromTabletEventsOnly)
     sendMouse(widget, QEvent::MouseButtonPress, {10, 10}, pen);
     sendTablet(widget, QEvent::TabletMove, {60, 10}, pen);
     sendMouse(widget, QEvent::MouseMove, {60, 10}, pen);
-    EXPECT_EQ(pan->state(), GestureState::began);
+    EXPECT_EQ(pan->state(), GestureState::Began);
     EXPECT_EQ(pan->translation(), QPointF(50, 0));
     sendTablet(widget, QEvent::TabletRelease, {60, 10}, pen);
     sendMouse(widget, QEvent::MouseButtonRelease, {60, 10}, pen);
-    EXPECT_EQ(pan->state(), GestureState::ended);
+    EXPECT_EQ(pan->state(), GestureState::Ended);
     EXPECT_EQ(changes, 2);
 }
 
@@ -141,11 +141,11 @@ TEST_F(FilterFixture, longPressIsDrivenByTheFiltersTimer)
     auto *press = filter->addRecognizer(std::make_unique<ui::LongPressGestureRecognizer>());
     press->minimumPressDuration = 0.05;
     sendMouse(widget, QEvent::MouseButtonPress, {30, 30}, mouse);
-    EXPECT_EQ(press->state(), GestureState::possible);
-    waitFor([&] { return press->state() == GestureState::began; });
-    EXPECT_EQ(press->state(), GestureState::began);
+    EXPECT_EQ(press->state(), GestureState::Possible);
+    waitFor([&] { return press->state() == GestureState::Began; });
+    EXPECT_EQ(press->state(), GestureState::Began);
     sendMouse(widget, QEvent::MouseButtonRelease, {30, 30}, mouse);
-    EXPECT_EQ(press->state(), GestureState::ended);
+    EXPECT_EQ(press->state(), GestureState::Ended);
 }
 
 TEST_F(FilterFixture, hidingTheViewCancelsAGestureInProgress)
@@ -154,9 +154,9 @@ TEST_F(FilterFixture, hidingTheViewCancelsAGestureInProgress)
     widget.show();
     sendMouse(widget, QEvent::MouseButtonPress, {10, 10}, mouse);
     sendMouse(widget, QEvent::MouseMove, {80, 10}, mouse);
-    ASSERT_EQ(pan->state(), GestureState::began);
+    ASSERT_EQ(pan->state(), GestureState::Began);
     widget.hide();
-    EXPECT_EQ(pan->state(), GestureState::cancelled);
+    EXPECT_EQ(pan->state(), GestureState::Cancelled);
 }
 
 TEST_F(FilterFixture, removedRecognizersStopReceivingInput)

@@ -20,16 +20,16 @@ using Phase = TouchInput::Phase;
 // Feeds one recogniser (or a coordinator) with a scripted touch, time given explicitly.
 template <typename Target> struct Finger {
     Target &target;
-    TouchType type = TouchType::direct;
+    TouchType type = TouchType::Direct;
     int id = 1;
 
     void send(Phase phase, QPointF at, double time)
     {
         target.handleTouch(TouchInput{phase, id, at, time, type, {}});
     }
-    void down(QPointF at, double time) { send(Phase::began, at, time); }
-    void move(QPointF at, double time) { send(Phase::moved, at, time); }
-    void up(QPointF at, double time) { send(Phase::ended, at, time); }
+    void down(QPointF at, double time) { send(Phase::Began, at, time); }
+    void move(QPointF at, double time) { send(Phase::Moved, at, time); }
+    void up(QPointF at, double time) { send(Phase::Ended, at, time); }
     void tap(QPointF at, double time)
     {
         down(at, time);
@@ -37,7 +37,7 @@ template <typename Target> struct Finger {
     }
 };
 template <typename Target>
-Finger<Target> finger(Target &target, TouchType type = TouchType::direct, int id = 1)
+Finger<Target> finger(Target &target, TouchType type = TouchType::Direct, int id = 1)
 {
     return Finger<Target>{target, type, id};
 }
@@ -58,15 +58,15 @@ TEST(TapGesture, singleTapIsRecognizedOnceOnLift)
     const auto actions = recordActions(tap);
     auto f = finger(tap);
     f.down({10, 10}, 0);
-    EXPECT_EQ(tap.state(), GestureState::possible);
+    EXPECT_EQ(tap.state(), GestureState::Possible);
     f.up({12, 11}, 0.1);
     EXPECT_EQ(tap.state(), ui::kGestureRecognized);
-    EXPECT_EQ(*actions, std::vector{GestureState::ended});
+    EXPECT_EQ(*actions, std::vector{GestureState::Ended});
     EXPECT_EQ(tap.location(), QPointF(12, 11));
 
     // A new touch sequence starts afresh.
     f.tap({50, 50}, 1.0);
-    EXPECT_EQ(tap.state(), GestureState::ended);
+    EXPECT_EQ(tap.state(), GestureState::Ended);
     EXPECT_EQ(actions->size(), 2u);
 }
 
@@ -100,13 +100,13 @@ TEST_P(TapCountTable, countsTaps)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TapCountTable,
     testing::Values(
-        TapCase{"double tap", 2, {{0, 0.05}, {0.2, 0.25}}, {}, 0.3, GestureState::ended},
-        TapCase{"one of two taps, still waiting", 2, {{0, 0.05}}, {}, 0.3, GestureState::possible},
-        TapCase{"one of two taps, interval passed", 2, {{0, 0.05}}, {}, 0.5, GestureState::failed},
-        TapCase{"second tap too late", 2, {{0, 0.05}, {0.5, 0.55}}, {}, 0.55, GestureState::failed},
-        TapCase{"second tap too far away", 2, {{0, 0.05}, {0.2, 0.25}}, {60, 0}, 0.3, GestureState::failed},
-        TapCase{"triple tap", 3, {{0, 0.05}, {0.2, 0.25}, {0.4, 0.45}}, {}, 0.45, GestureState::ended},
-        TapCase{"press held too long", 1, {{0, 1.0}}, {}, 1.0, GestureState::failed}));
+        TapCase{"double tap", 2, {{0, 0.05}, {0.2, 0.25}}, {}, 0.3, GestureState::Ended},
+        TapCase{"one of two taps, still waiting", 2, {{0, 0.05}}, {}, 0.3, GestureState::Possible},
+        TapCase{"one of two taps, interval passed", 2, {{0, 0.05}}, {}, 0.5, GestureState::Failed},
+        TapCase{"second tap too late", 2, {{0, 0.05}, {0.5, 0.55}}, {}, 0.55, GestureState::Failed},
+        TapCase{"second tap too far away", 2, {{0, 0.05}, {0.2, 0.25}}, {60, 0}, 0.3, GestureState::Failed},
+        TapCase{"triple tap", 3, {{0, 0.05}, {0.2, 0.25}, {0.4, 0.45}}, {}, 0.45, GestureState::Ended},
+        TapCase{"press held too long", 1, {{0, 1.0}}, {}, 1.0, GestureState::Failed}));
 
 TEST(TapGesture, movingBeyondAllowableMovementFails)
 {
@@ -114,28 +114,28 @@ TEST(TapGesture, movingBeyondAllowableMovementFails)
     auto f = finger(tap);
     f.down({0, 0}, 0);
     f.move({8, 0}, 0.02);
-    EXPECT_EQ(tap.state(), GestureState::possible);
+    EXPECT_EQ(tap.state(), GestureState::Possible);
     f.move({11, 0}, 0.04);
-    EXPECT_EQ(tap.state(), GestureState::failed);
+    EXPECT_EQ(tap.state(), GestureState::Failed);
     f.up({11, 0}, 0.05);
-    EXPECT_EQ(tap.state(), GestureState::failed);
+    EXPECT_EQ(tap.state(), GestureState::Failed);
 }
 
 TEST(TapGesture, requiresTheNumberOfTouches)
 {
     ui::TapGestureRecognizer twoFingers;
     twoFingers.numberOfTouchesRequired = 2;
-    auto a = finger(twoFingers, TouchType::direct, 1);
-    auto b = finger(twoFingers, TouchType::direct, 2);
+    auto a = finger(twoFingers, TouchType::Direct, 1);
+    auto b = finger(twoFingers, TouchType::Direct, 2);
     a.tap({0, 0}, 0);
-    EXPECT_EQ(twoFingers.state(), GestureState::failed);
+    EXPECT_EQ(twoFingers.state(), GestureState::Failed);
 
     a.down({0, 0}, 1.0);
     b.down({20, 0}, 1.01);
     a.up({0, 0}, 1.05);
-    EXPECT_EQ(twoFingers.state(), GestureState::possible);
+    EXPECT_EQ(twoFingers.state(), GestureState::Possible);
     b.up({20, 0}, 1.06);
-    EXPECT_EQ(twoFingers.state(), GestureState::ended);
+    EXPECT_EQ(twoFingers.state(), GestureState::Ended);
 }
 
 // --- Touch types and delegate --------------------------------------------------------------------------
@@ -160,14 +160,14 @@ TEST_P(TouchTypeTable, onlyAllowedTouchTypesAreSeen)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchTypeTable,
-    testing::Values(TouchTypeCase{TouchType::pencil, TouchType::pencil, GestureState::ended},
-                    TouchTypeCase{TouchType::pencil, TouchType::direct, GestureState::possible},
-                    TouchTypeCase{TouchType::pencil, TouchType::indirectPointer, GestureState::possible},
-                    TouchTypeCase{TouchType::direct | TouchType::indirectPointer, TouchType::indirectPointer,
-                                  GestureState::ended},
-                    TouchTypeCase{TouchType::direct | TouchType::indirectPointer, TouchType::pencil,
-                                  GestureState::possible},
-                    TouchTypeCase{ui::kAllTouchTypes, TouchType::direct, GestureState::ended}));
+    testing::Values(TouchTypeCase{TouchType::Pencil, TouchType::Pencil, GestureState::Ended},
+                    TouchTypeCase{TouchType::Pencil, TouchType::Direct, GestureState::Possible},
+                    TouchTypeCase{TouchType::Pencil, TouchType::IndirectPointer, GestureState::Possible},
+                    TouchTypeCase{TouchType::Direct | TouchType::IndirectPointer, TouchType::IndirectPointer,
+                                  GestureState::Ended},
+                    TouchTypeCase{TouchType::Direct | TouchType::IndirectPointer, TouchType::Pencil,
+                                  GestureState::Possible},
+                    TouchTypeCase{ui::kAllTouchTypes, TouchType::Direct, GestureState::Ended}));
 
 TEST(GestureDelegate, refusedTouchesAreIgnoredAndRefusedBeginFails)
 {
@@ -181,12 +181,12 @@ TEST(GestureDelegate, refusedTouchesAreIgnoredAndRefusedBeginFails)
     tap.setDelegate(delegate);
 
     finger(tap).tap({150, 10}, 0);  // refused touch: never seen
-    EXPECT_EQ(tap.state(), GestureState::possible);
+    EXPECT_EQ(tap.state(), GestureState::Possible);
     finger(tap).tap({10, 150}, 1);  // seen, but may not begin
-    EXPECT_EQ(tap.state(), GestureState::failed);
+    EXPECT_EQ(tap.state(), GestureState::Failed);
     finger(tap).tap({10, 10}, 2);
-    EXPECT_EQ(tap.state(), GestureState::ended);
-    EXPECT_EQ(*actions, std::vector{GestureState::ended});
+    EXPECT_EQ(tap.state(), GestureState::Ended);
+    EXPECT_EQ(*actions, std::vector{GestureState::Ended});
 }
 
 // --- Long press ------------------------------------------------------------------------------------------
@@ -199,15 +199,15 @@ TEST(LongPressGesture, beginsAfterTheMinimumDurationThenFollowsAndEnds)
     f.down({50, 50}, 10.0);
     EXPECT_EQ(press.nextDeadline(), 10.5);
     press.advanceTime(10.49);
-    EXPECT_EQ(press.state(), GestureState::possible);
+    EXPECT_EQ(press.state(), GestureState::Possible);
     press.advanceTime(10.5);
-    EXPECT_EQ(press.state(), GestureState::began);
+    EXPECT_EQ(press.state(), GestureState::Began);
     f.move({150, 50}, 10.6);  // once begun, movement is free
-    EXPECT_EQ(press.state(), GestureState::changed);
+    EXPECT_EQ(press.state(), GestureState::Changed);
     EXPECT_EQ(press.location(), QPointF(150, 50));
     f.up({150, 50}, 10.7);
-    EXPECT_EQ(press.state(), GestureState::ended);
-    EXPECT_EQ(*actions, (std::vector{GestureState::began, GestureState::changed, GestureState::ended}));
+    EXPECT_EQ(press.state(), GestureState::Ended);
+    EXPECT_EQ(*actions, (std::vector{GestureState::Began, GestureState::Changed, GestureState::Ended}));
 }
 
 TEST(LongPressGesture, failsWhenMovedOrLiftedBeforeItBegins)
@@ -216,17 +216,17 @@ TEST(LongPressGesture, failsWhenMovedOrLiftedBeforeItBegins)
     auto f = finger(moved);
     f.down({0, 0}, 0);
     f.move({0, 10}, 0.2);
-    EXPECT_EQ(moved.state(), GestureState::possible);
+    EXPECT_EQ(moved.state(), GestureState::Possible);
     f.move({0, 10.5}, 0.3);
-    EXPECT_EQ(moved.state(), GestureState::failed);
+    EXPECT_EQ(moved.state(), GestureState::Failed);
     moved.advanceTime(1.0);
-    EXPECT_EQ(moved.state(), GestureState::failed);
+    EXPECT_EQ(moved.state(), GestureState::Failed);
 
     ui::LongPressGestureRecognizer lifted;
     auto g = finger(lifted);
     g.down({0, 0}, 0);
     g.up({0, 0}, 0.3);
-    EXPECT_EQ(lifted.state(), GestureState::failed);
+    EXPECT_EQ(lifted.state(), GestureState::Failed);
 }
 
 // Held still with no events in between, the lift's own time is enough to begin the press first.
@@ -237,7 +237,7 @@ TEST(LongPressGesture, liftAfterTheDurationBeginsAndEnds)
     auto f = finger(press);
     f.down({0, 0}, 0);
     f.up({0, 0}, 0.8);
-    EXPECT_EQ(*actions, (std::vector{GestureState::began, GestureState::ended}));
+    EXPECT_EQ(*actions, (std::vector{GestureState::Began, GestureState::Ended}));
 }
 
 // --- Pan -------------------------------------------------------------------------------------------------
@@ -249,11 +249,11 @@ TEST(PanGesture, beginsAfterTheThresholdAndReportsTranslationAndVelocity)
     auto f = finger(pan);
     f.down({100, 100}, 0);
     f.move({105, 100}, 1.0 / 60);
-    EXPECT_EQ(pan.state(), GestureState::possible);
+    EXPECT_EQ(pan.state(), GestureState::Possible);
     // 300 points per second to the right, 60 points per second down, in 60 Hz steps.
     for (int i = 2; i <= 30; ++i)
         f.move({100 + 5.0 * i, 100 + 1.0 * i}, i / 60.0);
-    EXPECT_EQ(pan.state(), GestureState::changed);
+    EXPECT_EQ(pan.state(), GestureState::Changed);
     EXPECT_EQ(pan.translation(), QPointF(150, 30));
     EXPECT_NEAR(pan.velocity().x(), 300, 1e-6);
     EXPECT_NEAR(pan.velocity().y(), 60, 1e-6);
@@ -263,9 +263,9 @@ TEST(PanGesture, beginsAfterTheThresholdAndReportsTranslationAndVelocity)
     EXPECT_EQ(pan.translation(), QPointF(10, 0));
 
     f.up({260, 130}, 32 / 60.0);
-    EXPECT_EQ(pan.state(), GestureState::ended);
-    EXPECT_EQ(actions->front(), GestureState::began);
-    EXPECT_EQ(actions->back(), GestureState::ended);
+    EXPECT_EQ(pan.state(), GestureState::Ended);
+    EXPECT_EQ(actions->front(), GestureState::Began);
+    EXPECT_EQ(actions->back(), GestureState::Ended);
 }
 
 TEST(PanGesture, velocityIsZeroAfterTheTouchRests)
@@ -277,7 +277,7 @@ TEST(PanGesture, velocityIsZeroAfterTheTouchRests)
         f.move({20.0 * i, 0}, i / 60.0);
     EXPECT_NEAR(pan.velocity().x(), 1200, 1e-6);
     f.up({200, 0}, 10 / 60.0 + 0.5);
-    EXPECT_EQ(pan.state(), GestureState::ended);
+    EXPECT_EQ(pan.state(), GestureState::Ended);
     EXPECT_EQ(pan.velocity(), QPointF(0, 0));
 }
 
@@ -289,15 +289,15 @@ TEST(PanGesture, liftBeforeTheThresholdFails)
     f.down({0, 0}, 0);
     f.move({6, 6}, 0.1);  // 8.5 points
     f.up({6, 6}, 0.2);
-    EXPECT_EQ(pan.state(), GestureState::failed);
+    EXPECT_EQ(pan.state(), GestureState::Failed);
     EXPECT_TRUE(actions->empty());
 }
 
 TEST(PanGesture, aSecondTouchDoesNotMakeTheTranslationJump)
 {
     ui::PanGestureRecognizer pan;
-    auto a = finger(pan, TouchType::direct, 1);
-    auto b = finger(pan, TouchType::direct, 2);
+    auto a = finger(pan, TouchType::Direct, 1);
+    auto b = finger(pan, TouchType::Direct, 2);
     a.down({0, 0}, 0);
     a.move({40, 0}, 0.1);
     b.down({200, 200}, 0.15);
@@ -335,27 +335,27 @@ using ui::SwipeDirection;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwipeTable,
     testing::Values(
-        SwipeCase{"right", SwipeDirection::right, {280, 210}, 0.2, GestureState::ended},
-        SwipeCase{"left, only right permitted", SwipeDirection::right, {120, 200}, 0.2, GestureState::failed},
+        SwipeCase{"right", SwipeDirection::Right, {280, 210}, 0.2, GestureState::Ended},
+        SwipeCase{"left, only right permitted", SwipeDirection::Right, {120, 200}, 0.2, GestureState::Failed},
         SwipeCase{"left with left permitted",
-                  SwipeDirection::left | SwipeDirection::right,
+                  SwipeDirection::Left | SwipeDirection::Right,
                   {120, 200},
                   0.2,
-                  GestureState::ended},
-        SwipeCase{"up", SwipeDirection::up, {200, 100}, 0.2, GestureState::ended},
-        SwipeCase{"too slow", SwipeDirection::right, {280, 200}, 0.8, GestureState::failed},
-        SwipeCase{"too short", SwipeDirection::right, {240, 200}, 0.2, GestureState::failed},
-        SwipeCase{"too diagonal", SwipeDirection::right, {280, 250}, 0.2, GestureState::failed}));
+                  GestureState::Ended},
+        SwipeCase{"up", SwipeDirection::Up, {200, 100}, 0.2, GestureState::Ended},
+        SwipeCase{"too slow", SwipeDirection::Right, {280, 200}, 0.8, GestureState::Failed},
+        SwipeCase{"too short", SwipeDirection::Right, {240, 200}, 0.2, GestureState::Failed},
+        SwipeCase{"too diagonal", SwipeDirection::Right, {280, 250}, 0.2, GestureState::Failed}));
 
 TEST(SwipeGesture, reportsTheRecognizedDirection)
 {
     ui::SwipeGestureRecognizer swipe;
-    swipe.direction = SwipeDirection::left | SwipeDirection::right;
+    swipe.direction = SwipeDirection::Left | SwipeDirection::Right;
     auto f = finger(swipe);
     f.down({200, 200}, 0);
     f.move({130, 200}, 0.1);
-    EXPECT_EQ(swipe.state(), GestureState::ended);  // recognised during the stroke, not at the lift
-    EXPECT_EQ(swipe.recognizedDirection(), SwipeDirection::left);
+    EXPECT_EQ(swipe.state(), GestureState::Ended);  // recognised during the stroke, not at the lift
+    EXPECT_EQ(swipe.recognizedDirection(), SwipeDirection::Left);
 }
 
 // --- Failure requirements ---------------------------------------------------------------------------------
@@ -379,22 +379,22 @@ struct SingleAndDoubleTap : testing::Test {
 TEST_F(SingleAndDoubleTap, singleTapWaitsForTheDoubleTapToFail)
 {
     finger(view).tap({10, 10}, 0);
-    EXPECT_EQ(single.state(), GestureState::possible);
+    EXPECT_EQ(single.state(), GestureState::Possible);
     EXPECT_TRUE(singleActions->empty());
     view.advanceTime(0.5);
-    EXPECT_EQ(doubleTap.state(), GestureState::failed);
-    EXPECT_EQ(single.state(), GestureState::ended);
-    EXPECT_EQ(*singleActions, std::vector{GestureState::ended});
+    EXPECT_EQ(doubleTap.state(), GestureState::Failed);
+    EXPECT_EQ(single.state(), GestureState::Ended);
+    EXPECT_EQ(*singleActions, std::vector{GestureState::Ended});
 }
 
 TEST_F(SingleAndDoubleTap, doubleTapWinsAndTheSingleTapFails)
 {
     finger(view).tap({10, 10}, 0);
     finger(view).tap({10, 10}, 0.2);
-    EXPECT_EQ(doubleTap.state(), GestureState::ended);
-    EXPECT_EQ(single.state(), GestureState::failed);
+    EXPECT_EQ(doubleTap.state(), GestureState::Ended);
+    EXPECT_EQ(single.state(), GestureState::Failed);
     EXPECT_TRUE(singleActions->empty());
-    EXPECT_EQ(*doubleActions, std::vector{GestureState::ended});
+    EXPECT_EQ(*doubleActions, std::vector{GestureState::Ended});
 }
 
 TEST(FailureRequirement, destroyingTheRequiredRecognizerReleasesTheWaitingOne)
@@ -408,9 +408,9 @@ TEST(FailureRequirement, destroyingTheRequiredRecognizerReleasesTheWaitingOne)
     auto w = finger(waiting);
     r.tap({0, 0}, 0);
     w.tap({0, 0}, 0);
-    EXPECT_EQ(waiting.state(), GestureState::possible);
+    EXPECT_EQ(waiting.state(), GestureState::Possible);
     required.reset();
-    EXPECT_EQ(waiting.state(), GestureState::ended);
+    EXPECT_EQ(waiting.state(), GestureState::Ended);
     EXPECT_EQ(actions->size(), 1u);
 }
 
@@ -418,13 +418,13 @@ TEST(FailureRequirement, aRequiredRecognizerThatSawNoTouchDoesNotHoldBack)
 {
     ui::TapGestureRecognizer tap;
     ui::TapGestureRecognizer penTap;
-    penTap.setAllowedTouchTypes(TouchType::pencil);
+    penTap.setAllowedTouchTypes(TouchType::Pencil);
     tap.requireToFail(&penTap);
     ui::GestureCoordinator view;
     view.add(&tap);
     view.add(&penTap);
-    finger(view, TouchType::direct).tap({0, 0}, 0);
-    EXPECT_EQ(tap.state(), GestureState::ended);
+    finger(view, TouchType::Direct).tap({0, 0}, 0);
+    EXPECT_EQ(tap.state(), GestureState::Ended);
 }
 
 // --- Recognisers sharing a view
@@ -441,10 +441,10 @@ TEST(GestureCoordinator, aBeganGestureFailsTheOthers)
     auto f = finger(view);
     f.down({0, 0}, 0);
     f.move({20, 0}, 0.1);
-    EXPECT_EQ(pan.state(), GestureState::began);
-    EXPECT_EQ(press.state(), GestureState::failed);
+    EXPECT_EQ(pan.state(), GestureState::Began);
+    EXPECT_EQ(press.state(), GestureState::Failed);
     view.advanceTime(1.0);
-    EXPECT_EQ(press.state(), GestureState::failed);
+    EXPECT_EQ(press.state(), GestureState::Failed);
 }
 
 TEST(GestureCoordinator, simultaneousRecognitionWhenEitherDelegateAllowsIt)
@@ -465,8 +465,8 @@ TEST(GestureCoordinator, simultaneousRecognitionWhenEitherDelegateAllowsIt)
     f.move({20, 0}, 0.1);
     view.advanceTime(0.6);
     f.move({30, 0}, 0.7);
-    EXPECT_EQ(pan.state(), GestureState::changed);
-    EXPECT_EQ(press.state(), GestureState::changed);
+    EXPECT_EQ(pan.state(), GestureState::Changed);
+    EXPECT_EQ(press.state(), GestureState::Changed);
 }
 
 TEST(GestureCoordinator, aRunningGestureKeepsTheViewUntilItEnds)
@@ -479,14 +479,14 @@ TEST(GestureCoordinator, aRunningGestureKeepsTheViewUntilItEnds)
     auto f = finger(view);
     f.down({0, 0}, 0);
     view.advanceTime(0.5);
-    EXPECT_EQ(press.state(), GestureState::began);
-    EXPECT_EQ(swipe.state(), GestureState::failed);
+    EXPECT_EQ(press.state(), GestureState::Began);
+    EXPECT_EQ(swipe.state(), GestureState::Failed);
     f.up({0, 0}, 0.6);
     // The next sequence starts with every recogniser possible again.
     f.down({0, 0}, 1.0);
     f.move({80, 0}, 1.1);
-    EXPECT_EQ(swipe.state(), GestureState::ended);
-    EXPECT_EQ(press.state(), GestureState::failed);
+    EXPECT_EQ(swipe.state(), GestureState::Ended);
+    EXPECT_EQ(press.state(), GestureState::Failed);
 }
 
 TEST(GestureRecognizer, disablingCancelsARunningGesture)
@@ -497,12 +497,12 @@ TEST(GestureRecognizer, disablingCancelsARunningGesture)
     f.down({0, 0}, 0);
     f.move({30, 0}, 0.1);
     pan.setEnabled(false);
-    EXPECT_EQ(pan.state(), GestureState::cancelled);
-    EXPECT_EQ(actions->back(), GestureState::cancelled);
+    EXPECT_EQ(pan.state(), GestureState::Cancelled);
+    EXPECT_EQ(actions->back(), GestureState::Cancelled);
     f.move({60, 0}, 0.2);  // ignored while disabled
     EXPECT_EQ(actions->size(), 2u);
     pan.setEnabled(true);
-    EXPECT_EQ(pan.state(), GestureState::possible);
+    EXPECT_EQ(pan.state(), GestureState::Possible);
 }
 
 TEST(GestureRecognizer, cancelledTouchCancelsOrFails)
@@ -511,14 +511,14 @@ TEST(GestureRecognizer, cancelledTouchCancelsOrFails)
     auto f = finger(running);
     f.down({0, 0}, 0);
     f.move({30, 0}, 0.1);
-    f.send(Phase::cancelled, {30, 0}, 0.2);
-    EXPECT_EQ(running.state(), GestureState::cancelled);
+    f.send(Phase::Cancelled, {30, 0}, 0.2);
+    EXPECT_EQ(running.state(), GestureState::Cancelled);
 
     ui::PanGestureRecognizer undecided;
     auto g = finger(undecided);
     g.down({0, 0}, 0);
-    g.send(Phase::cancelled, {0, 0}, 0.1);
-    EXPECT_EQ(undecided.state(), GestureState::failed);
+    g.send(Phase::Cancelled, {0, 0}, 0.1);
+    EXPECT_EQ(undecided.state(), GestureState::Failed);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(SampleFeed, TabletSamplesReachTheRecognisersWithPressureAndTilt)
     QApplication::sendEvent(&widget, &press);
     ASSERT_EQ(seen.size(), 1);
     const TouchInput &input = seen[0];
-    EXPECT_EQ(input.type, TouchType::pencil);
+    EXPECT_EQ(input.type, TouchType::Pencil);
     EXPECT_EQ(input.position, QPointF(10, 10));
     EXPECT_NEAR(input.sample.pressure, 0.6, 1e-6);
     EXPECT_NEAR(input.sample.altitude, 45 * kDegree, 1e-6);
@@ -259,7 +259,7 @@ TEST_F(SampleFeed, TouchEventsFeedSeveralFingersAndMouseCopiesAreSkipped)
     EXPECT_EQ(seen.size(), 2);
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[1].id, 2);
-    EXPECT_EQ(seen[1].type, TouchType::direct);
+    EXPECT_EQ(seen[1].type, TouchType::Direct);
 
     widget.show();
     widget.hide();  // cancels both fingers

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {380, 100, 40, 20},
                       {200, 150},
                       kAny,
-                      PopoverArrowDirection::up,
+                      PopoverArrowDirection::Up,
                       {300, 133, 200, 150},
                       {400, 120},
                       false},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {380, 500, 40, 20},
                       {200, 150},
                       kAny,
-                      PopoverArrowDirection::down,
+                      PopoverArrowDirection::Down,
                       {300, 337, 200, 150},
                       {400, 500},
                       false},
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"only left",
                       {100, 280, 40, 40},
                       {200, 150},
-                      PopoverArrowDirection::left,
-                      PopoverArrowDirection::left,
+                      PopoverArrowDirection::Left,
+                      PopoverArrowDirection::Left,
                       {153, 225, 200, 150},
                       {140, 300},
                       false},
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"only right",
                       {700, 280, 40, 40},
                       {200, 150},
-                      PopoverArrowDirection::right,
-                      PopoverArrowDirection::right,
+                      PopoverArrowDirection::Right,
+                      PopoverArrowDirection::Right,
                       {487, 225, 200, 150},
                       {700, 300},
                       false},
@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"left edge",
                       {0, 100, 10, 10},
                       {200, 100},
-                      PopoverArrowDirection::up,
-                      PopoverArrowDirection::up,
+                      PopoverArrowDirection::Up,
+                      PopoverArrowDirection::Up,
                       {10, 123, 200, 100},
                       {36, 110},
                       false},
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"right edge",
                       {795, 500, 5, 5},
                       {200, 100},
-                      PopoverArrowDirection::down,
-                      PopoverArrowDirection::down,
+                      PopoverArrowDirection::Down,
+                      PopoverArrowDirection::Down,
                       {590, 387, 200, 100},
                       {764, 500},
                       false},
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"falls back",
                       {380, 560, 40, 20},
                       {200, 150},
-                      PopoverArrowDirection::up | PopoverArrowDirection::down,
-                      PopoverArrowDirection::down,
+                      PopoverArrowDirection::Up | PopoverArrowDirection::Down,
+                      PopoverArrowDirection::Down,
                       {300, 397, 200, 150},
                       {400, 560},
                       false},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {380, 100, 40, 20},
                       {200, 150},
                       PopoverArrowDirections(),
-                      PopoverArrowDirection::up,
+                      PopoverArrowDirection::Up,
                       {300, 133, 200, 150},
                       {400, 120},
                       false},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {-100, -50, 20, 20},
                       {100, 100},
                       kAny,
-                      PopoverArrowDirection::up,
+                      PopoverArrowDirection::Up,
                       {10, 33, 100, 100},
                       {36, 20},
                       false}));
@@ -131,7 +131,7 @@ TEST(PopoverPlacement, oversizedContentStaysAPopoverAndShrinks)
         ui::placePopover(anchor, {2000, 2000}, kBounds, ui::kAnyPopoverArrowDirection, kGeometry);
     EXPECT_TRUE(placement.shrunk);
     // Below offers 780 x 357 points, above 780 x 177, either side 357 x 580: below has the most.
-    EXPECT_EQ(placement.arrowDirection, PopoverArrowDirection::up);
+    EXPECT_EQ(placement.arrowDirection, PopoverArrowDirection::Up);
     EXPECT_EQ(placement.contentFrame, QRectF(10, 233, 780, 357));
     EXPECT_EQ(placement.arrowTip, QPointF(400, 220));
     EXPECT_LT(placement.contentFrame.width(), kBounds.width());
@@ -145,10 +145,10 @@ TEST(PopoverPlacement, frameIncludesTheArrow)
         PopoverArrowDirection direction;
         QRectF frame;
     } cases[] = {
-        {PopoverArrowDirection::up, {100, 87, 50, 53}},
-        {PopoverArrowDirection::down, {100, 100, 50, 53}},
-        {PopoverArrowDirection::left, {87, 100, 63, 40}},
-        {PopoverArrowDirection::right, {100, 100, 63, 40}},
+        {PopoverArrowDirection::Up, {100, 87, 50, 53}},
+        {PopoverArrowDirection::Down, {100, 100, 50, 53}},
+        {PopoverArrowDirection::Left, {87, 100, 63, 40}},
+        {PopoverArrowDirection::Right, {100, 100, 63, 40}},
     };
     for (const auto &c : cases) {
         placement.arrowDirection = c.direction;
@@ -160,7 +160,7 @@ TEST(PopoverPlacement, frameIncludesTheArrow)
 TEST(PopoverPlacement, narrowBubbleCentresArrow)
 {
     const auto placement =
-        ui::placePopover({20, 100, 10, 10}, {30, 30}, kBounds, PopoverArrowDirection::up, kGeometry);
+        ui::placePopover({20, 100, 10, 10}, {30, 30}, kBounds, PopoverArrowDirection::Up, kGeometry);
     EXPECT_EQ(placement.contentFrame, QRectF(10, 123, 30, 30));
     EXPECT_EQ(placement.arrowTip, QPointF(25, 110));
 }

@@ -74,7 +74,7 @@ TEST_F(PopoverFixture, presentsNextToItsAnchorWithTheContentInside)
     popover.present();
     ASSERT_TRUE(popover.isVisible());
     const auto &placement = popover.placement();
-    EXPECT_EQ(placement.arrowDirection, ui::PopoverArrowDirection::up);
+    EXPECT_EQ(placement.arrowDirection, ui::PopoverArrowDirection::Up);
     EXPECT_EQ(placement.contentFrame.size(), QSizeF(179, 179));
     EXPECT_EQ(placement.arrowTip, QPointF(anchorInGlobal().center().x(), anchorInGlobal().bottom()));
     EXPECT_EQ(content->size(), QSize(179, 179));
@@ -84,9 +84,9 @@ TEST_F(PopoverFixture, presentsNextToItsAnchorWithTheContentInside)
 
 TEST_F(PopoverFixture, permittedDirectionsAreHonoured)
 {
-    popover.setPermittedArrowDirections(ui::PopoverArrowDirection::right);
+    popover.setPermittedArrowDirections(ui::PopoverArrowDirection::Right);
     popover.present();
-    EXPECT_EQ(popover.placement().arrowDirection, ui::PopoverArrowDirection::right);
+    EXPECT_EQ(popover.placement().arrowDirection, ui::PopoverArrowDirection::Right);
     EXPECT_LE(popover.placement().contentFrame.right(), anchorInGlobal().left());
 }
 
@@ -119,7 +119,7 @@ TEST_F(PopoverFixture, tinyWindowShrinksTheContentButKeepsAPopover)
     const QRectF windowRect(window.mapToGlobal(QPoint(0, 0)), QSizeF(window.size()));
     EXPECT_TRUE(windowRect.contains(placement.contentFrame));
     // Below the anchor there is room for 87 of the 179 points of height.
-    EXPECT_EQ(placement.arrowDirection, ui::PopoverArrowDirection::up);
+    EXPECT_EQ(placement.arrowDirection, ui::PopoverArrowDirection::Up);
     EXPECT_EQ(placement.contentFrame.size(), QSizeF(179, 87));
     EXPECT_EQ(content->size(), QSize(179, 87));
 }
@@ -142,8 +142,8 @@ TEST(PopoverLook, themedBubbleWithAntialiasedCornersAndNoBlackAroundTheArrow)
             popover.present();
             EXPECT_EQ(popover.isTranslucent(), compositing);
             EXPECT_EQ(popover.backgroundColor(),
-                      ui::defaultPopoverColor(theme == testsupport::Theme::dark ? ui::Appearance::dark
-                                                                                : ui::Appearance::light));
+                      ui::defaultPopoverColor(theme == testsupport::Theme::dark ? ui::Appearance::Dark
+                                                                                : ui::Appearance::Light));
 
             const QImage own = testsupport::grabWindowContents(&popover);
             ASSERT_FALSE(own.isNull());

@@ -272,17 +272,17 @@ TEST(SymbolIcons, configurationSetsSizeAndWeight)
         ui::SymbolScale scale;
         double pointSize;
         int pixels;
-    } sizes[] = {{ui::SymbolScale::small, 20, 16},
-                 {ui::SymbolScale::medium, 20, 20},
-                 {ui::SymbolScale::large, 20, 26},
-                 {ui::SymbolScale::medium, 0.1, 1}};
+    } sizes[] = {{ui::SymbolScale::Small, 20, 16},
+                 {ui::SymbolScale::Medium, 20, 20},
+                 {ui::SymbolScale::Large, 20, 26},
+                 {ui::SymbolScale::Medium, 0.1, 1}};
     for (const auto &s : sizes) {
-        SymbolConfiguration configuration{s.pointSize, ui::SymbolWeight::regular, s.scale};
+        SymbolConfiguration configuration{s.pointSize, ui::SymbolWeight::Regular, s.scale};
         EXPECT_EQ(configuration.pixelSize(), s.pixels);
         EXPECT_EQ(SymbolIcons::image(QStringLiteral("trash"), configuration, Qt::black).width(), s.pixels);
     }
-    SymbolConfiguration thin{48, ui::SymbolWeight::ultraLight, ui::SymbolScale::medium};
-    SymbolConfiguration bold{48, ui::SymbolWeight::black, ui::SymbolScale::medium};
+    SymbolConfiguration thin{48, ui::SymbolWeight::UltraLight, ui::SymbolScale::Medium};
+    SymbolConfiguration bold{48, ui::SymbolWeight::Black, ui::SymbolScale::Medium};
     EXPECT_GT(inkOf(SymbolIcons::image(QStringLiteral("trash"), bold, Qt::black)).pixels,
               inkOf(SymbolIcons::image(QStringLiteral("trash"), thin, Qt::black)).pixels);
 

@@ -15,7 +15,7 @@ TEST(SymbolRecipe, readsEveryPartOfTheTextForm)
         u"scale:0.8 shift:-1,2.5 behind:filled/sun.svg@7,8,0.6 mirror");
     ASSERT_TRUE(recipe.has_value());
     EXPECT_EQ(recipe->glyphFile, QStringLiteral("outline/bell.svg"));
-    EXPECT_EQ(recipe->enclosure, Enclosure::glyph);
+    EXPECT_EQ(recipe->enclosure, Enclosure::Glyph);
     EXPECT_EQ(recipe->enclosureFile, QStringLiteral("outline/cloud.svg"));
     EXPECT_EQ(recipe->innerCentre, QPointF(12, 13.5));
     EXPECT_DOUBLE_EQ(recipe->innerScale, 0.4);
@@ -48,12 +48,12 @@ TEST(SymbolRecipe, enclosuresShrinkFilesButNotDigits)
         Enclosure enclosure;
         double innerScale;
     } rows[] = {
-        {u"outline/mic.svg circle", Enclosure::circle, 0.6},
-        {u"outline/mic.svg square", Enclosure::square, 0.6},
-        {u"outline/mic.svg rectangle", Enclosure::rectangle, 0.5},
-        {u"number:42 circle", Enclosure::circle, 1.0},
-        {u"number:42 square fill", Enclosure::square, 1.0},
-        {u"outline/mic.svg", Enclosure::none, 1.0},
+        {u"outline/mic.svg circle", Enclosure::Circle, 0.6},
+        {u"outline/mic.svg square", Enclosure::Square, 0.6},
+        {u"outline/mic.svg rectangle", Enclosure::Rectangle, 0.5},
+        {u"number:42 circle", Enclosure::Circle, 1.0},
+        {u"number:42 square fill", Enclosure::Square, 1.0},
+        {u"outline/mic.svg", Enclosure::None, 1.0},
     };
     for (const auto &row : rows) {
         const auto recipe = SymbolRecipe::parse(row.text);

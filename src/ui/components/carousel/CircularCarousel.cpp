@@ -15,7 +15,7 @@ namespace components {
 
 std::optional<CircularCarouselOption> circularCarouselOptionFromRaw(int raw)
 {
-    if (raw < 0 || raw > int(CircularCarouselOption::maxScale))
+    if (raw < 0 || raw > int(CircularCarouselOption::MaxScale))
         return std::nullopt;
     return CircularCarouselOption(raw);
 }

@@ -33,20 +33,20 @@ class CircularCarouselItemContainer;
 
 // The tunable values the carousel asks its delegate for; the raw values are fixed.
 enum class CircularCarouselOption {
-    wrap = 0,
-    showBackfaces = 1,
-    visibleItems = 2,
-    reserved = 3,
-    spacing = 4,
-    fadeMin = 5,
-    fadeMax = 6,
-    fadeRange = 7,
-    fadeMinAlpha = 8,
-    offsetMultiplier = 9,
-    itemWidth = 10,
-    scaleFalloff = 11,
-    minScale = 12,
-    maxScale = 13,
+    Wrap = 0,
+    ShowBackfaces = 1,
+    VisibleItems = 2,
+    Reserved = 3,
+    Spacing = 4,
+    FadeMin = 5,
+    FadeMax = 6,
+    FadeRange = 7,
+    FadeMinAlpha = 8,
+    OffsetMultiplier = 9,
+    ItemWidth = 10,
+    ScaleFalloff = 11,
+    MinScale = 12,
+    MaxScale = 13,
 };
 
 // The option with that raw value; none outside 0...13.

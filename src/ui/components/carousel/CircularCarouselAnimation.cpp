@@ -188,7 +188,7 @@ void CircularCarousel::didScroll()
 void CircularCarousel::insertItem(qint64 index, bool animated)
 {
     m_numberOfItems += 1;
-    m_wrapEnabled = optionBool(CircularCarouselOption::wrap, m_wrapEnabled);
+    m_wrapEnabled = optionBool(CircularCarouselOption::Wrap, m_wrapEnabled);
     updateNumberOfVisibleItems();
     const qint64 j = clampedIndex(index);
     insertView(nullptr, j);
@@ -198,7 +198,7 @@ void CircularCarousel::insertItem(qint64 index, bool animated)
     if (animated) {
         QPointer<CircularCarousel> self(this);
         m_animator->animate(
-            kInsertionDuration, 0, ui::AnimationCurve::easeInOut, [this] { transformItemViews(); },
+            kInsertionDuration, 0, ui::AnimationCurve::EaseInOut, [this] { transformItemViews(); },
             [self] {
                 if (self)
                     self->didScroll();
@@ -222,7 +222,7 @@ void CircularCarousel::removeItem(qint64 index, bool animated)
     const auto bookkeeping = [this, j] {
         removeViewAtIndex(j);
         m_numberOfItems -= 1;
-        m_wrapEnabled = optionBool(CircularCarouselOption::wrap, m_wrapEnabled);
+        m_wrapEnabled = optionBool(CircularCarouselOption::Wrap, m_wrapEnabled);
     };
     if (!animated) {
         queueWithItemView(view);
@@ -234,7 +234,7 @@ void CircularCarousel::removeItem(qint64 index, bool animated)
         return;
     }
     m_animator->animate(
-        kRemovalFadeDuration, 0, ui::AnimationCurve::easeInOut,
+        kRemovalFadeDuration, 0, ui::AnimationCurve::EaseInOut,
         [&] {
             m_animator->performAfter(kRemovalFadeDuration, [self, removed] {
                 if (self && removed)
@@ -248,7 +248,7 @@ void CircularCarousel::removeItem(qint64 index, bool animated)
                 self->detachContainer(container);
         });
     m_animator->animate(
-        kRemovalSlideDuration, kRemovalSlideDelay, ui::AnimationCurve::linear,
+        kRemovalSlideDuration, kRemovalSlideDelay, ui::AnimationCurve::Linear,
         [&] {
             bookkeeping();
             updateNumberOfVisibleItems();

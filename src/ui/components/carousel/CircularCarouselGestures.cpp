@@ -77,8 +77,8 @@ void CircularCarousel::setSwipeEnabled(bool enabled)
         if (m_swipeLeftGesture)
             return;
         if (!m_swipeRightGesture) {
-            m_swipeLeftGesture = makeSwipe(ui::SwipeDirection::left);
-            m_swipeRightGesture = makeSwipe(ui::SwipeDirection::right);
+            m_swipeLeftGesture = makeSwipe(ui::SwipeDirection::Left);
+            m_swipeRightGesture = makeSwipe(ui::SwipeDirection::Right);
         }
         return;
     }
@@ -99,13 +99,13 @@ void CircularCarousel::didPanWithGesture(ui::GestureState state, const QPointF &
     if (!m_scrollEnabled || m_numberOfItems < 1)
         return;
     switch (state) {
-    case ui::GestureState::began:
+    case ui::GestureState::Began:
         m_dragging = true;
         m_scrolling = false;
         m_decelerating = false;
         m_previousTranslation = translation.x();
         break;
-    case ui::GestureState::changed: {
+    case ui::GestureState::Changed: {
         const double tx = translation.x();
         const double vx = velocity.x();
         const double offset = m_scrollOffset;
@@ -122,9 +122,9 @@ void CircularCarousel::didPanWithGesture(ui::GestureState state, const QPointF &
         didScroll();
         break;
     }
-    case ui::GestureState::ended:
-    case ui::GestureState::cancelled:
-    case ui::GestureState::failed:
+    case ui::GestureState::Ended:
+    case ui::GestureState::Cancelled:
+    case ui::GestureState::Failed:
         m_dragging = false;
         m_didDrag = true;
         if (shouldDecelerate(m_startVelocity, m_decelerationRate)) {
@@ -137,7 +137,7 @@ void CircularCarousel::didPanWithGesture(ui::GestureState state, const QPointF &
         }
         settleAfterDrag();
         break;
-    case ui::GestureState::possible:
+    case ui::GestureState::Possible:
         break;
     }
 }
@@ -178,9 +178,9 @@ void CircularCarousel::didSwipeWithGesture(ui::SwipeDirection direction)
     if (!m_scrollEnabled || m_numberOfItems < 2 || m_scrolling || m_decelerating)
         return;
     qint64 target;
-    if (direction == ui::SwipeDirection::left)
+    if (direction == ui::SwipeDirection::Left)
         target = currentItemIndex() + 1;
-    else if (direction == ui::SwipeDirection::right)
+    else if (direction == ui::SwipeDirection::Right)
         target = currentItemIndex() - 1;
     else
         return;

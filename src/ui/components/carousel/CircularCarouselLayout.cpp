@@ -49,11 +49,11 @@ void CircularCarousel::layOutItemViews()
 {
     if (!dataSource())
         return;
-    m_wrapEnabled = optionBool(CircularCarouselOption::wrap, m_wrapEnabled);
+    m_wrapEnabled = optionBool(CircularCarouselOption::Wrap, m_wrapEnabled);
     updateItemWidth();
     updateNumberOfVisibleItems();
     m_prevScrollOffset = m_scrollOffset;
-    m_offsetMultiplier = optionReal(CircularCarouselOption::offsetMultiplier, 1.0);
+    m_offsetMultiplier = optionReal(CircularCarouselOption::OffsetMultiplier, 1.0);
     if (!m_scrolling && !m_decelerating) {
         const qint64 current = currentItemIndex();
         if (current == -1)
@@ -66,26 +66,26 @@ void CircularCarousel::layOutItemViews()
 
 void CircularCarousel::updateItemWidth()
 {
-    m_itemWidth = optionReal(CircularCarouselOption::itemWidth, m_itemWidth);
+    m_itemWidth = optionReal(CircularCarouselOption::ItemWidth, m_itemWidth);
     if (m_numberOfItems > 0 && m_itemViews.empty())
         loadItemView(0);
 }
 
 void CircularCarousel::updateNumberOfVisibleItems()
 {
-    const double spacing = optionReal(CircularCarouselOption::spacing, 1.0);
+    const double spacing = optionReal(CircularCarouselOption::Spacing, 1.0);
     const qint64 count = carouselVisibleItemCount(width(), spacing, m_itemWidth);
     // The delegate's answer is taken as it is, except that a negative count means none.
-    m_numberOfVisibleItems = std::max<qint64>(optionInteger(CircularCarouselOption::visibleItems, count), 0);
+    m_numberOfVisibleItems = std::max<qint64>(optionInteger(CircularCarouselOption::VisibleItems, count), 0);
 }
 
 double CircularCarousel::alphaForItem(double offset)
 {
     CarouselFadeOptions fade;
-    fade.fadeMin = optionReal(CircularCarouselOption::fadeMin, fade.fadeMin);
-    fade.fadeMax = optionReal(CircularCarouselOption::fadeMax, fade.fadeMax);
-    fade.fadeRange = optionReal(CircularCarouselOption::fadeRange, fade.fadeRange);
-    fade.fadeMinAlpha = optionReal(CircularCarouselOption::fadeMinAlpha, fade.fadeMinAlpha);
+    fade.fadeMin = optionReal(CircularCarouselOption::FadeMin, fade.fadeMin);
+    fade.fadeMax = optionReal(CircularCarouselOption::FadeMax, fade.fadeMax);
+    fade.fadeRange = optionReal(CircularCarouselOption::FadeRange, fade.fadeRange);
+    fade.fadeMinAlpha = optionReal(CircularCarouselOption::FadeMinAlpha, fade.fadeMinAlpha);
     return carouselAlphaForOffset(offset, fade);
 }
 
@@ -93,9 +93,9 @@ CarouselItemTransform CircularCarousel::transformForItemView(double offset)
 {
     const double spacing = askItemSpacingAtOffset(offset);
     CarouselScaleOptions scale;
-    scale.scaleFalloff = optionReal(CircularCarouselOption::scaleFalloff, 1.0);
-    scale.minScale = optionReal(CircularCarouselOption::minScale, 1.0);
-    scale.maxScale = optionReal(CircularCarouselOption::maxScale, 1.0);
+    scale.scaleFalloff = optionReal(CircularCarouselOption::ScaleFalloff, 1.0);
+    scale.minScale = optionReal(CircularCarouselOption::MinScale, 1.0);
+    scale.maxScale = optionReal(CircularCarouselOption::MaxScale, 1.0);
     return carouselTransformForOffset(offset, spacing, m_itemWidth, scale, m_viewPointOffset);
 }
 
@@ -112,7 +112,7 @@ void CircularCarousel::transformItemView(QWidget *view, qint64 index)
         container->setInteractive(index == currentItemIndex());
     }
     const CarouselItemTransform transform = transformForItemView(offset);
-    const bool showBackfaces = optionBool(CircularCarouselOption::showBackfaces, true);
+    const bool showBackfaces = optionBool(CircularCarouselOption::ShowBackfaces, true);
     if (!container)
         return;
     state.transform = transform;

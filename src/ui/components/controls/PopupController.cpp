@@ -32,7 +32,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
-        const bool dark = ui::currentAppearance() == ui::Appearance::dark;
+        const bool dark = ui::currentAppearance() == ui::Appearance::Dark;
         if (option.state & QStyle::State_Selected)
             painter->fillRect(option.rect, dark ? QColor(72, 72, 74) : QColor(209, 209, 214));
         painter->setPen(option.palette.color(QPalette::Text));

@@ -16,15 +16,15 @@ bool PageDotsLayout::setPages(qint64 pages)
 PageDotsLayout::Selection PageDotsLayout::setSelectedPage(qint64 page)
 {
     if (page == m_selectedPage)
-        return Selection::unchanged;
+        return Selection::Unchanged;
     m_selectedPage = std::clamp<qint64>(page, 0, std::max<qint64>(m_pages - 1, 0));
     const qint64 d = m_selectedPage - m_pageOffset;
     if (d >= 0 && d < m_centerDots) {
         m_centerOffset = d;
-        return Selection::withinWindow;
+        return Selection::WithinWindow;
     }
     m_pageOffset = m_selectedPage - m_centerOffset;
-    return Selection::slid;
+    return Selection::Slid;
 }
 
 std::optional<QString> PageDotsLayout::setMaxDots(qint64 dots)

@@ -22,7 +22,7 @@ public:
     bool setPages(qint64 pages);
 
     qint64 selectedPage() const { return m_selectedPage; }
-    enum class Selection { unchanged, withinWindow, slid };
+    enum class Selection { Unchanged, WithinWindow, Slid };
     // Selects a page (limited to the pages) and says whether the window had to slide.
     Selection setSelectedPage(qint64 page);
 

@@ -64,10 +64,10 @@ void ScrollingPageControl::setPages(qint64 pages)
 void ScrollingPageControl::setSelectedPage(qint64 page)
 {
     const PageDotsLayout::Selection selection = m_layout.setSelectedPage(page);
-    if (selection == PageDotsLayout::Selection::unchanged)
+    if (selection == PageDotsLayout::Selection::Unchanged)
         return;
     updateColors();
-    if (selection == PageDotsLayout::Selection::slid)
+    if (selection == PageDotsLayout::Selection::Slid)
         slideToPositions();
 }
 

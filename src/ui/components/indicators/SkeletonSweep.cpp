@@ -19,7 +19,7 @@ std::optional<QList<double>> SkeletonSweep::movingLocationsAt(double elapsed) co
     const double phase = std::fmod(std::max(elapsed, 0.0), loop);
     if (phase >= movingAnimationDuration)
         return std::nullopt;
-    const double p = ui::curveProgress(ui::AnimationCurve::easeInOut, phase / movingAnimationDuration);
+    const double p = ui::curveProgress(ui::AnimationCurve::EaseInOut, phase / movingAnimationDuration);
     QList<double> locations;
     for (qsizetype i = 0; i < startLocations.size(); ++i)
         locations.append(startLocations[i] + (endLocations[i] - startLocations[i]) * p);

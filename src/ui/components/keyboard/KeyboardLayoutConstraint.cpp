@@ -93,7 +93,7 @@ void KeyboardLayoutConstraint::present(const std::optional<KeyboardUserInfo> &in
     // always uses the default ease in and out.
     ui::AnimationOptions options;
     options.duration = *info->animationDuration;
-    options.curve = ui::AnimationCurve::easeInOut;
+    options.curve = ui::AnimationCurve::EaseInOut;
     m_animation = ui::Animation::animate(this, m_presented, m_constant, options,
                                          [this](const QVariant &value) { setPresented(value.toDouble()); });
 }

@@ -415,7 +415,7 @@ void XevMenuController::scrollButtonClicked(XevMenuButton *sender)
 
 void XevMenuController::contentViewPanned(ui::GestureState state, double dx)
 {
-    if (state != ui::GestureState::ended)
+    if (state != ui::GestureState::Ended)
         return;
     if (dx > kMenuSwipeDistance)
         scrollButtonClicked(m_scrollLeftButton.get());
@@ -535,7 +535,7 @@ void XevMenuController::pressInContent(const QMouseEvent &event)
 {
     if (event.button() != Qt::LeftButton)
         return;
-    feedPan(event, ui::TouchInput::Phase::began);
+    feedPan(event, ui::TouchInput::Phase::Began);
     m_pressed = buttonAt(barPointFromContentView(event.position()));
     if (m_pressed) {
         m_pressed->setHighlighted(true);
@@ -547,11 +547,11 @@ void XevMenuController::moveInContent(const QMouseEvent &event)
 {
     if (!(event.buttons() & Qt::LeftButton))
         return;
-    feedPan(event, ui::TouchInput::Phase::moved);
+    feedPan(event, ui::TouchInput::Phase::Moved);
     if (!m_pressed)
         return;
     const bool panning =
-        m_pan && (m_pan->state() == ui::GestureState::began || m_pan->state() == ui::GestureState::changed);
+        m_pan && (m_pan->state() == ui::GestureState::Began || m_pan->state() == ui::GestureState::Changed);
     // A button stays pressed only while the pointer is over it and no swipe has begun.
     const bool over = !panning && m_pressed->frame().contains(barPointFromContentView(event.position()));
     if (over != m_pressed->isHighlighted()) {
@@ -565,7 +565,7 @@ void XevMenuController::releaseInContent(const QMouseEvent &event)
     if (event.button() != Qt::LeftButton)
         return;
     const bool panning =
-        m_pan && (m_pan->state() == ui::GestureState::began || m_pan->state() == ui::GestureState::changed);
+        m_pan && (m_pan->state() == ui::GestureState::Began || m_pan->state() == ui::GestureState::Changed);
     XevMenuButton *pressed = std::exchange(m_pressed, nullptr);
     if (pressed) {
         pressed->setHighlighted(false);
@@ -574,7 +574,7 @@ void XevMenuController::releaseInContent(const QMouseEvent &event)
     // The pan may turn the page, which makes new buttons: what was pressed is decided before.
     const bool clicked =
         pressed && !panning && pressed->frame().contains(barPointFromContentView(event.position()));
-    feedPan(event, ui::TouchInput::Phase::ended);
+    feedPan(event, ui::TouchInput::Phase::Ended);
     // A swipe is not a click on the button it started on.
     if (!clicked)
         return;

@@ -89,7 +89,7 @@ void TiqPicker::setToolbarDoneButtonColor(const QColor &color)
 {
     m_toolbarDoneButtonColor = color;
     for (TiqPickerBarButtonItem *item : m_toolbar->items()) {
-        if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::done)
+        if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::Done)
             item->setTintColor(color);
     }
 }
@@ -98,7 +98,7 @@ void TiqPicker::setToolbarCancelButtonColor(const QColor &color)
 {
     m_toolbarCancelButtonColor = color;
     for (TiqPickerBarButtonItem *item : m_toolbar->items()) {
-        if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::cancel)
+        if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::Cancel)
             item->setTintColor(color);
     }
 }
@@ -158,13 +158,13 @@ void TiqPicker::applyToolbarItemStyles()
     }
     if (m_toolbarDoneButtonColor) {
         for (TiqPickerBarButtonItem *item : items) {
-            if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::done)
+            if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::Done)
                 item->setTintColor(*m_toolbarDoneButtonColor);
         }
     }
     if (m_toolbarCancelButtonColor) {
         for (TiqPickerBarButtonItem *item : items) {
-            if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::cancel)
+            if (item->itemAction() == TiqPickerBarButtonItem::ItemAction::Cancel)
                 item->setTintColor(*m_toolbarCancelButtonColor);
         }
     }
@@ -251,7 +251,7 @@ void TiqPicker::animateViews(Direction direction)
     ui::AnimationOptions options;
     options.duration = kSlideDuration;
 
-    if (direction == Direction::shown) {
+    if (direction == Direction::Shown) {
         QRect frame = m_backgroundView->geometry();
         dim.setAlphaF(0);
         m_dimColor = dim;
@@ -307,7 +307,7 @@ void TiqPicker::show(DoneHandler done, CancelHandler cancel, SelectionChangedHan
     m_window = nullptr;
     showModeBackground();
     sizeViews();
-    animateViews(Direction::shown);
+    animateViews(Direction::Shown);
 }
 
 void TiqPicker::showAsPopover(QWidget *fromViewController, QWidget *sourceView,
@@ -394,7 +394,7 @@ void TiqPicker::done()
     if (m_isPopoverMode)
         tearDownPopover();
     else
-        animateViews(Direction::dismissed);
+        animateViews(Direction::Dismissed);
 }
 
 void TiqPicker::cancel()
@@ -405,7 +405,7 @@ void TiqPicker::cancel()
     if (m_isPopoverMode)
         tearDownPopover();
     else
-        animateViews(Direction::dismissed);
+        animateViews(Direction::Dismissed);
 }
 
 void TiqPicker::popoverDidDismiss()

@@ -59,7 +59,7 @@ public:
     using DoneHandler = std::function<void(const Selection &)>;
     using CancelHandler = std::function<void()>;
     using SelectionChangedHandler = std::function<void(const Selection &, int column)>;
-    enum class Direction { shown, dismissed };
+    enum class Direction { Shown, Dismissed };
 
     static constexpr int kSheetHeight = 260;
     static constexpr int kPopoverSide = 260;

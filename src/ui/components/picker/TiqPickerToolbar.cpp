@@ -18,12 +18,12 @@ TiqPickerBarButtonItem *TiqPickerBarButtonItem::doneItem(TiqPicker *picker,
                                                          const std::optional<QString> &title,
                                                          SystemItem systemItem)
 {
-    auto *item = new TiqPickerBarButtonItem(systemItem, ItemAction::done, picker);
+    auto *item = new TiqPickerBarButtonItem(systemItem, ItemAction::Done, picker);
     if (title) {
         item->setText(*title);
     } else {
-        item->setText(systemItem == SystemItem::cancel ? QObject::tr("Cancel") : QObject::tr("Done"));
-        if (systemItem == SystemItem::done) {
+        item->setText(systemItem == SystemItem::Cancel ? QObject::tr("Cancel") : QObject::tr("Done"));
+        if (systemItem == SystemItem::Done) {
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
@@ -38,11 +38,11 @@ TiqPickerBarButtonItem *TiqPickerBarButtonItem::cancelItem(TiqPicker *picker,
                                                            const std::optional<QString> &title,
                                                            SystemItem systemItem)
 {
-    auto *item = new TiqPickerBarButtonItem(systemItem, ItemAction::cancel, picker);
+    auto *item = new TiqPickerBarButtonItem(systemItem, ItemAction::Cancel, picker);
     if (title) {
         item->setText(*title);
     } else {
-        item->setText(systemItem == SystemItem::done ? QObject::tr("Done") : QObject::tr("Cancel"));
+        item->setText(systemItem == SystemItem::Done ? QObject::tr("Done") : QObject::tr("Cancel"));
     }
     if (picker)
         QObject::connect(item, &QAction::triggered, picker, [picker] { picker->cancel(); });
@@ -51,12 +51,12 @@ TiqPickerBarButtonItem *TiqPickerBarButtonItem::cancelItem(TiqPicker *picker,
 
 TiqPickerBarButtonItem *TiqPickerBarButtonItem::flexibleSpaceItem()
 {
-    return new TiqPickerBarButtonItem(SystemItem::flexibleSpace, ItemAction::none, nullptr);
+    return new TiqPickerBarButtonItem(SystemItem::FlexibleSpace, ItemAction::None, nullptr);
 }
 
 TiqPickerBarButtonItem *TiqPickerBarButtonItem::fixedSpaceItem(double width)
 {
-    auto *item = new TiqPickerBarButtonItem(SystemItem::fixedSpace, ItemAction::none, nullptr);
+    auto *item = new TiqPickerBarButtonItem(SystemItem::FixedSpace, ItemAction::None, nullptr);
     item->m_width = width;
     return item;
 }
@@ -109,10 +109,10 @@ void TiqPickerToolbar::setItems(const QList<TiqPickerBarButtonItem *> &items)
             continue;
         m_items.append(item);
         switch (item->systemItem()) {
-        case TiqPickerBarButtonItem::SystemItem::flexibleSpace:
+        case TiqPickerBarButtonItem::SystemItem::FlexibleSpace:
             m_layout->addStretch(1);
             continue;
-        case TiqPickerBarButtonItem::SystemItem::fixedSpace:
+        case TiqPickerBarButtonItem::SystemItem::FixedSpace:
             m_layout->addSpacing(static_cast<int>(item->width()));
             continue;
         default:

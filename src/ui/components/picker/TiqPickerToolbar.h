@@ -21,17 +21,17 @@ class TiqPicker;
 class TiqPickerBarButtonItem : public QAction {
     Q_OBJECT
 public:
-    enum class SystemItem { done, cancel, flexibleSpace, fixedSpace };
+    enum class SystemItem { Done, Cancel, FlexibleSpace, FixedSpace };
     // What a tap on the item does to its picker.
-    enum class ItemAction { none, done, cancel };
+    enum class ItemAction { None, Done, Cancel };
 
     // With a title, a plain item of that title; without, the system item's own title.
     static TiqPickerBarButtonItem *doneItem(TiqPicker *picker,
                                             const std::optional<QString> &title = std::nullopt,
-                                            SystemItem systemItem = SystemItem::done);
+                                            SystemItem systemItem = SystemItem::Done);
     static TiqPickerBarButtonItem *cancelItem(TiqPicker *picker,
                                               const std::optional<QString> &title = std::nullopt,
-                                              SystemItem systemItem = SystemItem::cancel);
+                                              SystemItem systemItem = SystemItem::Cancel);
     static TiqPickerBarButtonItem *flexibleSpaceItem();
     static TiqPickerBarButtonItem *fixedSpaceItem(double width);
 
@@ -39,7 +39,7 @@ public:
     ItemAction itemAction() const { return m_itemAction; }
     bool isSpace() const
     {
-        return m_systemItem == SystemItem::flexibleSpace || m_systemItem == SystemItem::fixedSpace;
+        return m_systemItem == SystemItem::FlexibleSpace || m_systemItem == SystemItem::FixedSpace;
     }
     double width() const { return m_width; }
 

@@ -50,7 +50,7 @@ Reachability::forHost(const QString &hostname, foundation::DispatchQueue *notifi
     const QUrl probe(QStringLiteral("http://") + hostname);
     if (hostname.trimmed().isEmpty() || !probe.isValid() || probe.host(QUrl::FullyEncoded).isEmpty() ||
         probe.host().compare(hostname, Qt::CaseInsensitive) != 0) {
-        return ReachabilityError{ReachabilityError::Kind::failedToCreateWithHostname,
+        return ReachabilityError{ReachabilityError::Kind::FailedToCreateWithHostname,
                                  reachability_error::kInvalidArgument,
                                  {},
                                  hostname};
@@ -116,12 +116,12 @@ std::optional<ReachabilityError> Reachability::startNotifier()
     };
     if (!m_target->setCallback(callback)) {
         stopNotifier();
-        return ReachabilityError{ReachabilityError::Kind::unableToSetCallback, m_target->lastError(), {}, {}};
+        return ReachabilityError{ReachabilityError::Kind::UnableToSetCallback, m_target->lastError(), {}, {}};
     }
     if (!m_target->setDispatchQueue(m_serialQueue.get())) {
         stopNotifier();
         return ReachabilityError{
-            ReachabilityError::Kind::unableToSetDispatchQueue, m_target->lastError(), {}, {}};
+            ReachabilityError::Kind::UnableToSetDispatchQueue, m_target->lastError(), {}, {}};
     }
     std::optional<ReachabilityError> failure;
     m_serialQueue->sync([&] { failure = refreshFlags(); });
@@ -143,7 +143,7 @@ std::optional<ReachabilityError> Reachability::refreshFlags()
     const std::optional<ReachabilityFlags> fetched = m_target->currentFlags();
     if (!fetched) {
         stopNotifier();
-        return ReachabilityError{ReachabilityError::Kind::unableToGetFlags, m_target->lastError(), {}, {}};
+        return ReachabilityError{ReachabilityError::Kind::UnableToGetFlags, m_target->lastError(), {}, {}};
     }
     storeFlags(*fetched);
     return std::nullopt;
@@ -173,7 +173,7 @@ void Reachability::runCallbacksAndPost()
 {
     Callback callback;
     foundation::NotificationCenter *center = nullptr;
-    const bool reachable = currentConnection() != Connection::unavailable;
+    const bool reachable = currentConnection() != Connection::Unavailable;
     {
         QMutexLocker lock(&m_callbackMutex);
         callback = reachable ? m_whenReachable : m_whenUnreachable;
@@ -206,17 +206,17 @@ QString Reachability::currentConnectionText()
 
 bool Reachability::hasConnection()
 {
-    return currentConnection() != Connection::unavailable;
+    return currentConnection() != Connection::Unavailable;
 }
 
 bool Reachability::hasCellularConnection()
 {
-    return currentConnection() == Connection::cellular;
+    return currentConnection() == Connection::Cellular;
 }
 
 bool Reachability::hasWiFiConnection()
 {
-    return currentConnection() == Connection::wifi;
+    return currentConnection() == Connection::Wifi;
 }
 
 QString Reachability::flagsDescription() const

@@ -25,11 +25,11 @@ class Reachability;
 // Why creating or starting a reachability monitor failed; `code` is the service's last error code.
 struct ReachabilityError {
     enum class Kind {
-        failedToCreateWithAddress,
-        failedToCreateWithHostname,
-        unableToSetCallback,
-        unableToSetDispatchQueue,
-        unableToGetFlags,
+        FailedToCreateWithAddress,
+        FailedToCreateWithHostname,
+        UnableToSetCallback,
+        UnableToSetDispatchQueue,
+        UnableToGetFlags,
     };
     Kind kind;
     qint32 code = 0;

@@ -7,13 +7,13 @@ using namespace reachability_flag;
 QString reachabilityConnectionText(ReachabilityConnection connection)
 {
     switch (connection) {
-    case ReachabilityConnection::none:
+    case ReachabilityConnection::None:
         return QStringLiteral("unavailable");
-    case ReachabilityConnection::unavailable:
+    case ReachabilityConnection::Unavailable:
         return QStringLiteral("No Connection");
-    case ReachabilityConnection::wifi:
+    case ReachabilityConnection::Wifi:
         return QStringLiteral("WiFi");
-    case ReachabilityConnection::cellular:
+    case ReachabilityConnection::Cellular:
         return QStringLiteral("Cellular");
     }
     return QStringLiteral("unavailable");
@@ -22,11 +22,11 @@ QString reachabilityConnectionText(ReachabilityConnection connection)
 QString reachabilityNetworkStatusText(ReachabilityNetworkStatus status)
 {
     switch (status) {
-    case ReachabilityNetworkStatus::notReachable:
+    case ReachabilityNetworkStatus::NotReachable:
         return QStringLiteral("No Connection");
-    case ReachabilityNetworkStatus::reachableViaWiFi:
+    case ReachabilityNetworkStatus::ReachableViaWiFi:
         return QStringLiteral("WiFi");
-    case ReachabilityNetworkStatus::reachableViaWWAN:
+    case ReachabilityNetworkStatus::ReachableViaWWAN:
         return QStringLiteral("Cellular");
     }
     return QStringLiteral("No Connection");
@@ -36,15 +36,15 @@ ReachabilityConnection classifyReachability(std::optional<ReachabilityFlags> fla
                                             bool allowsCellularConnection)
 {
     if (!flags || !(*flags & kReachable))
-        return ReachabilityConnection::unavailable;
+        return ReachabilityConnection::Unavailable;
     if (*flags & kIsWWAN)
-        return allowsCellularConnection ? ReachabilityConnection::cellular
-                                        : ReachabilityConnection::unavailable;
+        return allowsCellularConnection ? ReachabilityConnection::Cellular
+                                        : ReachabilityConnection::Unavailable;
     ReachabilityConnection connection =
-        (*flags & kConnectionRequired) ? ReachabilityConnection::unavailable : ReachabilityConnection::wifi;
+        (*flags & kConnectionRequired) ? ReachabilityConnection::Unavailable : ReachabilityConnection::Wifi;
     const bool automatic = (*flags & (kConnectionOnTraffic | kConnectionOnDemand)) != 0;
     if (automatic && !(*flags & kInterventionRequired))
-        connection = ReachabilityConnection::wifi;
+        connection = ReachabilityConnection::Wifi;
     return connection;
 }
 

@@ -23,9 +23,9 @@ inline constexpr ReachabilityFlags kIsWWAN = 0x40000;
 }  // namespace reachability_flag
 
 // What kind of connection a path gives. `none` is never produced by the monitor.
-enum class ReachabilityConnection { none, unavailable, wifi, cellular };
+enum class ReachabilityConnection { None, Unavailable, Wifi, Cellular };
 // The older three-valued form; kept for owners that still speak it.
-enum class ReachabilityNetworkStatus { notReachable, reachableViaWiFi, reachableViaWWAN };
+enum class ReachabilityNetworkStatus { NotReachable, ReachableViaWiFi, ReachableViaWWAN };
 
 // "unavailable", "No Connection", "WiFi", "Cellular".
 QString reachabilityConnectionText(ReachabilityConnection connection);

@@ -19,45 +19,45 @@ std::span<const SFSymbol::Case> membersOf(Category::Case category)
 {
     using namespace sfsymbol_detail;
     switch (category) {
-    case Category::all:
+    case Category::All:
         return {};
-    case Category::communication:
+    case Category::Communication:
         return kCommunicationMembers;
-    case Category::weather:
+    case Category::Weather:
         return kWeatherMembers;
-    case Category::objectsAndTools:
+    case Category::ObjectsAndTools:
         return kObjectsAndToolsMembers;
-    case Category::devices:
+    case Category::Devices:
         return kDevicesMembers;
-    case Category::connectivity:
+    case Category::Connectivity:
         return kConnectivityMembers;
-    case Category::transportation:
+    case Category::Transportation:
         return kTransportationMembers;
-    case Category::human:
+    case Category::Human:
         return kHumanMembers;
-    case Category::nature:
+    case Category::Nature:
         return kNatureMembers;
-    case Category::editing:
+    case Category::Editing:
         return kEditingMembers;
-    case Category::textFormatting:
+    case Category::TextFormatting:
         return kTextFormattingMembers;
-    case Category::media:
+    case Category::Media:
         return kMediaMembers;
-    case Category::keyboard:
+    case Category::Keyboard:
         return kKeyboardMembers;
-    case Category::commerce:
+    case Category::Commerce:
         return kCommerceMembers;
-    case Category::time:
+    case Category::Time:
         return kTimeMembers;
-    case Category::health:
+    case Category::Health:
         return kHealthMembers;
-    case Category::shapes:
+    case Category::Shapes:
         return kShapesMembers;
-    case Category::arrows:
+    case Category::Arrows:
         return kArrowsMembers;
-    case Category::indices:
+    case Category::Indices:
         return kIndicesMembers;
-    case Category::math:
+    case Category::Math:
         return kMathMembers;
     }
     return {};
@@ -90,7 +90,7 @@ QList<Category> Category::allCases()
 
 QList<SFSymbol> Category::symbols() const
 {
-    if (m_case == all)
+    if (m_case == All)
         return SFSymbol::allCases();
     const auto members = membersOf(m_case);
     QList<SFSymbol> symbols;

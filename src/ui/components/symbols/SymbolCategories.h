@@ -10,35 +10,35 @@
 
 namespace components {
 
-// The 20 topics that the catalogue's symbols are sorted into. `all` stands for the whole catalogue; every
+// The 20 topics that the catalogue's symbols are sorted into. `All` stands for the whole catalogue; every
 // other category has a fixed list in its own topic order. A symbol may be in several lists.
 class Category {
 public:
     enum Case : std::uint8_t {
-        all,
-        communication,
-        weather,
-        objectsAndTools,
-        devices,
-        connectivity,
-        transportation,
-        human,
-        nature,
-        editing,
-        textFormatting,
-        media,
-        keyboard,
-        commerce,
-        time,
-        health,
-        shapes,
-        arrows,
-        indices,
-        math,
+        All,
+        Communication,
+        Weather,
+        ObjectsAndTools,
+        Devices,
+        Connectivity,
+        Transportation,
+        Human,
+        Nature,
+        Editing,
+        TextFormatting,
+        Media,
+        Keyboard,
+        Commerce,
+        Time,
+        Health,
+        Shapes,
+        Arrows,
+        Indices,
+        Math,
     };
     static constexpr int kCount = 20;
 
-    // Implicit, so that a case can stand wherever a value is wanted: Category c = Category::math;
+    // Implicit, so that a case can stand wherever a value is wanted: Category c = Category::Math;
     constexpr Category(Case value) : m_case(value) {}
 
     constexpr Case value() const { return m_case; }

@@ -54,7 +54,7 @@ QColor JovPlaceholderTextView::defaultPlaceholderColor()
     // appearance takes the same faintness of a near-white.
     static const QColor light = QColor::fromRgbF(0.0f, 0.0f, 0.0980392f, 0.22f);
     static const QColor dark = QColor::fromRgbF(0.921569f, 0.921569f, 0.960784f, 0.3f);
-    return ui::currentAppearance() == ui::Appearance::dark ? dark : light;
+    return ui::currentAppearance() == ui::Appearance::Dark ? dark : light;
 }
 
 void JovPlaceholderTextView::setPlaceholder(const QString &placeholder)

@@ -165,7 +165,7 @@ void QorGrowingTextView::refreshHeightIfNeeded(bool animated)
         m_heightAnimation->stop();
     ui::AnimationOptions options;
     options.duration = m_heightChangeAnimationDuration;
-    options.curve = ui::AnimationCurve::easeInOut;
+    options.curve = ui::AnimationCurve::EaseInOut;
     if (m_heightChangeUserActionsBlock)
         m_heightChangeUserActionsBlock(oldHeight, newHeight);
     m_heightAnimation = ui::Animation::animate(
@@ -188,11 +188,11 @@ void QorGrowingTextView::finishHeightChange(double oldHeight, double newHeight)
 QorGrowingTextView::HeightTarget QorGrowingTextView::heightTarget() const
 {
     if (minimumHeight() == maximumHeight())
-        return HeightTarget::pinned;
+        return HeightTarget::Pinned;
     const QWidget *parent = parentWidget();
     if (parent && parent->layout() && layoutHolds(parent->layout(), this))
-        return HeightTarget::layout;
-    return HeightTarget::frame;
+        return HeightTarget::Layout;
+    return HeightTarget::Frame;
 }
 
 void QorGrowingTextView::updateHeight(double oldHeight, double newHeight)
@@ -206,14 +206,14 @@ void QorGrowingTextView::applyHeight(double height)
 {
     const int pixels = int(std::lround(height));
     switch (heightTarget()) {
-    case HeightTarget::pinned:
+    case HeightTarget::Pinned:
         setFixedHeight(pixels);
         break;
-    case HeightTarget::layout:
+    case HeightTarget::Layout:
         m_animatedHeight = height;
         updateGeometry();
         break;
-    case HeightTarget::frame:
+    case HeightTarget::Frame:
         resize(width(), pixels);
         break;
     }

@@ -91,7 +91,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    enum class HeightTarget { pinned, layout, frame };
+    enum class HeightTarget { Pinned, Layout, Frame };
     HeightTarget heightTarget() const;
     void updateHeight(double oldHeight, double newHeight);
     void applyHeight(double height);

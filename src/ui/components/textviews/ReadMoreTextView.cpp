@@ -103,10 +103,10 @@ ReadMoreTextView::Press ReadMoreTextView::classifyPress(QPointF point) const
 {
     const std::optional<int> index = m_trimming.characterIndexAtPointInGlyph(point);
     if (!index || m_trimming.linkAt(*index))
-        return Press::base;
+        return Press::Base;
     if (m_trimming.suffixTapAtPoint(point) || m_trimming.hashtagAtPoint(point))
-        return Press::taken;
-    return Press::passThrough;
+        return Press::Taken;
+    return Press::PassThrough;
 }
 
 void ReadMoreTextView::tapEnded(QPointF point)
@@ -124,18 +124,18 @@ bool ReadMoreTextView::viewportEvent(QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPointF point = mouse->position() + QPointF(0, verticalScrollBar()->value());
         switch (classifyPress(point)) {
-        case Press::base:
+        case Press::Base:
             // Links and the space around the glyphs belong to the view, as in any text view; the base
             // class would let a press that starts no selection fall through.
             m_pressTaken = false;
             QTextBrowser::viewportEvent(event);
             event->accept();
             return true;
-        case Press::taken:
+        case Press::Taken:
             m_pressTaken = true;
             event->accept();
             return true;
-        case Press::passThrough:
+        case Press::PassThrough:
             m_pressTaken = false;
             event->ignore();
             return false;

@@ -89,7 +89,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    enum class Press { base, taken, passThrough };
+    enum class Press { Base, Taken, PassThrough };
     Press classifyPress(QPointF point) const;
     void tapEnded(QPointF point);
     void showDisplayedText();

@@ -55,10 +55,10 @@ QRectF PlainImageView::imageRect() const
 {
     const QImage image = shownImage();
     const QRectF bounds(rect());
-    if (image.isNull() || m_contentMode == ContentMode::scaleToFill || bounds.isEmpty())
+    if (image.isNull() || m_contentMode == ContentMode::ScaleToFill || bounds.isEmpty())
         return bounds;
     QSizeF size = QSizeF(image.size())
-                      .scaled(bounds.size(), m_contentMode == ContentMode::scaleAspectFit
+                      .scaled(bounds.size(), m_contentMode == ContentMode::ScaleAspectFit
                                                  ? Qt::KeepAspectRatio
                                                  : Qt::KeepAspectRatioByExpanding);
     return QRectF(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2,

@@ -10,7 +10,7 @@ namespace components {
 class PlainImageView : public QWidget {
     Q_OBJECT
 public:
-    enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill };
+    enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill };
 
     explicit PlainImageView(QWidget *parent = nullptr);
     explicit PlainImageView(const QImage &image, QWidget *parent = nullptr);
@@ -37,7 +37,7 @@ private:
     QImage m_image;
     QImage m_highlightedImage;
     bool m_highlighted = false;
-    ContentMode m_contentMode = ContentMode::scaleToFill;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
 };
 
 }  // namespace components

@@ -43,13 +43,13 @@ QSizeF alignedImageScaledSize(const QSizeF &bounds, const std::optional<QSizeF> 
     const double sx = bounds.width() / w;
     const double sy = bounds.height() / h;
     switch (mode) {
-    case ViewContentMode::scaleToFill:
+    case ViewContentMode::ScaleToFill:
         return QSizeF(w * sx, h * sy);
-    case ViewContentMode::scaleAspectFit: {
+    case ViewContentMode::ScaleAspectFit: {
         const double s = std::min(sx, sy);
         return QSizeF(w * s, h * s);
     }
-    case ViewContentMode::scaleAspectFill: {
+    case ViewContentMode::ScaleAspectFill: {
         const double s = std::max(sx, sy);
         return QSizeF(w * s, h * s);
     }

@@ -95,19 +95,19 @@ inline constexpr UIImageViewAlignmentMask UIImageViewAlignmentMask::bottomRight{
 
 // How a view scales its picture into its bounds.
 enum class ViewContentMode {
-    scaleToFill,
-    scaleAspectFit,
-    scaleAspectFill,
-    redraw,
-    center,
-    top,
-    bottom,
-    left,
-    right,
-    topLeft,
-    topRight,
-    bottomLeft,
-    bottomRight,
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
 };
 
 // The size a picture of `imageSize` takes in `bounds` under `mode`; the bounds themselves without a
@@ -168,7 +168,7 @@ private:
     void setNeedsLayout();
 
     UIImageViewAlignmentMask m_alignment = UIImageViewAlignmentMask::center;
-    ViewContentMode m_contentMode = ViewContentMode::scaleToFill;
+    ViewContentMode m_contentMode = ViewContentMode::ScaleToFill;
     PlainImageView *m_realImageView = nullptr;
     bool m_layoutPending = false;
 };

@@ -162,11 +162,11 @@ public:
     // The phone toolbar's answers.
     void answerLikeToolbar()
     {
-        answers[CircularCarouselOption::fadeMin] = -2.0;
-        answers[CircularCarouselOption::fadeMax] = 2.0;
-        answers[CircularCarouselOption::scaleFalloff] = 0.2;
-        answers[CircularCarouselOption::minScale] = 0.435;
-        answers[CircularCarouselOption::maxScale] = 0.95;
+        answers[CircularCarouselOption::FadeMin] = -2.0;
+        answers[CircularCarouselOption::FadeMax] = 2.0;
+        answers[CircularCarouselOption::ScaleFalloff] = 0.2;
+        answers[CircularCarouselOption::MinScale] = 0.435;
+        answers[CircularCarouselOption::MaxScale] = 0.95;
         toolbarSpacing = true;
     }
 
@@ -310,8 +310,8 @@ TEST_F(CircularCarouselTest, GestureSwitchesAddEachRecogniserOnce)
     ASSERT_EQ(before.size(), 2u);
     carousel.setSwipeEnabled(true);
     EXPECT_EQ(swipes(), before);
-    EXPECT_EQ(before[0]->direction, ui::SwipeDirection::left);
-    EXPECT_EQ(before[1]->direction, ui::SwipeDirection::right);
+    EXPECT_EQ(before[0]->direction, ui::SwipeDirection::Left);
+    EXPECT_EQ(before[1]->direction, ui::SwipeDirection::Right);
     carousel.setPanEnabled(true);
     carousel.setPanEnabled(true);
     EXPECT_EQ(filter->coordinator().recognizers().size(), 4u);
@@ -395,7 +395,7 @@ TEST_F(CircularCarouselTest, LoadsOnlyTheVisibleWindowAndRecyclesTheRest)
 
 TEST_F(CircularCarouselTest, NarrowRowWithoutWrappingNeverAsksForMissingItems)
 {
-    delegate.answers[CircularCarouselOption::wrap] = false;
+    delegate.answers[CircularCarouselOption::Wrap] = false;
     attach(3, 0);
     EXPECT_EQ(loadedIndices(), (std::vector<qint64>{0, 1, 2}));
 }
@@ -427,7 +427,7 @@ TEST_F(CircularCarouselTest, FurtherItemsStackBehindAndAreHitFirst)
 {
     // Items wider than their slots overlap their neighbours.
     source.itemSize = QSize(100, 80);
-    delegate.answers[CircularCarouselOption::itemWidth] = 60.0;
+    delegate.answers[CircularCarouselOption::ItemWidth] = 60.0;
     attach(10, 0);
     const std::vector<QWidget *> order = Access::depthSortedItemViews(carousel);
     ASSERT_FALSE(order.empty());
@@ -495,7 +495,7 @@ TEST_F(CircularCarouselTest, AnimatedScrollEasesAndTakesTheShortWayRound)
 
 TEST_F(CircularCarouselTest, AnimatedScrollWithoutWrappingEndsInsideTheItems)
 {
-    delegate.answers[CircularCarouselOption::wrap] = false;
+    delegate.answers[CircularCarouselOption::Wrap] = false;
     attach(5, 0);
     carousel.scrollByOffset(9, 0.4);
     EXPECT_DOUBLE_EQ(Access::endOffset(carousel), 4);
@@ -535,13 +535,13 @@ TEST_F(CircularCarouselTest, FlingDeceleratesThenSettlesOnAnItem)
 {
     carousel.setPanEnabled(true);
     attach(10, 0);
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
     EXPECT_TRUE(carousel.isDragging());
     // 30 points to the left at 1000 points per second: 0.3 items forwards, 10 items per second.
-    Access::pan(carousel, ui::GestureState::changed, QPointF(-30, 0), QPointF(-1000, 0));
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(-30, 0), QPointF(-1000, 0));
     EXPECT_NEAR(carousel.scrollOffset(), 0.3, 1e-9);
     EXPECT_NEAR(Access::startVelocity(carousel), 10, 1e-9);
-    Access::pan(carousel, ui::GestureState::ended, QPointF(-30, 0), QPointF(-1000, 0));
+    Access::pan(carousel, ui::GestureState::Ended, QPointF(-30, 0), QPointF(-1000, 0));
     EXPECT_FALSE(carousel.isDragging());
     EXPECT_TRUE(carousel.isDecelerating());
     EXPECT_FALSE(Access::didDrag(carousel));
@@ -561,11 +561,11 @@ TEST_F(CircularCarouselTest, SlowReleaseSettlesOnTheCurrentItem)
 {
     carousel.setPanEnabled(true);
     attach(10, 0);
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
-    Access::pan(carousel, ui::GestureState::changed, QPointF(-30, 0), QPointF(-200, 0));
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(-30, 0), QPointF(-200, 0));
     EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 2);
     log.calls.clear();
-    Access::pan(carousel, ui::GestureState::ended, QPointF(-30, 0), QPointF(-200, 0));
+    Access::pan(carousel, ui::GestureState::Ended, QPointF(-30, 0), QPointF(-200, 0));
     EXPECT_FALSE(carousel.isDecelerating());
     EXPECT_TRUE(Access::didDrag(carousel));
     EXPECT_EQ(log.calls.front(), "willScrollTo 0");
@@ -576,21 +576,21 @@ TEST_F(CircularCarouselTest, SlowReleaseSettlesOnTheCurrentItem)
 TEST_F(CircularCarouselTest, BouncingRowStopsFollowingOneItemPastTheEnd)
 {
     carousel.setPanEnabled(true);
-    delegate.answers[CircularCarouselOption::wrap] = false;
+    delegate.answers[CircularCarouselOption::Wrap] = false;
     attach(5, 0);
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
-    Access::pan(carousel, ui::GestureState::changed, QPointF(50, 0), QPointF(100, 0));
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(50, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -0.5, 1e-9);
     // Half an item beyond the end, the row follows half of the finger.
-    Access::pan(carousel, ui::GestureState::changed, QPointF(150, 0), QPointF(100, 0));
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(150, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -1.0, 1e-9);
     EXPECT_NEAR(Access::startVelocity(carousel), -0.5, 1e-9);
-    Access::pan(carousel, ui::GestureState::changed, QPointF(400, 0), QPointF(100, 0));
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(400, 0), QPointF(100, 0));
     EXPECT_NEAR(carousel.scrollOffset(), -1.0, 1e-9);
     EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 0);
 
     // Released beyond the end, it springs back onto the first item.
-    Access::pan(carousel, ui::GestureState::ended, QPointF(400, 0), QPointF(0, 0));
+    Access::pan(carousel, ui::GestureState::Ended, QPointF(400, 0), QPointF(0, 0));
     settle();
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 0);
 }
@@ -598,14 +598,14 @@ TEST_F(CircularCarouselTest, BouncingRowStopsFollowingOneItemPastTheEnd)
 TEST_F(CircularCarouselTest, DidScrollLimitsABouncingRowAndStopsItsVelocity)
 {
     carousel.setPanEnabled(true);
-    delegate.answers[CircularCarouselOption::wrap] = false;
+    delegate.answers[CircularCarouselOption::Wrap] = false;
     attach(5, 4);
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
-    Access::pan(carousel, ui::GestureState::changed, QPointF(-95, 0), QPointF(-900, 0));
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(-95, 0), QPointF(-900, 0));
     EXPECT_NEAR(carousel.scrollOffset(), 4.95, 1e-9);
     EXPECT_GT(Access::startVelocity(carousel), 0);
     // A huge jump is cut to one item beyond the end.
-    Access::pan(carousel, ui::GestureState::changed, QPointF(-100000, 0), QPointF(-900, 0));
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(-100000, 0), QPointF(-900, 0));
     EXPECT_DOUBLE_EQ(carousel.scrollOffset(), 5);
     EXPECT_DOUBLE_EQ(Access::startVelocity(carousel), 0);
 }
@@ -615,7 +615,7 @@ TEST_F(CircularCarouselTest, PanIsIgnoredWhenScrollingIsOffOrEmptyOrSlotless)
     carousel.setPanEnabled(true);
     attach(5, 0);
     carousel.setScrollEnabled(false);
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
     EXPECT_FALSE(carousel.isDragging());
     carousel.setScrollEnabled(true);
 
@@ -624,8 +624,8 @@ TEST_F(CircularCarouselTest, PanIsIgnoredWhenScrollingIsOffOrEmptyOrSlotless)
     carousel.reloadData();
     carousel.layoutIfNeeded();
     EXPECT_DOUBLE_EQ(carousel.itemWidth(), 100);  // kept from the first measurement
-    Access::pan(carousel, ui::GestureState::began, QPointF(0, 0), QPointF());
-    Access::pan(carousel, ui::GestureState::changed, QPointF(-40, 0), QPointF(-300, 0));
+    Access::pan(carousel, ui::GestureState::Began, QPointF(0, 0), QPointF());
+    Access::pan(carousel, ui::GestureState::Changed, QPointF(-40, 0), QPointF(-300, 0));
     EXPECT_TRUE(std::isfinite(carousel.scrollOffset()));
 }
 
@@ -697,7 +697,7 @@ TEST_F(CircularCarouselTest, EmptyCarouselStaysQuiet)
     click(QPointF(10, 10));
     EXPECT_EQ(log.calls.front(), "willScrollTo -1");
     carousel.setPanEnabled(true);
-    Access::pan(carousel, ui::GestureState::began, QPointF(), QPointF());
+    Access::pan(carousel, ui::GestureState::Began, QPointF(), QPointF());
     EXPECT_FALSE(carousel.isDragging());
     settle();
     EXPECT_FALSE(log.contains("viewFor -1"));
@@ -757,7 +757,7 @@ TEST_F(CircularCarouselTest, AnimatedRemovalFadesPoolsAndSlides)
     EXPECT_DOUBLE_EQ(animations[0].delay, 0);
     EXPECT_DOUBLE_EQ(animations[1].duration, 0.4);
     EXPECT_DOUBLE_EQ(animations[1].delay, 0.1);
-    EXPECT_EQ(animations[1].curve, ui::AnimationCurve::linear);
+    EXPECT_EQ(animations[1].curve, ui::AnimationCurve::Linear);
     // The bookkeeping is done at once; the views above moved down by one.
     EXPECT_EQ(carousel.numberOfItems(), 4);
     EXPECT_EQ(carousel.itemViewAtIndex(1), next);
@@ -808,7 +808,7 @@ TEST_F(CircularCarouselTest, Screenshots)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         delegate.answerLikeToolbar();
-        delegate.answers[CircularCarouselOption::itemWidth] = 100.0;
+        delegate.answers[CircularCarouselOption::ItemWidth] = 100.0;
         source.itemSize = QSize(90, 90);
         carousel.resize(375, 110);
         carousel.setAutoFillBackground(true);

@@ -143,7 +143,7 @@ TEST(OptionsPopoverLook, themedRoundedPopoverInBothThemesWithAndWithoutAComposit
             ui::Popover *popover = controller.popover();
             EXPECT_EQ(popover->isTranslucent(), compositing);
             const ui::Appearance appearance =
-                theme == testsupport::Theme::dark ? ui::Appearance::dark : ui::Appearance::light;
+                theme == testsupport::Theme::dark ? ui::Appearance::Dark : ui::Appearance::Light;
             EXPECT_EQ(popover->backgroundColor(), ui::defaultPopoverColor(appearance));
 
             // The bubble's colour fills the table's rows (the table itself is see-through), and the

@@ -32,15 +32,15 @@ TEST(PageDotsLayoutTest, SelectionMovesInsideTheWindowThenSlidesIt)
 {
     PageDotsLayout dots;
     dots.setPages(13);
-    EXPECT_EQ(dots.setSelectedPage(1), PageDotsLayout::Selection::withinWindow);
-    EXPECT_EQ(dots.setSelectedPage(2), PageDotsLayout::Selection::withinWindow);
+    EXPECT_EQ(dots.setSelectedPage(1), PageDotsLayout::Selection::WithinWindow);
+    EXPECT_EQ(dots.setSelectedPage(2), PageDotsLayout::Selection::WithinWindow);
     EXPECT_EQ(dots.pageOffset(), 0);
     EXPECT_EQ(dots.centerOffset(), 2);
-    EXPECT_EQ(dots.setSelectedPage(3), PageDotsLayout::Selection::slid);
+    EXPECT_EQ(dots.setSelectedPage(3), PageDotsLayout::Selection::Slid);
     EXPECT_EQ(dots.pageOffset(), 1);
     EXPECT_EQ(dots.centerOffset(), 2);  // page 3 is the last dot of the centre window
-    EXPECT_EQ(dots.setSelectedPage(3), PageDotsLayout::Selection::unchanged);
-    EXPECT_EQ(dots.setSelectedPage(2), PageDotsLayout::Selection::withinWindow);
+    EXPECT_EQ(dots.setSelectedPage(3), PageDotsLayout::Selection::Unchanged);
+    EXPECT_EQ(dots.setSelectedPage(2), PageDotsLayout::Selection::WithinWindow);
     EXPECT_EQ(dots.centerOffset(), 1);
 }
 

@@ -168,8 +168,8 @@ TEST_F(TiqPickerTest, stylesApplyToExistingItemsAndOnlyToTheirAction)
     const QList<TiqPickerBarButtonItem *> items = picker->toolbar()->items();
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0], items[4]);
-    EXPECT_EQ(items[1]->itemAction(), TiqPickerBarButtonItem::ItemAction::cancel);
-    EXPECT_EQ(items[3]->itemAction(), TiqPickerBarButtonItem::ItemAction::done);
+    EXPECT_EQ(items[1]->itemAction(), TiqPickerBarButtonItem::ItemAction::Cancel);
+    EXPECT_EQ(items[3]->itemAction(), TiqPickerBarButtonItem::ItemAction::Done);
 
     picker->setToolbarButtonsColor(Qt::darkGray);
     picker->setToolbarDoneButtonColor(Qt::red);

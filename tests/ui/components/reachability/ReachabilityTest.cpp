@@ -119,20 +119,20 @@ TEST(ReachabilityFlags, classifiesFlagWords)
         bool allowsCellular;
         Connection expected;
     } table[] = {
-        {std::nullopt, true, Connection::unavailable},
-        {0, true, Connection::unavailable},
-        {kReachable, true, Connection::wifi},
-        {kReachable | kConnectionRequired, true, Connection::unavailable},
-        {kReachable | kConnectionRequired | kConnectionOnDemand, true, Connection::wifi},
-        {kReachable | kConnectionRequired | kConnectionOnTraffic, true, Connection::wifi},
+        {std::nullopt, true, Connection::Unavailable},
+        {0, true, Connection::Unavailable},
+        {kReachable, true, Connection::Wifi},
+        {kReachable | kConnectionRequired, true, Connection::Unavailable},
+        {kReachable | kConnectionRequired | kConnectionOnDemand, true, Connection::Wifi},
+        {kReachable | kConnectionRequired | kConnectionOnTraffic, true, Connection::Wifi},
         {kReachable | kConnectionRequired | kConnectionOnDemand | kInterventionRequired, true,
-         Connection::unavailable},
-        {kReachable | kConnectionOnDemand | kInterventionRequired, true, Connection::wifi},
-        {kReachable | kIsWWAN, true, Connection::cellular},
-        {kReachable | kIsWWAN, false, Connection::unavailable},
-        {kReachable | kIsWWAN | kConnectionRequired, true, Connection::cellular},
+         Connection::Unavailable},
+        {kReachable | kConnectionOnDemand | kInterventionRequired, true, Connection::Wifi},
+        {kReachable | kIsWWAN, true, Connection::Cellular},
+        {kReachable | kIsWWAN, false, Connection::Unavailable},
+        {kReachable | kIsWWAN | kConnectionRequired, true, Connection::Cellular},
         {kIsWWAN | kConnectionOnDemand | kIsDirect | kIsLocalAddress | kTransientConnection, true,
-         Connection::unavailable},
+         Connection::Unavailable},
     };
     for (const auto &row : table) {
         EXPECT_EQ(classifyReachability(row.flags, row.allowsCellular), row.expected)
@@ -164,13 +164,13 @@ TEST(ReachabilityFlags, flagsTextShowsEachBitInPlace)
 
 TEST(ReachabilityFlags, texts)
 {
-    EXPECT_EQ(reachabilityConnectionText(Connection::none), "unavailable");
-    EXPECT_EQ(reachabilityConnectionText(Connection::unavailable), "No Connection");
-    EXPECT_EQ(reachabilityConnectionText(Connection::wifi), "WiFi");
-    EXPECT_EQ(reachabilityConnectionText(Connection::cellular), "Cellular");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::notReachable), "No Connection");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::reachableViaWiFi), "WiFi");
-    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::reachableViaWWAN), "Cellular");
+    EXPECT_EQ(reachabilityConnectionText(Connection::None), "unavailable");
+    EXPECT_EQ(reachabilityConnectionText(Connection::Unavailable), "No Connection");
+    EXPECT_EQ(reachabilityConnectionText(Connection::Wifi), "WiFi");
+    EXPECT_EQ(reachabilityConnectionText(Connection::Cellular), "Cellular");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::NotReachable), "No Connection");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::ReachableViaWiFi), "WiFi");
+    EXPECT_EQ(reachabilityNetworkStatusText(ReachabilityNetworkStatus::ReachableViaWWAN), "Cellular");
 }
 
 TEST(ReachabilityFlags, networkSnapshotsBecomeFlagWords)
@@ -182,18 +182,18 @@ TEST(ReachabilityFlags, networkSnapshotsBecomeFlagWords)
         ReachabilityFlags flags;
         Connection connection;
     } table[] = {
-        {{false, R::Disconnected, M::Unknown, false, false}, kReachable, Connection::wifi},
-        {{true, R::Unknown, M::Unknown, false, false}, kReachable, Connection::wifi},
-        {{true, R::Disconnected, M::Cellular, true, true}, 0, Connection::unavailable},
-        {{true, R::Local, M::Ethernet, false, false}, kConnectionRequired, Connection::unavailable},
-        {{true, R::Site, M::WiFi, true, false}, kConnectionRequired, Connection::unavailable},
-        {{true, R::Online, M::WiFi, false, false}, kReachable, Connection::wifi},
-        {{true, R::Online, M::Ethernet, false, false}, kReachable, Connection::wifi},
-        {{true, R::Online, M::Cellular, false, false}, kReachable | kIsWWAN, Connection::cellular},
-        {{true, R::Online, M::WiFi, false, true}, kReachable | kIsWWAN, Connection::cellular},
+        {{false, R::Disconnected, M::Unknown, false, false}, kReachable, Connection::Wifi},
+        {{true, R::Unknown, M::Unknown, false, false}, kReachable, Connection::Wifi},
+        {{true, R::Disconnected, M::Cellular, true, true}, 0, Connection::Unavailable},
+        {{true, R::Local, M::Ethernet, false, false}, kConnectionRequired, Connection::Unavailable},
+        {{true, R::Site, M::WiFi, true, false}, kConnectionRequired, Connection::Unavailable},
+        {{true, R::Online, M::WiFi, false, false}, kReachable, Connection::Wifi},
+        {{true, R::Online, M::Ethernet, false, false}, kReachable, Connection::Wifi},
+        {{true, R::Online, M::Cellular, false, false}, kReachable | kIsWWAN, Connection::Cellular},
+        {{true, R::Online, M::WiFi, false, true}, kReachable | kIsWWAN, Connection::Cellular},
         {{true, R::Online, M::WiFi, true, false},
          kReachable | kConnectionRequired | kInterventionRequired,
-         Connection::unavailable},
+         Connection::Unavailable},
     };
     for (const auto &row : table) {
         const ReachabilityFlags flags = reachabilityFlags(row.snapshot);
@@ -209,7 +209,7 @@ TEST(Reachability, queriesFetchAbsentFlagsOnceAndDescribeThem)
     EXPECT_FALSE(f.monitor->flags());
 
     f.script->flags = kReachable;
-    EXPECT_EQ(f.monitor->currentConnection(), Connection::wifi);
+    EXPECT_EQ(f.monitor->currentConnection(), Connection::Wifi);
     EXPECT_EQ(f.monitor->flagsDescription(), "-R -------");
     // Storing the first word delivered a change even though the notifier is stopped.
     EXPECT_EQ(f.recorder.events, QStringList({"reachable WiFi", "notification"}));
@@ -220,14 +220,14 @@ TEST(Reachability, queriesFetchAbsentFlagsOnceAndDescribeThem)
     EXPECT_TRUE(f.monitor->hasConnection());
     EXPECT_TRUE(f.monitor->hasWiFiConnection());
     EXPECT_FALSE(f.monitor->hasCellularConnection());
-    EXPECT_EQ(f.monitor->currentStatus(), Connection::wifi);
+    EXPECT_EQ(f.monitor->currentStatus(), Connection::Wifi);
 }
 
 TEST(Reachability, failedFetchInAQueryCountsAsUnavailable)
 {
     Fixture f;
     f.script->flags = std::nullopt;
-    EXPECT_EQ(f.monitor->currentConnection(), Connection::unavailable);
+    EXPECT_EQ(f.monitor->currentConnection(), Connection::Unavailable);
     EXPECT_EQ(f.monitor->flagsDescription(), "unavailable flags");
     EXPECT_TRUE(f.recorder.events.isEmpty());
 }
@@ -297,9 +297,9 @@ TEST(Reachability, startFailuresLeaveTheNotifierStopped)
         bool failFetch;
         Kind kind;
     } table[] = {
-        {true, false, false, Kind::unableToSetCallback},
-        {false, true, false, Kind::unableToSetDispatchQueue},
-        {false, false, true, Kind::unableToGetFlags},
+        {true, false, false, Kind::UnableToSetCallback},
+        {false, true, false, Kind::UnableToSetDispatchQueue},
+        {false, false, true, Kind::UnableToGetFlags},
     };
     for (const auto &row : table) {
         Fixture f;
@@ -354,7 +354,7 @@ TEST(Reachability, hostNamesAreChecked)
         auto result = Reachability::forHost(bad, nullptr);
         ASSERT_TRUE(std::holds_alternative<ReachabilityError>(result)) << bad.toStdString();
         EXPECT_EQ(std::get<ReachabilityError>(result).kind,
-                  ReachabilityError::Kind::failedToCreateWithHostname);
+                  ReachabilityError::Kind::FailedToCreateWithHostname);
         EXPECT_EQ(std::get<ReachabilityError>(result).hostname, bad);
     }
 }
@@ -369,7 +369,7 @@ TEST(Reachability, systemMonitorReportsAState)
     monitor.setNotificationCenter(center);
     EXPECT_EQ(monitor.startNotifier(), std::nullopt);
     EXPECT_TRUE(monitor.flags());
-    EXPECT_NE(monitor.currentConnection(), Connection::none);
+    EXPECT_NE(monitor.currentConnection(), Connection::None);
     EXPECT_EQ(monitor.flagsDescription().size(), 10);
     EXPECT_EQ(Reachability::internetAddress(), QByteArray("\x10\x02", 2) + QByteArray(14, '\0'));
 }

@@ -157,7 +157,7 @@ TEST(SFSymbol, everyCatalogueSymbolHasAnImage)
          {SFSymbol(SFSymbol::folder), SFSymbol(SFSymbol::number42Circle), SFSymbol(SFSymbol::zzz)}) {
         EXPECT_FALSE(systemImageForSymbol(symbol).isNull()) << qPrintable(symbol.rawValue());
         ui::SymbolConfiguration large;
-        large.scale = ui::SymbolScale::large;
+        large.scale = ui::SymbolScale::Large;
         const QIcon icon = systemImageForSymbolWithConfiguration(symbol, large, Qt::red);
         EXPECT_FALSE(icon.isNull());
         EXPECT_FALSE(icon.availableSizes().isEmpty());

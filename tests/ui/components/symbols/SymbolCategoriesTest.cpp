@@ -32,26 +32,26 @@ TEST(SymbolCategories, namesAndSizesOfTheTwentyCategories)
         const char *displayName;
         int members;
     } table[] = {
-        {Category::all, "All", 1658},
-        {Category::communication, "Communication", 65},
-        {Category::weather, "Weather", 65},
-        {Category::objectsAndTools, "Objects & Tools", 185},
-        {Category::devices, "Devices", 16},
-        {Category::connectivity, "Connectivity", 8},
-        {Category::transportation, "Transportation", 3},
-        {Category::human, "Human", 42},
-        {Category::nature, "Nature", 17},
-        {Category::editing, "Editing", 42},
-        {Category::textFormatting, "Text Formatting", 30},
-        {Category::media, "Media", 77},
-        {Category::keyboard, "Keyboard", 28},
-        {Category::commerce, "Commerce", 139},
-        {Category::time, "Time", 7},
-        {Category::health, "Health", 11},
-        {Category::shapes, "Shapes", 16},
-        {Category::arrows, "Arrows", 186},
-        {Category::indices, "Indices", 496},
-        {Category::math, "Math", 49},
+        {Category::All, "All", 1658},
+        {Category::Communication, "Communication", 65},
+        {Category::Weather, "Weather", 65},
+        {Category::ObjectsAndTools, "Objects & Tools", 185},
+        {Category::Devices, "Devices", 16},
+        {Category::Connectivity, "Connectivity", 8},
+        {Category::Transportation, "Transportation", 3},
+        {Category::Human, "Human", 42},
+        {Category::Nature, "Nature", 17},
+        {Category::Editing, "Editing", 42},
+        {Category::TextFormatting, "Text Formatting", 30},
+        {Category::Media, "Media", 77},
+        {Category::Keyboard, "Keyboard", 28},
+        {Category::Commerce, "Commerce", 139},
+        {Category::Time, "Time", 7},
+        {Category::Health, "Health", 11},
+        {Category::Shapes, "Shapes", 16},
+        {Category::Arrows, "Arrows", 186},
+        {Category::Indices, "Indices", 496},
+        {Category::Math, "Math", 49},
     };
     const QList<Category> all = Category::allCases();
     ASSERT_EQ(all.size(), 20);
@@ -66,8 +66,8 @@ TEST(SymbolCategories, namesAndSizesOfTheTwentyCategories)
 
 TEST(SymbolCategories, lookupByDisplayNameIsExact)
 {
-    EXPECT_EQ(Category::fromRawValue(QStringLiteral("Objects & Tools")), Category(Category::objectsAndTools));
-    EXPECT_EQ(Category::fromRawValue(QStringLiteral("Text Formatting")), Category(Category::textFormatting));
+    EXPECT_EQ(Category::fromRawValue(QStringLiteral("Objects & Tools")), Category(Category::ObjectsAndTools));
+    EXPECT_EQ(Category::fromRawValue(QStringLiteral("Text Formatting")), Category(Category::TextFormatting));
     for (const char *text :
          {"objects & tools", "Objects and Tools", "objectsAndTools", "", "All ", "text formatting"})
         EXPECT_FALSE(Category::fromRawValue(QLatin1String(text)).has_value()) << text;
@@ -75,13 +75,13 @@ TEST(SymbolCategories, lookupByDisplayNameIsExact)
 
 TEST(SymbolCategories, listsInTheirOwnOrder)
 {
-    EXPECT_EQ(rawValues(Category(Category::transportation).symbols()),
+    EXPECT_EQ(rawValues(Category(Category::Transportation).symbols()),
               (QStringList{"car.fill", "tram.fill", "airplane"}));
-    const QList<SFSymbol> time = Category(Category::time).symbols();
+    const QList<SFSymbol> time = Category(Category::Time).symbols();
     EXPECT_EQ(time.size(), 7);
     EXPECT_EQ(time.last().rawValue(), QStringLiteral("timer"));
-    EXPECT_EQ(Category(Category::all).symbols(), SFSymbol::allCases());
-    EXPECT_EQ(rawValues(Category(Category::shapes).symbols()).mid(0, 4),
+    EXPECT_EQ(Category(Category::All).symbols(), SFSymbol::allCases());
+    EXPECT_EQ(rawValues(Category(Category::Shapes).symbols()).mid(0, 4),
               (QStringList{"rectangle", "rectangle.fill", "shield", "shield.fill"}));
 }
 
@@ -95,16 +95,16 @@ TEST(SymbolCategories, noListHoldsASymbolTwiceButSymbolsShareLists)
     const auto holds = [](Category category, const char *name) {
         return rawValues(category.symbols()).contains(QLatin1String(name));
     };
-    EXPECT_TRUE(holds(Category::objectsAndTools, "printer") && holds(Category::devices, "printer"));
-    EXPECT_TRUE(holds(Category::editing, "signature") && holds(Category::commerce, "signature"));
-    EXPECT_TRUE(holds(Category::objectsAndTools, "bandage") && holds(Category::editing, "bandage") &&
-                holds(Category::health, "bandage"));
-    EXPECT_FALSE(holds(Category::math, "checkmark"));
+    EXPECT_TRUE(holds(Category::ObjectsAndTools, "printer") && holds(Category::Devices, "printer"));
+    EXPECT_TRUE(holds(Category::Editing, "signature") && holds(Category::Commerce, "signature"));
+    EXPECT_TRUE(holds(Category::ObjectsAndTools, "bandage") && holds(Category::Editing, "bandage") &&
+                holds(Category::Health, "bandage"));
+    EXPECT_FALSE(holds(Category::Math, "checkmark"));
 }
 
 TEST(SymbolCategories, mathHasEveryFormOfEachComparisonSignOnce)
 {
-    const QStringList math = rawValues(Category(Category::math).symbols());
+    const QStringList math = rawValues(Category(Category::Math).symbols());
     for (const char *sign :
          {"plus", "minus", "multiply", "divide", "equal", "lessthan", "greaterthan", "number"}) {
         for (const char *form : {"", ".circle", ".circle.fill", ".square", ".square.fill"})
@@ -121,7 +121,7 @@ TEST(SymbolCategories, commerceFollowsItsRule)
         expected << sign + ".circle" << sign + ".circle.fill";
     for (const QString &sign : kCurrencySigns)
         expected << sign + ".square" << sign + ".square.fill";
-    EXPECT_EQ(rawValues(Category(Category::commerce).symbols()), expected);
+    EXPECT_EQ(rawValues(Category(Category::Commerce).symbols()), expected);
 }
 
 TEST(SymbolCategories, indicesFollowItsRule)
@@ -146,12 +146,12 @@ TEST(SymbolCategories, indicesFollowItsRule)
         expected << base + ".circle" << base + ".circle.fill";
     for (const QString &base : bases)
         expected << base + ".square" << base + ".square.fill";
-    EXPECT_EQ(rawValues(Category(Category::indices).symbols()), expected);
+    EXPECT_EQ(rawValues(Category(Category::Indices).symbols()), expected);
 }
 
 TEST(SymbolCategories, mediaFollowsItsRule)
 {
-    const QStringList media = rawValues(Category(Category::media).symbols());
+    const QStringList media = rawValues(Category(Category::Media).symbols());
     EXPECT_EQ(media.mid(0, 6), (QStringList{"play", "play.fill", "play.circle", "play.circle.fill",
                                             "play.rectangle", "play.rectangle.fill"}));
     QStringList fourteen;
@@ -170,8 +170,8 @@ TEST(SymbolCategories, mediaFollowsItsRule)
 
 TEST(SymbolCategories, equalCategoriesHashAlike)
 {
-    EXPECT_EQ(qHash(Category(Category::math)), qHash(QStringLiteral("Math")));
-    EXPECT_NE(Category(Category::math), Category(Category::media));
+    EXPECT_EQ(qHash(Category(Category::Math)), qHash(QStringLiteral("Math")));
+    EXPECT_NE(Category(Category::Math), Category(Category::Media));
     static_assert(sizeof(Category) == 1, "a category is its 8-bit case index");
 }
 

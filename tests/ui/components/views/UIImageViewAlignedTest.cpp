@@ -54,30 +54,30 @@ TEST(UIImageViewAligned, frameFromContentModeAndAlignment)
     const QSizeF square(100, 100);
     const QSizeF wide(200, 100);
     const FrameCase cases[] = {
-        {"fit centred", square, wide, ViewContentMode::scaleAspectFit, Mask::center, QRect(0, 25, 100, 50)},
-        {"fit top", square, wide, ViewContentMode::scaleAspectFit, Mask::top, QRect(0, 0, 100, 50)},
-        {"fit bottom", square, wide, ViewContentMode::scaleAspectFit, Mask::bottom, QRect(0, 50, 100, 50)},
-        {"fill centred", square, wide, ViewContentMode::scaleAspectFill, Mask::center,
+        {"fit centred", square, wide, ViewContentMode::ScaleAspectFit, Mask::center, QRect(0, 25, 100, 50)},
+        {"fit top", square, wide, ViewContentMode::ScaleAspectFit, Mask::top, QRect(0, 0, 100, 50)},
+        {"fit bottom", square, wide, ViewContentMode::ScaleAspectFit, Mask::bottom, QRect(0, 50, 100, 50)},
+        {"fill centred", square, wide, ViewContentMode::ScaleAspectFill, Mask::center,
          QRect(-50, 0, 200, 100)},
-        {"fill left", square, wide, ViewContentMode::scaleAspectFill, Mask::left, QRect(0, 0, 200, 100)},
-        {"fill right", square, wide, ViewContentMode::scaleAspectFill, Mask::right, QRect(-100, 0, 200, 100)},
-        {"left wins over right", square, wide, ViewContentMode::scaleAspectFill,
+        {"fill left", square, wide, ViewContentMode::ScaleAspectFill, Mask::left, QRect(0, 0, 200, 100)},
+        {"fill right", square, wide, ViewContentMode::ScaleAspectFill, Mask::right, QRect(-100, 0, 200, 100)},
+        {"left wins over right", square, wide, ViewContentMode::ScaleAspectFill,
          Mask{Mask::left, Mask::right}, QRect(0, 0, 200, 100)},
-        {"top wins over bottom", square, wide, ViewContentMode::scaleAspectFit, Mask{Mask::top, Mask::bottom},
+        {"top wins over bottom", square, wide, ViewContentMode::ScaleAspectFit, Mask{Mask::top, Mask::bottom},
          QRect(0, 0, 100, 50)},
-        {"stretch ignores alignment", square, wide, ViewContentMode::scaleToFill, Mask::bottomRight,
+        {"stretch ignores alignment", square, wide, ViewContentMode::ScaleToFill, Mask::bottomRight,
          QRect(0, 0, 100, 100)},
-        {"centre mode keeps own size", square, QSizeF(40, 30), ViewContentMode::center, Mask::topLeft,
+        {"centre mode keeps own size", square, QSizeF(40, 30), ViewContentMode::Center, Mask::topLeft,
          QRect(0, 0, 40, 30)},
-        {"corner mode bottom right", square, QSizeF(40, 30), ViewContentMode::topLeft, Mask::bottomRight,
+        {"corner mode bottom right", square, QSizeF(40, 30), ViewContentMode::TopLeft, Mask::bottomRight,
          QRect(60, 70, 40, 30)},
-        {"no image covers bounds", square, std::nullopt, ViewContentMode::scaleAspectFit, Mask::topLeft,
+        {"no image covers bounds", square, std::nullopt, ViewContentMode::ScaleAspectFit, Mask::topLeft,
          QRect(0, 0, 100, 100)},
-        {"empty image covers bounds", square, QSizeF(0, 50), ViewContentMode::scaleAspectFit, Mask::center,
+        {"empty image covers bounds", square, QSizeF(0, 50), ViewContentMode::ScaleAspectFit, Mask::center,
          QRect(0, 0, 100, 100)},
-        {"fractional frame made integral", QSizeF(100, 50), QSizeF(150, 100), ViewContentMode::scaleAspectFit,
+        {"fractional frame made integral", QSizeF(100, 50), QSizeF(150, 100), ViewContentMode::ScaleAspectFit,
          Mask::center, QRect(12, 0, 76, 50)},
-        {"zero bounds", QSizeF(0, 0), wide, ViewContentMode::scaleAspectFit, Mask::center, QRect(0, 0, 0, 0)},
+        {"zero bounds", QSizeF(0, 0), wide, ViewContentMode::ScaleAspectFit, Mask::center, QRect(0, 0, 0, 0)},
     };
     for (const FrameCase &c : cases) {
         const QSizeF scaled = alignedImageScaledSize(c.bounds, c.image, c.mode);
@@ -100,7 +100,7 @@ TEST(UIImageViewAligned, innerViewFollowsImageAlignmentAndSize)
     view.resize(100, 100);
     view.show();
     EXPECT_EQ(view.realImageView()->geometry(), QRect(0, 0, 100, 100));
-    view.setContentMode(ViewContentMode::scaleAspectFit);
+    view.setContentMode(ViewContentMode::ScaleAspectFit);
     view.setImage(wideImage());
     // Setting the image lays out at once.
     EXPECT_EQ(view.realImageView()->geometry(), QRect(0, 25, 100, 50));
@@ -124,7 +124,7 @@ TEST(UIImageViewAligned, innerViewFollowsImageAlignmentAndSize)
     EXPECT_EQ(view.realImageView()->geometry(), QRect(0, 150, 100, 50));
 
     // The content mode takes effect at the next layout pass.
-    view.setContentMode(ViewContentMode::scaleToFill);
+    view.setContentMode(ViewContentMode::ScaleToFill);
     EXPECT_EQ(view.realImageView()->geometry(), QRect(0, 150, 100, 50));
     QCoreApplication::sendPostedEvents(&view);
     EXPECT_EQ(view.realImageView()->geometry(), QRect(0, 0, 100, 200));
@@ -156,12 +156,12 @@ TEST(UIImageViewAligned, screenshotOfModesAndAlignments)
             Mask alignment;
         };
         const Sample samples[] = {
-            {"fit, centre", ViewContentMode::scaleAspectFit, Mask::center},
-            {"fit, top", ViewContentMode::scaleAspectFit, Mask::top},
-            {"fit, bottom", ViewContentMode::scaleAspectFit, Mask::bottom},
-            {"fill, left", ViewContentMode::scaleAspectFill, Mask::left},
-            {"fill, right", ViewContentMode::scaleAspectFill, Mask::right},
-            {"centre, top-left", ViewContentMode::center, Mask::topLeft},
+            {"fit, centre", ViewContentMode::ScaleAspectFit, Mask::center},
+            {"fit, top", ViewContentMode::ScaleAspectFit, Mask::top},
+            {"fit, bottom", ViewContentMode::ScaleAspectFit, Mask::bottom},
+            {"fill, left", ViewContentMode::ScaleAspectFill, Mask::left},
+            {"fill, right", ViewContentMode::ScaleAspectFill, Mask::right},
+            {"centre, top-left", ViewContentMode::Center, Mask::topLeft},
         };
         int column = 0;
         for (const Sample &sample : samples) {
