@@ -7,6 +7,7 @@
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
 #include "values/ColorStrings.h"
+#include "values/RecordAngles.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -241,6 +241,7 @@ Result<BatchDelete::Outcome> BatchDelete::execute(const FetchRequestBase &reques
     }
     Outcome outcome;
     outcome.changes = std::make_shared<SaveChanges>();
+    outcome.changes->model = PersistentStoreCoordinator::Private::of(m_coordinator).model;
     auto written = PersistentStoreCoordinator::Private::of(m_coordinator).write(stores, [&]() -> Result<void> {
         for (size_t i = 0; i < statements.size(); ++i) {
             PersistentStore *store = statements[i].first;

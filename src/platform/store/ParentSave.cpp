@@ -1,3 +1,4 @@
+#include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/ParentSave_p.h"
 
 #include "platform/store/Model.h"
@@ -155,6 +156,7 @@ Result<void> ParentSave::save()
 
     // Siblings that merge get the parent's new values.
     auto changes = std::make_shared<SaveChanges>();
+    changes->model = PersistentStoreCoordinator::Private::of(*d.coordinator).model;
     const bool snapshots = d.wantsChangeSnapshots();
     if (snapshots) {
         for (const auto &copy : parentChange.insertedObjects) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace store {
@@ -13,6 +14,10 @@ namespace store {
 // What one save changed, as other contexts merge it: value snapshots taken on the saving thread, so
 // that merging contexts never read the saving context's objects.
 struct SaveChanges {
+    // The rows' slot layouts belong to the model: a merge still queued for a context that is going
+    // away may be dropped after the coordinator, so the changes keep the model alive (declared
+    // first, so it goes last).
+    std::shared_ptr<const Model> model;
     struct Entry {
         ObjectID id;
         RowValues row;

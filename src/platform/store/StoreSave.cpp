@@ -316,6 +316,7 @@ void StoreSave::finish()
     ChangeTracker::Taken taken = d.changes.takeAll();
 
     auto changes = std::make_shared<SaveChanges>();
+    changes->model = PersistentStoreCoordinator::Private::of(*d.coordinator).model;
     ContextDidSaveNotification notification;
     notification.context = &d.q;
     if (snapshots)
