@@ -1,12 +1,12 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
-#include "noteexport/PageWatermark.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/InkRecords.h"
+#include "annotations/PageDecoration.h"
 #include "annotations/pdf/PDFAnnotationClasses.h"
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "forms/WidgetLayout.h"
@@ -111,8 +111,8 @@ QString exportFileName(const std::optional<QString> &noteName)
 }
 
 NoteExporter::NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext,
-                           const persistence::NotePDFStorage &storage, PageWatermark *watermark)
-    : m_parentContext(std::move(parentContext)), m_storage(storage), m_watermark(watermark)
+                           const persistence::NotePDFStorage &storage, annotations::PageDecoration *decoration)
+    : m_parentContext(std::move(parentContext)), m_storage(storage), m_decoration(decoration)
 {
 }
 
@@ -187,8 +187,11 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         if (drawn.empty())
             continue;
         const QByteArray drawing = annotations::onePageDrawing(page.shown, [&](QPainter &painter) {
-            if (m_watermark)
-                m_watermark->drawWatermark(note, i, painter, page.shown);
+            if (m_decoration) {
+                painter.save();
+                m_decoration->decoratePage(note, i, painter, page.shown);
+                painter.restore();
+            }
             for (Item *item : drawn) {
                 painter.save();
                 painter.translate(page.dx, 0);

@@ -3,7 +3,9 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/PageDecoration.h"
 #include "persistence/entities/Note.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/BandFetch.h"
@@ -17,6 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace thumbnails {
 
@@ -51,11 +57,11 @@ std::optional<QSize> outputPixels(const QSizeF &points, double scale)
 // The page's media box at the factor, annotations and form fields hidden; the placeholder when it
 // cannot be drawn, none when the drawing was cancelled. The page is drawn from its own single-page copy,
 // so a large document is not written out for one page.
-std::optional<QImage> pageRaster(const pdf::Document &document, int index, const QSizeF &size, double factor,
+std::optional<QImage> pageRaster(const pdf::Result<QByteArray> &bytes, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
-    if (pdf::Result<QByteArray> bytes = document.singlePageBytes(index)) {
-        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes.value())) {
+    if (bytes) {
+        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes.value(), 1)) {
             pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Media, limits);
             if (image)
                 return std::move(image).value();
@@ -68,6 +74,55 @@ std::optional<QImage> pageRaster(const pdf::Document &document, int index, const
         return std::nullopt;
     return placeholder;
 }
+
+// The page raster drawn on a worker while the caller draws the records. Whoever comes first draws it:
+// when no worker has taken it by the time the caller needs it, the caller draws it itself, so a
+// thumbnail made inside scheduled work never waits for a free worker.
+class RasterInBackground {
+public:
+    explicit RasterInBackground(std::function<std::optional<QImage>()> draw) : m_state(std::make_shared<State>())
+    {
+        m_state->draw = std::move(draw);
+        foundation::WorkScheduler::shared().run(foundation::WorkPriority::Thumbnails, QString(),
+                                                [state = m_state](const std::atomic<bool> &) {
+                                                    if (state->claimed.exchange(true))
+                                                        return;
+                                                    std::optional<QImage> image = state->draw();
+                                                    std::lock_guard lock(state->mutex);
+                                                    state->image = std::move(image);
+                                                    state->done = true;
+                                                    state->finished.notify_all();
+                                                });
+    }
+    RasterInBackground(const RasterInBackground &) = delete;
+    RasterInBackground &operator=(const RasterInBackground &) = delete;
+    // Waits when a worker draws it, so the caller's limits it reads stay alive until then.
+    ~RasterInBackground() { (void)take(); }
+
+    std::optional<QImage> take()
+    {
+        if (m_taken)
+            return std::nullopt;
+        m_taken = true;
+        if (!m_state->claimed.exchange(true))
+            return m_state->draw();
+        std::unique_lock lock(m_state->mutex);
+        m_state->finished.wait(lock, [&] { return m_state->done; });
+        return std::move(m_state->image);
+    }
+
+private:
+    struct State {
+        std::atomic<bool> claimed{false};
+        std::function<std::optional<QImage>()> draw;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;                 // guarded by mutex
+        std::optional<QImage> image;       // guarded by mutex
+    };
+    std::shared_ptr<State> m_state;
+    bool m_taken = false;
+};
 
 // The records the thumbnail shows, by drawing class; equal classes keep the fetched order (by `order`).
 AnnotationList shownInDrawingOrder(const AnnotationList &fetched)
@@ -122,6 +177,13 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     const std::optional<QSize> pixels = outputPixels(size, scale);
     if (!pixels)
         return std::nullopt;
+    // The page's own copy is taken before the markup below changes the page's annotations, which the
+    // raster leaves out anyway; the document stays on this thread.
+    const double factor = pageRasterFactor(size, scale);
+    RasterInBackground raster([bytes = document.singlePageBytes(pageIndex), size, factor, limits = options.limits] {
+        return pageRaster(bytes, size, factor, limits);
+    });
+
     PdfPageMarkup pdfMarkup;
     PageMarkup &markup = options.markup ? *options.markup : pdfMarkup;
     markup.clearPage(document, placement);
@@ -133,12 +195,31 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
             markup.addMarkup(*annotation, document, placement);
     }
 
-    const double factor = pageRasterFactor(size, scale);
-    std::optional<QImage> raster = pageRaster(document, pageIndex, size, factor, options.limits);
-    if (!raster)
+    // The records are drawn on a layer of their own meanwhile, laid over the page and its watermark below.
+    QImage records(*pixels, QImage::Format_ARGB32_Premultiplied);
+    records.setDevicePixelRatio(kScreenScale);
+    records.fill(Qt::transparent);
+    {
+        QPainter painter(&records);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        const AnnotationList kept = shownInDrawingOrder(fetched);
+        painter.translate(placement.horizontalOffset, 0);
+        annotations::DrawOptions drawing;
+        drawing.thumbnail = true;
+        drawing.liveFields = false;
+        drawing.pageOffset = placement.top;
+        for (const auto &annotation : kept) {
+            if (isDrawable(*annotation) && !isMarkup(*annotation))
+                annotations::drawInContext(*annotation, painter, drawing);
+        }
+    }
+
+    std::optional<QImage> page = raster.take();
+    if (!page)
         return std::nullopt;
     {
-        QPainter markupPainter(&*raster);
+        QPainter markupPainter(&*page);
         markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         markup.drawMarkup(document, placement, markupPainter, factor);
     }
@@ -148,25 +229,16 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.save();
     painter.scale(scale, scale);
-    painter.drawImage(QRectF(QPointF(0, 0), size), *raster);
-    if (options.drawWatermark) {
+    painter.drawImage(QRectF(QPointF(0, 0), size), *page);
+    if (options.decoration) {
         painter.save();
-        options.drawWatermark(note.watermarkAll(), note.watermarkPages(), pageIndex, painter, size.width(),
-                              size.height(), false);
+        options.decoration->decoratePage(note, pageIndex, painter, size);
         painter.restore();
     }
-
-    const AnnotationList kept = shownInDrawingOrder(fetched);
-    painter.translate(placement.horizontalOffset, 0);
-    annotations::DrawOptions drawing;
-    drawing.thumbnail = true;
-    drawing.liveFields = false;
-    drawing.pageOffset = placement.top;
-    for (const auto &annotation : kept) {
-        if (isDrawable(*annotation) && !isMarkup(*annotation))
-            annotations::drawInContext(*annotation, painter, drawing);
-    }
+    painter.restore();
+    painter.drawImage(QPointF(0, 0), records);
     painter.end();
     return image;
 }
