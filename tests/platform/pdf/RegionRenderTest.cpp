@@ -110,9 +110,10 @@ TEST(RegionRender, ARegionMatchesTheSameRegionCutFromTheWholePage)
                                                     << region.width() << "x" << region.height());
                     const pdf::Result<QImage> part = renderer.renderRegion(page, scale, region, box);
                     ASSERT_TRUE(part.ok()) << part.error().message.toStdString();
-                    ASSERT_EQ(part.value().size(), region.size());
+                    const QRect onPage = region.intersected(QRect(QPoint(0, 0), size));
+                    ASSERT_EQ(part.value().size(), onPage.size());
                     EXPECT_DOUBLE_EQ(part.value().devicePixelRatio(), scale);
-                    const Difference d = compare(part.value(), whole.value().copy(region));
+                    const Difference d = compare(part.value(), whole.value().copy(onPage));
                     EXPECT_LE(d.largest, 64);
                     EXPECT_LE(d.shareOff, 0.02);
                 }
