@@ -134,7 +134,7 @@ Result<QImage> renderPage(Poppler::Document &document, Poppler::Page &page, int 
 
 // A poppler page ready to draw, with the one-page document that holds it when it was drawn from a copy.
 struct DrawablePage {
-    std::unique_ptr<Poppler::Document> single;
+    std::shared_ptr<Poppler::Document> single;
     Poppler::Document *document = nullptr;
     std::unique_ptr<Poppler::Page> page;
 };
@@ -149,6 +149,14 @@ struct PageRenderer::Impl {
     // Set while qpdf has not read the bytes yet because the caller gave qpdf's page count and poppler
     // counted the same (fromBytes with a count); readStructure() reads them on first need.
     std::optional<int> vouchedPageCount;
+    // The one-page copy drawn last, kept for the next picture of the same page and box (the tiles of a
+    // page come one after another).
+    struct SinglePage {
+        int index;
+        PageBox box;
+        std::shared_ptr<Poppler::Document> document;
+    };
+    std::optional<SinglePage> lastSingle;
 
     int pageCount() const
     {
@@ -206,10 +214,14 @@ struct PageRenderer::Impl {
             return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
         DrawablePage drawable;
         if (box == PageBox::Media || !countsAgree() || !document) {
-            Result<std::unique_ptr<Poppler::Document>> copy = singlePageDocument(index, box);
-            if (!copy)
-                return copy.error();
-            drawable.single = std::move(copy).value();
+            if (!lastSingle || lastSingle->index != index || lastSingle->box != box) {
+                lastSingle.reset();
+                Result<std::unique_ptr<Poppler::Document>> copy = singlePageDocument(index, box);
+                if (!copy)
+                    return copy.error();
+                lastSingle = SinglePage{index, box, std::move(copy).value()};
+            }
+            drawable.single = lastSingle->document;
             drawable.document = drawable.single.get();
             drawable.page = drawable.single->page(0);
         } else {

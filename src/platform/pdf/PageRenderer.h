@@ -35,7 +35,7 @@ struct RenderLimits {
 
 // Draws the pages of a PDF into pictures, without their annotations and without form fields (those
 // are drawn by the application's own layers). One renderer is used by one thread at a time; a worker
-// that renders in the background loads its own renderer from the same bytes (PageRenderTask).
+// that renders in the background loads its own renderer from the same bytes (RendererPool).
 //
 // Page numbering follows qpdf, the source of truth for a document's pages: pageCount() is qpdf's
 // count whenever qpdf reads the file. When poppler counts differently, every page is drawn from its

@@ -58,8 +58,10 @@ int RendererPool::size() const
 
 RendererPool &RendererPool::shared()
 {
-    static RendererPool pool;
-    return pool;
+    // Never destroyed: renders still running on the shared scheduler's workers while the process exits
+    // keep using it.
+    static RendererPool *const pool = new RendererPool;
+    return *pool;
 }
 
 }  // namespace pdf

@@ -95,8 +95,8 @@ TEST(RendererPool, ForgettingATokenReopensItWhileLeasesStayUsable)
 
 TEST(PageRenderTask, PostsThePictureOrTheRegionToTheMainQueue)
 {
+    pdf::RendererPool pool;  // outlives the scheduler's work
     WorkScheduler scheduler;
-    pdf::RendererPool pool;
     const QByteArray bytes = fixtures::makePdf({{QRectF(0, 0, 200, 100)}});
     for (const std::optional<QRect> &region : {std::optional<QRect>(), std::optional<QRect>(QRect(0, 0, 20, 10))}) {
         std::optional<pdf::Result<QImage>> received;
@@ -117,8 +117,8 @@ TEST(PageRenderTask, PostsThePictureOrTheRegionToTheMainQueue)
 
 TEST(PageRenderTask, CancelledBeforeItStartsReportsCancelledWithoutDrawing)
 {
-    WorkScheduler scheduler(1);
     pdf::RendererPool pool;
+    WorkScheduler scheduler(1);
     std::atomic<bool> release{false};
     scheduler.run(WorkPriority::Visible, QString(), [&](const std::atomic<bool> &) {
         while (!release)
@@ -141,8 +141,8 @@ TEST(PageRenderTask, CancelledBeforeItStartsReportsCancelledWithoutDrawing)
 
 TEST(PageRenderTask, CancellingWhileItDrawsAbortsTheDrawing)
 {
+    pdf::RendererPool pool;  // outlives the scheduler's work
     WorkScheduler scheduler;
-    pdf::RendererPool pool;
     const QByteArray slow = fixtures::makeSlowPdf();
     // Opened first, so that the render below spends its time drawing.
     std::shared_ptr<foundation::ScheduledWork> opening = scheduler.run(
