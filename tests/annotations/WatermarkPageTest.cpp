@@ -11,7 +11,10 @@ using annotations::watermarkSpec;
 
 namespace {
 
-const QString kRed = persistence::stringFromColor(QColor(Qt::red));
+QString red()
+{
+    return persistence::stringFromColor(QColor(Qt::red));
+}
 
 struct Expected {
     QString text;
@@ -23,7 +26,7 @@ struct Expected {
 
 TEST(WatermarkPageTest, ReadsTheSpecificationOfThePage)
 {
-    const QString all = QStringLiteral("Sample$W$40.00$W$") + kRed + QStringLiteral("$W$1$W$1");
+    const QString all = QStringLiteral("Sample$W$40.00$W$") + red() + QStringLiteral("$W$1$W$1");
     const struct {
         const char *name;
         std::optional<QString> all, pages;
@@ -77,21 +80,23 @@ TEST(WatermarkPageTest, DrawsTheTextCentredOnThePageUprightEitherWayUp)
                 painter.translate(0, 300);
                 painter.scale(1, -1);
             }
-            WatermarkPage::drawWatermark(QStringLiteral("WWWW$W$40$W$") + kRed + QStringLiteral("$W$1"),
+            WatermarkPage::drawWatermark(QStringLiteral("WWWW$W$40$W$") + red() + QStringLiteral("$W$1"),
                                          std::nullopt, 0, painter, 400, 300, flipped);
         }
         QRect inked;
+        bool red = false;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                const QRgb pixel = image.pixel(x, y);
+                if (pixel != qRgb(255, 255, 255))
                     inked |= QRect(x, y, 1, 1);
+                red = red || (qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80);
             }
         }
         ASSERT_FALSE(inked.isEmpty());
         EXPECT_NEAR(inked.center().x(), 200, 6);
         EXPECT_NEAR(inked.center().y(), 150, 12);
         EXPECT_GT(inked.width(), inked.height()) << "the text runs across, not up";
-        const QColor ink = image.pixelColor(inked.center().x(), inked.top() + 3);
-        EXPECT_GT(ink.red(), ink.blue());
+        EXPECT_TRUE(red) << "drawn in the colour of the settings";
     }
 }

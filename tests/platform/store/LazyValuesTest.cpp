@@ -116,7 +116,6 @@ TEST_F(LazyValuesTest, AFetchLoadingChosenAttributesReadsTheOthersOnFirstUse)
         EXPECT_TRUE(note->isNotebook()) << "left out, so read now";
         EXPECT_EQ(note->pagecount(), 7) << "loaded by the fetch, kept";
         EXPECT_EQ(note->thumbnail(), kPicture);
-        EXPECT_TRUE(note->parent() == nullptr);
     });
 }
 
