@@ -54,15 +54,28 @@ std::optional<QSize> outputPixels(const QSizeF &points, double scale)
     return QSize(int(width), int(height));
 }
 
-// The page's media box at the factor, annotations and form fields hidden; the placeholder when it
-// cannot be drawn, none when the drawing was cancelled. The page is drawn from its own single-page copy,
-// so a large document is not written out for one page.
-std::optional<QImage> pageRaster(const pdf::Result<QByteArray> &bytes, const QSizeF &size, double factor,
+// The page's media box redrawn upright as the one page of a document of its own (its annotations and
+// form fields left out), made on the calling thread, which owns the document.
+pdf::Result<QByteArray> uprightPageBytes(const pdf::Document &document, int index)
+{
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+    if (!geometry)
+        return geometry.error();
+    pdf::Document single = pdf::Document::createEmpty();
+    if (pdf::Result<void> appended = single.appendRedrawnPage(document, index, geometry.value().displayedMediaSize());
+        !appended)
+        return appended.error();
+    return single.toBytes();
+}
+
+// The page raster at the factor from uprightPageBytes; the placeholder when it cannot be drawn, none
+// when the drawing was cancelled.
+std::optional<QImage> pageRaster(const pdf::Result<QByteArray> &upright, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
-    if (bytes) {
-        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes.value(), 1)) {
-            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Media, limits);
+    if (upright) {
+        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(upright.value(), 1)) {
+            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Crop, limits);
             if (image)
                 return std::move(image).value();
             if (image.error().code == pdf::Error::Code::Cancelled)
@@ -177,11 +190,11 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     const std::optional<QSize> pixels = outputPixels(size, scale);
     if (!pixels)
         return std::nullopt;
-    // The page's own copy is taken before the markup below changes the page's annotations, which the
-    // raster leaves out anyway; the document stays on this thread.
+    // The page's upright copy is made before the markup below changes the page's annotations, which
+    // the raster leaves out anyway; the document stays on this thread.
     const double factor = pageRasterFactor(size, scale);
-    RasterInBackground raster([bytes = document.singlePageBytes(pageIndex), size, factor, limits = options.limits] {
-        return pageRaster(bytes, size, factor, limits);
+    RasterInBackground raster([upright = uprightPageBytes(document, pageIndex), size, factor, limits = options.limits] {
+        return pageRaster(upright, size, factor, limits);
     });
 
     PdfPageMarkup pdfMarkup;
