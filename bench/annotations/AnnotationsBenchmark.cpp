@@ -2,6 +2,7 @@
 // pen samples into a stored outline.
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
+#include "annotations/DrawingAttributes.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 #include "values/ColorStrings.h"
@@ -107,8 +108,10 @@ void drawStrokes()
         image.fill(Qt::white);
         QElapsedTimer timer;
         timer.start();
+        // Fetched as every page drawing fetches records: with the values drawing reads.
         const auto records = persistence::fetchObjects<persistence::Annotation>(
-            persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context);
+            persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context,
+            nullptr, drawingAttributes());
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);

@@ -3,14 +3,15 @@
 #include "persistence/ImageHelpers.h"
 #include "persistence/entities/Note.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RecordName.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -155,8 +156,9 @@ QImage TileCache::thumbnailImage(const ImageTileSnapshot &snapshot) const
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
-ImageTileCutter::ImageTileCutter(TileCache &cache, QThreadPool *pool)
-    : m_cache(cache), m_pool(pool ? pool : QThreadPool::globalInstance())
+ImageTileCutter::ImageTileCutter(TileCache &cache, foundation::WorkScheduler *scheduler)
+    : m_cache(cache), m_scheduler(scheduler ? *scheduler : foundation::WorkScheduler::shared()),
+      m_group(QStringLiteral("image tiles ") + foundation::globallyUniqueString())
 {
 }
 
@@ -173,14 +175,7 @@ bool ImageTileCutter::hasFailed(const QString &token) const
 
 void ImageTileCutter::waitForDone()
 {
-    for (;;) {
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_running.isEmpty())
-                return;
-        }
-        m_pool->waitForDone(50);
-    }
+    m_scheduler.waitForGroup(m_group);
 }
 
 void ImageTileCutter::makeImageTiles(const persistence::Annotation &a, std::function<void()> completion)
@@ -205,16 +200,17 @@ void ImageTileCutter::makeImageTiles(const persistence::Annotation &a, std::func
         m_running.insert(snapshot->recordName);
     }
     Capture capture{snapshot->token, *image, a.thumbimage(), snapshot->noteRecordName, snapshot->recordName};
-    m_pool->start([this, capture = std::move(capture), finish]() {
-        const bool ok = cut(capture);
-        {
+    // The cutter waits for its group when destroyed, so the work may use it; the completion may run later.
+    m_scheduler.run(
+        foundation::WorkPriority::Near, m_group,
+        [this, capture = std::move(capture)](const std::atomic<bool> &) {
+            const bool ok = cut(capture);
             QMutexLocker lock(&m_mutex);
             if (!ok)
                 m_failed.insert(capture.token);
             m_running.remove(capture.recordName);
-        }
-        finish();
-    });
+        },
+        [finish](bool) { finish(); });
 }
 
 bool ImageTileCutter::cut(const Capture &capture) const

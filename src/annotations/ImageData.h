@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
-class QThreadPool;
+namespace foundation {
+class WorkScheduler;
+}
 
 namespace annotations {
 
@@ -67,12 +69,12 @@ private:
 };
 
 // Cuts the tiles and thumbnail file of image records in the background: one run per record at a time,
-// on a shared thread pool; a request while the record's run is going is dropped. A picture that does not
+// on the work scheduler (the shared one unless given); a request while the record's run is going is dropped. A picture that does not
 // decode, or whose files cannot all be written, is remembered for its token and not tried again; the
 // token is written only when every file was written. Completions run on the main queue, always once.
 class ImageTileCutter {
 public:
-    explicit ImageTileCutter(TileCache &cache, QThreadPool *pool = nullptr);
+    explicit ImageTileCutter(TileCache &cache, foundation::WorkScheduler *scheduler = nullptr);
     ~ImageTileCutter();
 
     // Captures the record's values on the calling (context) queue and starts a run.
@@ -93,7 +95,8 @@ private:
     bool cut(const Capture &capture) const;
 
     TileCache &m_cache;
-    QThreadPool *m_pool;
+    foundation::WorkScheduler &m_scheduler;
+    QString m_group;  // this cutter's runs
     mutable QMutex m_mutex;
     QSet<QString> m_running;  // record names; guarded by m_mutex
     QSet<QString> m_failed;   // tokens; guarded by m_mutex

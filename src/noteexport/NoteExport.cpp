@@ -1,12 +1,12 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
-#include "noteexport/PageWatermark.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/InkRecords.h"
+#include "annotations/PageDecoration.h"
 #include "annotations/pdf/PDFAnnotationClasses.h"
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "forms/WidgetLayout.h"
@@ -109,8 +109,8 @@ QString exportFileName(const std::optional<QString> &noteName)
 }
 
 NoteExporter::NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext,
-                           const persistence::NotePDFStorage &storage, PageWatermark *watermark)
-    : m_parentContext(std::move(parentContext)), m_storage(storage), m_watermark(watermark)
+                           const persistence::NotePDFStorage &storage, annotations::PageDecoration *decoration)
+    : m_parentContext(std::move(parentContext)), m_storage(storage), m_decoration(decoration)
 {
 }
 
@@ -188,8 +188,11 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             continue;
         const QSizeF shown = layout.pageRect(i).size();
         const QByteArray drawing = annotations::onePageDrawing(shown, [&](QPainter &painter) {
-            if (m_watermark)
-                m_watermark->drawWatermark(note, i, painter, shown);
+            if (m_decoration) {
+                painter.save();
+                m_decoration->decoratePage(note, i, painter, shown);
+                painter.restore();
+            }
             for (Item *item : drawn) {
                 painter.save();
                 painter.setTransform(layout.noteToPage(i), true);

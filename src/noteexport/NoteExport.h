@@ -11,13 +11,15 @@
 #include <memory>
 #include <optional>
 
+namespace annotations {
+class PageDecoration;
+}
+
 namespace persistence {
 class Note;
 }
 
 namespace noteexport {
-
-class PageWatermark;
 
 // A note written out as one PDF with its annotations: drawn into the pages where they must be, as PDF
 // annotations elsewhere.
@@ -29,10 +31,10 @@ class PageWatermark;
 // object ID and name.
 class NoteExporter {
 public:
-    // `storage` reads the note's pages; `watermark` (optional, not owned) draws the watermark into pages
-    // that are drawn anew.
+    // `storage` reads the note's pages; `decoration` (optional, not owned) draws the note's watermark into
+    // pages that are drawn anew.
     NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext, const persistence::NotePDFStorage &storage,
-                 PageWatermark *watermark = nullptr);
+                 annotations::PageDecoration *decoration = nullptr);
 
     // `Note.pdfDocumentWithAnnotations`: the note's pages, their own annotations and form removed. Pages
     // lie as pdf::NoteLayout places them: stacked from the top, each centred on the widest page as shown. An annotation reaching above or
@@ -67,7 +69,7 @@ private:
 
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;
     const persistence::NotePDFStorage &m_storage;
-    PageWatermark *m_watermark;
+    annotations::PageDecoration *m_decoration;
 };
 
 // The note's name, or "share" without one (or with an empty one), every "/" and ":" turned into "-",

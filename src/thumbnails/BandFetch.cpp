@@ -1,5 +1,6 @@
 #include "thumbnails/BandFetch.h"
 
+#include "annotations/DrawingAttributes.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 
@@ -17,11 +18,10 @@ QList<std::shared_ptr<persistence::Annotation>> annotationsInBand(const persiste
     const store::Predicate predicate = persistence::predicateFor(
         QStringLiteral("parent.parent.recordName = %@ && boundy1 >= %@ AND boundy1 < %@"),
         {*recordName, float(low), float(high)});
-    auto annotations = persistence::fetchObjects<persistence::Annotation>(predicate, context,
-                                                                          note.objectID().persistentStore());
-    std::stable_sort(annotations.begin(), annotations.end(),
-                     [](const auto &a, const auto &b) { return a->order() < b->order(); });
-    return annotations;
+    auto records = persistence::fetchObjects<persistence::Annotation>(
+        predicate, context, note.objectID().persistentStore(), annotations::drawingAttributes());
+    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a->order() < b->order(); });
+    return records;
 }
 
 }  // namespace thumbnails

@@ -3,7 +3,9 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/PageDecoration.h"
 #include "persistence/entities/Note.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/BandFetch.h"
@@ -16,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace thumbnails {
 
@@ -28,7 +34,8 @@ using AnnotationList = QList<std::shared_ptr<persistence::Annotation>>;
 
 bool isMarkup(const persistence::Annotation &annotation)
 {
-    return annotations::isMarkupKind(annotations::annotationKind(annotation));
+    const std::optional<QString> type = annotation.type();
+    return type && annotations::markupAnnotationTypes().contains(*type);
 }
 
 bool isDrawable(const persistence::Annotation &annotation)
@@ -46,31 +53,88 @@ std::optional<QSize> outputPixels(const QSizeF &points, double scale)
     return QSize(int(width), int(height));
 }
 
-std::optional<QImage> placeholder(const QSizeF &size, double factor)
+// The page's media box redrawn upright as the one page of a document of its own (its annotations and
+// form fields left out), made on the calling thread, which owns the document.
+pdf::Result<QByteArray> uprightPageBytes(const pdf::Document &document, int index)
 {
-    QImage image = pdf::PageRenderer::placeholder(size, factor);
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(index);
+    if (!geometry)
+        return geometry.error();
+    pdf::Document single = pdf::Document::createEmpty();
+    if (pdf::Result<void> appended = single.appendRedrawnPage(document, index, geometry.value().displayedMediaSize());
+        !appended)
+        return appended.error();
+    return single.toBytes();
 }
 
-// The page's media box at the factor, annotations and form fields hidden; the placeholder when it
-// cannot be drawn, none when the drawing was cancelled. The page is drawn from its own single-page copy,
-// so a large document is not written out for one page.
-std::optional<QImage> pageRaster(const pdf::Document &document, int index, const QSizeF &size, double factor,
+// The page raster at the factor from uprightPageBytes; the placeholder when it cannot be drawn, none
+// when the drawing was cancelled.
+std::optional<QImage> pageRaster(const pdf::Result<QByteArray> &upright, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
-    if (pdf::Result<QByteArray> bytes = document.singlePageBytes(index)) {
-        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes.value())) {
-            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Media, limits);
+    if (upright) {
+        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(upright.value(), 1)) {
+            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Crop, limits);
             if (image)
                 return std::move(image).value();
             if (image.error().code == pdf::Error::Code::Cancelled)
                 return std::nullopt;
         }
     }
-    return placeholder(size, factor);
+    QImage placeholder = pdf::PageRenderer::placeholder(size, factor);
+    if (placeholder.isNull())
+        return std::nullopt;
+    return placeholder;
 }
+
+// The page raster drawn on a worker while the caller draws the records. Whoever comes first draws it:
+// when no worker has taken it by the time the caller needs it, the caller draws it itself, so a
+// thumbnail made inside scheduled work never waits for a free worker.
+class RasterInBackground {
+public:
+    explicit RasterInBackground(std::function<std::optional<QImage>()> draw) : m_state(std::make_shared<State>())
+    {
+        m_state->draw = std::move(draw);
+        foundation::WorkScheduler::shared().run(foundation::WorkPriority::Thumbnails, QString(),
+                                                [state = m_state](const std::atomic<bool> &) {
+                                                    if (state->claimed.exchange(true))
+                                                        return;
+                                                    std::optional<QImage> image = state->draw();
+                                                    std::lock_guard lock(state->mutex);
+                                                    state->image = std::move(image);
+                                                    state->done = true;
+                                                    state->finished.notify_all();
+                                                });
+    }
+    RasterInBackground(const RasterInBackground &) = delete;
+    RasterInBackground &operator=(const RasterInBackground &) = delete;
+    // Waits when a worker draws it, so the caller's limits it reads stay alive until then.
+    ~RasterInBackground() { (void)take(); }
+
+    std::optional<QImage> take()
+    {
+        if (m_taken)
+            return std::nullopt;
+        m_taken = true;
+        if (!m_state->claimed.exchange(true))
+            return m_state->draw();
+        std::unique_lock lock(m_state->mutex);
+        m_state->finished.wait(lock, [&] { return m_state->done; });
+        return std::move(m_state->image);
+    }
+
+private:
+    struct State {
+        std::atomic<bool> claimed{false};
+        std::function<std::optional<QImage>()> draw;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;                 // guarded by mutex
+        std::optional<QImage> image;       // guarded by mutex
+    };
+    std::shared_ptr<State> m_state;
+    bool m_taken = false;
+};
 
 // The records the thumbnail shows, by drawing class; equal classes keep the fetched order (by `order`).
 AnnotationList shownInDrawingOrder(const AnnotationList &fetched)
@@ -129,6 +193,17 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     const std::optional<QSize> pixels = outputPixels(size, scale);
     if (!pixels)
         return std::nullopt;
+    // The page's upright copy is made before the markup below changes the page's annotations, which
+    // the raster leaves out anyway; the document stays on this thread. A page that cannot be read is a
+    // placeholder in its slot.
+    const double factor = pageRasterFactor(size, scale);
+    pdf::Result<QByteArray> upright =
+        readable ? uprightPageBytes(document, pageIndex)
+                 : pdf::Result<QByteArray>(pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("unreadable page")});
+    RasterInBackground raster([upright = std::move(upright), size, factor, limits = options.limits] {
+        return pageRaster(upright, size, factor, limits);
+    });
+
     PdfPageMarkup pdfMarkup;
     PageMarkup &markup = options.markup ? *options.markup : pdfMarkup;
     // Markup lives in the PDF page, which a page that cannot be read does not have.
@@ -141,13 +216,30 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
             markup.addMarkup(*annotation, document, placement);
     }
 
-    const double factor = pageRasterFactor(size, scale);
-    std::optional<QImage> raster = readable ? pageRaster(document, pageIndex, size, factor, options.limits)
-                                            : placeholder(size, factor);
-    if (!raster)
+    // The records are drawn on a layer of their own meanwhile, laid over the page and its watermark below.
+    QImage records(*pixels, QImage::Format_ARGB32_Premultiplied);
+    records.setDevicePixelRatio(kScreenScale);
+    records.fill(Qt::transparent);
+    {
+        QPainter painter(&records);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        const AnnotationList kept = shownInDrawingOrder(fetched);
+        painter.setTransform(layout.noteToPage(pageIndex), true);
+        annotations::DrawOptions drawing;
+        drawing.thumbnail = true;
+        drawing.liveFields = false;
+        for (const auto &annotation : kept) {
+            if (isDrawable(*annotation) && !isMarkup(*annotation))
+                annotations::drawInContext(*annotation, painter, drawing);
+        }
+    }
+
+    std::optional<QImage> page = raster.take();
+    if (!page)
         return std::nullopt;
     if (readable) {
-        QPainter markupPainter(&*raster);
+        QPainter markupPainter(&*page);
         markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         markup.drawMarkup(document, placement, markupPainter, factor);
     }
@@ -157,24 +249,16 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.save();
     painter.scale(scale, scale);
-    painter.drawImage(QRectF(QPointF(0, 0), size), *raster);
-    if (options.drawWatermark) {
+    painter.drawImage(QRectF(QPointF(0, 0), size), *page);
+    if (options.decoration) {
         painter.save();
-        options.drawWatermark(note.watermarkAll(), note.watermarkPages(), pageIndex, painter, size.width(),
-                              size.height(), false);
+        options.decoration->decoratePage(note, pageIndex, painter, size);
         painter.restore();
     }
-
-    const AnnotationList kept = shownInDrawingOrder(fetched);
-    painter.setTransform(layout.noteToPage(pageIndex), true);
-    annotations::DrawOptions drawing;
-    drawing.thumbnail = true;
-    drawing.liveFields = false;
-    for (const auto &annotation : kept) {
-        if (isDrawable(*annotation) && !isMarkup(*annotation))
-            annotations::drawInContext(*annotation, painter, drawing);
-    }
+    painter.restore();
+    painter.drawImage(QPointF(0, 0), records);
     painter.end();
     return image;
 }

@@ -12,6 +12,10 @@
 
 class QPainter;
 
+namespace annotations {
+class PageDecoration;
+}
+
 namespace pdf {
 class Document;
 }
@@ -25,18 +29,11 @@ namespace thumbnails {
 
 class PageMarkup;
 
-// Draws a note's watermark over one page: the note's `watermarkAll` and `watermarkPages`, the page
-// index, the painter (origin at the page's upper-left corner, in points), the page's width and height,
-// and whether y grows upwards (false here). The watermark code provides it.
-using WatermarkDrawer = std::function<void(const std::optional<QString> &all, const std::optional<QString> &pages,
-                                           int pageIndex, QPainter &painter, double width, double height,
-                                           bool flipped)>;
-
 struct ThumbnailOptions {
     // Draws the markup records through the page; PdfPageMarkup when none is given.
     PageMarkup *markup = nullptr;
-    // Without it no watermark is drawn.
-    WatermarkDrawer drawWatermark;
+    // Draws the note's watermark over the page (not owned); without it no watermark is drawn.
+    annotations::PageDecoration *decoration = nullptr;
     // The page picture's time budget and cancel flag.
     pdf::RenderLimits limits;
     // Where the note's pages lie, when the caller holds it for the document (not owned; it must be the

@@ -1,8 +1,8 @@
 #include "noteexport/DrawOrder.h"
 #include "noteexport/NoteExport.h"
-#include "noteexport/PageWatermark.h"
 
 #include "annotations/AnnotationKinds.h"
+#include "annotations/PageDecoration.h"
 #include "annotations/pdf/RecordFixtures.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
@@ -67,9 +67,9 @@ bool inkedNear(const QImage &image, int x, int y)
     return false;
 }
 
-class CountingWatermark : public PageWatermark {
+class CountingWatermark : public annotations::PageDecoration {
 public:
-    void drawWatermark(const persistence::Note &, int pageIndex, QPainter &painter, const QSizeF &pageSize) override
+    void decoratePage(const persistence::Note &, int pageIndex, QPainter &painter, const QSizeF &pageSize) override
     {
         pages.push_back(pageIndex);
         painter.fillRect(QRectF(0, pageSize.height() - 20, 20, 20), Qt::black);

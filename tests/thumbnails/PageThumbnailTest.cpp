@@ -1,5 +1,5 @@
 #include "ThumbnailFixture.h"
-
+#include "annotations/PageDecoration.h"
 #include "thumbnails/BandFetch.h"
 #include "thumbnails/PageMarkup.h"
 #include "thumbnails/PageThumbnail.h"
@@ -85,18 +85,18 @@ TEST_F(PageThumbnailTest, ARotatedPageSwapsWidthAndHeightAndItsBandIsItsWidthHig
     // The first page is shown 300 wide and 200 high, so the second starts at 200 in the strip, 50 points
     // in from the strip's left edge.
     square(QRectF(70, 210, 40, 40), kBlue);
-    std::optional<QSizeF> watermarkSize;
+    struct SizeRecorder : annotations::PageDecoration {
+        std::optional<QSizeF> pageSize;
+        void decoratePage(const persistence::Note &, int, QPainter &, const QSizeF &size) override { pageSize = size; }
+    } watermark;
     ThumbnailOptions options;
-    options.drawWatermark = [&](const auto &, const auto &, int, QPainter &, double w, double h, bool flipped) {
-        watermarkSize = QSizeF(w, h);
-        EXPECT_FALSE(flipped);
-    };
+    options.decoration = &watermark;
 
     const QImage first = thumbnail(document, 0, options);
     const QImage second = thumbnail(document, 1);
 
     EXPECT_EQ(first.size(), QSize(300, 200));
-    EXPECT_EQ(watermarkSize, QSizeF(300, 200));
+    EXPECT_EQ(watermark.pageSize, QSizeF(300, 200));
     EXPECT_EQ(second.size(), QSize(200, 300));
     EXPECT_TRUE(near(second.pixel(40, 30), kBlue)) << "the record sits 10 points below the second page's top";
 }

@@ -27,10 +27,10 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QGraphicsScene>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -403,15 +403,13 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
         const quint64 generation = shapeLayer->nextContentGeneration();
         if (async) {
             QPointer<ShapeLayerItem> target(shapeLayer);
-            QThreadPool::globalInstance()->start(
-                [target, bytes = *drawpaths, color, keepInkPath, generation]() mutable {
-                    auto outline = beautyInkOutline(bytes);
-                    foundation::DispatchQueue::main().async([target = std::move(target),
-                                                             outline = std::move(outline), color, keepInkPath,
-                                                             generation] {
-                        if (target && target->contentGeneration() == generation)
-                            applyBeautyInkContent(*target, outline, color, keepInkPath);
-                    });
+            using Outline = std::optional<QPainterPath>;
+            foundation::WorkScheduler::shared().schedule<Outline>(
+                foundation::WorkPriority::Visible, QString(),
+                [bytes = *drawpaths](const std::atomic<bool> &) { return beautyInkOutline(bytes); },
+                [target = std::move(target), color, keepInkPath, generation](std::optional<Outline> outline) {
+                    if (outline && target && target->contentGeneration() == generation)
+                        applyBeautyInkContent(*target, *outline, color, keepInkPath);
                 });
             return;
         }

@@ -37,10 +37,12 @@ store::Predicate predicateFor(const QString &format, const QVariantList &argumen
 QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName,
                                                           const store::Predicate &predicate,
                                                           store::ManagedObjectContext &context,
-                                                          store::PersistentStore *restrictedTo)
+                                                          store::PersistentStore *restrictedTo,
+                                                          const QStringList &loadedAttributes)
 {
     store::FetchRequest<> request(entityName);
     request.predicate = predicate;
+    request.loadedAttributes = loadedAttributes;
     if (restrictedTo)
         request.affectedStores = {restrictedTo};
     return run(request, context);

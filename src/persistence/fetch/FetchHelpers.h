@@ -22,11 +22,13 @@ namespace persistence {
 store::Predicate predicateFor(const QString &format, const QVariantList &arguments = {});
 
 // The objects of the entity matching the predicate, in the store's order. With a store, only that
-// store is searched.
+// store is searched. With loadedAttributes, the objects come with those values only and read the
+// others when first asked for (store::FetchRequestBase::loadedAttributes).
 QList<std::shared_ptr<store::ManagedObject>> fetchObjects(const QString &entityName,
                                                           const store::Predicate &predicate,
                                                           store::ManagedObjectContext &context,
-                                                          store::PersistentStore *restrictedTo = nullptr);
+                                                          store::PersistentStore *restrictedTo = nullptr,
+                                                          const QStringList &loadedAttributes = {});
 
 // The object of the entity whose recordName is `recordName`, or null. Several matches print
 // "ERROR: Found more then one core data object with recordName" and give the first.
@@ -50,10 +52,11 @@ int countChildren(const QString &containerRecordName, const QString &childEntity
 template <typename T>
 QList<std::shared_ptr<T>> fetchObjects(const store::Predicate &predicate,
                                        store::ManagedObjectContext &context,
-                                       store::PersistentStore *restrictedTo = nullptr)
+                                       store::PersistentStore *restrictedTo = nullptr,
+                                       const QStringList &loadedAttributes = {})
 {
     QList<std::shared_ptr<T>> typed;
-    for (const auto &object : fetchObjects(T::entityName(), predicate, context, restrictedTo)) {
+    for (const auto &object : fetchObjects(T::entityName(), predicate, context, restrictedTo, loadedAttributes)) {
         if (auto cast = std::dynamic_pointer_cast<T>(object))
             typed.append(std::move(cast));
     }

@@ -3,10 +3,10 @@
 #include "persistence/entities/Note.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThreadPool>
 
 namespace persistence {
 
@@ -43,11 +43,13 @@ void removeCachesOfDeletedNotes(PersistenceManager &manager, const QString &note
         return;
     QStringList recordNames = allNoteRecordNames(*context);
     recordNames.removeAll(QString());
-    QThreadPool::globalInstance()->start([noteCacheFolder, recordNames, done = std::move(done)] {
-        deleteCachesExcept(noteCacheFolder, recordNames);
-        if (done)
-            done();
-    });
+    foundation::WorkScheduler::shared().run(
+        foundation::WorkPriority::Idle, QStringLiteral("housekeeping"),
+        [noteCacheFolder, recordNames, done = std::move(done)](const std::atomic<bool> &) {
+            deleteCachesExcept(noteCacheFolder, recordNames);
+            if (done)
+                done();
+        });
 }
 
 }  // namespace persistence

@@ -196,6 +196,17 @@ void Operation::setName(const QString &name)
     d->name = name;
 }
 
+QueuePriority Operation::queuePriority() const
+{
+    return d->priority.load();
+}
+
+void Operation::setQueuePriority(QueuePriority priority)
+{
+    if (d->priority.exchange(priority) != priority)
+        rescheduleQueueOf(*d);
+}
+
 BlockOperation::BlockOperation(std::function<void()> block)
 {
     addExecutionBlock(std::move(block));

@@ -11,6 +11,10 @@ namespace foundation {
 
 class OperationQueue;
 
+// Where a ready operation stands among the ready operations of its queue: higher first, equal ones in
+// the order they were added.
+enum class QueuePriority { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHigh = 8 };
+
 // A unit of work with dependencies. Operations are shared: make them with std::make_shared.
 //
 // A synchronous operation finishes when `main` returns. An asynchronous one (isAsynchronous() true)
@@ -53,6 +57,10 @@ public:
 
     QString name() const;
     void setName(const QString &name);
+
+    // Read when the queue picks its next operations; a change after the operation started has no effect.
+    QueuePriority queuePriority() const;
+    void setQueuePriority(QueuePriority priority);
 
     struct State;
 

@@ -19,6 +19,7 @@ struct Operation::State {
     mutable std::condition_variable settledChanged;
     std::atomic<Phase> phase{Phase::Pending};
     std::atomic<bool> cancelled{false};
+    std::atomic<QueuePriority> priority{QueuePriority::Normal};
 
     // Guarded by `mutex`.
     bool settled = false;  // finished and its completion block returned

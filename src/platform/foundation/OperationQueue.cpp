@@ -19,14 +19,23 @@ void OperationQueue::Core::scheduleLocked()
     if (suspended || stopping)
         return;
     const int maximum = limit();
+    // The ready operations, highest priority first; equal priorities keep the order they were added in.
+    std::vector<Operation *> ready;
     for (const auto &operation : operations) {
         if (executing >= maximum)
             break;
-        if (operation->d->pickedByQueue || !operation->isReady())
-            continue;
+        if (!operation->d->pickedByQueue && operation->isReady())
+            ready.push_back(operation.get());
+    }
+    std::stable_sort(ready.begin(), ready.end(), [](const Operation *a, const Operation *b) {
+        return int(a->d->priority.load()) > int(b->d->priority.load());
+    });
+    for (Operation *operation : ready) {
+        if (executing >= maximum)
+            break;
         operation->d->pickedByQueue = true;
         ++executing;
-        runnable.push_back(operation);
+        runnable.push_back(operation->shared_from_this());
     }
     while (idleWorkers < static_cast<int>(runnable.size()) && static_cast<int>(workers.size()) < maximum) {
         ++idleWorkers;

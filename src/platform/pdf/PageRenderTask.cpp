@@ -1,29 +1,42 @@
 #include "platform/pdf/PageRenderTask.h"
 
-#include "platform/foundation/DispatchQueue.h"
-
-#include <QThreadPool>
-
 namespace pdf {
 
-std::shared_ptr<PageRenderTask> PageRenderTask::start(QByteArray bytes, int index, double scale, PageBox box,
-                                                      std::chrono::milliseconds budget, Completion completion)
+namespace {
+
+Error cancelledError()
 {
-    std::shared_ptr<PageRenderTask> task(new PageRenderTask());
-    QThreadPool::globalInstance()->start([task, bytes = std::move(bytes), index, scale, box, budget,
-                                          completion = std::move(completion)] {
-        Result<QImage> result = [&]() -> Result<QImage> {
-            if (task->m_cancelled.load())
-                return Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")};
-            Result<PageRenderer> renderer = PageRenderer::fromBytes(bytes);
+    return Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")};
+}
+
+}  // namespace
+
+std::shared_ptr<foundation::ScheduledWork> schedulePageRender(PageRenderRequest request,
+                                                              PageRenderCompletion completion,
+                                                              foundation::WorkScheduler &scheduler,
+                                                              RendererPool &pool)
+{
+    const foundation::WorkPriority priority = request.priority;
+    const QString group = request.group;
+    return scheduler.schedule<Result<QImage>>(
+        priority, group,
+        [request = std::move(request), &pool](const std::atomic<bool> &cancelled) -> Result<QImage> {
+            if (cancelled.load())
+                return cancelledError();
+            Result<RendererPool::Lease> renderer =
+                pool.acquire(request.token, [&] { return request.bytes; }, request.qpdfPageCount);
             if (!renderer)
                 return renderer.error();
-            return renderer.value().render(index, scale, box, RenderLimits{budget, &task->m_cancelled});
-        }();
-        foundation::DispatchQueue::main().async(
-            [completion, result = std::move(result)] { if (completion) completion(result); });
-    });
-    return task;
+            const RenderLimits limits{request.budget, &cancelled};
+            if (request.region)
+                return renderer.value()->renderRegion(request.index, request.scale, *request.region, request.box,
+                                                      limits, request.paper);
+            return renderer.value()->render(request.index, request.scale, request.box, limits, request.paper);
+        },
+        [completion = std::move(completion)](std::optional<Result<QImage>> result) {
+            if (completion)
+                completion(result ? *result : Result<QImage>(cancelledError()));
+        });
 }
 
 }  // namespace pdf

@@ -1,29 +1,41 @@
 #pragma once
 
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/RendererPool.h"
+
+#include <QRect>
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pdf {
 
-// One page drawn off the main thread. The worker loads its own renderer from the bytes (a poppler
-// document is used by one thread at a time), draws under the limits' budget and posts the result
-// to the main queue. cancel() raises the abort flag: a drawing in progress stops at its next check
-// and the completion still runs once, with Error::Code::Cancelled.
-class PageRenderTask {
-public:
-    using Completion = std::function<void(const Result<QImage> &)>;
-
-    // Starts at once on Qt's global thread pool; completion runs on the main queue.
-    static std::shared_ptr<PageRenderTask> start(QByteArray bytes, int index, double scale, PageBox box,
-                                                 std::chrono::milliseconds budget, Completion completion);
-
-    void cancel() { m_cancelled.store(true); }
-
-private:
-    PageRenderTask() = default;
-    std::atomic<bool> m_cancelled{false};
+// One picture of a page to draw off the main thread.
+struct PageRenderRequest {
+    QString token;     // the document's `pdftoken`: workers keep their opened renderers under it
+    QByteArray bytes;  // the document, opened only by a worker that has no renderer for the token yet
+    std::optional<int> qpdfPageCount;  // when known (bytes this program wrote): a faster opening
+    int index = 0;
+    double scale = 1;
+    std::optional<QRect> region;  // a part of the picture (PageRenderer::renderRegion); none: all of it
+    PageBox box = PageBox::Crop;
+    Paper paper = Paper::White;
+    std::chrono::milliseconds budget{15000};
+    foundation::WorkPriority priority = foundation::WorkPriority::Visible;
+    QString group;  // the renders cancelled together (the tiles of a page, say)
 };
+
+using PageRenderCompletion = std::function<void(const Result<QImage> &)>;
+
+// Schedules the picture on the scheduler, drawn from the pool's renderer of the calling worker. The
+// completion runs once on the main queue: with the picture, the drawing's error, or Cancelled when the
+// render was cancelled before or while it ran (the handle's cancel() is the drawing's abort flag).
+std::shared_ptr<foundation::ScheduledWork>
+schedulePageRender(PageRenderRequest request, PageRenderCompletion completion,
+                   foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared(),
+                   RendererPool &pool = RendererPool::shared());
 
 }  // namespace pdf

@@ -77,34 +77,67 @@ bool pictureAllowed(const QSizeF &pixels)
            pixels.width() * pixels.height() <= double(PageRenderer::kMaximumPixels);
 }
 
-// The page drawn into a picture at the scale, once its size is known to be allowed.
+Error abortError(const AbortState &state, int index)
+{
+    if (state.wasCancelled)
+        return Error{Error::Code::Cancelled, QStringLiteral("Drawing page %1 was cancelled.").arg(index)};
+    return Error{Error::Code::TimedOut, QStringLiteral("Page %1 took too long to draw and was given up.").arg(index)};
+}
+
+Error tooLarge(int index)
+{
+    return Error{Error::Code::InvalidArgument, QStringLiteral("The picture of page %1 would be too large.").arg(index)};
+}
+
+// The whole picture's size in pixels, as poppler sizes it (each side rounded to the nearest pixel).
+QSize wholePicture(const QSizeF &pixels)
+{
+    return QSize(int(pixels.width() + 0.5), int(pixels.height() + 0.5));
+}
+
+// The page, or the part `region` of it (pixels of the whole picture), drawn into a picture at the
+// scale once its size is known to be allowed.
 Result<QImage> renderPage(Poppler::Document &document, Poppler::Page &page, int index, double scale,
-                          const RenderLimits &limits, Paper paper)
+                          const std::optional<QRect> &region, const RenderLimits &limits, Paper paper)
 {
     const QSizeF pixels = page.pageSizeF() * scale;
-    if (!pictureAllowed(pixels))
-        return Error{Error::Code::InvalidArgument,
-                     QStringLiteral("The picture of page %1 would be too large.").arg(index)};
+    QRect part(-1, -1, -1, -1);  // poppler's "the whole page"
+    if (region) {
+        if (!(pixels.width() <= PageRenderer::kMaximumRegionPageSide &&
+              pixels.height() <= PageRenderer::kMaximumRegionPageSide))
+            return tooLarge(index);
+        part = region->intersected(QRect(QPoint(0, 0), wholePicture(pixels)));
+        if (part.isEmpty())
+            return Error{Error::Code::InvalidArgument,
+                         QStringLiteral("The region lies outside page %1.").arg(index)};
+        if (!pictureAllowed(QSizeF(part.size())))
+            return tooLarge(index);
+    } else if (!pictureAllowed(pixels)) {
+        return tooLarge(index);
+    }
 
     AbortState state{Clock::now() + limits.budget, limits.cancelled};
     if (shouldAbort(QVariant::fromValue(reinterpret_cast<quintptr>(&state))))
-        return state.wasCancelled ? Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")}
-                                  : Error{Error::Code::TimedOut, QStringLiteral("Drawing took too long.")};
+        return abortError(state, index);
     hideFormFields(page);
     document.setRenderHint(Poppler::Document::IgnorePaperColor, paper == Paper::Transparent);
-    QImage image = page.renderToImage(72.0 * scale, 72.0 * scale, -1, -1, -1, -1, Poppler::Page::Rotate0,
-                                      nullptr, nullptr, shouldAbort,
+    QImage image = page.renderToImage(72.0 * scale, 72.0 * scale, part.x(), part.y(), part.width(), part.height(),
+                                      Poppler::Page::Rotate0, nullptr, nullptr, shouldAbort,
                                       QVariant::fromValue(reinterpret_cast<quintptr>(&state)));
-    if (state.wasCancelled)
-        return Error{Error::Code::Cancelled, QStringLiteral("Drawing page %1 was cancelled.").arg(index)};
-    if (state.timedOut)
-        return Error{Error::Code::TimedOut,
-                     QStringLiteral("Page %1 took too long to draw and was given up.").arg(index)};
+    if (state.wasCancelled || state.timedOut)
+        return abortError(state, index);
     if (image.isNull())
         return Error{Error::Code::RenderFailed, QStringLiteral("Page %1 could not be drawn.").arg(index)};
     image.setDevicePixelRatio(scale);
     return image;
 }
+
+// A poppler page ready to draw, with the one-page document that holds it when it was drawn from a copy.
+struct DrawablePage {
+    std::shared_ptr<Poppler::Document> single;
+    Poppler::Document *document = nullptr;
+    std::unique_ptr<Poppler::Page> page;
+};
 
 }  // namespace
 
@@ -116,6 +149,21 @@ struct PageRenderer::Impl {
     // Set while qpdf has not read the bytes yet because the caller gave qpdf's page count and poppler
     // counted the same (fromBytes with a count); readStructure() reads them on first need.
     std::optional<int> vouchedPageCount;
+    // The one-page copy drawn last, kept for the next picture of the same page and box (the tiles of a
+    // page come one after another).
+    struct SinglePage {
+        int index;
+        PageBox box;
+        std::shared_ptr<Poppler::Document> document;
+    };
+    std::optional<SinglePage> lastSingle;
+
+    int pageCount() const
+    {
+        if (vouchedPageCount)
+            return *vouchedPageCount;
+        return structure ? structure->pageCount() : document->numPages();
+    }
 
     bool countsAgree() const
     {
@@ -159,6 +207,31 @@ struct PageRenderer::Impl {
             return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
         return drawn;
     }
+
+    Result<DrawablePage> drawablePage(int index, PageBox box)
+    {
+        if (index < 0 || index >= pageCount())
+            return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+        DrawablePage drawable;
+        if (box == PageBox::Media || !countsAgree() || !document) {
+            if (!lastSingle || lastSingle->index != index || lastSingle->box != box) {
+                lastSingle.reset();
+                Result<std::unique_ptr<Poppler::Document>> copy = singlePageDocument(index, box);
+                if (!copy)
+                    return copy.error();
+                lastSingle = SinglePage{index, box, std::move(copy).value()};
+            }
+            drawable.single = lastSingle->document;
+            drawable.document = drawable.single.get();
+            drawable.page = drawable.single->page(0);
+        } else {
+            drawable.document = document.get();
+            drawable.page = document->page(index);
+        }
+        if (!drawable.page)
+            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
+        return drawable;
+    }
 };
 
 PageRenderer::PageRenderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
@@ -200,9 +273,7 @@ Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes, int qpdfPa
 
 int PageRenderer::pageCount() const
 {
-    if (m_impl->vouchedPageCount)
-        return *m_impl->vouchedPageCount;
-    return m_impl->structure ? m_impl->structure->pageCount() : m_impl->document->numPages();
+    return m_impl->pageCount();
 }
 
 Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const RenderLimits &limits,
@@ -210,21 +281,34 @@ Result<QImage> PageRenderer::render(int index, double scale, PageBox box, const 
 {
     if (!(std::isfinite(scale) && scale > 0))
         return Error{Error::Code::InvalidArgument, QStringLiteral("The scale must be positive.")};
-    if (index < 0 || index >= pageCount())
-        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
-    if (box == PageBox::Media || !m_impl->countsAgree() || !m_impl->document) {
-        Result<std::unique_ptr<Poppler::Document>> single = m_impl->singlePageDocument(index, box);
-        if (!single)
-            return single.error();
-        const std::unique_ptr<Poppler::Page> page = single.value()->page(0);
-        if (!page)
-            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
-        return renderPage(*single.value(), *page, index, scale, limits, paper);
-    }
-    const std::unique_ptr<Poppler::Page> page = m_impl->document->page(index);
-    if (!page)
-        return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be read.").arg(index)};
-    return renderPage(*m_impl->document, *page, index, scale, limits, paper);
+    Result<DrawablePage> drawable = m_impl->drawablePage(index, box);
+    if (!drawable)
+        return drawable.error();
+    return renderPage(*drawable.value().document, *drawable.value().page, index, scale, std::nullopt, limits, paper);
+}
+
+Result<QImage> PageRenderer::renderRegion(int index, double scale, const QRect &pixels, PageBox box,
+                                          const RenderLimits &limits, Paper paper) const
+{
+    if (!(std::isfinite(scale) && scale > 0))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The scale must be positive.")};
+    Result<DrawablePage> drawable = m_impl->drawablePage(index, box);
+    if (!drawable)
+        return drawable.error();
+    return renderPage(*drawable.value().document, *drawable.value().page, index, scale, pixels, limits, paper);
+}
+
+Result<QSize> PageRenderer::pictureSize(int index, double scale, PageBox box) const
+{
+    if (!(std::isfinite(scale) && scale > 0))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The scale must be positive.")};
+    Result<DrawablePage> drawable = m_impl->drawablePage(index, box);
+    if (!drawable)
+        return drawable.error();
+    const QSizeF pixels = drawable.value().page->pageSizeF() * scale;
+    if (!(pixels.width() <= kMaximumRegionPageSide && pixels.height() <= kMaximumRegionPageSide))
+        return tooLarge(index);
+    return wholePicture(pixels);
 }
 
 QImage PageRenderer::placeholder(const QSizeF &points, double scale)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 #include <atomic>
@@ -34,7 +35,7 @@ struct RenderLimits {
 
 // Draws the pages of a PDF into pictures, without their annotations and without form fields (those
 // are drawn by the application's own layers). One renderer is used by one thread at a time; a worker
-// that renders in the background loads its own renderer from the same bytes (PageRenderTask).
+// that renders in the background loads its own renderer from the same bytes (RendererPool).
 //
 // Page numbering follows qpdf, the source of truth for a document's pages: pageCount() is qpdf's
 // count whenever qpdf reads the file. When poppler counts differently, every page is drawn from its
@@ -66,12 +67,23 @@ public:
     Result<QImage> render(int index, double scale, PageBox box = PageBox::Crop,
                           const RenderLimits &limits = {}, Paper paper = Paper::White) const;
 
+    // A part of the picture render() gives: `pixels` in that picture's pixel coordinates (y downwards),
+    // clipped to the picture, so a tile at the page's edge comes out narrower. Only that part is drawn
+    // and allocated: the caps apply to the part, while the whole picture may be larger than they allow
+    // (up to kMaximumRegionPageSide pixels a side). The part's devicePixelRatio is the scale; a part
+    // that lies wholly outside the page is an InvalidArgument error.
+    Result<QImage> renderRegion(int index, double scale, const QRect &pixels, PageBox box = PageBox::Crop,
+                                const RenderLimits &limits = {}, Paper paper = Paper::White) const;
+    // The size in pixels of the whole picture render() gives at the scale, which tiles divide.
+    Result<QSize> pictureSize(int index, double scale, PageBox box = PageBox::Crop) const;
+
     // The picture shown for a page that cannot be drawn: white with a grey cross, of the page's size in
     // points at the scale (capped like render's pictures; null when even the cap cannot be met).
     static QImage placeholder(const QSizeF &points, double scale);
 
     static constexpr qint64 kMaximumPixels = qint64(1) << 28;
     static constexpr int kMaximumSide = 32767;
+    static constexpr int kMaximumRegionPageSide = 1 << 20;
 
 private:
     struct Impl;

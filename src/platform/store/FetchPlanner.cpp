@@ -60,6 +60,19 @@ bool namesLazyAttribute(const EntityDescription *entity, const QStringList &keyP
     return attribute && attribute->slot < 64 && (entity->lazySlots() >> attribute->slot & 1);
 }
 
+void collectAllKeyPaths(const PredicateNode &node, QList<QStringList> &paths)
+{
+    if (node.kind == PredicateNode::Kind::Comparison) {
+        for (const PredicateExpression *side : {&node.left, &node.right}) {
+            if (side->isKeyPath())
+                paths << side->keyPath;
+        }
+        return;
+    }
+    for (const auto &child : node.children)
+        collectAllKeyPaths(*child, paths);
+}
+
 bool predicateNamesLazyAttribute(const EntityDescription *entity, const PredicateNode &node)
 {
     if (node.kind == PredicateNode::Kind::Comparison)
@@ -77,6 +90,30 @@ bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase
     return std::none_of(request.sortDescriptors.begin(), request.sortDescriptors.end(), [entity](const SortDescriptor &sort) {
         return namesLazyAttribute(entity, sort.keyPath.split(QLatin1Char('.')));
     });
+}
+
+// The attribute slots the rows leave out, to be read on first use: those that allow external storage
+// (leavesOutLazyValues), and with loadedAttributes every attribute it does not name, unless the
+// predicate or a sort descriptor names it.
+quint64 slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &request)
+{
+    quint64 leftOut = leavesOutLazyValues(entity, request) ? entity->lazySlots() : 0;
+    if (request.loadedAttributes.isEmpty())
+        return leftOut;
+    QSet<QString> kept(request.loadedAttributes.begin(), request.loadedAttributes.end());
+    QList<QStringList> named;
+    collectAllKeyPaths(request.predicate.root(), named);
+    for (const SortDescriptor &sort : request.sortDescriptors)
+        named << sort.keyPath.split(QLatin1Char('.'));
+    for (const QStringList &path : std::as_const(named)) {
+        if (!path.isEmpty())
+            kept.insert(path.first());
+    }
+    for (const auto &attribute : entity->attributes()) {
+        if (!attribute.isTransient && attribute.slot < 64 && !kept.contains(attribute.name))
+            leftOut |= quint64(1) << attribute.slot;
+    }
+    return leftOut;
 }
 
 // A relationship a key path follows: its prefix ("parent", "parent.parent") and the entity it leads to.
@@ -158,7 +195,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                          QStringLiteral("No store holds entity \"%1\"").arg(request.entityName));
 
     std::vector<FetchCandidate> candidates;
-    const bool leaveOutLazy = leavesOutLazyValues(entity, request);
+    const quint64 leftOut = slotsLeftOut(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
     const bool readRows = detail == Detail::Rows || rowsInMemory;
@@ -211,7 +248,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         if (countInSql) {
             sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(builder.fromClause(), condition);
         } else {
-            QString columns = readRows ? store->rowColumns(entity, builder.rootAlias(), leaveOutLazy)
+            QString columns = readRows ? store->rowColumns(entity, builder.rootAlias(), leftOut)
                                        : builder.rootAlias() + QStringLiteral(".\"Z_PK\"");
             if (rowsInMemory) {
                 columns = QStringLiteral("(%1), %2").arg(hopCondition, columns);
@@ -248,7 +285,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             if (readRows) {
                 candidate.object = d.objects.object(id);
                 if (!candidate.object)
-                    candidate.row = store->readRow(*statement, firstColumn, entity, leaveOutLazy);
+                    candidate.row = store->readRow(*statement, firstColumn, entity, leftOut);
             }
             if (rowsInMemory && statement->int64(0) != 0)
                 decideInMemory.push_back(candidates.size());  // once the stores are unlocked

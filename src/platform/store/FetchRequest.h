@@ -29,6 +29,11 @@ struct FetchRequestBase {
     // kObjectIDProperty names the row's own ObjectID (unless the entity has a property of that name).
     QStringList propertiesToFetch;
     bool returnsDistinctResults = false;
+    // Object results: when not empty, the rows bring only these attributes (with the to-one keys and
+    // whatever the predicate and sort descriptors name); the object's other attributes are read from
+    // the store on the first access to any of them, as values stored externally are. For callers that
+    // read a few attributes of many objects, such as drawing a page of records.
+    QStringList loadedAttributes;
 };
 
 // A request for objects of class T (its STORE_ENTITY name), or of any entity with T = ManagedObject:

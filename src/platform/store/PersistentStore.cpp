@@ -405,20 +405,19 @@ void PersistentStore::registerFunctions()
 
 namespace {
 
-bool isRead(const AttributeDescription &attribute, const EntityDescription *entity, bool leaveOutLazy)
+bool isRead(const AttributeDescription &attribute, quint64 leftOut)
 {
-    return !attribute.isTransient
-           && !(leaveOutLazy && attribute.slot < 64 && (entity->lazySlots() >> attribute.slot & 1));
+    return !attribute.isTransient && !(attribute.slot < 64 && (leftOut >> attribute.slot & 1));
 }
 
 }  // namespace
 
-QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, bool leaveOutLazy) const
+QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, quint64 leftOut) const
 {
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QStringList columns = {prefix + QStringLiteral("\"Z_PK\""), prefix + QStringLiteral("\"Z_OPT\"")};
     for (const auto &attribute : entity->attributes()) {
-        if (isRead(attribute, entity, leaveOutLazy))
+        if (isRead(attribute, leftOut))
             columns << prefix + quoted(attribute.name);
     }
     for (const RelationshipDescription *relationship : entity->toOneRelationships())
@@ -432,7 +431,7 @@ ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, co
 }
 
 RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
-                                  bool leaveOutLazy)
+                                  quint64 leftOut)
 {
     RowValues row;
     row.version = statement.int64(firstColumn + 1);
@@ -440,13 +439,12 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
     row.values = entity->defaultValues();
     int column = firstColumn + 2;
     for (const auto &attribute : entity->attributes()) {
-        if (isRead(attribute, entity, leaveOutLazy))
+        if (isRead(attribute, leftOut))
             statement.readSlot(column++, row.values, attribute.slot);
         else if (!attribute.isTransient)
             row.values.setNil(attribute.slot);
     }
-    if (leaveOutLazy)
-        row.unloadedSlots = entity->lazySlots();
+    row.unloadedSlots = leftOut;
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (!statement.isNull(column))
             row.values.setObjectID(relationship->slot,

@@ -60,12 +60,13 @@ public:
 
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
-    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow; with leaveOutLazy, the
-    // attributes that allow external storage are left out (see EntityDescription::lazySlots).
-    QString rowColumns(const EntityDescription *entity, const QString &alias, bool leaveOutLazy = false) const;
+    // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow, without the attributes
+    // whose slots (below 64) are set in leftOut; readRow marks those unloaded, to be read on first use
+    // (readLazySlots). The attributes that allow external storage are left out so (EntityDescription::lazySlots).
+    QString rowColumns(const EntityDescription *entity, const QString &alias, quint64 leftOut = 0) const;
     // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
     RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
-                      bool leaveOutLazy = false);
+                      quint64 leftOut = 0);
     // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
     Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted, SlotValues &values);
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);

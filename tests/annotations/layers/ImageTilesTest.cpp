@@ -6,10 +6,10 @@
 #include "annotations/layers/TileRequestThrottle.h"
 #include "annotations/layers/TiledImageItem.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QThreadPool>
 
 using namespace annotations;
 
@@ -114,7 +114,7 @@ public:
         defaults =
             std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
         cache = std::make_unique<TileCache>(dir.filePath("caches"), *defaults);
-        cutter = std::make_unique<ImageTileCutter>(*cache, &pool);
+        cutter = std::make_unique<ImageTileCutter>(*cache, &scheduler);
     }
     void TearDown() override
     {
@@ -139,7 +139,7 @@ public:
         return image;
     }
 
-    QThreadPool pool;
+    foundation::WorkScheduler scheduler;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<TileCache> cache;
     std::unique_ptr<ImageTileCutter> cutter;

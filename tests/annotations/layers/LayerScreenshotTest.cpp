@@ -9,11 +9,11 @@
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QPainter>
-#include <QThreadPool>
 #include <QtMath>
 
 using namespace annotations;
@@ -56,7 +56,7 @@ public:
         defaults =
             std::make_unique<foundation::UserDefaults>(QStringLiteral("tiles"), dir.filePath("defaults"));
         cache = std::make_unique<TileCache>(dir.filePath("caches"), *defaults);
-        cutter = std::make_unique<ImageTileCutter>(*cache, &pool);
+        cutter = std::make_unique<ImageTileCutter>(*cache, &scheduler);
     }
     void TearDown() override
     {
@@ -97,7 +97,7 @@ public:
         return a;
     }
 
-    QThreadPool pool;
+    foundation::WorkScheduler scheduler;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<TileCache> cache;
     std::unique_ptr<ImageTileCutter> cutter;

@@ -130,6 +130,35 @@ TEST(OperationQueueTest, OneAtATimeRunsInTheOrderAdded)
     EXPECT_EQ(journal.entries(), expected);
 }
 
+TEST(OperationQueueTest, ReadyOperationsStartByPriorityThenInTheOrderAdded)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    queue.setSuspended(true);
+    Journal journal;
+    const struct {
+        const char *name;
+        foundation::QueuePriority priority;
+    } added[] = {
+        {"raised", foundation::QueuePriority::Low},      {"normal 1", foundation::QueuePriority::Normal},
+        {"very high", foundation::QueuePriority::VeryHigh}, {"normal 2", foundation::QueuePriority::Normal},
+        {"very low", foundation::QueuePriority::VeryLow}, {"high", foundation::QueuePriority::High},
+    };
+    std::vector<std::shared_ptr<BlockOperation>> operations;
+    for (const auto &entry : added) {
+        auto operation = std::make_shared<BlockOperation>([&journal, name = entry.name] { journal.add(name); });
+        operation->setQueuePriority(entry.priority);
+        queue.addOperation(std::static_pointer_cast<Operation>(operation));
+        operations.push_back(operation);
+    }
+    // A change before the operation starts still counts.
+    operations[0]->setQueuePriority(foundation::QueuePriority::VeryHigh);
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(journal.entries(),
+              (std::vector<std::string>{"raised", "very high", "high", "normal 1", "normal 2", "very low"}));
+}
+
 TEST(OperationQueueTest, CancelledBeforeStartSkipsTheBodyButFinishesSoDependantsRun)
 {
     OperationQueue queue;

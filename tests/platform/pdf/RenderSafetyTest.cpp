@@ -1,11 +1,10 @@
-#include "platform/pdf/PageRenderTask.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include "FormFixtures.h"
 #include "PdfFixtures.h"
 #include "PixelProbe.h"
+#include "SlowFixture.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -13,21 +12,6 @@
 using fixtures::Ink;
 
 namespace {
-
-// A page whose content is many small fills: slow enough to outlast a tiny time budget.
-QByteArray makeSlowPdf()
-{
-    QPDF pdf;
-    pdf.emptyPDF();
-    std::string content;
-    content.reserve(4'000'000);
-    for (int i = 0; i < 300'000; ++i)
-        content += "0 0 1 rg 1 1 10 10 re f\n";
-    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 500 500] /Resources << >> >>");
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    return fixtures::writeFixture(pdf);
-}
 
 // One page in the tree while the page tree claims three.
 QByteArray makeMiscountedPdf()
@@ -53,7 +37,7 @@ TEST(RenderSafety, LeavesFormFieldsOutOfThePicture)
 
 TEST(RenderSafety, GivesUpWhenTheBudgetRunsOutOrTheCallerCancels)
 {
-    const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(makeSlowPdf());
+    const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(fixtures::makeSlowPdf());
     ASSERT_TRUE(renderer.ok());
     QElapsedTimer timer;
     timer.start();
@@ -108,28 +92,4 @@ TEST(RenderSafety, PlaceholderIsABlankPageWithAMarkerOfThePageSize)
     EXPECT_EQ(fixtures::inkAt(image, 0.5, 0.1), Ink::White);
     EXPECT_NE(image.pixelColor(200, 100), QColor(Qt::white));
     EXPECT_TRUE(pdf::PageRenderer::placeholder(QSizeF(1e9, 1e9), 1).isNull());
-}
-
-TEST(RenderSafety, BackgroundTaskPostsItsResultToTheMainQueue)
-{
-    std::optional<pdf::Result<QImage>> received;
-    auto task = pdf::PageRenderTask::start(fixtures::makePdf({{}}), 0, 0.25, pdf::PageBox::Crop,
-                                           std::chrono::milliseconds(10000),
-                                           [&](const pdf::Result<QImage> &result) { received = result; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!received && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(received.has_value());
-    EXPECT_TRUE(received->ok());
-
-    received.reset();
-    auto cancelled = pdf::PageRenderTask::start(makeSlowPdf(), 0, 1, pdf::PageBox::Crop,
-                                                std::chrono::milliseconds(60000),
-                                                [&](const pdf::Result<QImage> &result) { received = result; });
-    cancelled->cancel();
-    while (!received && timer.elapsed() < 40000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(received.has_value());
-    EXPECT_FALSE(received->ok());
 }

@@ -94,4 +94,48 @@ TEST_F(LazyValuesTest, ChildrenMergesAndPredicatesSeeTheLargeValue)
     });
 }
 
+TEST_F(LazyValuesTest, AFetchLoadingChosenAttributesReadsTheOthersOnFirstUse)
+{
+    reader->performAndWait([&] {
+        FetchRequest<Note> request;
+        request.predicate = makePredicate(QStringLiteral("name = %@"), {QStringLiteral("N")}).value();
+        request.loadedAttributes = {QStringLiteral("pagecount")};
+        auto fetched = reader->execute(request);
+        ASSERT_TRUE(fetched.ok() && fetched.value().size() == 1);
+        const auto note = fetched.value().first();
+        EXPECT_EQ(note->pagecount(), 7);
+        EXPECT_EQ(note->name(), QStringLiteral("N")) << "named by the predicate";
+        // What the fetch left out is read from the store when first asked for.
+        auto writer = newRoot();
+        writer->performAndWait([&] {
+            auto stored = fetchAll<Note>(writer).first();
+            stored->setIsNotebook(true);
+            stored->setPagecount(9);
+            ASSERT_TRUE(writer->save().ok());
+        });
+        EXPECT_TRUE(note->isNotebook()) << "left out, so read now";
+        EXPECT_EQ(note->pagecount(), 7) << "loaded by the fetch, kept";
+        EXPECT_EQ(note->thumbnail(), kPicture);
+    });
+}
+
+TEST_F(LazyValuesTest, ChangingAnObjectFetchedWithChosenAttributesKeepsTheOthers)
+{
+    reader->performAndWait([&] {
+        FetchRequest<Note> request;
+        request.loadedAttributes = {QStringLiteral("name")};
+        auto fetched = reader->execute(request);
+        ASSERT_TRUE(fetched.ok() && fetched.value().size() == 1);
+        fetched.value().first()->setName(QStringLiteral("renamed"));
+        ASSERT_TRUE(reader->save().ok());
+    });
+    auto check = newRoot();
+    check->performAndWait([&] {
+        auto note = fetchAll<Note>(check).first();
+        EXPECT_EQ(note->name(), QStringLiteral("renamed"));
+        EXPECT_EQ(note->pagecount(), 7);
+        EXPECT_EQ(note->thumbnail(), kPicture);
+    });
+}
+
 }  // namespace

@@ -1,0 +1,98 @@
+#include "annotations/WatermarkPage.h"
+
+#include "values/ColorStrings.h"
+#include "persistence/entities/Note.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+namespace annotations {
+
+namespace {
+
+const QString kFieldSeparator = QStringLiteral("$W$");
+const QString kEntrySeparator = QStringLiteral("$WW$");
+
+std::optional<double> number(const QString &field)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(field.trimmed(), &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+QStringList fieldsFor(const std::optional<QString> &all, const std::optional<QString> &pages, int pageIndex)
+{
+    if (pages) {
+        const QString prefix = QString::number(pageIndex) + kFieldSeparator;
+        for (const QString &entry : pages->split(kEntrySeparator)) {
+            if (entry.startsWith(prefix))
+                return entry.split(kFieldSeparator).mid(1);
+        }
+    }
+    return all ? all->split(kFieldSeparator) : QStringList();
+}
+
+}  // namespace
+
+std::optional<WatermarkSpec> watermarkSpec(const std::optional<QString> &all, const std::optional<QString> &pages,
+                                           int pageIndex)
+{
+    const QStringList fields = fieldsFor(all, pages, pageIndex);
+    if (fields.size() <= 3)
+        return std::nullopt;
+    WatermarkSpec spec;
+    spec.fontSize = number(fields[1]).value_or(55);
+    spec.color = values::colorFromString(fields[2]);
+    const std::optional<double> caseFlag = number(fields[3]);
+    spec.text = !caseFlag || std::trunc(*caseFlag) == 0 ? fields[0].toUpper() : fields[0];
+    if (fields.size() > 4) {
+        const std::optional<double> code = number(fields[4]);
+        const double whole = code ? std::trunc(*code) : 0;
+        if (whole == 1)
+            spec.radians = 0.785398;
+        else if (whole == 2)
+            spec.radians = -0.785398;
+        else if (whole == 3)
+            spec.radians = 1.570796;
+    }
+    return spec;
+}
+
+void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::optional<QString> &pages,
+                                  int pageIndex, QPainter &painter, double width, double height, bool flipped)
+{
+    const std::optional<WatermarkSpec> spec = watermarkSpec(all, pages, pageIndex);
+    if (!spec || !(spec->fontSize > 0))
+        return;
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(spec->fontSize);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(spec->text), metrics.height());
+    painter.save();
+    painter.translate(width / 2, height / 2);
+    if (flipped)
+        painter.scale(1, -1);
+    if (spec->radians != 0)
+        painter.rotate(spec->radians * 180 / M_PI);
+    painter.setFont(font);
+    painter.setPen(spec->color.value_or(QColor(Qt::black)));
+    painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),
+                     int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip, spec->text);
+    painter.restore();
+}
+
+void WatermarkPage::decoratePage(const persistence::Note &note, int pageIndex, QPainter &painter,
+                                 const QSizeF &pageSize)
+{
+    const std::optional<QString> all = note.watermarkAll();
+    const std::optional<QString> pages = note.watermarkPages();
+    if (!all && !pages)
+        return;
+    drawWatermark(all, pages, pageIndex, painter, pageSize.width(), pageSize.height(), false);
+}
+
+}  // namespace annotations

@@ -1,0 +1,182 @@
+#include "platform/foundation/WorkScheduler.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace foundation {
+
+namespace {
+
+QueuePriority queuePriority(WorkPriority priority)
+{
+    switch (priority) {
+    case WorkPriority::Visible:
+        return QueuePriority::VeryHigh;
+    case WorkPriority::Near:
+        return QueuePriority::High;
+    case WorkPriority::Thumbnails:
+        return QueuePriority::Normal;
+    case WorkPriority::Idle:
+        return QueuePriority::VeryLow;
+    }
+    return QueuePriority::Normal;
+}
+
+// Runs the work unless its handle was cancelled before a worker took it.
+class WorkOperation final : public Operation {
+public:
+    WorkOperation(std::shared_ptr<ScheduledWork> handle, std::function<void(const std::atomic<bool> &)> work)
+        : m_handle(std::move(handle)), m_work(std::move(work))
+    {
+    }
+
+protected:
+    void main() override
+    {
+        if (!m_handle->isCancelled())
+            m_work(m_handle->cancelledFlag());
+        m_work = nullptr;  // what the work captured goes with it, on the worker
+    }
+
+private:
+    std::shared_ptr<ScheduledWork> m_handle;
+    std::function<void(const std::atomic<bool> &)> m_work;
+};
+
+}  // namespace
+
+// The work scheduled and not finished; outlives the scheduler while completion blocks still run.
+struct WorkScheduler::Core {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::shared_ptr<ScheduledWork>> live;  // guarded by `mutex`
+
+    void remove(const ScheduledWork *work)
+    {
+        std::lock_guard lock(mutex);
+        const auto it = std::find_if(live.begin(), live.end(), [&](const auto &entry) { return entry.get() == work; });
+        if (it != live.end())
+            live.erase(it);
+        changed.notify_all();
+    }
+
+    std::vector<std::shared_ptr<ScheduledWork>> matching(const QString *group) const
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::shared_ptr<ScheduledWork>> found;
+        for (const auto &work : live) {
+            if (!group || work->group() == *group)
+                found.push_back(work);
+        }
+        return found;
+    }
+
+    void waitUntilNone(const QString *group)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+            return std::none_of(live.begin(), live.end(),
+                                [&](const auto &work) { return !group || work->group() == *group; });
+        });
+    }
+};
+
+void ScheduledWork::cancel()
+{
+    m_cancelled.store(true);
+    if (const std::shared_ptr<Operation> operation = m_operation.lock())
+        operation->cancel();
+}
+
+WorkScheduler::WorkScheduler(int maxConcurrent) : m_core(std::make_shared<Core>()), m_queue(std::make_unique<OperationQueue>())
+{
+    m_queue->setName(QStringLiteral("work scheduler"));
+    m_queue->setMaxConcurrentOperationCount(maxConcurrent);
+}
+
+WorkScheduler::~WorkScheduler()
+{
+    cancelAll();
+    // The queue's destructor finishes the work that never started (its done blocks report that) and
+    // joins the workers.
+    m_queue.reset();
+}
+
+WorkScheduler &WorkScheduler::shared()
+{
+    // The main queue is made first so that it outlives this scheduler, whose last done blocks it takes.
+    DispatchQueue::main();
+    static WorkScheduler scheduler;
+    return scheduler;
+}
+
+std::shared_ptr<ScheduledWork> WorkScheduler::submit(WorkPriority priority, const QString &group,
+                                                     std::function<void(const std::atomic<bool> &)> work,
+                                                     std::function<void()> onMain)
+{
+    auto handle = std::make_shared<ScheduledWork>(group);
+    auto operation = std::make_shared<WorkOperation>(handle, std::move(work));
+    operation->setQueuePriority(queuePriority(priority));
+    operation->setCompletionBlock([core = m_core, raw = handle.get(), onMain = std::move(onMain)]() mutable {
+        DispatchQueue::main().async(std::move(onMain));
+        core->remove(raw);
+    });
+    handle->m_operation = operation;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->live.push_back(handle);
+    }
+    m_queue->addOperation(std::static_pointer_cast<Operation>(operation));
+    return handle;
+}
+
+std::shared_ptr<ScheduledWork> WorkScheduler::run(WorkPriority priority, const QString &group,
+                                                  std::function<void(const std::atomic<bool> &)> work,
+                                                  std::function<void(bool ran)> done)
+{
+    auto ran = std::make_shared<bool>(false);
+    return submit(
+        priority, group,
+        [work = std::move(work), ran](const std::atomic<bool> &cancelled) {
+            work(cancelled);
+            *ran = true;
+        },
+        [done = std::move(done), ran] {
+            if (done)
+                done(*ran);
+        });
+}
+
+void WorkScheduler::cancelGroup(const QString &group)
+{
+    for (const auto &work : m_core->matching(&group))
+        work->cancel();
+}
+
+void WorkScheduler::cancelAll()
+{
+    for (const auto &work : m_core->matching(nullptr))
+        work->cancel();
+}
+
+void WorkScheduler::waitForGroup(const QString &group)
+{
+    m_core->waitUntilNone(&group);
+}
+
+void WorkScheduler::waitUntilAllFinished()
+{
+    m_core->waitUntilNone(nullptr);
+}
+
+int WorkScheduler::pendingCount(const QString &group) const
+{
+    return int(m_core->matching(&group).size());
+}
+
+}  // namespace foundation
