@@ -34,8 +34,7 @@ using AnnotationList = QList<std::shared_ptr<persistence::Annotation>>;
 
 bool isMarkup(const persistence::Annotation &annotation)
 {
-    const std::optional<QString> type = annotation.type();
-    return type && annotations::markupAnnotationTypes().contains(*type);
+    return annotations::isMarkupKind(annotations::annotationKind(annotation));
 }
 
 bool isDrawable(const persistence::Annotation &annotation)
