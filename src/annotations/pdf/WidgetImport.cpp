@@ -58,7 +58,10 @@ void importPushButtonPicture(persistence::Annotation &record, const pdf::Annotat
 bool importWidget(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
 {
     const pdf::WidgetField field = annotation.widget.value_or(pdf::WidgetField());
-    setText(record, &persistence::Annotation::setCaption, field.caption);
+    // /MK /CA is a push button's label; on check boxes and radio buttons it is the symbol character
+    // of the mark ("4" a check, "l" a dot), never text to show.
+    if (field.controlType == pdf::WidgetField::ControlType::PushButton)
+        setText(record, &persistence::Annotation::setCaption, field.caption);
     record.setAlignment(annotation.quadding);
     setText(record, &persistence::Annotation::setWidgetFieldType, field.fieldType);
     record.setWidgetControlType(int(field.controlType));

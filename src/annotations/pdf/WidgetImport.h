@@ -7,6 +7,7 @@ namespace annotations {
 // The form-field attributes of a widget annotation, written onto a record whose type and rectangle are
 // set. Values are stored only when present; nothing is logged (fields hold passwords and personal data).
 //
+// - caption: /MK /CA of a push button only (other buttons keep their mark's symbol character there).
 // - color: /C when the annotation has it, else the /DA colour.
 // - fontName, fontSize: the /DA font and size (no size for an automatic size of 0). A pop-up choice
 //   field (/Ch with the combo flag) stores its size lowered by 3, from 12 when it has none.
