@@ -11,6 +11,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -136,6 +137,8 @@ void readAnnotation(QPDF &qpdf, QPDFObjectHandle object, DestinationResolver &de
     a.color = colorOf(object.getKey("/C"));
     a.interiorColor = colorOf(object.getKey("/IC"));
     a.borderWidth = borderWidthOf(object);
+    if (const std::optional<double> opacity = numberFrom(object.getKey("/CA")); opacity && std::isfinite(*opacity))
+        a.opacity = std::clamp(*opacity, 0.0, 1.0);
     a.contents = object.getKey("/Contents").isString() ? textFrom(object.getKey("/Contents")) : QString();
     a.name = object.getKey("/NM").isString() ? textFrom(object.getKey("/NM")) : QString();
 

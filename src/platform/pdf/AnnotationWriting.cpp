@@ -144,9 +144,11 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
         dict.replaceKey("/F", QPDFObjectHandle::newInteger(annotation.flags ? annotation.flags : kPrintFlag));
         if (isVisible(annotation.color)) {
             dict.replaceKey("/C", colorArray(*annotation.color));
-            if (annotation.color->alphaF() < 1)
+            if (annotation.color->alphaF() < 1 && !annotation.opacity)
                 dict.replaceKey("/CA", real(annotation.color->alphaF()));
         }
+        if (annotation.opacity && *annotation.opacity < 1)
+            dict.replaceKey("/CA", real(std::clamp(*annotation.opacity, 0.0, 1.0)));
         if (isVisible(annotation.interiorColor))
             dict.replaceKey("/IC", colorArray(*annotation.interiorColor));
         if (annotation.borderWidth) {

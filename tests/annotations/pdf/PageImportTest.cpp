@@ -236,6 +236,29 @@ TEST_F(ImportFixture, KeepsEachLineOfAMarkupAndEachInkPathAsARecordOfItsOwn)
     EXPECT_EQ(imported.takenOver, (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(ImportFixture, SeeThroughHighlightsAndHighlighterInkKeepTheirOpacity)
+{
+    AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [40 690 210 745] /C [1 1 0] /CA 0.5 /QuadPoints "
+                    "[50 740 200 740 50 720 200 720] >>");
+    pdf.annotate(0, "<< /Subtype /Ink /Rect [0 0 300 300] /C [0 0 1] /CA 0.3 /InkList [[10 10 20 20]] >>");
+    pdf.annotate(0, "<< /Subtype /Underline /Rect [40 590 210 645] /C [1 0 0] /QuadPoints "
+                    "[50 640 200 640 50 620 200 620] >>");
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(imported.records.size(), 3u);
+    const struct {
+        const char *name;
+        double alpha;
+    } expected[] = {{"highlight", 0.5}, {"highlighter ink", 0.3}, {"opaque underline", 1.0}};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::optional<QColor> color = persistence::colorFromString(imported.records[i]->color().value_or(""));
+        ASSERT_TRUE(color) << expected[i].name;
+        EXPECT_NEAR(color->alphaF(), expected[i].alpha, 0.01) << expected[i].name;
+    }
+    EXPECT_EQ(imported.records[1]->overlaycolor(), imported.records[1]->color());
+}
+
 TEST_F(ImportFixture, NormalisesInvertedRectanglesAndDeclinesThoseWithoutAreaOrOverTheCap)
 {
     AnnotatedPdf pdf;
