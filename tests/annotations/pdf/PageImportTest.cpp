@@ -8,6 +8,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <map>
+
 using fixtures::AnnotatedPdf;
 using namespace annotations;
 
@@ -257,6 +260,33 @@ TEST_F(ImportFixture, SeeThroughHighlightsAndHighlighterInkKeepTheirOpacity)
         EXPECT_NEAR(color->alphaF(), expected[i].alpha, 0.01) << expected[i].name;
     }
     EXPECT_EQ(imported.records[1]->overlaycolor(), imported.records[1]->color());
+}
+
+TEST_F(ImportFixture, FillsEachAnnotationGroupToItsCapacityOnACrowdedPage)
+{
+    // The note already holds records: the groups' counts start from what is there.
+    for (int i = 0; i < 100; ++i)
+        newRecord();
+    AnnotatedPdf pdf;
+    for (int i = 0; i < 800; ++i) {
+        const int x = 10 + (i % 50) * 10, y = 10 + (i / 50) * 20;
+        pdf.annotate(0, "<< /Subtype /Link /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(x + 8) + " " + std::to_string(y + 10) +
+                            "] /A << /S /URI /URI (https://a.example/) >> >>");
+    }
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(imported.records.size(), 800u);
+    std::map<QString, int> perGroup;
+    for (const auto &record : imported.records)
+        ++perGroup[record->parent()->recordName().value_or("")];
+    const int capacity = persistence::kContainerCapacity;
+    ASSERT_EQ(perGroup.size(), 2u) << "100 + 800 records fill one group and start a second";
+    std::vector<int> counts;
+    for (const auto &[group, count] : perGroup)
+        counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int>{100 + 800 - capacity, capacity - 100}));
 }
 
 TEST_F(ImportFixture, NormalisesInvertedRectanglesAndDeclinesThoseWithoutAreaOrOverTheCap)
