@@ -25,12 +25,12 @@ constexpr const char *kAppearanceName = "/Ap0";
 
 Error damaged(const std::exception &exception)
 {
-    return {Error::Code::Damaged, QString::fromStdString(exception.what())};
+    return damagedDocument(exception);
 }
 
 Error pageOutOfRange(int index)
 {
-    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
 }
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)

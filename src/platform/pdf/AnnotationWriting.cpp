@@ -112,7 +112,7 @@ QPDFObjectHandle actionDictionary(const std::vector<QPDFPageObjectHelper> &pages
 Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
 {
     if (pageIndex < 0 || pageIndex >= pageCount())
-        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(pageIndex)};
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(pageIndex + 1)};
     const QRectF rect = a.rect.normalized();
     if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width()) ||
         !std::isfinite(rect.height()) || a.subtype.isEmpty())
@@ -244,7 +244,7 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return Error{Error::Code::Damaged, QString::fromStdString(exception.what())};
+        return damagedDocument(exception);
     }
 }
 

@@ -57,7 +57,7 @@ Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return Error{Error::Code::Damaged, QString::fromStdString(exception.what())};
+        return damagedDocument(exception);
     }
 }
 
