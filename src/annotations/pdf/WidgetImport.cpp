@@ -105,8 +105,14 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
     record.setHasComb(field.hasComb());
 
     if (annotation.hasAppearanceStream && field.controlType == pdf::WidgetField::ControlType::PushButton &&
-        page.document)
+        page.document) {
         importPushButtonPicture(record, annotation, page);
+    } else if (annotation.hasAppearanceStream && page.document) {
+        // The field's own appearance is kept for as long as its value is not changed
+        // (keptWidgetAppearance).
+        if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
+            record.setPdfAnnotData(copy.value());
+    }
 
     return importWidgetAction(record, annotation.action, page.document != nullptr) != ActionImport::Homeless;
 }

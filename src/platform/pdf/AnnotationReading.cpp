@@ -361,8 +361,8 @@ Result<void> Document::removeAnnotations(int pageIndex, const std::vector<int> &
     }
 }
 
-Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
-                                                    qint64 maximumPixels) const
+Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale,
+                                                      qint64 maximumPixels) const
 {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return pageOutOfRange(pageIndex);
@@ -419,6 +419,16 @@ Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPa
         m_impl->collectWarnings();
         return damaged(exception);
     }
+    return pageBytes;
+}
+
+Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
+                                                    qint64 maximumPixels) const
+{
+    Result<QByteArray> appearance = annotationAppearanceBytes(pageIndex, indexOnPage, scale, maximumPixels);
+    if (!appearance)
+        return appearance.error();
+    const QByteArray &pageBytes = appearance.value();
     Result<PageRenderer> renderer = PageRenderer::fromBytes(pageBytes);
     if (!renderer)
         return Error{Error::Code::RenderFailed, renderer.error().message};

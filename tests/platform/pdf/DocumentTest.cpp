@@ -184,8 +184,7 @@ TEST(PageGeometry, UprightTransformMapsTheMediaBoxOntoTheShownPage)
 
 TEST(Document, TellsTheUserInPlainWordsAndKeepsTheLibrarysWordsForTheLog)
 {
-    // A page tree whose count overflows: qpdf's own text names integer conversions and offsets.
-    QByteArray broken = makePdf({{}, {}});
+    const QByteArray twoPageFile = makePdf({{}, {}});
     const struct {
         const char *name;
         QByteArray bytes;
@@ -207,7 +206,7 @@ TEST(Document, TellsTheUserInPlainWordsAndKeepsTheLibrarysWordsForTheLog)
         EXPECT_EQ(!document.error().detail.isEmpty(), c.detail);
     }
 
-    const pdf::Document twoPages = openDocument(broken);
+    const pdf::Document twoPages = openDocument(twoPageFile);
     EXPECT_EQ(twoPages.pageGeometry(2).error().message, "There is no page 3.") << "pages count from 1";
 }
 
