@@ -27,15 +27,16 @@ QByteArray pageWithLinks(int count)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
+    QPDFObjectHandle page =
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
     QPDFObjectHandle annots = QPDFObjectHandle::newArray();
     for (int i = 0; i < count; ++i) {
         const int x = 10 + (i % 100) * 6, y = 10 + (i / 100) * 7;
         annots.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::parse(
-            "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + std::to_string(x) + " " + std::to_string(y) +
-            " " + std::to_string(x + 5) + " " + std::to_string(y + 6) + "] /A << /S /URI /URI (https://example.com/" +
-            std::to_string(i) + ") >> >>")));
+            "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + std::to_string(x) + " " +
+            std::to_string(y) + " " + std::to_string(x + 5) + " " + std::to_string(y + 6) +
+            "] /A << /S /URI /URI (https://example.com/" + std::to_string(i) + ") >> >>")));
     }
     page.replaceKey("/Annots", annots);
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
@@ -49,16 +50,16 @@ QByteArray pageWithLinks(int count)
 // The page's links imported into a fresh note in a context of their own, thrown away afterwards.
 double importOnce(persistence::PersistenceManager &manager, const QByteArray &bytes, int expected)
 {
-    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
-                                                       manager.mainThreadManagedObjectContext());
+    auto context = store::ManagedObjectContext::create(
+        store::ManagedObjectContext::ConcurrencyType::PrivateQueue, manager.mainThreadManagedObjectContext());
     double elapsed = 0;
     context->performAndWait([&] {
         pdf::Document document = pdf::Document::fromBytes(bytes).value();
         auto note = manager.factories().createNote(nullptr, *context, false);
         note->setIsNotebook(false);
         elapsed = millis([&] {
-            const auto imported =
-                annotations::importPageAnnotations(document, 0, {0, 0}, note, *context, manager.factories(), false);
+            const auto imported = annotations::importPageAnnotations(document, 0, {0, 0}, note, *context,
+                                                                     manager.factories(), false);
             if (!imported || int(imported.value().records.size()) != expected)
                 std::abort();
         });

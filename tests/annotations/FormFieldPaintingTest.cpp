@@ -1,5 +1,9 @@
+#include "AnnotationFixture.h"
+
 #include "annotations/FormFieldPainting.h"
 #include "forms/WidgetLayout.h"
+#include "persistence/ColorStrings.h"
+#include "persistence/entities/AnnotationEntities.h"
 
 #include <QImage>
 #include <QPainter>
@@ -147,4 +151,17 @@ TEST(FormFieldPaintingTest, MultilineValuesBreakAtEveryKindOfLineBreak)
         crLook.value = normalisedLineBreaks(value);
         EXPECT_EQ(painted(crLook, R), expected) << value.toStdString();
     }
+}
+
+TEST_F(AnnotationFixture, AFieldsLookReadsLineBreaksOfFilesAsBreaksAndNoBackgroundAsNone)
+{
+    auto field = annotation(annotations::kinds::Widget, QRectF(0, 0, 100, 60));
+    field->setWidgetFieldType(annotations::kinds::WidgetText);
+    field->setIsMultiline(true);
+    field->setWidgetStringValue(QStringLiteral("ab\rcd\r\nef\ngh"));
+    const FormFieldLook plain = formFieldLook(*field);
+    EXPECT_EQ(plain.value, "ab\ncd\nef\ngh");
+    EXPECT_FALSE(plain.background);
+    field->setOverlaycolor(persistence::stringFromColor(Qt::white));
+    EXPECT_TRUE(formFieldLook(*field).background);
 }
