@@ -11,6 +11,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "LinkImportFigures.h"
 #include "ThumbnailFigures.h"
 
 #include <QGuiApplication>
@@ -182,5 +183,6 @@ int main(int argc, char **argv)
     report("undo_targets_10k", median(ours), 5.0);
 
     reportThumbnail500(*manager, document);
+    reportImportLinks5000(*manager, 3);
     return 0;
 }

@@ -117,7 +117,8 @@ void drawImageKind(const Annotation &a, QPainter &painter, const QRectF &R, cons
 void drawWidgetKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &options)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFormField(painter, formFieldLook(a), R, options.liveFields, false);
+    // Drawn pages show a list box's chosen row marked, as its appearance in the file does.
+    paintFormField(painter, formFieldLook(a), R, options.liveFields, true);
 }
 
 void drawCustomStampKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)

@@ -15,6 +15,13 @@ QString FormFieldLook::shownText(const QString &text) const
     return text;
 }
 
+QString normalisedLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 FormFieldLook formFieldLook(const persistence::Annotation &a)
 {
     FormFieldLook look;
@@ -27,15 +34,16 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
         look.textColor = values::colorFromString(*color).value_or(Qt::black);
     look.textColor.setAlphaF(1);
     if (const auto overlay = a.overlaycolor()) {
-        look.background = values::colorFromString(*overlay).value_or(Qt::white);
-        look.background.setAlphaF(0.6f);
+        QColor background = values::colorFromString(*overlay).value_or(Qt::white);
+        background.setAlphaF(0.6f);
+        look.background = background;
     }
     look.border = a.linewidth().value_or(0.0f) > 0.3f;
     look.alignment = fieldTextAlignment(a);
     look.caption = a.caption().value_or(QString());
     look.includeText = a.includeText().value_or(true);
     look.hasValue = a.widgetStringValue().has_value();
-    look.value = a.widgetStringValue().value_or(QString());
+    look.value = normalisedLineBreaks(a.widgetStringValue().value_or(QString()));
     look.isPassword = a.isPasswordField().value_or(false);
     look.isMultiline = a.isMultiline().value_or(false);
     look.isReadOnly = a.isReadOnly().value_or(false);

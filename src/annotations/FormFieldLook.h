@@ -22,12 +22,12 @@ struct FormFieldLook {
     QFont font;  // `fontName` at `fontSize` (Helvetica 12 when missing or unknown)
     double fontSize = 12;
     QColor textColor = Qt::black;
-    QColor background = Qt::white;
+    std::optional<QColor> background;  // none: the field is not filled, the page shows through
     bool border = false;  // a line width above 0.3
     Qt::Alignment alignment = Qt::AlignLeft;
     QString caption;
     bool includeText = true;
-    QString value;  // `widgetStringValue`, empty when missing
+    QString value;  // `widgetStringValue`, empty when missing; line breaks (CR, CR LF) read as LF
     bool hasValue = false;  // `widgetStringValue` is set
     bool isPassword = false;
     bool isMultiline = false;
@@ -47,5 +47,8 @@ struct FormFieldLook {
 };
 
 FormFieldLook formFieldLook(const persistence::Annotation &annotation);
+
+// Values from files break lines with CR or CR LF; drawing breaks lines at LF only.
+QString normalisedLineBreaks(QString text);
 
 }  // namespace annotations

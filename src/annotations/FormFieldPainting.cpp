@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace annotations {
 
@@ -77,15 +78,19 @@ void paintPushButton(QPainter &painter, const FormFieldLook &look, const QRectF 
 {
     const QRectF box = R.adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = std::min(4.0, std::min(box.width(), box.height()) / 4);
-    QLinearGradient face(box.topLeft(), box.bottomLeft());
-    face.setColorAt(0, look.background.lighter(112));
-    face.setColorAt(1, look.background.darker(108));
     painter.setPen(QPen(look.border ? QColor(Qt::black) : kButtonEdge, 1));
-    painter.setBrush(face);
+    if (look.background) {
+        QLinearGradient face(box.topLeft(), box.bottomLeft());
+        face.setColorAt(0, look.background->lighter(112));
+        face.setColorAt(1, look.background->darker(108));
+        painter.setBrush(face);
+    } else {
+        painter.setBrush(Qt::NoBrush);
+    }
     painter.drawRoundedRect(box, radius, radius);
-    const QString label = look.caption.isEmpty() ? look.shownValue() : look.caption;
+    // A push button shows its label; its value is only what it sends.
     const double inset = fieldTextInset(look);
-    drawLine(painter, look, label, R.adjusted(inset, 0, -inset, 0), Qt::AlignHCenter);
+    drawLine(painter, look, look.caption, R.adjusted(inset, 0, -inset, 0), Qt::AlignHCenter);
 }
 
 void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool liveFields)
@@ -100,13 +105,22 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
         return;
     const QRectF box = layout.box.translated(R.topLeft()).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(look.border ? QColor(Qt::black) : kFaintBoxEdge, 1));
-    painter.setBrush(look.background);
+    painter.setBrush(look.background ? QBrush(*look.background) : QBrush(Qt::NoBrush));
     if (look.controlType == 1 && !look.boxStyle)
         painter.drawEllipse(box);
     else
         painter.drawRect(box);
     if (look.isOn)
         paintCheckMark(painter, look, box);
+}
+
+// The first row a list box shows: the top of the list, scrolled just enough to show the chosen row.
+int firstShownRow(const FormFieldLook &look, int visibleRows)
+{
+    const int chosen = int(look.choices.indexOf(look.value));
+    if (!look.hasValue || chosen < 0 || chosen < visibleRows)
+        return 0;
+    return chosen - std::max(1, visibleRows) + 1;
 }
 
 void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool markChosen)
@@ -116,11 +130,13 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
     painter.setFont(look.font);
     if (look.isListChoice) {
         const double t = QFontMetricsF(look.font).height();
+        const int visibleRows = t > 0 ? int(std::ceil((R.height() - 1) / t)) : 0;
+        const int first = firstShownRow(look, visibleRows);
         painter.save();
-        painter.setClipRect(R);
-        for (int i = 0; i < look.choices.size() && 1 + i * t < R.height(); ++i) {
-            const QRectF row(R.x() + inset, R.y() + 1 + i * t, R.width() - 2 * inset, t);
-            if (markChosen && look.choices[i] == look.value)
+        painter.setClipRect(R, Qt::IntersectClip);
+        for (int i = first; i < look.choices.size() && 1 + (i - first) * t < R.height(); ++i) {
+            const QRectF row(R.x() + inset, R.y() + 1 + (i - first) * t, R.width() - 2 * inset, t);
+            if (markChosen && look.hasValue && look.choices[i] == look.value)
                 painter.fillRect(row.adjusted(-inset, 0, inset, 0), kChosenRow);
             painter.setPen(look.textColor);
             painter.drawText(row, int(look.alignment | Qt::AlignVCenter), look.choices[i]);
@@ -130,8 +146,12 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
     }
     const double a = comboArrowSize(look, R);
     const QString text = look.hasValue ? look.value : look.caption;
-    drawLine(painter, look, text, QRectF(R.x() + inset, R.y(), R.width() - a - 2 * inset, R.height()),
-             look.alignment);
+    // The capitals sit centred on the field's middle, whatever room the font keeps above them.
+    const QFontMetricsF metrics(look.font);
+    const double baseline = R.center().y() + metrics.capHeight() / 2;
+    painter.setPen(look.textColor);
+    painter.drawText(QRectF(R.x() + inset, baseline - metrics.ascent(), R.width() - a - 2 * inset, metrics.height()),
+                     int(look.alignment | Qt::AlignTop) | Qt::TextDontClip, text);
     const double x = R.right() - inset / 2, y = R.center().y();
     QPainterPath arrow;
     arrow.moveTo(x - a, y - a / 4);
@@ -171,7 +191,8 @@ double comboArrowSize(const FormFieldLook &look, const QRectF &R)
 
 void paintFieldBox(QPainter &painter, const FormFieldLook &look, const QRectF &box)
 {
-    painter.fillRect(box, look.background);
+    if (look.background)
+        painter.fillRect(box, *look.background);
     if (look.border) {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);

@@ -7,6 +7,7 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/InkRecords.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/pdf/KeptWidgetAppearance.h"
 #include "annotations/pdf/PDFAnnotationClasses.h"
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "forms/WidgetLayout.h"
@@ -38,6 +39,7 @@ struct Item {
     bool captioned = false;
     bool flatten = false;
     bool markup = false;  // has no drawing of its own: always a PDF annotation
+    std::optional<QByteArray> keptAppearance;  // an unchanged form field drawn as its file drew it
     bool done = false;
 };
 
@@ -166,6 +168,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         item.captioned = annotations::isCaptionedFormField(*record);
         item.flatten = record->shouldFlatten().value_or(false);
         item.markup = annotations::isMarkupKind(annotations::annotationKind(*record));
+        if (!item.captioned && (item.flatten || flattenAll) && !asImages)
+            item.keptAppearance = annotations::keptWidgetAppearance(*record);
         items.push_back(std::move(item));
     }
 
@@ -194,6 +198,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                 painter.restore();
             }
             for (Item *item : drawn) {
+                if (item->keptAppearance)
+                    continue;  // overlaid below, as the file drew it
                 painter.save();
                 painter.setTransform(layout.noteToPage(i), true);
                 if (asImages) {
@@ -211,6 +217,14 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         });
         if (pdf::Result<void> overlaid = document.overlayPage(i, drawing); !overlaid)
             return overlaid.error();
+        const auto placement = annotations::PDFPagePlacement::of(layout, i);
+        for (Item *item : drawn) {
+            if (!item->keptAppearance)
+                continue;
+            const QRectF onPage = placement.toPage(item->rect);
+            if (pdf::Result<void> overlaid = document.overlayPage(i, *item->keptAppearance, onPage); !overlaid)
+                return overlaid.error();
+        }
         for (Item *item : drawn) {
             if (!item->captioned)
                 item->done = true;

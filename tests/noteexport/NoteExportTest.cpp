@@ -3,6 +3,7 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/pdf/PageAnnotationImport.h"
 #include "annotations/pdf/RecordFixtures.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
@@ -21,6 +22,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,44 @@ bool inkedNear(const QImage &image, int x, int y)
             if (qGray(image.pixel(x + dx, y + dy)) < 128)
                 return true;
     return false;
+}
+
+// One letter page holding a text field "name" of value "Ann" at [100 600 200 620] whose own appearance
+// is a blue box, as no field is drawn here.
+QByteArray pageWithBlueTextField()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 0 0 100 20 re f\n");
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 20]"));
+    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 /Rect [100 600 200 620] "
+        "/DA (/Helv 12 Tf 0 g) >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    widget.replaceKey("/AP", ap);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+    page = pdf.makeIndirectObject(page);
+    widget.replaceKey("/P", page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+bool blueAt(const QImage &image, int x, int y)
+{
+    const QColor c = image.pixelColor(x, y);
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 
 class CountingWatermark : public annotations::PageDecoration {
@@ -346,4 +386,36 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
     stableSortBy<std::shared_ptr<Annotation>>(
         list, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
     EXPECT_EQ(list, (QList<std::shared_ptr<Annotation>>{highlight, marker, second, first, ink, text}));
+}
+
+TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
+{
+    pdf::Document source = pdf::Document::fromBytes(pageWithBlueTextField()).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    save();
+
+    // Flattened, the field is page content; as annotations, its appearance stream is the file's.
+    const auto shownBlue = [&](bool flatten) {
+        const QByteArray bytes = exported(flatten);
+        if (flatten)
+            return blueAt(pdf::PageRenderer::fromBytes(bytes).value().render(0, 1).value(), 150, 792 - 610);
+        const pdf::Document document = pdf::Document::fromBytes(bytes).value();
+        const auto widgets = document.annotations(0);
+        if (!widgets || widgets.value().size() != 1)
+            return false;
+        const auto appearance = document.renderAnnotationAppearance(0, widgets.value().front().indexOnPage, 1, 1 << 20);
+        return appearance.ok() && blueAt(appearance.value(), 50, 10);
+    };
+    EXPECT_TRUE(shownBlue(true)) << "flattened: the file's own appearance, unchanged";
+    EXPECT_TRUE(shownBlue(false)) << "as annotations: the file's own appearance, unchanged";
+
+    field->setWidgetStringValue(QStringLiteral("Changed"));
+    save();
+    EXPECT_FALSE(shownBlue(true)) << "flattened: a changed field is drawn anew";
+    EXPECT_FALSE(shownBlue(false)) << "as annotations: a changed field is drawn anew";
 }

@@ -26,6 +26,8 @@ int main(int argc, char **argv)
     }
     const corpus::Outcome outcome = corpus::runStages(file.readAll());
     if (outcome.refused) {
+        if (!outcome.detail.isEmpty())
+            std::fprintf(stderr, "detail: %s\n", qPrintable(outcome.detail));
         std::fprintf(stderr, "refused at %s: %s\n", qPrintable(outcome.stage), qPrintable(outcome.message));
         return 3;
     }

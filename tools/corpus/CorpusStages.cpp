@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace corpus {
 
@@ -25,12 +26,18 @@ using namespace persistence;
 
 Outcome refusal(const QString &stage, const QString &message)
 {
-    return {true, stage, message};
+    return {true, stage, message, {}};
 }
 
 Outcome refusal(const QString &stage, const pdf::Error &error)
 {
-    return refusal(stage, error.message);
+    return {true, stage, error.message, error.detail};
+}
+
+void announce(const QString &stage)
+{
+    std::fprintf(stderr, "stage: %s\n", qPrintable(stage));
+    std::fflush(stderr);
 }
 
 // Page 1 of bytes drawn as the note shows it; a page the renderer cannot draw is shown as a
@@ -77,6 +84,7 @@ std::optional<int> importAnnotations(pdf::Document &document, const std::shared_
 
 Outcome runStages(const QByteArray &bytes)
 {
+    announce(QStringLiteral("open"));
     pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(bytes);
     if (!opened)
         return refusal(QStringLiteral("open"), opened.error());
@@ -93,14 +101,17 @@ Outcome runStages(const QByteArray &bytes)
     std::shared_ptr<Note> note = manager->factories().createNote(nullptr, context, false);
     note->setIsNotebook(false);
     // The annotations become records and leave the pages, as the PDF import of a window does.
+    announce(QStringLiteral("annotations"));
     std::optional<int> records = importAnnotations(document, note, context, manager->factories());
     if (!records)
         return refusal(QStringLiteral("annotations"), QStringLiteral("a page's annotations cannot be read"));
+    announce(QStringLiteral("import"));
     if (pdf::Result<void> saved = storage.savePDFDocument(*note, document, 0, true); !saved)
         return refusal(QStringLiteral("import"), saved.error());
     if (auto saved = context.save(); !saved)
         return refusal(QStringLiteral("save"), saved.error().message);
 
+    announce(QStringLiteral("assemble"));
     pdf::Result<pdf::Document> assembled = storage.pdfDocument(*note);
     if (!assembled)
         return refusal(QStringLiteral("assemble"), assembled.error());
@@ -112,6 +123,7 @@ Outcome runStages(const QByteArray &bytes)
     pdf::Result<QByteArray> assembledBytes = assembled.value().toBytes();
     if (!assembledBytes)
         return refusal(QStringLiteral("assemble"), assembledBytes.error());
+    announce(QStringLiteral("draw page 1"));
     if (std::optional<pdf::Error> drawn = drawFirstPage(assembled.value(), assembledBytes.value()))
         return refusal(QStringLiteral("draw page 1"), *drawn);
 
@@ -124,6 +136,7 @@ Outcome runStages(const QByteArray &bytes)
     } exports[] = {{"export flattened", true}, {"export as annotations", false}};
     for (const auto &each : exports) {
         const QString stage = QString::fromLatin1(each.stage);
+        announce(stage);
         const std::optional<QUrl> url = exporter.exportPDF(*note, each.flattenAll, false, folder.path());
         if (!url)
             return refusal(stage, QStringLiteral("the export wrote no file"));
@@ -134,6 +147,7 @@ Outcome runStages(const QByteArray &bytes)
         pdf::Result<pdf::Document> reopened = pdf::Document::fromBytes(exported);
         if (!reopened)
             return refusal(stage + QStringLiteral(" (reopen)"), reopened.error());
+        announce(stage + QStringLiteral(" (draw page 1)"));
         if (!reopened.value().warnings().isEmpty())
             return refusal(stage, QStringLiteral("qpdf warns about the export: ") + reopened.value().warnings().first());
         if (reopened.value().pageCount() != document.pageCount())
@@ -145,7 +159,7 @@ Outcome runStages(const QByteArray &bytes)
     }
 
     return {false, QStringLiteral("done"),
-            QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records)};
+            QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records), {}};
 }
 
 }  // namespace corpus

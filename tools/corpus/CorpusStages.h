@@ -11,7 +11,11 @@ struct Outcome {
     bool refused = false;
     QString stage;
     QString message;  // the refusal's reason, or a short summary of what went through
+    QString detail;   // what the PDF library reported, for the log; empty when nothing
 };
+
+// Each stage is announced on stderr as "stage: NAME" before it starts, so that a run killed by its time
+// limit shows where it hung.
 
 Outcome runStages(const QByteArray &bytes);
 

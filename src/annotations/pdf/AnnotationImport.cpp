@@ -26,10 +26,16 @@ constexpr double kDefaultFontSize = 12;
 constexpr double kDefaultInkWidth = 1;
 constexpr double kStampScale = 1;
 
-void setColor(persistence::Annotation &record, const std::optional<QColor> &color)
+// The colour keeps the annotation's /CA as its alpha: see-through highlights and highlighter ink stay
+// see-through (the export writes the alpha back as /CA).
+void setColor(persistence::Annotation &record, const pdf::Annotation &annotation)
 {
-    if (color)
-        record.setColor(values::stringFromColor(*color));
+    if (!annotation.color)
+        return;
+    QColor color = *annotation.color;
+    if (annotation.opacity)
+        color.setAlphaF(float(color.alphaF() * *annotation.opacity));
+    record.setColor(values::stringFromColor(color));
 }
 
 // Maps the annotation's page space into the note's: y turned downwards from the page's top.
@@ -70,7 +76,7 @@ bool importShape(persistence::Annotation &record, const pdf::Annotation &annotat
         customShapeFromPDFAnnotation(annotation, boundRect(record), pageToNote(pageTop, pageHeight));
     if (!shape)
         return false;
-    setColor(record, annotation.color);
+    setColor(record, annotation);
     record.setLinewidth(float(annotation.borderWidth.value_or(1.0)));
     if (annotation.interiorColor)
         record.setOverlaycolor(values::stringFromColor(*annotation.interiorColor));
@@ -114,7 +120,7 @@ bool importInk(persistence::Annotation &record, const pdf::Annotation &annotatio
         samples << sample;
     }
     record.setType(kinds::BeautyInk);
-    setColor(record, annotation.color);
+    setColor(record, annotation);
     record.setOverlaycolor(record.color());
     record.setDrawpoints(ink::drawPointsFromSamples(samples));
     setBrushName(record, values::BrushName::Pen);
@@ -125,7 +131,7 @@ bool importInk(persistence::Annotation &record, const pdf::Annotation &annotatio
 
 bool importLink(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
 {
-    setColor(record, annotation.color);
+    setColor(record, annotation);
     return importLinkAction(record, annotation.action, page.document != nullptr) == ActionImport::Written;
 }
 
@@ -149,7 +155,7 @@ bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation 
         return importShape(record, annotation, pageTop, pageHeight);
     if (subtype == QLatin1String("Highlight") || subtype == QLatin1String("Underline") ||
         subtype == QLatin1String("StrikeOut")) {
-        setColor(record, annotation.color);
+        setColor(record, annotation);
         return true;
     }
     if (subtype == QLatin1String("Link"))

@@ -9,6 +9,7 @@
 #include "annotations/pdf/PDFAnnotationClasses.h"
 #include "annotations/pdf/ShapeImport.h"
 
+#include "annotations/pdf/KeptWidgetAppearance.h"
 #include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/PointListStrings.h"
@@ -322,7 +323,13 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
             values.action = *action;
         return annotation.pdfAnnotation();
     }
-    return values;  // text, choice and toggles: the writer draws their appearances
+    // Text and choice fields that still show what their file showed keep its appearance; the writer
+    // draws the others (and the states of toggles).
+    if (fieldKind == WidgetFieldKind::Text || fieldKind == WidgetFieldKind::Choice) {
+        if (std::optional<QByteArray> kept = keptWidgetAppearance(record))
+            values.appearanceDrawing = *kept;
+    }
+    return values;
 }
 
 pdf::Annotation customStamp(const Annotation &record, const PDFPagePlacement &placement)

@@ -2,6 +2,8 @@
 
 #include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationValues.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/EntityFactories.h"
 
 #include <QTransform>
 
@@ -66,6 +68,43 @@ pdf::Annotation uprightAnnotation(const pdf::Annotation &annotation, const pdf::
     return upright;
 }
 
+namespace {
+
+// Hands out the note's annotation groups for a page's records. The children of a group are counted
+// once, when it is handed out first, and then kept: counting them for every record would scan every
+// pending object of the context each time, which makes a crowded page quadratic.
+class GroupFiller {
+public:
+    GroupFiller(const std::shared_ptr<persistence::Note> &note, store::ManagedObjectContext &context,
+                persistence::EntityFactories &factories, bool isPublic)
+        : m_note(note), m_context(context), m_factories(factories), m_isPublic(isPublic)
+    {
+    }
+
+    std::shared_ptr<persistence::AnnotationGroup> next()
+    {
+        if (!m_group || m_children >= persistence::kContainerCapacity) {
+            m_group = m_factories.availableAnnotationGroup(m_note, m_context, false, m_isPublic, false);
+            m_children = m_group && m_group->recordName()
+                             ? persistence::countChildren(*m_group->recordName(),
+                                                          persistence::Annotation::entityName(), m_context)
+                             : 0;
+        }
+        ++m_children;
+        return m_group;
+    }
+
+private:
+    std::shared_ptr<persistence::Note> m_note;
+    store::ManagedObjectContext &m_context;
+    persistence::EntityFactories &m_factories;
+    bool m_isPublic;
+    std::shared_ptr<persistence::AnnotationGroup> m_group;
+    int m_children = 0;
+};
+
+}  // namespace
+
 NotePagePlacement NotePagePlacement::of(const pdf::NoteLayout &layout, int index)
 {
     const QRectF page = layout.pageRect(index);
@@ -90,6 +129,7 @@ pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageI
     const QRectF pageBox(QPointF(0, 0), shown);
     const PDFImportPage page{&document, pageIndex, geometry.value().rotation, mainContext};
     PageImport result;
+    GroupFiller groups(note, context, factories, isPublic);
     for (const pdf::Annotation &stored : annotations.value()) {
         if (!(stored.rect.width() > 0 && stored.rect.height() > 0))
             continue;
@@ -99,7 +139,7 @@ pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageI
         std::vector<std::shared_ptr<persistence::Annotation>> records;
         bool takenOver = true;
         for (const pdf::Annotation &piece : importPieces(annotation)) {
-            auto group = factories.availableAnnotationGroup(note, context, false, isPublic, false);
+            auto group = groups.next();
             auto record = factories.createAnnotation(group, context, isPublic);
             records.push_back(record);
             if (!importPDFAnnotation(*record, piece, placement.top, shown.height(), page)) {

@@ -58,7 +58,10 @@ void importPushButtonPicture(persistence::Annotation &record, const pdf::Annotat
 bool importWidget(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page)
 {
     const pdf::WidgetField field = annotation.widget.value_or(pdf::WidgetField());
-    setText(record, &persistence::Annotation::setCaption, field.caption);
+    // /MK /CA is a push button's label; on check boxes and radio buttons it is the symbol character
+    // of the mark ("4" a check, "l" a dot), never text to show.
+    if (field.controlType == pdf::WidgetField::ControlType::PushButton)
+        setText(record, &persistence::Annotation::setCaption, field.caption);
     record.setAlignment(annotation.quadding);
     setText(record, &persistence::Annotation::setWidgetFieldType, field.fieldType);
     record.setWidgetControlType(int(field.controlType));
@@ -102,8 +105,14 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
     record.setHasComb(field.hasComb());
 
     if (annotation.hasAppearanceStream && field.controlType == pdf::WidgetField::ControlType::PushButton &&
-        page.document)
+        page.document) {
         importPushButtonPicture(record, annotation, page);
+    } else if (annotation.hasAppearanceStream && page.document) {
+        // The field's own appearance is kept for as long as its value is not changed
+        // (keptWidgetAppearance).
+        if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
+            record.setPdfAnnotData(copy.value());
+    }
 
     return importWidgetAction(record, annotation.action, page.document != nullptr) != ActionImport::Homeless;
 }

@@ -23,7 +23,7 @@ constexpr double kSmallestOrderGap = 1e-6;
 
 pdf::Error noSliceHolds(int index)
 {
-    return {pdf::Error::Code::PageOutOfRange, QStringLiteral("No slice holds page %1.").arg(index)};
+    return {pdf::Error::Code::PageOutOfRange, QStringLiteral("No slice holds page %1.").arg(index + 1)};
 }
 
 std::optional<pdf::Document> readSlice(const PDFSlice &slice)
@@ -272,7 +272,7 @@ pdf::Result<void> NotePDFStorage::insertPage(Note &note, const pdf::Document &so
     }
     std::optional<pdf::Document> pages = readSlice(*found->slice);
     if (!pages)
-        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index + 1)};
     const int at = std::clamp(index - found->start, 0, pages->pageCount());
     if (pdf::Result<void> added = pages->insertPageCopy(source, sourceIndex, at); !added)
         return added;
@@ -290,7 +290,7 @@ pdf::Result<void> NotePDFStorage::removePage(Note &note, int index)
         return noSliceHolds(index);
     std::optional<pdf::Document> pages = readSlice(*found->slice);
     if (!pages)
-        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index + 1)};
     if (pdf::Result<void> removed = pages->removePage(index - found->start); !removed)
         return removed;
     if (pages->pageCount() == 0) {
@@ -317,7 +317,7 @@ pdf::Result<void> NotePDFStorage::rotatePage(Note &note, int index, NotePageGeom
         return noSliceHolds(index);
     std::optional<pdf::Document> pages = readSlice(*found->slice);
     if (!pages)
-        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index)};
+        return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("The slice holding page %1 cannot be read.").arg(index + 1)};
     pdf::Result<pdf::PageGeometry> page = pages->pageGeometry(index - found->start);
     if (!page)
         return page.error();

@@ -22,7 +22,7 @@ pdf::Result<QImage> NotePageRenderer::render(int index, double scale, pdf::PageB
                                              const pdf::RenderLimits &limits) const
 {
     if (index < 0 || index >= m_pageCount)
-        return pdf::Error{pdf::Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+        return pdf::Error{pdf::Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
     const auto holding = std::upper_bound(m_slices.begin(), m_slices.end(), index,
                                           [](int page, const Slice &slice) { return page < slice.start; }) -
                          1;
@@ -30,7 +30,7 @@ pdf::Result<QImage> NotePageRenderer::render(int index, double scale, pdf::PageB
     if (!slice.renderer) {
         if (!slice.data)
             slice.renderer = pdf::Error{pdf::Error::Code::Damaged,
-                                        QStringLiteral("The stored pages from page %1 on are missing.").arg(slice.start)};
+                                        QStringLiteral("The stored pages from page %1 on are missing.").arg(slice.start + 1)};
         else
             slice.renderer = pdf::PageRenderer::fromBytes(*slice.data, slice.pagecount);
     }
@@ -39,7 +39,7 @@ pdf::Result<QImage> NotePageRenderer::render(int index, double scale, pdf::PageB
     const pdf::PageRenderer &pages = slice.renderer->value();
     const int local = index - slice.start;
     if (local >= pages.pageCount())
-        return pdf::Error{pdf::Error::Code::PageUnreadable, QStringLiteral("Page %1 is not in its stored pages.").arg(index)};
+        return pdf::Error{pdf::Error::Code::PageUnreadable, QStringLiteral("Page %1 is not in its stored pages.").arg(index + 1)};
     return pages.render(local, scale, box, limits);
 }
 

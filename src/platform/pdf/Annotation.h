@@ -83,6 +83,7 @@ struct Annotation {
     std::optional<QColor> color;          // /C (an empty array reads as transparent)
     std::optional<QColor> interiorColor;  // /IC
     std::optional<double> borderWidth;    // /BS /W, or /Border's third entry
+    std::optional<double> opacity;        // /CA, within [0, 1]; writing: none takes the colour's alpha
     QString contents;         // /Contents
     QString name;             // /NM
     std::optional<DefaultAppearance> defaultAppearance;  // /DA

@@ -11,6 +11,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -24,12 +25,12 @@ constexpr const char *kAppearanceName = "/Ap0";
 
 Error damaged(const std::exception &exception)
 {
-    return {Error::Code::Damaged, QString::fromStdString(exception.what())};
+    return damagedDocument(exception);
 }
 
 Error pageOutOfRange(int index)
 {
-    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
 }
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)
@@ -136,6 +137,8 @@ void readAnnotation(QPDF &qpdf, QPDFObjectHandle object, DestinationResolver &de
     a.color = colorOf(object.getKey("/C"));
     a.interiorColor = colorOf(object.getKey("/IC"));
     a.borderWidth = borderWidthOf(object);
+    if (const std::optional<double> opacity = numberFrom(object.getKey("/CA")); opacity && std::isfinite(*opacity))
+        a.opacity = std::clamp(*opacity, 0.0, 1.0);
     a.contents = object.getKey("/Contents").isString() ? textFrom(object.getKey("/Contents")) : QString();
     a.name = object.getKey("/NM").isString() ? textFrom(object.getKey("/NM")) : QString();
 
@@ -358,8 +361,8 @@ Result<void> Document::removeAnnotations(int pageIndex, const std::vector<int> &
     }
 }
 
-Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
-                                                    qint64 maximumPixels) const
+Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale,
+                                                      qint64 maximumPixels) const
 {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return pageOutOfRange(pageIndex);
@@ -416,6 +419,16 @@ Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPa
         m_impl->collectWarnings();
         return damaged(exception);
     }
+    return pageBytes;
+}
+
+Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
+                                                    qint64 maximumPixels) const
+{
+    Result<QByteArray> appearance = annotationAppearanceBytes(pageIndex, indexOnPage, scale, maximumPixels);
+    if (!appearance)
+        return appearance.error();
+    const QByteArray &pageBytes = appearance.value();
     Result<PageRenderer> renderer = PageRenderer::fromBytes(pageBytes);
     if (!renderer)
         return Error{Error::Code::RenderFailed, renderer.error().message};

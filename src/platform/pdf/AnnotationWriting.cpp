@@ -112,7 +112,7 @@ QPDFObjectHandle actionDictionary(const std::vector<QPDFPageObjectHelper> &pages
 Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
 {
     if (pageIndex < 0 || pageIndex >= pageCount())
-        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(pageIndex)};
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(pageIndex + 1)};
     const QRectF rect = a.rect.normalized();
     if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width()) ||
         !std::isfinite(rect.height()) || a.subtype.isEmpty())
@@ -144,9 +144,11 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
         dict.replaceKey("/F", QPDFObjectHandle::newInteger(annotation.flags ? annotation.flags : kPrintFlag));
         if (isVisible(annotation.color)) {
             dict.replaceKey("/C", colorArray(*annotation.color));
-            if (annotation.color->alphaF() < 1)
+            if (annotation.color->alphaF() < 1 && !annotation.opacity)
                 dict.replaceKey("/CA", real(annotation.color->alphaF()));
         }
+        if (annotation.opacity && *annotation.opacity < 1)
+            dict.replaceKey("/CA", real(std::clamp(*annotation.opacity, 0.0, 1.0)));
         if (isVisible(annotation.interiorColor))
             dict.replaceKey("/IC", colorArray(*annotation.interiorColor));
         if (annotation.borderWidth) {
@@ -242,7 +244,7 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return Error{Error::Code::Damaged, QString::fromStdString(exception.what())};
+        return damagedDocument(exception);
     }
 }
 

@@ -23,16 +23,33 @@ constexpr double kLetterWidth = 612;
 constexpr double kLetterHeight = 792;
 constexpr const char *kFormName = "/Fx0";
 
-Error errorFrom(const std::exception &exception, Error::Code fallback)
+// An encryption dictionary that encrypts embedded files only (/EFF) and leaves streams and strings as
+// they are (/Identity): the pages are readable, the attachments are what the password protects.
+bool encryptsAttachmentsOnly(const QByteArray &bytes)
+{
+    static const QRegularExpression identity(QStringLiteral("/StmF\\s*/Identity"));
+    static const QRegularExpression identityStrings(QStringLiteral("/StrF\\s*/Identity"));
+    const QString text = QString::fromLatin1(bytes);
+    return text.contains(QLatin1String("/EFF")) && text.contains(identity) && text.contains(identityStrings);
+}
+
+Error errorFrom(const std::exception &exception, Error::Code fallback, const QByteArray &bytes = {})
 {
     const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
-    if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password)
+    if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password) {
+        if (encryptsAttachmentsOnly(bytes))
+            return {Error::Code::Encrypted,
+                    QStringLiteral("The attachments of the document are protected by a password; the document "
+                                   "cannot be opened without it.")};
         return {Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
+    }
     const QString detail = QString::fromStdString(exception.what());
     // qpdf's repair rebuilds a lost cross-reference table or trailer, but not a page tree that
     // refers back to itself; name that case plainly.
     if (detail.contains(QLatin1String("loop detected"), Qt::CaseInsensitive))
-        return {fallback, QStringLiteral("The page tree of the document refers back to itself (%1).").arg(detail)};
+        return {fallback, QStringLiteral("The page tree of the document refers back to itself."), detail};
+    if (fallback == Error::Code::Damaged)
+        return damagedDocument(exception);
     return {fallback, detail};
 }
 
@@ -141,6 +158,12 @@ std::optional<QByteArray> withRebuiltTrailer(const QByteArray &bytes)
 
 }  // namespace
 
+Error damagedDocument(const std::exception &exception)
+{
+    return {Error::Code::Damaged, QStringLiteral("The document is damaged and cannot be read."),
+            QString::fromStdString(exception.what())};
+}
+
 Result<Document> Document::fromBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -151,8 +174,8 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
         impl->qpdf.processMemoryFile("document", impl->bytes.constData(), size_t(impl->bytes.size()));
         impl->reloadPages();
     } catch (const std::exception &exception) {
-        const Error error = errorFrom(exception, Error::Code::Damaged);
-        if (error.code == Error::Code::Damaged && error.message.contains(QLatin1String("trailer")) &&
+        const Error error = errorFrom(exception, Error::Code::Damaged, bytes);
+        if (error.code == Error::Code::Damaged && error.detail.contains(QLatin1String("trailer")) &&
             !bytes.contains("trailer")) {
             if (std::optional<QByteArray> repaired = withRebuiltTrailer(bytes)) {
                 Result<Document> retried = fromBytes(*repaired);
@@ -191,7 +214,7 @@ int Document::pageCount() const
 Result<PageGeometry> Document::pageGeometry(int index) const
 {
     if (index < 0 || index >= pageCount())
-        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(index)];
         PageGeometry geometry;
@@ -314,7 +337,7 @@ namespace {
 
 Error pageOutOfRange(int index)
 {
-    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
 }
 
 }  // namespace

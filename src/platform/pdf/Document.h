@@ -120,6 +120,11 @@ public:
     // the numbers, before anything is allocated), for a scale that is not finite and positive, or when
     // there is no such annotation; Damaged when the appearance does not decode. Drawn from a one-page
     // copy holding only the appearance, within a time budget.
+    // The normal appearance alone as the bytes of a one-page PDF whose media box is the annotation's
+    // rectangle at the origin, fitted as renderAnnotationAppearance draws it; the same failures (the size
+    // checked at scale against maximumPixels).
+    Result<QByteArray> annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale = 1,
+                                                 qint64 maximumPixels = qint64(1) << 40) const;
     Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
                                               qint64 maximumPixels) const;
     // A one-page PDF whose empty page (page pageIndex's media box) holds only a copy of the annotation
@@ -150,6 +155,9 @@ public:
     // The page's own content stays as it is, closed in q/Q. PageOutOfRange, or Damaged for a drawing
     // that is not a PDF, leave the document unchanged.
     Result<void> overlayPage(int pageIndex, const QByteArray &drawing);
+    // The same, with the drawing's media box fitted to `rect` in the page's own space (as stored, y up)
+    // instead of to the whole page: an annotation's appearance drawn into the page where it stood.
+    Result<void> overlayPage(int pageIndex, const QByteArray &drawing, const QRectF &rect);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;
@@ -157,6 +165,7 @@ public:
 private:
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
+    Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);
 
     std::unique_ptr<Impl> m_impl;
 };

@@ -13,9 +13,15 @@
 #include <QStringList>
 
 #include <atomic>
+#include <exception>
 #include <vector>
 
 namespace pdf {
+
+// What a user reads when qpdf fails on the file's structure or data: that the document is damaged.
+// qpdf's own words (object numbers, offsets, "overflow/underflow converting ...") go to the error's
+// detail, for the log only.
+Error damagedDocument(const std::exception &exception);
 
 struct Document::Impl {
     const quint64 identity = nextIdentity();

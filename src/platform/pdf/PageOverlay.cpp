@@ -2,11 +2,26 @@
 #include "platform/pdf/DocumentImpl_p.h"
 #include "platform/pdf/FormXObject_p.h"
 
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace pdf {
 
 Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
+{
+    return overlayPageAt(pageIndex, drawing, std::nullopt);
+}
+
+Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing, const QRectF &rect)
+{
+    if (!(rect.width() > 0 && rect.height() > 0) || !std::isfinite(rect.left()) || !std::isfinite(rect.top()) ||
+        !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The drawing needs a finite rectangle with area.")};
+    return overlayPageAt(pageIndex, drawing, rect);
+}
+
+Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect)
 {
     Result<PageGeometry> geometry = pageGeometry(pageIndex);
     if (!geometry)
@@ -44,9 +59,13 @@ Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
         // back into the page's own space.
         const QRectF box = imported.value().mediaBox;
         const QSizeF shown = geometry.value().displayedMediaSize();
-        QTransform placement = QTransform::fromTranslate(-box.left(), -box.top()) *
-                               QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
-                               geometry.value().uprightTransform().inverted();
+        QTransform placement =
+            rect ? QTransform::fromTranslate(-box.left(), -box.top()) *
+                       QTransform::fromScale(rect->width() / box.width(), rect->height() / box.height()) *
+                       QTransform::fromTranslate(rect->left(), rect->top())
+                 : QTransform::fromTranslate(-box.left(), -box.top()) *
+                       QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
+                       geometry.value().uprightTransform().inverted();
         // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
         // move the drawing.
         page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, "q\n"), true);
@@ -57,7 +76,7 @@ Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return Error{Error::Code::Damaged, QString::fromStdString(exception.what())};
+        return damagedDocument(exception);
     }
 }
 

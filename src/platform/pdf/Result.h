@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace pdf {
 
-// Why a PDF operation failed. The message is for logs and error dialogs; code is what callers branch on.
+// Why a PDF operation failed. The message is for error dialogs, the detail for logs; code is what callers
+// branch on. The library itself prints nothing.
 struct Error {
     enum class Code {
         Damaged,          // the bytes are not a readable PDF
@@ -19,8 +22,14 @@ struct Error {
         Cancelled,        // drawing a page was cancelled by its caller
         PageUnreadable,   // the page exists but cannot be drawn (show PageRenderer::placeholder)
     };
+    Error(Code code, QString message, QString detail = {})
+        : code(code), message(std::move(message)), detail(std::move(detail))
+    {
+    }
+
     Code code;
-    QString message;
+    QString message;  // in the user's words: a damaged file is called damaged
+    QString detail;   // for the log only: what the PDF library itself reported, when anything
 };
 
 // The value of a PDF operation or the reason it failed.

@@ -185,6 +185,30 @@ TEST_F(ImportFixture, StoresWidgetFontsColoursAndFlags)
     EXPECT_FALSE(combRecord->widgetStringValue());
 }
 
+TEST_F(ImportFixture, TakesTheAppearanceCaptionAsALabelOfPushButtonsOnly)
+{
+    using Control = pdf::WidgetField::ControlType;
+    const struct {
+        const char *name;
+        Control control;
+        QString mk;
+        std::optional<QString> caption;
+    } cases[] = {
+        {"push button", Control::PushButton, "Send", QString("Send")},
+        {"check box symbol", Control::CheckBox, "4", std::nullopt},
+        {"radio symbol", Control::RadioButton, "l", std::nullopt},
+        {"check box state name", Control::CheckBox, "Off", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        pdf::Annotation button = widget("/Btn");
+        button.widget->controlType = c.control;
+        button.widget->caption = c.mk;
+        const auto record = newRecord();
+        ASSERT_TRUE(importPDFAnnotation(*record, button, 0, 792)) << c.name;
+        EXPECT_EQ(record->caption(), c.caption) << c.name;
+    }
+}
+
 TEST_F(ImportFixture, BuildsShapesOfSquaresCirclesAndLinesWithTheirLineEnds)
 {
     EXPECT_EQ(lineEndingType("ClosedArrow"), 1);

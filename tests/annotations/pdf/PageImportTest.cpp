@@ -8,6 +8,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <map>
+
 using fixtures::AnnotatedPdf;
 using namespace annotations;
 
@@ -234,6 +237,56 @@ TEST_F(ImportFixture, KeepsEachLineOfAMarkupAndEachInkPathAsARecordOfItsOwn)
     EXPECT_EQ(boundRect(*imported.records[3]), QRectF(9.5, 771.5, 11, 11));
     EXPECT_EQ(boundRect(*imported.records[4]), QRectF(99.5, 671.5, 51, 21));
     EXPECT_EQ(imported.takenOver, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ImportFixture, SeeThroughHighlightsAndHighlighterInkKeepTheirOpacity)
+{
+    AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [40 690 210 745] /C [1 1 0] /CA 0.5 /QuadPoints "
+                    "[50 740 200 740 50 720 200 720] >>");
+    pdf.annotate(0, "<< /Subtype /Ink /Rect [0 0 300 300] /C [0 0 1] /CA 0.3 /InkList [[10 10 20 20]] >>");
+    pdf.annotate(0, "<< /Subtype /Underline /Rect [40 590 210 645] /C [1 0 0] /QuadPoints "
+                    "[50 640 200 640 50 620 200 620] >>");
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(imported.records.size(), 3u);
+    const struct {
+        const char *name;
+        double alpha;
+    } expected[] = {{"highlight", 0.5}, {"highlighter ink", 0.3}, {"opaque underline", 1.0}};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::optional<QColor> color = values::colorFromString(imported.records[i]->color().value_or(""));
+        ASSERT_TRUE(color) << expected[i].name;
+        EXPECT_NEAR(color->alphaF(), expected[i].alpha, 0.01) << expected[i].name;
+    }
+    EXPECT_EQ(imported.records[1]->overlaycolor(), imported.records[1]->color());
+}
+
+TEST_F(ImportFixture, FillsEachAnnotationGroupToItsCapacityOnACrowdedPage)
+{
+    // The note already holds records: the groups' counts start from what is there.
+    for (int i = 0; i < 100; ++i)
+        newRecord();
+    AnnotatedPdf pdf;
+    for (int i = 0; i < 800; ++i) {
+        const int x = 10 + (i % 50) * 10, y = 10 + (i / 50) * 20;
+        pdf.annotate(0, "<< /Subtype /Link /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(x + 8) + " " + std::to_string(y + 10) +
+                            "] /A << /S /URI /URI (https://a.example/) >> >>");
+    }
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(imported.records.size(), 800u);
+    std::map<QString, int> perGroup;
+    for (const auto &record : imported.records)
+        ++perGroup[record->parent()->recordName().value_or("")];
+    const int capacity = persistence::kContainerCapacity;
+    ASSERT_EQ(perGroup.size(), 2u) << "100 + 800 records fill one group and start a second";
+    std::vector<int> counts;
+    for (const auto &[group, count] : perGroup)
+        counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int>{100 + 800 - capacity, capacity - 100}));
 }
 
 TEST_F(ImportFixture, NormalisesInvertedRectanglesAndDeclinesThoseWithoutAreaOrOverTheCap)

@@ -66,6 +66,43 @@ TEST(AnnotationReading, ReadsTheCommonEntriesOfAMarkupAnnotation)
     EXPECT_EQ(a.action.kind, pdf::AnnotationAction::Kind::None);
 }
 
+TEST(AnnotationReading, ReadsTheOpacityWithinItsRange)
+{
+    const struct {
+        const char *entry;
+        std::optional<double> opacity;
+    } cases[] = {
+        {"", std::nullopt},
+        {"/CA 0.5", 0.5},
+        {"/CA 0", 0.0},
+        {"/CA 3", 1.0},
+        {"/CA -1", 0.0},
+        {"/CA (half)", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const pdf::Annotation a =
+            single(std::string("<< /Type /Annot /Subtype /Highlight /Rect [50 700 150 740] /C [1 1 0] ") + c.entry +
+                   " >>");
+        EXPECT_EQ(a.opacity, c.opacity) << c.entry;
+    }
+}
+
+TEST(AnnotationReading, WritesTheOpacityBackAsItWasRead)
+{
+    AnnotatedPdf pdf;
+    pdf::Document document = openDocument(pdf.bytes());
+    pdf::Annotation highlight;
+    highlight.subtype = QStringLiteral("Highlight");
+    highlight.rect = QRectF(50, 700, 100, 40);
+    highlight.color = QColor(255, 255, 0);
+    highlight.opacity = 0.25;
+    ASSERT_TRUE(document.addAnnotation(0, highlight));
+    const std::vector<pdf::Annotation> read = annotationsOf(document.toBytes().value());
+    ASSERT_FALSE(read.empty());
+    ASSERT_TRUE(read.back().opacity);
+    EXPECT_NEAR(*read.back().opacity, 0.25, 1e-4);
+}
+
 TEST(AnnotationReading, NormalisesRectanglesAndEmptiesThoseThatAreNotGeometry)
 {
     const struct {

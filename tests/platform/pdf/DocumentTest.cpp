@@ -182,6 +182,51 @@ TEST(PageGeometry, UprightTransformMapsTheMediaBoxOntoTheShownPage)
     }
 }
 
+TEST(Document, TellsTheUserInPlainWordsAndKeepsTheLibrarysWordsForTheLog)
+{
+    const QByteArray twoPageFile = makePdf({{}, {}});
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        pdf::Error::Code code;
+        QString message;
+        bool detail;
+    } cases[] = {
+        {"header only", QByteArray("%PDF-1.7\n"), pdf::Error::Code::Damaged,
+         "The document is damaged and cannot be read.", true},
+        {"locked", makePdf({{}}, {0, "user", "owner"}), pdf::Error::Code::Encrypted,
+         "The document is protected by a password.", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const pdf::Result<pdf::Document> document = pdf::Document::fromBytes(c.bytes);
+        ASSERT_FALSE(document.ok());
+        EXPECT_EQ(document.error().code, c.code);
+        EXPECT_EQ(document.error().message, c.message);
+        EXPECT_EQ(!document.error().detail.isEmpty(), c.detail);
+    }
+
+    const pdf::Document twoPages = openDocument(twoPageFile);
+    EXPECT_EQ(twoPages.pageGeometry(2).error().message, "There is no page 3.") << "pages count from 1";
+}
+
+TEST(Document, SaysWhenOnlyTheAttachmentsAreProtected)
+{
+    // The encryption dictionary of a locked file turned into one that encrypts embedded files only.
+    QByteArray bytes = makePdf({{}}, {0, "user", "owner"});
+    const qsizetype at = bytes.indexOf("/StmF");
+    ASSERT_GE(at, 0);
+    bytes.insert(at, "/EFF /StdCF ");
+    bytes.replace("/StmF /StdCF", "/StmF /Identity");
+    bytes.replace("/StrF /StdCF", "/StrF /Identity");
+    ASSERT_TRUE(bytes.contains("/StmF /Identity") && bytes.contains("/StrF /Identity"));
+    const pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    ASSERT_FALSE(document.ok());
+    EXPECT_EQ(document.error().code, pdf::Error::Code::Encrypted);
+    EXPECT_TRUE(document.error().message.startsWith("The attachments of the document are protected"))
+        << document.error().message.toStdString();
+}
+
 TEST(Document, RejectsInputThatIsNotAReadablePdf)
 {
     const QByteArray valid = makePdf({{}});

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace persistence {
+class Annotation;
+}
+
+namespace annotations {
+
+// The appearance a form field had in its file (borders, comb dividers, the embedded font), as the
+// bytes of a one-page PDF whose media box is the field's rectangle, for as long as the field shows
+// what the file showed: its record still holds the copy of its widget made on import (pdfAnnotData)
+// and neither its value, nor its state (check boxes, radio buttons), nor its size changed since.
+// Nothing otherwise, and nothing for push buttons, which keep their picture.
+std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record);
+
+}  // namespace annotations

@@ -1,0 +1,167 @@
+#include "AnnotationFixture.h"
+
+#include "annotations/FormFieldPainting.h"
+#include "forms/WidgetLayout.h"
+#include "values/ColorStrings.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace annotations;
+
+namespace {
+
+const QString kFont = QStringLiteral("DejaVu Sans");
+const QColor kPage(250, 0, 0);  // stands for the page's own drawing under the field
+const QColor kChosenRow(153, 193, 241);
+
+FormFieldLook look(WidgetFieldKind kind)
+{
+    FormFieldLook l;
+    l.fieldKind = kind;
+    l.fontName = kFont;
+    l.font = forms::fieldFont(kFont, 12);
+    l.fontSize = 12;
+    return l;
+}
+
+// The field painted at R on a page coloured kPage.
+QImage painted(const FormFieldLook &l, const QRectF &R, bool liveFields = false, bool markChosen = true)
+{
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(kPage);
+    QPainter painter(&image);
+    paintFormField(painter, l, R, liveFields, markChosen);
+    return image;
+}
+
+int pixelsNotPage(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) != kPage;
+    }
+    return count;
+}
+
+int pixelsOf(const QImage &image, const QRect &area, const QColor &color)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == color;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(FormFieldPaintingTest, FieldsWithoutBackgroundLeaveThePageVisible)
+{
+    const QRectF R(20, 20, 160, 40);
+    const QRect inside = R.toRect().adjusted(2, 2, -2, -2);
+    const struct {
+        const char *name;
+        WidgetFieldKind kind;
+        int controlType;
+    } cases[] = {
+        {"text", WidgetFieldKind::Text, -1},
+        {"combo", WidgetFieldKind::Choice, -1},
+        {"check box", WidgetFieldKind::Button, 2},
+        {"push button", WidgetFieldKind::Button, 0},
+    };
+    for (const auto &c : cases) {
+        FormFieldLook l = look(c.kind);
+        l.controlType = c.controlType;
+        const QImage bare = painted(l, R);
+        EXPECT_GT(pixelsOf(bare, inside, kPage), inside.width() * inside.height() * 9 / 10) << c.name;
+        l.background = QColor(Qt::white);
+        const QImage filled = painted(l, R);
+        EXPECT_LT(pixelsOf(filled, inside, kPage), pixelsOf(bare, inside, kPage) - 500) << c.name;
+    }
+}
+
+TEST(FormFieldPaintingTest, PushButtonsShowTheirLabelNotTheirValue)
+{
+    FormFieldLook l = look(WidgetFieldKind::Button);
+    l.controlType = 0;
+    l.value = QStringLiteral("WWWWWWWW");
+    l.hasValue = true;
+    const QRectF R(20, 20, 160, 40);
+    const QRect middle = R.toRect().adjusted(6, 6, -6, -6);
+    EXPECT_EQ(pixelsNotPage(painted(l, R), middle), 0) << "no label: the value is not drawn";
+    l.caption = QStringLiteral("Send");
+    EXPECT_GT(pixelsNotPage(painted(l, R), middle), 20);
+}
+
+TEST(FormFieldPaintingTest, ListBoxesStayInTheirRectangleAndShowTheChosenRow)
+{
+    FormFieldLook l = look(WidgetFieldKind::Choice);
+    l.isListChoice = true;
+    for (int i = 0; i < 12; ++i)
+        l.choices << QStringLiteral("Choice %1").arg(i);
+    const QRectF R(20, 20, 160, 40);  // room for about two rows
+    const QRect below(20, 61, 160, 130);
+
+    const QImage top = painted(l, R);
+    EXPECT_EQ(pixelsNotPage(top, below), 0) << "the rows past the box are clipped";
+    EXPECT_EQ(pixelsOf(top, R.toRect(), kChosenRow), 0) << "nothing chosen, nothing marked";
+
+    l.value = QStringLiteral("Choice 9");
+    l.hasValue = true;
+    const QImage chosen = painted(l, R);
+    EXPECT_EQ(pixelsNotPage(chosen, below), 0);
+    EXPECT_GT(pixelsOf(chosen, R.toRect(), kChosenRow), 100) << "a chosen row far down is scrolled into view";
+    EXPECT_EQ(pixelsOf(painted(l, R, false, false), R.toRect(), kChosenRow), 0) << "unmarked when not asked";
+}
+
+TEST(FormFieldPaintingTest, ComboTextIsCentredOnTheField)
+{
+    FormFieldLook l = look(WidgetFieldKind::Choice);
+    l.value = QStringLiteral("HHHH");
+    l.hasValue = true;
+    const QRectF R(20, 20, 160, 60);
+    const QImage image = painted(l, R);
+    int top = -1, bottom = -1;
+    for (int y = 20; y < 80; ++y) {
+        if (pixelsNotPage(image, QRect(26, y, 60, 1)) > 0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom + 1) / 2.0, R.center().y(), 1.5);
+}
+
+TEST(FormFieldPaintingTest, MultilineValuesBreakAtEveryKindOfLineBreak)
+{
+    FormFieldLook l = look(WidgetFieldKind::Text);
+    l.isMultiline = true;
+    l.hasValue = true;
+    const QRectF R(20, 20, 160, 120);
+    l.value = QStringLiteral("ab\ncd\nef");
+    const QImage expected = painted(l, R);
+    for (const QString &value : {QStringLiteral("ab\rcd\ref"), QStringLiteral("ab\r\ncd\r\nef")}) {
+        FormFieldLook crLook = l;
+        crLook.value = normalisedLineBreaks(value);
+        EXPECT_EQ(painted(crLook, R), expected) << value.toStdString();
+    }
+}
+
+TEST_F(AnnotationFixture, AFieldsLookReadsLineBreaksOfFilesAsBreaksAndNoBackgroundAsNone)
+{
+    auto field = annotation(annotations::kinds::Widget, QRectF(0, 0, 100, 60));
+    field->setWidgetFieldType(annotations::kinds::WidgetText);
+    field->setIsMultiline(true);
+    field->setWidgetStringValue(QStringLiteral("ab\rcd\r\nef\ngh"));
+    const FormFieldLook plain = formFieldLook(*field);
+    EXPECT_EQ(plain.value, "ab\ncd\nef\ngh");
+    EXPECT_FALSE(plain.background);
+    field->setOverlaycolor(values::stringFromColor(Qt::white));
+    EXPECT_TRUE(formFieldLook(*field).background);
+}
