@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace test {
@@ -23,6 +24,14 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
     return true;
 }
 
+// One turn of the main thread's event loop, objects whose deletion was asked for included (a nested
+// loop would delete them; a bare processEvents does not).
+inline void spinOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs the main thread's event loop until `condition` holds; false after a generous timeout.
 template <typename Condition>
 bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
@@ -31,9 +40,16 @@ bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        spinOnce();
     }
     return true;
+}
+
+// The same with the timeout in milliseconds.
+template <typename Condition>
+bool spinUntil(Condition condition, int timeoutMs)
+{
+    return spinUntil(std::move(condition), std::chrono::milliseconds(timeoutMs));
 }
 
 // Runs the main thread's event loop for `duration`.
@@ -42,7 +58,12 @@ inline void spinFor(std::chrono::milliseconds duration)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < duration.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        spinOnce();
+}
+
+inline void spinFor(int milliseconds)
+{
+    spinFor(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace test

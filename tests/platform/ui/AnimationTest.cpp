@@ -1,6 +1,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/AnimationCurve.h"
 #include "platform/ui/DisplayLink.h"
+#include "WaitHelpers.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -14,14 +15,6 @@
 using ui::AnimationCurve;
 
 namespace {
-
-void waitFor(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // --- Curves ------------------------------------------------------------------------------------------------
 
@@ -124,11 +117,11 @@ TEST_F(AnimationRun, propertyReachesItsEndAndCompletionSaysFinished)
         &target, 0.0, 1.0, options, [&](const QVariant &v) { seen.push_back(v.toDouble()); }, completion());
     ui::Animation::animateProperty(&target, "opacity", 1.0, options);
     EXPECT_TRUE(seen.empty());  // nothing before the first frame
-    waitFor([&] { return finished.has_value(); });
+    test::spinUntil([&] { return finished.has_value(); });
     ASSERT_EQ(finished, true);
     EXPECT_EQ(seen.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    waitFor([&] { return target.property("opacity").toDouble() == 1.0; });
+    test::spinUntil([&] { return target.property("opacity").toDouble() == 1.0; });
     EXPECT_EQ(target.property("opacity").toDouble(), 1.0);
 }
 
@@ -163,7 +156,7 @@ TEST_F(AnimationRun, zeroDurationAppliesAtOnceAndCompletesLater)
         &target, 0.0, 3.0, options, [&](const QVariant &v) { value = v.toDouble(); }, completion());
     EXPECT_EQ(value, 3.0);
     EXPECT_FALSE(finished.has_value());
-    waitFor([&] { return finished.has_value(); });
+    test::spinUntil([&] { return finished.has_value(); });
     EXPECT_EQ(finished, true);
 }
 
@@ -198,7 +191,7 @@ TEST(DisplayLink, callsBackEachFrameWithTheClocksTimeUntilStopped)
     EXPECT_FALSE(link.isRunning());
     link.start();
     EXPECT_TRUE(link.isRunning());
-    waitFor([&] { return stamps.size() >= 3; });
+    test::spinUntil([&] { return stamps.size() >= 3; });
     link.stop();
     ASSERT_GE(stamps.size(), 3u);
     EXPECT_EQ(stamps[0], 100.5);
@@ -230,7 +223,7 @@ TEST(DisplayLink, defaultClockIsTheMediaClock)
     std::vector<double> stamps;
     ui::DisplayLink link([&](double t) { stamps.push_back(t); });
     link.start();
-    waitFor([&] { return stamps.size() >= 2; });
+    test::spinUntil([&] { return stamps.size() >= 2; });
     ASSERT_GE(stamps.size(), 2u);
     EXPECT_GT(stamps[0], 0);
     EXPECT_GE(stamps[1], stamps[0]);

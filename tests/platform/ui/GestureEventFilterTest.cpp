@@ -2,6 +2,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "WaitHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,14 +42,6 @@ void sendTablet(QWidget &widget, QEvent::Type type, QPointF at, const QPointingD
                        type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
                        type == QEvent::TabletRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton));
     QApplication::sendEvent(&widget, &event);
-}
-
-void waitFor(const std::function<bool()> &condition, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 TEST(GestureEventFilter, touchTypeFollowsTheDevice)
@@ -142,7 +135,7 @@ TEST_F(FilterFixture, longPressIsDrivenByTheFiltersTimer)
     press->minimumPressDuration = 0.05;
     sendMouse(widget, QEvent::MouseButtonPress, {30, 30}, mouse);
     EXPECT_EQ(press->state(), GestureState::Possible);
-    waitFor([&] { return press->state() == GestureState::Began; });
+    test::spinUntil([&] { return press->state() == GestureState::Began; });
     EXPECT_EQ(press->state(), GestureState::Began);
     sendMouse(widget, QEvent::MouseButtonRelease, {30, 30}, mouse);
     EXPECT_EQ(press->state(), GestureState::Ended);

@@ -3,6 +3,7 @@
 #include "platform/ui/ColorAssets.h"
 #include "platform/ui/SymbolIcons.h"
 #include "support/Screenshot.h"
+#include "WaitHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,14 +19,6 @@ struct CountingDelegate : CustomSegmentedControlDelegate {
     QList<int> indexes;
     void segmentChanged(int index) override { indexes.append(index); }
 };
-
-void waitFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QList<QImage> threeImages(const QColor &tint = Qt::black)
 {
@@ -69,7 +62,7 @@ TEST(CustomSegmentedControl, tapSlidesTheSelectorAndTellsTheDelegateOnce)
     EXPECT_EQ(CustomSegmentedControl::titleColor(control.buttons()[2]), selected);
     EXPECT_EQ(CustomSegmentedControl::titleColor(control.buttons()[0]), QColor(Qt::black));
     EXPECT_NE(control.selectorFrame().x(), 210);  // still sliding
-    waitFor(450);
+    test::spinFor(450);
     EXPECT_EQ(control.selectorFrame(), QRectF(210, 38, 80, 4));
 
     // A rebuild keeps the index while the selector goes back under the first segment.
@@ -156,7 +149,7 @@ TEST(CustomSegmentedControl, screenshotMidSlideInBothThemes)
         SegmentPanel setup;
         setup.panel.show();
         setup.control->buttons()[2]->click();
-        waitFor(150);
+        test::spinFor(150);
         EXPECT_GT(setup.control->selectorFrame().x(), 10);
         EXPECT_LT(setup.control->selectorFrame().x(), 210);
         EXPECT_FALSE(

@@ -1,5 +1,6 @@
 #include "ui/components/keyboard/Keyboard.h"
 #include "ui/components/keyboard/KeyboardLayoutConstraint.h"
+#include "WaitHelpers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,14 +15,6 @@
 using namespace components;
 
 namespace {
-
-void waitFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 KeyboardUserInfo frameInfo(double height)
 {
@@ -99,7 +92,7 @@ TEST(KeyboardLayoutConstraint, animatesOnlyWithDurationAndCurve)
     constraint.keyboardWillHideNotification(info);
     EXPECT_EQ(constraint.constant(), 0);
     EXPECT_EQ(constraint.presentedConstant(), 280);
-    waitFor(350);
+    test::spinFor(350);
     EXPECT_EQ(constraint.presentedConstant(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/components/menu/XevMenuController.h"
 
 #include "support/Screenshot.h"
+#include "WaitHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,15 +45,6 @@ struct XevMenuControllerTestAccess {
 namespace {
 
 using Access = XevMenuControllerTestAccess;
-
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 struct RecordingDelegate : XevMenuControllerDelegate {
     QStringList *log;
@@ -182,7 +174,7 @@ TEST_F(XevMenuControllerTest, buttonsFollowAddOrderAndATapRunsItsOwnActionThenFa
     EXPECT_EQ(log, QStringList{QStringLiteral("willPerform")});
     EXPECT_TRUE(menu->isFadingOut());
     EXPECT_EQ(menu->parentWidget(), window.get());
-    ASSERT_TRUE(waitUntil([&] { return menu->parentWidget() == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return menu->parentWidget() == nullptr; }));
     EXPECT_EQ(log, (QStringList{QStringLiteral("willPerform"), QStringLiteral("didHide")}));
 }
 
@@ -303,7 +295,7 @@ TEST_F(XevMenuControllerTest, pressesOutsideTheBarFadeTheMenuAndStillReachTheVie
     sendMouse(target, QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(target->presses, 1);
     EXPECT_TRUE(menu->isFadingOut());
-    ASSERT_TRUE(waitUntil([&] { return menu->parentWidget() == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return menu->parentWidget() == nullptr; }));
     EXPECT_EQ(log, QStringList{QStringLiteral("didHide")});
 }
 
@@ -318,14 +310,14 @@ TEST_F(XevMenuControllerTest, actionThatRebuildsTheMenuAndForgottenDelegatesAreS
     EXPECT_EQ(menu->parentWidget(), window.get());
     // The earlier fade was given up with the old menu: the new one stays.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(waitUntil([&] { return menu->parentWidget() == nullptr; }, 400));
+    EXPECT_FALSE(test::spinUntil([&] { return menu->parentWidget() == nullptr; }, 400));
 
     auto owner = std::make_unique<ObjectDelegate>();
     menu->setDelegate(owner.get());
     owner.reset();
     EXPECT_EQ(menu->delegate(), nullptr);
     menu->setMenuVisible(false);
-    EXPECT_TRUE(waitUntil([&] { return menu->parentWidget() == nullptr; }));
+    EXPECT_TRUE(test::spinUntil([&] { return menu->parentWidget() == nullptr; }));
 
     // A button that is not one of the menu's is ignored.
     XevMenuButton stranger;
@@ -417,7 +409,7 @@ void showMenu(XevMenuController &menu, QWidget &window, const QStringList &title
         menu.addItem(title, [] {});
     menu.setTargetRect(rect, &window);
     menu.setMenuVisible(true);
-    waitUntil([] { return false; }, 350);
+    test::spinUntil([] { return false; }, 350);
 }
 
 const QStringList kFourTitles = {QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),

@@ -3,6 +3,7 @@
 #include "ui/components/picker/TiqTextField.h"
 
 #include "support/Screenshot.h"
+#include "WaitHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,28 +22,6 @@ using namespace components;
 namespace {
 
 using Selection = TiqPicker::Selection;
-
-void waitFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs the event loop until `condition` holds or five seconds pass: slides take 0.3 s of wall time, which
-// a loaded machine can stretch.
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return condition();
-}
 
 void click(QWidget *widget, const QPoint &at)
 {
@@ -83,9 +62,9 @@ protected:
                      [this](const Selection &selection, int column) {
                          changes.append({selection, column});
                      });
-        waitFor(300);
+        test::spinFor(300);
         // The slide-in has ended once the sheet rests on the bottom edge.
-        waitUntil([picker] {
+        test::spinUntil([picker] {
             return picker->backgroundView()->geometry().bottom() == picker->height() - 1;
         });
         return picker;
@@ -113,7 +92,7 @@ TEST_F(TiqPickerTest, doneReportsTheDefaultSelectionAsGiven)
     picker->done();
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(cancels, 0);
-    waitUntil([&] { return picker.isNull(); });
+    test::spinUntil([&] { return picker.isNull(); });
     EXPECT_TRUE(picker.isNull());
 }
 
@@ -131,7 +110,7 @@ TEST_F(TiqPickerTest, turningAColumnReportsTheWholeSelection)
 
     picker->done();
     EXPECT_EQ(reported.value(0).value(1), QStringLiteral("dashed"));
-    waitFor(300);
+    test::spinFor(300);
 }
 
 TEST_F(TiqPickerTest, onlyAClickOnTheDimmedAreaCancels)
@@ -146,7 +125,7 @@ TEST_F(TiqPickerTest, onlyAClickOnTheDimmedAreaCancels)
     click(picker, QPoint(200, 100));
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(reported.isEmpty());
-    waitUntil([&] { return picker.isNull(); });
+    test::spinUntil([&] { return picker.isNull(); });
     EXPECT_TRUE(picker.isNull());
 }
 
@@ -159,7 +138,7 @@ TEST_F(TiqPickerTest, resizingTheWindowKeepsTheSheetOnTheBottomEdge)
     EXPECT_EQ(picker->backgroundView()->geometry(), QRect(0, 240, 700, 260));
     EXPECT_EQ(picker->picker()->geometry(), QRect(0, 44, 700, 216));
     picker->cancel();
-    waitFor(300);
+    test::spinFor(300);
 }
 
 TEST_F(TiqPickerTest, stylesApplyToExistingItemsAndOnlyToTheirAction)
@@ -260,7 +239,7 @@ TEST_F(TiqPickerTest, popoverAnchorsToTheSourceViewAndOutsideDismissalOnlyCancel
     picker->popover()->dismiss();  // as a click elsewhere does
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(reported.isEmpty());
-    waitFor(50);
+    test::spinFor(50);
     EXPECT_TRUE(picker.isNull());
 
     // Without a source view the bar button item's button is the anchor.
@@ -270,7 +249,7 @@ TEST_F(TiqPickerTest, popoverAnchorsToTheSourceViewAndOutsideDismissalOnlyCancel
     picker->done();
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(cancels, 1);
-    waitFor(50);
+    test::spinFor(50);
     EXPECT_TRUE(picker.isNull());
 }
 
@@ -300,9 +279,9 @@ TEST_F(TiqPickerTest, pickerTextFieldOpensThePickerInsteadOfEditing)
     EXPECT_FALSE(picker->textFieldShouldBeginEditing(field));
     EXPECT_EQ(before.size(), 1);
     EXPECT_EQ(picker->parentWidget(), window.get());
-    waitFor(300);
+    test::spinFor(300);
     picker->done();
-    waitFor(300);
+    test::spinFor(300);
     EXPECT_EQ(field->text(), QStringLiteral("4pt"));
     // The field keeps its picker for the next time.
     ASSERT_EQ(field->inputViewTiqPicker(), picker);
@@ -312,9 +291,9 @@ TEST_F(TiqPickerTest, pickerTextFieldOpensThePickerInsteadOfEditing)
     field->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(field->hasFocus());
     EXPECT_EQ(picker->parentWidget(), window.get());
-    waitFor(300);
+    test::spinFor(300);
     picker->cancel();
-    waitFor(300);
+    test::spinFor(300);
 
     QLineEdit plain;
     EXPECT_TRUE(picker->textFieldShouldBeginEditing(&plain));
@@ -352,14 +331,14 @@ TEST(TiqPickerScreenshots, bottomSheetInBothThemes)
             sizes[0].append(QStringLiteral("%1pt").arg(i));
         QPointer<TiqPicker> picker =
             TiqPicker::show(sizes, {{0, QStringLiteral("5pt")}}, [](const Selection &) {});
-        waitFor(300);
+        test::spinFor(300);
         EXPECT_FALSE(
             testsupport::saveScreenshot(&window, QStringLiteral("tiq_picker_sheet_") + theme).isEmpty());
         EXPECT_FALSE(
             testsupport::saveWindowScreenshot(&window, QStringLiteral("tiq_picker_sheet_window_") + theme)
                 .isEmpty());
         picker->cancel();
-        waitFor(300);
+        test::spinFor(300);
     });
 }
 
@@ -414,7 +393,7 @@ TEST(TiqPickerScreenshots, popoverIsOneRoundedThemedBubbleInBothThemes)
                                                                   : QStringLiteral("opaque")))
                              .isEmpty());
             picker->cancel();
-            waitFor(50);
+            test::spinFor(50);
         }
     });
 }

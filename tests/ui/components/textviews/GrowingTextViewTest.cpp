@@ -42,7 +42,7 @@ struct Recorder : QorGrowingTextViewDelegate {
 };
 
 // A view with the test font, 300 points wide, outside any layout.
-std::unique_ptr<QorGrowingTextView> makeView()
+std::unique_ptr<QorGrowingTextView> makeGrowingView()
 {
     auto view = std::make_unique<QorGrowingTextView>();
     view->setFont(textViewTestFont());
@@ -141,7 +141,7 @@ TEST(GrowingTextHeight, revealingATargetKeepsTwiceTheInset)
 
 TEST(QorGrowingTextView, emptyViewIsMinimumTypingLinesPlusInsets)
 {
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->setTextContainerInset(QMarginsF());
     const double expected = std::ceil(lineHeight() + 2);
     EXPECT_EQ(view->calculatedHeight(), expected);
@@ -153,7 +153,7 @@ TEST(QorGrowingTextView, emptyViewIsMinimumTypingLinesPlusInsets)
 
 TEST(QorGrowingTextView, growsLineByLineUpToTheMaximumThenScrolls)
 {
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->setAnimateHeightChange(false);
     QList<int> heights;
     for (int count = 1; count <= 7; ++count) {
@@ -181,7 +181,7 @@ TEST(QorGrowingTextView, growsLineByLineUpToTheMaximumThenScrolls)
 
 TEST(QorGrowingTextView, placeholderDecidesTheHeightWhileEmpty)
 {
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->resize(120, 10);
     view->setPlaceholder(QStringLiteral("a placeholder long enough to wrap onto three lines here"));
     const double threeOrMore = view->calculatedHeight();
@@ -193,7 +193,7 @@ TEST(QorGrowingTextView, placeholderDecidesTheHeightWhileEmpty)
 
 TEST(QorGrowingTextView, lineLimitSettersCorrectAndRefresh)
 {
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->setAnimateHeightChange(false);
     view->setPlainText(lines(4));
     view->setMaximumNumberOfLines(0);
@@ -209,7 +209,7 @@ TEST(QorGrowingTextView, lineLimitSettersCorrectAndRefresh)
 
 TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
 {
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->setAnimateHeightChange(false);
     Recorder delegate;
     QList<std::pair<double, double>> blocks;
@@ -237,7 +237,7 @@ TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
 TEST(QorGrowingTextView, animatedChangeReportsWhenTheAnimationEnds)
 {
     Recorder delegate;
-    auto view = makeView();
+    auto view = makeGrowingView();
     view->setGrowingTextViewDelegate(&delegate);
     view->setHeightChangeAnimationDuration(0.05);
     view->refreshHeightIfNeeded(false);
@@ -268,7 +268,7 @@ TEST(QorGrowingTextView, animatedChangeReportsWhenTheAnimationEnds)
 TEST(QorGrowingTextView, heightGoesWhereTheOwnerKeepsIt)
 {
     // Pinned height: stays pinned at the new value.
-    auto pinned = makeView();
+    auto pinned = makeGrowingView();
     pinned->setFixedHeight(10);
     pinned->setPlainText(lines(3));
     EXPECT_EQ(pinned->minimumHeight(), pinned->maximumHeight());
@@ -299,7 +299,7 @@ TEST(QorGrowingTextView, heightGoesWhereTheOwnerKeepsIt)
 TEST(QorGrowingTextView, screenshotsAtMinimumAndMaximum)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-        auto view = makeView();
+        auto view = makeGrowingView();
         view->setAnimateHeightChange(false);
         view->setMinimumNumberOfLines(2);
         view->setPlaceholder(QStringLiteral("Write a comment…"));

@@ -12,7 +12,7 @@ using namespace components;
 
 namespace {
 
-std::unique_ptr<JovPlaceholderTextView> makeView()
+std::unique_ptr<JovPlaceholderTextView> makeJovView()
 {
     auto view = std::make_unique<JovPlaceholderTextView>();
     view->setFont(textViewTestFont());
@@ -36,7 +36,7 @@ TEST(PlaceholderLabelConstraints, followTheContainerInsetAndPadding)
 
 TEST(JovPlaceholderTextView, labelShowsOnlyWhileTheTextIsEmpty)
 {
-    auto view = makeView();
+    auto view = makeJovView();
     QLabel *label = view->placeholderLabel();
     ASSERT_TRUE(label);
     EXPECT_EQ(label->parentWidget(), view->viewport());
@@ -64,7 +64,7 @@ TEST(JovPlaceholderTextView, labelShowsOnlyWhileTheTextIsEmpty)
 
 TEST(JovPlaceholderTextView, labelSitsAtTheTextStartAndWraps)
 {
-    auto view = makeView();
+    auto view = makeJovView();
     view->setTextContainerInset(QMarginsF(0, 8, 0, 8));
     view->setLineFragmentPadding(5);
     view->setTextContainerInset(QMarginsF(0, 8, 0, 8));
@@ -86,7 +86,7 @@ TEST(JovPlaceholderTextView, labelSitsAtTheTextStartAndWraps)
 
 TEST(JovPlaceholderTextView, labelFontFollowsTheViewUnlessSet)
 {
-    auto view = makeView();
+    auto view = makeJovView();
     QLabel *label = view->placeholderLabel();
     EXPECT_EQ(label->font(), view->font());
     view->setPlaceholderFont(textViewTestFont(20));
@@ -110,7 +110,7 @@ TEST(JovPlaceholderTextView, defaultPlaceholderStaysFaintButVisibleInEitherTheme
             EXPECT_GT(color.lightness(), 200);
             EXPECT_LT(color.alphaF(), 0.5f);
         }
-        auto view = makeView();
+        auto view = makeJovView();
         EXPECT_EQ(view->placeholderLabel()->palette().color(QPalette::WindowText), color);
     });
 }
@@ -118,7 +118,7 @@ TEST(JovPlaceholderTextView, defaultPlaceholderStaysFaintButVisibleInEitherTheme
 TEST(JovPlaceholderTextView, screenshot)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-        auto view = makeView();
+        auto view = makeJovView();
         view->setPlaceholder(QStringLiteral("Describe your notebook so others know what is inside"));
         EXPECT_FALSE(
             testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_label_text_view_") + theme)

@@ -17,7 +17,7 @@ using text::TextAttributes;
 
 namespace {
 
-std::unique_ptr<QorPlaceholderTextView> makeView()
+std::unique_ptr<QorPlaceholderTextView> makePlaceholderView()
 {
     auto view = std::make_unique<QorPlaceholderTextView>();
     view->setFont(textViewTestFont());
@@ -27,7 +27,7 @@ std::unique_ptr<QorPlaceholderTextView> makeView()
     return view;
 }
 
-QImage render(QWidget &widget)
+QImage renderOnWhite(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -111,7 +111,7 @@ TEST(PlaceholderText, caretSitsAtThePlaceholdersStartEdge)
 
 TEST(QorPlaceholderTextView, placeholderFollowsItsSources)
 {
-    auto view = makeView();
+    auto view = makePlaceholderView();
     EXPECT_FALSE(view->placeholder());
     EXPECT_EQ(view->placeholderColor(), QColor::fromRgbF(0.6f, 0.6f, 0.6f));
 
@@ -143,7 +143,7 @@ TEST(QorPlaceholderTextView, placeholderFollowsItsSources)
 
 TEST(QorPlaceholderTextView, attributedTextComesBackAsItWasSet)
 {
-    auto view = makeView();
+    auto view = makePlaceholderView();
     text::ParagraphStyle centred;
     centred.alignment = text::TextAlignment::Center;
     centred.lineSpacing = 3;
@@ -170,21 +170,21 @@ TEST(QorPlaceholderTextView, attributedTextComesBackAsItWasSet)
 
 TEST(QorPlaceholderTextView, drawnOnlyWhileTheTextIsEmpty)
 {
-    auto view = makeView();
+    auto view = makePlaceholderView();
     const QColor grey = view->placeholderColor();
-    const int before = greyPixels(render(*view), grey);
+    const int before = greyPixels(renderOnWhite(*view), grey);
     view->setPlaceholder(QStringLiteral("Write here"));
-    const int shown = greyPixels(render(*view), grey);
+    const int shown = greyPixels(renderOnWhite(*view), grey);
     EXPECT_GT(shown, before + 20);
 
     view->setPlainText(QStringLiteral("x"));
-    EXPECT_LT(greyPixels(render(*view), grey), shown / 2);
+    EXPECT_LT(greyPixels(renderOnWhite(*view), grey), shown / 2);
     view->setPlainText(QString());
-    EXPECT_EQ(greyPixels(render(*view), grey), shown);
+    EXPECT_EQ(greyPixels(renderOnWhite(*view), grey), shown);
 
     EXPECT_GE(view->caretRect().y(), 8) << "replacing the text keeps the insets";
     // Inside the insets: nothing grey above the top inset or left of the padding.
-    const QImage image = render(*view);
+    const QImage image = renderOnWhite(*view);
     const QMarginsF insets = view->placeholderInsets();
     EXPECT_EQ(insets, QMarginsF(5, 8, 5, 8));
     int outside = 0;
@@ -201,7 +201,7 @@ TEST(QorPlaceholderTextView, drawnOnlyWhileTheTextIsEmpty)
 
 TEST(QorPlaceholderTextView, caretFollowsThePlaceholderOnlyWhileItShows)
 {
-    auto view = makeView();
+    auto view = makePlaceholderView();
     view->setTextAlignment(Qt::AlignHCenter);
     const QRect base = view->caretRect();
 
@@ -226,7 +226,7 @@ TEST(QorPlaceholderTextView, caretFollowsThePlaceholderOnlyWhileItShows)
 TEST(QorPlaceholderTextView, screenshotsEmptyAndFilled)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-        auto view = makeView();
+        auto view = makePlaceholderView();
         view->setPlaceholder(QStringLiteral("Add a comment…"));
         EXPECT_FALSE(
             testsupport::saveScreenshot(view.get(), QStringLiteral("placeholder_text_view_empty_") + theme)

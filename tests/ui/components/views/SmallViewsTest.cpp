@@ -16,7 +16,7 @@ using namespace components;
 
 namespace {
 
-QImage render(QWidget &widget)
+QImage renderOnClear(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -48,7 +48,7 @@ TEST(CircularViewTest, KeepsItselfRoundAndFillsWithItsTint)
     EXPECT_EQ(view.backgroundColor(), QColor(Qt::green));
 
     view.resize(30, 30);
-    const QImage image = render(view);
+    const QImage image = renderOnClear(view);
     EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
     view.resize(0, 0);
@@ -90,7 +90,7 @@ TEST(CircleImageViewTest, DrawsOnlyInsideTheCircle)
 {
     CircleImageView view(checkerImage());
     view.resize(40, 40);
-    const QImage image = render(view);
+    const QImage image = renderOnClear(view);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
     EXPECT_EQ(image.pixelColor(10, 12), QColor(240, 160, 40));
     EXPECT_EQ(image.pixelColor(30, 12), QColor(40, 120, 200));
@@ -100,7 +100,7 @@ TEST(UIViewWithShadowTest, DrawsOnlyTheShadowAlongItsRightEdge)
 {
     UIViewWithShadow view(QRectF(0, 0, 40, 500));
     EXPECT_EQ(view.shadowColor(), ui::namedColor(QStringLiteral("myshadowcolor")));
-    const QImage image = render(view);
+    const QImage image = renderOnClear(view);
     EXPECT_EQ(view.rt(), QRectF(40, 0, 40, 500));
     const int nearEdge = image.pixelColor(38, 250).alpha();
     const int middle = image.pixelColor(30, 250).alpha();
@@ -119,7 +119,7 @@ TEST(UIViewWithShadowTest, ZeroSizedViewDrawsNothing)
     view.resize(40, 0);
     view.layoutSubviews();
     EXPECT_TRUE(view.rt().isEmpty());
-    EXPECT_TRUE(render(view).isNull());
+    EXPECT_TRUE(renderOnClear(view).isNull());
 }
 
 TEST(BlurredRectangleTest, KeepsItsColourAndFadesOut)
