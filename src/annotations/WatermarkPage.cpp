@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <numbers>
 
 namespace annotations {
 
@@ -77,7 +78,7 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
     if (flipped)
         painter.scale(1, -1);
     if (spec->radians != 0)
-        painter.rotate(spec->radians * 180 / M_PI);
+        painter.rotate(spec->radians * 180 / std::numbers::pi);
     painter.setFont(font);
     painter.setPen(spec->color.value_or(QColor(Qt::black)));
     painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),

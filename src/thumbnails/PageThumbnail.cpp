@@ -66,13 +66,13 @@ pdf::Result<QByteArray> uprightPageBytes(const pdf::Document &document, int inde
     return single.toBytes();
 }
 
-// The page raster at the factor from uprightPageBytes; the placeholder when it cannot be drawn, none
-// when the drawing was cancelled.
-std::optional<QImage> pageRaster(const pdf::Result<QByteArray> &upright, const QSizeF &size, double factor,
+// The page raster at the factor from uprightPageBytes; the placeholder when there are no bytes or they
+// cannot be drawn, none when the drawing was cancelled.
+std::optional<QImage> pageRaster(const std::optional<QByteArray> &upright, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
     if (upright) {
-        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(upright.value(), 1)) {
+        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(*upright, 1)) {
             pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Crop, limits);
             if (image)
                 return std::move(image).value();
@@ -196,9 +196,11 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     // the raster leaves out anyway; the document stays on this thread. A page that cannot be read is a
     // placeholder in its slot.
     const double factor = pageRasterFactor(size, scale);
-    pdf::Result<QByteArray> upright =
-        readable ? uprightPageBytes(document, pageIndex)
-                 : pdf::Result<QByteArray>(pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("unreadable page")});
+    std::optional<QByteArray> upright;
+    if (readable) {
+        if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, pageIndex))
+            upright = std::move(bytes).value();
+    }
     RasterInBackground raster([upright = std::move(upright), size, factor, limits = options.limits] {
         return pageRaster(upright, size, factor, limits);
     });
