@@ -212,7 +212,7 @@ int main(int argc, char **argv)
     app::finishLaunching(*opened.value(), folders, defaults);
     app::PlaceholderMainWindow window(app::notesFlavour());
     app::WindowScene scene(window, defaults, opened.value().get());
-    const QSizeF size = app::WindowScene::initialSize(defaults, 1440);
+    const QSizeF size = app::WindowScene::initialSize(defaults, QSizeF(1920, 1080));
     window.resize(size.toSize());
     scene.installRoot(size.width());
     window.show();
