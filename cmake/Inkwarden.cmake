@@ -30,12 +30,13 @@ endif()
 
 set(INKWARDEN_PCH_HEADERS
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
-  <QtCore/QDateTime> <QtCore/QObject>
-  <memory> <vector> <string> <functional> <optional>)
+  <QtCore/QMap> <QtCore/QDateTime> <QtCore/QObject> <QtCore/QPointF> <QtCore/QRectF>
+  <algorithm> <memory> <vector> <string> <functional> <optional>)
 
 # Extra precompiled headers for targets that use widgets, and for test executables.
 set(INKWARDEN_WIDGET_PCH_HEADERS
-  <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter> <QtGui/QImage> <QtGui/QColor>)
+  <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QImage>
+  <QtGui/QColor> <QtGui/QTransform>)
 set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
 function(_inkwarden_common target)
@@ -51,6 +52,10 @@ function(_inkwarden_common target)
       list(APPEND headers ${INKWARDEN_TEST_PCH_HEADERS})
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+  # Test files each keep their own small helpers in anonymous namespaces, so they compile one by one.
+  if(INKWARDEN_UNITY AND NOT ARG_TEST)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${INKWARDEN_UNITY_BATCH})
   endif()
 endfunction()
 

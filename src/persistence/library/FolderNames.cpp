@@ -10,7 +10,7 @@ namespace persistence {
 
 namespace {
 
-std::shared_ptr<FolderNameMap> rowFor(const QString &folderID, store::ManagedObjectContext &context)
+std::shared_ptr<FolderNameMap> folderNameRowFor(const QString &folderID, store::ManagedObjectContext &context)
 {
     const auto rows =
         fetchObjects<FolderNameMap>(predicateFor(QStringLiteral("folderid = %@"), {folderID}), context);
@@ -21,13 +21,13 @@ std::shared_ptr<FolderNameMap> rowFor(const QString &folderID, store::ManagedObj
 
 std::optional<QString> folderNameForID(const QString &folderID, store::ManagedObjectContext &context)
 {
-    const auto row = rowFor(folderID, context);
+    const auto row = folderNameRowFor(folderID, context);
     return row ? row->foldername() : std::nullopt;
 }
 
 void setFolderNameForID(const QString &folderID, const QString &name, store::ManagedObjectContext &context)
 {
-    auto row = rowFor(folderID, context);
+    auto row = folderNameRowFor(folderID, context);
     if (!row) {
         row = context.insertNewObject<FolderNameMap>();
         if (!row)

@@ -10,7 +10,7 @@ namespace persistence {
 
 namespace {
 
-std::shared_ptr<ParentTagMap> rowFor(const QString &childTag, store::ManagedObjectContext &context)
+std::shared_ptr<ParentTagMap> parentTagRowFor(const QString &childTag, store::ManagedObjectContext &context)
 {
     const auto rows =
         fetchObjects<ParentTagMap>(predicateFor(QStringLiteral("childtag = %@"), {childTag}), context);
@@ -21,14 +21,14 @@ std::shared_ptr<ParentTagMap> rowFor(const QString &childTag, store::ManagedObje
 
 QString parentTagForChild(const QString &childTag, store::ManagedObjectContext &context)
 {
-    const auto row = rowFor(childTag, context);
+    const auto row = parentTagRowFor(childTag, context);
     return row ? row->parenttag().value_or(QString()) : QString();
 }
 
 void setParentTag(const std::optional<QString> &parentTag, const QString &childTag,
                   store::ManagedObjectContext &context)
 {
-    auto row = rowFor(childTag, context);
+    auto row = parentTagRowFor(childTag, context);
     if (!row) {
         row = context.insertNewObject<ParentTagMap>();
         if (!row)

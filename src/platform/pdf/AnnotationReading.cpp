@@ -4,6 +4,7 @@
 #include "platform/pdf/AnnotationObjects_p.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
+#include "platform/pdf/FormXObject_p.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -26,11 +27,6 @@ constexpr const char *kAppearanceName = "/Ap0";
 Error damaged(const std::exception &exception)
 {
     return damagedDocument(exception);
-}
-
-Error pageOutOfRange(int index)
-{
-    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
 }
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)
@@ -225,11 +221,6 @@ QTransform matrixOf(QPDFObjectHandle object)
     return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
-std::string pdfNumber(double value)
-{
-    return QPDFObjectHandle::newReal(value, 6, true).unparse();
-}
-
 // Copies an object of another document for a standalone copy of an annotation: direct and indirect
 // dictionaries and arrays are rebuilt here (pages they refer to become null, so no page drags its
 // content along), streams are copied whole.
@@ -403,8 +394,8 @@ Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexO
         xobjects.replaceKey(kAppearanceName, copied);
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
-        const std::string content = "q " + pdfNumber(fit.m11()) + " 0 0 " + pdfNumber(fit.m22()) + " " +
-                                    pdfNumber(fit.dx()) + " " + pdfNumber(fit.dy()) + " cm " + kAppearanceName +
+        const std::string content = "q " + detail::pdfNumber(fit.m11()) + " 0 0 " + detail::pdfNumber(fit.m22()) + " " +
+                                    detail::pdfNumber(fit.dx()) + " " + detail::pdfNumber(fit.dy()) + " cm " + kAppearanceName +
                                     " Do Q\n";
         QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));

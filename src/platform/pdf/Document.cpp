@@ -1,5 +1,6 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
+#include "platform/pdf/FormXObject_p.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -99,11 +100,6 @@ QByteArray writtenBytes(QPDFWriter &writer)
     writer.write();
     const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-}
-
-std::string pdfNumber(double value)
-{
-    return QPDFObjectHandle::newReal(value, 6, true).unparse();
 }
 
 }  // namespace
@@ -304,9 +300,9 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
             form = m_impl->qpdf.copyForeignObject(form);
 
         const QTransform m = geometry.value().uprightTransform();
-        const std::string content = "q " + pdfNumber(m.m11()) + " " + pdfNumber(m.m12()) + " " +
-                                    pdfNumber(m.m21()) + " " + pdfNumber(m.m22()) + " " + pdfNumber(m.dx()) +
-                                    " " + pdfNumber(m.dy()) + " cm " + kFormName + " Do Q\n";
+        const std::string content = "q " + detail::pdfNumber(m.m11()) + " " + detail::pdfNumber(m.m12()) + " " +
+                                    detail::pdfNumber(m.m21()) + " " + detail::pdfNumber(m.m22()) + " " + detail::pdfNumber(m.dx()) +
+                                    " " + detail::pdfNumber(m.dy()) + " cm " + kFormName + " Do Q\n";
 
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey(kFormName, form);
@@ -332,15 +328,6 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
         return errorFrom(exception, Error::Code::Damaged);
     }
 }
-
-namespace {
-
-Error pageOutOfRange(int index)
-{
-    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
-}
-
-}  // namespace
 
 Result<void> Document::appendBlankPage(const QSizeF &pageSize)
 {

@@ -53,4 +53,9 @@ struct Document::Impl {
     }
 };
 
+inline Error pageOutOfRange(int index)
+{
+    return {Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
+}
+
 }  // namespace pdf
