@@ -1,0 +1,189 @@
+#include "platform/canvas/TileLoader.h"
+
+#include "platform/canvas/TileGrid.h"
+#include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/RendererPool.h"
+
+#include <algorithm>
+
+namespace canvas {
+
+namespace {
+
+QString groupOf(const QString &token)
+{
+    return QStringLiteral("canvas-tiles:") + token;
+}
+
+struct TileResult {
+    QImage image;
+    bool failed = false;
+};
+
+}  // namespace
+
+TileLoader::TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool)
+    : m_cache(cache), m_scheduler(scheduler), m_pool(pool)
+{
+}
+
+TileLoader::~TileLoader()
+{
+    *m_alive = false;
+    cancelAll();
+}
+
+void TileLoader::setDocument(std::shared_ptr<const CanvasDocument> document)
+{
+    cancelAll();
+    m_failed.clear();
+    if (m_document && (!document || document->token != m_document->token))
+        invalidateDocument(m_document->token);
+    m_document = std::move(document);
+}
+
+void TileLoader::invalidateDocument(const QString &token)
+{
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (it.key().document == token) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_cache.removeDocument(token);
+    QSet<QString> renderers;
+    if (m_document && m_document->token == token) {
+        for (const CanvasPage &page : m_document->pages)
+            renderers.insert(page.source.rendererToken);
+    }
+    renderers.insert(token);
+    for (const QString &renderer : renderers)
+        m_pool.forget(renderer);
+}
+
+void TileLoader::cancelAll()
+{
+    for (const auto &work : std::as_const(m_inFlight))
+        work->cancel();
+    m_inFlight.clear();
+}
+
+void TileLoader::collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
+                         QList<Wanted> &wanted, QSet<TileKey> &seen) const
+{
+    const pdf::NoteLayout &layout = m_document->layout;
+    for (int index : layout.pagesMeeting(noteRect)) {
+        if (index >= m_document->pageCount())
+            continue;
+        const CanvasPage &page = m_document->pages[size_t(index)];
+        const TileGrid grid(page.cropInPage, bucket);
+        const QRectF inPage = noteRect.intersected(page.noteRect).translated(-page.noteRect.topLeft());
+        for (const QPoint &tile : grid.tilesMeeting(inPage)) {
+            TileKey key{m_document->token, index, bucket, tile.x(), tile.y()};
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            const QPointF tileCentre = grid.pageRect(tile.x(), tile.y()).center() + page.noteRect.topLeft();
+            const QPointF d = tileCentre - centre;
+            wanted.append(Wanted{std::move(key), d.x() * d.x() + d.y() * d.y(), visible});
+        }
+    }
+}
+
+void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
+{
+    if (!m_document || visibleNoteRect.isEmpty()) {
+        cancelAll();
+        return;
+    }
+    QList<Wanted> wanted;
+    QSet<TileKey> seen;
+    const QPointF centre = visibleNoteRect.center();
+    collect(visibleNoteRect, bucket, true, centre, wanted, seen);
+    const qsizetype visibleCount = wanted.size();
+    const double screen = visibleNoteRect.height();
+    collect(visibleNoteRect.adjusted(0, -screen, 0, screen), bucket, false, centre, wanted, seen);
+    std::stable_sort(wanted.begin(), wanted.begin() + visibleCount,
+                     [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
+    std::stable_sort(wanted.begin() + visibleCount, wanted.end(),
+                     [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
+
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!seen.contains(it.key())) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Wanted &tile : std::as_const(wanted)) {
+        if (!m_inFlight.contains(tile.key) && !m_failed.contains(tile.key) && !m_cache.contains(tile.key))
+            request(tile);
+    }
+}
+
+void TileLoader::request(const Wanted &wanted)
+{
+    const CanvasPage &page = m_document->pages[size_t(wanted.key.page)];
+    const TileGrid grid(page.cropInPage, wanted.key.bucket);
+    const QRect pixels = grid.pixelRect(wanted.key.column, wanted.key.row);
+    const PageSource source = page.source;
+    const double scale = grid.scale();
+    pdf::RendererPool *pool = &m_pool;
+    auto handle = std::make_shared<std::shared_ptr<foundation::ScheduledWork>>();
+    auto work = m_scheduler.schedule<TileResult>(
+        wanted.visible ? foundation::WorkPriority::Visible : foundation::WorkPriority::Near,
+        groupOf(wanted.key.document),
+        [source, scale, pixels, pool](const std::atomic<bool> &cancelled) -> TileResult {
+            if (cancelled.load())
+                return {};
+            if (source.bytes.isEmpty())
+                return TileResult{{}, true};
+            pdf::Result<pdf::RendererPool::Lease> renderer =
+                pool->acquire(source.rendererToken, [&] { return source.bytes; }, source.qpdfPageCount);
+            if (!renderer)
+                return TileResult{{}, true};
+            const pdf::RenderLimits limits{std::chrono::milliseconds(15000), &cancelled};
+            pdf::Result<QImage> image = renderer.value()->renderRegion(source.index, scale, pixels,
+                                                                       pdf::PageBox::Crop, limits);
+            if (!image) {
+                const auto code = image.error().code;
+                const bool aborted = code == pdf::Error::Code::Cancelled || cancelled.load();
+                return TileResult{{}, !aborted};
+            }
+            // The raster engine draws RGB32 pictures without converting them on every paint.
+            QImage picture = image.value().convertToFormat(QImage::Format_RGB32);
+            picture.setDevicePixelRatio(1);
+            return TileResult{std::move(picture), false};
+        },
+        [this, alive = m_alive, key = wanted.key, handle](std::optional<TileResult> result) {
+            if (!*alive)
+                return;
+            finished(key, *handle, result ? std::move(result->image) : QImage(), result && result->failed);
+        });
+    *handle = work;
+    m_inFlight.insert(wanted.key, std::move(work));
+}
+
+void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
+                          bool failed)
+{
+    const auto found = m_inFlight.constFind(key);
+    if (found == m_inFlight.constEnd() || found.value() != work)
+        return;  // cancelled, or asked for again since
+    m_inFlight.erase(found);
+    if (work->isCancelled())
+        return;
+    if (failed)
+        m_failed.insert(key);
+    else if (!image.isNull())
+        m_cache.insert(key, image);
+    else
+        return;
+    if (tileArrived)
+        tileArrived(key);
+}
+
+}  // namespace canvas

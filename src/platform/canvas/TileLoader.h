@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/canvas/CanvasDocument.h"
+#include "platform/canvas/TileCache.h"
+
+#include <QRectF>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+class ScheduledWork;
+class WorkScheduler;
+}  // namespace foundation
+
+namespace pdf {
+class RendererPool;
+}
+
+namespace canvas {
+
+// Keeps the tiles around what the view shows rendered: on every update it asks the scheduler for the
+// missing tiles of the visible region (visible priority, nearest the view's centre first), then for
+// those one screen above and below it (near priority), and cancels every tile still rendering that
+// left that neighbourhood or belongs to another zoom bucket. Finished tiles go into the cache and are
+// announced through tileArrived. Main thread; the renders run on the scheduler's workers.
+class TileLoader {
+public:
+    TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool);
+    ~TileLoader();
+    TileLoader(const TileLoader &) = delete;
+    TileLoader &operator=(const TileLoader &) = delete;
+
+    // Shows another document: the tiles of the previous one still rendering are cancelled. A document
+    // with another token also drops the previous token's tiles from the cache and its renderers from
+    // the pool (its bytes changed); the same token keeps them.
+    void setDocument(std::shared_ptr<const CanvasDocument> document);
+    const CanvasDocument *document() const { return m_document.get(); }
+    // Forgets every picture of the document token: cached tiles, renders in flight, opened renderers.
+    void invalidateDocument(const QString &token);
+
+    // The view shows visibleNoteRect at the bucket.
+    void update(const QRectF &visibleNoteRect, int bucket);
+    // Cancels every render in flight.
+    void cancelAll();
+
+    bool isRendering(const TileKey &key) const { return m_inFlight.contains(key); }
+    QList<TileKey> renderingTiles() const { return m_inFlight.keys(); }
+    // Tiles whose page could not be drawn (shown as a placeholder, not asked for again).
+    bool hasFailed(const TileKey &key) const { return m_failed.contains(key); }
+
+    // Called on the main thread for every tile that arrived in the cache, or failed.
+    std::function<void(const TileKey &key)> tileArrived;
+
+private:
+    struct Wanted {
+        TileKey key;
+        double distance = 0;
+        bool visible = true;
+    };
+    void collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
+                 QList<Wanted> &wanted, QSet<TileKey> &seen) const;
+    void request(const Wanted &wanted);
+    void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
+                  bool failed);
+
+    TileCache &m_cache;
+    foundation::WorkScheduler &m_scheduler;
+    pdf::RendererPool &m_pool;
+    std::shared_ptr<const CanvasDocument> m_document;
+    QHash<TileKey, std::shared_ptr<foundation::ScheduledWork>> m_inFlight;
+    QSet<TileKey> m_failed;
+    // Set to false when the loader goes away, so completions still queued do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace canvas
