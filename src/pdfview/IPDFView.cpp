@@ -47,6 +47,8 @@ IPDFView::IPDFView(QWidget *parent)
 
 IPDFView::~IPDFView()
 {
+    // The canvas is this view's: its page layer calls back into the view while it paints.
+    delete m_canvas;
     if (m_noteController)
         m_noteController->setDelegate(nullptr);
     if (m_sliceController)

@@ -50,7 +50,8 @@ public:
     explicit IPDFView(QWidget *parent = nullptr);
     ~IPDFView() override;
 
-    // The canvas the view draws on; other layers add their items to its scene.
+    // The canvas the view draws on (a child of the parent widget, which lays it out; deleted with the
+    // view); other layers add their items to its scene.
     canvas::NoteCanvasView *canvasView() const { return m_canvas; }
 
     // The owner; not owned (it owns the view and outlives it).
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<store::FetchedResultsController> makeController(const QString &entity, const QString &format,
                                                                      const QString &sortKey);
 
-    canvas::NoteCanvasView *m_canvas;  // owned by the parent widget
+    canvas::NoteCanvasView *m_canvas;  // a child of the parent widget, deleted with this view
     IPDFViewDelegate *m_delegate = nullptr;
     std::shared_ptr<persistence::Note> m_section;
     std::optional<QString> m_prevPDFToken;
