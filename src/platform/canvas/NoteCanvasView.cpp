@@ -178,11 +178,6 @@ void NoteCanvasView::resizeEvent(QResizeEvent *event)
     applyViewport();
 }
 
-void NoteCanvasView::scrollContentsBy(int, int)
-{
-    // The viewport value does the scrolling; the view's own scroll bars never move.
-}
-
 void NoteCanvasView::scrollSmoothly(const QPointF &distance)
 {
     m_smooth.add(distance, double(m_clock.elapsed()));

@@ -85,7 +85,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void applyViewport();

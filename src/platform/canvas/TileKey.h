@@ -5,8 +5,10 @@
 
 namespace canvas {
 
-// The side of a tile in pixels of the page picture it is cut from.
-inline constexpr int kTileSide = 512;
+// The side of a tile in pixels of the page picture it is cut from. Poppler reads a page's whole content
+// for every region it draws, so a text page costs about the same per tile whatever its size: large tiles
+// (a letter page at zoom 1 is one tile) keep the renders few.
+inline constexpr int kTileSide = 1024;
 
 // One tile: a square of a page's picture at a zoom bucket. `document` is the shown document's token
 // (the note's `pdftoken`), `page` the page's index among the shown pages.

@@ -94,6 +94,8 @@ void TileLoader::collect(const QRectF &noteRect, int bucket, bool visible, const
 
 void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
 {
+    m_lastVisible = visibleNoteRect;
+    m_lastBucket = bucket;
     if (!m_document || visibleNoteRect.isEmpty()) {
         cancelAll();
         return;
@@ -102,26 +104,50 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
     QSet<TileKey> seen;
     const QPointF centre = visibleNoteRect.center();
     collect(visibleNoteRect, bucket, true, centre, wanted, seen);
+    const auto missing = [this](const Wanted &tile) {
+        return !m_failed.contains(tile.key) && !m_cache.contains(tile.key);
+    };
+    // The neighbours wait until every visible tile is in, so they never take workers from them.
+    const bool visibleComplete = std::none_of(wanted.begin(), wanted.end(), missing);
     const qsizetype visibleCount = wanted.size();
+    // The visible tiles are the last the cache gives up.
+    for (const Wanted &tile : std::as_const(wanted))
+        m_cache.find(tile.key);
     const double screen = visibleNoteRect.height();
-    collect(visibleNoteRect.adjusted(0, -screen, 0, screen), bucket, false, centre, wanted, seen);
+    QSet<TileKey> neighbourhood = seen;
+    collect(visibleNoteRect.adjusted(0, -screen, 0, screen), bucket, false, centre, wanted, neighbourhood);
+    // Neighbours that would push visible tiles out of a small cache are not worth drawing.
+    qint64 bytes = 0;
+    for (const Wanted &tile : std::as_const(wanted))
+        bytes += tileBytes(tile.key);
+    const bool neighboursFit = bytes <= m_cache.capacityBytes();
     std::stable_sort(wanted.begin(), wanted.begin() + visibleCount,
                      [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
     std::stable_sort(wanted.begin() + visibleCount, wanted.end(),
                      [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
 
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
-        if (!seen.contains(it.key())) {
+        if (!neighbourhood.contains(it.key())) {
             it.value()->cancel();
             it = m_inFlight.erase(it);
         } else {
             ++it;
         }
     }
-    for (const Wanted &tile : std::as_const(wanted)) {
-        if (!m_inFlight.contains(tile.key) && !m_failed.contains(tile.key) && !m_cache.contains(tile.key))
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const Wanted &tile = wanted[i];
+        if (i >= visibleCount && !(visibleComplete && neighboursFit))
+            break;
+        if (!m_inFlight.contains(tile.key) && missing(tile))
             request(tile);
     }
+}
+
+qint64 TileLoader::tileBytes(const TileKey &key) const
+{
+    const CanvasPage &page = m_document->pages[size_t(key.page)];
+    const QRect pixels = TileGrid(page.cropInPage, key.bucket).pixelRect(key.column, key.row);
+    return qint64(pixels.width()) * pixels.height() * 4;
 }
 
 void TileLoader::request(const Wanted &wanted)
@@ -184,6 +210,9 @@ void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::
         return;
     if (tileArrived)
         tileArrived(key);
+    // The last visible tile in: the neighbours' turn.
+    if (m_document && !m_lastVisible.isEmpty())
+        update(m_lastVisible, m_lastBucket);
 }
 
 }  // namespace canvas

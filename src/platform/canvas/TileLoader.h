@@ -21,9 +21,10 @@ class RendererPool;
 namespace canvas {
 
 // Keeps the tiles around what the view shows rendered: on every update it asks the scheduler for the
-// missing tiles of the visible region (visible priority, nearest the view's centre first), then for
-// those one screen above and below it (near priority), and cancels every tile still rendering that
-// left that neighbourhood or belongs to another zoom bucket. Finished tiles go into the cache and are
+// missing tiles of the visible region (visible priority, nearest the view's centre first), then, once
+// every visible tile is there and all of them fit in the cache together, for those one screen above and
+// below it (near priority), and cancels
+// every tile still rendering that left that neighbourhood or belongs to another zoom bucket. Finished tiles go into the cache and are
 // announced through tileArrived. Main thread; the renders run on the scheduler's workers.
 class TileLoader {
 public:
@@ -62,6 +63,8 @@ private:
     void collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
                  QList<Wanted> &wanted, QSet<TileKey> &seen) const;
     void request(const Wanted &wanted);
+    // The bytes the tile takes in the cache.
+    qint64 tileBytes(const TileKey &key) const;
     void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
                   bool failed);
 
@@ -69,6 +72,9 @@ private:
     foundation::WorkScheduler &m_scheduler;
     pdf::RendererPool &m_pool;
     std::shared_ptr<const CanvasDocument> m_document;
+    // What the last update asked for, so the neighbours follow once the visible tiles are in.
+    QRectF m_lastVisible;
+    int m_lastBucket = 0;
     QHash<TileKey, std::shared_ptr<foundation::ScheduledWork>> m_inFlight;
     QSet<TileKey> m_failed;
     // Set to false when the loader goes away, so completions still queued do nothing.

@@ -101,12 +101,13 @@ TEST(TileCacheTest, NeverExceedsItsBoundAndDropsTheOldestFirst)
 
 TEST(TileGridTest, CutsThePictureAsTheRendererSizesIt)
 {
-    // A letter page at bucket 2 (scale 2): 1224 x 1584 pixels, 3 columns and 4 rows of 512.
-    const TileGrid grid(QRectF(0, 0, 612, 792), 2);
-    EXPECT_EQ(grid.pictureSize(), QSize(1224, 1584));
+    static_assert(kTileSide == 1024);
+    // A letter page at bucket 4 (scale 4): 2448 x 3168 pixels, 3 columns and 4 rows of 1024.
+    const TileGrid grid(QRectF(0, 0, 612, 792), 4);
+    EXPECT_EQ(grid.pictureSize(), QSize(2448, 3168));
     EXPECT_EQ(grid.columns(), 3);
     EXPECT_EQ(grid.rows(), 4);
-    EXPECT_EQ(grid.pixelRect(2, 3), QRect(1024, 1536, 200, 48));
+    EXPECT_EQ(grid.pixelRect(2, 3), QRect(2048, 3072, 400, 96));
     EXPECT_EQ(grid.pageRect(1, 0), QRectF(256, 0, 256, 256));
     // A rectangle ending exactly on a tile edge does not reach into the next tile.
     EXPECT_EQ(grid.tilesMeeting(QRectF(0, 0, 256, 10)), QList<QPoint>{QPoint(0, 0)});
@@ -114,7 +115,7 @@ TEST(TileGridTest, CutsThePictureAsTheRendererSizesIt)
               (QList<QPoint>{QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}));
     EXPECT_TRUE(grid.tilesMeeting(QRectF(700, 0, 10, 10)).isEmpty());
     // A crop box that does not start at the page's corner moves the tiles with it.
-    const TileGrid cropped(QRectF(36, 36, 540, 720), 0);
+    const TileGrid cropped(QRectF(36, 36, 540, 720), 2);
     EXPECT_EQ(cropped.pageRect(0, 0), QRectF(36, 36, 512, 512));
 }
 
@@ -123,7 +124,7 @@ TEST_F(TileLoaderTest, TilesOfAPageEqualTheWholePageRenderedAtTheirScale)
     const QByteArray bytes = canvasfixtures::makeTextPdf(2);
     auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-a"));
     ASSERT_TRUE(document);
-    for (int bucket : {0, 3}) {
+    for (int bucket : {0, 4}) {
         SCOPED_TRACE(bucket);
         const double scale = bucketScale(bucket);
         loader.setDocument(document);
@@ -157,12 +158,12 @@ TEST_F(TileLoaderTest, AScrollFarAwayLeavesNoTileOfTheOldRegionRendering)
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(50), QStringLiteral("token-b"));
     ASSERT_TRUE(document);
     slow.setDocument(document);
-    const QRectF top(0, 0, 612, 800);
-    slow.update(top, 3);  // scale 2.8: many tiles, one worker, so most are still waiting
+    const QRectF top(0, 0, 612, 300);
+    slow.update(top, 4);  // scale 4: six tiles, one worker, so most are still waiting
     const QList<TileKey> oldTiles = slow.renderingTiles();
-    ASSERT_GT(oldTiles.size(), 6);
-    const QRectF far(0, 30000, 612, 800);
-    slow.update(far, 3);
+    ASSERT_GE(oldTiles.size(), 4);
+    const QRectF far(0, 30000, 612, 300);
+    slow.update(far, 4);
     QSet<TileKey> cachedAtMove;
     for (const TileKey &key : oldTiles) {
         EXPECT_FALSE(slow.isRendering(key));
@@ -184,7 +185,7 @@ TEST_F(TileLoaderTest, TheCacheStaysWithinItsBoundWhileScrolling)
 {
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(8), QStringLiteral("token-c"));
     ASSERT_TRUE(document);
-    const qint64 bound = qint64(512) * 512 * 4 * 3;  // three full tiles, fewer than a screen needs
+    const qint64 bound = qint64(612) * 792 * 4 * 2;  // two pages' tiles, fewer than a screen and its neighbours
     cache.setCapacityBytes(bound);
     loader.setDocument(document);
     qint64 largest = 0;
