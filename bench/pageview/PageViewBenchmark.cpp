@@ -174,33 +174,6 @@ int main(int argc, char **argv)
     reference->setRenderHint(Poppler::Document::Antialiasing);
     reference->setRenderHint(Poppler::Document::TextAntialiasing);
 
-    if (qEnvironmentVariableIsSet("PAGEVIEW_PROBE")) {
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            pdfview::NotePages pages = pdfview::NotePages::fromNote(*note);
-            const QByteArray data = *persistence::NotePDFStorage::sortedPDFSlices(*note).first()->data();
-            QElapsedTimer u;
-            u.start();
-            pdf::Result<pdf::Document> d = pdf::Document::fromBytes(data);
-            const double open = millisSince(u);
-            for (int k = 0; k < d.value().pageCount(); ++k)
-                (void)d.value().pageGeometry(k);
-            const double geo = millisSince(u) - open;
-            u.restart();
-            std::unique_ptr<Poppler::Document> pd = Poppler::Document::loadFromData(data);
-            const double popplerOpen = millisSince(u);
-            u.restart();
-            (void)pd->page(0)->renderToImage(72, 72, 0, 0, 512, 512);
-            const double tile = millisSince(u);
-            u.restart();
-            (void)pd->page(0)->renderToImage(72, 72, 0, 0, 512, 512);
-            const double tile2 = millisSince(u);
-            std::printf("probe open %.3f geometry %.3f poppler open %.3f tile %.3f again %.3f bytes %lld\n", open, geo, popplerOpen, tile, tile2, (long long)data.size());
-            std::printf("probe fromNote %.3fms pages %d slices %lld\n", millisSince(t), pages.pageCount(),
-                        (long long)persistence::NotePDFStorage::sortedPDFSlices(*note).size());
-        }
-    }
     // first_page_1000
     std::vector<double> ours;
     std::vector<double> ref;
@@ -210,13 +183,9 @@ int main(int argc, char **argv)
         timer.start();
         window.view->loadNote(note);
         window.view->setScaleFactor(1);
-        const double loaded = millisSince(timer);
         spinUntil([&] { return window.canvas().isSharp(); });
-        const double sharp = millisSince(timer);
         window.canvas().viewport()->repaint();
         ours.push_back(millisSince(timer));
-        if (qEnvironmentVariableIsSet("PAGEVIEW_PROBE"))
-            std::printf("probe loaded %.3f sharp %.3f painted %.3f\n", loaded, sharp, ours.back());
         // The part of page 1 the view shows, in pixels of page 1's picture at that scale.
         const canvas::NoteViewport &viewport = window.canvas().noteViewport();
         const QRectF shown = viewport.visibleNoteRect().intersected(window.view->layout().pageRect(0));
