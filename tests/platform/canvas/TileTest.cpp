@@ -225,3 +225,41 @@ TEST_F(TileLoaderTest, ANewTokenDropsTheOldDocumentsTilesAndFailedPagesAreNotAsk
     loader.update(QRectF(0, 0, 612, 400), 0);
     EXPECT_FALSE(loader.isRendering(key));
 }
+
+TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
+{
+    foundation::WorkScheduler single(1);
+    TileCache ownCache;
+    TileLoader ordered(ownCache, single, pool);
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-e"));
+    ASSERT_TRUE(document);
+    ordered.setDocument(document);
+    const QRectF view(0, 800, 612, 400);  // the lower part of page 2 and the top of page 3
+    auto visibleOnly = [&](int bucket) {
+        for (const TileKey &key : ordered.renderingTiles()) {
+            const QRectF tile = TileGrid(document->pages[size_t(key.page)].cropInPage, bucket)
+                                    .pageRect(key.column, key.row)
+                                    .translated(document->pages[size_t(key.page)].noteRect.topLeft());
+            if (!tile.intersects(view))
+                return false;
+        }
+        return true;
+    };
+    ordered.update(view, 2);
+    ASSERT_FALSE(ordered.renderingTiles().isEmpty());
+    EXPECT_TRUE(visibleOnly(2));  // the neighbours wait
+    const QList<TileKey> bucketTwo = ordered.renderingTiles();
+
+    // Zooming in: nothing of the old bucket renders any more.
+    ordered.update(view, 4);
+    for (const TileKey &key : ordered.renderingTiles())
+        EXPECT_EQ(key.bucket, 4);
+    for (const TileKey &key : bucketTwo)
+        EXPECT_FALSE(ordered.isRendering(key));
+
+    // Once the visible tiles are in, the neighbours a screen above and below follow.
+    ASSERT_TRUE(test::spinUntil([&] { return !ordered.renderingTiles().isEmpty() && !visibleOnly(4); }));
+    ordered.cancelAll();
+    single.waitUntilAllFinished();
+    test::spinFor(10);
+}
