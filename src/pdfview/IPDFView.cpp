@@ -96,6 +96,12 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
     m_noteRecordName = note->recordName();
     m_prevPDFToken = note->pdftoken();
     m_section = note;
+    // The first page starts drawing while the note's pages are read.
+    if (m_canvas) {
+        if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(*note))
+            m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
+                                        NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
+    }
     NotePages pages = NotePages::fromNote(*note);
     pages.appendCopies(0, notebookFillCopies(pages.pageCount(), note->isNotebook().value_or(false)));
     attachDocument(std::move(pages));
@@ -138,9 +144,14 @@ void IPDFView::showPages()
 {
     if (!m_canvas)
         return;
-    const QString token = m_prevPDFToken.value_or(QStringLiteral("none")) + QStringLiteral("#") +
-                          QString::number(m_generation) + QStringLiteral("@") + m_noteRecordName.value_or(QString());
-    m_canvas->setDocument(std::make_shared<const canvas::CanvasDocument>(m_pages.canvasDocument(token)));
+    m_canvas->setDocument(
+        std::make_shared<const canvas::CanvasDocument>(m_pages.canvasDocument(canvasToken(m_generation))));
+}
+
+QString IPDFView::canvasToken(int generation) const
+{
+    return m_prevPDFToken.value_or(QStringLiteral("none")) + QStringLiteral("#") + QString::number(generation) +
+           QStringLiteral("@") + m_noteRecordName.value_or(QString());
 }
 
 std::unique_ptr<store::FetchedResultsController> IPDFView::makeController(const QString &entity, const QString &format,

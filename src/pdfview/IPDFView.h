@@ -114,6 +114,8 @@ signals:
 private:
     void applyZoomLimits();
     void showPages();
+    // The canvas token of the pages attached as generation `generation` of the shown note.
+    QString canvasToken(int generation) const;
     void noteUpdated();
     void noteDeleted(const std::shared_ptr<store::ManagedObject> &deleted);
     std::unique_ptr<store::FetchedResultsController> makeController(const QString &entity, const QString &format,

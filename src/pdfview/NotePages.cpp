@@ -21,6 +21,25 @@ NotePages NotePages::fromNote(const persistence::Note &note)
     return pages;
 }
 
+std::optional<canvas::PageSource> NotePages::firstPageSource(const persistence::Note &note)
+{
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+        const std::optional<QByteArray> data = slice->data();
+        if (!data || data->isEmpty())
+            continue;
+        const std::optional<int> count = slice->pagecount();
+        return canvas::PageSource{QStringLiteral("slice0"), *data, 0,
+                                  count && *count > 0 ? count : std::nullopt};
+    }
+    return std::nullopt;
+}
+
+canvas::PageSource NotePages::underToken(const QString &token, canvas::PageSource source)
+{
+    source.rendererToken = token + QLatin1Char('/') + source.rendererToken;
+    return source;
+}
+
 NotePages NotePages::fromBytes(const QByteArray &bytes)
 {
     NotePages pages;
@@ -58,10 +77,11 @@ pdf::NoteLayout NotePages::layout() const
 
 canvas::CanvasDocument NotePages::canvasDocument(const QString &token) const
 {
-    std::vector<canvas::PageSource> sources = m_sources;
+    std::vector<canvas::PageSource> sources;
+    sources.reserve(m_sources.size());
     // Renderers are kept per document token and slice, so bytes of another token never meet them.
-    for (canvas::PageSource &source : sources)
-        source.rendererToken = token + QLatin1Char('/') + source.rendererToken;
+    for (const canvas::PageSource &source : m_sources)
+        sources.push_back(underToken(token, source));
     return canvas::CanvasDocument::fromLayout(token, layout(), std::move(sources));
 }
 

@@ -26,6 +26,12 @@ public:
     // Pages of one whole document's bytes (a cover, a paper background, a test).
     static NotePages fromBytes(const QByteArray &bytes);
 
+    // Where the note's first page is drawn from, read without opening any slice (its page count as
+    // stored): what the view starts drawing while the pages are read. Nothing without a slice with data.
+    static std::optional<canvas::PageSource> firstPageSource(const persistence::Note &note);
+    // The source as the canvas gets it under a document token (renderers are kept per token and slice).
+    static canvas::PageSource underToken(const QString &token, canvas::PageSource source);
+
     int pageCount() const { return int(m_geometries.size()); }
     // Appends `count` copies of page `index`; nothing for an index outside the pages.
     void appendCopies(int index, int count);

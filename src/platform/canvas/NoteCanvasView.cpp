@@ -11,6 +11,7 @@
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace canvas {
@@ -73,6 +74,19 @@ void NoteCanvasView::setDocument(std::shared_ptr<const CanvasDocument> document)
     m_scene->setSceneRect(QRectF(QPointF(0, 0), content));
     m_viewport.setContentSize(content);
     applyViewport();
+}
+
+void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &source)
+{
+    const int bucket = currentBucket();
+    const double pixelsPerViewPixel = bucketScale(bucket) / m_viewport.zoomScale();
+    const int columns = std::clamp(int(std::ceil(m_viewport.viewSize().width() * pixelsPerViewPixel / kTileSide)), 1, 4);
+    const int rows = std::clamp(int(std::ceil(m_viewport.viewSize().height() * pixelsPerViewPixel / kTileSide)), 1, 4);
+    QList<QPoint> tiles;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            tiles.append(QPoint(column, row));
+    m_loader.prefetch(token, 0, source, bucket, tiles);
 }
 
 void NoteCanvasView::invalidateDocument(const QString &token)

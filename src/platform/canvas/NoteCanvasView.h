@@ -53,6 +53,10 @@ public:
     // Shows the pages; content size from the layout. The viewport keeps its zoom and offset (clamped).
     void setDocument(std::shared_ptr<const CanvasDocument> document);
     std::shared_ptr<const CanvasDocument> document() const { return m_document; }
+    // Starts drawing the tiles of a page that will stand at the view's top-left corner (the first page of
+    // a note about to be shown) while its pages are still being read; setDocument with that token then
+    // takes them over.
+    void prefetchFirstPage(const QString &token, const PageSource &source);
     // The document's bytes changed: its tiles are dropped and drawn again.
     void invalidateDocument(const QString &token);
 

@@ -1,6 +1,7 @@
 #include "platform/canvas/TileLoader.h"
 
 #include "platform/canvas/TileGrid.h"
+#include "platform/canvas/ZoomBuckets.h"
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/RendererPool.h"
 
@@ -35,7 +36,15 @@ TileLoader::~TileLoader()
 
 void TileLoader::setDocument(std::shared_ptr<const CanvasDocument> document)
 {
-    cancelAll();
+    // Renders of the new document's token (asked for ahead by prefetch) go on.
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!document || it.key().document != document->token) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
     m_failed.clear();
     if (m_document && (!document || document->token != m_document->token))
         invalidateDocument(m_document->token);
@@ -96,7 +105,9 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
 {
     m_lastVisible = visibleNoteRect;
     m_lastBucket = bucket;
-    if (!m_document || visibleNoteRect.isEmpty()) {
+    if (!m_document)
+        return;  // only tiles asked for ahead can be rendering: they wait for their document
+    if (visibleNoteRect.isEmpty()) {
         cancelAll();
         return;
     }
@@ -154,14 +165,31 @@ void TileLoader::request(const Wanted &wanted)
 {
     const CanvasPage &page = m_document->pages[size_t(wanted.key.page)];
     const TileGrid grid(page.cropInPage, wanted.key.bucket);
-    const QRect pixels = grid.pixelRect(wanted.key.column, wanted.key.row);
-    const PageSource source = page.source;
-    const double scale = grid.scale();
+    schedule(wanted.key, page.source, grid.pixelRect(wanted.key.column, wanted.key.row),
+             wanted.visible ? foundation::WorkPriority::Visible : foundation::WorkPriority::Near);
+}
+
+void TileLoader::prefetch(const QString &token, int page, const PageSource &source, int bucket,
+                          const QList<QPoint> &tiles)
+{
+    for (const QPoint &tile : tiles) {
+        const TileKey key{token, page, bucket, tile.x(), tile.y()};
+        if (m_inFlight.contains(key) || m_cache.contains(key))
+            continue;
+        // The renderer clips the square to the page's picture, as TileGrid clips it.
+        schedule(key, source, QRect(tile.x() * kTileSide, tile.y() * kTileSide, kTileSide, kTileSide),
+                 foundation::WorkPriority::Visible);
+    }
+}
+
+void TileLoader::schedule(const TileKey &key, const PageSource &source, const QRect &pixels,
+                          foundation::WorkPriority priority)
+{
+    const double scale = bucketScale(key.bucket);
     pdf::RendererPool *pool = &m_pool;
     auto handle = std::make_shared<std::shared_ptr<foundation::ScheduledWork>>();
     auto work = m_scheduler.schedule<TileResult>(
-        wanted.visible ? foundation::WorkPriority::Visible : foundation::WorkPriority::Near,
-        groupOf(wanted.key.document),
+        priority, groupOf(key.document),
         [source, scale, pixels, pool](const std::atomic<bool> &cancelled) -> TileResult {
             if (cancelled.load())
                 return {};
@@ -184,13 +212,13 @@ void TileLoader::request(const Wanted &wanted)
             picture.setDevicePixelRatio(1);
             return TileResult{std::move(picture), false};
         },
-        [this, alive = m_alive, key = wanted.key, handle](std::optional<TileResult> result) {
+        [this, alive = m_alive, key, handle](std::optional<TileResult> result) {
             if (!*alive)
                 return;
             finished(key, *handle, result ? std::move(result->image) : QImage(), result && result->failed);
         });
     *handle = work;
-    m_inFlight.insert(wanted.key, std::move(work));
+    m_inFlight.insert(key, std::move(work));
 }
 
 void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,

@@ -12,6 +12,7 @@
 namespace foundation {
 class ScheduledWork;
 class WorkScheduler;
+enum class WorkPriority;
 }  // namespace foundation
 
 namespace pdf {
@@ -33,7 +34,7 @@ public:
     TileLoader(const TileLoader &) = delete;
     TileLoader &operator=(const TileLoader &) = delete;
 
-    // Shows another document: the tiles of the previous one still rendering are cancelled. A document
+    // Shows another document: the tiles of other tokens still rendering are cancelled. A document
     // with another token also drops the previous token's tiles from the cache and its renderers from
     // the pool (its bytes changed); the same token keeps them.
     void setDocument(std::shared_ptr<const CanvasDocument> document);
@@ -43,6 +44,10 @@ public:
 
     // The view shows visibleNoteRect at the bucket.
     void update(const QRectF &visibleNoteRect, int bucket);
+    // Starts tiles of a document not shown yet, by (column, row), before its layout is known (the first
+    // page of a note while its pages are read): they are kept when a document of that token is set and
+    // wants them, and cancelled otherwise. A tile beyond the page fails quietly.
+    void prefetch(const QString &token, int page, const PageSource &source, int bucket, const QList<QPoint> &tiles);
     // Cancels every render in flight.
     void cancelAll();
 
@@ -63,6 +68,8 @@ private:
     void collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
                  QList<Wanted> &wanted, QSet<TileKey> &seen) const;
     void request(const Wanted &wanted);
+    void schedule(const TileKey &key, const PageSource &source, const QRect &pixels,
+                  foundation::WorkPriority priority);
     // The bytes the tile takes in the cache.
     qint64 tileBytes(const TileKey &key) const;
     void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,

@@ -263,3 +263,28 @@ TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
     single.waitUntilAllFinished();
     test::spinFor(10);
 }
+
+TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(2);
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-f"));
+    ASSERT_TRUE(document);
+    const PageSource source = document->pages[0].source;
+    const TileKey first{QStringLiteral("token-f"), 0, 0, 0, 0};
+    loader.prefetch(QStringLiteral("token-f"), 0, source, 0, {QPoint(0, 0), QPoint(1, 0)});
+    ASSERT_TRUE(loader.isRendering(first));
+    loader.update(QRectF(0, 0, 612, 400), 0);  // no document yet: nothing is cancelled
+    loader.setDocument(document);
+    loader.update(QRectF(0, 0, 612, 400), 0);
+    EXPECT_TRUE(loader.isRendering(first) || cache.contains(first));
+    // Beyond the page: not part of the page's grid, so no longer wanted.
+    EXPECT_FALSE(loader.isRendering(TileKey{QStringLiteral("token-f"), 0, 0, 1, 0}));
+    ASSERT_TRUE(test::spinUntil([&] { return cache.contains(first); }));
+
+    // Another token's tiles asked for ahead do not survive a document of their own.
+    loader.prefetch(QStringLiteral("token-g"), 0, source, 2, {QPoint(0, 0)});
+    const TileKey other{QStringLiteral("token-g"), 0, 2, 0, 0};
+    ASSERT_TRUE(loader.isRendering(other));
+    loader.setDocument(document);
+    EXPECT_FALSE(loader.isRendering(other));
+}
