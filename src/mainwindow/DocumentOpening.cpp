@@ -9,13 +9,13 @@ OpenStep decideOpenStep(const OpenNoteState &state)
 {
     if (state.inTrash)
         return OpenStep::AskRecoverFromTrash;
-    if (!state.isNotebook) {
+    if (!state.isNotebook && state.pageCount <= 0) {
+        // Without readable pages the token says why: still arriving, cut short, or damaged.
         if (state.pdftoken == QLatin1String(persistence::kPDFLoadingToken))
             return OpenStep::WaitForPages;
         if (state.pdftoken == QLatin1String(persistence::kPDFImportFailedToken))
             return OpenStep::ShowImportFailure;
-        if (state.pageCount <= 0)
-            return OpenStep::AskDamaged;
+        return OpenStep::AskDamaged;
     }
     return state.alreadyOpen ? OpenStep::AlreadyOpen : OpenStep::PlaceNotePane;
 }

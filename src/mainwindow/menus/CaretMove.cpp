@@ -1,6 +1,18 @@
 #include "mainwindow/menus/CaretMove.h"
 
+#include <algorithm>
+
 namespace mainwindow {
+
+namespace {
+
+// A range made from two positions is ordered, as text ranges are.
+CaretSelection range(int a, int b, int active)
+{
+    return {std::min(a, b), std::max(a, b), active};
+}
+
+}  // namespace
 
 CaretSelection moveTextCaret(const CaretSelection &selection, TextDirection direction, bool extend,
                              const CaretStep &step)
@@ -12,30 +24,30 @@ CaretSelection moveTextCaret(const CaretSelection &selection, TextDirection dire
         const auto moved = step(from, direction);
         if (!moved)
             return selection;
-        return {*moved, *moved, *moved};
+        return range(*moved, *moved, *moved);
     }
     if (selection.activeEnd == start) {
         const auto moved = step(start, direction);
         if (!moved)
             return selection;
-        return {*moved, end, *moved};
+        return range(*moved, end, *moved);
     }
     if (selection.activeEnd == end) {
         const auto moved = step(end, direction);
         if (!moved)
             return selection;
-        return {start, *moved, *moved};
+        return range(start, *moved, *moved);
     }
     if (direction == TextDirection::Right || direction == TextDirection::Down) {
         const auto moved = step(end, direction);
         if (!moved)
             return selection;
-        return {start, *moved, *moved};
+        return range(start, *moved, *moved);
     }
     const auto moved = step(start, direction);
     if (!moved)
         return selection;
-    return {*moved, end, *moved};
+    return range(*moved, end, *moved);
 }
 
 }  // namespace mainwindow
