@@ -344,11 +344,13 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
                            });
         return;
     case OpenStep::WaitForPages:
-        persistence::pdfSavedCallback(note, [this, id, page](bool stored) {
+        persistence::pdfSavedCallback(note, [self = QPointer<MainWindow>(this), id, page](bool stored) {
+            if (!self)
+                return;
             if (stored)
-                openNote(id, page);
+                self->openNote(id, page);
             else
-                m_prompts.alert(QString(), QStringLiteral("The pages of this PDF are still being added. Try again in a moment."));
+                self->m_prompts.alert(QString(), QStringLiteral("The pages of this PDF are still being added. Try again in a moment."));
         });
         return;
     case OpenStep::ShowImportFailure:
@@ -430,11 +432,14 @@ void MainWindow::restoreNotesFromTrash(const QList<store::ObjectID> &ids, std::f
         note->setParenttag(QString());
         note->setDeletedDate(std::nullopt);
     }
-    m_manager.saveBackgroundManagedObjectContext(context, false, {}, {}, [this, then](const persistence::Result<void> &) {
-        reloadLibrary();
-        if (then)
-            then();
-    });
+    m_manager.saveBackgroundManagedObjectContext(context, false, {}, {},
+                                                 [self = QPointer<MainWindow>(this), then](const persistence::Result<void> &) {
+                                                     if (!self)
+                                                         return;
+                                                     self->reloadLibrary();
+                                                     if (then)
+                                                         then();
+                                                 });
 }
 
 void MainWindow::deleteDamagedNote(const store::ObjectID &id)

@@ -51,6 +51,7 @@ public:
     ~MainWindow() override;
 
     // app::MainWindowInterface
+    QWidget *widget() override { return this; }
     void openDocument(const QString &recordName, int pageIndex) override;
     void showWelcome(std::function<void()> finished) override;
     void showMain() override;
@@ -98,8 +99,8 @@ public:
     bool isQuitting() const { return m_quitting; }
 
     // Shows what became of the files named on a command line, in the status bar; hidden when empty.
-    void showFileReport(const QStringList &lines);
-    void bringToFront();
+    void showFileReport(const QStringList &lines) override;
+    void bringToFront() override;
 
 signals:
     void resized(const QSizeF &size);
