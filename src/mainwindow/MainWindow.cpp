@@ -5,6 +5,7 @@
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
+#include "mainwindow/screens/SettingsScreen.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -103,6 +104,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
             showMain();
     });
     m_stackWidget = new PaneStackWidget(m_stack);
+    m_stackWidget->setEmptyText(QStringLiteral("Choose a document to open it here."));
     m_pages->addWidget(m_welcome);
     m_pages->addWidget(m_stackWidget);
     m_pages->setCurrentWidget(m_stackWidget);
@@ -407,7 +409,11 @@ void MainWindow::closeNotePane()
     if (index < 0)
         return;
     m_notePane->flushPendingSaves();
-    m_stack.removePane(index, isVisible());
+    // On top it is popped, which widens the pane below it again; in the middle it is removed.
+    if (index == int(m_stack.views().size()) - 1)
+        m_stack.popLastPane(isVisible());
+    else
+        m_stack.removePane(index, isVisible());
     m_notePane->closeNote();
     updateTitle();
     updateActions();
@@ -739,6 +745,9 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::Terminate:
         quitWhenSaved();
         return;
+    case MenuAction::Settings:
+        settingClicked();
+        return;
     default:
         break;
     }
@@ -766,6 +775,14 @@ void MainWindow::shareOpenDocument()
     QFile::remove(target);
     if (!QFile::copy(shared.filePath, target))
         m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The file %1 could not be written.").arg(target));
+}
+
+SettingsScreen *MainWindow::settingClicked()
+{
+    if (!m_settings)
+        m_settings = new SettingsScreen(m_defaults, this);
+    m_settings->open();
+    return m_settings;
 }
 
 // ---- Quitting ----

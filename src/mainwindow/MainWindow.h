@@ -27,6 +27,7 @@ namespace mainwindow {
 
 class OfficeConverter;
 class PaneStackWidget;
+class SettingsScreen;
 
 // How the window asks the user something. The window shows message boxes; tests answer in code.
 struct WindowPrompts {
@@ -99,6 +100,9 @@ public:
     bool isQuitting() const { return m_quitting; }
 
     // Shows what became of the files named on a command line, in the status bar; hidden when empty.
+    // Presents the settings screen (`settingClicked:`).
+    SettingsScreen *settingClicked();
+
     void showFileReport(const QStringList &lines) override;
     void bringToFront() override;
 
@@ -150,6 +154,7 @@ private:
     PdfImporter m_importer;
     OfficeConverter *m_converter = nullptr;
     QProgressDialog *m_conversionProgress = nullptr;
+    SettingsScreen *m_settings = nullptr;
     BuiltMenus m_menus;
     WindowPrompts m_prompts;
 };

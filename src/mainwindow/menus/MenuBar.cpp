@@ -67,6 +67,8 @@ BuiltMenus buildMenuBar(QMenuBar *bar, QWidget *keyTarget, const std::function<v
     built.recent = new QMenu(QStringLiteral("Open Recent"), built.file);
     built.file->insertMenu(built.file->actions().value(1), built.recent);
     built.file->addSeparator();
+    addCommand(built.file, built, QStringLiteral("Settings…"), QKeySequence(QKeySequence::Preferences),
+               MenuAction::Settings, trigger);
     addCommand(built.file, built, QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), MenuAction::CloseDocument,
                trigger);
     addCommand(built.file, built, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), MenuAction::Terminate,

@@ -26,7 +26,7 @@ struct BuiltMenus {
 };
 
 // Builds the menu bar (`MenuController`): File ("Open PDF", Open Recent, "New Folder", "Share",
-// "Close PDF", Close, Quit), Edit ("Undo", "Redo"; the tool commands; the copy group), View,
+// "Close PDF", Settings…, Close, Quit), Edit ("Undo", "Redo"; the tool commands; the copy group), View,
 // Window and Help ("Pagewright Guide"), each command with its key; the window's own key commands go
 // to `keyTarget`. Every action calls `trigger` with its command.
 BuiltMenus buildMenuBar(QMenuBar *bar, QWidget *keyTarget, const std::function<void(MenuAction)> &trigger);

@@ -66,6 +66,7 @@ QString selectorName(MenuAction action)
     case MenuAction::OpenGuide: return QStringLiteral("openDocwarpGuide:");
     case MenuAction::Terminate: return QStringLiteral("terminate:");
     case MenuAction::CloseDocument: return QStringLiteral("closeDocument:");
+    case MenuAction::Settings: return QStringLiteral("settingClicked:");
     case MenuAction::SpeakOrSpell: return QStringLiteral("startSpeaking:");
     }
     return {};

@@ -51,6 +51,25 @@ void PaneStackWidget::resizeEvent(QResizeEvent *event)
     m_stack.transitionToSize(size());
 }
 
+void PaneStackWidget::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    update();
+}
+
+void PaneStackWidget::paintEvent(QPaintEvent *)
+{
+    double right = 0;
+    for (const ViewInfo &view : m_stack.views())
+        right = std::max(right, view.leftValue + view.widthValue);
+    if (m_emptyText.isEmpty() || right >= width() - 100)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect room(int(right) + 20, 0, width() - int(right) - 40, height());
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+}
+
 QWidget *PaneStackWidget::shadowFor(PaneController *controller)
 {
     QPointer<QWidget> &shadow = m_shadows[controller];
@@ -150,6 +169,7 @@ void PaneStackWidget::place(bool animated, double duration)
         widget->setGeometry(rect);
         widget->show();
     }
+    update();
     if (animated)
         m_stack.animationFinished();  // nothing to watch while hidden: the completions run at once
 }

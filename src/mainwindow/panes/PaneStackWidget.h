@@ -22,9 +22,12 @@ public:
 
     // Places every pane now, ending any running animation at its end.
     void syncNow();
+    // Shown in the room right of the last pane, when there is any.
+    void setEmptyText(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -33,6 +36,7 @@ private:
     void place(bool animated, double duration);
 
     PaneStack &m_stack;
+    QString m_emptyText;
     QHash<PaneController *, QPointer<QWidget>> m_shadows;
     QParallelAnimationGroup *m_animation = nullptr;
 
