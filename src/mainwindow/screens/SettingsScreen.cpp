@@ -49,7 +49,7 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *pare
         m_rows[i] = new QPushButton(sortRowTitle(kRows[i]));
         m_rows[i]->setFlat(true);
         m_rows[i]->setCheckable(true);
-        m_rows[i]->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+        m_rows[i]->setStyleSheet(QStringLiteral("text-align: left; padding: 6px; background: transparent; border: none;"));
         const SortOption option = kRows[i];
         connect(m_rows[i], &QPushButton::clicked, this, [this, option] { chooseSort(option); });
         panelLayout->addWidget(m_rows[i]);
