@@ -1,6 +1,7 @@
 #include "mainwindow/DocumentSharing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -76,6 +77,45 @@ TEST(ShareFiles, AFailedWriteIsReportedAndNoOlderFileIsHandedOn)
     EXPECT_FALSE(zip.ok());
     EXPECT_TRUE(zip.filePath.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("share.zip.part"))));
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+#include "ImportFixture.h"
+#include "mainwindow/PdfImport.h"
+#include "platform/pdf/PdfFixtures.h"
+
+namespace mainwindow {
+namespace {
+
+class ShareDocumentsTest : public ManagerFixture {};
+
+TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames)
+{
+    PdfImporter importer(*manager);
+    int stored = 0;
+    for (int i = 0; i < 2; ++i)
+        importer.importPDFData({fixtures::makePdf({{}}), QStringLiteral("/x/Plan.pdf"), {}}, {}, [&](bool ok) { stored += ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored == 2; }));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 2);
+
+    const ShareResult result = shareDocuments(*manager, notes);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.filePath.endsWith(QStringLiteral("/share.zip")));
+    EXPECT_EQ(zipEntries(result.filePath), (QStringList{QStringLiteral("Plan.pdf"), QStringLiteral("Plan_(2).pdf")}));
+    for (const auto &note : notes)
+        EXPECT_EQ(note->name(), QStringLiteral("Plan"));
+    EXPECT_FALSE(context().hasChanges()) << "exporting changes nothing stored";
+
+    // Every export writes into a folder of its own: a second one never overwrites the first.
+    const ShareResult again = shareDocuments(*manager, {notes.first()});
+    ASSERT_TRUE(again.ok());
+    EXPECT_NE(QFileInfo(again.filePath).path(), QFileInfo(result.filePath).path());
+    EXPECT_TRUE(QFile::exists(result.filePath));
+    QFile::remove(result.filePath);
+    QFile::remove(again.filePath);
 }
 
 }  // namespace

@@ -70,3 +70,44 @@ TEST(TutorialScreen, OpensWithOrWithoutItsPictureAndTitle)
 
 }  // namespace
 }  // namespace mainwindow
+
+#include "mainwindow/screens/RatingPrompt.h"
+
+namespace mainwindow {
+namespace {
+
+TEST(RatingPrompt, HighRatingsLeadToAReviewLowOnesToThanks)
+{
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("rating-test"), dir.path());
+    RatingPrompt prompt(defaults);
+    prompt.show();
+    EXPECT_EQ(prompt.clickedStar(), 1);
+    EXPECT_FALSE(prompt.contactButtonShown());
+
+    prompt.starClicked(5);
+    EXPECT_TRUE(prompt.contactButtonShown());
+    EXPECT_EQ(prompt.contactButtonTitle(), QStringLiteral("Write a review"));
+    prompt.starClicked(2);
+    EXPECT_FALSE(prompt.starsShown());
+    EXPECT_FALSE(prompt.contactButtonShown());
+    EXPECT_EQ(prompt.laterButtonTitle(), QStringLiteral("Done"));
+    EXPECT_TRUE(prompt.thanksShown());
+    prompt.contactUsClicked();
+    EXPECT_FALSE(defaults.boolValue(QString::fromLatin1(kIsRatedKey)));
+
+    RatingPrompt again(defaults);
+    again.show();
+    again.starClicked(4);
+    again.contactUsClicked();
+    EXPECT_TRUE(defaults.boolValue(QString::fromLatin1(kIsRatedKey)));
+    EXPECT_FALSE(again.isVisible());
+
+    RatingPrompt later(defaults);
+    later.show();
+    later.laterClicked();
+    EXPECT_FALSE(later.isVisible());
+}
+
+}  // namespace
+}  // namespace mainwindow
