@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <variant>
 
 namespace mainwindow {
 
@@ -44,7 +45,12 @@ QString importedDocumentName(const QString &sourcePath)
     return name.isEmpty() ? QStringLiteral("untitled") : name;
 }
 
-std::optional<ImportOutcome> importRefusal(const QByteArray &data)
+namespace {
+
+constexpr double kThumbnailScale = 0.5;
+
+// The document to import, or why there is none.
+std::variant<pdf::Document, ImportOutcome> openForImport(const QByteArray &data)
 {
     auto opened = pdf::Document::fromBytes(data);
     if (!opened.ok()) {
@@ -54,6 +60,32 @@ std::optional<ImportOutcome> importRefusal(const QByteArray &data)
     }
     if (opened.value().pageCount() == 0)
         return refusal(QStringLiteral("This PDF has no pages, so there is nothing to add."));
+    return std::move(opened.value());
+}
+
+// The first page's thumbnail, at half the page's size: the library shows it far smaller, and drawing
+// the page at full size costs more than splitting the whole file. When the first page is the widest,
+// it is drawn from a document of that page alone, so poppler need not load the whole file; otherwise
+// the annotations' shift to the column needs the whole layout.
+std::optional<QImage> firstPageThumbnail(const persistence::Note &note, pdf::Document &document,
+                                         const pdf::NoteLayout &layout)
+{
+    if (layout.pageRect(0).width() >= layout.widestWidth()) {
+        if (auto single = document.singlePageBytes(0); single.ok()) {
+            if (auto page = pdf::Document::fromBytes(single.value()); page.ok())
+                return thumbnails::pageThumbnailImage(note, page.value(), 0, kThumbnailScale);
+        }
+    }
+    return thumbnails::pageThumbnailImage(note, document, 0, kThumbnailScale);
+}
+
+}  // namespace
+
+std::optional<ImportOutcome> importRefusal(const QByteArray &data)
+{
+    auto opened = openForImport(data);
+    if (auto *refused = std::get_if<ImportOutcome>(&opened))
+        return *refused;
     return std::nullopt;
 }
 
@@ -72,14 +104,15 @@ int PdfImporter::pendingImports() const
 void PdfImporter::importPDFData(const ImportRequest &request, std::function<void(const ImportOutcome &)> opened,
                                 std::function<void(bool stored)> finished)
 {
-    if (auto refused = importRefusal(request.data)) {
+    auto checked = openForImport(request.data);
+    if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
         if (opened)
             opened(*refused);
         if (finished)
             finished(false);
         return;
     }
-    auto document = std::make_shared<pdf::Document>(pdf::Document::fromBytes(request.data).value());
+    auto document = std::make_shared<pdf::Document>(std::move(std::get<pdf::Document>(checked)));
     const std::shared_ptr<State> state = m_state;
     persistence::PersistenceManager &manager = *state->manager;
     std::shared_ptr<store::ManagedObjectContext> context = manager.newWritingContext();
@@ -115,10 +148,12 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (!imported.ok())
                 qWarning().noquote() << "Annotations of page" << page + 1 << "not imported:" << imported.error().message;
         }
-        if (auto thumbnail = thumbnails::pageThumbnailImage(*note, *document, 0, 1.0))
+        if (auto thumbnail = firstPageThumbnail(*note, *document, layout))
             note->saveThumbnail(*thumbnail);
 
-        auto shown = document->copy();
+        // What the note shows until its slices are written: the file as it came (pages are drawn with
+        // their annotations and form fields hidden, so those taken over as records do not show twice).
+        auto shown = pdf::Document::fromBytes(request.data);
         std::shared_ptr<pdf::Document> preOpened =
             shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
         (void)context->obtainPermanentIDs({note});  // a failure is ignored: the save still runs

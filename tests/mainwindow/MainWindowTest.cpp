@@ -198,6 +198,45 @@ TEST_F(MainWindowTest, AFileHandedOverAgainOpensTheDocumentItBecame)
     EXPECT_EQ(allNotes().size(), 1);
 }
 
+TEST_F(MainWindowTest, QuittingWaitsForImportsAndSavesInFlight)
+{
+    makeWindow(app::pdfFlavour());
+    window->importPickedFiles({writePdf(QStringLiteral("Large.pdf"), 40)}, QString());
+    ASSERT_EQ(window->pendingImports(), 1) << "the pages are still being written";
+    bool flushed = false;
+    int pendingWhenFlushed = -1;
+    window->flushPendingSaves([&] {
+        flushed = true;
+        pendingWhenFlushed = window->pendingImports();
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return flushed; }));
+    EXPECT_EQ(pendingWhenFlushed, 0);
+    window.reset();
+    manager.reset();
+    open();
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_NE(notes.first()->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+}
+
+TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("Wide.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+    const auto notePane = [&] { return window->paneStack().views().back(); };
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
+    window->applyLayoutIdiom(app::LayoutIdiom::Narrow);
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.5, 1.0}));
+    EXPECT_EQ(notePane().curleft, 0);
+    EXPECT_TRUE(window->isDocumentShown()) << "the note stays open";
+    window->applyLayoutIdiom(app::LayoutIdiom::Wide);
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
+    EXPECT_EQ(notePane().curleft, 1);
+}
+
 class OpeningTest : public MainWindowTest {
 public:
     std::shared_ptr<persistence::Note> storedNote(const QString &token, const QString &parenttag = {})

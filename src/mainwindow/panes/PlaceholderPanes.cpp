@@ -5,6 +5,7 @@
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/predicate/Predicate.h"
 
@@ -20,6 +21,7 @@ namespace mainwindow {
 namespace {
 
 constexpr int kNoteIdRole = Qt::UserRole + 1;
+constexpr int kShownDocuments = 200;
 
 QWidget *paneFrame(QVBoxLayout *&layout, const QString &title)
 {
@@ -92,16 +94,14 @@ bool PlaceholderLibraryPane::canDraggableInStackScrollView(const PanInfo &pan)
 void PlaceholderLibraryPane::reload()
 {
     auto &context = *m_services.persistenceManager().mainThreadManagedObjectContext();
-    auto notes = persistence::fetchObjects<persistence::Note>(store::Predicate::withValue(true), context);
+    // A stand-in: the newest documents only, newest first.
+    store::FetchRequest<persistence::Note> request;
+    request.sortDescriptors = {{QStringLiteral("added"), false}, {QStringLiteral("recordName"), true}};
+    request.fetchLimit = kShownDocuments;
+    auto fetched = context.execute(request);
+    QList<std::shared_ptr<persistence::Note>> notes = fetched.ok() ? fetched.value() : QList<std::shared_ptr<persistence::Note>>();
     notes.removeIf([](const auto &note) {
         return note->isDeleted() || note->parenttag().value_or(QString()) == QLatin1String(persistence::kTrashRecordName);
-    });
-    std::sort(notes.begin(), notes.end(), [](const auto &a, const auto &b) {
-        const QDateTime da = a->added().value_or(QDateTime());
-        const QDateTime db = b->added().value_or(QDateTime());
-        if (da != db)
-            return da > db;
-        return a->recordName().value_or(QString()) < b->recordName().value_or(QString());
     });
     m_list->clear();
     for (const auto &note : notes) {

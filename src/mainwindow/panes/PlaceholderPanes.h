@@ -13,7 +13,7 @@ namespace mainwindow {
 // Stand-ins until the library grid, the folder tree and the note canvas arrive: enough to see, open,
 // close and share the library's documents.
 
-// The documents outside the trash, newest first, with their thumbnails; a double click opens one.
+// The newest documents outside the trash (at most 200), with their thumbnails; a double click opens one.
 class PlaceholderLibraryPane : public LibraryPane {
 public:
     PlaceholderLibraryPane(MainWindowServices &services, PaneKind kind, const QString &title);
