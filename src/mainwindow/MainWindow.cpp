@@ -5,6 +5,7 @@
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
+#include "mainwindow/screens/NewsletterSignup.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -95,13 +97,31 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     continueButton->setObjectName(QStringLiteral("welcomeContinue"));
     welcomeLayout->addStretch();
     welcomeLayout->addWidget(welcomeText);
+    m_signup = std::make_unique<NewsletterSignup>(defaults, app::MailingListSettings::fromUserDefaults(defaults),
+                                                  &app::Helpers::postMailingListForm);
+    if (m_signup->isAvailable())
+        welcomeLayout->addWidget(makeSignupRow(), 0, Qt::AlignCenter);
     welcomeLayout->addWidget(continueButton, 0, Qt::AlignCenter);
     welcomeLayout->addStretch();
     connect(continueButton, &QPushButton::clicked, this, [this] {
-        if (auto finished = std::exchange(m_welcomeFinished, nullptr))
-            finished();
-        else
-            showMain();
+        const auto finish = [this] {
+            if (auto finished = std::exchange(m_welcomeFinished, nullptr))
+                finished();
+            else
+                showMain();
+        };
+        if (m_signup->isAvailable() && !m_signup->isSubscribed() && m_email && !m_email->text().isEmpty()) {
+            m_prompts.question(QStringLiteral("You’ve typed your email, would you like to get news on upcoming "
+                                              "discounts and new apps?"),
+                               {QStringLiteral("Yes"), QStringLiteral("No")}, [this, finish](int answer) {
+                                   if (answer == 0)
+                                       sendSignup();
+                                   else
+                                       finish();
+                               });
+            return;
+        }
+        finish();
     });
     m_stackWidget = new PaneStackWidget(m_stack);
     m_stackWidget->setEmptyText(QStringLiteral("Choose a document to open it here."));
@@ -193,6 +213,66 @@ WindowPrompts MainWindow::defaultPrompts()
         return QFileDialog::getSaveFileName(this, QStringLiteral("Share"), QDir::home().filePath(suggested));
     };
     return prompts;
+}
+
+// ---- Newsletter sign-up of the welcome ----
+
+QWidget *MainWindow::makeSignupRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    auto *text = new QLabel(QStringLiteral("Get news on discounts and new apps:"));
+    auto *fields = new QHBoxLayout;
+    m_email = new QLineEdit;
+    m_email->setObjectName(QStringLiteral("signupEmail"));
+    m_email->setPlaceholderText(QStringLiteral("name@example.com"));
+    m_email->setMinimumWidth(260);
+    m_send = new QPushButton(QStringLiteral("Send"));
+    m_unsubscribe = new QPushButton(QStringLiteral("Unsubscribe…"));
+    m_unsubscribe->setFlat(true);
+    fields->addWidget(m_email);
+    fields->addWidget(m_send);
+    fields->addWidget(m_unsubscribe);
+    layout->addWidget(text);
+    layout->addLayout(fields);
+    connect(m_send, &QPushButton::clicked, this, &MainWindow::sendSignup);
+    connect(m_email, &QLineEdit::returnPressed, this, &MainWindow::sendSignup);
+    connect(m_email, &QLineEdit::textEdited, this, [this] {
+        m_signup->textChanged();
+        m_send->setEnabled(true);
+    });
+    connect(m_unsubscribe, &QPushButton::clicked, this, [this] {
+        m_prompts.question(QStringLiteral("Would you like to unsubscribe?"),
+                           {QStringLiteral("Unsubscribe"), QStringLiteral("Cancel")}, [this](int answer) {
+                               if (answer != 0)
+                                   return;
+                               m_signup->unsubscribe([this](const QString &message) { m_prompts.alert(QString(), message); },
+                                                     [this] { refreshSignup(); });
+                               refreshSignup();
+                           });
+    });
+    refreshSignup();
+    return row;
+}
+
+void MainWindow::sendSignup()
+{
+    const QString typed = m_email ? m_email->text() : QString();
+    m_signup->subscribe(typed, [this](const QString &message) { m_prompts.alert(QString(), message); },
+                        [this] { refreshSignup(); });
+    refreshSignup();
+}
+
+void MainWindow::refreshSignup()
+{
+    if (!m_email)
+        return;
+    if (!m_signup->fieldText().isEmpty() || !m_signup->fieldEnabled())
+        m_email->setText(m_signup->fieldText());
+    m_email->setEnabled(m_signup->fieldEnabled());
+    m_send->setVisible(m_signup->sendShown());
+    m_send->setEnabled(m_signup->sendEnabled());
+    m_unsubscribe->setVisible(m_signup->isSubscribed());
 }
 
 // ---- Panes ----

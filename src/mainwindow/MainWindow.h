@@ -16,6 +16,8 @@
 #include <memory>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QProgressDialog;
 class QStackedWidget;
 
@@ -26,6 +28,7 @@ class UserDefaults;
 namespace mainwindow {
 
 class OfficeConverter;
+class NewsletterSignup;
 class PaneStackWidget;
 class SettingsScreen;
 
@@ -118,6 +121,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QWidget *makeSignupRow();
+    void sendSignup();
+    void refreshSignup();
     void pushRootPanes();
     void placeNotePane(const store::ObjectID &note, int page);
     void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
@@ -155,6 +161,10 @@ private:
     OfficeConverter *m_converter = nullptr;
     QProgressDialog *m_conversionProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
+    std::unique_ptr<NewsletterSignup> m_signup;
+    QLineEdit *m_email = nullptr;
+    QPushButton *m_send = nullptr;
+    QPushButton *m_unsubscribe = nullptr;
     BuiltMenus m_menus;
     WindowPrompts m_prompts;
 };

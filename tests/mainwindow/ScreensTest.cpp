@@ -111,3 +111,81 @@ TEST(RatingPrompt, HighRatingsLeadToAReviewLowOnesToThanks)
 
 }  // namespace
 }  // namespace mainwindow
+
+#include "mainwindow/screens/NewsletterSignup.h"
+
+namespace mainwindow {
+namespace {
+
+class NewsletterSignupTest : public ::testing::Test {
+protected:
+    NewsletterSignup signup(const QString &reply, bool succeeded = true)
+    {
+        app::MailingListSettings settings;
+        settings.baseAddress = QStringLiteral("https://lists.example");
+        settings.apiKey = QStringLiteral("key");
+        settings.macListId = QStringLiteral("list");
+        return NewsletterSignup(defaults, settings, [this, reply, succeeded](const QString &path, const app::FormFields &fields,
+                                                                             app::FormPostCompletion completion) {
+            posts.append(path);
+            lastFields = fields;
+            completion({succeeded, reply});
+        });
+    }
+
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults{QStringLiteral("signup-test"), dir.path()};
+    QStringList posts;
+    app::FormFields lastFields;
+    QStringList alerts;
+    std::function<void(const QString &)> alert = [this](const QString &text) { alerts.append(text); };
+};
+
+TEST_F(NewsletterSignupTest, AnEmptyAddressPostsNothing)
+{
+    NewsletterSignup s = signup(QStringLiteral("1"));
+    EXPECT_FALSE(s.subscribe(QString(), alert));
+    EXPECT_TRUE(posts.isEmpty());
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Please type a valid email address.")});
+}
+
+TEST_F(NewsletterSignupTest, AlreadySubscribedCountsAsDoneAndTheAddressIsRemembered)
+{
+    NewsletterSignup s = signup(QStringLiteral("Already subscribed."));
+    EXPECT_TRUE(s.subscribe(QStringLiteral("a@b.example"), alert));
+    EXPECT_EQ(posts, QStringList{QStringLiteral("subscribe")});
+    EXPECT_EQ(lastFields.at(2).second.toString(), QStringLiteral("a@b.example"));
+    EXPECT_EQ(s.fieldText(), QStringLiteral("Thank You!"));
+    EXPECT_FALSE(s.sendShown());
+    EXPECT_TRUE(s.isSubscribed());
+    NewsletterSignup next = signup(QStringLiteral("1"));
+    EXPECT_FALSE(next.fieldEnabled());
+    EXPECT_EQ(next.fieldText(), QStringLiteral("Already subscribed, Thank you"));
+}
+
+TEST_F(NewsletterSignupTest, AFailedSubscriptionForgetsTheAddressAndUnsubscribingAcceptsAnUnknownOne)
+{
+    defaults.setString(QString::fromLatin1(kSubscribedEmailKey), QStringLiteral("old@b.example"));
+    NewsletterSignup failing = signup(QStringLiteral("Server error"), false);
+    failing.subscribe(QStringLiteral("a@b.example"), alert);
+    EXPECT_EQ(failing.fieldText(), QStringLiteral("Subscribe Failed!"));
+    EXPECT_FALSE(failing.isSubscribed());
+
+    defaults.setString(QString::fromLatin1(kSubscribedEmailKey), QStringLiteral("old@b.example"));
+    NewsletterSignup leaving = signup(QStringLiteral("Email does not exist."));
+    leaving.unsubscribe(alert);
+    EXPECT_EQ(posts.last(), QStringLiteral("unsubscribe"));
+    EXPECT_FALSE(leaving.isSubscribed());
+    EXPECT_TRUE(leaving.fieldEnabled());
+    EXPECT_TRUE(leaving.sendShown());
+}
+
+TEST_F(NewsletterSignupTest, WithoutAServiceAddressTheSignUpIsNotOffered)
+{
+    NewsletterSignup none(defaults, app::MailingListSettings{}, [](const QString &, const app::FormFields &,
+                                                                  app::FormPostCompletion) { FAIL(); });
+    EXPECT_FALSE(none.isAvailable());
+}
+
+}  // namespace
+}  // namespace mainwindow
