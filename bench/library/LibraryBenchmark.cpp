@@ -2,6 +2,7 @@
 // stores to the first shown window with those notes in them. References, in the same run: the same
 // walks as indexed queries on a hand-written SQLite table, and reading every row of the three store
 // files with SQLite alone.
+#include "WindowBenchmarks.h"
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/WindowScene.h"
@@ -222,5 +223,7 @@ int main(int argc, char **argv)
     const double launch = double(timer.nsecsElapsed()) / 1e6;
     report("launch_to_window_10000_notes", launch, storesAlone);
     PersistenceManager::setShared(nullptr);
+    benchmarkStartToWindow(folders, home.filePath("settings"));
+    benchmarkImportPdf1000();
     return 0;
 }
