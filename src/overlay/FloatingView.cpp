@@ -4,6 +4,9 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "annotations/AnnotationBounds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/GroupGeometry.h"
 #include "overlay/ObjectPaster.h"
 #include "overlay/SelectionDeletion.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -269,6 +272,46 @@ void FloatingView::duplicateSelection(persistence::RecordEditor::Completion comp
                             [this, ids, completion](const persistence::Result<void> &r) {
                                 selectWhenSaved(*ids, completion, r);
                             });
+}
+
+void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion)
+{
+    QList<store::ObjectID> ids;
+    for (const IndexedRecord &r : selectedRecords())
+        ids.append(r.objectID);
+    if (ids.isEmpty())
+        return;
+    const QPointF offset(dx, dy);
+    std::weak_ptr<store::ManagedObjectContext> main = m_manager->mainThreadManagedObjectContext();
+    m_editor.edit(
+        ids,
+        [offset, main](store::ManagedObject &record, store::ManagedObjectContext &) {
+            if (auto *annotation = dynamic_cast<persistence::Annotation *>(&record)) {
+                annotations::setBounds(*annotation, true, annotations::boundRect(*annotation).translated(offset), main);
+            } else if (auto *group = dynamic_cast<persistence::AnnotationGroup *>(&record)) {
+                annotations::setGroupBounds(*group, annotations::groupBoundRect(*group).translated(offset));
+                for (const auto &member : group->annotations())
+                    annotations::setBounds(*member, true, annotations::boundRect(*member).translated(offset), main);
+            }
+        },
+        std::move(completion));
+}
+
+std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const double step = modifiers & Qt::ShiftModifier ? 10 : 1;
+    switch (key) {
+    case Qt::Key_Left:
+        return QPointF(-step, 0);
+    case Qt::Key_Right:
+        return QPointF(step, 0);
+    case Qt::Key_Up:
+        return QPointF(0, -step);
+    case Qt::Key_Down:
+        return QPointF(0, step);
+    default:
+        return std::nullopt;
+    }
 }
 
 }  // namespace overlay

@@ -68,6 +68,13 @@ public:
     // says why. The new objects become the selection once saved.
     bool paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion = {});
     void duplicateSelection(persistence::RecordEditor::Completion completion = {});
+    // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
+    // line ends) move with it. Nothing when the selection is empty.
+    void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
+
+    // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
+    // whose deletions of selected records are then not announced as someone else's.
+    void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
 
     const RecordIndex &index() const { return m_index; }
     SceneLayers &layers() { return *m_layers; }
@@ -129,5 +136,8 @@ private:
     annotations::OverlayPresenter *m_presenter = nullptr;
     bool m_thumbnailHost = false;
 };
+
+// The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.
+std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers);
 
 }  // namespace overlay

@@ -70,10 +70,15 @@ void LiveUpdates::apply(const RecordChange &change)
     timer.start();
     if (change.indexBeyondResults && change.type == RecordChangeType::Update) {
         qWarning() << "error annotationview controller didchange";
-    } else if (change.source == RecordSource::Annotations) {
-        applyAnnotation(change);
     } else {
-        applyFlashCard(change);
+        // Any change of a marked record uses up its mark (an undo marked the selection, and may only
+        // have moved it); a deletion reads it first.
+        if (change.type != RecordChangeType::Delete && change.object)
+            m_origins->take(change.object->recordName().value_or(QString()));
+        if (change.source == RecordSource::Annotations)
+            applyAnnotation(change);
+        else
+            applyFlashCard(change);
     }
     qDebug().noquote() << "AnnotationView fetch did change" << timer.nsecsElapsed() / 1e9;
 }

@@ -42,6 +42,14 @@ QList<const IndexedRecord *> RecordIndex::membersOf(const QString &groupRecordNa
     return members;
 }
 
+const IndexedRecord *RecordIndex::flashCardAt(const QPointF &point) const
+{
+    for (const IndexedRecord *r : tapCandidates())
+        if (r->isGroup && r->isFlashCard && r->bounds.contains(point))
+            return r;
+    return nullptr;
+}
+
 void RecordIndex::invalidate()
 {
     m_fresh = false;

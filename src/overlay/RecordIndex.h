@@ -38,6 +38,10 @@ public:
     // then annotations not hidden under a cover, by order ascending.
     const QList<const IndexedRecord *> &lassoCandidates() const;
 
+    // The first flash card, in tap-candidate order, whose rectangle holds the point: a card hidden under
+    // a cover, or one that is itself a shown cover, does not count. Null when none.
+    const IndexedRecord *flashCardAt(const QPointF &point) const;
+
 private:
     void invalidate();
 

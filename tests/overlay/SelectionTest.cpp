@@ -177,6 +177,30 @@ TEST_F(LassoTest, HiddenUnderCoverIsNotCaught)
     EXPECT_EQ(lasso(QRectF(0, 0, 50, 50)), QStringList{"Annotation.free"});
 }
 
+TEST(FlashCardLookupTest, FirstVisibleCardUnderThePoint)
+{
+    RecordIndex index;
+    IndexedRecord low = entry("AnnotationGroup.low", AnnotationKind::Group, QRectF(0, 0, 100, 100), 1);
+    low.isFlashCard = true;
+    IndexedRecord high = entry("AnnotationGroup.high", AnnotationKind::Group, QRectF(50, 50, 100, 100), 2);
+    high.isFlashCard = true;
+    index.upsert(low);
+    index.upsert(high);
+    index.upsert(entry("AnnotationGroup.plain", AnnotationKind::Group, QRectF(200, 0, 100, 100), 3));
+    ASSERT_NE(index.flashCardAt(QPointF(75, 75)), nullptr);
+    EXPECT_EQ(index.flashCardAt(QPointF(75, 75))->recordName, "AnnotationGroup.high") << "groups by order, descending";
+    EXPECT_EQ(index.flashCardAt(QPointF(250, 50)), nullptr) << "not a flash card";
+    high.isCovered = true;  // hidden under a cover
+    index.upsert(high);
+    EXPECT_EQ(index.flashCardAt(QPointF(75, 75))->recordName, "AnnotationGroup.low");
+    low.isCovering = true;  // a shown cover card
+    index.upsert(low);
+    EXPECT_EQ(index.flashCardAt(QPointF(75, 75)), nullptr);
+    low.isCoveringHidden = true;  // a lifted one
+    index.upsert(low);
+    EXPECT_NE(index.flashCardAt(QPointF(75, 75)), nullptr);
+}
+
 TEST(DeletionTargetsTest, WholeGroupOnlyWhenEveryObjectIsAMember)
 {
     RecordIndex index;
