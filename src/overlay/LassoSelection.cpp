@@ -2,6 +2,8 @@
 
 #include "overlay/SelectionGeometry.h"
 
+#include <algorithm>
+
 namespace overlay {
 
 using annotations::AnnotationKind;
@@ -30,6 +32,19 @@ LassoOutcome selectByLasso(const RecordIndex &index, const QList<QPointF> &lasso
         return outcome;
     }
 
+    // A point outside the loop's bounding box cannot be inside the loop: most points of a page full of
+    // records are turned away by four comparisons instead of a walk round the loop.
+    double left = lasso.first().x(), right = left, top = lasso.first().y(), bottom = top;
+    for (const QPointF &p : lasso) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    auto inside = [&](const QPointF &p) {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom && polygonContainsPoint(lasso, p);
+    };
+
     QList<const IndexedRecord *> caught;
     QStringList caughtNames;
     for (const IndexedRecord *c : index.lassoCandidates()) {
@@ -40,7 +55,7 @@ LassoOutcome selectByLasso(const RecordIndex &index, const QList<QPointF> &lasso
         if (mode == LassoMode::OnlyFormFields && c->kind != AnnotationKind::Widget)
             continue;
         for (const QPointF &p : c->outline) {
-            if (!polygonContainsPoint(lasso, p))
+            if (!inside(p))
                 continue;
             caught.append(c);
             caughtNames.append(c->recordName);
