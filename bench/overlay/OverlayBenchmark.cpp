@@ -75,6 +75,16 @@ int main()
     }
     std::printf("tap_select: median=%.3f ms (%d of 2000 taps hit)\n", median(taps), hits);
 
+    // A tap beside the page misses everything: every record is tested.
+    std::vector<double> misses;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        hits += hitTest(index, QPointF(-100, random.bounded(kPage.height())), {}).has_value();
+        misses.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("tap_select_miss: median=%.3f ms\n", median(misses));
+
     std::vector<double> lassos;
     qsizetype caught = 0;
     for (int i = 0; i < 30; ++i) {

@@ -89,7 +89,14 @@ void LiveUpdates::deleted(const QString &recordName)
     if (m_host->removeFromSelection(recordName) && announcesSelectionDeletion(origin, m_host->isThumbnailHost()))
         m_host->announceSelectionDeleted();
     m_layers->remove(recordName);
+    const IndexedRecord *entry = m_index->find(recordName);
+    const QString group = entry ? entry->groupRecordName : QString();
     m_index->remove(recordName);
+    // User groups are indexed through their members: the last member takes its group along.
+    if (!group.isEmpty() && m_index->membersOf(group).isEmpty()) {
+        if (const IndexedRecord *g = m_index->find(group); g && !g->isFlashCard)
+            m_index->remove(group);
+    }
 }
 
 void LiveUpdates::applyAnnotation(const RecordChange &change)

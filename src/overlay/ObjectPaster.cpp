@@ -124,7 +124,9 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
                 return;
             QHash<QString, QString> renamed;  // old record name -> the copy's
             QList<std::shared_ptr<Annotation>> copies;
-            std::optional<QPointF> delta;
+            // The offset of the copies: one for the whole paste, one per object for a duplicate.
+            QPointF delta;
+            bool haveDelta = false;
             for (const PasteboardObject &object : objects) {
                 RecordingFactory recording(factories);
                 std::shared_ptr<store::ManagedObject> made;
@@ -170,20 +172,22 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
                 // by the same offset.
                 if (auto annotation = std::dynamic_pointer_cast<Annotation>(made)) {
                     const QRectF r = annotations::boundRect(*annotation);
-                    if (!delta)
+                    if (!haveDelta)
                         delta = pastePoint ? *pastePoint + QPointF(10, 10) - r.topLeft() : QPointF(10, 10);
-                    annotations::setBounds(*annotation, true, r.translated(*delta), mainContext);
+                    haveDelta = true;
+                    annotations::setBounds(*annotation, true, r.translated(delta), mainContext);
                 } else if (auto group = std::dynamic_pointer_cast<AnnotationGroup>(made)) {
                     const QRectF r = annotations::groupBoundRect(*group);
-                    if (!delta)
+                    if (!haveDelta)
                         delta = pastePoint ? *pastePoint + QPointF(10, 10) - r.topLeft() : QPointF(10, 10);
-                    annotations::setGroupBounds(*group, r.translated(*delta));
+                    haveDelta = true;
+                    annotations::setGroupBounds(*group, r.translated(delta));
                     for (const auto &member : group->annotations())
-                        annotations::setBounds(*member, true, annotations::boundRect(*member).translated(*delta),
+                        annotations::setBounds(*member, true, annotations::boundRect(*member).translated(delta),
                                                mainContext);
                 }
                 if (!pastePoint)
-                    delta.reset();
+                    haveDelta = false;
                 topLevel.append(made);
             }
             for (const auto &copy : copies)

@@ -3,6 +3,8 @@
 #include "overlay/SelectionGeometry.h"
 #include "persistence/GeometryHelpers.h"
 
+#include <cmath>
+
 namespace overlay {
 
 using annotations::AnnotationKind;
@@ -25,6 +27,13 @@ std::optional<QString> hitTest(const RecordIndex &index, const QPointF &point, c
         if (context.formBuildTool && r.kind != AnnotationKind::Widget && r.kind != AnnotationKind::FreeText)
             continue;
         const float extra = annotations::isShapeKind(r.kind) ? float(r.lineWidth * 0.5) : 0.f;
+        // The grown rectangle turns about its origin, so it lies within this distance of it: most
+        // records of a full page are passed over without building their corners.
+        const double grow = 2.0 * (extra + margin);
+        const double reach = std::abs(r.bounds.width()) + std::abs(r.bounds.height()) + grow + 1;
+        const QPointF away = point - r.bounds.topLeft();
+        if (std::abs(away.x()) > reach || std::abs(away.y()) > reach)
+            continue;
         const auto corners = persistence::rotatedRectCorners(r.bounds.x(), r.bounds.y(), r.bounds.width(),
                                                              r.bounds.height(), float(r.rotation), extra + margin);
         if (!quadContainsPoint({corners[0], corners[1], corners[2], corners[3]}, point))

@@ -145,6 +145,12 @@ TEST_F(LiveUpdatesTest, ParentChangesReconcileOncePerBatch)
     EXPECT_EQ(index.find(*a->recordName())->groupRecordName, *g->recordName()) << "the index knows the new group";
     batch({change(RecordChangeType::Update, a, {"boundx1"})});
     EXPECT_EQ(layers->reconciliations(), before + 1);
+
+    // Deleting the group's members takes the group out of the index, so taps no longer find it.
+    batch({change(RecordChangeType::Delete, a)});
+    EXPECT_TRUE(index.contains(*g->recordName()));
+    batch({change(RecordChangeType::Delete, b)});
+    EXPECT_FALSE(index.contains(*g->recordName()));
 }
 
 TEST_F(LiveUpdatesTest, DeletedSelectionIsAnnouncedOnlyForSync)
