@@ -8,6 +8,8 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/GroupGeometry.h"
 #include "overlay/ObjectPaster.h"
+#include "overlay/SelectionGate.h"
+#include "overlay/TapSelection.h"
 #include "overlay/SelectionDeletion.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/FetchedResultsController.h"
@@ -295,6 +297,35 @@ void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor
             }
         },
         std::move(completion));
+}
+
+FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers,
+                                                 double zoomScale, bool formBuildTool, bool wasSelecting)
+{
+    TapContext context;
+    context.zoomScale = zoomScale;
+    context.formBuildTool = formBuildTool;
+    for (const IndexedRecord &r : selectedRecords())
+        if (r.isGroup && groupMembersSelectable(r))
+            context.openGroups.append(r.recordName);
+    const std::optional<QString> active = hitTest(m_index, point, context);
+    if (!active)
+        return {};
+    const IndexedRecord *record = m_index.find(*active);
+    setSelection(selectionAfterTap(m_selection, *active, modifiers));
+    TapOutcome outcome;
+    outcome.taken = true;
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!m_selection.isEmpty() && plain && (record->kind == annotations::AnnotationKind::Line || wasSelecting))
+        outcome.menuAt = tapMenuRect(*record, 1);
+    return outcome;
+}
+
+LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
+{
+    LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
+    setSelection(outcome.selection);
+    return outcome;
 }
 
 std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers)

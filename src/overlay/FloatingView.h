@@ -3,6 +3,7 @@
 #include "annotations/layers/AnnotationOverlayHost.h"
 #include "overlay/ChangeOrigin.h"
 #include "overlay/HostLayers.h"
+#include "overlay/LassoSelection.h"
 #include "overlay/LiveUpdates.h"
 #include "overlay/PageFrames.h"
 #include "overlay/RecordIndex.h"
@@ -51,6 +52,20 @@ public:
     // Unbinds it: no controllers, no layers; the index is emptied.
     void closeNote();
     bool isOpen() const { return m_annotations != nullptr; }
+
+    // What a tap did: whether it hit a record, and where the selection menu opens when it should.
+    struct TapOutcome {
+        bool taken = false;
+        std::optional<QRectF> menuAt;
+    };
+    // Selects the topmost record under the tap (members of selected, open groups included), alone or
+    // added and toggled with Shift and Ctrl. The menu opens for a tap without modifiers on a line, or when
+    // something was selected before (`wasSelecting`). A tap on nothing changes nothing.
+    TapOutcome tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers, double zoomScale,
+                         bool formBuildTool, bool wasSelecting);
+    // Selects what the lasso reaches; a lasso too short to be one leaves the selection empty and gives
+    // where the paste menu opens.
+    LassoOutcome lassoSelect(const QList<QPointF> &lasso, LassoMode mode);
 
     const QStringList &selection() const { return m_selection; }
     void setSelection(const QStringList &recordNames);

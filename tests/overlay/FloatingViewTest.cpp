@@ -257,6 +257,33 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
+TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QRectF squareBounds = view->index().find(square)->bounds;
+    const QRectF circleBounds = view->index().find(circle)->bounds;
+
+    auto first = view->tapSelect(squareBounds.center(), Qt::NoModifier, 1, false, false);
+    EXPECT_TRUE(first.taken);
+    EXPECT_FALSE(first.menuAt.has_value()) << "a first tap selects without a menu";
+    EXPECT_EQ(view->selection(), QStringList{square});
+    view->tapSelect(circleBounds.center() + QPointF(0, circleBounds.height() / 2), Qt::ShiftModifier, 1, false, true);
+    EXPECT_EQ(view->selection(), (QStringList{square, circle}));
+    auto again = view->tapSelect(squareBounds.center(), Qt::NoModifier, 1, false, true);
+    EXPECT_TRUE(again.menuAt.has_value()) << "a tap while selecting shows the menu";
+    EXPECT_FALSE(view->tapSelect(QPointF(620, 5), Qt::NoModifier, 1, false, true).taken);
+    EXPECT_EQ(view->selection(), QStringList{square});
+
+    const LassoOutcome lasso = view->lassoSelect(
+        {{250, 20}, {300, 15}, {380, 20}, {385, 60}, {380, 110}, {330, 112}, {300, 112}, {255, 110}, {250, 80}, {248, 50}},
+        LassoMode::Any);
+    EXPECT_FALSE(lasso.pasteMenuAt.has_value());
+    EXPECT_EQ(view->selection(), QStringList{square});
+}
+
 TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
 {
     fillNote();
