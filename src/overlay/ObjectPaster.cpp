@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QHash>
 
+#include <array>
+
 namespace overlay {
 
 using persistence::Annotation;
@@ -50,22 +52,6 @@ QStringList childRecordNames(const QByteArray &data, const store::EntityDescript
             names.append(name ? name->toString() : QString());
         }
     return names;
-}
-
-void reattach(Annotation &connector, const QHash<QString, QString> &renamed, bool freeForeign)
-{
-    auto fix = [&](std::optional<QString> name, auto setName, auto setPoint) {
-        if (!name)
-            return;
-        if (renamed.contains(*name)) {
-            (connector.*setName)(renamed.value(*name));
-        } else if (freeForeign) {
-            (connector.*setName)(std::nullopt);
-            (connector.*setPoint)(std::nullopt);
-        }
-    };
-    fix(connector.connector1recordname(), &Annotation::setConnector1recordname, &Annotation::setConnector1pt);
-    fix(connector.connector2recordname(), &Annotation::setConnector2recordname, &Annotation::setConnector2pt);
 }
 
 }  // namespace
@@ -124,9 +110,6 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
                 return;
             QHash<QString, QString> renamed;  // old record name -> the copy's
             QList<std::shared_ptr<Annotation>> copies;
-            // The offset of the copies: one for the whole paste, one per object for a duplicate.
-            QPointF delta;
-            bool haveDelta = false;
             for (const PasteboardObject &object : objects) {
                 RecordingFactory recording(factories);
                 std::shared_ptr<store::ManagedObject> made;
@@ -166,10 +149,42 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
                     made = group;
                 }
                 renamed.insert(object.recordName, made->value(QStringLiteral("recordName")).toString());
+                topLevel.append(made);
+            }
 
-                // Place the copy: a paste puts the first object at the point and keeps the others' offsets
-                // from it; a duplicate moves each by (10, 10). Group members and their free line ends move
-                // by the same offset.
+            // Connector ends: an end attached to an object copied with it is attached to the copy and
+            // moves with everything (it is taken as free while placing); an end attached to an object left
+            // behind is freed by a paste and kept, unmoved, by a duplicate.
+            QList<std::pair<std::shared_ptr<Annotation>, std::array<std::optional<QString>, 2>>> reattached;
+            for (const auto &copy : copies) {
+                std::array<std::optional<QString>, 2> names{copy->connector1recordname(), copy->connector2recordname()};
+                std::array<std::optional<QString>, 2> after = names;
+                for (int end = 0; end < 2; ++end) {
+                    if (!names[end])
+                        continue;
+                    if (renamed.contains(*names[end])) {
+                        after[end] = renamed.value(*names[end]);
+                        names[end].reset();
+                    } else if (foreign == Foreign::Free) {
+                        after[end].reset();
+                        names[end].reset();
+                        if (end == 0)
+                            copy->setConnector1pt(std::nullopt);
+                        else
+                            copy->setConnector2pt(std::nullopt);
+                    }
+                }
+                copy->setConnector1recordname(names[0]);
+                copy->setConnector2recordname(names[1]);
+                reattached.append({copy, after});
+            }
+
+            // Place the copies: a paste puts the first object at the point and keeps the others' offsets
+            // from it; a duplicate moves each by (10, 10). Group members and free line ends move by the
+            // same offset.
+            QPointF delta;
+            bool haveDelta = false;
+            for (const auto &made : std::as_const(topLevel)) {
                 if (auto annotation = std::dynamic_pointer_cast<Annotation>(made)) {
                     const QRectF r = annotations::boundRect(*annotation);
                     if (!haveDelta)
@@ -188,10 +203,11 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
                 }
                 if (!pastePoint)
                     haveDelta = false;
-                topLevel.append(made);
             }
-            for (const auto &copy : copies)
-                reattach(*copy, renamed, foreign == Foreign::Free);
+            for (const auto &[copy, names] : reattached) {
+                copy->setConnector1recordname(names[0]);
+                copy->setConnector2recordname(names[1]);
+            }
         },
         std::move(completion));
     QList<store::ObjectID> ids;

@@ -153,6 +153,8 @@ TEST_F(ClipboardTest, PastedConnectorKeepsOnlyAttachmentsCopiedWithIt)
     EXPECT_EQ(cCopy->connector1pt(), QStringLiteral("{1, 0.5}"));
     EXPECT_FALSE(cCopy->connector2recordname().has_value()) << "not to an object left behind";
     EXPECT_FALSE(cCopy->connector2pt().has_value());
+    EXPECT_EQ(linePoints(*cCopy), (QList<QPointF>{QPointF(60, 335), QPointF(210, 335)}))
+        << "the pasted connector is drawn with its copies, not at its source";
 
     // A duplicate stays in the same note: the end on the object left behind stays attached to it.
     const QList<store::ObjectID> dup = paster().duplicate({asMoveable(connector)}, note->objectID());
