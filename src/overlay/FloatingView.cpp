@@ -7,6 +7,7 @@
 #include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/GroupGeometry.h"
+#include "annotations/MyCustomShape.h"
 #include "overlay/ObjectPaster.h"
 #include "overlay/SelectionGate.h"
 #include "overlay/TapSelection.h"
@@ -326,6 +327,29 @@ LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mo
     LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
     setSelection(outcome.selection);
     return outcome;
+}
+
+int FloatingView::setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion)
+{
+    QList<store::ObjectID> lines;
+    for (const IndexedRecord &r : selectedRecords())
+        if (r.kind == annotations::AnnotationKind::Line)
+            lines.append(r.objectID);
+    if (lines.isEmpty())
+        return 0;
+    return m_editor.edit<persistence::Annotation>(
+        lines,
+        [style](persistence::Annotation &line, store::ManagedObjectContext &) {
+            auto shape = annotations::customShape(line);
+            if (!shape)
+                return;
+            shape->startType = style.startType;
+            shape->endType = style.endType;
+            shape->lineType = style.lineType;
+            annotations::setCustomShape(line, *shape);
+            line.tempBoundPoints.clear();
+        },
+        std::move(completion));
 }
 
 std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers)

@@ -5,6 +5,7 @@
 #include "overlay/HostLayers.h"
 #include "overlay/LassoSelection.h"
 #include "overlay/LiveUpdates.h"
+#include "overlay/OverlayActions.h"
 #include "overlay/PageFrames.h"
 #include "overlay/RecordIndex.h"
 #include "overlay/SceneLayers.h"
@@ -83,6 +84,9 @@ public:
     // says why. The new objects become the selection once saved.
     bool paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion = {});
     void duplicateSelection(persistence::RecordEditor::Completion completion = {});
+    // Gives the selected lines (records of the line kind with a shape) the style, one undo step; other
+    // records are left alone. Returns how many lines were found.
+    int setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion = {});
     // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
     // line ends) move with it. Nothing when the selection is empty.
     void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});

@@ -136,6 +136,24 @@ QList<MenuItem> selectionMenuItems(const QList<IndexedRecord> &selection, const 
     return items;
 }
 
+std::optional<LineStyle> lineStyleFor(OverlayAction action)
+{
+    switch (action) {
+    case OverlayAction::LineType1:
+        return LineStyle{0, 0, 0};
+    case OverlayAction::LineType2:
+        return LineStyle{0, 0, 1};
+    case OverlayAction::LineType3:
+        return LineStyle{0, 1, 0};
+    case OverlayAction::LineType4:
+        return LineStyle{1, 0, 0};
+    case OverlayAction::LineType5:
+        return LineStyle{1, 1, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
 QList<MenuItem> pasteMenuItems(const PasteboardState &pasteboard)
 {
     QList<MenuItem> items;

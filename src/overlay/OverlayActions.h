@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace overlay {
 
 // The overlay's commands, as offered by its menus, the menu bar and key equivalents.
@@ -50,6 +52,17 @@ struct MenuItem {
     OverlayAction action;
     bool operator==(const MenuItem &) const = default;
 };
+
+// The line ends and dash a line-style command gives the selected lines: 1 at `startType` or `endType` is
+// an arrow head at that end, `lineType` 1 dashes the line.
+struct LineStyle {
+    int startType = 0;
+    int endType = 0;
+    int lineType = 0;
+    bool operator==(const LineStyle &) const = default;
+};
+// The style of LineType1 to LineType5; nothing for other commands.
+std::optional<LineStyle> lineStyleFor(OverlayAction action);
 
 // The items of the selection menu, in menu order. `notesFlavour`: the cover and inline items appear only
 // in the notes program. With an empty selection only "Paste" can appear.

@@ -284,6 +284,32 @@ TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
     EXPECT_EQ(view->selection(), QStringList{square});
 }
 
+TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString line = nameOfKind(annotations::AnnotationKind::Line);
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QByteArray squareContents = *stored(square)->contents();
+    view->setSelection({line, square});
+    const int rows = historyRows();
+    std::optional<bool> done;
+    EXPECT_EQ(view->setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
+    settle();
+    auto shape = annotations::customShape(*stored(line));
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_EQ(shape->startType, 1);
+    EXPECT_EQ(shape->endType, 1);
+    EXPECT_EQ(shape->lineType, 0);
+    EXPECT_EQ(*stored(square)->contents(), squareContents);
+    EXPECT_EQ(historyRows(), rows + 1);
+    EXPECT_EQ(lineStyleFor(OverlayAction::LineType2), (LineStyle{0, 0, 1}));
+    EXPECT_FALSE(lineStyleFor(OverlayAction::Copy).has_value());
+    view->setSelection({square});
+    EXPECT_EQ(view->setLineStyle(LineStyle{}), 0);
+}
+
 TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
 {
     fillNote();
