@@ -1,0 +1,163 @@
+#include "search/NoteTexts.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageTextExtraction.h"
+
+#include <QPolygonF>
+#include <QSet>
+#include <QTransform>
+
+namespace search {
+
+QStringList notePageTexts(const persistence::Note &note, const std::atomic<bool> *cancel)
+{
+    QStringList pages;
+    if (note.isNotebook().value_or(false))
+        return pages;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+        if (cancel && cancel->load())
+            break;
+        const std::optional<QByteArray> data = slice->data();
+        if (!data)
+            continue;  // readers skip slices without data
+        auto texts = pdf::extractPageTexts(*data, pdf::CharacterBoxes::Omit, cancel);
+        if (!texts) {
+            for (int i = 0; i < slice->pagecount().value_or(0); ++i)
+                pages.append(QString());
+            continue;
+        }
+        for (const pdf::ExtractedPageText &page : texts.value())
+            pages.append(page.text);
+    }
+    return pages;
+}
+
+QList<IndexEntry> noteOtherTexts(const persistence::Note &note, store::ManagedObjectContext &context)
+{
+    QList<IndexEntry> texts;
+    const auto boxes = persistence::fetchObjects<persistence::Annotation>(
+        persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
+                                  {note.recordName().value_or(QString()), annotations::kinds::FreeText}),
+        context);
+    for (const auto &box : boxes)
+        texts.append({EntryKind::TextBox, int(texts.size()), box->recordName().value_or(QString()),
+                      annotations::attributedText(*box).string()});
+    if (note.isNotebook().value_or(false)) {
+        int position = 0;
+        for (const auto &paragraph : note.allParagraphs())
+            texts.append({EntryKind::Paragraph, position++, paragraph->recordName().value_or(QString()),
+                          paragraph->attributedText().string()});
+    }
+    return texts;
+}
+
+QString pageStamp(const persistence::Note &note)
+{
+    return note.isNotebook().value_or(false) ? QString() : note.pdftoken().value_or(QString());
+}
+
+QString textStamp(const persistence::Note &note)
+{
+    const QDateTime changed = note.lastUpdate().value_or(QDateTime());
+    return changed.isValid() ? QString::number(changed.toMSecsSinceEpoch()) : QString();
+}
+
+NotePages notePages(const persistence::Note &note)
+{
+    NotePages pages;
+    double top = 0;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+        const std::optional<QByteArray> data = slice->data();
+        if (!data)
+            continue;
+        auto document = pdf::Document::fromBytes(*data);
+        if (!document)
+            continue;
+        const int count = document.value().pageCount();
+        pages.slices.append({int(pages.frames.size()), count, *data});
+        for (int i = 0; i < count; ++i) {
+            auto geometry = document.value().pageGeometry(i);
+            const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
+            pages.frames.append(QRectF(QPointF(0, top), size));
+            top += size.height();
+        }
+    }
+    return pages;
+}
+
+std::optional<PageTextBoxes> NotePages::textWithBoxes(int pageIndex) const
+{
+    for (const Slice &slice : slices) {
+        if (pageIndex < slice.start || pageIndex >= slice.start + slice.count)
+            continue;
+        auto text = pdf::extractPageText(slice.data, pageIndex - slice.start);
+        auto document = pdf::Document::fromBytes(slice.data);
+        if (!text || !document)
+            return std::nullopt;
+        auto geometry = document.value().pageGeometry(pageIndex - slice.start);
+        if (!geometry)
+            return std::nullopt;
+        // Poppler measures from the top-left of the crop box as shown; the page's own space has y up.
+        const pdf::PageGeometry &g = geometry.value();
+        const QTransform toPage = g.uprightTransform().inverted();
+        const QPointF cropOffset = g.uprightTransform().map(g.cropBox).boundingRect().topLeft();
+        const double cropTopShown = g.uprightTransform().map(g.cropBox).boundingRect().bottom();
+        PageTextBoxes result{text.value().text, {}};
+        result.boxes.reserve(text.value().characterBoxes.size());
+        for (const QRectF &box : text.value().characterBoxes) {
+            const QPointF a(box.left() + cropOffset.x(), cropTopShown - box.top());
+            const QPointF b(box.right() + cropOffset.x(), cropTopShown - box.bottom());
+            result.boxes.push_back(toPage.map(QPolygonF(QRectF(a, b).normalized())).boundingRect());
+        }
+        return result;
+    }
+    return std::nullopt;
+}
+
+int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
+                 const QList<std::shared_ptr<persistence::Note>> &notes, bool prune,
+                 const std::atomic<bool> *cancel)
+{
+    const QHash<QString, DocumentStamps> known = index.stamps();
+    QSet<QString> present;
+    int refreshed = 0;
+    for (const auto &note : notes) {
+        if (cancel && cancel->load())
+            return refreshed;
+        const QString name = note->recordName().value_or(QString());
+        if (name.isEmpty())
+            continue;
+        present.insert(name);
+        const DocumentStamps stamps = known.value(name);
+        bool changed = false;
+        const QString pages = pageStamp(*note);
+        if (!stamps.hasPages || stamps.pdftoken != pages) {
+            // A note whose import is still writing its pages is read again once its token changes.
+            const QStringList texts =
+                pages == QLatin1String(persistence::kPDFLoadingToken) ? QStringList() : notePageTexts(*note, cancel);
+            if (cancel && cancel->load())
+                return refreshed;
+            index.replacePages(name, pages, texts);
+            changed = true;
+        }
+        const QString other = textStamp(*note);
+        if (!stamps.hasTexts || stamps.textStamp != other) {
+            index.replaceTexts(name, other, noteOtherTexts(*note, context));
+            changed = true;
+        }
+        refreshed += changed ? 1 : 0;
+    }
+    if (prune)
+        index.prune(present);
+    return refreshed;
+}
+
+}  // namespace search
