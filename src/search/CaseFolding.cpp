@@ -9,14 +9,19 @@ namespace {
 
 constexpr char32_t kCapitalIWithDotAbove = 0x0130;
 
-// The folded form of one code point beyond ASCII. Simple folding first (ẞ to ß), then the upper case
-// with its special casing (ß to SS, ﬁ to FI), folded again: together the full case folding, locale-free.
+// The folded form of one code point beyond ASCII: its simple folding (ẞ to ß), and where upper-casing
+// that expands it (ß to SS, ﬁ to FI, the special casings) the expansion folded: together the full case
+// folding, locale-free. Upper-casing that does not expand is not used, so dotless ı (upper-cased to I)
+// keeps its own letter as full folding does.
 QString foldCodePoint(char32_t codePoint)
 {
     if (codePoint == kCapitalIWithDotAbove)
         return QStringLiteral("i\u0307");
-    const QString single = QString::fromUcs4(&codePoint, 1);
-    return single.toCaseFolded().toUpper().toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString folded = QString::fromUcs4(&codePoint, 1).toCaseFolded();
+    const QString upper = folded.toUpper();
+    if (upper.size() > folded.size() && upper.toUcs4().size() > folded.toUcs4().size())
+        folded = upper.toCaseFolded();
+    return folded.normalized(QString::NormalizationForm_D);
 }
 
 const QString &cachedFold(char32_t codePoint)

@@ -39,7 +39,8 @@ SearchIndexer::SearchIndexer(std::shared_ptr<store::ManagedObjectContext> parent
 
 SearchIndexer::~SearchIndexer()
 {
-    m_saves.cancel();
+    for (foundation::Subscription &subscription : m_saves)
+        subscription.cancel();
     m_cancel = true;
     m_queue.reset();
 }
@@ -56,11 +57,11 @@ void SearchIndexer::scheduleRefresh()
 
 void SearchIndexer::watch(store::ManagedObjectContext &context)
 {
-    m_saves = context.addDidSaveObserver([this](const store::ContextDidSaveNotification &saved) {
+    m_saves.push_back(context.addDidSaveObserver([this](const store::ContextDidSaveNotification &saved) {
         if (touchesNote(saved.insertedObjectIDs) || touchesNote(saved.updatedObjectIDs) ||
             touchesNote(saved.deletedObjectIDs))
             m_queue->asyncAfter(kSavePause, [this] { scheduleRefresh(); });
-    });
+    }));
 }
 
 void SearchIndexer::refresh()

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace foundation {
 class DispatchQueue;
@@ -34,7 +35,8 @@ public:
     ~SearchIndexer();
 
     void scheduleRefresh();
-    // Asks for a refresh after every save of `context` that inserts, changes or deletes a note.
+    // Asks for a refresh after every save of `context` that inserts, changes or deletes a note. Watch
+    // every context that saves into the stores (the main context and privateObjectContext).
     void watch(store::ManagedObjectContext &context);
 
     // Refreshes done so far (for tests and diagnostics).
@@ -48,7 +50,7 @@ private:
     std::atomic<bool> m_pending{false};
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_completed{0};
-    foundation::Subscription m_saves;
+    std::vector<foundation::Subscription> m_saves;
     std::unique_ptr<foundation::DispatchQueue> m_queue;  // last: joined first on destruction
 };
 

@@ -88,7 +88,7 @@ TEST_F(BackgroundSearchTest, TheIndexerFollowsSavesOfNotes)
     auto note = pdfNote(QStringLiteral("n"), {{"first words"}});
     save();
     search::SearchIndexer indexer(manager->privateObjectContext(), indexPath());
-    indexer.watch(*manager->privateObjectContext());
+    indexer.watch(context());
     indexer.scheduleRefresh();
     ASSERT_TRUE(test::waitUntil([&] { return indexer.completedRefreshes() >= 1; }));
     EXPECT_EQ(index->candidates(search::TextMatcher(QStringLiteral("first"))).rowsByNote.size(), 1);

@@ -105,7 +105,9 @@ TEST(SnippetTest, ShortLeadShowsWholeLinesLongLeadShowsTenBefore)
     const TextMatcher matcher(QStringLiteral("hit"));
     const QString shortLine = QStringLiteral("  short hit line\n next line\n");
     auto snippet = search::hitSnippet(shortLine, matcher.findFirst(shortLine), matcher);
-    EXPECT_EQ(snippet.text, QStringLiteral("short hit line"));
+    // The 90 characters after the hit reach into the next line, which comes whole, its leading space
+    // dropped after the line break.
+    EXPECT_EQ(snippet.text, QStringLiteral("short hit line\nnext line"));
 
     const QString text = QStringLiteral("start ") + QStringLiteral("w").repeated(40) + QStringLiteral(" hit ") +
                          QStringLiteral("z").repeated(100);

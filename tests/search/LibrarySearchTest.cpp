@@ -44,7 +44,7 @@ TEST_F(LibrarySearchTest, CountsPageHitsAndEachMatchingTextBoxOnce)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].count, 5);  // three page hits, two boxes (the doubled one counts once)
     EXPECT_TRUE(rows[0].hasContentMatch);
-    EXPECT_EQ(rows[0].snippet.text, QStringLiteral("Budget plan"));
+    EXPECT_EQ(rows[0].snippet.text, QStringLiteral("Budget plan\nthe budget"));
     EXPECT_EQ(rows[0].snippet.highlights, (QList<TextMatch>{{0, 6}}));
     EXPECT_EQ(rows[0].title.text, QStringLiteral("Quarterly"));
     EXPECT_TRUE(rows[0].title.highlights.isEmpty());
