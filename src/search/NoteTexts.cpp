@@ -11,26 +11,45 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageTextExtraction.h"
 
+#include <QElapsedTimer>
 #include <QPolygonF>
 #include <QSet>
 #include <QTransform>
 
+#include <deque>
+#include <future>
+
 namespace search {
 
-QStringList notePageTexts(const persistence::Note &note, const std::atomic<bool> *cancel)
+namespace {
+
+struct SliceBytes {
+    std::optional<QByteArray> data;
+    int pagecount = 0;
+};
+
+// Read on the note's context queue; the bytes are then read by poppler on any thread.
+QList<SliceBytes> sliceBytes(const persistence::Note &note)
+{
+    QList<SliceBytes> slices;
+    if (note.isNotebook().value_or(false))
+        return slices;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note))
+        slices.append({slice->data(), slice->pagecount().value_or(0)});
+    return slices;
+}
+
+QStringList pageTextsOfSlices(const QList<SliceBytes> &slices, const std::atomic<bool> *cancel)
 {
     QStringList pages;
-    if (note.isNotebook().value_or(false))
-        return pages;
-    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+    for (const SliceBytes &slice : slices) {
         if (cancel && cancel->load())
             break;
-        const std::optional<QByteArray> data = slice->data();
-        if (!data)
+        if (!slice.data)
             continue;  // readers skip slices without data
-        auto texts = pdf::extractPageTexts(*data, pdf::CharacterBoxes::Omit, cancel);
+        auto texts = pdf::extractPageTexts(*slice.data, pdf::CharacterBoxes::Omit, cancel);
         if (!texts) {
-            for (int i = 0; i < slice->pagecount().value_or(0); ++i)
+            for (int i = 0; i < slice.pagecount; ++i)
                 pages.append(QString());
             continue;
         }
@@ -38,6 +57,13 @@ QStringList notePageTexts(const persistence::Note &note, const std::atomic<bool>
             pages.append(page.text);
     }
     return pages;
+}
+
+}  // namespace
+
+QStringList notePageTexts(const persistence::Note &note, const std::atomic<bool> *cancel)
+{
+    return pageTextsOfSlices(sliceBytes(note), cancel);
 }
 
 QList<IndexEntry> noteOtherTexts(const persistence::Note &note, store::ManagedObjectContext &context)
@@ -122,6 +148,14 @@ std::optional<PageTextBoxes> NotePages::textWithBoxes(int pageIndex) const
     return std::nullopt;
 }
 
+namespace {
+
+constexpr qint64 kBatchMilliseconds = 250;
+// Notes whose pages poppler reads at once, each on a thread of its own.
+constexpr int kNotesInFlight = 3;
+
+}  // namespace
+
 int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
                  const QList<std::shared_ptr<persistence::Note>> &notes, bool prune,
                  const std::atomic<bool> *cancel)
@@ -129,9 +163,38 @@ int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
     const QHash<QString, DocumentStamps> known = index.stamps();
     QSet<QString> present;
     int refreshed = 0;
+    // Notes are written in batches of a quarter second, which searches on other connections then see.
+    QElapsedTimer batch;
+    batch.start();
+    index.beginBatch();
+    // Poppler reads the pages of the next notes on worker threads while this thread writes the index;
+    // the pages are written in note order. Declared after the batch guard: on every way out the
+    // workers are waited for first (a future of std::async waits when destroyed), then the batch ends.
+    struct EndBatch {
+        PageTextIndex &index;
+        ~EndBatch() { index.endBatch(); }
+    } endBatch{index};
+    struct PendingPages {
+        QString note;
+        QString stamp;
+        std::future<QStringList> texts;
+    };
+    std::deque<PendingPages> pending;
+    auto writeOldest = [&] {
+        PendingPages oldest = std::move(pending.front());
+        pending.pop_front();
+        QStringList texts = oldest.texts.get();
+        if (!(cancel && cancel->load()))
+            index.replacePages(oldest.note, oldest.stamp, texts);
+    };
     for (const auto &note : notes) {
         if (cancel && cancel->load())
             return refreshed;
+        if (batch.elapsed() > kBatchMilliseconds) {
+            index.endBatch();
+            index.beginBatch();
+            batch.restart();
+        }
         const QString name = note->recordName().value_or(QString());
         if (name.isEmpty())
             continue;
@@ -141,11 +204,14 @@ int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
         const QString pages = pageStamp(*note);
         if (!stamps.hasPages || stamps.pdftoken != pages) {
             // A note whose import is still writing its pages is read again once its token changes.
-            const QStringList texts =
-                pages == QLatin1String(persistence::kPDFLoadingToken) ? QStringList() : notePageTexts(*note, cancel);
-            if (cancel && cancel->load())
-                return refreshed;
-            index.replacePages(name, pages, texts);
+            QList<SliceBytes> slices;
+            if (pages != QLatin1String(persistence::kPDFLoadingToken))
+                slices = sliceBytes(*note);
+            pending.push_back({name, pages, std::async(std::launch::async, [slices = std::move(slices), cancel] {
+                                   return pageTextsOfSlices(slices, cancel);
+                               })});
+            if (int(pending.size()) >= kNotesInFlight)
+                writeOldest();
             changed = true;
         }
         const QString other = textStamp(*note);
@@ -155,6 +221,10 @@ int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
         }
         refreshed += changed ? 1 : 0;
     }
+    while (!pending.empty())
+        writeOldest();
+    if (cancel && cancel->load())
+        return refreshed;
     if (prune)
         index.prune(present);
     return refreshed;

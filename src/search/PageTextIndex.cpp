@@ -15,13 +15,22 @@ constexpr int kKindShift = 19;
 constexpr int kDocumentShift = 21;
 constexpr qint64 kPositionMask = (qint64(1) << kKindShift) - 1;
 
-// The search text as one FTS5 string: double quotes doubled, the whole quoted, so no character of it
-// is read as query syntax.
-QString quotedPhrase(const QString &folded)
+// The search text as FTS5 query: every trigram of it (by code point) as a quoted string, double quotes
+// doubled, so no character of the text is read as query syntax. The index keeps no positions (detail
+// column), so the entries holding all the trigrams are a superset of those holding the text, which
+// the matcher then narrows down.
+QString trigramQuery(const QString &folded)
 {
-    QString escaped = folded;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    const QList<uint> codePoints = folded.toUcs4();
+    QStringList trigrams;
+    for (qsizetype i = 0; i + 3 <= codePoints.size(); ++i) {
+        QString trigram = QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData() + i), 3);
+        trigram.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        trigram = QLatin1Char('"') + trigram + QLatin1Char('"');
+        if (!trigrams.contains(trigram))
+            trigrams.append(trigram);
+    }
+    return trigrams.join(QLatin1Char(' '));
 }
 
 // The trigram tokenizer needs three characters; shorter texts are looked for by a scan.
@@ -67,12 +76,53 @@ PageTextIndex::PageTextIndex(sqlite3 *db)
 
 PageTextIndex::~PageTextIndex()
 {
+    endBatch();
     sqlite3_close_v2(m_db);
 }
 
 bool PageTextIndex::exec(const char *sql) const
 {
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool PageTextIndex::beginBatch()
+{
+    if (m_inBatch)
+        return true;
+    m_inBatch = exec("BEGIN IMMEDIATE");
+    return m_inBatch;
+}
+
+bool PageTextIndex::endBatch()
+{
+    if (!m_inBatch)
+        return true;
+    m_inBatch = false;
+    if (exec("COMMIT"))
+        return true;
+    exec("ROLLBACK");
+    return false;
+}
+
+// One change of the index: a transaction of its own, or a savepoint inside the running batch.
+bool PageTextIndex::beginWrite()
+{
+    return exec(m_inBatch ? "SAVEPOINT write" : "BEGIN IMMEDIATE");
+}
+
+bool PageTextIndex::endWrite(bool ok)
+{
+    if (m_inBatch) {
+        if (ok)
+            return exec("RELEASE write");
+        exec("ROLLBACK TO write");
+        exec("RELEASE write");
+        return false;
+    }
+    if (ok && exec("COMMIT"))
+        return true;
+    exec("ROLLBACK");
+    return false;
 }
 
 bool PageTextIndex::prepareSchema()
@@ -92,7 +142,7 @@ bool PageTextIndex::prepareSchema()
            exec("CREATE TABLE documents(id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT NOT NULL UNIQUE, "
                 "pdftoken TEXT, textstamp TEXT)") &&
            exec("CREATE VIRTUAL TABLE entries USING fts5(folded, original UNINDEXED, item UNINDEXED, "
-                "tokenize = 'trigram case_sensitive 1')") &&
+                "detail = column, tokenize = 'trigram case_sensitive 1')") &&
            exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion).toUtf8().constData()) &&
            exec("COMMIT");
 }
@@ -135,7 +185,7 @@ bool PageTextIndex::replaceSection(const QString &note, const QList<EntryKind> &
                                    const QList<IndexEntry> &entries, const char *stampColumn,
                                    const QString &stamp)
 {
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return false;
     bool ok = true;
     const qint64 id = ensureDocument(note);
@@ -176,12 +226,10 @@ bool PageTextIndex::replaceSection(const QString &note, const QList<EntryKind> &
         update.step();
         ok = !update.failed();
     }
-    if (ok && exec("COMMIT")) {
-        m_noteById.insert(id, note);
-        return true;
-    }
-    exec("ROLLBACK");
-    return false;
+    if (!endWrite(ok))
+        return false;
+    m_noteById.insert(id, note);
+    return true;
 }
 
 bool PageTextIndex::replacePages(const QString &note, const QString &pdftoken, const QStringList &pageTexts)
@@ -208,7 +256,7 @@ bool PageTextIndex::removeDocument(const QString &note)
     const auto id = documentId(note);
     if (!id)
         return true;
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return false;
     store::SqliteStatement remove(m_db, QStringLiteral("DELETE FROM entries WHERE rowid BETWEEN ? AND ?"));
     remove.bindInt64(1, *id << kDocumentShift);
@@ -217,10 +265,8 @@ bool PageTextIndex::removeDocument(const QString &note)
     store::SqliteStatement forget(m_db, QStringLiteral("DELETE FROM documents WHERE id = ?"));
     forget.bindInt64(1, *id);
     forget.step();
-    if (remove.failed() || forget.failed() || !exec("COMMIT")) {
-        exec("ROLLBACK");
+    if (!endWrite(!remove.failed() && !forget.failed()))
         return false;
-    }
     m_noteById.remove(*id);
     return true;
 }
@@ -246,7 +292,7 @@ PageTextIndex::Candidates PageTextIndex::candidates(const TextMatcher &matcher) 
     store::SqliteStatement query(
         m_db, trigrams ? QStringLiteral("SELECT rowid FROM entries WHERE entries MATCH ? ORDER BY rowid")
                        : QStringLiteral("SELECT rowid FROM entries WHERE instr(folded, ?) > 0 ORDER BY rowid"));
-    const QString argument = trigrams ? quotedPhrase(folded) : folded;
+    const QString argument = trigrams ? trigramQuery(folded) : folded;
     query.bindText(1, argument);
     qint64 currentId = -1;
     QList<qint64> *rows = nullptr;
@@ -287,7 +333,7 @@ QList<qint64> PageTextIndex::candidates(const TextMatcher &matcher, const QStrin
                                    "ORDER BY rowid")
                   : QStringLiteral("SELECT rowid FROM entries WHERE instr(folded, ?) > 0 AND rowid BETWEEN ? "
                                    "AND ? ORDER BY rowid"));
-    const QString argument = trigrams ? quotedPhrase(folded) : folded;
+    const QString argument = trigrams ? trigramQuery(folded) : folded;
     query.bindText(1, argument);
     query.bindInt64(2, *id << kDocumentShift);
     query.bindInt64(3, ((*id + 1) << kDocumentShift) - 1);

@@ -45,10 +45,10 @@ struct DocumentStamps {
 // lie in one row-id range and a MATCH returns them grouped by note without reading any text.
 //
 // One connection, used by one thread at a time; open one per thread. Writers wait for each other.
-// Every statement binds its values; a search text reaches FTS5 only as one quoted string.
+// Every statement binds its values; a search text reaches FTS5 only as quoted trigrams.
 class PageTextIndex {
 public:
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     static constexpr const char *kFileName = "searchindex.sqlite";
 
     // Opens (or creates) the index file. A file of another format version, or one SQLite cannot read,
@@ -65,6 +65,12 @@ public:
     bool replacePages(const QString &note, const QString &pdftoken, const QStringList &pageTexts);
     // Replaces the note's text boxes and paragraphs and records their stamp.
     bool replaceTexts(const QString &note, const QString &textStamp, const QList<IndexEntry> &texts);
+    // Writes that follow, up to endBatch, share one transaction (each note's replacement still all or
+    // nothing): the index grows in fewer, larger steps. Readers on other connections see the batch
+    // when it ends.
+    bool beginBatch();
+    bool endBatch();
+
     // Forgets notes: one, or every note not in `keep`.
     bool removeDocument(const QString &note);
     int prune(const QSet<QString> &keep);
@@ -95,9 +101,12 @@ private:
     bool replaceSection(const QString &note, const QList<EntryKind> &kinds, const QList<IndexEntry> &entries,
                         const char *stampColumn, const QString &stamp);
     bool exec(const char *sql) const;
+    bool beginWrite();
+    bool endWrite(bool ok);
 
     sqlite3 *m_db;
     mutable QHash<qint64, QString> m_noteById;  // read-through cache of `documents`
+    bool m_inBatch = false;
 };
 
 }  // namespace search

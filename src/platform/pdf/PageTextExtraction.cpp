@@ -34,6 +34,14 @@ ExtractedPageText pageText(const Poppler::Page *page, CharacterBoxes boxes)
         result.readable = false;
         return result;
     }
+    if (boxes == CharacterBoxes::Omit) {
+        // Poppler's own text of the page: the same words and line breaks as its word list gives below,
+        // without making an object per word.
+        result.text = page->text(QRectF());
+        if (!result.text.isEmpty() && !result.text.endsWith(QLatin1Char('\n')))
+            result.text.append(QLatin1Char('\n'));
+        return result;
+    }
     const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
     for (const auto &word : words) {
         const QString text = word->text();
