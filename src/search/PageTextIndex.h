@@ -35,7 +35,7 @@ struct DocumentStamps {
     bool hasTexts = false;
 };
 
-// A cache of the text of every note, for search: one SQLite file (FTS5 with the trigram tokenizer)
+// A cache of the text of every note, for search: one SQLite file (FTS5, trigram tokenizer, no positions)
 // beside the "Local" store, which can be thrown away and rebuilt at any time. Texts are stored twice:
 // in the search folding (CaseFolding.h), which is indexed, and as they are, for counting and snippets.
 // A search first asks the index for the entries whose folded text holds the folded search text (a
