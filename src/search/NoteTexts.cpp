@@ -16,8 +16,11 @@
 #include <QSet>
 #include <QTransform>
 
+#include <condition_variable>
 #include <deque>
 #include <future>
+#include <mutex>
+#include <thread>
 
 namespace search {
 
@@ -151,8 +154,101 @@ std::optional<PageTextBoxes> NotePages::textWithBoxes(int pageIndex) const
 namespace {
 
 constexpr qint64 kBatchMilliseconds = 250;
-// Notes whose pages poppler reads at once, each on a thread of its own.
+// Notes whose pages poppler may be reading at once, each on a thread of its own.
 constexpr int kNotesInFlight = 3;
+
+// The index writer of one refresh: a thread of its own that writes, in the order they were handed
+// over, the pages (once poppler has read them on their worker thread) and the other texts of each
+// stale note, in batches of a quarter second that searches on other connections then see. The
+// thread reading the store hands work over and waits only while the work of about kNotesInFlight
+// notes (their pages and their other texts) is queued.
+class IndexWriter {
+public:
+    IndexWriter(PageTextIndex &index, const std::atomic<bool> *cancel)
+        : m_index(index)
+        , m_cancel(cancel)
+        , m_thread([this] { run(); })
+    {
+    }
+    // Waits for every queued write (a cancelled refresh skips them), then for the thread.
+    ~IndexWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void writePages(const QString &note, const QString &stamp, std::future<QStringList> texts)
+    {
+        push({note, stamp, std::move(texts), {}, true});
+    }
+    void writeTexts(const QString &note, const QString &stamp, QList<IndexEntry> texts)
+    {
+        push({note, stamp, {}, std::move(texts), false});
+    }
+
+private:
+    struct Task {
+        QString note;
+        QString stamp;
+        std::future<QStringList> pages;
+        QList<IndexEntry> texts;
+        bool isPages = false;
+    };
+
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
+    void push(Task task)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queued.size() < size_t(kNotesInFlight) * 2; });
+        m_queued.push_back(std::move(task));
+        m_changed.notify_all();
+    }
+
+    void run()
+    {
+        QElapsedTimer batch;
+        batch.start();
+        m_index.beginBatch();
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_closed || !m_queued.empty(); });
+                if (m_queued.empty())
+                    break;
+                task = std::move(m_queued.front());
+                m_queued.pop_front();
+            }
+            m_changed.notify_all();
+            if (task.isPages) {
+                const QStringList texts = task.pages.get();
+                if (!cancelled())
+                    m_index.replacePages(task.note, task.stamp, texts);
+            } else if (!cancelled()) {
+                m_index.replaceTexts(task.note, task.stamp, task.texts);
+            }
+            if (batch.elapsed() > kBatchMilliseconds) {
+                m_index.endBatch();
+                m_index.beginBatch();
+                batch.restart();
+            }
+        }
+        m_index.endBatch();
+    }
+
+    PageTextIndex &m_index;
+    const std::atomic<bool> *m_cancel;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Task> m_queued;  // Guarded by `m_mutex`.
+    bool m_closed = false;      // Guarded by `m_mutex`.
+    std::thread m_thread;       // last: starts once the members above exist
+};
 
 }  // namespace
 
@@ -163,66 +259,38 @@ int refreshIndex(PageTextIndex &index, store::ManagedObjectContext &context,
     const QHash<QString, DocumentStamps> known = index.stamps();
     QSet<QString> present;
     int refreshed = 0;
-    // Notes are written in batches of a quarter second, which searches on other connections then see.
-    QElapsedTimer batch;
-    batch.start();
-    index.beginBatch();
-    // Poppler reads the pages of the next notes on worker threads while this thread writes the index;
-    // the pages are written in note order. Declared after the batch guard: on every way out the
-    // workers are waited for first (a future of std::async waits when destroyed), then the batch ends.
-    struct EndBatch {
-        PageTextIndex &index;
-        ~EndBatch() { index.endBatch(); }
-    } endBatch{index};
-    struct PendingPages {
-        QString note;
-        QString stamp;
-        std::future<QStringList> texts;
-    };
-    std::deque<PendingPages> pending;
-    auto writeOldest = [&] {
-        PendingPages oldest = std::move(pending.front());
-        pending.pop_front();
-        QStringList texts = oldest.texts.get();
-        if (!(cancel && cancel->load()))
-            index.replacePages(oldest.note, oldest.stamp, texts);
-    };
-    for (const auto &note : notes) {
-        if (cancel && cancel->load())
-            return refreshed;
-        if (batch.elapsed() > kBatchMilliseconds) {
-            index.endBatch();
-            index.beginBatch();
-            batch.restart();
+    {
+        // This thread reads the store; poppler reads each stale note's pages on a worker thread; the
+        // writer writes the index. Leaving the block waits for the writer.
+        IndexWriter writer(index, cancel);
+        for (const auto &note : notes) {
+            if (cancel && cancel->load())
+                return refreshed;
+            const QString name = note->recordName().value_or(QString());
+            if (name.isEmpty())
+                continue;
+            present.insert(name);
+            const DocumentStamps stamps = known.value(name);
+            bool changed = false;
+            const QString pages = pageStamp(*note);
+            if (!stamps.hasPages || stamps.pdftoken != pages) {
+                // A note whose import is still writing its pages is read again once its token changes.
+                QList<SliceBytes> slices;
+                if (pages != QLatin1String(persistence::kPDFLoadingToken))
+                    slices = sliceBytes(*note);
+                writer.writePages(name, pages, std::async(std::launch::async, [slices = std::move(slices), cancel] {
+                                      return pageTextsOfSlices(slices, cancel);
+                                  }));
+                changed = true;
+            }
+            const QString other = textStamp(*note);
+            if (!stamps.hasTexts || stamps.textStamp != other) {
+                writer.writeTexts(name, other, noteOtherTexts(*note, context));
+                changed = true;
+            }
+            refreshed += changed ? 1 : 0;
         }
-        const QString name = note->recordName().value_or(QString());
-        if (name.isEmpty())
-            continue;
-        present.insert(name);
-        const DocumentStamps stamps = known.value(name);
-        bool changed = false;
-        const QString pages = pageStamp(*note);
-        if (!stamps.hasPages || stamps.pdftoken != pages) {
-            // A note whose import is still writing its pages is read again once its token changes.
-            QList<SliceBytes> slices;
-            if (pages != QLatin1String(persistence::kPDFLoadingToken))
-                slices = sliceBytes(*note);
-            pending.push_back({name, pages, std::async(std::launch::async, [slices = std::move(slices), cancel] {
-                                   return pageTextsOfSlices(slices, cancel);
-                               })});
-            if (int(pending.size()) >= kNotesInFlight)
-                writeOldest();
-            changed = true;
-        }
-        const QString other = textStamp(*note);
-        if (!stamps.hasTexts || stamps.textStamp != other) {
-            index.replaceTexts(name, other, noteOtherTexts(*note, context));
-            changed = true;
-        }
-        refreshed += changed ? 1 : 0;
     }
-    while (!pending.empty())
-        writeOldest();
     if (cancel && cancel->load())
         return refreshed;
     if (prune)
