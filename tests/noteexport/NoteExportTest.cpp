@@ -69,9 +69,12 @@ bool inkedNear(const QImage &image, int x, int y)
     return false;
 }
 
-// One letter page holding a text field "name" of value "Ann" at [100 600 200 620] whose own appearance
-// is a blue box, as no field is drawn here.
-QByteArray pageWithBlueTextField()
+const char *const kBlueTextField = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 "
+                                   "/Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>";
+
+// One letter page holding a form field (by default a text field "name" of value "Ann" at
+// [100 600 200 620]) whose own appearance is a blue box, as no field is drawn here.
+QByteArray pageWithBlueField(const char *field = kBlueTextField)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -79,9 +82,7 @@ QByteArray pageWithBlueTextField()
     appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 20]"));
-    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 /Rect [100 600 200 620] "
-        "/DA (/Helv 12 Tf 0 g) >>"));
+    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(field));
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
     ap.replaceKey("/N", appearance);
     widget.replaceKey("/AP", ap);
@@ -390,7 +391,7 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
 
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
 {
-    pdf::Document source = pdf::Document::fromBytes(pageWithBlueTextField()).value();
+    pdf::Document source = pdf::Document::fromBytes(pageWithBlueField()).value();
     const auto imported =
         annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
     ASSERT_TRUE(imported.ok());
@@ -418,4 +419,38 @@ TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
     save();
     EXPECT_FALSE(shownBlue(true)) << "flattened: a changed field is drawn anew";
     EXPECT_FALSE(shownBlue(false)) << "as annotations: a changed field is drawn anew";
+}
+
+TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
+{
+    // Six choices, the file showing them from the fourth ("d") in a box of about two rows.
+    pdf::Document source =
+        pdf::Document::fromBytes(pageWithBlueField("<< /Type /Annot /Subtype /Widget /FT /Ch /T (letter) /F 4 "
+                                                   "/Opt [(a) (b) (c) (d) (e) (f)] /V (d) /TI 3 "
+                                                   "/Rect [100 600 200 630] /DA (/Helv 12 Tf 0 g) >>"))
+            .value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    ASSERT_TRUE(field->isListChoice().value_or(false));
+
+    // The chosen row is marked in a light blue; it shows only when it lies at or below the top index.
+    const auto markedRowShown = [&](const char *value) {
+        field->setWidgetStringValue(QString::fromLatin1(value));
+        save();
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        int marked = 0;
+        for (int y = 792 - 630; y < 792 - 600; ++y) {
+            for (int x = 100; x < 200; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                marked += std::abs(c.red() - 153) < 8 && std::abs(c.green() - 193) < 8 && std::abs(c.blue() - 241) < 8;
+            }
+        }
+        return marked > 100;
+    };
+    EXPECT_TRUE(markedRowShown("e")) << "the row after the top index";
+    EXPECT_FALSE(markedRowShown("b")) << "a row above the top index stays out of view";
 }

@@ -36,23 +36,45 @@ bool showsWhatTheFileShowed(const persistence::Annotation &record, const pdf::An
     return false;
 }
 
-}  // namespace
+// The one-page document of a widget's copy and the widget read from it.
+struct FileWidget {
+    pdf::Document document;
+    pdf::Annotation widget;
+};
 
-std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)
+std::optional<FileWidget> fileWidget(const persistence::Annotation &record)
 {
     const std::optional<QByteArray> copy = record.pdfAnnotData();
     if (!copy || copy->isEmpty() || annotationKind(record) != AnnotationKind::Widget)
         return std::nullopt;
-    const pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
     if (!document || document.value().pageCount() != 1)
         return std::nullopt;
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.value().annotations(0);
-    if (!annotations || annotations.value().size() != 1)
+    if (!annotations || annotations.value().size() != 1 || !annotations.value().front().widget)
         return std::nullopt;
-    const pdf::Annotation &widget = annotations.value().front();
-    if (!widget.widget || !widget.hasAppearanceStream || !showsWhatTheFileShowed(record, widget))
+    return FileWidget{std::move(document.value()), annotations.value().front()};
+}
+
+}  // namespace
+
+std::optional<int> fileListTopIndex(const persistence::Annotation &record)
+{
+    if (!record.isListChoice().value_or(false))
         return std::nullopt;
-    pdf::Result<QByteArray> appearance = document.value().annotationAppearanceBytes(0, widget.indexOnPage);
+    const std::optional<FileWidget> file = fileWidget(record);
+    return file ? file->widget.widget->topIndex : std::nullopt;
+}
+
+std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)
+{
+    const std::optional<FileWidget> file = fileWidget(record);
+    if (!file)
+        return std::nullopt;
+    const pdf::Annotation &widget = file->widget;
+    if (!widget.hasAppearanceStream || !showsWhatTheFileShowed(record, widget))
+        return std::nullopt;
+    pdf::Result<QByteArray> appearance = file->document.annotationAppearanceBytes(0, widget.indexOnPage);
     if (!appearance)
         return std::nullopt;
     return appearance.value();

@@ -59,6 +59,7 @@ struct WidgetField {
     QString onStateName;      // a button's "on" appearance state without slash ("Yes")
     int buttonState = 0;      // -1 mixed, 0 off, 1 on
     QString caption;          // /MK /CA
+    std::optional<int> topIndex;  // /TI: the first choice a list box shows
     std::optional<QColor> backgroundColor;  // /MK /BG
     std::optional<QColor> borderColor;      // /MK /BC
 

@@ -462,7 +462,7 @@ Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPag
         }
         if (widget) {
             // The field stands alone: what it inherited becomes its own, under its full name.
-            for (const char *key : {"/FT", "/Ff", "/V", "/DV", "/Opt", "/MaxLen", "/DA", "/Q"}) {
+            for (const char *key : {"/FT", "/Ff", "/V", "/DV", "/Opt", "/TI", "/I", "/MaxLen", "/DA", "/Q"}) {
                 QPDFObjectHandle value = inheritedFieldValue(object, key);
                 if (!value.isNull())
                     copy.replaceKey(key, copyDetached(single, value, path, 0));

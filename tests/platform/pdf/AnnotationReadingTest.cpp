@@ -304,6 +304,27 @@ TEST(AnnotationReading, MergesInheritedFieldEntriesIntoWidgets)
         << "the form's default appearance";
 }
 
+TEST(AnnotationReading, ReadsAListsTopIndexInheritedAndKeepsItInTheWidgetsCopy)
+{
+    AnnotatedPdf pdf;
+    QPDFObjectHandle parent = pdf.indirect("<< /T (colour) /FT /Ch /Opt [(a) (b) (c) (d) (e)] /V (d) /TI 3 >>");
+    QPDFObjectHandle list = pdf.indirect("<< /Subtype /Widget /Rect [0 0 100 20] >>");
+    list.replaceKey("/Parent", parent);
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{list}));
+    pdf.addField(parent);
+    pdf.annotate(0, list);
+    pdf.annotate(0, "<< /Subtype /Widget /Rect [0 30 100 50] /T (bad) /FT /Ch /Opt [(a)] /TI -2 >>");
+
+    const pdf::Document document = openDocument(pdf.bytes());
+    const std::vector<pdf::Annotation> a = document.annotations(0).value();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].widget->topIndex, 3);
+    EXPECT_EQ(a[1].widget->topIndex, std::nullopt) << "a negative index is no index";
+
+    const pdf::Document copy = openDocument(document.singleAnnotationBytes(0, 0).value());
+    EXPECT_EQ(copy.annotations(0).value().at(0).widget->topIndex, 3);
+}
+
 TEST(AnnotationReading, TellsButtonKindsAndStatesFromFlagsAndAppearances)
 {
     AnnotatedPdf pdf;
