@@ -39,7 +39,7 @@ struct Item {
     bool captioned = false;
     bool flatten = false;
     bool markup = false;  // has no drawing of its own: always a PDF annotation
-    std::optional<QByteArray> keptAppearance;  // an unchanged form field drawn as its file drew it
+    std::optional<QByteArray> keptAppearance;  // an unchanged form field or blending stamp, as its file drew it
     std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
     bool done = false;
 };
@@ -171,6 +171,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         item.markup = annotations::isMarkupKind(annotations::annotationKind(*record));
         if (!item.captioned && (item.flatten || flattenAll) && !asImages)
             item.keptAppearance = annotations::keptWidgetAppearance(*record);
+        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
+            item.keptAppearance = annotations::keptStampAppearance(*record);
         if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
             item.listTopIndex = annotations::fileListTopIndex(*record);
         items.push_back(std::move(item));

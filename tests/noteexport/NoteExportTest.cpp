@@ -1,7 +1,9 @@
 #include "noteexport/DrawOrder.h"
 #include "noteexport/NoteExport.h"
 
+#include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
 #include "annotations/PageDecoration.h"
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "annotations/pdf/RecordFixtures.h"
@@ -95,6 +97,36 @@ QByteArray pageWithBlueField(const char *field = kBlueTextField)
     QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
     form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
     pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// One letter page with a black bar across [100 600 200 610] under a stamp at [100 590 200 630] whose
+// appearance fills its rectangle yellow with the Multiply blend mode: the bar shows through it.
+QByteArray pageWithMultiplyStamp()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "/GS0 gs 1 1 0 rg 0 0 100 40 re f\n");
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 40]"));
+    appearance.getDict().replaceKey("/Resources",
+                                    QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
+    QPDFObjectHandle stamp =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [100 590 200 630] >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    stamp.replaceKey("/AP", ap);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 100 600 100 10 re f\n"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{stamp}));
+    page = pdf.makeIndirectObject(page);
+    stamp.replaceKey("/P", page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.write();
@@ -453,4 +485,34 @@ TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
     };
     EXPECT_TRUE(markedRowShown("e")) << "the row after the top index";
     EXPECT_FALSE(markedRowShown("b")) << "a row above the top index stays out of view";
+}
+
+TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileItKeepsItsSize)
+{
+    pdf::Document source = pdf::Document::fromBytes(pageWithMultiplyStamp()).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> stamp = imported.value().records.front();
+    ASSERT_EQ(annotations::annotationKind(*stamp), annotations::AnnotationKind::Stamp);
+    save();
+
+    const auto barShowsThrough = [&] {
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        const QColor bar = page.pixelColor(150, 792 - 605), rest = page.pixelColor(150, 792 - 620);
+        EXPECT_TRUE(rest.red() > 200 && rest.green() > 200 && rest.blue() < 60) << "the stamp is drawn";
+        return bar.red() < 40 && bar.green() < 40 && bar.blue() < 40;
+    };
+    EXPECT_TRUE(barShowsThrough()) << "flattened, the stamp multiplies with the page";
+    const pdf::Document asAnnotations = pdf::Document::fromBytes(exported(false)).value();
+    const auto written = asAnnotations.annotations(0);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.value().size(), 1u);
+    EXPECT_EQ(written.value().front().blendMode, QStringLiteral("Multiply")) << "as an annotation, too";
+
+    annotations::setBounds(*stamp, false, annotations::boundRect(*stamp).adjusted(0, 0, 20, 0));
+    save();
+    EXPECT_FALSE(barShowsThrough()) << "a resized stamp is drawn from its picture";
 }

@@ -103,6 +103,40 @@ TEST(AnnotationReading, WritesTheOpacityBackAsItWasRead)
     EXPECT_NEAR(*read.back().opacity, 0.25, 1e-4);
 }
 
+TEST(AnnotationReading, ReadsTheBlendModeTheAppearancePaintsWith)
+{
+    const struct {
+        const char *name;
+        std::string states;
+        bool onState;  // the appearance sits under /N /On, chosen by /AS
+        QString expected;
+    } cases[] = {
+        {"multiply", "<< /GS0 << /CA 1 >> /GS1 << /BM /Multiply >> >>", false, "Multiply"},
+        {"the first of a list", "<< /GS0 << /BM [/Darken /Normal] >> >>", false, "Darken"},
+        {"the current state's appearance", "<< /GS0 << /BM /Multiply >> >>", true, "Multiply"},
+        {"normal is no blend mode", "<< /GS0 << /BM /Normal >> >>", false, ""},
+        {"no graphics states", "", false, ""},
+        {"not a name", "<< /GS0 << /BM 4 >> >>", false, ""},
+    };
+    for (const auto &c : cases) {
+        AnnotatedPdf pdf;
+        QPDFObjectHandle form = pdf.form("1 1 0 rg 0 0 10 10 re f\n", QRectF(0, 0, 10, 10));
+        if (!c.states.empty())
+            form.getDict().replaceKey("/Resources", AnnotatedPdf::object("<< /ExtGState " + c.states + " >>"));
+        QPDFObjectHandle annotation = pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 10 10] /AS /On >>");
+        if (c.onState) {
+            QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+            states.replaceKey("/On", form);
+            AnnotatedPdf::setNormalAppearance(annotation, states);
+        } else {
+            AnnotatedPdf::setNormalAppearance(annotation, form);
+        }
+        const std::vector<pdf::Annotation> a = annotationsOf(pdf.bytes());
+        ASSERT_EQ(a.size(), 1u) << c.name;
+        EXPECT_EQ(a[0].blendMode, c.expected) << c.name;
+    }
+}
+
 TEST(AnnotationReading, NormalisesRectanglesAndEmptiesThoseThatAreNotGeometry)
 {
     const struct {
