@@ -328,3 +328,41 @@ TEST(Document, IdentitySurvivesAMoveAndIsNeverShared)
     EXPECT_NE(pdf::Document::createEmpty().identity(), reread);
     EXPECT_NE(reread, identity);
 }
+
+TEST(Document, CopiesAStreamWithADamagedTailAsItStands)
+{
+    const QByteArray damaged = fixtures::makeDamagedFlatePdf();
+    const pdf::Document source = openDocument(damaged);
+    const auto written = [](const pdf::Result<QByteArray> &bytes) {
+        EXPECT_TRUE(bytes.ok()) << bytes.errorMessage().toStdString() << " / " << bytes.error().detail.toStdString();
+        return bytes.ok() ? bytes.value() : QByteArray();
+    };
+
+    pdf::Document assembled = pdf::Document::createEmpty();
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 0).ok());
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 1).ok());
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const pdf::Result<void> appended = redrawn.appendRedrawnPage(source, 0, QSizeF(612, 792));
+    EXPECT_TRUE(appended.ok()) << appended.errorMessage().toStdString() << " / "
+                               << appended.error().detail.toStdString();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool raw;  // the page's stream is the file's, byte for byte: nothing was decoded and packed again
+    } cases[] = {
+        {"written again", written(source.toBytes()), true},
+        {"its page copied", written(assembled.toBytes()), true},
+        {"a copy of the document", written(source.copy().value().toBytes()), true},
+        {"its page alone", written(source.singlePageBytes(0)), true},
+        {"its page redrawn: what decodes of it", written(redrawn.toBytes()), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_GE(openDocument(c.bytes).pageCount(), 1);
+        EXPECT_EQ(c.bytes.contains(QByteArray(24, '\xff')), c.raw);
+        // The part that decodes is drawn: the red lower-left quarter.
+        const QImage page = pdf::PageRenderer::fromBytes(c.bytes).value().render(0, 0.25).value();
+        EXPECT_EQ(page.pixelColor(10, page.height() - 10), QColor(Qt::red));
+    }
+}
