@@ -262,11 +262,13 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
 }
 
 std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
-                                            const QString &folder) const
+                                            const QString &folder, ExportProtection protection) const
 {
     pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
     if (!document)
         return std::nullopt;
+    if (protection == ExportProtection::Remove)
+        document.value().removeProtection();
     std::optional<QString> name;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
         own->performAndWait([&] { name = note.name(); });

@@ -516,3 +516,39 @@ TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileI
     save();
     EXPECT_FALSE(barShowsThrough()) << "a resized stamp is drawn from its picture";
 }
+
+TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAskedNotTo)
+{
+    // Anyone may open the file; its owner does not allow changes.
+    const QByteArray plainBytes = fixtures::makePdf({{}});
+    QPDF plain;
+    plain.processMemoryFile("plain", plainBytes.constData(), size_t(plainBytes.size()));
+    QPDFWriter writer(plain);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", "owner secret", true, true, false, false, false, false, qpdf_r3p_full,
+                                     true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    const QByteArray restricted(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    pdf::Document source = pdf::Document::fromBytes(restricted).value();
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    fixtures::makeStroke(*add(1), {100, 100, 150, 150}, Qt::black, 6);
+    save();
+
+    const auto exportedFile = [&](ExportProtection protection) {
+        const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"), protection);
+        EXPECT_TRUE(url);
+        QFile written(url ? url->toLocalFile() : QString());
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    const QByteArray keptBytes = exportedFile(ExportProtection::Keep);
+    EXPECT_FALSE(keptBytes.contains("owner secret"));
+    const pdf::Document kept = pdf::Document::fromBytes(keptBytes).value();
+    EXPECT_TRUE(kept.isProtected());
+    EXPECT_TRUE(inkedNear(pdf::PageRenderer::fromBytes(keptBytes).value().render(0, 1).value(), 125, 125))
+        << "the stroke is drawn into the protected page";
+    EXPECT_FALSE(kept.permissions().allowsChanges);
+    const pdf::Document removed = pdf::Document::fromBytes(exportedFile(ExportProtection::Remove)).value();
+    EXPECT_FALSE(removed.isProtected());
+    EXPECT_TRUE(removed.permissions().allowsChanges);
+}

@@ -298,11 +298,56 @@ Result<PageGeometry> Document::pageGeometry(int index) const
     }
 }
 
+namespace {
+
+// A document without pages encrypted as `qpdf` is: what a copy of its pages needs to be written with
+// the same protection. Empty when qpdf is not encrypted.
+QByteArray protectionOf(QPDF &qpdf)
+{
+    if (!qpdf.isEncrypted())
+        return {};
+    QPDF empty;
+    empty.emptyPDF();
+    QPDFWriter writer(empty);
+    writer.setOutputMemory();
+    writer.copyEncryptionParameters(qpdf);
+    return writtenBytes(writer);
+}
+
+// Sets the writer up to write the document with its protection, its own or adopted, or with none.
+// `adopted` holds the protection's source while the writer writes.
+void protect(QPDFWriter &writer, QPDF &qpdf, const QByteArray &protection, bool removed, QPDF &adopted)
+{
+    if (removed) {
+        writer.setPreserveEncryption(false);
+        return;
+    }
+    if (qpdf.isEncrypted() || protection.isEmpty())
+        return;
+    adopted.setSuppressWarnings(true);
+    adopted.processMemoryFile("protection", protection.constData(), size_t(protection.size()));
+    writer.copyEncryptionParameters(adopted);
+}
+
+}  // namespace
+
+bool Document::isProtected() const
+{
+    return !m_impl->protectionRemoved && (m_impl->qpdf.isEncrypted() || !m_impl->protection.isEmpty());
+}
+
+void Document::removeProtection()
+{
+    m_impl->protectionRemoved = true;
+}
+
 Result<QByteArray> Document::toBytes() const
 {
     try {
         QPDFWriter writer(m_impl->qpdf);
         configureWriter(writer);
+        QPDF adopted;
+        protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         QByteArray bytes = writtenBytes(writer);
         m_impl->collectWarnings();
         return bytes;
@@ -339,6 +384,8 @@ Result<void> Document::writeTo(QIODevice &device) const
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
+        QPDF adopted;
+        protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         writer.write();
         m_impl->collectWarnings();
         return {};
@@ -440,6 +487,12 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
             QPDFPageDocumentHelper(source.m_impl->qpdf).pushInheritedAttributesToPage();
             page = m_impl->qpdf.copyForeignObject(page);
         }
+        // Pages of a protected document stay protected in the documents they are copied into.
+        if (&source != this && !source.m_impl->protectionRemoved && !m_impl->qpdf.isEncrypted() &&
+            m_impl->protection.isEmpty()) {
+            m_impl->protection = source.m_impl->qpdf.isEncrypted() ? protectionOf(source.m_impl->qpdf)
+                                                                     : source.m_impl->protection;
+        }
         if (atIndex == pageCount())
             helper.addPage(QPDFPageObjectHelper(page), false);
         else
@@ -538,8 +591,16 @@ Document::Permissions Document::permissions() const
 {
     Permissions permissions;
     try {
-        permissions.allowsChanges = m_impl->qpdf.allowModifyOther();
-        permissions.allowsFormFieldEntry = m_impl->qpdf.allowModifyForm();
+        QPDF adopted;
+        QPDF *owner = &m_impl->qpdf;
+        if (!m_impl->qpdf.isEncrypted() && !m_impl->protection.isEmpty()) {
+            adopted.setSuppressWarnings(true);
+            adopted.processMemoryFile("protection", m_impl->protection.constData(),
+                                      size_t(m_impl->protection.size()));
+            owner = &adopted;
+        }
+        permissions.allowsChanges = owner->allowModifyOther();
+        permissions.allowsFormFieldEntry = owner->allowModifyForm();
     } catch (const std::exception &) {
         permissions = {false, false};
     }

@@ -405,3 +405,56 @@ TEST(Document, CopiesAStreamWithADamagedTailAsItStands)
         EXPECT_EQ(page.pixelColor(10, page.height() - 10), QColor(Qt::red));
     }
 }
+
+TEST(Document, PagesOfAProtectedDocumentKeepItsProtectionAndPermissionsWhereverTheyAreCopied)
+{
+    // Anyone may open the file; its owner does not allow changes.
+    QPDF plain;
+    const QByteArray plainBytes = makePdf({{}, {}});
+    plain.processMemoryFile("plain", plainBytes.constData(), size_t(plainBytes.size()));
+    QPDFWriter writer(plain);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", "owner secret", true, true, false, false, false, false, qpdf_r3p_full,
+                                     true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    const QByteArray restricted(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+
+    const pdf::Document source = openDocument(restricted);
+    EXPECT_TRUE(source.isProtected());
+    EXPECT_FALSE(source.permissions().allowsChanges);
+
+    pdf::Document assembled = pdf::Document::createEmpty();
+    EXPECT_FALSE(assembled.isProtected());
+    ASSERT_TRUE(assembled.insertPageCopy(source, 1, 0).ok());
+    EXPECT_TRUE(assembled.isProtected()) << "pages copied out of it bring its protection along";
+    EXPECT_FALSE(assembled.permissions().allowsChanges);
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"written again", source.toBytes().value()},
+        {"its page alone", source.singlePageBytes(0).value()},
+        {"assembled from its pages", assembled.toBytes().value()},
+        {"a copy of the assembled document", assembled.copy().value().toBytes().value()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.bytes.contains("/Encrypt"));
+        EXPECT_FALSE(c.bytes.contains("owner secret"));
+        const pdf::Document reread = openDocument(c.bytes);
+        EXPECT_TRUE(reread.isProtected());
+        EXPECT_FALSE(reread.permissions().allowsChanges);
+        EXPECT_TRUE(reread.permissions().allowsFormFieldEntry == source.permissions().allowsFormFieldEntry);
+    }
+
+    assembled.removeProtection();
+    EXPECT_FALSE(assembled.isProtected());
+    const pdf::Document open = openDocument(assembled.toBytes().value());
+    EXPECT_FALSE(open.isProtected()) << "written without protection when asked";
+    EXPECT_TRUE(open.permissions().allowsChanges);
+    pdf::Document fromOpen = pdf::Document::createEmpty();
+    ASSERT_TRUE(fromOpen.insertPageCopy(assembled, 0, 0).ok());
+    EXPECT_FALSE(fromOpen.isProtected()) << "a document whose protection was removed passes none on";
+}
