@@ -106,6 +106,36 @@ void deleteFolder(persistence::PersistenceManager &manager, const std::shared_pt
     manager.saveContext(context, std::move(done));
 }
 
+void deleteFolderOnly(persistence::PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
+                      persistence::SaveCompletion done)
+{
+    auto context = manager.mainThreadManagedObjectContext();
+    if (!folder->recordName())
+        return;
+    for (auto note : persistence::notesInFolderTree(*folder, *context)) {
+        if (note->isShareRoot()) {
+            note->setParent(manager.factories().availableFolderGroup(nullptr, *context, false,
+                                                                     persistence::reportedStore(*note)));
+            note->setParenttag(QString());
+            if (note->recordName())
+                persistence::setParentTag(std::nullopt, *note->recordName(), *context);
+            continue;
+        }
+        auto group = manager.factories().availableFolderGroup(nullptr, *context, false, manager.cloudPersistentStore());
+        if (persistence::reportedConfiguration(*note) == QLatin1String(persistence::kSharedConfiguration)) {
+            note = std::dynamic_pointer_cast<Note>(persistence::moveToStore(
+                manager, note, QString::fromLatin1(persistence::kCloudConfiguration), QStringLiteral("@P"), group));
+            if (!note)
+                continue;
+        }
+        note->setParent(group);
+        note->setParenttag(QString());
+    }
+    folder->createDeletionTombstone();
+    context->deleteObject(folder);
+    manager.saveContext(context, std::move(done));
+}
+
 void recoverNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Note>> &notes,
                   persistence::SaveCompletion done)
 {

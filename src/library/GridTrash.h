@@ -56,6 +56,12 @@ std::shared_ptr<persistence::Note> moveNoteToTrash(persistence::PersistenceManag
 void deleteFolder(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Folder> &folder,
                   const CloseOpenDocument &closeOpen, persistence::SaveCompletion done = {});
 
+// Deletes only the folder: every document of its tree is first filed at the library root (a share top
+// in its own store with its ParentTagMap row cleared; any other document in "Cloud", copied there from
+// "Shared"), none into the Trash. Saves the main context. Call on the main thread.
+void deleteFolderOnly(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Folder> &folder,
+                      persistence::SaveCompletion done = {});
+
 // Files the documents (main-context objects) at the library root, out of the Trash, and saves.
 void recoverNotes(persistence::PersistenceManager &manager, const QList<std::shared_ptr<persistence::Note>> &notes,
                   persistence::SaveCompletion done = {});
