@@ -4,12 +4,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QToolButton>
 
 namespace library {
 
 BreadcrumbBar::BreadcrumbBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this)), m_cloud(new QLabel(this))
 {
+    // A narrow pane clips the path rather than widening the grid.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
     m_cloud->setPixmap(ui::SymbolIcons::icon(QStringLiteral("icloud"), 16, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
@@ -18,6 +21,24 @@ BreadcrumbBar::BreadcrumbBar(QWidget *parent) : QWidget(parent), m_layout(new QH
 
 void BreadcrumbBar::setPathItems(const QList<PathItem> &items, const QString &openLocation)
 {
+    m_items = items;
+    m_openLocation = openLocation;
+    rebuild();
+}
+
+void BreadcrumbBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_cloud->setPixmap(ui::SymbolIcons::icon(QStringLiteral("icloud"), 16, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+        rebuild();
+    }
+}
+
+void BreadcrumbBar::rebuild()
+{
+    const auto &items = m_items;
+    const auto &openLocation = m_openLocation;
     while (auto *child = m_layout->takeAt(0)) {
         if (child->widget() && child->widget() != m_cloud)
             child->widget()->deleteLater();

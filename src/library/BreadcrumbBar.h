@@ -23,7 +23,13 @@ public:
 signals:
     void entryClicked(int index);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void rebuild();
+    QList<PathItem> m_items;
+    QString m_openLocation;
     QHBoxLayout *m_layout;
     QLabel *m_cloud;
 };

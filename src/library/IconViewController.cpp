@@ -31,6 +31,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
@@ -50,7 +52,7 @@ QToolButton *toolButton(QWidget *parent, const QString &symbol, const QString &t
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(ui::SymbolIcons::icon(symbol, 22, parent->palette().color(QPalette::WindowText)));
+    button->setProperty("symbol", symbol);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
@@ -80,7 +82,7 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
     m_settings = toolButton(this, QStringLiteral("gear"), tr("Settings"));
 
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(16, 10, 16, 6);
+    top->setContentsMargins(16, 10, 16, 12);
     top->addWidget(m_breadcrumb, 1);
     for (auto *button : {m_search, m_trash, m_deleteAll, m_newFolder, m_addPdf, m_camera, m_settings})
         top->addWidget(button);
@@ -97,9 +99,9 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
                         {"folder.badge.plus", "New Folder", &IconViewController::addFolder},
                         {"doc.text.viewfinder", "Import with Text Recognition", &IconViewController::importWithTextRecognition}};
     for (const auto &entry : emptyButtons) {
-        auto *button = new QPushButton(ui::SymbolIcons::icon(QString::fromLatin1(entry.symbol), 20,
-                                                             palette().color(QPalette::ButtonText)),
-                                       tr(entry.title), m_emptyState);
+        auto *button = new QPushButton(tr(entry.title), m_emptyState);
+        button->setProperty("symbol", QString::fromLatin1(entry.symbol));
+        button->setIconSize(QSize(20, 20));
         button->setMinimumHeight(40);
         connect(button, &QPushButton::clicked, this, entry.slot);
         emptyLayout->addWidget(button);
@@ -167,9 +169,35 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
         }
     });
 
+    tintIcons();
     applyPath();
     applyItems({});
     applyTrashState();
+}
+
+void IconViewController::tintIcons()
+{
+    for (auto *button : findChildren<QAbstractButton *>()) {
+        const QString symbol = button->property("symbol").toString();
+        if (!symbol.isEmpty())
+            button->setIcon(ui::SymbolIcons::icon(symbol, button->iconSize().width(), palette().color(QPalette::ButtonText)));
+    }
+}
+
+void IconViewController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintIcons();
+}
+
+void IconViewController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_progressPanel->isVisible())
+        m_progressPanel->setGeometry(rect());
+    if (m_importOverlay)
+        m_importOverlay->setGeometry(rect());
 }
 
 IconViewController::~IconViewController()
@@ -330,6 +358,7 @@ void IconViewController::importDocument(const QByteArray &bytes, const QString &
         m_model->openLocation(QString());
     delete m_importOverlay;
     auto *overlay = new QLabel(this);
+    overlay->setObjectName(QStringLiteral("importOverlay"));
     overlay->setPixmap(grab());
     overlay->setGeometry(rect());
     overlay->show();

@@ -90,7 +90,12 @@ signals:
     // The picture import finished (its PDF handed on, or nothing made).
     void scanFinished(bool made);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void tintIcons();
     void applyItems(const QList<IconItemPtr> &reloaded);
     void applyPath();
     void applyTrashState();

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 
 namespace library {
 
@@ -18,6 +19,25 @@ namespace {
 
 constexpr double kTitleHeight = 50;
 constexpr double kMenuButtonSide = 28;
+
+// The title in at most two lines of the width, words wrapped, the second line elided.
+QStringList twoLineTitle(const QString &title, const QFont &font, double width)
+{
+    QTextLayout layout(title, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    first.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    QStringList lines{title.left(rest).trimmed()};
+    if (rest < title.size())
+        lines << QFontMetricsF(font).elidedText(title.mid(rest).trimmed(), Qt::ElideRight, width);
+    return lines;
+}
 
 QString recordNameOf(const IconItem &item)
 {
@@ -143,18 +163,22 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         ui::SymbolIcons::icon(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230))
             .paint(&painter, iconRect.toRect());
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.fillRect(picture.translated(2, 2), QColor(0, 0, 0, dark ? 90 : 40));
-        if (item.thumb.isNull()) {
-            painter.fillRect(picture, Qt::white);
-        } else {
+        // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow.
+        QRectF page = picture;
+        if (!item.thumb.isNull()) {
             QSizeF size = item.thumb.deviceIndependentSize();
             size.scale(picture.size(), Qt::KeepAspectRatio);
-            const QRectF target(picture.left() + (picture.width() - size.width()) / 2, picture.bottom() - size.height(),
-                                size.width(), size.height());
-            painter.fillRect(target.translated(2, 2), QColor(0, 0, 0, dark ? 90 : 40));
-            painter.drawImage(target, item.thumb);
+            page = QRectF(picture.left() + (picture.width() - size.width()) / 2, picture.bottom() - size.height(),
+                          size.width(), size.height());
         }
+        painter.fillRect(page.translated(2, 3), QColor(0, 0, 0, dark ? 110 : 45));
+        if (item.thumb.isNull())
+            painter.fillRect(page, Qt::white);
+        else
+            painter.drawImage(page, item.thumb);
+        painter.setPen(QPen(QColor(0, 0, 0, dark ? 0 : 50), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
     if (index == m_dropTarget) {
@@ -180,8 +204,12 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         painter.drawText(QRectF(textArea.left(), textArea.top() + metrics.height() + 2, textArea.width(), metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop, m_folderSummaries.value(recordNameOf(item)));
     } else {
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         metrics.elidedText(item.title, Qt::ElideRight, textArea.width() * 2 - metrics.averageCharWidth()));
+        const QStringList lines = twoLineTitle(item.title, titleFont, textArea.width());
+        for (int line = 0; line < lines.size(); ++line) {
+            painter.drawText(QRectF(textArea.left(), textArea.top() + line * metrics.lineSpacing(), textArea.width(),
+                                    metrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop, lines[line]);
+        }
     }
 
     const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);

@@ -16,6 +16,7 @@ struct ThumbnailLoader::Shared {
     std::mutex mutex;
     QSet<QString> wanted;   // Guarded by `mutex`.
     QSet<QString> pending;  // Guarded by `mutex`.
+    bool stopped = false;   // Guarded by `mutex`.
 };
 
 ThumbnailLoader::ThumbnailLoader(persistence::PersistenceManager &manager, QObject *parent)
@@ -25,8 +26,15 @@ ThumbnailLoader::ThumbnailLoader(persistence::PersistenceManager &manager, QObje
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->wanted.clear();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->wanted.clear();
+        m_shared->stopped = true;
+    }
+    // Blocks run under the context's lock: once this returns, none is using the manager, and those
+    // still queued return at once.
+    if (m_requested)
+        m_manager.thumbObjectContext()->performAndWait([] {});
 }
 
 void ThumbnailLoader::setWanted(const QSet<QString> &recordNames)
@@ -44,6 +52,7 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
         m_shared->pending.insert(recordName);
         m_shared->wanted.insert(recordName);
     }
+    m_requested = true;
     auto context = m_manager.thumbObjectContext();
     auto shared = m_shared;
     QPointer<ThumbnailLoader> self(this);
@@ -53,7 +62,7 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
         {
             std::lock_guard lock(shared->mutex);
             shared->pending.remove(recordName);
-            if (!shared->wanted.contains(recordName))
+            if (shared->stopped || !shared->wanted.contains(recordName))
                 return;
         }
         auto found = context->existingObjectWithID(noteID);

@@ -43,6 +43,7 @@ private:
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<Shared> m_shared;
     double m_scale = 0.5;
+    bool m_requested = false;
 };
 
 }  // namespace library
