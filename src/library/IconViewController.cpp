@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -189,6 +190,13 @@ void IconViewController::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         tintIcons();
+}
+
+void IconViewController::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->position().x() < 150 && event->position().y() < 150)
+        emit fullSyncRequested();
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void IconViewController::resizeEvent(QResizeEvent *event)

@@ -87,12 +87,15 @@ signals:
     void convertToWordRequested(const std::shared_ptr<persistence::Note> &note);
     // A click on empty grid space (the host slides the document pane aside).
     void emptySpaceClicked();
+    // A double click in the top-left corner (150 by 150 points): start a full sync.
+    void fullSyncRequested();
     // The picture import finished (its PDF handed on, or nothing made).
     void scanFinished(bool made);
 
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void tintIcons();
