@@ -80,7 +80,8 @@ void showAndPaint(QWidget &widget)
     widget.repaint();
 }
 
-// Scrolls page by page (a fifth of the view per frame), repainting each frame; the time of each.
+// Scrolls a fifth of the view per frame and draws each frame as the event loop would (a view that moves
+// its pixels paints only the strip that came into view); the time of each frame.
 std::vector<double> scrollFrames(QAbstractScrollArea &area, int frames)
 {
     std::vector<double> times;
@@ -90,7 +91,7 @@ std::vector<double> scrollFrames(QAbstractScrollArea &area, int frames)
         QElapsedTimer timer;
         timer.start();
         bar->setValue((bar->value() + step) % std::max(1, bar->maximum()));
-        area.viewport()->repaint();
+        // The frame as the event loop draws it: the scrolled view's pending paint, then the rest.
         QCoreApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
@@ -143,9 +144,8 @@ bool benchmarkGrid10k(const QString &dataFolder)
             std::fprintf(stderr, "the grid shows %d documents\n", int(grid.gridView().items().size()));
             return false;
         }
-        if (run == 0) {
+        if (run == 0)
             frames = scrollFrames(grid.gridView(), 300);
-        }
         manager->mainThreadManagedObjectContext()->reset();
 
         timer.restart();

@@ -160,13 +160,24 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
     connect(m_grid, &LibraryGridView::recordsDropped, this, &IconViewController::dropRecords);
     connect(m_grid, &LibraryGridView::springLoaded, this, &IconViewController::activate);
     connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, this, [this](const QString &recordName, const QImage &image) {
-        for (const auto &item : m_model->items()) {
-            if (item->recordID == recordName) {
-                item->thumb = image;
-                item->thumbValid = true;
-                m_grid->viewport()->update();
+        // Thumbnails are asked for by cells in view: look there first.
+        const auto &items = m_model->items();
+        const auto [first, end] = m_grid->visibleRange();
+        auto apply = [&](int i) {
+            if (items[i]->recordID != recordName)
+                return false;
+            items[i]->thumb = image;
+            items[i]->thumbValid = true;
+            m_grid->viewport()->update(m_grid->cellRect(i).toAlignedRect());
+            return true;
+        };
+        for (int i = first; i < end && i < items.size(); ++i) {
+            if (apply(i))
                 return;
-            }
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            if (apply(i))
+                return;
         }
     });
 

@@ -50,6 +50,8 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // paintEvent fills every pixel it is asked for.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(40);
@@ -64,6 +66,7 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
 void LibraryGridView::setItems(const QList<IconItemPtr> &items)
 {
     m_items = items;
+    m_cellCache.clear();
     m_dropTarget = -1;
     m_announced = {0, 0};
     updateScrollRange();
@@ -117,9 +120,10 @@ void LibraryGridView::resizeEvent(QResizeEvent *event)
     announceShownCells();
 }
 
-void LibraryGridView::scrollContentsBy(int, int)
+void LibraryGridView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // Moves the pixels already drawn; only the strip that comes into view is painted.
+    viewport()->scroll(dx, dy);
     announceShownCells();
 }
 
@@ -143,6 +147,16 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     const auto [first, end] = grid.indexesIn(QRectF(event->rect()).translated(0, offset));
     for (int i = first; i < end; ++i)
         paintCell(painter, i, grid.frameAt(i).translated(0, -offset));
+    // Keep the caches of the cells in view (and near it), not of everything scrolled past.
+    if (m_cellCache.size() > 6 * std::max(1, end - first)) {
+        const auto [shownFirst, shownEnd] = visibleRange();
+        QHash<const IconItem *, CellCache> kept;
+        for (int i = shownFirst; i < shownEnd; ++i) {
+            if (auto found = m_cellCache.find(m_items[i].get()); found != m_cellCache.end())
+                kept.insert(found.key(), *found);
+        }
+        m_cellCache.swap(kept);
+    }
 }
 
 void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &frame)
@@ -160,8 +174,7 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         painter.drawPath(card);
         const double side = std::min(picture.width(), picture.height()) * 0.4;
         const QRectF iconRect(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
-        ui::SymbolIcons::icon(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230))
-            .paint(&painter, iconRect.toRect());
+        painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
     } else {
         // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow.
         QRectF page = picture;
@@ -172,10 +185,20 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
                           size.width(), size.height());
         }
         painter.fillRect(page.translated(2, 3), QColor(0, 0, 0, dark ? 110 : 45));
-        if (item.thumb.isNull())
+        if (item.thumb.isNull()) {
             painter.fillRect(page, Qt::white);
-        else
-            painter.drawImage(page, item.thumb);
+        } else {
+            CellCache &cache = m_cellCache[&item];
+            const qreal ratio = devicePixelRatioF();
+            const QSize pixels = (page.size() * ratio).toSize();
+            if (cache.thumbKey != item.thumb.cacheKey() || cache.pageSize != pixels) {
+                cache.thumbKey = item.thumb.cacheKey();
+                cache.pageSize = pixels;
+                cache.page = QPixmap::fromImage(item.thumb.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                cache.page.setDevicePixelRatio(ratio);
+            }
+            painter.drawPixmap(page.topLeft(), cache.page);
+        }
         painter.setPen(QPen(QColor(0, 0, 0, dark ? 0 : 50), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
@@ -204,7 +227,13 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         painter.drawText(QRectF(textArea.left(), textArea.top() + metrics.height() + 2, textArea.width(), metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop, m_folderSummaries.value(recordNameOf(item)));
     } else {
-        const QStringList lines = twoLineTitle(item.title, titleFont, textArea.width());
+        CellCache &cache = m_cellCache[&item];
+        if (cache.title != item.title || cache.titleWidth != textArea.width()) {
+            cache.title = item.title;
+            cache.titleWidth = textArea.width();
+            cache.titleLines = twoLineTitle(item.title, titleFont, textArea.width());
+        }
+        const QStringList &lines = cache.titleLines;
         for (int line = 0; line < lines.size(); ++line) {
             painter.drawText(QRectF(textArea.left(), textArea.top() + line * metrics.lineSpacing(), textArea.width(),
                                     metrics.height()),
@@ -213,8 +242,24 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
     }
 
     const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);
-    ui::SymbolIcons::icon(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText))
-        .paint(&painter, button.adjusted(3, 3, -3, -3).toRect());
+    painter.drawPixmap(button.adjusted(3, 3, -3, -3).toRect(),
+                       symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
+}
+
+QPixmap LibraryGridView::symbol(const QString &name, int side, const QColor &color)
+{
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + color.name(QColor::HexArgb);
+    auto found = m_symbols.find(key);
+    if (found != m_symbols.end())
+        return *found;
+    const qreal ratio = devicePixelRatioF();
+    const int pixels = int(std::ceil(side * ratio));
+    QPixmap pixmap = ui::SymbolIcons::icon(name, pixels, color).pixmap(QSize(pixels, pixels));
+    pixmap.setDevicePixelRatio(ratio);
+    if (m_symbols.size() > 64)
+        m_symbols.clear();
+    m_symbols.insert(key, pixmap);
+    return pixmap;
 }
 
 int LibraryGridView::indexAtViewport(const QPoint &point) const

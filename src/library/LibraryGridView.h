@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QPixmap>
 #include <QPoint>
 #include <QTimer>
 
@@ -70,9 +71,23 @@ private:
     void setDropTarget(int index);
     void startDrag(int index);
     void announceShownCells();
+    // Symbol pictures drawn once per name, size and colour.
+    QPixmap symbol(const QString &name, int side, const QColor &color);
 
     QList<IconItemPtr> m_items;
     QHash<QString, QString> m_folderSummaries;
+    QHash<QString, QPixmap> m_symbols;
+    // Per entry, the thumbnail scaled to the page's size on screen (keyed by the image's cacheKey and the
+    // size) and the title's lines for the cell width: drawn 1:1 on every later frame.
+    struct CellCache {
+        qint64 thumbKey = 0;
+        QSize pageSize;
+        QPixmap page;
+        QString title;
+        double titleWidth = 0;
+        QStringList titleLines;
+    };
+    QHash<const IconItem *, CellCache> m_cellCache;
     QPoint m_pressPosition;
     int m_pressIndex = -1;
     bool m_pressOnMenu = false;
