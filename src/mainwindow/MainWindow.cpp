@@ -4,6 +4,7 @@
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
+#include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
 #include "mainwindow/screens/SettingsScreen.h"
@@ -143,7 +144,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     } else {
         m_libraryGrid = factories.libraryGrid
                             ? factories.libraryGrid(*this)
-                            : std::make_unique<PlaceholderLibraryPane>(*this, PaneKind::LibraryGrid, QStringLiteral("Library"));
+                            : std::make_unique<LibraryGridPane>(*this);
     }
     m_notePane = factories.noteContainer ? factories.noteContainer(*this) : std::make_unique<PlaceholderNotePane>(*this);
 
@@ -620,13 +621,29 @@ void MainWindow::importData(const QByteArray &bytes, const QString &sourcePath, 
     });
 }
 
-void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open)
+void MainWindow::importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                                    std::function<void(std::optional<store::ObjectID>)> imported)
+{
+    if (!looksLikePDF(bytes)) {
+        // Office documents are converted from a file the user picked; bytes alone are taken as a PDF.
+        m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+        if (imported)
+            imported(std::nullopt);
+        return;
+    }
+    importPDF(bytes, fileName, folderRecordName, false, std::move(imported));
+}
+
+void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
+                           std::function<void(std::optional<store::ObjectID>)> imported)
 {
     QPointer<MainWindow> self(this);
     ImportRequest request{bytes, sourcePath, folderRecordName};
     m_importer.importPDFData(
         request,
-        [self, open, sourcePath](const ImportOutcome &outcome) {
+        [self, open, sourcePath, imported = std::move(imported)](const ImportOutcome &outcome) {
+            if (imported)
+                imported(outcome.noteID);
             if (!self)
                 return;
             if (!outcome.noteID) {
@@ -634,7 +651,8 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
                 emit self->importFinished(outcome);
                 return;
             }
-            if (!sourcePath.isEmpty())
+            // Only files picked from disk are recent; bytes from elsewhere carry just a name.
+            if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
                 self->rememberRecent(sourcePath);
             self->reloadLibrary();
             if (open)

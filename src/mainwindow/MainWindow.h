@@ -69,6 +69,8 @@ public:
     // MainWindowServices
     void syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck) override;
     void importPickedFiles(const QStringList &paths, const QString &folderRecordName) override;
+    void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                            std::function<void(std::optional<store::ObjectID>)> imported) override;
     bool isNotePaneOpen() const override;
     void closeNotePane() override;
     void notePaneDidClose() override;
@@ -128,7 +130,8 @@ private:
     void placeNotePane(const store::ObjectID &note, int page);
     void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
     void deleteDamagedNote(const store::ObjectID &note);
-    void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open);
+    void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
+                   std::function<void(std::optional<store::ObjectID>)> imported = {});
     void rememberRecent(const QString &path);
     void rebuildRecentMenu();
     void updateTitle();

@@ -4,6 +4,7 @@
 #include "mainwindow/panes/PaneController.h"
 #include "platform/store/ObjectID.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ public:
     // Imports picked files into the folder (empty: the library root) and opens the last one
     // (`importPickedDocument`).
     virtual void importPickedFiles(const QStringList &paths, const QString &folderRecordName) = 0;
+    // Imports a document's bytes (a PDF, or an office document to convert) into the folder (empty: the
+    // library root); `imported` gets the stored note, or nothing when the import failed. `fileName`
+    // names the document.
+    virtual void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                                    std::function<void(std::optional<store::ObjectID>)> imported) = 0;
     // Whether the library grid is uncovered by the note pane (`isNotePaneOpen`).
     virtual bool isNotePaneOpen() const = 0;
     // Closes the note pane (the editor's "Close PDF").

@@ -1,6 +1,8 @@
 #include "ImportFixture.h"
 
 #include "Screenshot.h"
+#include "library/IconGridModel.h"
+#include "library/IconViewController.h"
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/MainWindow.h"
 #include "persistence/library/LibraryQueries.h"
@@ -103,8 +105,14 @@ void dropFiles(QWidget *target, const QStringList &paths)
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// The documents the library pane lists: the grid's document entries, or the notes flavour's list rows.
 int listedDocuments(MainWindow &window)
 {
+    if (auto *grid = window.findChild<library::IconViewController *>()) {
+        const auto &items = grid->model().items();
+        return int(std::count_if(items.begin(), items.end(),
+                                 [](const library::IconItemPtr &item) { return item->type == library::IconItem::Document; }));
+    }
     auto *list = window.findChild<QListWidget *>(QStringLiteral("documents"));
     return list ? list->count() : -1;
 }
