@@ -1,10 +1,22 @@
 #include "app/ApplicationEntry.h"
+#include "mainwindow/MainWindow.h"
+
+namespace {
+
+std::unique_ptr<app::MainWindowInterface> makeMainWindow(const app::Flavour &flavour,
+                                                         persistence::PersistenceManager &manager,
+                                                         foundation::UserDefaults &defaults)
+{
+    return std::make_unique<mainwindow::MainWindow>(flavour, manager, defaults);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
 #if defined(INKWARDEN_FLAVOUR_inkwarden)
-    return app::runApplication(argc, argv, app::notesFlavour());
+    return app::runApplication(argc, argv, app::notesFlavour(), makeMainWindow);
 #else
-    return app::runApplication(argc, argv, app::pdfFlavour());
+    return app::runApplication(argc, argv, app::pdfFlavour(), makeMainWindow);
 #endif
 }

@@ -1,7 +1,11 @@
-// The library's folder walks over 1,000 folders holding 10,000 notes, and the launch from opening the
+// The library's folder walks over 1,000 folders holding 10,000 notes, the grid of a folder of 10,000
+// documents (GridBenchmark.cpp), and the launch from opening the
 // stores to the first shown window with those notes in them. References, in the same run: the same
 // walks as indexed queries on a hand-written SQLite table, and reading every row of the three store
 // files with SQLite alone.
+#include "GridBenchmark.h"
+#include "WindowBenchmarks.h"
+
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/WindowScene.h"
@@ -202,6 +206,9 @@ int main(int argc, char **argv)
         PersistenceManager::setShared(nullptr);
     }
 
+    if (!benchmarkGrid10k(home.filePath("grid")))
+        return 1;
+
     const double storesAlone = readEveryRow(folders.data);
     QElapsedTimer timer;
     timer.start();
@@ -222,5 +229,7 @@ int main(int argc, char **argv)
     const double launch = double(timer.nsecsElapsed()) / 1e6;
     report("launch_to_window_10000_notes", launch, storesAlone);
     PersistenceManager::setShared(nullptr);
+    benchmarkStartToWindow(folders, home.filePath("settings"));
+    benchmarkImportPdf1000();
     return 0;
 }

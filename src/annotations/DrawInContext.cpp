@@ -118,7 +118,9 @@ void drawWidgetKind(const Annotation &a, QPainter &painter, const QRectF &R, con
 {
     painter.setRenderHint(QPainter::Antialiasing);
     // Drawn pages show a list box's chosen row marked, as its appearance in the file does.
-    paintFormField(painter, formFieldLook(a), R, options.liveFields, true);
+    FormFieldLook look = formFieldLook(a);
+    look.topIndex = options.listTopIndex;
+    paintFormField(painter, look, R, options.liveFields, true);
 }
 
 void drawCustomStampKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)

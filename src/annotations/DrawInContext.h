@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -17,6 +18,8 @@ struct DrawOptions {
     bool liveFields = false;
     // The thumbnail picture of an image record; when empty the stored thumbnail or image is decoded.
     std::function<QImage(const persistence::Annotation &)> thumbnailSource;
+    // The first row a list box shows, as its file set it (read from the file by the caller).
+    std::optional<int> listTopIndex;
 };
 
 // Draws one record into the painter with plain 2-D primitives, turned about its rectangle's origin.

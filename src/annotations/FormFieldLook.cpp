@@ -15,6 +15,17 @@ QString FormFieldLook::shownText(const QString &text) const
     return text;
 }
 
+int FormFieldLook::chosenRow() const
+{
+    if (!hasValue)
+        return -1;
+    const qsizetype shown = choices.indexOf(value);
+    if (shown >= 0)
+        return int(shown);
+    const qsizetype sent = values.indexOf(value);
+    return sent < choices.size() ? int(sent) : -1;
+}
+
 QString normalisedLineBreaks(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -56,6 +67,8 @@ FormFieldLook formFieldLook(const persistence::Annotation &a)
     look.locationOfText = a.locationOfText().value_or(0);
     if (const auto choices = a.choices(); choices && !choices->isEmpty())
         look.choices = choices->split(kListSeparator);
+    if (const auto values = a.values(); values && !values->isEmpty())
+        look.values = values->split(kListSeparator);
     return look;
 }
 

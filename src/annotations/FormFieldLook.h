@@ -40,6 +40,13 @@ struct FormFieldLook {
     std::optional<int> boxStyle;
     int locationOfText = 0;
     QStringList choices;
+    QStringList values;  // the export values of `choices`; a chosen value may name either
+    // The first row a list box shows, as its file set it; without it the list scrolls just enough to
+    // show the chosen row.
+    std::optional<int> topIndex;
+
+    // The row of the chosen value, -1 when none.
+    int chosenRow() const;
 
     // The value as the field shows it: a password field shows one bullet per character, never the text.
     QString shownValue() const { return shownText(value); }

@@ -114,11 +114,15 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
         paintCheckMark(painter, look, box);
 }
 
-// The first row a list box shows: the top of the list, scrolled just enough to show the chosen row.
+// The first row a list box shows: the row its file set (kept within the list), else the top of the
+// list, scrolled just enough to show the chosen row.
 int firstShownRow(const FormFieldLook &look, int visibleRows)
 {
-    const int chosen = int(look.choices.indexOf(look.value));
-    if (!look.hasValue || chosen < 0 || chosen < visibleRows)
+    const int rows = int(look.choices.size());
+    if (look.topIndex)
+        return std::clamp(*look.topIndex, 0, std::max(0, rows - std::max(1, visibleRows)));
+    const int chosen = look.chosenRow();
+    if (chosen < 0 || chosen < visibleRows)
         return 0;
     return chosen - std::max(1, visibleRows) + 1;
 }
@@ -132,11 +136,12 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
         const double t = QFontMetricsF(look.font).height();
         const int visibleRows = t > 0 ? int(std::ceil((R.height() - 1) / t)) : 0;
         const int first = firstShownRow(look, visibleRows);
+        const int chosen = look.chosenRow();
         painter.save();
         painter.setClipRect(R, Qt::IntersectClip);
         for (int i = first; i < look.choices.size() && 1 + (i - first) * t < R.height(); ++i) {
             const QRectF row(R.x() + inset, R.y() + 1 + (i - first) * t, R.width() - 2 * inset, t);
-            if (markChosen && look.hasValue && look.choices[i] == look.value)
+            if (markChosen && i == chosen)
                 painter.fillRect(row.adjusted(-inset, 0, inset, 0), kChosenRow);
             painter.setPen(look.textColor);
             painter.drawText(row, int(look.alignment | Qt::AlignVCenter), look.choices[i]);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <chrono>
@@ -62,6 +63,23 @@ QStringList absolutePaths(const QStringList &files)
     return paths;
 }
 
+// Tells the window scene every new size of the window.
+class ResizeWatcher : public QObject {
+public:
+    explicit ResizeWatcher(std::function<void(const QSizeF &)> resized) : m_resized(std::move(resized)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized(QSizeF(static_cast<QResizeEvent *>(event)->size()));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QSizeF &)> m_resized;
+};
+
 QStringList argumentList(int argc, char **argv)
 {
     QStringList arguments;
@@ -74,7 +92,7 @@ QStringList argumentList(int argc, char **argv)
 
 namespace app {
 
-int runApplication(int argc, char **argv, const Flavour &flavour)
+int runApplication(int argc, char **argv, const Flavour &flavour, const MainWindowFactory &makeWindow)
 {
     // The names decide the storage folders, so they are set before anything asks for one.
     QCoreApplication::setApplicationName(flavour.executableName);
@@ -115,13 +133,18 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     QGuiApplication::setWindowIcon(app::applicationIcon(flavour));
     setCurrentBundleIdentifier(flavour.bundleIdentifier);
 
+    std::function<void()> quitRequest;
     app::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &app::TerminationSignals::terminationRequested, &application,
-                     [&flavour](int signalNumber) {
+                     [&flavour, &quitRequest](int signalNumber) {
                          print(stderr, QStringLiteral("%1: quitting on %2\n")
                                            .arg(flavour.executableName,
                                                 app::TerminationSignals::signalName(signalNumber)));
-                         QCoreApplication::quit();
+                         // Pending saves are written first once the window exists.
+                         if (quitRequest)
+                             quitRequest();
+                         else
+                             QCoreApplication::quit();
                      });
 
     // One process per data folder: a second start hands its files to the running one and ends.
@@ -183,16 +206,20 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
     foundation::UserDefaults &defaults = foundation::UserDefaults::standard();
     finishLaunching(*manager, folders, defaults);
 
-    PlaceholderMainWindow window(flavour);
+    std::unique_ptr<MainWindowInterface> madeWindow =
+        makeWindow ? makeWindow(flavour, *manager, defaults) : std::make_unique<PlaceholderMainWindow>(flavour);
+    MainWindowInterface &window = *madeWindow;
+    QWidget &windowWidget = *window.widget();
+    quitRequest = [&window] { window.quitWhenSaved(); };
     WindowScene scene(window, defaults, manager.get());
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSizeF size = WindowScene::initialSize(defaults, screen ? QSizeF(screen->availableGeometry().size())
                                                                   : QSizeF(1024, 768));
-    window.resize(size.toSize());
+    windowWidget.resize(size.toSize());
     scene.installRoot(size.width());
-    QObject::connect(&window, &PlaceholderMainWindow::resized, &window,
-                     [&scene](const QSizeF &newSize) { scene.windowResized(newSize); });
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &window,
+    ResizeWatcher resizeWatcher([&scene](const QSizeF &newSize) { scene.windowResized(newSize); });
+    windowWidget.installEventFilter(&resizeWatcher);
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &windowWidget,
                      [&scene](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
                              scene.becameActive();
@@ -215,9 +242,11 @@ int runApplication(int argc, char **argv, const Flavour &flavour)
         takeFiles(checked);
         window.bringToFront();
     });
-    window.show();
+    windowWidget.show();
     print(stdout, QStringLiteral("%1: window shown\n").arg(flavour.executableName));
     const int exitCode = application.exec();
+    quitRequest = nullptr;
+    madeWindow.reset();
     persistence::PersistenceManager::setShared(nullptr);
     return exitCode;
 }

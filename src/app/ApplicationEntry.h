@@ -1,6 +1,17 @@
 #pragma once
 
+#include "app/MainWindowInterface.h"
 #include "environment/Flavour.h"
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+class UserDefaults;
+}
+namespace persistence {
+class PersistenceManager;
+}
 
 namespace app {
 
@@ -11,6 +22,9 @@ namespace app {
 // same data folder, hands the named files to it and returns 0 (4 when it does not answer). Otherwise
 // opens the main window and runs the event loop until the window closes or SIGTERM, SIGINT or SIGHUP
 // asks it to quit; returns the event loop's exit code.
-int runApplication(int argc, char **argv, const Flavour &flavour);
+// `makeWindow` makes the main window once the stores are open; without it a placeholder window is shown.
+using MainWindowFactory = std::function<std::unique_ptr<MainWindowInterface>(
+    const Flavour &flavour, persistence::PersistenceManager &manager, foundation::UserDefaults &defaults)>;
+int runApplication(int argc, char **argv, const Flavour &flavour, const MainWindowFactory &makeWindow = {});
 
 }  // namespace app

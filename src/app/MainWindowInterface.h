@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+class QWidget;
 
 namespace app {
 
@@ -13,11 +16,14 @@ enum class LayoutIdiom { Narrow, Wide };
 // The commands of the application menu that act on the main window.
 enum class MenuCommand { AddPDF, Share, ClosePDF };
 
-// What the launch and the window scene ask of a main window. The placeholder window implements it
-// until the real main window arrives.
+// What the launch and the window scene ask of a main window. The main window (src/mainwindow)
+// implements it; the placeholder window stands in where that is not linked.
 class MainWindowInterface {
 public:
     virtual ~MainWindowInterface() = default;
+
+    // The top-level widget the launch sizes and shows.
+    virtual QWidget *widget() = 0;
 
     // Opens the document with this record name at the page, once the main screen is shown.
     virtual void openDocument(const QString &recordName, int pageIndex) = 0;
@@ -26,8 +32,15 @@ public:
     // Shows the main screen (after the welcome, or at once).
     virtual void showMain() = 0;
     virtual void applyLayoutIdiom(LayoutIdiom idiom) = 0;
-    // Adds a handed-over file's bytes to the library and opens it. `fileName` is for display only.
-    virtual void importOpenedDocument(const QByteArray &bytes, const QString &fileName) = 0;
+    // Adds a handed-over file's bytes to the library and opens it. `filePath` is the file's absolute
+    // path: it names the document, and a file already imported from that path is opened instead.
+    virtual void importOpenedDocument(const QByteArray &bytes, const QString &filePath) = 0;
+    // Shows what became of the files named on a command line, one line each; hidden when empty.
+    virtual void showFileReport(const QStringList &lines) = 0;
+    // Brings the window to the front, e.g. when another start handed files over.
+    virtual void bringToFront() = 0;
+    // Ends the application once every pending save is written (Quit, closing the window, SIGTERM).
+    virtual void quitWhenSaved() = 0;
 
     // What the menu validation looks at.
     virtual bool isLibraryGridShown() const = 0;

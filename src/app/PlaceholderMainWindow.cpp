@@ -1,5 +1,8 @@
 #include "app/PlaceholderMainWindow.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,9 +63,14 @@ void PlaceholderMainWindow::applyLayoutIdiom(LayoutIdiom idiom)
     m_idiom = idiom;
 }
 
-void PlaceholderMainWindow::importOpenedDocument(const QByteArray &bytes, const QString &fileName)
+void PlaceholderMainWindow::importOpenedDocument(const QByteArray &bytes, const QString &filePath)
 {
-    statusBar()->showMessage(tr("Received %1 (%2 bytes)").arg(fileName).arg(bytes.size()));
+    statusBar()->showMessage(tr("Received %1 (%2 bytes)").arg(QFileInfo(filePath).fileName()).arg(bytes.size()));
+}
+
+void PlaceholderMainWindow::quitWhenSaved()
+{
+    QCoreApplication::quit();
 }
 
 bool PlaceholderMainWindow::isLibraryGridShown() const

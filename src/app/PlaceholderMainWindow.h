@@ -23,7 +23,9 @@ public:
     void showWelcome(std::function<void()> finished) override;
     void showMain() override;
     void applyLayoutIdiom(LayoutIdiom idiom) override;
-    void importOpenedDocument(const QByteArray &bytes, const QString &fileName) override;
+    void importOpenedDocument(const QByteArray &bytes, const QString &filePath) override;
+    QWidget *widget() override { return this; }
+    void quitWhenSaved() override;
     bool isLibraryGridShown() const override;
     bool isDocumentShown() const override;
     void perform(MenuCommand command) override;
@@ -31,10 +33,10 @@ public:
     LayoutIdiom layoutIdiom() const { return m_idiom; }
     // Shows what became of the files named on a command line, one line each, wrapped to the window's
     // width and scrolled when long; hidden when `lines` is empty.
-    void showFileReport(const QStringList &lines);
+    void showFileReport(const QStringList &lines) override;
     QStringList fileReport() const { return m_fileReportLines; }
     // Brings the window to the front, e.g. when another start handed files over.
-    void bringToFront();
+    void bringToFront() override;
 
 signals:
     void resized(const QSizeF &size);

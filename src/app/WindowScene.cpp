@@ -121,7 +121,7 @@ int WindowScene::importOpenedFiles(const QStringList &paths)
             qInfo("data is empty");
             continue;
         }
-        m_window.importOpenedDocument(bytes, QFileInfo(path).fileName());
+        m_window.importOpenedDocument(bytes, QFileInfo(path).absoluteFilePath());
         ++handed;
     }
     return handed;

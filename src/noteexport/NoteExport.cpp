@@ -39,7 +39,8 @@ struct Item {
     bool captioned = false;
     bool flatten = false;
     bool markup = false;  // has no drawing of its own: always a PDF annotation
-    std::optional<QByteArray> keptAppearance;  // an unchanged form field drawn as its file drew it
+    std::optional<QByteArray> keptAppearance;  // an unchanged form field or blending stamp, as its file drew it
+    std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
     bool done = false;
 };
 
@@ -170,6 +171,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         item.markup = annotations::isMarkupKind(annotations::annotationKind(*record));
         if (!item.captioned && (item.flatten || flattenAll) && !asImages)
             item.keptAppearance = annotations::keptWidgetAppearance(*record);
+        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
+            item.keptAppearance = annotations::keptStampAppearance(*record);
+        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
+            item.listTopIndex = annotations::fileListTopIndex(*record);
         items.push_back(std::move(item));
     }
 
@@ -210,6 +215,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                     annotations::DrawOptions options;
                     // A captioned field keeps only its caption here; its live part is a form field.
                     options.liveFields = item->captioned;
+                    options.listTopIndex = item->listTopIndex;
                     annotations::drawInContext(*item->record, painter, options);
                 }
                 painter.restore();
@@ -256,11 +262,13 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
 }
 
 std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
-                                            const QString &folder) const
+                                            const QString &folder, ExportProtection protection) const
 {
     pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
     if (!document)
         return std::nullopt;
+    if (protection == ExportProtection::Remove)
+        document.value().removeProtection();
     std::optional<QString> name;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
         own->performAndWait([&] { name = note.name(); });

@@ -29,6 +29,10 @@ namespace noteexport {
 // saved. Nothing is saved; the child is dropped afterwards. The calls block until the drawing is done
 // and may be made from any thread; the note passed in is read only on its own context's queue, for its
 // object ID and name.
+// Whether an export keeps the encryption and owner's permissions of the document the note's pages
+// came from (the default), or is written without them, as the user may choose.
+enum class ExportProtection { Keep, Remove };
+
 class NoteExporter {
 public:
     // `storage` reads the note's pages; `decoration` (optional, not owned) draws the note's watermark into
@@ -52,9 +56,10 @@ public:
     // `Note.exportPDF`: that document written as exportFileName(note's name) in `folder` (the user's cache
     // folder when empty). The bytes go to a new file of a unique name in the folder, which then takes the
     // place of any file of that name: a failure leaves no partial file and an earlier export of the name
-    // as it was. The written file's URL, or nothing when building or writing failed.
+    // as it was. The written file's URL, or nothing when building or writing failed. Pages of a protected
+    // document are written with its protection unless `protection` says Remove.
     std::optional<QUrl> exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
-                                  const QString &folder = {}) const;
+                                  const QString &folder = {}, ExportProtection protection = ExportProtection::Keep) const;
 
     // The drawing and annotating of pdfDocumentWithAnnotations, into `document` (the note's pages, their
     // own annotations already removed) whose pages lie as `layout` says. A page the layout cannot read is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealStoresFixture.h"
 #include "annotations/AnnotationKinds.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
@@ -17,25 +18,17 @@
 
 // The stores of the real schema in a temporary folder, a main-queue context, and one note with a
 // container group to put annotations in.
-class AnnotationFixture : public ::testing::Test {
+class AnnotationFixture : public RealStoresFixture {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
-        ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
-        stores = loaded.value();
-        context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
-                                                      stores.coordinator);
+        RealStoresFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         note = make<persistence::Note>();
         container = make<persistence::AnnotationGroup>();
         container->setIsGroup(false);
         container->setParent(note);
-    }
-    void TearDown() override
-    {
-        context.reset();
-        QCoreApplication::processEvents();
     }
 
     template <typename T> std::shared_ptr<T> make()
@@ -62,9 +55,6 @@ public:
 
     QString noteName() const { return note->recordName().value_or(QString()); }
 
-    QTemporaryDir dir;
-    persistence::LoadedStores stores;
-    std::shared_ptr<store::ManagedObjectContext> context;
     std::shared_ptr<persistence::Note> note;
     std::shared_ptr<persistence::AnnotationGroup> container;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RealStoresFixture.h"
+
 using ink::BrushBase;
 using ink::UseType;
 using values::BrushName;
@@ -18,29 +20,22 @@ using values::BrushName;
 namespace {
 
 // A brush preset record in the real schema's stores, in a temporary folder.
-class BrushStyleFixture : public ::testing::Test {
+class BrushStyleFixture : public RealStoresFixture {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
-        ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
-        stores = loaded.value();
-        context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
-                                                      stores.coordinator);
+        RealStoresFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         style = context->insertNewObject<persistence::BrushStyle>();
         style->setRecordName(QStringLiteral("BrushStyle.red"));
     }
     void TearDown() override
     {
         style.reset();
-        context.reset();
-        QCoreApplication::processEvents();
+        RealStoresFixture::TearDown();
     }
 
-    QTemporaryDir dir;
-    persistence::LoadedStores stores;
-    std::shared_ptr<store::ManagedObjectContext> context;
     std::shared_ptr<persistence::BrushStyle> style;
 };
 

@@ -202,9 +202,9 @@ TEST_F(DrawingGoldenTest, FormFieldsAndAMaskedPassword)
 
     auto live = record("password");
     live->setCaption(std::nullopt);
-    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, {}}), QRect(0, 0, 240, 160)), 0)
+    EXPECT_EQ(inkedPixels(draw(*live, DrawOptions{false, true, {}, {}}), QRect(0, 0, 240, 160)), 0)
         << "live fields leave box and value to their views";
-    EXPECT_EQ(inkedPixels(draw(*record("push-button"), DrawOptions{false, true, {}}), QRect(0, 0, 240, 160)), 0)
+    EXPECT_EQ(inkedPixels(draw(*record("push-button"), DrawOptions{false, true, {}, {}}), QRect(0, 0, 240, 160)), 0)
         << "a live push button is left to its widget";
 }
 

@@ -119,6 +119,39 @@ TEST(FormFieldPaintingTest, ListBoxesStayInTheirRectangleAndShowTheChosenRow)
     EXPECT_EQ(pixelsOf(painted(l, R, false, false), R.toRect(), kChosenRow), 0) << "unmarked when not asked";
 }
 
+TEST(FormFieldPaintingTest, ListBoxesStartAtTheirTopIndexAndMarkTheChosenRowByShownOrSentValue)
+{
+    FormFieldLook l = look(WidgetFieldKind::Choice);
+    l.isListChoice = true;
+    for (int i = 0; i < 12; ++i) {
+        l.choices << QStringLiteral("Choice %1").arg(i);
+        l.values << QStringLiteral("v%1").arg(i);
+    }
+    l.hasValue = true;
+    const QRectF R(20, 20, 160, 40);  // room for about two rows
+    const QRect box = R.toRect();
+    const struct {
+        const char *name;
+        std::optional<int> topIndex;
+        const char *value;
+        bool marked;
+    } cases[] = {
+        {"chosen row below the top index", 5, "Choice 6", true},
+        {"chosen by its export value", 5, "v5", true},
+        {"top index kept though the chosen row lies below", 0, "Choice 9", false},
+        {"chosen row above the top index", 8, "v2", false},
+        {"top index past the end shows the last rows", 40, "Choice 11", true},
+        {"no top index: scrolled to the chosen row", std::nullopt, "v9", true},
+    };
+    for (const auto &c : cases) {
+        l.topIndex = c.topIndex;
+        l.value = QString::fromLatin1(c.value);
+        const QImage image = painted(l, R);
+        EXPECT_EQ(pixelsOf(image, box, kChosenRow) > 100, c.marked) << c.name;
+        EXPECT_EQ(pixelsNotPage(image, QRect(20, 61, 160, 130)), 0) << c.name;
+    }
+}
+
 TEST(FormFieldPaintingTest, ComboTextIsCentredOnTheField)
 {
     FormFieldLook l = look(WidgetFieldKind::Choice);

@@ -37,6 +37,10 @@ public:
     bool isLibraryGridShown() const override { return libraryShown; }
     bool isDocumentShown() const override { return documentShown; }
     void perform(MenuCommand command) override { performed.append(command); }
+    QWidget *widget() override { return nullptr; }
+    void showFileReport(const QStringList &) override {}
+    void bringToFront() override {}
+    void quitWhenSaved() override {}
 
     QList<std::pair<QString, int>> opened;
     QStringList screens;

@@ -1,7 +1,9 @@
 #include "noteexport/DrawOrder.h"
 #include "noteexport/NoteExport.h"
 
+#include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
 #include "annotations/PageDecoration.h"
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "annotations/pdf/RecordFixtures.h"
@@ -69,9 +71,12 @@ bool inkedNear(const QImage &image, int x, int y)
     return false;
 }
 
-// One letter page holding a text field "name" of value "Ann" at [100 600 200 620] whose own appearance
-// is a blue box, as no field is drawn here.
-QByteArray pageWithBlueTextField()
+const char *const kBlueTextField = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 "
+                                   "/Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>";
+
+// One letter page holding a form field (by default a text field "name" of value "Ann" at
+// [100 600 200 620]) whose own appearance is a blue box, as no field is drawn here.
+QByteArray pageWithBlueField(const char *field = kBlueTextField)
 {
     QPDF pdf;
     pdf.emptyPDF();
@@ -79,9 +84,7 @@ QByteArray pageWithBlueTextField()
     appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 20]"));
-    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 /Rect [100 600 200 620] "
-        "/DA (/Helv 12 Tf 0 g) >>"));
+    QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(field));
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
     ap.replaceKey("/N", appearance);
     widget.replaceKey("/AP", ap);
@@ -94,6 +97,36 @@ QByteArray pageWithBlueTextField()
     QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
     form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
     pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// One letter page with a black bar across [100 600 200 610] under a stamp at [100 590 200 630] whose
+// appearance fills its rectangle yellow with the Multiply blend mode: the bar shows through it.
+QByteArray pageWithMultiplyStamp()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "/GS0 gs 1 1 0 rg 0 0 100 40 re f\n");
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 40]"));
+    appearance.getDict().replaceKey("/Resources",
+                                    QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
+    QPDFObjectHandle stamp =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [100 590 200 630] >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    stamp.replaceKey("/AP", ap);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 100 600 100 10 re f\n"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{stamp}));
+    page = pdf.makeIndirectObject(page);
+    stamp.replaceKey("/P", page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.write();
@@ -390,7 +423,7 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
 
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
 {
-    pdf::Document source = pdf::Document::fromBytes(pageWithBlueTextField()).value();
+    pdf::Document source = pdf::Document::fromBytes(pageWithBlueField()).value();
     const auto imported =
         annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
     ASSERT_TRUE(imported.ok());
@@ -418,4 +451,104 @@ TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
     save();
     EXPECT_FALSE(shownBlue(true)) << "flattened: a changed field is drawn anew";
     EXPECT_FALSE(shownBlue(false)) << "as annotations: a changed field is drawn anew";
+}
+
+TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
+{
+    // Six choices, the file showing them from the fourth ("d") in a box of about two rows.
+    pdf::Document source =
+        pdf::Document::fromBytes(pageWithBlueField("<< /Type /Annot /Subtype /Widget /FT /Ch /T (letter) /F 4 "
+                                                   "/Opt [(a) (b) (c) (d) (e) (f)] /V (d) /TI 3 "
+                                                   "/Rect [100 600 200 630] /DA (/Helv 12 Tf 0 g) >>"))
+            .value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    ASSERT_TRUE(field->isListChoice().value_or(false));
+
+    // The chosen row is marked in a light blue; it shows only when it lies at or below the top index.
+    const auto markedRowShown = [&](const char *value) {
+        field->setWidgetStringValue(QString::fromLatin1(value));
+        save();
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        int marked = 0;
+        for (int y = 792 - 630; y < 792 - 600; ++y) {
+            for (int x = 100; x < 200; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                marked += std::abs(c.red() - 153) < 8 && std::abs(c.green() - 193) < 8 && std::abs(c.blue() - 241) < 8;
+            }
+        }
+        return marked > 100;
+    };
+    EXPECT_TRUE(markedRowShown("e")) << "the row after the top index";
+    EXPECT_FALSE(markedRowShown("b")) << "a row above the top index stays out of view";
+}
+
+TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileItKeepsItsSize)
+{
+    pdf::Document source = pdf::Document::fromBytes(pageWithMultiplyStamp()).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> stamp = imported.value().records.front();
+    ASSERT_EQ(annotations::annotationKind(*stamp), annotations::AnnotationKind::Stamp);
+    save();
+
+    const auto barShowsThrough = [&] {
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        const QColor bar = page.pixelColor(150, 792 - 605), rest = page.pixelColor(150, 792 - 620);
+        EXPECT_TRUE(rest.red() > 200 && rest.green() > 200 && rest.blue() < 60) << "the stamp is drawn";
+        return bar.red() < 40 && bar.green() < 40 && bar.blue() < 40;
+    };
+    EXPECT_TRUE(barShowsThrough()) << "flattened, the stamp multiplies with the page";
+    const pdf::Document asAnnotations = pdf::Document::fromBytes(exported(false)).value();
+    const auto written = asAnnotations.annotations(0);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.value().size(), 1u);
+    EXPECT_EQ(written.value().front().blendMode, QStringLiteral("Multiply")) << "as an annotation, too";
+
+    annotations::setBounds(*stamp, false, annotations::boundRect(*stamp).adjusted(0, 0, 20, 0));
+    save();
+    EXPECT_FALSE(barShowsThrough()) << "a resized stamp is drawn from its picture";
+}
+
+TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAskedNotTo)
+{
+    // Anyone may open the file; its owner does not allow changes.
+    const QByteArray plainBytes = fixtures::makePdf({{}});
+    QPDF plain;
+    plain.processMemoryFile("plain", plainBytes.constData(), size_t(plainBytes.size()));
+    QPDFWriter writer(plain);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", "owner secret", true, true, false, false, false, false, qpdf_r3p_full,
+                                     true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    const QByteArray restricted(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    pdf::Document source = pdf::Document::fromBytes(restricted).value();
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    fixtures::makeStroke(*add(1), {100, 100, 150, 150}, Qt::black, 6);
+    save();
+
+    const auto exportedFile = [&](ExportProtection protection) {
+        const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"), protection);
+        EXPECT_TRUE(url);
+        QFile written(url ? url->toLocalFile() : QString());
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    const QByteArray keptBytes = exportedFile(ExportProtection::Keep);
+    EXPECT_FALSE(keptBytes.contains("owner secret"));
+    const pdf::Document kept = pdf::Document::fromBytes(keptBytes).value();
+    EXPECT_TRUE(kept.isProtected());
+    EXPECT_TRUE(inkedNear(pdf::PageRenderer::fromBytes(keptBytes).value().render(0, 1).value(), 125, 125))
+        << "the stroke is drawn into the protected page";
+    EXPECT_FALSE(kept.permissions().allowsChanges);
+    const pdf::Document removed = pdf::Document::fromBytes(exportedFile(ExportProtection::Remove)).value();
+    EXPECT_FALSE(removed.isProtected());
+    EXPECT_TRUE(removed.permissions().allowsChanges);
 }

@@ -12,35 +12,30 @@
 
 #include <gtest/gtest.h>
 
+#include "RealStoresFixture.h"
+
 using persistence::FontStyle;
 using textboxes::FontBase;
 using textboxes::FontParagraphType;
 
 namespace {
 
-class FontStyleFixture : public ::testing::Test {
+class FontStyleFixture : public RealStoresFixture {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
-        ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
-        stores = loaded.value();
-        context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
-                                                      stores.coordinator);
+        RealStoresFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         style = context->insertNewObject<FontStyle>();
         style->setRecordName(QStringLiteral("FontStyle.one"));
     }
     void TearDown() override
     {
         style.reset();
-        context.reset();
-        QCoreApplication::processEvents();
+        RealStoresFixture::TearDown();
     }
 
-    QTemporaryDir dir;
-    persistence::LoadedStores stores;
-    std::shared_ptr<store::ManagedObjectContext> context;
     std::shared_ptr<FontStyle> style;
 };
 

@@ -1,5 +1,6 @@
 // corpus_check FILE: takes one PDF through what a user does with it, in a fresh store: import into a
-// new note (pages into slices), draw page 1 of the note, and the further stages of CorpusStages.
+// new note (pages into slices), draw page 1 of the note, and the further stages of CorpusStages; when
+// they all went through, prints the share of page 1 the flattened export draws differently.
 // Exit status: 0 when every stage went through, 3 when the file was refused cleanly (the reason on
 // stderr), anything else is a fault. scripts/corpus runs it once per file with a time limit.
 #include "CorpusStages.h"
@@ -32,5 +33,8 @@ int main(int argc, char **argv)
         return 3;
     }
     std::printf("ok: %s\n", qPrintable(outcome.message));
+    // The flattened export's page 1 against the original's, for scripts/corpus to sum up.
+    if (outcome.difference)
+        std::printf("difference: %.6f\n", *outcome.difference);
     return 0;
 }

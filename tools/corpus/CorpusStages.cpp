@@ -1,4 +1,5 @@
 #include "CorpusStages.h"
+#include "PageFidelity.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "noteexport/NoteExport.h"
@@ -26,12 +27,12 @@ using namespace persistence;
 
 Outcome refusal(const QString &stage, const QString &message)
 {
-    return {true, stage, message, {}};
+    return {true, stage, message, {}, std::nullopt};
 }
 
 Outcome refusal(const QString &stage, const pdf::Error &error)
 {
-    return {true, stage, error.message, error.detail};
+    return {true, stage, error.message, error.detail, std::nullopt};
 }
 
 void announce(const QString &stage)
@@ -130,6 +131,7 @@ Outcome runStages(const QByteArray &bytes)
     // Exported with every record drawn into the pages, and with records as PDF annotations; each export
     // must open again and show its first page.
     noteexport::NoteExporter exporter(manager->privateObjectContext(), storage);
+    std::optional<double> difference;
     const struct {
         const char *stage;
         bool flattenAll;
@@ -156,10 +158,15 @@ Outcome runStages(const QByteArray &bytes)
                                       .arg(document.pageCount()));
         if (std::optional<pdf::Error> drawn = drawFirstPage(reopened.value(), exported))
             return refusal(stage + QStringLiteral(" (draw page 1)"), *drawn);
+        if (each.flattenAll) {
+            announce(stage + QStringLiteral(" (compare page 1)"));
+            difference = firstPageDifference(bytes, exported);
+        }
     }
 
     return {false, QStringLiteral("done"),
-            QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records), {}};
+            QStringLiteral("%1 pages, %2 annotation records").arg(document.pageCount()).arg(*records), {},
+            difference};
 }
 
 }  // namespace corpus

@@ -1,6 +1,8 @@
 // corpus_make DIR: writes a set of awkward PDF files into DIR for corpus_check to chew on: many
 // annotations of every kind, rotated and offset pages, interactive forms, broken annotation and field
-// dictionaries, encrypted files, truncated files and a file without cross-reference table.
+// dictionaries, encrypted files, truncated files and a file without cross-reference table; and what
+// real files carry: filled forms with their own appearances, see-through and Multiply markup, a page
+// crowded with links, a damaged Flate stream, a file whose attachments alone are encrypted.
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -284,6 +286,259 @@ std::string noPages()
     return bytesOf(pdf);
 }
 
+// A form XObject drawing text in Helvetica (resource /Helv), as files fill their fields.
+Handle textAppearance(QPDF &pdf, double width, double height, const std::string &content)
+{
+    Handle form = appearance(pdf, width, height, content);
+    Handle fonts = Handle::newDictionary();
+    fonts.replaceKey("/Helv", font(pdf));
+    Handle resources = Handle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    form.getDict().replaceKey("/Resources", resources);
+    return form;
+}
+
+void setNormalAppearance(Handle widget, Handle normal)
+{
+    widget.replaceKey("/AP", Handle::newDictionary());
+    widget.getKey("/AP").replaceKey("/N", normal);
+}
+
+// A filled form as form software writes it, every field with its own appearance, over a ruled table
+// drawn in the page: text fields without background, check boxes (one on, one off), a radio group, a
+// push button with a caption, a list box with a chosen row scrolled by its top index, a comb field
+// and a multi-line value with CR line breaks.
+std::string filledForm()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = Handle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+    Handle fonts = Handle::newDictionary();
+    fonts.replaceKey("/F1", font(pdf));
+    page.replaceKey("/Resources", Handle::newDictionary());
+    page.getKey("/Resources").replaceKey("/Font", fonts);
+    std::string table = "BT /F1 16 Tf 72 740 Td (Application) Tj ET\n0.5 w 0 G\n";
+    for (int row = 0; row <= 6; ++row)
+        table += "72 " + std::to_string(700 - row * 30) + " m 540 " + std::to_string(700 - row * 30) + " l S\n";
+    table += "72 520 m 72 700 l S 200 520 m 200 700 l S 540 520 m 540 700 l S\n";
+    const char *labels[] = {"Name", "City", "Code", "Agree", "Size", "Notes"};
+    for (int row = 0; row < 6; ++row)
+        table += "BT /F1 11 Tf 78 " + std::to_string(680 - row * 30) + " Td (" + labels[row] + ") Tj ET\n";
+    page.replaceKey("/Contents", Handle::newStream(&pdf, table));
+    page = pdf.makeIndirectObject(page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+
+    Handle fields = Handle::newArray();
+    const auto field = [&](const std::string &dictionary, Handle normal) {
+        Handle widget = formField(pdf, page, dictionary);
+        if (normal.isInitialized() && !normal.isNull())
+            setNormalAppearance(widget, normal);
+        fields.appendItem(widget);
+        return widget;
+    };
+    // Text fields without background over the table's cells: the rules stay visible.
+    field("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada Lovelace) /F 4 /Rect [202 672 538 698] "
+          "/DA (/Helv 12 Tf 0 g) >>",
+          textAppearance(pdf, 336, 26, "/Tx BMC q BT /Helv 12 Tf 0 g 2 8 Td (Ada Lovelace) Tj ET Q EMC\n"));
+    field("<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (London) /F 4 /Rect [202 642 538 668] "
+          "/DA (/Helv 12 Tf 0 g) >>",
+          textAppearance(pdf, 336, 26, "/Tx BMC q BT /Helv 12 Tf 0 g 2 8 Td (London) Tj ET Q EMC\n"));
+    // A comb of six cells, its dividers drawn by the file.
+    std::string comb = "/Tx BMC q 0.6 G 0.5 w ";
+    for (int i = 1; i < 6; ++i)
+        comb += std::to_string(i * 40) + " 0 m " + std::to_string(i * 40) + " 26 l S ";
+    comb += "BT /Helv 12 Tf 0 g ";
+    for (int i = 0; i < 6; ++i)
+        comb += std::string("1 0 0 1 ") + std::to_string(i * 40 + 16) + " 8 Tm (" + "NW1234"[i] + ") Tj ";
+    comb += "ET Q EMC\n";
+    field("<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 16777216 /MaxLen 6 /T (code) /V (NW1234) /F 4 "
+          "/Rect [202 612 442 638] /DA (/Helv 12 Tf 0 g) >>",
+          textAppearance(pdf, 240, 26, comb));
+    // Check boxes: on and off, their mark a ZapfDingbats check ("4" is its character, not text).
+    Handle dingbats = pdf.makeIndirectObject(
+        Handle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"));
+    const auto checkStates = [&] {
+        Handle states = Handle::newDictionary();
+        Handle yes = appearance(pdf, 20, 20, "0 G 1 w 0.5 0.5 19 19 re S BT /ZaDb 14 Tf 0 g 4 5 Td (4) Tj ET\n");
+        Handle resources = Handle::newDictionary();
+        resources.replaceKey("/Font", Handle::newDictionary());
+        resources.getKey("/Font").replaceKey("/ZaDb", dingbats);
+        yes.getDict().replaceKey("/Resources", resources);
+        states.replaceKey("/Yes", yes);
+        states.replaceKey("/Off", appearance(pdf, 20, 20, "0 G 1 w 0.5 0.5 19 19 re S\n"));
+        return states;
+    };
+    field("<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /F 4 /Rect [210 585 230 605] "
+          "/MK << /CA (4) >> >>",
+          checkStates());
+    field("<< /Type /Annot /Subtype /Widget /FT /Btn /T (newsletter) /V /Off /AS /Off /F 4 /Rect [300 585 320 605] "
+          "/MK << /CA (4) >> >>",
+          checkStates());
+    // A radio group of three, the middle one on.
+    Handle radio = pdf.makeIndirectObject(Handle::parse("<< /FT /Btn /Ff 49152 /T (size) /V /M /Kids [] >>"));
+    const char *sizes[] = {"S", "M", "L"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string state = sizes[i];
+        Handle kid = formField(pdf, page,
+                               "<< /Type /Annot /Subtype /Widget /F 4 /Rect " + rect(210 + i * 60, 555, 20, 20) +
+                                   " /AS /" + (state == "M" ? "M" : "Off") + " /MK << /CA (l) >> >>");
+        kid.replaceKey("/Parent", radio);
+        Handle normal = Handle::newDictionary();
+        normal.replaceKey("/" + state, appearance(pdf, 20, 20,
+                                                  "0 G 1 w 10 10 m 19.5 10 l S 0 g 10 10 m 5 10 l 10 15 l 15 10 l "
+                                                  "10 5 l h f\n"));
+        normal.replaceKey("/Off", appearance(pdf, 20, 20, "0 G 1 w 0.5 0.5 19 19 re S\n"));
+        setNormalAppearance(kid, normal);
+        radio.getKey("/Kids").appendItem(kid);
+    }
+    fields.appendItem(radio);
+    // Multi-line notes whose value breaks lines with CR.
+    field("<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 4096 /T (notes) /V (First line\rSecond line) /F 4 "
+          "/Rect [202 522 538 548] /DA (/Helv 10 Tf 0 g) >>",
+          textAppearance(pdf, 336, 26,
+                         "/Tx BMC q BT /Helv 10 Tf 0 g 2 15 Td (First line) Tj 0 -11 Td (Second line) Tj ET Q "
+                         "EMC\n"));
+    // A push button with its caption.
+    field("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (send) /F 4 /Rect [72 470 172 500] "
+          "/MK << /CA (Submit) /BG [0.85 0.85 0.85] /BC [0 0 0] >> /A << /S /ResetForm >> >>",
+          textAppearance(pdf, 100, 30,
+                         "0.85 g 0 0 100 30 re f 0 G 1 w 0.5 0.5 99 29 re S BT /Helv 12 Tf 0 g 30 11 Td (Submit) "
+                         "Tj ET\n"));
+    // A list box of eight choices showing three from its top index 3, the chosen one ("f") marked.
+    field("<< /Type /Annot /Subtype /Widget /FT /Ch /T (letter) /F 4 /Rect [202 420 302 462] "
+          "/Opt [(a) (b) (c) (d) (e) (f) (g) (h)] /V (f) /I [5] /TI 3 /DA (/Helv 12 Tf 0 g) "
+          "/MK << /BC [0 0 0] >> >>",
+          textAppearance(pdf, 100, 42,
+                         "0 G 1 w 0.5 0.5 99 41 re S /Tx BMC q 0.6 0.75 0.95 rg 1 1 98 13 re f BT /Helv 12 Tf 0 g "
+                         "2 30 Td (d) Tj 0 -14 Td (e) Tj 0 -14 Td (f) Tj ET Q EMC\n"));
+    Handle acroForm = Handle::newDictionary();
+    acroForm.replaceKey("/Fields", fields);
+    acroForm.replaceKey("/DA", Handle::newString("/Helv 0 Tf 0 g"));
+    acroForm.replaceKey("/DR", Handle::newDictionary());
+    acroForm.getKey("/DR").replaceKey("/Font", Handle::newDictionary());
+    acroForm.getKey("/DR").getKey("/Font").replaceKey("/Helv", font(pdf));
+    acroForm.getKey("/DR").getKey("/Font").replaceKey("/ZaDb", dingbats);
+    pdf.getRoot().replaceKey("/AcroForm", pdf.makeIndirectObject(acroForm));
+    return bytesOf(pdf);
+}
+
+// A reviewed page: lines of text under see-through highlights (/CA 0.5, a Multiply appearance) and
+// a stroke of highlighter ink drawn with Multiply.
+std::string seeThroughMarkup()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Reviewed");
+    std::string text = "BT /F1 12 Tf 72 650 Td ";
+    for (int line = 0; line < 8; ++line)
+        text += "(The quick brown fox jumps over the lazy dog, line " + std::to_string(line + 1) + ".) Tj 0 -20 Td ";
+    text += "ET\n";
+    page.getKey("/Contents").replaceStreamData(text, Handle::newNull(), Handle::newNull());
+    const auto multiply = [&](Handle form) {
+        Handle resources = Handle::parse("<< /ExtGState << /GS0 << /BM /Multiply /CA 0.5 /ca 0.5 >> >> >>");
+        form.getDict().replaceKey("/Resources", resources);
+        return form;
+    };
+    for (int line = 0; line < 8; line += 2) {
+        const double y = 646 - line * 20;
+        Handle highlight = Handle::parse("<< /Type /Annot /Subtype /Highlight /F 4 /CA 0.5 /C [1 1 0] /Rect " +
+                                         rect(70, y, 300, 16) + " /QuadPoints [70 " + std::to_string(y + 16) +
+                                         " 370 " + std::to_string(y + 16) + " 70 " + std::to_string(y) + " 370 " +
+                                         std::to_string(y) + "] >>");
+        setNormalAppearance(highlight, multiply(appearance(pdf, 300, 16, "/GS0 gs 1 1 0 rg 0 0 300 16 re f\n")));
+        highlight.getKey("/AP").getKey("/N").getDict().replaceKey(
+            "/BBox", Handle::parse(rect(70, y, 300, 16)));
+        highlight.getKey("/AP").getKey("/N").replaceStreamData(
+            "/GS0 gs 1 1 0 rg " + std::to_string(70) + " " + std::to_string(y) + " 300 16 re f\n", Handle::newNull(),
+            Handle::newNull());
+        addAnnotation(pdf, page, highlight);
+    }
+    // Across the last line of text.
+    Handle ink = Handle::parse("<< /Type /Annot /Subtype /Ink /F 4 /CA 0.5 /C [0 1 0] /BS << /W 12 >> "
+                               "/Rect [60 490 420 530] /InkList [[70 510 410 512]] >>");
+    Handle stroke = multiply(appearance(pdf, 360, 40, ""));
+    stroke.getDict().replaceKey("/BBox", Handle::parse("[60 490 420 530]"));
+    stroke.replaceStreamData("/GS0 gs 0 1 0 RG 12 w 1 J 1 j 70 510 m 410 512 l S\n", Handle::newNull(),
+                             Handle::newNull());
+    setNormalAppearance(ink, stroke);
+    addAnnotation(pdf, page, ink);
+    return bytesOf(pdf);
+}
+
+// One page crowded with 5,000 invisible links, as a generated index page carries them.
+std::string manyLinks()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Index");
+    Handle annots = Handle::newArray();
+    for (int i = 0; i < 5000; ++i) {
+        Handle link = pdf.makeIndirectObject(Handle::parse(
+            "<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect " + rect(10 + (i % 50) * 11.8, 20 + (i / 50) * 7.5, 10, 6) +
+            " /A << /S /URI /URI (https://example.org/" + std::to_string(i) + ") >> >>"));
+        link.replaceKey("/P", page);
+        annots.appendItem(link);
+    }
+    page.replaceKey("/Annots", annots);
+    return bytesOf(pdf);
+}
+
+// A page whose content stream is Flate data with a damaged tail: the start decodes, the end is garbage.
+std::string damagedFlate()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Damaged");
+    std::string content;
+    for (int i = 0; i < 40; ++i)
+        content += "0 0 1 rg 72 " + std::to_string(100 + i * 12) + " 300 6 re f\n";
+    content += "BT /F1 18 Tf 72 700 Td (Damaged) Tj ET\n";
+    page.getKey("/Contents").replaceStreamData(content, Handle::newNull(), Handle::newNull());
+    std::string bytes = bytesOf(pdf, [](QPDFWriter &writer) {
+        writer.setCompressStreams(true);
+        writer.setQDFMode(false);
+    });
+    // The page's content is the only stream qpdf compresses here; its last bytes become garbage.
+    const auto stream = bytes.find("stream\n", bytes.find("/FlateDecode"));
+    const auto end = bytes.find("endstream", stream);
+    if (stream != std::string::npos && end != std::string::npos && end - stream > 40)
+        bytes.replace(end - 17, 16, std::string(16, '\xff'));
+    return bytes;
+}
+
+// A file whose embedded files alone are encrypted (pages and strings as they are), under a password
+// nobody here knows: written plain, then an update adds the encryption dictionary.
+std::string attachmentsOnlyEncrypted()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    addPage(pdf, "[0 0 612 792]", 0, "Attachments protected");
+    Handle spec = Handle::parse("<< /Type /Filespec /F (notes.txt) >>");
+    spec.replaceKey("/EF", Handle::newDictionary());
+    spec.getKey("/EF").replaceKey("/F", Handle::newStream(&pdf, "encrypted in the real file"));
+    Handle names = Handle::parse("<< /EmbeddedFiles << /Names [(notes.txt)] >> >>");
+    names.getKey("/EmbeddedFiles").getKey("/Names").appendItem(pdf.makeIndirectObject(spec));
+    pdf.getRoot().replaceKey("/Names", names);
+    std::string bytes = bytesOf(pdf, [](QPDFWriter &writer) { writer.setObjectStreamMode(qpdf_o_disable); });
+    const auto startxref = bytes.rfind("startxref");
+    const std::string previous = std::to_string(std::stoll(bytes.substr(startxref + 9)));
+    const int object = int(pdf.getObjectCount()) + 1;
+    const std::string zeros48(96, '0'), zeros32(64, '0'), zeros16(32, '0');
+    const std::string offset = std::to_string(bytes.size());
+    bytes += std::to_string(object) + " 0 obj\n<< /Filter /Standard /V 5 /R 6 /Length 256 /P -4 /O <" + zeros48 +
+             "> /U <" + zeros48 + "> /OE <" + zeros32 + "> /UE <" + zeros32 + "> /Perms <" + zeros16 +
+             "> /CF << /StdCF << /CFM /AESV3 /AuthEvent /EFOpen /Length 32 >> >> /StmF /Identity /StrF /Identity "
+             "/EFF /StdCF >>\nendobj\n";
+    const std::string xref = std::to_string(bytes.size());
+    bytes += "xref\n" + std::to_string(object) + " 1\n" + std::string(10 - offset.size(), '0') + offset +
+             " 00000 n \ntrailer\n<< /Size " + std::to_string(object + 1) + " /Root " +
+             std::to_string(pdf.getRoot().getObjectID()) + " 0 R /Prev " + previous + " /Encrypt " +
+             std::to_string(object) +
+             " 0 R /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>] >>\nstartxref\n" +
+             xref + "\n%%EOF\n";
+    return bytes;
+}
+
 bool write(const std::filesystem::path &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -331,6 +586,11 @@ int writeAll(const std::filesystem::path &dir)
         {"no-xref.pdf", withoutCrossReferenceTable(many)},
         {"huge-media-box.pdf", hugeMediaBox()},
         {"no-pages.pdf", noPages()},
+        {"forms-filled.pdf", filledForm()},
+        {"markup-see-through.pdf", seeThroughMarkup()},
+        {"links-5000.pdf", manyLinks()},
+        {"damaged-flate.pdf", damagedFlate()},
+        {"encrypted-attachments-only.pdf", attachmentsOnlyEncrypted()},
         {"empty.pdf", ""},
         {"not-a-pdf.pdf", "hello, this is plain text\n"},
     };

@@ -94,6 +94,12 @@ bool importStamp(persistence::Annotation &record, const pdf::Annotation &annotat
         return false;
     record.setType(kinds::Stamp);
     setImage(record, picture);
+    // A picture cannot blend with the page under it: a stamp painting with a blend mode (a highlighter's
+    // Multiply) also keeps its file's appearance, which the exports use while it keeps its size.
+    if (!annotation.blendMode.isEmpty() && page.rotation == 0) {
+        if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
+            record.setPdfAnnotData(copy.value());
+    }
     return true;
 }
 

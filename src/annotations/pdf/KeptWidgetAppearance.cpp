@@ -14,12 +14,17 @@ namespace {
 // Sizes within this many points count as unchanged (stored bounds are floats).
 constexpr double kSizeTolerance = 0.5;
 
+bool keepsItsSize(const persistence::Annotation &record, const pdf::Annotation &annotation)
+{
+    const QRectF bounds = boundRect(record);
+    return std::fabs(bounds.width() - annotation.rect.width()) <= kSizeTolerance &&
+           std::fabs(bounds.height() - annotation.rect.height()) <= kSizeTolerance;
+}
+
 bool showsWhatTheFileShowed(const persistence::Annotation &record, const pdf::Annotation &widget)
 {
     const pdf::WidgetField &field = *widget.widget;
-    const QRectF bounds = boundRect(record);
-    if (std::fabs(bounds.width() - widget.rect.width()) > kSizeTolerance ||
-        std::fabs(bounds.height() - widget.rect.height()) > kSizeTolerance)
+    if (!keepsItsSize(record, widget))
         return false;
     switch (widgetFieldKind(field.fieldType)) {
     case WidgetFieldKind::Button:
@@ -36,23 +41,64 @@ bool showsWhatTheFileShowed(const persistence::Annotation &record, const pdf::An
     return false;
 }
 
-}  // namespace
+// The one-page document of an annotation's copy and the annotation read from it.
+struct FileAnnotation {
+    pdf::Document document;
+    pdf::Annotation annotation;
+};
 
-std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)
+std::optional<FileAnnotation> fileAnnotation(const persistence::Annotation &record, AnnotationKind kind)
 {
     const std::optional<QByteArray> copy = record.pdfAnnotData();
-    if (!copy || copy->isEmpty() || annotationKind(record) != AnnotationKind::Widget)
+    if (!copy || copy->isEmpty() || annotationKind(record) != kind)
         return std::nullopt;
-    const pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
     if (!document || document.value().pageCount() != 1)
         return std::nullopt;
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.value().annotations(0);
     if (!annotations || annotations.value().size() != 1)
         return std::nullopt;
-    const pdf::Annotation &widget = annotations.value().front();
-    if (!widget.widget || !widget.hasAppearanceStream || !showsWhatTheFileShowed(record, widget))
+    if (kind == AnnotationKind::Widget && !annotations.value().front().widget)
         return std::nullopt;
-    pdf::Result<QByteArray> appearance = document.value().annotationAppearanceBytes(0, widget.indexOnPage);
+    return FileAnnotation{std::move(document.value()), annotations.value().front()};
+}
+
+std::optional<FileAnnotation> fileWidget(const persistence::Annotation &record)
+{
+    return fileAnnotation(record, AnnotationKind::Widget);
+}
+
+}  // namespace
+
+std::optional<int> fileListTopIndex(const persistence::Annotation &record)
+{
+    if (!record.isListChoice().value_or(false))
+        return std::nullopt;
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    return file ? file->annotation.widget->topIndex : std::nullopt;
+}
+
+std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &record)
+{
+    const std::optional<FileAnnotation> file = fileAnnotation(record, AnnotationKind::Stamp);
+    if (!file || !file->annotation.hasAppearanceStream || !keepsItsSize(record, file->annotation) ||
+        std::fabs(rotationAngle(record)) > 0.01)
+        return std::nullopt;
+    pdf::Result<QByteArray> appearance = file->document.annotationAppearanceBytes(0, file->annotation.indexOnPage);
+    if (!appearance)
+        return std::nullopt;
+    return appearance.value();
+}
+
+std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)
+{
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    if (!file)
+        return std::nullopt;
+    const pdf::Annotation &widget = file->annotation;
+    if (!widget.hasAppearanceStream || !showsWhatTheFileShowed(record, widget))
+        return std::nullopt;
+    pdf::Result<QByteArray> appearance = file->document.annotationAppearanceBytes(0, widget.indexOnPage);
     if (!appearance)
         return std::nullopt;
     return appearance.value();

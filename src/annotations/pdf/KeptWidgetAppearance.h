@@ -17,4 +17,12 @@ namespace annotations {
 // Nothing otherwise, and nothing for push buttons, which keep their picture.
 std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record);
 
+// The appearance a stamp had in its file, kept on import when it paints with a blend mode (a picture
+// cannot), for as long as the stamp keeps its size and is not turned. Nothing otherwise.
+std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &record);
+
+// The first row a list box showed in its file (/TI), from the copy of its widget made on import; kept
+// after its value changed, as a viewer keeps a list's scroll position when a row is picked.
+std::optional<int> fileListTopIndex(const persistence::Annotation &record);
+
 }  // namespace annotations

@@ -423,7 +423,16 @@ std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const
         result = markup(record, typeString(kind).mid(1), document, placement);
         break;
     case PDFExportForm::Picture:
-        result = imageStamp(record, placement);
+        // A stamp blending with its page keeps its file's appearance, which a picture cannot replace.
+        if (std::optional<QByteArray> kept = keptStampAppearance(record)) {
+            pdf::Annotation stamp;
+            stamp.subtype = QStringLiteral("Stamp");
+            stamp.rect = placement.toPage(r);
+            stamp.appearanceDrawing = *kept;
+            result = stamp;
+        } else {
+            result = imageStamp(record, placement);
+        }
         break;
     }
     result->flags = 1 << 2;  // printed

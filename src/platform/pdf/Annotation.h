@@ -59,6 +59,7 @@ struct WidgetField {
     QString onStateName;      // a button's "on" appearance state without slash ("Yes")
     int buttonState = 0;      // -1 mixed, 0 off, 1 on
     QString caption;          // /MK /CA
+    std::optional<int> topIndex;  // /TI: the first choice a list box shows
     std::optional<QColor> backgroundColor;  // /MK /BG
     std::optional<QColor> borderColor;      // /MK /BC
 
@@ -96,6 +97,9 @@ struct Annotation {
     AnnotationAction action;
     std::optional<WidgetField> widget;  // Widget annotations only
     bool hasAppearanceStream = false;   // an /AP /N stream (or state dictionary) exists
+    // Reading only: the blend mode the normal appearance paints with, without slash ("Multiply"), as
+    // named by its graphics states; empty when it paints normally.
+    QString blendMode;
 
     // Writing only: the normal appearance, as the bytes of a one-page PDF whose page (media box at the
     // origin, the size of rect) is turned into the /AP /N form XObject. Empty: the writer makes a

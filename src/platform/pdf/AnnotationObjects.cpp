@@ -413,6 +413,9 @@ WidgetField widgetFieldOf(QPDFObjectHandle widget)
         maxLength && *maxLength >= 0)
         field.maxLength = int(std::min(*maxLength, 2147483647.0));
 
+    if (const std::optional<double> top = numberFrom(inheritedFieldValue(widget, "/TI")); top && *top >= 0)
+        field.topIndex = int(std::min(*top, 2147483647.0));
+
     if (field.fieldType == QLatin1String("/Btn")) {
         if (field.fieldFlags & (1 << 16))
             field.controlType = WidgetField::ControlType::PushButton;

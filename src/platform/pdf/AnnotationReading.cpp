@@ -119,6 +119,50 @@ bool hasNormalAppearance(QPDFObjectHandle annotation)
     return normal.isStream() || normal.isDictionary();
 }
 
+// The first blend mode other than Normal that a graphics state of a form or of the forms it draws
+// names, a few forms deep; empty when there is none.
+QString formBlendMode(QPDFObjectHandle form, int depth)
+{
+    if (!form.isStream() || depth > 4)
+        return {};
+    QPDFObjectHandle resources = form.getDict().getKey("/Resources");
+    if (!resources.isDictionary())
+        return {};
+    QPDFObjectHandle states = resources.getKey("/ExtGState");
+    if (states.isDictionary()) {
+        for (const std::string &key : states.getKeys()) {
+            QPDFObjectHandle state = states.getKey(key);
+            QPDFObjectHandle mode = state.isDictionary() ? state.getKey("/BM") : QPDFObjectHandle::newNull();
+            if (mode.isArray() && mode.getArrayNItems() > 0)
+                mode = mode.getArrayItem(0);
+            if (mode.isName() && mode.getName() != "/Normal" && mode.getName() != "/Compatible")
+                return QString::fromStdString(mode.getName().substr(1));
+        }
+    }
+    QPDFObjectHandle forms = resources.getKey("/XObject");
+    if (forms.isDictionary()) {
+        for (const std::string &key : forms.getKeys()) {
+            const QString mode = formBlendMode(forms.getKey(key), depth + 1);
+            if (!mode.isEmpty())
+                return mode;
+        }
+    }
+    return {};
+}
+
+// The blend mode the normal appearance paints with (the current state's appearance when /N holds
+// several).
+QString appearanceBlendMode(QPDFObjectHandle annotation)
+{
+    QPDFObjectHandle ap = annotation.getKey("/AP");
+    QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle::newNull();
+    if (normal.isDictionary() && !normal.isStream()) {
+        QPDFObjectHandle state = annotation.getKey("/AS");
+        normal = state.isName() ? normal.getKey(state.getName()) : QPDFObjectHandle::newNull();
+    }
+    return formBlendMode(normal, 0);
+}
+
 QPDFObjectHandle formValue(QPDF &qpdf, const std::string &key)
 {
     QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm");
@@ -164,6 +208,7 @@ void readAnnotation(QPDF &qpdf, QPDFObjectHandle object, DestinationResolver &de
     if (widget)
         a.widget = widgetFieldOf(object);
     a.hasAppearanceStream = hasNormalAppearance(object);
+    a.blendMode = appearanceBlendMode(object);
 }
 
 std::vector<QPDFObjectHandle> pageObjects(const std::vector<QPDFPageObjectHelper> &pages)
@@ -453,7 +498,7 @@ Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPag
         }
         if (widget) {
             // The field stands alone: what it inherited becomes its own, under its full name.
-            for (const char *key : {"/FT", "/Ff", "/V", "/DV", "/Opt", "/MaxLen", "/DA", "/Q"}) {
+            for (const char *key : {"/FT", "/Ff", "/V", "/DV", "/Opt", "/TI", "/I", "/MaxLen", "/DA", "/Q"}) {
                 QPDFObjectHandle value = inheritedFieldValue(object, key);
                 if (!value.isNull())
                     copy.replaceKey(key, copyDetached(single, value, path, 0));

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -160,6 +161,50 @@ Error damagedDocument(const std::exception &exception)
             QString::fromStdString(exception.what())};
 }
 
+namespace {
+
+// What the trailer's /Encrypt is renamed to (as long, so offsets stay right).
+constexpr const char *kHiddenEncryption = "/NoCrypt";
+
+// The bytes with the trailer's reference to the encryption dictionary renamed (same length, so every
+// offset stays right): for a file whose pages and strings are not encrypted (attachments-only
+// encryption), what is left reads without the password. Nothing when there is no such reference.
+std::optional<QByteArray> withoutEncryptionReference(const QByteArray &bytes)
+{
+    static const QRegularExpression reference(QStringLiteral("/Encrypt(?=\\s+\\d+\\s+\\d+\\s+R)"));
+    QString text = QString::fromLatin1(bytes);
+    if (!text.contains(reference))
+        return std::nullopt;
+    text.replace(reference, QString::fromLatin1(kHiddenEncryption));
+    return text.toLatin1();
+}
+
+// Takes the embedded files out of a document whose attachments could not be decrypted: their bytes
+// are still encrypted and would be written out as garbage.
+void removeAttachments(QPDF &qpdf, std::vector<QPDFPageObjectHelper> &pages)
+{
+    qpdf.getTrailer().removeKey(kHiddenEncryption);
+    QPDFObjectHandle names = qpdf.getRoot().getKey("/Names");
+    if (names.isDictionary())
+        names.removeKey("/EmbeddedFiles");
+    for (QPDFPageObjectHelper &page : pages) {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        std::vector<QPDFObjectHandle> kept;
+        for (int i = 0; i < annots.getArrayNItems(); ++i) {
+            QPDFObjectHandle annotation = annots.getArrayItem(i);
+            if (!(annotation.isDictionary() && annotation.getKey("/Subtype").isName() &&
+                  annotation.getKey("/Subtype").getName() == "/FileAttachment"))
+                kept.push_back(annotation);
+        }
+        if (int(kept.size()) != annots.getArrayNItems())
+            page.getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+    }
+}
+
+}  // namespace
+
 Result<Document> Document::fromBytes(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -171,6 +216,26 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
         impl->reloadPages();
     } catch (const std::exception &exception) {
         const Error error = errorFrom(exception, Error::Code::Damaged, bytes);
+        // Only the attachments are encrypted: the rest opens without the password, the attachments
+        // are left out.
+        if (error.code == Error::Code::Encrypted && encryptsAttachmentsOnly(bytes)) {
+            if (std::optional<QByteArray> readable = withoutEncryptionReference(bytes)) {
+                auto opened = std::make_unique<Impl>();
+                opened->bytes = *readable;
+                try {
+                    opened->qpdf.processMemoryFile("document", opened->bytes.constData(),
+                                                   size_t(opened->bytes.size()));
+                    opened->reloadPages();
+                    removeAttachments(opened->qpdf, opened->pages);
+                    opened->collectWarnings();
+                    opened->warnings.prepend(QStringLiteral(
+                        "The attachments of the document are protected by a password and were left out."));
+                    return Document(std::move(opened));
+                } catch (const std::exception &) {
+                    return error;
+                }
+            }
+        }
         if (error.code == Error::Code::Damaged && error.detail.contains(QLatin1String("trailer")) &&
             !bytes.contains("trailer")) {
             if (std::optional<QByteArray> repaired = withRebuiltTrailer(bytes)) {
@@ -229,11 +294,56 @@ Result<PageGeometry> Document::pageGeometry(int index) const
     }
 }
 
+namespace {
+
+// A document without pages encrypted as `qpdf` is: what a copy of its pages needs to be written with
+// the same protection. Empty when qpdf is not encrypted.
+QByteArray protectionOf(QPDF &qpdf)
+{
+    if (!qpdf.isEncrypted())
+        return {};
+    QPDF empty;
+    empty.emptyPDF();
+    QPDFWriter writer(empty);
+    writer.setOutputMemory();
+    writer.copyEncryptionParameters(qpdf);
+    return writtenBytes(writer);
+}
+
+// Sets the writer up to write the document with its protection, its own or adopted, or with none.
+// `adopted` holds the protection's source while the writer writes.
+void protect(QPDFWriter &writer, QPDF &qpdf, const QByteArray &protection, bool removed, QPDF &adopted)
+{
+    if (removed) {
+        writer.setPreserveEncryption(false);
+        return;
+    }
+    if (qpdf.isEncrypted() || protection.isEmpty())
+        return;
+    adopted.setSuppressWarnings(true);
+    adopted.processMemoryFile("protection", protection.constData(), size_t(protection.size()));
+    writer.copyEncryptionParameters(adopted);
+}
+
+}  // namespace
+
+bool Document::isProtected() const
+{
+    return !m_impl->protectionRemoved && (m_impl->qpdf.isEncrypted() || !m_impl->protection.isEmpty());
+}
+
+void Document::removeProtection()
+{
+    m_impl->protectionRemoved = true;
+}
+
 Result<QByteArray> Document::toBytes() const
 {
     try {
         QPDFWriter writer(m_impl->qpdf);
         configureWriter(writer);
+        QPDF adopted;
+        protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         QByteArray bytes = writtenBytes(writer);
         m_impl->collectWarnings();
         return bytes;
@@ -270,6 +380,8 @@ Result<void> Document::writeTo(QIODevice &device) const
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
+        QPDF adopted;
+        protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         writer.write();
         m_impl->collectWarnings();
         return {};
@@ -361,6 +473,12 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
             // the copy looks the same outside its page tree.
             QPDFPageDocumentHelper(source.m_impl->qpdf).pushInheritedAttributesToPage();
             page = m_impl->qpdf.copyForeignObject(page);
+        }
+        // Pages of a protected document stay protected in the documents they are copied into.
+        if (&source != this && !source.m_impl->protectionRemoved && !m_impl->qpdf.isEncrypted() &&
+            m_impl->protection.isEmpty()) {
+            m_impl->protection = source.m_impl->qpdf.isEncrypted() ? protectionOf(source.m_impl->qpdf)
+                                                                     : source.m_impl->protection;
         }
         if (atIndex == pageCount())
             helper.addPage(QPDFPageObjectHelper(page), false);
@@ -460,8 +578,16 @@ Document::Permissions Document::permissions() const
 {
     Permissions permissions;
     try {
-        permissions.allowsChanges = m_impl->qpdf.allowModifyOther();
-        permissions.allowsFormFieldEntry = m_impl->qpdf.allowModifyForm();
+        QPDF adopted;
+        QPDF *owner = &m_impl->qpdf;
+        if (!m_impl->qpdf.isEncrypted() && !m_impl->protection.isEmpty()) {
+            adopted.setSuppressWarnings(true);
+            adopted.processMemoryFile("protection", m_impl->protection.constData(),
+                                      size_t(m_impl->protection.size()));
+            owner = &adopted;
+        }
+        permissions.allowsChanges = owner->allowModifyOther();
+        permissions.allowsFormFieldEntry = owner->allowModifyForm();
     } catch (const std::exception &) {
         permissions = {false, false};
     }

@@ -101,6 +101,13 @@ public:
     };
     Permissions permissions() const;
 
+    // Whether the document is written encrypted: a file opened with encryption (an owner password
+    // restricting what may be done, say) keeps it, and a document assembled from pages copied out of
+    // a protected one (insertPageCopy into a document without protection of its own) takes that
+    // protection over, permissions included. removeProtection() writes the document without any.
+    bool isProtected() const;
+    void removeProtection();
+
     // Annotations (AnnotationReading.cpp).
     // The annotations of page pageIndex in /Annots order, each with its indexOnPage. Entries that are
     // not dictionaries are skipped; an annotation whose /Rect is missing, not finite, inverted beyond

@@ -29,6 +29,11 @@ struct Document::Impl {
     QPDF qpdf;
     std::vector<QPDFPageObjectHelper> pages;
     QStringList warnings;
+    // The protection this document is written with when qpdf's own reading of it has none: a small
+    // encrypted PDF with the encryption (and the owner's permissions) of the protected document its
+    // pages came from. Empty: none.
+    QByteArray protection;
+    bool protectionRemoved = false;  // written without any encryption, its own or adopted
 
     Impl()
     {

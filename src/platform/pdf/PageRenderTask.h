@@ -30,9 +30,15 @@ struct PageRenderRequest {
 
 using PageRenderCompletion = std::function<void(const Result<QImage> &)>;
 
+// How long past its budget a render may run before it is given up from outside the drawing.
+std::chrono::milliseconds overrunAllowance(std::chrono::milliseconds budget);
+
 // Schedules the picture on the scheduler, drawn from the pool's renderer of the calling worker. The
 // completion runs once on the main queue: with the picture, the drawing's error, or Cancelled when the
 // render was cancelled before or while it ran (the handle's cancel() is the drawing's abort flag).
+// A drawing still running when its budget and overrunAllowance have passed since it began is given
+// up: the completion gets TimedOut at once (the caller shows the page's placeholder), while the worker
+// finishes the drawing and only then takes other work, so its renderer is never used twice at a time.
 std::shared_ptr<foundation::ScheduledWork>
 schedulePageRender(PageRenderRequest request, PageRenderCompletion completion,
                    foundation::WorkScheduler &scheduler = foundation::WorkScheduler::shared(),

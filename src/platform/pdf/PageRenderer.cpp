@@ -80,13 +80,15 @@ bool pictureAllowed(const QSizeF &pixels)
 Error abortError(const AbortState &state, int index)
 {
     if (state.wasCancelled)
-        return Error{Error::Code::Cancelled, QStringLiteral("Drawing page %1 was cancelled.").arg(index)};
-    return Error{Error::Code::TimedOut, QStringLiteral("Page %1 took too long to draw and was given up.").arg(index)};
+        return Error{Error::Code::Cancelled, QStringLiteral("Drawing page %1 was cancelled.").arg(index + 1)};
+    return Error{Error::Code::TimedOut,
+                 QStringLiteral("Page %1 took too long to draw and was given up.").arg(index + 1)};
 }
 
 Error tooLarge(int index)
 {
-    return Error{Error::Code::InvalidArgument, QStringLiteral("The picture of page %1 would be too large.").arg(index)};
+    return Error{Error::Code::InvalidArgument,
+                 QStringLiteral("The picture of page %1 would be too large.").arg(index + 1)};
 }
 
 // The whole picture's size in pixels, as poppler sizes it (each side rounded to the nearest pixel).
@@ -109,7 +111,7 @@ Result<QImage> renderPage(Poppler::Document &document, Poppler::Page &page, int 
         part = region->intersected(QRect(QPoint(0, 0), wholePicture(pixels)));
         if (part.isEmpty())
             return Error{Error::Code::InvalidArgument,
-                         QStringLiteral("The region lies outside page %1.").arg(index)};
+                         QStringLiteral("The region lies outside page %1.").arg(index + 1)};
         if (!pictureAllowed(QSizeF(part.size())))
             return tooLarge(index);
     } else if (!pictureAllowed(pixels)) {
@@ -127,7 +129,7 @@ Result<QImage> renderPage(Poppler::Document &document, Poppler::Page &page, int 
     if (state.wasCancelled || state.timedOut)
         return abortError(state, index);
     if (image.isNull())
-        return Error{Error::Code::RenderFailed, QStringLiteral("Page %1 could not be drawn.").arg(index)};
+        return Error{Error::Code::RenderFailed, QStringLiteral("Page %1 could not be drawn.").arg(index + 1)};
     image.setDevicePixelRatio(scale);
     return image;
 }
@@ -204,14 +206,14 @@ struct PageRenderer::Impl {
             return singleBytes.error();
         std::unique_ptr<Poppler::Document> drawn = loadDocument(singleBytes.value());
         if (!drawn || drawn->isLocked() || drawn->numPages() != 1)
-            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
+            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index + 1)};
         return drawn;
     }
 
     Result<DrawablePage> drawablePage(int index, PageBox box)
     {
         if (index < 0 || index >= pageCount())
-            return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index)};
+            return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
         DrawablePage drawable;
         if (box == PageBox::Media || !countsAgree() || !document) {
             if (!lastSingle || lastSingle->index != index || lastSingle->box != box) {
@@ -229,7 +231,7 @@ struct PageRenderer::Impl {
             drawable.page = document->page(index);
         }
         if (!drawable.page)
-            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index)};
+            return Error{Error::Code::PageUnreadable, QStringLiteral("Page %1 could not be drawn.").arg(index + 1)};
         return drawable;
     }
 };

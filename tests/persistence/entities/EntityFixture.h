@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RealStoresFixture.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/EntityModel.h"
@@ -29,22 +30,9 @@ inline void PrintTo(const QVariant &value, std::ostream *os)
 
 // The three stores of the real schema in a temporary folder and one private root context, used inside
 // performAndWait blocks.
-class EntityFixture : public ::testing::Test {
+class EntityFixture : public RealStoresFixture {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        auto loaded = persistence::loadPersistentStores(persistence::persistenceModel(), dir.path());
-        ASSERT_TRUE(loaded.ok()) << loaded.errorMessage().toStdString();
-        stores = loaded.value();
-        context = store::ManagedObjectContext::create(
-            store::ManagedObjectContext::ConcurrencyType::PrivateQueue, stores.coordinator);
-    }
-    void TearDown() override
-    {
-        context.reset();
-        QCoreApplication::processEvents();
-    }
+    EntityFixture() : RealStoresFixture(ConcurrencyType::PrivateQueue) {}
 
     // A new named object, assigned to `store` when one is given.
     template <typename T> std::shared_ptr<T> make(store::PersistentStore *store = nullptr)
@@ -93,7 +81,4 @@ public:
         ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
     }
 
-    QTemporaryDir dir;
-    persistence::LoadedStores stores;
-    std::shared_ptr<store::ManagedObjectContext> context;
 };

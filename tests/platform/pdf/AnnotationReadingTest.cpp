@@ -103,6 +103,40 @@ TEST(AnnotationReading, WritesTheOpacityBackAsItWasRead)
     EXPECT_NEAR(*read.back().opacity, 0.25, 1e-4);
 }
 
+TEST(AnnotationReading, ReadsTheBlendModeTheAppearancePaintsWith)
+{
+    const struct {
+        const char *name;
+        std::string states;
+        bool onState;  // the appearance sits under /N /On, chosen by /AS
+        QString expected;
+    } cases[] = {
+        {"multiply", "<< /GS0 << /CA 1 >> /GS1 << /BM /Multiply >> >>", false, "Multiply"},
+        {"the first of a list", "<< /GS0 << /BM [/Darken /Normal] >> >>", false, "Darken"},
+        {"the current state's appearance", "<< /GS0 << /BM /Multiply >> >>", true, "Multiply"},
+        {"normal is no blend mode", "<< /GS0 << /BM /Normal >> >>", false, ""},
+        {"no graphics states", "", false, ""},
+        {"not a name", "<< /GS0 << /BM 4 >> >>", false, ""},
+    };
+    for (const auto &c : cases) {
+        AnnotatedPdf pdf;
+        QPDFObjectHandle form = pdf.form("1 1 0 rg 0 0 10 10 re f\n", QRectF(0, 0, 10, 10));
+        if (!c.states.empty())
+            form.getDict().replaceKey("/Resources", AnnotatedPdf::object("<< /ExtGState " + c.states + " >>"));
+        QPDFObjectHandle annotation = pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 10 10] /AS /On >>");
+        if (c.onState) {
+            QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+            states.replaceKey("/On", form);
+            AnnotatedPdf::setNormalAppearance(annotation, states);
+        } else {
+            AnnotatedPdf::setNormalAppearance(annotation, form);
+        }
+        const std::vector<pdf::Annotation> a = annotationsOf(pdf.bytes());
+        ASSERT_EQ(a.size(), 1u) << c.name;
+        EXPECT_EQ(a[0].blendMode, c.expected) << c.name;
+    }
+}
+
 TEST(AnnotationReading, NormalisesRectanglesAndEmptiesThoseThatAreNotGeometry)
 {
     const struct {
@@ -302,6 +336,27 @@ TEST(AnnotationReading, MergesInheritedFieldEntriesIntoWidgets)
     EXPECT_TRUE(a[1].widget->isCombo());
     EXPECT_EQ(a[1].defaultAppearance, (pdf::DefaultAppearance{"Helvetica", 10, QColor(0, 0, 0)}))
         << "the form's default appearance";
+}
+
+TEST(AnnotationReading, ReadsAListsTopIndexInheritedAndKeepsItInTheWidgetsCopy)
+{
+    AnnotatedPdf pdf;
+    QPDFObjectHandle parent = pdf.indirect("<< /T (colour) /FT /Ch /Opt [(a) (b) (c) (d) (e)] /V (d) /TI 3 >>");
+    QPDFObjectHandle list = pdf.indirect("<< /Subtype /Widget /Rect [0 0 100 20] >>");
+    list.replaceKey("/Parent", parent);
+    parent.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{list}));
+    pdf.addField(parent);
+    pdf.annotate(0, list);
+    pdf.annotate(0, "<< /Subtype /Widget /Rect [0 30 100 50] /T (bad) /FT /Ch /Opt [(a)] /TI -2 >>");
+
+    const pdf::Document document = openDocument(pdf.bytes());
+    const std::vector<pdf::Annotation> a = document.annotations(0).value();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].widget->topIndex, 3);
+    EXPECT_EQ(a[1].widget->topIndex, std::nullopt) << "a negative index is no index";
+
+    const pdf::Document copy = openDocument(document.singleAnnotationBytes(0, 0).value());
+    EXPECT_EQ(copy.annotations(0).value().at(0).widget->topIndex, 3);
 }
 
 TEST(AnnotationReading, TellsButtonKindsAndStatesFromFlagsAndAppearances)

@@ -210,21 +210,60 @@ TEST(Document, TellsTheUserInPlainWordsAndKeepsTheLibrarysWordsForTheLog)
     EXPECT_EQ(twoPages.pageGeometry(2).error().message, "There is no page 3.") << "pages count from 1";
 }
 
-TEST(Document, SaysWhenOnlyTheAttachmentsAreProtected)
+TEST(Document, OpensAFileWhoseAttachmentsAloneAreProtectedWithoutThem)
 {
-    // The encryption dictionary of a locked file turned into one that encrypts embedded files only.
-    QByteArray bytes = makePdf({{}}, {0, "user", "owner"});
-    const qsizetype at = bytes.indexOf("/StmF");
-    ASSERT_GE(at, 0);
-    bytes.insert(at, "/EFF /StdCF ");
-    bytes.replace("/StmF /StdCF", "/StmF /Identity");
-    bytes.replace("/StrF /StdCF", "/StrF /Identity");
-    ASSERT_TRUE(bytes.contains("/StmF /Identity") && bytes.contains("/StrF /Identity"));
+    // A plain one-page file with an embedded file, then, as an update, an encryption dictionary that
+    // protects embedded files only (pages and strings as they are) under a password we do not know.
+    const QByteArray plainBytes = makePdf({{}});
+    QPDF plain;
+    plain.processMemoryFile("plain", plainBytes.constData(), size_t(plainBytes.size()));
+    QPDFObjectHandle attachment = QPDFObjectHandle::newStream(&plain, std::string("secret bytes"));
+    QPDFObjectHandle spec = QPDFObjectHandle::parse("<< /Type /Filespec /F (a.txt) >>");
+    spec.replaceKey("/EF", QPDFObjectHandle::newDictionary());
+    spec.getKey("/EF").replaceKey("/F", attachment);
+    QPDFObjectHandle names = QPDFObjectHandle::parse("<< /EmbeddedFiles << /Names [(a.txt)] >> >>");
+    names.getKey("/EmbeddedFiles").getKey("/Names").appendItem(plain.makeIndirectObject(spec));
+    plain.getRoot().replaceKey("/Names", names);
+    QPDFWriter writer(plain);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    QByteArray bytes(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    const qsizetype startxref = bytes.lastIndexOf("startxref");
+    const QByteArray previous = bytes.mid(startxref + 9).trimmed().split('\n').first();
+    const int size = plain.getObjectCount() + 1;
+    const QByteArray zeros = QByteArray(48, '0').toHex().left(96);
+    const qsizetype offset = bytes.size();
+    bytes += QByteArray::number(size) + " 0 obj\n<< /Filter /Standard /V 5 /R 6 /Length 256 /P -4 /O <" + zeros +
+             "> /U <" + zeros + "> /OE <" + zeros.left(64) + "> /UE <" + zeros.left(64) + "> /Perms <" +
+             zeros.left(32) + "> /CF << /StdCF << /CFM /AESV3 /AuthEvent /EFOpen /Length 32 >> >> " +
+             "/StmF /Identity /StrF /Identity /EFF /StdCF >>\nendobj\n";
+    const qsizetype xref = bytes.size();
+    bytes += "xref\n" + QByteArray::number(size) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') +
+             " 00000 n \ntrailer\n<< /Size " + QByteArray::number(size + 1) + " /Root " +
+             QByteArray::number(plain.getRoot().getObjectID()) + " 0 R /Prev " + previous + " /Encrypt " +
+             QByteArray::number(size) + " 0 R /ID [<00112233445566778899aabbccddeeff> "
+             "<00112233445566778899aabbccddeeff>] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+
     const pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
-    ASSERT_FALSE(document.ok());
-    EXPECT_EQ(document.error().code, pdf::Error::Code::Encrypted);
-    EXPECT_TRUE(document.error().message.startsWith("The attachments of the document are protected"))
-        << document.error().message.toStdString();
+    ASSERT_TRUE(document.ok()) << document.errorMessage().toStdString();
+    EXPECT_EQ(document.value().pageCount(), 1);
+    ASSERT_FALSE(document.value().warnings().isEmpty());
+    EXPECT_EQ(document.value().warnings().first(),
+              "The attachments of the document are protected by a password and were left out.");
+    const QByteArray written = document.value().toBytes().value();
+    EXPECT_FALSE(written.contains("/EmbeddedFiles")) << "the undecryptable attachment is not written";
+    EXPECT_FALSE(written.contains("/EFF"));
+    const QImage page = pdf::PageRenderer::fromBytes(written).value().render(0, 0.25).value();
+    EXPECT_EQ(page.pixelColor(10, 10), QColor(Qt::red)) << "the page is drawn";
+
+    // A file whose pages are protected too still needs its password.
+    QByteArray locked = bytes;
+    locked.replace("/StmF /Identity", "/StmF /StdCF   ");
+    const pdf::Result<pdf::Document> refused = pdf::Document::fromBytes(locked);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, pdf::Error::Code::Encrypted);
+    EXPECT_EQ(refused.error().message, "The document is protected by a password.");
 }
 
 TEST(Document, RejectsInputThatIsNotAReadablePdf)
@@ -327,4 +366,95 @@ TEST(Document, IdentitySurvivesAMoveAndIsNeverShared)
     const quint64 reread = openDocument(makePdf({{}})).identity();  // destroyed at once
     EXPECT_NE(pdf::Document::createEmpty().identity(), reread);
     EXPECT_NE(reread, identity);
+}
+
+TEST(Document, CopiesAStreamWithADamagedTailAsItStands)
+{
+    const QByteArray damaged = fixtures::makeDamagedFlatePdf();
+    const pdf::Document source = openDocument(damaged);
+    const auto written = [](const pdf::Result<QByteArray> &bytes) {
+        EXPECT_TRUE(bytes.ok()) << bytes.errorMessage().toStdString() << " / " << bytes.error().detail.toStdString();
+        return bytes.ok() ? bytes.value() : QByteArray();
+    };
+
+    pdf::Document assembled = pdf::Document::createEmpty();
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 0).ok());
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 1).ok());
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const pdf::Result<void> appended = redrawn.appendRedrawnPage(source, 0, QSizeF(612, 792));
+    EXPECT_TRUE(appended.ok()) << appended.errorMessage().toStdString() << " / "
+                               << appended.error().detail.toStdString();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool raw;  // the page's stream is the file's, byte for byte: nothing was decoded and packed again
+    } cases[] = {
+        {"written again", written(source.toBytes()), true},
+        {"its page copied", written(assembled.toBytes()), true},
+        {"a copy of the document", written(source.copy().value().toBytes()), true},
+        {"its page alone", written(source.singlePageBytes(0)), true},
+        {"its page redrawn: what decodes of it", written(redrawn.toBytes()), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_GE(openDocument(c.bytes).pageCount(), 1);
+        EXPECT_EQ(c.bytes.contains(QByteArray(24, '\xff')), c.raw);
+        // The part that decodes is drawn: the red lower-left quarter.
+        const QImage page = pdf::PageRenderer::fromBytes(c.bytes).value().render(0, 0.25).value();
+        EXPECT_EQ(page.pixelColor(10, page.height() - 10), QColor(Qt::red));
+    }
+}
+
+TEST(Document, PagesOfAProtectedDocumentKeepItsProtectionAndPermissionsWhereverTheyAreCopied)
+{
+    // Anyone may open the file; its owner does not allow changes.
+    QPDF plain;
+    const QByteArray plainBytes = makePdf({{}, {}});
+    plain.processMemoryFile("plain", plainBytes.constData(), size_t(plainBytes.size()));
+    QPDFWriter writer(plain);
+    writer.setOutputMemory();
+    writer.setR6EncryptionParameters("", "owner secret", true, true, false, false, false, false, qpdf_r3p_full,
+                                     true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    const QByteArray restricted(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+
+    const pdf::Document source = openDocument(restricted);
+    EXPECT_TRUE(source.isProtected());
+    EXPECT_FALSE(source.permissions().allowsChanges);
+
+    pdf::Document assembled = pdf::Document::createEmpty();
+    EXPECT_FALSE(assembled.isProtected());
+    ASSERT_TRUE(assembled.insertPageCopy(source, 1, 0).ok());
+    EXPECT_TRUE(assembled.isProtected()) << "pages copied out of it bring its protection along";
+    EXPECT_FALSE(assembled.permissions().allowsChanges);
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"written again", source.toBytes().value()},
+        {"its page alone", source.singlePageBytes(0).value()},
+        {"assembled from its pages", assembled.toBytes().value()},
+        {"a copy of the assembled document", assembled.copy().value().toBytes().value()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.bytes.contains("/Encrypt"));
+        EXPECT_FALSE(c.bytes.contains("owner secret"));
+        const pdf::Document reread = openDocument(c.bytes);
+        EXPECT_TRUE(reread.isProtected());
+        EXPECT_FALSE(reread.permissions().allowsChanges);
+        EXPECT_TRUE(reread.permissions().allowsFormFieldEntry == source.permissions().allowsFormFieldEntry);
+    }
+
+    assembled.removeProtection();
+    EXPECT_FALSE(assembled.isProtected());
+    const pdf::Document open = openDocument(assembled.toBytes().value());
+    EXPECT_FALSE(open.isProtected()) << "written without protection when asked";
+    EXPECT_TRUE(open.permissions().allowsChanges);
+    pdf::Document fromOpen = pdf::Document::createEmpty();
+    ASSERT_TRUE(fromOpen.insertPageCopy(assembled, 0, 0).ok());
+    EXPECT_FALSE(fromOpen.isProtected()) << "a document whose protection was removed passes none on";
 }

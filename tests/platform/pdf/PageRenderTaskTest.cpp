@@ -166,3 +166,46 @@ TEST(PageRenderTask, CancellingWhileItDrawsAbortsTheDrawing)
     EXPECT_EQ(result->error().code, pdf::Error::Code::Cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
+
+TEST(PageRenderTask, ADrawingThatOverrunsItsBudgetIsGivenUpWhileItsWorkerFinishesIt)
+{
+    pdf::RendererPool pool;  // outlives the scheduler's work
+    WorkScheduler scheduler(1);
+    const QString group = QStringLiteral("garbage");
+    std::optional<pdf::Result<QImage>> received;
+    bool stillDrawing = false;
+    pdf::PageRenderRequest request;
+    request.token = group;
+    request.bytes = fixtures::makeGarbageContentPdf();
+    request.budget = 20ms;
+    request.group = group;
+    auto render = pdf::schedulePageRender(
+        request,
+        [&](const pdf::Result<QImage> &result) {
+            received = result;
+            stillDrawing = scheduler.pendingCount(group) > 0;
+        },
+        scheduler, pool);
+
+    // A plain page scheduled next waits: the only worker is still busy with the first.
+    std::optional<pdf::Result<QImage>> second;
+    pdf::PageRenderRequest plain;
+    plain.token = QStringLiteral("plain");
+    plain.bytes = fixtures::makePdf({{}});
+    plain.group = group;
+    pdf::schedulePageRender(
+        plain, [&](const pdf::Result<QImage> &result) { second = result; }, scheduler, pool);
+
+    const auto result = awaitResult(received);
+    ASSERT_TRUE(result && !result->ok());
+    EXPECT_EQ(result->error().code, pdf::Error::Code::TimedOut);
+    EXPECT_EQ(result->error().message, "Page 1 took too long to draw and was given up.")
+        << "pages count from 1";
+    EXPECT_TRUE(stillDrawing) << "given up from outside, before poppler returned";
+    EXPECT_FALSE(second.has_value());
+
+    scheduler.waitForGroup(group);
+    ASSERT_TRUE(test::spinUntil([&] { return second.has_value(); }));
+    EXPECT_TRUE(second->ok());
+    EXPECT_FALSE(received->ok()) << "the late result of the first drawing is not delivered again";
+}

@@ -115,4 +115,35 @@ inline QByteArray makePdf(const std::vector<FixturePage> &pages, const FixtureOp
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+// One letter page whose content stream is Flate data with a damaged tail: its first part decodes
+// (a red square over the lower-left quarter, drawn many times), its last bytes are garbage. Written
+// as it stands, without qpdf decoding or compressing anything.
+inline QByteArray makeDamagedFlatePdf()
+{
+    std::string content;
+    for (int i = 0; i < 400; ++i)
+        content += "1 0 0 rg 0 0 306 396 re f\n";
+    QByteArray zlib = qCompress(QByteArray::fromStdString(content)).mid(4);  // without Qt's length prefix
+    zlib.chop(24);
+    zlib.append(QByteArray(24, '\xff'));
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", fixtureRectangle(QRectF(0, 0, 612, 792)));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+    stream.replaceStreamData(zlib.toStdString(), QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", stream);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(false);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 }  // namespace fixtures

@@ -1,0 +1,240 @@
+// The PDF view of a stored 1000-page text note on the canvas, offscreen, in a 1280 x 800 view.
+//
+// first_page_1000: from opening the stored note in a new view to every tile the view shows drawn and
+// painted, against poppler alone drawing the same region at the same scale from a document it has
+// already opened (a reader with its document built). Medians of several runs, each from nothing opened.
+// scroll_frame: a scripted scroll through 200 pages at 60 steps a second, the main thread's time per
+// frame (the step and its synchronous paint): median and p95; then the time from the last step until
+// every tile the view shows is sharp; then the process's peak resident size.
+#include "pdfview/IPDFView.h"
+#include "pdfview/IPDFViewDelegate.h"
+
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/pdf/Document.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kRuns = 7;
+constexpr QSize kViewSize(1280, 800);
+constexpr int kScrollPages = 200;
+constexpr double kStepsPerSecond = 60;
+constexpr double kStepPixels = 396;  // half a letter page a step at zoom 1
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
+}
+
+double millisSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Pages of fifty lines of Helvetica text, compressed as qpdf writes them (as the other PDF benchmarks).
+QByteArray makeTextPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    for (int p = 0; p < kPages; ++p) {
+        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
+        for (int line = 0; line < 50; ++line)
+            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
+                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
+        content += "ET\n";
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// The canvas's owner, answering the zoom limits; everything else does nothing.
+struct BenchDelegate : pdfview::IPDFViewDelegate {
+    double minZoomScale() override { return 0.25; }
+    double maxZoomScale() override { return 8; }
+    void applyZoomScale() override {}
+    void pdfDocumentReloaded() override {}
+    void changeCase(int) override {}
+    void syncScrollPosition(canvas::NoteCanvasView &) override {}
+    pdfview::MainTopViewController *mainTopViewController() override { return nullptr; }
+    void closeNotePane(bool) override {}
+    void openReplacementNote(const std::shared_ptr<persistence::Note> &) override {}
+    void refreshDocumentTitle() override {}
+    void beginPDFTextEdit(int, const QString &) override {}
+};
+
+void spinUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (timer.elapsed() > 60000) {
+            std::fprintf(stderr, "timed out\n");
+            std::abort();
+        }
+    }
+}
+
+struct Window {
+    QWidget widget;
+    BenchDelegate delegate;
+    std::unique_ptr<pdfview::IPDFView> view;
+
+    Window()
+    {
+        widget.resize(kViewSize);
+        view = std::make_unique<pdfview::IPDFView>(&widget);
+        view->canvasView()->resize(kViewSize);
+        view->setMydelegate(&delegate);
+        view->setUp();
+        widget.show();
+        QCoreApplication::processEvents();
+    }
+    canvas::NoteCanvasView &canvas() { return *view->canvasView(); }
+};
+
+// Poppler alone: the same region of page 1 at the same scale from a document already opened.
+double popplerRegion(Poppler::Document &document, const QRect &region)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<Poppler::Page> page = document.page(0);
+    if (page->renderToImage(72, 72, region.x(), region.y(), region.width(), region.height()).isNull())
+        std::abort();
+    return millisSince(timer);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto created = persistence::PersistenceManager::create(dir.path(), {});
+    if (!created) {
+        std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));
+        return 1;
+    }
+    std::shared_ptr<persistence::PersistenceManager> manager = created.value();
+    store::ManagedObjectContext &context = *manager->mainThreadManagedObjectContext();
+    persistence::NotePDFStorage storage(manager->factories());
+    const QByteArray original = makeTextPdf();
+    auto note = manager->factories().createNote(nullptr, context, false);
+    note->setIsNotebook(false);
+    if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(original).value(), 0, true).ok() ||
+        !context.save().ok())
+        std::abort();
+
+    std::unique_ptr<Poppler::Document> reference = Poppler::Document::loadFromData(original);
+    reference->setRenderHint(Poppler::Document::Antialiasing);
+    reference->setRenderHint(Poppler::Document::TextAntialiasing);
+
+    // first_page_1000
+    std::vector<double> ours;
+    std::vector<double> ref;
+    for (int run = 0; run < kRuns; ++run) {
+        Window window;
+        QElapsedTimer timer;
+        timer.start();
+        window.view->loadNote(note);
+        window.view->setScaleFactor(1);
+        spinUntil([&] { return window.canvas().isSharp(); });
+        window.canvas().viewport()->repaint();
+        ours.push_back(millisSince(timer));
+        // The part of page 1 the view shows, in pixels of page 1's picture at that scale.
+        const canvas::NoteViewport &viewport = window.canvas().noteViewport();
+        const QRectF shown = viewport.visibleNoteRect().intersected(window.view->layout().pageRect(0));
+        const QRect region = QRectF(shown.topLeft() - window.view->layout().pageRect(0).topLeft(), shown.size())
+                                 .toAlignedRect();
+        ref.push_back(popplerRegion(*reference, region));
+        window.view->tearDown();
+    }
+    std::printf("first_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
+                median(ours) / median(ref));
+    std::printf("first_page_1000: median=%.3fms (goal 150ms)\n", median(ours));
+    std::fflush(stdout);
+
+    // scroll_frame
+    {
+        Window window;
+        window.view->loadNote(note);
+        window.view->setScaleFactor(1);
+        spinUntil([&] { return window.canvas().isSharp(); });
+        const double end = kScrollPages * 792.0;
+        std::vector<double> frames;
+        QElapsedTimer clock;
+        clock.start();
+        const double interval = 1000 / kStepsPerSecond;
+        double y = 0;
+        for (int step = 0; y < end; ++step) {
+            // Wait for the step's time, letting tiles arrive meanwhile.
+            while (millisSince(clock) < step * interval)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            y += kStepPixels;
+            QElapsedTimer frame;
+            frame.start();
+            window.canvas().setContentOffset(QPointF(0, y));
+            window.canvas().viewport()->repaint();
+            frames.push_back(millisSince(frame));
+        }
+        QElapsedTimer settle;
+        settle.start();
+        spinUntil([&] { return window.canvas().isSharp(); });
+        window.canvas().viewport()->repaint();
+        const double sharp = millisSince(settle);
+        std::printf("scroll_frame: median=%.3fms p95=%.3fms (%zu frames, goal p95 8ms)\n", median(frames),
+                    percentile(frames, 0.95), frames.size());
+        std::printf("scroll_sharp: median=%.3fms (from the last step, goal 150ms)\n", sharp);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak_rss: median=%.1fMiB (goal 350MiB)\n", double(usage.ru_maxrss) / 1024.0);
+        std::fflush(stdout);
+        window.view->tearDown();
+    }
+    return 0;
+}

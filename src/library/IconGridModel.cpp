@@ -1,0 +1,217 @@
+#include "library/IconGridModel.h"
+
+#include "library/GridTrash.h"
+#include "library/LibraryWalks.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/FetchedResultsController.h"
+
+#include <QTimer>
+
+namespace library {
+
+using persistence::Folder;
+using persistence::FolderNameMap;
+using persistence::Note;
+
+// Forwards one controller's callbacks with the controller's role.
+class IconGridModel::Observer : public store::FetchedResultsControllerDelegate {
+public:
+    Observer(IconGridModel &model, Role role) : m_model(model), m_role(role) {}
+    void controllerDidChangeObject(store::FetchedResultsController &, const std::shared_ptr<store::ManagedObject> &object,
+                                   std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
+                                   std::optional<store::IndexPath>, const QStringList &) override
+    {
+        m_model.applyChange(m_role, object, int(type));
+    }
+    void controllerDidChangeContent(store::FetchedResultsController &) override { m_model.finishBatch(); }
+
+private:
+    IconGridModel &m_model;
+    Role m_role;
+};
+
+IconGridModel::IconGridModel(persistence::PersistenceManager &manager, QObject *parent)
+    : QObject(parent), m_manager(manager), m_context(manager.mainThreadManagedObjectContext())
+{
+    m_folderObserver = std::make_unique<Observer>(*this, Role::Folders);
+    m_noteObserver = std::make_unique<Observer>(*this, Role::Notes);
+    m_openFolderObserver = std::make_unique<Observer>(*this, Role::OpenFolder);
+    m_nameObserver = std::make_unique<Observer>(*this, Role::FolderNames);
+    loadFolderNameMap();
+    reloadFetchedResults();
+}
+
+IconGridModel::~IconGridModel()
+{
+    for (auto *controller : {m_folders.get(), m_notes.get(), m_openFolder.get(), m_folderNames.get()}) {
+        if (controller)
+            controller->setDelegate(nullptr);
+    }
+}
+
+bool IconGridModel::inTrash() const
+{
+    return m_parentName == QLatin1String(kTrashLocation);
+}
+
+int IconGridModel::trashCount() const
+{
+    return library::trashCount(*m_context);
+}
+
+std::unique_ptr<store::FetchedResultsController> IconGridModel::makeController(const QString &entity,
+                                                                                const QString &format,
+                                                                                const QVariantList &arguments,
+                                                                                Role role)
+{
+    store::FetchRequestBase request;
+    request.entityName = entity;
+    request.predicate = persistence::predicateFor(format, arguments);
+    request.sortDescriptors = {store::SortDescriptor{role == Role::FolderNames ? QStringLiteral("folderid")
+                                                                               : QStringLiteral("lastUpdate"),
+                                                     false}};
+    auto controller = std::make_unique<store::FetchedResultsController>(request, m_context);
+    if (auto fetched = controller->performFetch(); !fetched) {
+        // A grid that cannot read its location cannot show anything true: stop, as for any store that
+        // cannot be read.
+        qFatal("%s: fetch failed %s", role == Role::Notes ? "fetchNoteResultController"
+                                      : role == Role::OpenFolder ? "fetchParentFolderController"
+                                                                 : "fetchFolderResultController",
+               qPrintable(fetched.errorMessage()));
+    }
+    Observer *observer = role == Role::Folders      ? m_folderObserver.get()
+                         : role == Role::Notes      ? m_noteObserver.get()
+                         : role == Role::OpenFolder ? m_openFolderObserver.get()
+                                                    : m_nameObserver.get();
+    controller->setDelegate(observer);
+    return controller;
+}
+
+void IconGridModel::loadFolderNameMap()
+{
+    m_folderNames = makeController(FolderNameMap::entityName(), QStringLiteral("TRUEPREDICATE"), {}, Role::FolderNames);
+}
+
+void IconGridModel::openLocation(const QString &parentName)
+{
+    m_parentName = parentName;
+    m_currentFolder.reset();
+    reloadFetchedResults();
+}
+
+bool IconGridModel::openTrash()
+{
+    if (trashCount() == 0 || inTrash())
+        return false;
+    openLocation(QString::fromLatin1(kTrashLocation));
+    return true;
+}
+
+void IconGridModel::reloadFetchedResults()
+{
+    m_items.clear();
+    for (auto *controller : {m_folders.get(), m_notes.get(), m_openFolder.get()}) {
+        if (controller)
+            controller->setDelegate(nullptr);
+    }
+    m_folders.reset();
+    m_notes.reset();
+    m_openFolder.reset();
+
+    // Duplicate Trash folders are merged before anything reads the Trash.
+    if (mergeTrashFolders(*m_context))
+        m_manager.saveContext(m_context);
+
+    m_folders = makeController(Folder::entityName(), QStringLiteral("parenttag = %@"), {m_parentName}, Role::Folders);
+    if (!m_parentName.isEmpty()) {
+        m_openFolder = makeController(Folder::entityName(), QStringLiteral("recordName = %@"), {m_parentName},
+                                      Role::OpenFolder);
+    }
+    m_notes = makeController(Note::entityName(), QStringLiteral("parenttag = %@  AND isNotebook = 0"), {m_parentName},
+                             Role::Notes);
+
+    QList<IconItemPtr> items;
+    for (const auto &object : m_folders->fetchedObjects()) {
+        auto folder = std::dynamic_pointer_cast<Folder>(object);
+        if (!folder || folder->recordName() == QLatin1String(kTrashLocation))
+            continue;
+        items.append(GridItemList::makeFolderItem(folder, folderDisplayTitle(*folder, *m_context)));
+    }
+    for (const auto &object : m_notes->fetchedObjects()) {
+        if (auto note = std::dynamic_pointer_cast<Note>(object))
+            items.append(GridItemList::makeNoteItem(note));
+    }
+    m_items.setItems(std::move(items));
+
+    m_currentFolder = m_parentName.isEmpty() ? nullptr
+                                             : persistence::fetchObjectByRecordName<Folder>(m_parentName, *m_context);
+    m_pathItems = buildPathItems(m_currentFolder, *m_context);
+    emit pathChanged();
+    emit itemsApplied(m_items.takeReloads());
+    emit trashStateChanged();
+}
+
+void IconGridModel::applyChange(Role role, const std::shared_ptr<store::ManagedObject> &object, int changeType)
+{
+    const auto type = store::FetchedResultsChangeType(changeType);
+    switch (role) {
+    case Role::OpenFolder:
+        if (type == store::FetchedResultsChangeType::Delete) {
+            // The open folder is gone: back to the root. The reload replaces the controller that is
+            // reporting, so it runs once this report is over.
+            m_parentName.clear();
+            m_pathItems.clear();
+            emit pathChanged();
+            QTimer::singleShot(0, this, [this] {
+                if (m_parentName.isEmpty())
+                    reloadFetchedResults();
+            });
+        }
+        return;
+    case Role::FolderNames: {
+        auto map = std::dynamic_pointer_cast<FolderNameMap>(object);
+        if (!map || !map->folderid())
+            return;
+        auto item = m_items.find(map->folderid());
+        if (!item || !item->folder)
+            return;
+        m_items.folderNameChanged(map->folderid(), folderDisplayTitle(*item->folder, *m_context));
+        return;
+    }
+    case Role::Folders: {
+        auto folder = std::dynamic_pointer_cast<Folder>(object);
+        if (!folder)
+            return;
+        if (type == store::FetchedResultsChangeType::Insert)
+            m_items.folderInserted(folder, folderDisplayTitle(*folder, *m_context));
+        else if (type == store::FetchedResultsChangeType::Delete)
+            m_items.folderRemoved(*folder);
+        else
+            m_items.folderUpdated(folder, folderDisplayTitle(*folder, *m_context));
+        return;
+    }
+    case Role::Notes: {
+        auto note = std::dynamic_pointer_cast<Note>(object);
+        if (!note)
+            return;
+        if (type == store::FetchedResultsChangeType::Insert)
+            m_items.noteInserted(note);
+        else if (type == store::FetchedResultsChangeType::Delete)
+            m_items.noteRemoved(*note, m_currentFolder ? m_currentFolder->recordName() : std::nullopt);
+        else
+            m_items.noteUpdated(note);
+        return;
+    }
+    }
+}
+
+void IconGridModel::finishBatch()
+{
+    emit itemsApplied(m_items.takeReloads());
+    emit trashStateChanged();
+}
+
+}  // namespace library

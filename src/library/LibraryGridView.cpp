@@ -1,0 +1,378 @@
+#include "library/LibraryGridView.h"
+
+#include "library/DragItem.h"
+#include "platform/ui/SymbolIcons.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextLayout>
+
+namespace library {
+
+namespace {
+
+constexpr double kTitleHeight = 50;
+constexpr double kMenuButtonSide = 28;
+
+// The title in at most two lines of the width, words wrapped, the second line elided.
+QStringList twoLineTitle(const QString &title, const QFont &font, double width)
+{
+    QTextLayout layout(title, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return {};
+    }
+    first.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    QStringList lines{title.left(rest).trimmed()};
+    if (rest < title.size())
+        lines << QFontMetricsF(font).elidedText(title.mid(rest).trimmed(), Qt::ElideRight, width);
+    return lines;
+}
+
+QString recordNameOf(const IconItem &item)
+{
+    return item.recordID.value_or(QString());
+}
+
+}  // namespace
+
+LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // paintEvent fills every pixel it is asked for.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(40);
+    m_springTimer.setSingleShot(true);
+    m_springTimer.setInterval(1000);
+    connect(&m_springTimer, &QTimer::timeout, this, [this] {
+        if (m_dropTarget >= 0 && m_dropTarget < m_items.size() && m_items[m_dropTarget]->type == IconItem::Folder)
+            emit springLoaded(m_dropTarget);
+    });
+}
+
+void LibraryGridView::setItems(const QList<IconItemPtr> &items)
+{
+    m_items = items;
+    m_cellCache.clear();
+    m_dropTarget = -1;
+    m_announced = {0, 0};
+    updateScrollRange();
+    viewport()->update();
+    announceShownCells();
+}
+
+void LibraryGridView::reloadItems(const QList<IconItemPtr> &)
+{
+    viewport()->update();
+}
+
+void LibraryGridView::setFolderSummary(const QString &recordName, const QString &summary)
+{
+    m_folderSummaries.insert(recordName, summary);
+    viewport()->update();
+}
+
+GridGeometry LibraryGridView::geometry() const
+{
+    return GridGeometry(viewport()->width(), int(m_items.size()));
+}
+
+QRectF LibraryGridView::cellRect(int index) const
+{
+    return geometry().frameAt(index).translated(0, -verticalScrollBar()->value());
+}
+
+QRectF LibraryGridView::menuButtonRect(int index) const
+{
+    const QRectF cell = cellRect(index);
+    return QRectF(cell.right() - kMenuButtonSide, cell.bottom() - kTitleHeight + 4, kMenuButtonSide, kMenuButtonSide);
+}
+
+std::pair<int, int> LibraryGridView::visibleRange() const
+{
+    return geometry().indexesIn(QRectF(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height()));
+}
+
+void LibraryGridView::updateScrollRange()
+{
+    const auto grid = geometry();
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(grid.contentHeight())) - viewport()->height()));
+}
+
+void LibraryGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    announceShownCells();
+}
+
+void LibraryGridView::scrollContentsBy(int dx, int dy)
+{
+    // Moves the pixels already drawn; only the strip that comes into view is painted.
+    viewport()->scroll(dx, dy);
+    announceShownCells();
+}
+
+void LibraryGridView::announceShownCells()
+{
+    const auto range = visibleRange();
+    if (range == m_announced)
+        return;
+    m_announced = range;
+    if (range.first < range.second)
+        emit cellsShown(range.first, range.second);
+}
+
+void LibraryGridView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    const auto grid = geometry();
+    const double offset = verticalScrollBar()->value();
+    const auto [first, end] = grid.indexesIn(QRectF(event->rect()).translated(0, offset));
+    for (int i = first; i < end; ++i)
+        paintCell(painter, i, grid.frameAt(i).translated(0, -offset));
+    // Keep the caches of the cells in view (and near it), not of everything scrolled past.
+    if (m_cellCache.size() > 6 * std::max(1, end - first)) {
+        const auto [shownFirst, shownEnd] = visibleRange();
+        QHash<const IconItem *, CellCache> kept;
+        for (int i = shownFirst; i < shownEnd; ++i) {
+            if (auto found = m_cellCache.find(m_items[i].get()); found != m_cellCache.end())
+                kept.insert(found.key(), *found);
+        }
+        m_cellCache.swap(kept);
+    }
+}
+
+void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &frame)
+{
+    const IconItem &item = *m_items[index];
+    const QPalette &colors = palette();
+    const QRectF picture(frame.left(), frame.top(), frame.width(), frame.height() - kTitleHeight);
+    const bool dark = colors.color(QPalette::Base).lightness() < 128;
+
+    if (item.type == IconItem::Folder) {
+        QPainterPath card;
+        card.addRoundedRect(picture.adjusted(1, 1, -1, -1), 8, 8);
+        painter.fillPath(card, dark ? QColor(58, 60, 66) : QColor(236, 240, 247));
+        painter.setPen(QPen(colors.color(QPalette::Mid), 1));
+        painter.drawPath(card);
+        const double side = std::min(picture.width(), picture.height()) * 0.4;
+        const QRectF iconRect(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
+        painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
+    } else {
+        // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow.
+        QRectF page = picture;
+        if (!item.thumb.isNull()) {
+            QSizeF size = item.thumb.deviceIndependentSize();
+            size.scale(picture.size(), Qt::KeepAspectRatio);
+            page = QRectF(picture.left() + (picture.width() - size.width()) / 2, picture.bottom() - size.height(),
+                          size.width(), size.height());
+        }
+        painter.fillRect(page.translated(2, 3), QColor(0, 0, 0, dark ? 110 : 45));
+        if (item.thumb.isNull()) {
+            painter.fillRect(page, Qt::white);
+        } else {
+            CellCache &cache = m_cellCache[&item];
+            const qreal ratio = devicePixelRatioF();
+            const QSize pixels = (page.size() * ratio).toSize();
+            if (cache.thumbKey != item.thumb.cacheKey() || cache.pageSize != pixels) {
+                cache.thumbKey = item.thumb.cacheKey();
+                cache.pageSize = pixels;
+                cache.page = QPixmap::fromImage(item.thumb.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                cache.page.setDevicePixelRatio(ratio);
+            }
+            painter.drawPixmap(page.topLeft(), cache.page);
+        }
+        painter.setPen(QPen(QColor(0, 0, 0, dark ? 0 : 50), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+    if (index == m_dropTarget) {
+        painter.setPen(QPen(colors.color(QPalette::Highlight), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(picture.adjusted(-3, -3, 3, 3), 8, 8);
+    }
+
+    // Title (two lines at most) and, for folders, the count line.
+    QFont titleFont = font();
+    titleFont.setPointSizeF(std::max(8.0, font().pointSizeF()));
+    painter.setFont(titleFont);
+    painter.setPen(colors.color(QPalette::Text));
+    const QRectF textArea(frame.left(), picture.bottom() + 6, frame.width() - kMenuButtonSide - 2, kTitleHeight - 8);
+    const QFontMetricsF metrics(titleFont);
+    if (item.type == IconItem::Folder) {
+        painter.drawText(QRectF(textArea.left(), textArea.top(), textArea.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(item.title, Qt::ElideRight, textArea.width()));
+        QFont small = titleFont;
+        small.setPointSizeF(titleFont.pointSizeF() * 0.85);
+        painter.setFont(small);
+        painter.setPen(colors.color(QPalette::PlaceholderText));
+        painter.drawText(QRectF(textArea.left(), textArea.top() + metrics.height() + 2, textArea.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, m_folderSummaries.value(recordNameOf(item)));
+    } else {
+        CellCache &cache = m_cellCache[&item];
+        if (cache.title != item.title || cache.titleWidth != textArea.width()) {
+            cache.title = item.title;
+            cache.titleWidth = textArea.width();
+            cache.titleLines = twoLineTitle(item.title, titleFont, textArea.width());
+        }
+        const QStringList &lines = cache.titleLines;
+        for (int line = 0; line < lines.size(); ++line) {
+            painter.drawText(QRectF(textArea.left(), textArea.top() + line * metrics.lineSpacing(), textArea.width(),
+                                    metrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop, lines[line]);
+        }
+    }
+
+    const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);
+    painter.drawPixmap(button.adjusted(3, 3, -3, -3).toRect(),
+                       symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
+}
+
+QPixmap LibraryGridView::symbol(const QString &name, int side, const QColor &color)
+{
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + color.name(QColor::HexArgb);
+    auto found = m_symbols.find(key);
+    if (found != m_symbols.end())
+        return *found;
+    const qreal ratio = devicePixelRatioF();
+    const int pixels = int(std::ceil(side * ratio));
+    QPixmap pixmap = ui::SymbolIcons::icon(name, pixels, color).pixmap(QSize(pixels, pixels));
+    pixmap.setDevicePixelRatio(ratio);
+    if (m_symbols.size() > 64)
+        m_symbols.clear();
+    m_symbols.insert(key, pixmap);
+    return pixmap;
+}
+
+int LibraryGridView::indexAtViewport(const QPoint &point) const
+{
+    return geometry().indexAt(QPointF(point) + QPointF(0, verticalScrollBar()->value()));
+}
+
+void LibraryGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    m_pressPosition = event->position().toPoint();
+    m_pressIndex = indexAtViewport(m_pressPosition);
+    m_pressOnMenu = m_pressIndex >= 0 && menuButtonRect(m_pressIndex).adjusted(5, 2, -5, -2).contains(event->position());
+}
+
+void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_pressIndex < 0 || m_pressOnMenu || !m_dragEnabled)
+        return;
+    if ((event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const int index = m_pressIndex;
+    m_pressIndex = -1;
+    startDrag(index);
+}
+
+void LibraryGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    const int index = m_pressIndex;
+    m_pressIndex = -1;
+    if (index >= 0 && index == indexAtViewport(event->position().toPoint())) {
+        if (m_pressOnMenu)
+            emit menuRequested(index, menuButtonRect(index).toRect());
+        else
+            emit itemActivated(index);
+    } else if (index < 0 && indexAtViewport(event->position().toPoint()) < 0) {
+        emit emptySpaceClicked();
+    }
+}
+
+void LibraryGridView::startDrag(int index)
+{
+    const auto &item = m_items[index];
+    if (!item->recordID)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kDragItemMimeType), encodeDragItem(FolderPDFDragItem::forRecordName(*item->recordID)));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QRectF cell = cellRect(index);
+    QPixmap preview(cell.size().toSize() * devicePixelRatioF());
+    preview.setDevicePixelRatio(devicePixelRatioF());
+    preview.fill(Qt::transparent);
+    {
+        QPainter painter(&preview);
+        painter.setOpacity(0.8);
+        paintCell(painter, index, QRectF(QPointF(0, 0), cell.size()));
+    }
+    drag->setPixmap(preview);
+    drag->setHotSpot((QPointF(m_pressPosition) - cell.topLeft()).toPoint());
+    drag->exec(Qt::MoveAction);
+    setDropTarget(-1);
+}
+
+void LibraryGridView::setDropTarget(int index)
+{
+    if (index == m_dropTarget)
+        return;
+    m_dropTarget = index;
+    m_springTimer.stop();
+    if (index >= 0 && m_items[index]->type == IconItem::Folder)
+        m_springTimer.start();
+    viewport()->update();
+}
+
+void LibraryGridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Only drags that began in this grid.
+    if (event->source() == this && event->mimeData()->hasFormat(QString::fromLatin1(kDragItemMimeType)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void LibraryGridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    setDropTarget(indexAtViewport(event->position().toPoint()));
+    event->acceptProposedAction();
+}
+
+void LibraryGridView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDropTarget(-1);
+}
+
+void LibraryGridView::dropEvent(QDropEvent *event)
+{
+    const int target = indexAtViewport(event->position().toPoint());
+    setDropTarget(-1);
+    if (event->source() != this)
+        return event->ignore();
+    const auto decoded = decodeDragItem(event->mimeData()->data(QString::fromLatin1(kDragItemMimeType)));
+    if (!decoded || !decoded->recordName())
+        return event->ignore();
+    event->acceptProposedAction();
+    emit recordsDropped({*decoded->recordName()}, target);
+}
+
+}  // namespace library

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "library/GridMetrics.h"
+#include "library/IconItems.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPixmap>
+#include <QPoint>
+#include <QTimer>
+
+namespace library {
+
+// The grid of folder and document cells. It only shows entries and forwards what the user does: where
+// cells go comes from GridGeometry, what they show from the entries (and the folder summaries the
+// controller hands in), decisions from the controller. Paints only the cells in view, so a folder of
+// thousands of documents scrolls as fast as one of ten.
+//
+// Each cell: the thumbnail (or a folder card), the title under it, a count line for folders, and a menu
+// button at the bottom right corner. Dragging a cell starts a drag of its entry; drops are accepted only
+// from drags that began in this view.
+class LibraryGridView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LibraryGridView(QWidget *parent = nullptr);
+
+    void setItems(const QList<IconItemPtr> &items);
+    const QList<IconItemPtr> &items() const { return m_items; }
+    // Redraws the cells of these entries.
+    void reloadItems(const QList<IconItemPtr> &items);
+    // The count line of a folder cell, by the folder's record name.
+    void setFolderSummary(const QString &recordName, const QString &summary);
+    // Whether drags may start (the main window allows them only while its note pane is open).
+    void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
+
+    GridGeometry geometry() const;
+    // The cell's frame in viewport coordinates, and the menu button's hit area in it (the button inset
+    // by 5 by 2 points).
+    QRectF cellRect(int index) const;
+    QRectF menuButtonRect(int index) const;
+    // Indexes of the cells in view.
+    std::pair<int, int> visibleRange() const;
+
+signals:
+    void itemActivated(int index);
+    void menuRequested(int index, const QRect &anchorInViewport);
+    void emptySpaceClicked();
+    // Cells came into view; the controller loads what they need (thumbnails, folder summaries).
+    void cellsShown(int first, int end);
+    // A drag of this view was dropped on the cell (or on empty space: -1) carrying these record names.
+    void recordsDropped(const QStringList &recordNames, int targetIndex);
+    // The drag hovered one second over this folder cell.
+    void springLoaded(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void updateScrollRange();
+    int indexAtViewport(const QPoint &point) const;
+    void paintCell(QPainter &painter, int index, const QRectF &frame);
+    void setDropTarget(int index);
+    void startDrag(int index);
+    void announceShownCells();
+    // Symbol pictures drawn once per name, size and colour.
+    QPixmap symbol(const QString &name, int side, const QColor &color);
+
+    QList<IconItemPtr> m_items;
+    QHash<QString, QString> m_folderSummaries;
+    QHash<QString, QPixmap> m_symbols;
+    // Per entry, the thumbnail scaled to the page's size on screen (keyed by the image's cacheKey and the
+    // size) and the title's lines for the cell width: drawn 1:1 on every later frame.
+    struct CellCache {
+        qint64 thumbKey = 0;
+        QSize pageSize;
+        QPixmap page;
+        QString title;
+        double titleWidth = 0;
+        QStringList titleLines;
+    };
+    QHash<const IconItem *, CellCache> m_cellCache;
+    QPoint m_pressPosition;
+    int m_pressIndex = -1;
+    bool m_pressOnMenu = false;
+    bool m_dragEnabled = true;
+    int m_dropTarget = -1;
+    QTimer m_springTimer;
+    std::pair<int, int> m_announced{0, 0};
+};
+
+}  // namespace library

@@ -1,0 +1,109 @@
+#include "library/ScanImportJob.h"
+
+#include "library/ScanPdf.h"
+#include "library/TextRecognizer.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+namespace library {
+
+ScanImportJob *ScanImportJob::fromImages(const QList<QImage> &images, bool recognizeText, QObject *parent)
+{
+    auto *job = new ScanImportJob({images, {}, false, recognizeText}, parent);
+    job->start();
+    return job;
+}
+
+ScanImportJob *ScanImportJob::fromFile(const QByteArray &bytes, const QString &fileName, bool recognizeText,
+                                       QObject *parent)
+{
+    Input input;
+    input.recognizeText = recognizeText;
+    if (QFileInfo(fileName).suffix().toLower() == QLatin1String("pdf")) {
+        input.fileBytes = bytes;
+        input.fileIsPdf = true;
+    } else {
+        const QImage image = QImage::fromData(bytes);
+        if (!image.isNull())
+            input.images.append(image);
+    }
+    auto *job = new ScanImportJob(std::move(input), parent);
+    job->start();
+    return job;
+}
+
+ScanImportJob::ScanImportJob(Input input, QObject *parent) : QObject(parent), m_input(std::move(input)) {}
+
+void ScanImportJob::cancel()
+{
+    m_cancelled->store(true);
+}
+
+void ScanImportJob::start()
+{
+    QPointer<ScanImportJob> self(this);
+    auto cancelled = m_cancelled;
+    const Input input = m_input;
+    auto post = [self](std::function<void(ScanImportJob &)> call) {
+        QMetaObject::invokeMethod(
+            self.data(), [self, call] { if (self) call(*self); }, Qt::QueuedConnection);
+    };
+    auto *thread = QThread::create([=] {
+        auto report = [&](int done, int total, const QString &title) {
+            post([=](ScanImportJob &job) { emit job.progress(done, total, title); });
+        };
+        auto finish = [&](const QByteArray &bytes, const QString &name) {
+            post([=](ScanImportJob &job) {
+                emit job.finished(bytes, name);
+                job.deleteLater();
+            });
+        };
+
+        QList<OcrPage> pages;
+        if (input.fileIsPdf) {
+            report(0, 1, QStringLiteral("Recognizing PDF..."));
+            auto rendered = renderPdfPagesForRecognition(input.fileBytes, cancelled.get());
+            if (!rendered)
+                return finish({}, {});
+            pages = *rendered;
+        } else {
+            for (const auto &image : input.images)
+                pages.append(OcrPage{image, std::nullopt, std::nullopt});
+        }
+        if (pages.isEmpty())
+            return finish({}, {});
+
+        const int total = int(pages.size());
+        report(0, total, QStringLiteral("Creating PDF..."));
+        std::optional<QByteArray> pdf;
+        QString prefix;
+        if (input.recognizeText) {
+            for (int i = 0; i < total; ++i) {
+                if (cancelled->load())
+                    return finish({}, {});
+                // An image the engine cannot read is a page without text.
+                pages[i].result = recognizeText(pages[i].image, cancelled.get()).value_or(QString());
+                report(i + 1, total, QStringLiteral("Creating PDF..."));
+            }
+            pdf = buildTextPdf(pages);
+            prefix = QStringLiteral("OCR ");
+        } else {
+            QList<QImage> images;
+            for (const auto &page : pages)
+                images.append(page.image);
+            pdf = buildPicturePdf(images);
+            prefix = QStringLiteral("Scan ");
+        }
+        if (cancelled->load() || !pdf)
+            return finish({}, {});
+        finish(*pdf, scanDocumentName(prefix, QDateTime::currentDateTime()));
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+}  // namespace library

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "library/IconItems.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QLocale>
+#include <QSizeF>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+namespace library {
+
+// New PDFs made from page images: a picture PDF (one page per image, each at most 1024 points on its
+// longer side) or a text PDF (one blank white page per image carrying one free-text box with the text
+// recognised in it). Plain functions over values; they run on any thread.
+
+inline constexpr int kMaximumRecognitionPages = 50;
+inline constexpr double kMaximumPictureSide = 1024;
+
+// An image's page in the picture PDF: its size in pixels taken as points, scaled down to fit 1024.
+QSizeF picturePageSize(const QSize &imagePixels);
+// One page per image, in order. None for an empty list.
+std::optional<QByteArray> buildPicturePdf(const QList<QImage> &images);
+
+// A text page's size: the image size divided by the scale, else US Letter.
+QSizeF textPageSize(const OcrPage &page);
+// The point size of the text box's font: 12, or smaller when the text does not fit the box's height at
+// 12 (the page height less 80 points), but never below 3.
+double recognizedTextFontSize(const QString &text, const QSizeF &pageSize);
+// One page per record, in order: a blank page of textPageSize with a free-text annotation at
+// (30, 30, W - 60, H - 60) holding the record's text. None for an empty list.
+std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages);
+
+// The pages of a picked PDF as images for recognition: at most 50; pages narrower than 1000 points at
+// twice their size (scale 2), the others at their size (scale 1). None when the bytes are no PDF.
+std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &pdf,
+                                                           const std::atomic<bool> *cancelled = nullptr);
+
+// "Scan " or "OCR " followed by the date and time as "MM, dd yyyy h mm a" in the locale.
+QString scanDocumentName(const QString &prefix, const QDateTime &when, const QLocale &locale = QLocale());
+
+}  // namespace library

@@ -1,0 +1,95 @@
+#include "library/ThumbnailLoader.h"
+
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "thumbnails/PageThumbnail.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace library {
+
+// What the main thread and the thumbnail queue share.
+struct ThumbnailLoader::Shared {
+    std::mutex mutex;
+    QSet<QString> wanted;   // Guarded by `mutex`.
+    QSet<QString> pending;  // Guarded by `mutex`.
+    bool stopped = false;   // Guarded by `mutex`.
+};
+
+ThumbnailLoader::ThumbnailLoader(persistence::PersistenceManager &manager, QObject *parent)
+    : QObject(parent), m_manager(manager), m_shared(std::make_shared<Shared>())
+{
+}
+
+ThumbnailLoader::~ThumbnailLoader()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->wanted.clear();
+        m_shared->stopped = true;
+    }
+    // Blocks run under the context's lock: once this returns, none is using the manager, and those
+    // still queued return at once.
+    if (m_requested)
+        m_manager.thumbObjectContext()->performAndWait([] {});
+}
+
+void ThumbnailLoader::setWanted(const QSet<QString> &recordNames)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->wanted = recordNames;
+}
+
+void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &noteID, bool render)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->pending.contains(recordName))
+            return;
+        m_shared->pending.insert(recordName);
+        m_shared->wanted.insert(recordName);
+    }
+    m_requested = true;
+    auto context = m_manager.thumbObjectContext();
+    auto shared = m_shared;
+    QPointer<ThumbnailLoader> self(this);
+    auto *manager = &m_manager;
+    const double scale = m_scale;
+    context->perform([=] {
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->pending.remove(recordName);
+            if (shared->stopped || !shared->wanted.contains(recordName))
+                return;
+        }
+        auto found = context->existingObjectWithID(noteID);
+        auto note = found ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+        if (!note || note->isDeleted())
+            return;
+        QImage image = render ? QImage() : note->thumbnailImage();
+        if (image.isNull()) {
+            persistence::NotePDFStorage storage(manager->factories());
+            auto document = storage.pdfDocument(*note);
+            if (!document)
+                return;
+            auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale);
+            if (!rendered)
+                return;
+            image = *rendered;
+            note->saveThumbnail(image);
+            manager->saveContext(context);
+        }
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, recordName, image] {
+                if (self)
+                    emit self->thumbnailReady(recordName, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace library

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace library {
+
+// First-page thumbnails of the grid's documents, made off the main thread on the thumbnail context:
+// the document's saved thumbnail when it has one and it is still valid, else a page rendered with its
+// annotations (and saved as the document's thumbnail). Requests that scrolled out of view before their
+// turn are dropped. Results arrive on the main thread through thumbnailReady.
+class ThumbnailLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit ThumbnailLoader(persistence::PersistenceManager &manager, QObject *parent = nullptr);
+    ~ThumbnailLoader() override;
+
+    // Asks for a document's thumbnail; `render` skips the saved one (the document changed). A request
+    // already waiting is not queued twice.
+    void request(const QString &recordName, const store::ObjectID &note, bool render);
+    // The documents still wanted (those on screen); waiting requests of others are dropped.
+    void setWanted(const QSet<QString> &recordNames);
+    // Page scale of the rendering (0.5 by default).
+    void setScale(double scale) { m_scale = scale; }
+
+signals:
+    void thumbnailReady(const QString &recordName, const QImage &image);
+
+private:
+    struct Shared;
+    persistence::PersistenceManager &m_manager;
+    std::shared_ptr<Shared> m_shared;
+    double m_scale = 0.5;
+    bool m_requested = false;
+};
+
+}  // namespace library

@@ -1,0 +1,141 @@
+#include "mainwindow/DocumentSharing.h"
+
+#include "noteexport/NoteExport.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <minizip/zip.h>
+
+namespace mainwindow {
+
+QStringList uniqueExportFileNames(const QList<std::optional<QString>> &documentNames)
+{
+    QStringList chosen;
+    QSet<QString> taken;
+    for (const auto &name : documentNames) {
+        const QString file = noteexport::exportFileName(name);
+        const QString base = file.chopped(4);  // ".pdf"
+        QString candidate = file;
+        for (int i = 2; taken.contains(candidate.toLower()); ++i)
+            candidate = QStringLiteral("%1_(%2).pdf").arg(base).arg(i);
+        taken.insert(candidate.toLower());
+        chosen.append(candidate);
+    }
+    return chosen;
+}
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("The file %1 could not be written: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &files, QString &error)
+{
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    zipFile zip = zipOpen(QFile::encodeName(partial).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        error = QStringLiteral("The archive share.zip could not be created.");
+        return false;
+    }
+    bool ok = true;
+    for (const auto &[name, bytes] : files) {
+        const QByteArray entry = name.toUtf8();
+        zip_fileinfo info{};
+        ok = zipOpenNewFileInZip(zip, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                 Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+             zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK &&
+             zipCloseFileInZip(zip) == ZIP_OK;
+        if (!ok)
+            break;
+    }
+    ok = zipClose(zip, nullptr) == ZIP_OK && ok;
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(partial, path);
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        error = QStringLiteral("The archive share.zip could not be written.");
+    }
+    return ok;
+}
+
+}  // namespace
+
+ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, const QString &folder)
+{
+    ShareResult result;
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("The folder %1 could not be made.").arg(folder);
+        return result;
+    }
+    QDir dir(folder);
+    if (files.size() == 1) {
+        const QString path = dir.filePath(files.first().first);
+        if (writeFile(path, files.first().second, result.error))
+            result.filePath = path;
+        return result;
+    }
+    const QString path = dir.filePath(QStringLiteral("share.zip"));
+    if (writeZip(path, files, result.error))
+        result.filePath = path;
+    return result;
+}
+
+ShareResult shareDocuments(persistence::PersistenceManager &manager,
+                           const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    QList<std::optional<QString>> names;
+    for (const auto &note : notes)
+        names.append(note->name());
+    const QStringList fileNames = uniqueExportFileNames(names);
+
+    persistence::NotePDFStorage storage(manager.factories());
+    noteexport::NoteExporter exporter(manager.privateObjectContext(), storage);
+    QList<std::pair<QString, QByteArray>> files;
+    QStringList failed;
+    for (int i = 0; i < notes.size(); ++i) {
+        auto document = exporter.pdfDocumentWithAnnotations(*notes[i], false, false);
+        if (!document.ok()) {
+            failed.append(fileNames[i]);
+            continue;
+        }
+        auto bytes = document.value().toBytes();
+        if (!bytes.ok()) {
+            failed.append(fileNames[i]);
+            continue;
+        }
+        files.append({fileNames[i], bytes.value()});
+    }
+    ShareResult result;
+    if (files.isEmpty() || (notes.size() == 1 && !failed.isEmpty())) {
+        result.error = notes.isEmpty() ? QStringLiteral("There is nothing to share.")
+                                       : QStringLiteral("The PDF could not be made: %1").arg(failed.join(QStringLiteral(", ")));
+        return result;
+    }
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                               .filePath(QStringLiteral("exports/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    result = writeShareFiles(files, folder);
+    if (result.ok() && !failed.isEmpty())
+        result.warning = QStringLiteral("These documents could not be exported and were left out: %1")
+                           .arg(failed.join(QStringLiteral(", ")));
+    return result;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}
+
+namespace mainwindow {
+
+// The file names of a multi-document export, in the documents' order: each document's export name
+// (noteexport::exportFileName), and for a name already taken the name followed by "_(2)", "_(3)" ...
+// before the extension, so no two exports share a file. The documents' own names are not touched.
+QStringList uniqueExportFileNames(const QList<std::optional<QString>> &documentNames);
+
+// What an export produced: the file to hand on (one PDF, or "share.zip"), or why it failed.
+struct ShareResult {
+    QString filePath;
+    QString error;
+    QString warning;  // documents left out of an archive that was written
+    bool ok() const { return error.isEmpty() && !filePath.isEmpty(); }
+};
+
+// Writes the PDFs (`files`: file name and bytes) into `folder`: one document as its own file, several
+// packed into "share.zip". Every file goes to a new name first and takes its place only once complete,
+// so a failed write leaves no partial file and is reported, never an older file in its place.
+ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, const QString &folder);
+
+// `shareDocumentsAsZip`: the notes (saved, of the main context) exported with their annotations into a
+// new folder of their own below the user's cache folder, then written as writeShareFiles does. Blocks
+// while drawing; call on the main thread.
+ShareResult shareDocuments(persistence::PersistenceManager &manager,
+                           const QList<std::shared_ptr<persistence::Note>> &notes);
+
+}  // namespace mainwindow

@@ -1,0 +1,939 @@
+#include "mainwindow/MainWindow.h"
+
+#include "mainwindow/DocumentOpening.h"
+#include "mainwindow/DocumentSharing.h"
+#include "mainwindow/OfficeConversion.h"
+#include "mainwindow/panes/PaneStackWidget.h"
+#include "mainwindow/panes/LibraryGridPane.h"
+#include "mainwindow/panes/PlaceholderPanes.h"
+#include "mainwindow/screens/NewsletterSignup.h"
+#include "mainwindow/screens/SettingsScreen.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/library/LibraryQueries.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "persistence/pdfstorage/PDFImportState.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/predicate/Predicate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr const char *kRecentFilesKey = "recentDocumentPaths";
+constexpr int kMaximumRecentFiles = 10;
+// Files above this size are not read into memory for an import.
+constexpr qint64 kMaximumImportBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
+
+bool looksLikePDF(const QByteArray &bytes)
+{
+    return bytes.left(1024).contains("%PDF-");
+}
+
+std::shared_ptr<persistence::Note> noteWithID(persistence::PersistenceManager &manager, const store::ObjectID &id)
+{
+    auto found = manager.mainThreadManagedObjectContext()->existingObjectWithID(id);
+    return found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+}
+
+// The note's pages as they can be counted without assembling them: the in-memory document of an import,
+// else the page counts of its slices.
+int readablePageCount(const persistence::Note &note)
+{
+    if (note.preOpenedPDF)
+        return note.preOpenedPDF->pageCount();
+    int pages = 0;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note))
+        pages += slice->pagecount().value_or(0);
+    return pages;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceManager &manager,
+                       foundation::UserDefaults &defaults, PaneFactories factories, QWidget *parent)
+    : QMainWindow(parent), m_flavour(flavour), m_manager(manager), m_defaults(defaults),
+      m_notesFlavour(flavour.bundleIdentifier.toLower().contains(QLatin1String("note"))), m_importer(manager)
+{
+    setWindowTitle(flavour.productName);
+    setAcceptDrops(true);
+    m_prompts = defaultPrompts();
+
+    m_pages = new QStackedWidget(this);
+    setCentralWidget(m_pages);
+    m_welcome = new QWidget;
+    auto *welcomeLayout = new QVBoxLayout(m_welcome);
+    auto *welcomeText = new QLabel(QStringLiteral("Welcome to %1").arg(flavour.productName));
+    welcomeText->setAlignment(Qt::AlignCenter);
+    QFont font = welcomeText->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    welcomeText->setFont(font);
+    auto *continueButton = new QPushButton(QStringLiteral("Continue"));
+    continueButton->setObjectName(QStringLiteral("welcomeContinue"));
+    welcomeLayout->addStretch();
+    welcomeLayout->addWidget(welcomeText);
+    m_signup = std::make_unique<NewsletterSignup>(defaults, app::MailingListSettings::fromUserDefaults(defaults),
+                                                  &app::Helpers::postMailingListForm);
+    if (m_signup->isAvailable())
+        welcomeLayout->addWidget(makeSignupRow(), 0, Qt::AlignCenter);
+    welcomeLayout->addWidget(continueButton, 0, Qt::AlignCenter);
+    welcomeLayout->addStretch();
+    connect(continueButton, &QPushButton::clicked, this, [this] {
+        const auto finish = [this] {
+            if (auto finished = std::exchange(m_welcomeFinished, nullptr))
+                finished();
+            else
+                showMain();
+        };
+        if (m_signup->isAvailable() && !m_signup->isSubscribed() && m_email && !m_email->text().isEmpty()) {
+            m_prompts.question(QStringLiteral("You’ve typed your email, would you like to get news on upcoming "
+                                              "discounts and new apps?"),
+                               {QStringLiteral("Yes"), QStringLiteral("No")}, [this, finish](int answer) {
+                                   if (answer == 0)
+                                       sendSignup();
+                                   else
+                                       finish();
+                               });
+            return;
+        }
+        finish();
+    });
+    m_stackWidget = new PaneStackWidget(m_stack);
+    m_stackWidget->setEmptyText(QStringLiteral("Choose a document to open it here."));
+    m_pages->addWidget(m_welcome);
+    m_pages->addWidget(m_stackWidget);
+    m_pages->setCurrentWidget(m_stackWidget);
+    m_fileReport = new QLabel;
+    m_fileReport->setObjectName(QStringLiteral("fileReport"));
+    m_fileReport->setWordWrap(true);
+    statusBar()->addWidget(m_fileReport, 1);
+    statusBar()->hide();
+
+    if (m_notesFlavour) {
+        m_folderTree = factories.folderTree ? factories.folderTree(*this)
+                                            : std::make_unique<PlaceholderFolderPane>(*this);
+        m_documentList = factories.documentList
+                             ? factories.documentList(*this)
+                             : std::make_unique<PlaceholderLibraryPane>(*this, PaneKind::DocumentList, QStringLiteral("Documents"));
+    } else {
+        m_libraryGrid = factories.libraryGrid
+                            ? factories.libraryGrid(*this)
+                            : std::make_unique<LibraryGridPane>(*this);
+    }
+    m_notePane = factories.noteContainer ? factories.noteContainer(*this) : std::make_unique<PlaceholderNotePane>(*this);
+
+    m_converter = new OfficeConverter(this);
+    connect(m_converter, &OfficeConverter::started, this, [this] {
+        m_conversionProgress = new QProgressDialog(QStringLiteral("Converting the document to PDF…"),
+                                                   QStringLiteral("Cancel"), 0, 0, this);
+        m_conversionProgress->setWindowModality(Qt::WindowModal);
+        m_conversionProgress->setMinimumDuration(300);
+        connect(m_conversionProgress, &QProgressDialog::canceled, m_converter, &OfficeConverter::cancel);
+    });
+    connect(m_converter, &OfficeConverter::finished, this, [this] {
+        if (m_conversionProgress) {
+            m_conversionProgress->disconnect(m_converter);
+            m_conversionProgress->deleteLater();
+            m_conversionProgress = nullptr;
+        }
+    });
+
+    m_menus = buildMenuBar(menuBar(), this, [this](MenuAction action) { performAction(action); });
+    rebuildRecentMenu();
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
+
+    m_stack.setSize(QSizeF(1024, 768));
+    pushRootPanes();
+    updateActions();
+}
+
+MainWindow::~MainWindow()
+{
+    m_stack.onLayoutChanged = nullptr;
+    // The panes' widgets are owned by their panes, not by the stack widget.
+    for (PaneController *pane : std::initializer_list<PaneController *>{m_libraryGrid.get(), m_folderTree.get(),
+                                                                         m_documentList.get(), m_notePane.get()}) {
+        if (pane && pane->paneWidget())
+            pane->paneWidget()->setParent(nullptr);
+    }
+}
+
+WindowPrompts MainWindow::defaultPrompts()
+{
+    WindowPrompts prompts;
+    prompts.alert = [this](const QString &title, const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    prompts.question = [this](const QString &message, const QStringList &buttons, std::function<void(int)> answer) {
+        auto *box = new QMessageBox(QMessageBox::Question, m_flavour.productName, message, QMessageBox::NoButton, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QList<QAbstractButton *> added;
+        for (int i = 0; i < buttons.size(); ++i)
+            added.append(box->addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!added.isEmpty())
+            box->setDefaultButton(static_cast<QPushButton *>(added.first()));
+        connect(box, &QMessageBox::finished, this, [box, added, answer](int) {
+            answer(int(added.indexOf(box->clickedButton())));
+        });
+        box->open();
+    };
+    prompts.pickFiles = [this] {
+        return QFileDialog::getOpenFileNames(this, QStringLiteral("Open PDF"), QDir::homePath(),
+                                             QStringLiteral("PDF documents (*.pdf);;Office documents (*.doc *.docx *.odt *.rtf "
+                                                            "*.xls *.xlsx *.ods *.ppt *.pptx *.odp *.txt);;All files (*)"));
+    };
+    prompts.pickExportPath = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Share"), QDir::home().filePath(suggested));
+    };
+    return prompts;
+}
+
+// ---- Newsletter sign-up of the welcome ----
+
+QWidget *MainWindow::makeSignupRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    auto *text = new QLabel(QStringLiteral("Get news on discounts and new apps:"));
+    auto *fields = new QHBoxLayout;
+    m_email = new QLineEdit;
+    m_email->setObjectName(QStringLiteral("signupEmail"));
+    m_email->setPlaceholderText(QStringLiteral("name@example.com"));
+    m_email->setMinimumWidth(260);
+    m_send = new QPushButton(QStringLiteral("Send"));
+    m_unsubscribe = new QPushButton(QStringLiteral("Unsubscribe…"));
+    m_unsubscribe->setFlat(true);
+    fields->addWidget(m_email);
+    fields->addWidget(m_send);
+    fields->addWidget(m_unsubscribe);
+    layout->addWidget(text);
+    layout->addLayout(fields);
+    connect(m_send, &QPushButton::clicked, this, &MainWindow::sendSignup);
+    connect(m_email, &QLineEdit::returnPressed, this, &MainWindow::sendSignup);
+    connect(m_email, &QLineEdit::textEdited, this, [this] {
+        m_signup->textChanged();
+        m_send->setEnabled(true);
+    });
+    connect(m_unsubscribe, &QPushButton::clicked, this, [this] {
+        m_prompts.question(QStringLiteral("Would you like to unsubscribe?"),
+                           {QStringLiteral("Unsubscribe"), QStringLiteral("Cancel")}, [this](int answer) {
+                               if (answer != 0)
+                                   return;
+                               m_signup->unsubscribe([this](const QString &message) { m_prompts.alert(QString(), message); },
+                                                     [this] { refreshSignup(); });
+                               refreshSignup();
+                           });
+    });
+    refreshSignup();
+    return row;
+}
+
+void MainWindow::sendSignup()
+{
+    const QString typed = m_email ? m_email->text() : QString();
+    m_signup->subscribe(typed, [this](const QString &message) { m_prompts.alert(QString(), message); },
+                        [this] { refreshSignup(); });
+    refreshSignup();
+}
+
+void MainWindow::refreshSignup()
+{
+    if (!m_email)
+        return;
+    if (!m_signup->fieldText().isEmpty() || !m_signup->fieldEnabled())
+        m_email->setText(m_signup->fieldText());
+    m_email->setEnabled(m_signup->fieldEnabled());
+    m_send->setVisible(m_signup->sendShown());
+    m_send->setEnabled(m_signup->sendEnabled());
+    m_unsubscribe->setVisible(m_signup->isSubscribed());
+}
+
+// ---- Panes ----
+
+LibraryPane *MainWindow::libraryPane() const
+{
+    return m_libraryGrid ? m_libraryGrid.get() : m_documentList.get();
+}
+
+void MainWindow::pushRootPanes()
+{
+    PushRequest root;
+    root.removeRight = true;
+    root.animated = false;
+    root.lefts = {0};
+    if (m_notesFlavour) {
+        const bool portrait = m_stack.size().height() > m_stack.size().width();
+        root.controller = m_folderTree.get();
+        root.widths = {portrait ? 0.5 : 0.319, 1.0};
+        root.curwidth = 0;
+        m_stack.pushPane(root);
+        // `showRecentPane`: the document list next to the folder tree.
+        PushRequest list;
+        list.controller = m_documentList.get();
+        list.after = m_folderTree.get();
+        list.removeRight = true;
+        list.lefts = portrait ? QList<double>{0, 0.5, 1.0} : QList<double>{0, 0.2, 1.0};
+        list.widths = portrait ? QList<double>{0.8, 1.0} : QList<double>{0.333, 1.0};
+        list.curleft = portrait ? 1 : 2;
+        list.curwidth = portrait ? 1 : 0;
+        list.anchorIndices = {0, 0};
+        list.animated = false;
+        m_stack.pushPane(list);
+    } else {
+        root.controller = m_libraryGrid.get();
+        root.widths = {0.5, 1.0};
+        root.curwidth = 1;
+        m_stack.pushPane(root);
+    }
+}
+
+bool MainWindow::isNotePaneOpen() const
+{
+    if (m_phoneIdiom)
+        return true;
+    const int note = m_stack.indexOf(m_notePane.get());
+    if (note < 0 || m_stack.views().size() == 1)
+        return true;
+    const double gridWidth = m_libraryGrid && m_libraryGrid->paneWidget() ? m_libraryGrid->paneWidget()->width()
+                                                                         : m_stack.size().width();
+    return m_stack.views()[1].leftValue >= 0.45 * gridWidth;
+}
+
+bool MainWindow::isLibraryGridShown() const
+{
+    return m_libraryGrid && m_stack.indexOf(m_libraryGrid.get()) >= 0;
+}
+
+bool MainWindow::isDocumentShown() const
+{
+    return m_stack.indexOf(m_notePane.get()) >= 0 && m_notePane->openNoteRecordName().has_value();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    emit resized(QSizeF(size()));
+}
+
+void MainWindow::showWelcome(std::function<void()> finished)
+{
+    m_welcomeFinished = std::move(finished);
+    m_pages->setCurrentWidget(m_welcome);
+}
+
+void MainWindow::showMain()
+{
+    m_pages->setCurrentWidget(m_stackWidget);
+}
+
+void MainWindow::applyLayoutIdiom(app::LayoutIdiom idiom)
+{
+    const bool phone = idiom == app::LayoutIdiom::Narrow;
+    if (phone == m_phoneIdiom)
+        return;
+    m_phoneIdiom = phone;
+    if (m_stack.indexOf(m_notePane.get()) < 0)
+        return;
+    // `applyIdiom`: the note pane placed again for the new idiom.
+    PushRequest again;
+    again.controller = m_notePane.get();
+    again.removeRight = true;
+    again.animated = false;
+    again.sendDidClosed = false;
+    if (m_notesFlavour) {
+        again.after = m_documentList.get();
+        again.lefts = {0, 0.405, 1.0};
+        again.widths = {0.333, 1.0};
+        again.curleft = 1;
+        again.curwidth = 1;
+        again.anchorIndices = {1, 0};
+    } else {
+        again.after = m_libraryGrid.get();
+        again.lefts = phone ? QList<double>{0, 0.5, 1.0} : QList<double>{0, 0.1, 0.5, 1.0};
+        again.widths = {1.0};
+        again.curleft = phone ? 0 : 1;
+    }
+    // The push closes the note pane right of its anchor without telling it, and places it again.
+    m_stack.pushPane(again);
+    m_stackWidget->syncNow();
+}
+
+// ---- Opening ----
+
+void MainWindow::openDocument(const QString &recordName, int pageIndex)
+{
+    auto note = persistence::fetchObjectByRecordName<persistence::Note>(recordName,
+                                                                         *m_manager.mainThreadManagedObjectContext());
+    if (note)
+        syncThenOpen(note->objectID(), pageIndex, true);
+}
+
+void MainWindow::syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck)
+{
+    // No sync runs in this build, so nothing is ever busy and the document opens at once.
+    Q_UNUSED(skipSyncCheck);
+    openNote(note, std::max(page, 0));
+}
+
+void MainWindow::openNote(const store::ObjectID &id, int page)
+{
+    auto note = noteWithID(m_manager, id);
+    if (!note)
+        return;
+    OpenNoteState state;
+    state.inTrash = note->parenttag().value_or(QString()) == QLatin1String(persistence::kTrashRecordName);
+    state.pdftoken = note->pdftoken().value_or(QString());
+    state.isNotebook = note->isNotebook().value_or(false);
+    state.pageCount = state.isNotebook ? 0 : readablePageCount(*note);
+    state.alreadyOpen = m_stack.indexOf(m_notePane.get()) >= 0 && m_notePane->openNoteRecordName() == note->recordName();
+
+    switch (decideOpenStep(state)) {
+    case OpenStep::AskRecoverFromTrash:
+        m_prompts.question(QString::fromLatin1(kTrashRecoverMessage), {QStringLiteral("Yes"), QStringLiteral("Cancel")},
+                           [this, id, page](int answer) {
+                               if (answer != 0)
+                                   return;
+                               restoreNotesFromTrash({id}, [this, id, page] {
+                                   QTimer::singleShot(100, this, [this, id, page] { openNote(id, page); });
+                               });
+                           });
+        return;
+    case OpenStep::WaitForPages:
+        persistence::pdfSavedCallback(note, [self = QPointer<MainWindow>(this), id, page](bool stored) {
+            if (!self)
+                return;
+            if (stored)
+                self->openNote(id, page);
+            else
+                self->m_prompts.alert(QString(), QStringLiteral("The pages of this PDF are still being added. Try again in a moment."));
+        });
+        return;
+    case OpenStep::ShowImportFailure:
+        m_prompts.alert(QString(), persistence::importFailureMessage(*note));
+        return;
+    case OpenStep::AskDamaged:
+        m_prompts.question(QString::fromLatin1(kDamagedDocumentMessage),
+                           {QString::fromLatin1(kDamagedDeleteButton), QString::fromLatin1(kDamagedKeepButton)},
+                           [this, id](int answer) {
+                               if (answer == 0)
+                                   deleteDamagedNote(id);
+                           });
+        return;
+    case OpenStep::AlreadyOpen:
+        m_notePane->showPage(page);
+        return;
+    case OpenStep::PlaceNotePane:
+        placeNotePane(id, page);
+        return;
+    }
+}
+
+void MainWindow::placeNotePane(const store::ObjectID &id, int page)
+{
+    if (m_notePane->openNoteRecordName()) {
+        m_notePane->flushPendingSaves();
+        m_notePane->closeNote();
+    }
+    PlacementInput input;
+    input.stack = &m_stack;
+    input.notesFlavour = m_notesFlavour;
+    input.phoneIdiom = m_phoneIdiom;
+    input.noteContainer = m_notePane.get();
+    input.documentList = m_documentList.get();
+    input.libraryGrid = m_libraryGrid.get();
+    auto placement = notePanePlacement(input);
+    if (!placement)
+        return;
+    placement->request.whenInserted = nullptr;
+    m_stack.pushPane(placement->request);
+    m_notePane->openNote(id, page);
+    if (auto note = noteWithID(m_manager, id)) {
+        if (auto path = note->orgpath(); path && !path->isEmpty())
+            rememberRecent(*path);
+        emit noteOpened(note->recordName().value_or(QString()));
+    }
+    updateTitle();
+    updateActions();
+}
+
+void MainWindow::closeNotePane()
+{
+    const int index = m_stack.indexOf(m_notePane.get());
+    if (index < 0)
+        return;
+    m_notePane->flushPendingSaves();
+    // On top it is popped, which widens the pane below it again; in the middle it is removed.
+    if (index == int(m_stack.views().size()) - 1)
+        m_stack.popLastPane(isVisible());
+    else
+        m_stack.removePane(index, isVisible());
+    m_notePane->closeNote();
+    updateTitle();
+    updateActions();
+}
+
+void MainWindow::notePaneDidClose()
+{
+    updateTitle();
+    updateActions();
+}
+
+void MainWindow::restoreNotesFromTrash(const QList<store::ObjectID> &ids, std::function<void()> then)
+{
+    auto context = m_manager.mainThreadManagedObjectContext();
+    for (const auto &id : ids) {
+        auto note = noteWithID(m_manager, id);
+        if (!note)
+            continue;
+        note->setDeletedFolderID(std::nullopt);
+        note->setParent(m_manager.factories().availableFolderGroup(nullptr, *context, false,
+                                                                   context->storeForObject(note)));
+        note->setParenttag(QString());
+        note->setDeletedDate(std::nullopt);
+    }
+    m_manager.saveBackgroundManagedObjectContext(context, false, {}, {},
+                                                 [self = QPointer<MainWindow>(this), then](const persistence::Result<void> &) {
+                                                     if (!self)
+                                                         return;
+                                                     self->reloadLibrary();
+                                                     if (then)
+                                                         then();
+                                                 });
+}
+
+void MainWindow::deleteDamagedNote(const store::ObjectID &id)
+{
+    auto context = m_manager.newWritingContext();
+    context->setAutomaticallyMergesChangesFromParent(true);
+    persistence::PersistenceManager *manager = &m_manager;
+    QPointer<MainWindow> self(this);
+    context->perform([manager, context, id, self] {
+        auto found = context->existingObjectWithID(id);
+        if (!found.ok() || !found.value())
+            return;
+        context->deleteObject(found.value());
+        manager->saveBackgroundManagedObjectContext(context, false, {}, {}, [self](const persistence::Result<void> &) {
+            if (self)
+                self->reloadLibrary();
+        });
+    });
+}
+
+// ---- Importing ----
+
+QString MainWindow::currentFolder() const
+{
+    const LibraryPane *library = libraryPane();
+    return library ? library->currentFolderRecordName() : QString();
+}
+
+void MainWindow::importOpenedDocument(const QByteArray &bytes, const QString &filePath)
+{
+    // A file the desktop hands over: already in the library by its path, it is opened.
+    if (!filePath.isEmpty()) {
+        auto &context = *m_manager.mainThreadManagedObjectContext();
+        const auto known = persistence::fetchObjects<persistence::Note>(
+            persistence::predicateFor(QStringLiteral("orgpath == %@"), {filePath}), context);
+        for (const auto &note : known) {
+            if (!note->isDeleted() &&
+                note->parenttag().value_or(QString()) != QLatin1String(persistence::kTrashRecordName)) {
+                syncThenOpen(note->objectID(), 0, true);
+                return;
+            }
+        }
+    }
+    importData(bytes, filePath, QString(), true);
+}
+
+void MainWindow::importOrOpenFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (file.size() > kMaximumImportBytes || !file.open(QIODevice::ReadOnly)) {
+            m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+            continue;
+        }
+        importOpenedDocument(file.readAll(), QFileInfo(path).absoluteFilePath());
+    }
+}
+
+void MainWindow::importPickedFiles(const QStringList &paths, const QString &folderRecordName)
+{
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (file.size() > kMaximumImportBytes || !file.open(QIODevice::ReadOnly)) {
+            m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+            continue;
+        }
+        importData(file.readAll(), QFileInfo(path).absoluteFilePath(), folderRecordName, path == paths.last());
+    }
+}
+
+void MainWindow::importData(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName,
+                            bool open)
+{
+    if (looksLikePDF(bytes) || sourcePath.isEmpty()) {
+        importPDF(bytes, sourcePath, folderRecordName, open);
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    m_converter->convert(bytes, sourcePath, [self, sourcePath, folderRecordName, open](const QByteArray &pdf,
+                                                                                       const QString &error) {
+        if (!self)
+            return;
+        if (pdf.isEmpty()) {
+            self->m_prompts.alert(QStringLiteral("Error"), error.isEmpty() ? QStringLiteral("Cannot open document.") : error);
+            ImportOutcome outcome;
+            outcome.title = QStringLiteral("Error");
+            outcome.message = error;
+            emit self->importFinished(outcome);
+            return;
+        }
+        self->importPDF(pdf, sourcePath, folderRecordName, open);
+    });
+}
+
+void MainWindow::importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                                    std::function<void(std::optional<store::ObjectID>)> imported)
+{
+    if (!looksLikePDF(bytes)) {
+        // Office documents are converted from a file the user picked; bytes alone are taken as a PDF.
+        m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+        if (imported)
+            imported(std::nullopt);
+        return;
+    }
+    importPDF(bytes, fileName, folderRecordName, false, std::move(imported));
+}
+
+void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
+                           std::function<void(std::optional<store::ObjectID>)> imported)
+{
+    QPointer<MainWindow> self(this);
+    ImportRequest request{bytes, sourcePath, folderRecordName};
+    m_importer.importPDFData(
+        request,
+        [self, open, sourcePath, imported = std::move(imported)](const ImportOutcome &outcome) {
+            if (imported)
+                imported(outcome.noteID);
+            if (!self)
+                return;
+            if (!outcome.noteID) {
+                self->m_prompts.alert(outcome.title, outcome.message);
+                emit self->importFinished(outcome);
+                return;
+            }
+            // Only files picked from disk are recent; bytes from elsewhere carry just a name.
+            if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
+                self->rememberRecent(sourcePath);
+            self->reloadLibrary();
+            if (open)
+                self->syncThenOpen(*outcome.noteID, 0, true);
+        },
+        [self](bool stored) {
+            if (!self)
+                return;
+            self->reloadLibrary();
+            if (!stored)
+                self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
+                                                                              "so it was not added."));
+            ImportOutcome outcome;
+            if (!stored)
+                outcome.message = QStringLiteral("not stored");
+            emit self->importFinished(outcome);
+        });
+}
+
+void MainWindow::reloadLibrary()
+{
+    if (LibraryPane *library = libraryPane())
+        library->reload();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        for (const QUrl &url : event->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    importPickedFiles(paths, currentFolder());
+}
+
+// ---- Recent files, title, reports ----
+
+QStringList MainWindow::recentFiles() const
+{
+    QStringList paths;
+    for (const QVariant &value : m_defaults.array(QString::fromLatin1(kRecentFilesKey)).value_or(QVariantList()))
+        paths.append(value.toString());
+    return paths;
+}
+
+void MainWindow::rememberRecent(const QString &path)
+{
+    QStringList paths = recentFiles();
+    paths.removeAll(path);
+    paths.prepend(path);
+    while (paths.size() > kMaximumRecentFiles)
+        paths.removeLast();
+    QVariantList values;
+    for (const QString &p : paths)
+        values.append(p);
+    m_defaults.setArray(QString::fromLatin1(kRecentFilesKey), values);
+    rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu()
+{
+    if (!m_menus.recent)
+        return;
+    m_menus.recent->clear();
+    const QStringList paths = recentFiles();
+    for (const QString &path : paths) {
+        QAction *item = m_menus.recent->addAction(QFileInfo(path).fileName());
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (!QFileInfo::exists(path)) {
+                m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The file %1 is no longer there.").arg(path));
+                return;
+            }
+            importOrOpenFiles({path});
+        });
+    }
+    m_menus.recent->setEnabled(!paths.isEmpty());
+}
+
+void MainWindow::updateTitle()
+{
+    QString document;
+    if (const auto recordName = m_notePane->openNoteRecordName(); recordName && m_stack.indexOf(m_notePane.get()) >= 0) {
+        if (auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName,
+                                                                                *m_manager.mainThreadManagedObjectContext()))
+            document = note->displayName();
+    }
+    setWindowTitle(document.isEmpty() ? m_flavour.productName
+                                      : QStringLiteral("%1 — %2").arg(document, m_flavour.productName));
+}
+
+void MainWindow::showFileReport(const QStringList &lines)
+{
+    m_fileReport->setText(lines.join(QLatin1Char('\n')));
+    statusBar()->setVisible(!lines.isEmpty());
+}
+
+void MainWindow::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- Menus and commands ----
+
+MenuState MainWindow::menuState() const
+{
+    MenuState state;
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+        state.responder = FirstResponder::TextView;
+    else if (qobject_cast<QLineEdit *>(focus))
+        state.responder = FirstResponder::TextField;
+    else if (focus)
+        state.responder = FirstResponder::Other;
+    state.notePaneOpen = m_stack.indexOf(m_notePane.get()) >= 0;
+    state.noteHasEditor = m_notePane->hasEditor();
+    state.overlayHasSelection = m_notePane->overlayHasSelection();
+    state.pasteboardHasAnnotations = m_notePane->pasteboardHasAnnotations();
+    state.editorInPdfTextSelectedMode = m_notePane->isInPdfTextSelectedMode();
+    state.pdfContentEditActive = m_notePane->isPdfContentEditActive();
+    return state;
+}
+
+bool MainWindow::isActionEnabled(MenuAction action) const
+{
+    if (action == MenuAction::OpenGuide)
+        return false;  // no guide document is bundled
+    return validateMenuAction(action, menuState()).value_or(true);
+}
+
+void MainWindow::updateActions()
+{
+    for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
+        const bool enabled = isActionEnabled(MenuAction(it.key()));
+        for (QAction *action : it.value())
+            action->setEnabled(enabled);
+    }
+}
+
+void MainWindow::perform(app::MenuCommand command)
+{
+    switch (command) {
+    case app::MenuCommand::AddPDF: performAction(MenuAction::BtnAddPDF); break;
+    case app::MenuCommand::Share: performAction(MenuAction::Share); break;
+    case app::MenuCommand::ClosePDF: performAction(MenuAction::ClosePDF); break;
+    }
+}
+
+void MainWindow::performAction(MenuAction action)
+{
+    if (!isActionEnabled(action))
+        return;
+    switch (action) {
+    case MenuAction::BtnAddPDF: {
+        const QStringList paths = m_prompts.pickFiles ? m_prompts.pickFiles() : QStringList();
+        if (!paths.isEmpty())
+            importPickedFiles(paths, currentFolder());
+        return;
+    }
+    case MenuAction::NewFolder:
+        if (LibraryPane *library = libraryPane())
+            library->addFolder();
+        return;
+    case MenuAction::ClosePDF:
+    case MenuAction::CloseDocument:
+        closeNotePane();
+        return;
+    case MenuAction::Share:
+        shareOpenDocument();
+        return;
+    case MenuAction::Terminate:
+        quitWhenSaved();
+        return;
+    case MenuAction::Settings:
+        settingClicked();
+        return;
+    default:
+        break;
+    }
+    // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane.
+    if (m_stack.indexOf(m_notePane.get()) >= 0)
+        m_notePane->performCommand(action);
+}
+
+void MainWindow::shareOpenDocument()
+{
+    const auto recordName = m_notePane->openNoteRecordName();
+    if (!recordName)
+        return;
+    auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_manager.mainThreadManagedObjectContext());
+    if (!note)
+        return;
+    const ShareResult shared = shareDocuments(m_manager, {note});
+    if (!shared.ok()) {
+        m_prompts.alert(QStringLiteral("Error"), shared.error);
+        return;
+    }
+    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QFileInfo(shared.filePath).fileName()) : QString();
+    if (target.isEmpty())
+        return;
+    QFile::remove(target);
+    if (!QFile::copy(shared.filePath, target))
+        m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The file %1 could not be written.").arg(target));
+}
+
+SettingsScreen *MainWindow::settingClicked()
+{
+    if (!m_settings)
+        m_settings = new SettingsScreen(m_defaults, this);
+    m_settings->open();
+    return m_settings;
+}
+
+// ---- Quitting ----
+
+void MainWindow::flushPendingSaves(std::function<void()> then, std::chrono::milliseconds timeout)
+{
+    if (m_notePane)
+        m_notePane->flushPendingSaves();
+    auto main = m_manager.mainThreadManagedObjectContext();
+    if (main->hasChanges())
+        m_manager.saveBackgroundManagedObjectContext(main, false);
+    auto *poll = new QTimer(this);
+    QElapsedTimer waited;
+    waited.start();
+    poll->setInterval(20);
+    connect(poll, &QTimer::timeout, this, [this, poll, waited, timeout, then] {
+        const bool busy = m_manager.isPrivateObjectSaving() > 0 || m_importer.pendingImports() > 0 ||
+                          m_converter->isRunning();
+        if (busy && waited.elapsed() < timeout.count())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (busy)
+            qWarning("Quitting with saves still running.");
+        m_manager.savePrivateObjectContext([then](const persistence::Result<void> &) {
+            if (then)
+                then();
+        });
+    });
+    poll->start();
+}
+
+void MainWindow::quitWhenSaved()
+{
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    m_converter->cancel();
+    flushPendingSaves([this] {
+        m_quitting = true;
+        close();
+        QCoreApplication::quit();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    quitWhenSaved();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "app/MainWindowInterface.h"
+#include "environment/Flavour.h"
+#include "mainwindow/PaneSlots.h"
+#include "mainwindow/PdfImport.h"
+#include "mainwindow/menus/MenuBar.h"
+#include "mainwindow/menus/MenuValidation.h"
+#include "mainwindow/panes/PaneStack.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QProgressDialog;
+class QStackedWidget;
+
+namespace foundation {
+class UserDefaults;
+}
+
+namespace mainwindow {
+
+class OfficeConverter;
+class NewsletterSignup;
+class PaneStackWidget;
+class SettingsScreen;
+
+// How the window asks the user something. The window shows message boxes; tests answer in code.
+struct WindowPrompts {
+    std::function<void(const QString &title, const QString &message)> alert;
+    // Asks with the buttons in order (the first is the default); `answer` gets the chosen index, or -1.
+    std::function<void(const QString &message, const QStringList &buttons, std::function<void(int)> answer)> question;
+    // The files to import (File › Open PDF); empty when cancelled.
+    std::function<QStringList()> pickFiles;
+    // Where to put an exported file; empty when cancelled.
+    std::function<QString(const QString &suggestedName)> pickExportPath;
+};
+
+// The main window (`MainTopViewController` in its window): the pane stack with the panes of the
+// flavour, the menu bar and key commands, importing, opening, closing and sharing documents. Panes the
+// later subsystems build (library grid, note canvas) come from PaneFactories; stand-ins fill slots
+// left empty. Main thread only.
+class MainWindow : public QMainWindow, public app::MainWindowInterface, public MainWindowServices {
+    Q_OBJECT
+public:
+    MainWindow(const app::Flavour &flavour, persistence::PersistenceManager &manager,
+               foundation::UserDefaults &defaults, PaneFactories factories = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // app::MainWindowInterface
+    QWidget *widget() override { return this; }
+    void openDocument(const QString &recordName, int pageIndex) override;
+    void showWelcome(std::function<void()> finished) override;
+    void showMain() override;
+    void applyLayoutIdiom(app::LayoutIdiom idiom) override;
+    void importOpenedDocument(const QByteArray &bytes, const QString &filePath) override;
+    bool isLibraryGridShown() const override;
+    bool isDocumentShown() const override;
+    void perform(app::MenuCommand command) override;
+    void quitWhenSaved() override;
+
+    // MainWindowServices
+    void syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck) override;
+    void importPickedFiles(const QStringList &paths, const QString &folderRecordName) override;
+    void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                            std::function<void(std::optional<store::ObjectID>)> imported) override;
+    bool isNotePaneOpen() const override;
+    void closeNotePane() override;
+    void notePaneDidClose() override;
+    persistence::PersistenceManager &persistenceManager() override { return m_manager; }
+    foundation::UserDefaults &userDefaults() override { return m_defaults; }
+
+    // `openDocument` of one request: trash, pages still arriving, damaged, already open, placed.
+    void openNote(const store::ObjectID &note, int page);
+    // Imports bytes (a PDF, or another document through LibreOffice) into the folder; opens the new note
+    // when `open` is set.
+    void importData(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open);
+    // Files named on a command line or handed over: a file already in the library (same path) is
+    // opened, any other imported.
+    void importOrOpenFiles(const QStringList &paths);
+
+    MenuState menuState() const;
+    bool isActionEnabled(MenuAction action) const;
+    void performAction(MenuAction action);
+    void updateActions();
+
+    // Writes every pending save (the note pane's deferred saves, saves and imports in flight), then
+    // runs `then`; gives up waiting after `timeout`.
+    void flushPendingSaves(std::function<void()> then, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    void setPrompts(const WindowPrompts &prompts) { m_prompts = prompts; }
+    PaneStack &paneStack() { return m_stack; }
+    NotePane *notePane() const { return m_notePane.get(); }
+    LibraryPane *libraryPane() const;
+    int pendingImports() const { return m_importer.pendingImports(); }
+    QStringList recentFiles() const;
+    const BuiltMenus &menus() const { return m_menus; }
+    bool isQuitting() const { return m_quitting; }
+
+    // Shows what became of the files named on a command line, in the status bar; hidden when empty.
+    // Presents the settings screen (`settingClicked:`).
+    SettingsScreen *settingClicked();
+
+    void showFileReport(const QStringList &lines) override;
+    void bringToFront() override;
+
+signals:
+    void resized(const QSizeF &size);
+    void importFinished(const mainwindow::ImportOutcome &outcome);
+    void noteOpened(const QString &recordName);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *makeSignupRow();
+    void sendSignup();
+    void refreshSignup();
+    void pushRootPanes();
+    void placeNotePane(const store::ObjectID &note, int page);
+    void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
+    void deleteDamagedNote(const store::ObjectID &note);
+    void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
+                   std::function<void(std::optional<store::ObjectID>)> imported = {});
+    void rememberRecent(const QString &path);
+    void rebuildRecentMenu();
+    void updateTitle();
+    void shareOpenDocument();
+    void reloadLibrary();
+    QString currentFolder() const;
+    WindowPrompts defaultPrompts();
+
+    app::Flavour m_flavour;
+    persistence::PersistenceManager &m_manager;
+    foundation::UserDefaults &m_defaults;
+    bool m_notesFlavour = false;
+    bool m_phoneIdiom = false;
+    bool m_quitting = false;
+    bool m_flushing = false;
+
+    PaneStack m_stack;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_welcome = nullptr;
+    PaneStackWidget *m_stackWidget = nullptr;
+    QLabel *m_fileReport = nullptr;
+    std::function<void()> m_welcomeFinished;
+
+    std::unique_ptr<LibraryPane> m_libraryGrid;    // PDF flavour
+    std::unique_ptr<PaneController> m_folderTree;  // notes flavour
+    std::unique_ptr<LibraryPane> m_documentList;   // notes flavour
+    std::unique_ptr<NotePane> m_notePane;
+
+    PdfImporter m_importer;
+    OfficeConverter *m_converter = nullptr;
+    QProgressDialog *m_conversionProgress = nullptr;
+    SettingsScreen *m_settings = nullptr;
+    std::unique_ptr<NewsletterSignup> m_signup;
+    QLineEdit *m_email = nullptr;
+    QPushButton *m_send = nullptr;
+    QPushButton *m_unsubscribe = nullptr;
+    BuiltMenus m_menus;
+    WindowPrompts m_prompts;
+};
+
+}  // namespace mainwindow

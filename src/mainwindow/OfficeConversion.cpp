@@ -1,0 +1,167 @@
+#include "mainwindow/OfficeConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+namespace mainwindow {
+
+QString temporaryCopyName(const QString &sourcePath)
+{
+    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    const QString suffix = QFileInfo(sourcePath).suffix();
+    if (plainSuffix.match(suffix).hasMatch())
+        return QStringLiteral("document.") + suffix.toLower();
+    return QStringLiteral("document");
+}
+
+QStringList officeConversionArguments(const QString &input, const QString &outputFolder,
+                                      const QString &profileFolder)
+{
+    return {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder).toString(),
+            QStringLiteral("--headless"),
+            QStringLiteral("--invisible"),
+            QStringLiteral("--nodefault"),
+            QStringLiteral("--nofirststartwizard"),
+            QStringLiteral("--nolockcheck"),
+            QStringLiteral("--nologo"),
+            QStringLiteral("--norestore"),
+            QStringLiteral("--convert-to"),
+            QStringLiteral("pdf"),
+            QStringLiteral("--outdir"),
+            outputFolder,
+            input};
+}
+
+QString findOfficeProgram()
+{
+    for (const char *name : {"soffice", "libreoffice"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+OfficeConverter::OfficeConverter(QObject *parent) : QObject(parent) {}
+
+OfficeConverter::~OfficeConverter()
+{
+    if (m_process) {
+        m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+}
+
+bool OfficeConverter::isRunning() const
+{
+    return m_process != nullptr;
+}
+
+void OfficeConverter::convert(const QByteArray &bytes, const QString &sourcePath,
+                              std::function<void(const QByteArray &, const QString &)> done)
+{
+    if (isRunning()) {
+        done({}, QStringLiteral("Another document is being converted. Try again when it is done."));
+        return;
+    }
+    const QString program = m_program.isEmpty() ? findOfficeProgram() : m_program;
+    if (program.isEmpty()) {
+        done({}, QString::fromLatin1(kOfficeMissingMessage));
+        return;
+    }
+    m_done = std::move(done);
+    m_cancelled = false;
+    m_folder = std::make_unique<QTemporaryDir>();  // private: made with owner-only permissions
+    QDir folder(m_folder->path());
+    if (!m_folder->isValid() || !folder.mkdir(QStringLiteral("in")) || !folder.mkdir(QStringLiteral("out")) ||
+        !folder.mkdir(QStringLiteral("profile"))) {
+        finish({}, QStringLiteral("Cannot open document."));
+        return;
+    }
+    const QString name = temporaryCopyName(sourcePath);
+    const QString input = folder.filePath(QStringLiteral("in/") + name);
+    QFile copy(input);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+        finish({}, QStringLiteral("The document could not be copied for conversion: %1").arg(copy.errorString()));
+        return;
+    }
+    copy.close();
+    m_expectedOutput = folder.filePath(QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"));
+
+    m_process = new QProcess(this);
+    m_process->setProgram(program);
+    m_process->setArguments(officeConversionArguments(input, folder.filePath(QStringLiteral("out")),
+                                                      folder.filePath(QStringLiteral("profile"))));
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_process)
+            m_process->kill();
+        finish({}, QStringLiteral("Converting the document took too long and was stopped."));
+    });
+    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        if (!m_process)
+            return;
+        if (m_cancelled) {
+            finish({}, QStringLiteral("The conversion was cancelled."));
+            return;
+        }
+        QFile output(m_expectedOutput);
+        if (status != QProcess::NormalExit || exitCode != 0 || !output.open(QIODevice::ReadOnly)) {
+            finish({}, QStringLiteral("Cannot open document."));
+            return;
+        }
+        finish(output.readAll(), {});
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish({}, QString::fromLatin1(kOfficeMissingMessage));
+    });
+    emit started();
+    m_timer->start(m_timeout);
+    m_process->start();
+}
+
+void OfficeConverter::cancel()
+{
+    if (!m_process)
+        return;
+    m_cancelled = true;
+    m_process->kill();
+    finish({}, QStringLiteral("The conversion was cancelled."));
+}
+
+void OfficeConverter::finish(const QByteArray &pdf, const QString &error)
+{
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    if (m_process) {
+        QProcess *process = m_process;
+        m_process = nullptr;
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+        process->deleteLater();
+    }
+    m_folder.reset();
+    auto done = std::move(m_done);
+    m_done = nullptr;
+    emit finished();
+    if (done)
+        done(pdf, error);
+}
+
+}  // namespace mainwindow

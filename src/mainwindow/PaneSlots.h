@@ -1,0 +1,96 @@
+#pragma once
+
+#include "mainwindow/menus/MenuCommandTable.h"
+#include "mainwindow/panes/PaneController.h"
+#include "platform/store/ObjectID.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace foundation {
+class UserDefaults;
+}
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace mainwindow {
+
+// What the main window offers the panes it hosts (the parts of `MainTopViewController` other
+// subsystems call).
+class MainWindowServices {
+public:
+    virtual ~MainWindowServices() = default;
+    // Opens the note (`syncThenOpen`); `skipSyncCheck` is false only for the library grid's own open.
+    virtual void syncThenOpen(const store::ObjectID &note, int page, bool skipSyncCheck) = 0;
+    // Imports picked files into the folder (empty: the library root) and opens the last one
+    // (`importPickedDocument`).
+    virtual void importPickedFiles(const QStringList &paths, const QString &folderRecordName) = 0;
+    // Imports a document's bytes (a PDF, or an office document to convert) into the folder (empty: the
+    // library root); `imported` gets the stored note, or nothing when the import failed. `fileName`
+    // names the document.
+    virtual void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
+                                    std::function<void(std::optional<store::ObjectID>)> imported) = 0;
+    // Whether the library grid is uncovered by the note pane (`isNotePaneOpen`).
+    virtual bool isNotePaneOpen() const = 0;
+    // Closes the note pane (the editor's "Close PDF").
+    virtual void closeNotePane() = 0;
+    // The note pane left the stack (closed by a drag, a push or a removal).
+    virtual void notePaneDidClose() {}
+    virtual persistence::PersistenceManager &persistenceManager() = 0;
+    virtual foundation::UserDefaults &userDefaults() = 0;
+};
+
+// The note container pane (`INoteViewController`): the note canvas fills it.
+class NotePane : public PaneController {
+public:
+    PaneKind paneKind() const override { return PaneKind::NoteContainer; }
+
+    virtual void openNote(const store::ObjectID &note, int page) = 0;
+    virtual void closeNote() = 0;
+    // The record name of the note it shows; nothing when none is open.
+    virtual std::optional<QString> openNoteRecordName() const = 0;
+    virtual void showPage(int page) { (void)page; }
+    // Writes every deferred save (strokes, text) through the save path now; the window calls it
+    // before closing a note and before quitting.
+    virtual void flushPendingSaves() {}
+
+    // What the menu validation asks of the editor.
+    virtual bool hasEditor() const { return false; }
+    virtual bool overlayHasSelection() const { return false; }
+    virtual bool pasteboardHasAnnotations() const { return false; }
+    virtual bool isInPdfTextSelectedMode() const { return false; }
+    virtual bool isPdfContentEditActive() const { return false; }
+    // Carries out an editor command of the menu bar (tools, undo, zoom, pages, copy, paste, delete).
+    virtual void performCommand(MenuAction action) { (void)action; }
+};
+
+// A list of documents the window opens from: the PDF flavour's library grid (`IconViewController`) or
+// the notes flavour's document list (`IRecentViewController`).
+class LibraryPane : public PaneController {
+public:
+    // The documents changed (an import, a deletion): show them again.
+    virtual void reload() = 0;
+    // The folder the user is in; empty at the library root.
+    virtual QString currentFolderRecordName() const { return {}; }
+    // "New Folder" of the File menu.
+    virtual void addFolder() {}
+    // The note the user selected, for "Share".
+    virtual std::optional<store::ObjectID> selectedNote() const { return std::nullopt; }
+};
+
+// Where the window gets its panes. Each slot left empty gets a simple stand-in pane; the library
+// grid and the note canvas fill theirs when they arrive.
+struct PaneFactories {
+    std::function<std::unique_ptr<LibraryPane>(MainWindowServices &)> libraryGrid;   // PDF flavour
+    std::function<std::unique_ptr<LibraryPane>(MainWindowServices &)> documentList;  // notes flavour
+    std::function<std::unique_ptr<PaneController>(MainWindowServices &)> folderTree; // notes flavour
+    std::function<std::unique_ptr<NotePane>(MainWindowServices &)> noteContainer;
+};
+
+}  // namespace mainwindow

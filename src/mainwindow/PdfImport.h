@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace mainwindow {
+
+// What an import tells its caller once the note can be opened (after the first save), or why there
+// is no note. `title` and `message` are for an alert.
+struct ImportOutcome {
+    std::optional<store::ObjectID> noteID;
+    QString recordName;
+    QString title;
+    QString message;
+    bool folderWasMissing = false;  // the target folder was gone: the note went to the library root
+};
+
+struct ImportRequest {
+    QByteArray data;
+    QString sourcePath;          // gives the document its name; empty: "untitled"
+    QString folderRecordName;    // the folder to file it in; empty: the library root
+};
+
+// Why bytes cannot be imported, before anything is stored: "Cannot open document." for anything that
+// is not a readable PDF, its own message for a document that needs a password or has no pages.
+std::optional<ImportOutcome> importRefusal(const QByteArray &data);
+
+// Turns PDF bytes into a new note of the library (`importPDFData`): the note is made in a private
+// child context of privateObjectContext with its thumbnail, permissions and annotations (moved right to
+// centre narrower pages in the widest page's column) and saved at once with `pdftoken` "PDFLOADING", so
+// it can be opened from the in-memory document; then the pages are written into its slices (a new
+// token) and saved again. A failure to write the pages deletes the note again, so a failed import
+// leaves nothing behind. Start on the main thread; `opened` runs on the main thread once, after the
+// first save or on refusal; `finished` (optional) once the pages are stored (true) or the import failed.
+class PdfImporter {
+public:
+    explicit PdfImporter(persistence::PersistenceManager &manager);
+    ~PdfImporter();
+
+    void importPDFData(const ImportRequest &request, std::function<void(const ImportOutcome &)> opened,
+                       std::function<void(bool stored)> finished = {});
+
+    // Imports whose pages are still being written.
+    int pendingImports() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// The name a note takes from its source file: the last path component without extension, else
+// "untitled".
+QString importedDocumentName(const QString &sourcePath);
+
+}  // namespace mainwindow

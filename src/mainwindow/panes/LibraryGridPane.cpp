@@ -1,0 +1,68 @@
+#include "mainwindow/panes/LibraryGridPane.h"
+
+#include "library/IconGridModel.h"
+#include "library/IconViewController.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+
+#include <cmath>
+
+namespace mainwindow {
+
+LibraryGridPane::LibraryGridPane(MainWindowServices &services)
+    : m_services(services), m_grid(new library::IconViewController(services.persistenceManager()))
+{
+    QObject::connect(m_grid, &library::IconViewController::openDocumentRequested, m_grid,
+                     [this](const std::shared_ptr<persistence::Note> &note) {
+                         if (note)
+                             m_services.syncThenOpen(note->objectID(), 0, false);
+                     });
+    QObject::connect(m_grid, &library::IconViewController::importRequested, m_grid,
+                     [this](const QByteArray &bytes, const QString &fileName,
+                            const std::shared_ptr<persistence::Folder> &folder) {
+                         const QString folderName = folder ? folder->recordName().value_or(QString()) : QString();
+                         QPointer<library::IconViewController> grid = m_grid;
+                         m_services.importDocumentData(bytes, fileName, folderName,
+                                                       [grid](std::optional<store::ObjectID> note) {
+                                                           if (grid)
+                                                               grid->openImportedNote(note);
+                                                       });
+                     });
+}
+
+LibraryGridPane::~LibraryGridPane()
+{
+    delete m_grid;
+}
+
+QWidget *LibraryGridPane::paneWidget()
+{
+    return m_grid;
+}
+
+bool LibraryGridPane::canDraggableInStackScrollView(const PanInfo &pan)
+{
+    return std::abs(pan.translationX) > std::abs(pan.translationY);
+}
+
+void LibraryGridPane::reload()
+{
+    // The grid follows the stores itself; an import finished elsewhere only asks it to look again.
+    if (m_grid)
+        m_grid->model().reloadFetchedResults();
+}
+
+QString LibraryGridPane::currentFolderRecordName() const
+{
+    if (!m_grid || !m_grid->model().currentFolder())
+        return {};
+    return m_grid->model().currentFolder()->recordName().value_or(QString());
+}
+
+void LibraryGridPane::addFolder()
+{
+    if (m_grid)
+        m_grid->addFolder();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,135 @@
+#include "mainwindow/screens/SettingsScreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr SortOption kRows[] = {SortOption::Manually, SortOption::NewestOnTop, SortOption::Name};
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *parent)
+    : QDialog(parent), m_defaults(defaults)
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    auto *layout = new QVBoxLayout(this);
+    auto *header = new QHBoxLayout;
+    m_back = new QPushButton(QStringLiteral("‹ Back"));
+    m_back->setFlat(true);
+    m_title = new QLabel(QStringLiteral("Settings"));
+    QFont font = m_title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    m_title->setFont(font);
+    header->addWidget(m_back);
+    header->addWidget(m_title, 1, Qt::AlignCenter);
+    header->addSpacing(m_back->sizeHint().width());
+    layout->addLayout(header);
+
+    m_pages = new QStackedWidget;
+    auto *list = new QWidget;
+    auto *listLayout = new QVBoxLayout(list);
+    auto *sortRow = new QHBoxLayout;
+    sortRow->addWidget(new QLabel(QStringLiteral("Sort Files By")), 1);
+    m_sortButton = new QPushButton;
+    m_sortButton->setFlat(true);
+    sortRow->addWidget(m_sortButton);
+    listLayout->addLayout(sortRow);
+    listLayout->addStretch();
+
+    auto *panel = new QWidget;
+    auto *panelLayout = new QVBoxLayout(panel);
+    for (int i = 0; i < 3; ++i) {
+        m_rows[i] = new QPushButton(sortRowTitle(kRows[i]));
+        m_rows[i]->setFlat(true);
+        m_rows[i]->setCheckable(true);
+        m_rows[i]->setStyleSheet(QStringLiteral("text-align: left; padding: 6px; background: transparent; border: none;"));
+        const SortOption option = kRows[i];
+        connect(m_rows[i], &QPushButton::clicked, this, [this, option] { chooseSort(option); });
+        panelLayout->addWidget(m_rows[i]);
+    }
+    panelLayout->addStretch();
+    m_pages->addWidget(list);
+    m_pages->addWidget(panel);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_sortButton, &QPushButton::clicked, this, &SettingsScreen::showSortPanel);
+    connect(m_back, &QPushButton::clicked, this, &SettingsScreen::back);
+    resize(360, 260);
+    refresh();
+}
+
+void SettingsScreen::showEvent(QShowEvent *event)
+{
+    // Each appearance reads the stored values again and starts on the list.
+    m_pages->setCurrentIndex(0);
+    refresh();
+    QDialog::showEvent(event);
+}
+
+void SettingsScreen::refresh()
+{
+    const SortOption stored = storedSortOption(m_defaults);
+    m_sortButton->setText(sortButtonTitle(stored));
+    for (int i = 0; i < 3; ++i) {
+        m_rows[i]->setChecked(kRows[i] == stored);
+        m_rows[i]->setText((kRows[i] == stored ? QStringLiteral("✓ ") : QStringLiteral("    ")) + sortRowTitle(kRows[i]));
+    }
+    const bool panel = isSortPanelShown();
+    m_title->setText(panel ? QStringLiteral("Sort Files By") : QStringLiteral("Settings"));
+    m_back->setVisible(panel);
+}
+
+void SettingsScreen::showSortPanel()
+{
+    m_pages->setCurrentIndex(1);
+    refresh();
+}
+
+void SettingsScreen::chooseSort(SortOption option)
+{
+    storeSortOption(m_defaults, option);
+    refresh();
+}
+
+void SettingsScreen::back()
+{
+    if (!isSortPanelShown()) {
+        accept();
+        return;
+    }
+    m_pages->setCurrentIndex(0);
+    refresh();
+}
+
+bool SettingsScreen::isSortPanelShown() const
+{
+    return m_pages->currentIndex() == 1;
+}
+
+QString SettingsScreen::title() const
+{
+    return m_title->text();
+}
+
+QString SettingsScreen::sortButtonText() const
+{
+    return m_sortButton->text();
+}
+
+SortOption SettingsScreen::checkedRow() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_rows[i]->isChecked())
+            return kRows[i];
+    }
+    return SortOption::Manually;
+}
+
+}  // namespace mainwindow

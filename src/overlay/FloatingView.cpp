@@ -1,0 +1,372 @@
+#include "overlay/FloatingView.h"
+
+#include "annotations/layers/OverlayPresenter.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "annotations/AnnotationBounds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/GroupGeometry.h"
+#include "annotations/MyCustomShape.h"
+#include "overlay/ObjectPaster.h"
+#include "overlay/SelectionGate.h"
+#include "overlay/TapSelection.h"
+#include "overlay/SelectionDeletion.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/FetchedResultsController.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDebug>
+
+namespace overlay {
+
+// Hands the controllers' changes to the live updates, marking which controller they came from.
+class FetchedResultsBridge final : public store::FetchedResultsControllerDelegate {
+public:
+    FetchedResultsBridge(LiveUpdates &live, const store::FetchedResultsController *&flashCards)
+        : m_live(live), m_flashCards(flashCards)
+    {
+    }
+    void controllerWillChangeContent(store::FetchedResultsController &) override { m_live.beginBatch(); }
+    void controllerDidChangeObject(store::FetchedResultsController &controller,
+                                   const std::shared_ptr<store::ManagedObject> &object,
+                                   std::optional<store::IndexPath> indexPath, store::FetchedResultsChangeType type,
+                                   std::optional<store::IndexPath>, const QStringList &changedKeys) override
+    {
+        RecordChange change;
+        change.source = &controller == m_flashCards ? RecordSource::FlashCards : RecordSource::Annotations;
+        change.type = RecordChangeType(int(type));
+        change.object = std::dynamic_pointer_cast<persistence::CoreObject>(object);
+        change.changedKeys = changedKeys;
+        change.indexBeyondResults = indexPath && indexPath->item >= controller.fetchedObjects().size();
+        m_live.apply(change);
+    }
+    void controllerDidChangeContent(store::FetchedResultsController &) override { m_live.endBatch(); }
+
+private:
+    LiveUpdates &m_live;
+    const store::FetchedResultsController *&m_flashCards;
+};
+
+FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManager &manager, double z, QObject *parent)
+    : QObject(parent),
+      m_manager(&manager),
+      m_editor(manager, [this] { return currentScrollState(); }),
+      m_hosts(std::make_unique<HostLayers>(scene, z))
+{
+    annotations::LayerEnvironment environment;
+    environment.host = this;
+    environment.editor = &m_editor;
+    environment.mainContext = manager.mainThreadManagedObjectContext().get();
+    m_layers = std::make_unique<SceneLayers>(*m_hosts, environment);
+    m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
+}
+
+FloatingView::~FloatingView()
+{
+    closeNote();
+}
+
+void FloatingView::setScrollStateSource(persistence::RecordEditor::ScrollStateSource source)
+{
+    m_scrollState = std::move(source);
+}
+
+std::optional<persistence::ViewState> FloatingView::currentScrollState() const
+{
+    return m_scrollState ? m_scrollState() : std::nullopt;
+}
+
+QString FloatingView::noteRecordName() const
+{
+    return m_section ? m_section->recordName().value_or(QString()) : QString();
+}
+
+bool FloatingView::openNote(const store::ObjectID &noteID)
+{
+    deselectAll();
+    m_annotations.reset();
+    m_flashCards.reset();
+    m_bridge.reset();
+    auto main = m_manager->mainThreadManagedObjectContext();
+    auto found = main->existingObjectWithID(noteID);
+    m_section = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+    if (!m_section)
+        return false;
+    m_background = m_manager->newWritingContext();
+    m_background->setAutomaticallyMergesChangesFromParent(true);
+
+    const QString name = noteRecordName();
+    store::FetchRequestBase annotationsRequest;
+    annotationsRequest.entityName = QStringLiteral("Annotation");
+    annotationsRequest.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {name});
+    annotationsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
+    store::FetchRequestBase cardsRequest;
+    cardsRequest.entityName = QStringLiteral("AnnotationGroup");
+    cardsRequest.predicate = persistence::predicateFor(
+        QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND isFlashCard = %@"), {name, true, true});
+    cardsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
+
+    m_annotations = std::make_unique<store::FetchedResultsController>(annotationsRequest, main);
+    m_flashCards = std::make_unique<store::FetchedResultsController>(cardsRequest, main);
+    for (auto *controller : {m_annotations.get(), m_flashCards.get()}) {
+        if (auto fetched = controller->performFetch(); !fetched) {
+            qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << fetched.errorMessage();
+            m_annotations.reset();
+            m_flashCards.reset();
+            return false;
+        }
+    }
+    m_flashCardsKey = m_flashCards.get();
+    m_bridge = std::make_unique<FetchedResultsBridge>(*m_live, m_flashCardsKey);
+    m_annotations->setDelegate(m_bridge.get());
+    m_flashCards->setDelegate(m_bridge.get());
+
+    m_layers->removeAll();
+    m_layers->reconcile(shownRecords());
+    m_live->rebuildIndex();
+    return true;
+}
+
+void FloatingView::closeNote()
+{
+    if (m_annotations)
+        m_annotations->setDelegate(nullptr);
+    if (m_flashCards)
+        m_flashCards->setDelegate(nullptr);
+    m_annotations.reset();
+    m_flashCards.reset();
+    m_flashCardsKey = nullptr;
+    m_bridge.reset();
+    m_layers->removeAll();
+    m_index.clear();
+}
+
+QList<annotations::Moveable> FloatingView::shownRecords() const
+{
+    QList<annotations::Moveable> records;
+    for (const auto *controller : {m_flashCards.get(), m_annotations.get()}) {
+        if (!controller)
+            continue;
+        for (const auto &object : controller->fetchedObjects())
+            if (auto moveable = std::dynamic_pointer_cast<persistence::CoreObject>(object))
+                records.append(moveable);
+    }
+    return records;
+}
+
+void FloatingView::setSelection(const QStringList &recordNames)
+{
+    if (m_selection == recordNames)
+        return;
+    m_selection = recordNames;
+    emit selectionChanged();
+}
+
+QList<IndexedRecord> FloatingView::selectedRecords() const
+{
+    QList<IndexedRecord> records;
+    for (const QString &name : m_selection)
+        if (const IndexedRecord *r = m_index.find(name))
+            records.append(*r);
+    return records;
+}
+
+bool FloatingView::isAnnotationSelected(const persistence::Annotation &annotation) const
+{
+    return m_selection.contains(annotation.recordName().value_or(QString()));
+}
+
+bool FloatingView::removeFromSelection(const QString &recordName)
+{
+    if (!m_selection.contains(recordName))
+        return false;
+    m_selection.removeAll(recordName);
+    return true;
+}
+
+void FloatingView::announceSelectionDeleted()
+{
+    if (m_presenter)
+        m_presenter->showAlert(
+            QStringLiteral("Your selection has been deleted by another shared member or at another device."));
+}
+
+QList<annotations::Moveable> FloatingView::selectedMoveables() const
+{
+    QList<annotations::Moveable> records;
+    auto main = m_manager->mainThreadManagedObjectContext();
+    for (const IndexedRecord &r : selectedRecords())
+        if (auto object = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectWithID(r.objectID)))
+            records.append(object);
+    return records;
+}
+
+void FloatingView::deleteSelection(persistence::RecordEditor::Completion completion)
+{
+    const QStringList targets = deletionTargets(m_index, m_selection);
+    QStringList marked;
+    QList<store::ObjectID> ids;
+    for (const QString &name : targets) {
+        const IndexedRecord *r = m_index.find(name);
+        if (!r)
+            continue;
+        ids.append(r->objectID);
+        marked.append(name);
+        for (const IndexedRecord *memberRecord : m_index.membersOf(name))
+            marked.append(memberRecord->recordName);
+    }
+    setSelection({});
+    if (ids.isEmpty())
+        return;
+    m_origins.markOwnChange(marked);
+    deleteRecords(m_editor, ids, [this, marked, completion](const persistence::Result<void> &outcome) {
+        if (!outcome.ok())
+            m_origins.forget(marked);
+        if (completion)
+            completion(outcome);
+    });
+}
+
+QByteArray FloatingView::copySelection() const
+{
+    return encodePasteboard(ObjectPaster::copy(selectedMoveables()));
+}
+
+void FloatingView::selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
+                                   const persistence::Result<void> &outcome)
+{
+    QStringList names;
+    auto main = m_manager->mainThreadManagedObjectContext();
+    for (const store::ObjectID &id : ids)
+        if (auto object = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectWithID(id)))
+            names.append(object->recordName().value_or(QString()));
+    setSelection(names);
+    if (completion)
+        completion(outcome);
+}
+
+bool FloatingView::paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion)
+{
+    if (!m_section)
+        return false;
+    ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
+    auto ids = std::make_shared<QList<store::ObjectID>>();
+    auto outcome = paster.paste(payload, m_section->objectID(), point,
+                                [this, ids, completion](const persistence::Result<void> &r) {
+                                    selectWhenSaved(*ids, completion, r);
+                                });
+    if (auto *error = std::get_if<PasteboardError>(&outcome)) {
+        if (m_presenter)
+            m_presenter->showAlert(error->message);
+        return false;
+    }
+    *ids = std::get<QList<store::ObjectID>>(outcome);
+    return true;
+}
+
+void FloatingView::duplicateSelection(persistence::RecordEditor::Completion completion)
+{
+    if (!m_section)
+        return;
+    ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
+    auto ids = std::make_shared<QList<store::ObjectID>>();
+    *ids = paster.duplicate(selectedMoveables(), m_section->objectID(),
+                            [this, ids, completion](const persistence::Result<void> &r) {
+                                selectWhenSaved(*ids, completion, r);
+                            });
+}
+
+void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion)
+{
+    QList<store::ObjectID> ids;
+    for (const IndexedRecord &r : selectedRecords())
+        ids.append(r.objectID);
+    if (ids.isEmpty())
+        return;
+    const QPointF offset(dx, dy);
+    std::weak_ptr<store::ManagedObjectContext> main = m_manager->mainThreadManagedObjectContext();
+    m_editor.edit(
+        ids,
+        [offset, main](store::ManagedObject &record, store::ManagedObjectContext &) {
+            if (auto *annotation = dynamic_cast<persistence::Annotation *>(&record)) {
+                annotations::setBounds(*annotation, true, annotations::boundRect(*annotation).translated(offset), main);
+            } else if (auto *group = dynamic_cast<persistence::AnnotationGroup *>(&record)) {
+                annotations::setGroupBounds(*group, annotations::groupBoundRect(*group).translated(offset));
+                for (const auto &member : group->annotations())
+                    annotations::setBounds(*member, true, annotations::boundRect(*member).translated(offset), main);
+            }
+        },
+        std::move(completion));
+}
+
+FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers,
+                                                 double zoomScale, bool formBuildTool, bool wasSelecting)
+{
+    TapContext context;
+    context.zoomScale = zoomScale;
+    context.formBuildTool = formBuildTool;
+    for (const IndexedRecord &r : selectedRecords())
+        if (r.isGroup && groupMembersSelectable(r))
+            context.openGroups.append(r.recordName);
+    const std::optional<QString> active = hitTest(m_index, point, context);
+    if (!active)
+        return {};
+    const IndexedRecord *record = m_index.find(*active);
+    setSelection(selectionAfterTap(m_selection, *active, modifiers));
+    TapOutcome outcome;
+    outcome.taken = true;
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!m_selection.isEmpty() && plain && (record->kind == annotations::AnnotationKind::Line || wasSelecting))
+        outcome.menuAt = tapMenuRect(*record, 1);
+    return outcome;
+}
+
+LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
+{
+    LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
+    setSelection(outcome.selection);
+    return outcome;
+}
+
+int FloatingView::setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion)
+{
+    QList<store::ObjectID> lines;
+    for (const IndexedRecord &r : selectedRecords())
+        if (r.kind == annotations::AnnotationKind::Line)
+            lines.append(r.objectID);
+    if (lines.isEmpty())
+        return 0;
+    return m_editor.edit<persistence::Annotation>(
+        lines,
+        [style](persistence::Annotation &line, store::ManagedObjectContext &) {
+            auto shape = annotations::customShape(line);
+            if (!shape)
+                return;
+            shape->startType = style.startType;
+            shape->endType = style.endType;
+            shape->lineType = style.lineType;
+            annotations::setCustomShape(line, *shape);
+            line.tempBoundPoints.clear();
+        },
+        std::move(completion));
+}
+
+std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers)
+{
+    const double step = modifiers & Qt::ShiftModifier ? 10 : 1;
+    switch (key) {
+    case Qt::Key_Left:
+        return QPointF(-step, 0);
+    case Qt::Key_Right:
+        return QPointF(step, 0);
+    case Qt::Key_Up:
+        return QPointF(0, -step);
+    case Qt::Key_Down:
+        return QPointF(0, step);
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace overlay

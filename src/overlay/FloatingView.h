@@ -1,0 +1,162 @@
+#pragma once
+
+#include "annotations/layers/AnnotationOverlayHost.h"
+#include "overlay/ChangeOrigin.h"
+#include "overlay/HostLayers.h"
+#include "overlay/LassoSelection.h"
+#include "overlay/LiveUpdates.h"
+#include "overlay/OverlayActions.h"
+#include "overlay/PageFrames.h"
+#include "overlay/RecordIndex.h"
+#include "overlay/SceneLayers.h"
+#include "persistence/manager/RecordEditor.h"
+#include "platform/store/ObjectID.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QGraphicsScene;
+
+namespace persistence {
+class PersistenceManager;
+class Note;
+}  // namespace persistence
+
+namespace store {
+class FetchedResultsController;
+}
+
+namespace overlay {
+
+class FetchedResultsBridge;
+
+// The overlay of one open note on the canvas's scene: the nine host layers, one layer per shown record
+// kept current from two fetched-results controllers on the main context (the note's annotations by
+// order, its flash-card groups), the index that pointer work queries, the selection, and the page
+// frames. The canvas hands it its scene; everything is placed under one root item whose z the canvas
+// chooses.
+//
+// Main thread only. The persistence manager must outlive it.
+class FloatingView final : public QObject, public annotations::AnnotationOverlayHost, private LiveUpdateHost {
+    Q_OBJECT
+public:
+    FloatingView(QGraphicsScene &scene, persistence::PersistenceManager &manager, double z = 0,
+                 QObject *parent = nullptr);
+    ~FloatingView() override;
+
+    // Binds the overlay to the note (replacing an open one): empties the selection, builds both
+    // controllers and a layer for every fetched record. A note that cannot be found leaves the overlay
+    // deselected and without controllers. False when the note was not found or a fetch failed.
+    bool openNote(const store::ObjectID &note);
+    // Unbinds it: no controllers, no layers; the index is emptied.
+    void closeNote();
+    bool isOpen() const { return m_annotations != nullptr; }
+
+    // What a tap did: whether it hit a record, and where the selection menu opens when it should.
+    struct TapOutcome {
+        bool taken = false;
+        std::optional<QRectF> menuAt;
+    };
+    // Selects the topmost record under the tap (members of selected, open groups included), alone or
+    // added and toggled with Shift and Ctrl. The menu opens for a tap without modifiers on a line, or when
+    // something was selected before (`wasSelecting`). A tap on nothing changes nothing.
+    TapOutcome tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers, double zoomScale,
+                         bool formBuildTool, bool wasSelecting);
+    // Selects what the lasso reaches; a lasso too short to be one leaves the selection empty and gives
+    // where the paste menu opens.
+    LassoOutcome lassoSelect(const QList<QPointF> &lasso, LassoMode mode);
+
+    const QStringList &selection() const { return m_selection; }
+    void setSelection(const QStringList &recordNames);
+    void deselectAll() { setSelection({}); }
+    // The selected records as index entries, in selection order (records no longer indexed left out).
+    QList<IndexedRecord> selectedRecords() const;
+
+    // The overlay's commands on the selection. Each store change is one step of the editor, marked as this
+    // overlay's own change so that its arrival is never announced as someone else's.
+    // Deletes the selection (a whole group when every member of it is selected); empties the selection.
+    void deleteSelection(persistence::RecordEditor::Completion completion = {});
+    // The pasteboard payload of the selection.
+    QByteArray copySelection() const;
+    // Pastes a payload at the point; a payload that does not decode pastes nothing, and the presenter
+    // says why. The new objects become the selection once saved.
+    bool paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion = {});
+    void duplicateSelection(persistence::RecordEditor::Completion completion = {});
+    // Gives the selected lines (records of the line kind with a shape) the style, one undo step; other
+    // records are left alone. Returns how many lines were found.
+    int setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion = {});
+    // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
+    // line ends) move with it. Nothing when the selection is empty.
+    void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
+
+    // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
+    // whose deletions of selected records are then not announced as someone else's.
+    void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
+
+    const RecordIndex &index() const { return m_index; }
+    SceneLayers &layers() { return *m_layers; }
+    HostLayers &hosts() { return *m_hosts; }
+    PageFrames &pageFrames() { return m_pageFrames; }
+    ChangeOriginLedger &origins() { return m_origins; }
+    LiveUpdates &liveUpdates() { return *m_live; }
+    // The overlay's editor: saves carry the note's reading position; what it saves is marked as this
+    // overlay's own change by the callers that start it.
+    persistence::RecordEditor &editor() { return m_editor; }
+    const std::shared_ptr<persistence::Note> &section() const { return m_section; }
+
+    void setPresenter(annotations::OverlayPresenter *presenter) { m_presenter = presenter; }
+    void setThumbnailHost(bool thumbnailHost) { m_thumbnailHost = thumbnailHost; }
+    void setScrollStateSource(persistence::RecordEditor::ScrollStateSource source);
+
+    // AnnotationOverlayHost
+    QString noteRecordName() const override;
+    std::shared_ptr<store::ManagedObjectContext> backgroundObjectContext() const override { return m_background; }
+    std::optional<persistence::ViewState> currentScrollState() const override;
+    std::optional<QPainterPath> pageMask() const override { return m_pageFrames.mask(); }
+    bool hasDelegate() const override { return true; }
+    bool isAnnotationSelected(const persistence::Annotation &annotation) const override;
+    void performWidgetAction(const std::shared_ptr<persistence::Annotation> &, QGraphicsItem *) override {}
+    annotations::OverlayPresenter *presenter() override { return m_presenter; }
+
+signals:
+    void selectionChanged();
+
+private:
+    QList<annotations::Moveable> selectedMoveables() const;
+    void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
+                         const persistence::Result<void> &outcome);
+
+    // LiveUpdateHost
+    QList<annotations::Moveable> shownRecords() const override;
+    bool removeFromSelection(const QString &recordName) override;
+    void announceSelectionDeleted() override;
+    void refreshSelectionView() override { emit selectionChanged(); }
+    bool isThumbnailHost() const override { return m_thumbnailHost; }
+
+    persistence::PersistenceManager *m_manager;
+    persistence::RecordEditor::ScrollStateSource m_scrollState;
+    persistence::RecordEditor m_editor;
+    std::unique_ptr<HostLayers> m_hosts;
+    std::unique_ptr<SceneLayers> m_layers;
+    RecordIndex m_index;
+    ChangeOriginLedger m_origins;
+    PageFrames m_pageFrames;
+    std::unique_ptr<LiveUpdates> m_live;
+    std::unique_ptr<FetchedResultsBridge> m_bridge;
+    std::unique_ptr<store::FetchedResultsController> m_annotations;
+    std::unique_ptr<store::FetchedResultsController> m_flashCards;
+    // Which controller is the flash-card one, for the bridge (null while none).
+    const store::FetchedResultsController *m_flashCardsKey = nullptr;
+    std::shared_ptr<persistence::Note> m_section;
+    std::shared_ptr<store::ManagedObjectContext> m_background;
+    QStringList m_selection;
+    annotations::OverlayPresenter *m_presenter = nullptr;
+    bool m_thumbnailHost = false;
+};
+
+// The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.
+std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers);
+
+}  // namespace overlay

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "annotations/AnnotationKinds.h"
+#include "platform/store/ObjectID.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+namespace persistence {
+class Annotation;
+class AnnotationGroup;
+}  // namespace persistence
+
+namespace overlay {
+
+// What the overlay's pointer work needs of one shown record (an annotation or a group), copied out of
+// the record once per change so that taps, lassos and menus never read the store. Absent flags read as
+// false, an absent line width as 1.
+struct IndexedRecord {
+    QString recordName;
+    store::ObjectID objectID;
+    bool isGroup = false;  // an AnnotationGroup (a user group, flash card or cover card)
+    annotations::AnnotationKind kind = annotations::AnnotationKind::None;
+    QRectF bounds;
+    double rotation = 0;
+    double lineWidth = 1;
+    double order = 0;
+    int drawingClass = 4;
+    // The outline points used by hit testing and the lasso (sampling 5).
+    QList<QPointF> outline;
+
+    // Annotations: the user group holding it (empty when its parent is a plain container).
+    QString groupRecordName;
+    bool isFrontOrBack = false;
+    bool hasLink = false;
+    QString widgetFieldType;
+    int widgetControlType = 0;
+    QString fieldName;
+    bool hasConnectorEnds = false;  // a line with an end attached to another record
+
+    // Coverable objects.
+    bool isCovered = false;
+    bool isCoveredHidden = false;
+    bool isInline = false;
+    bool hasCoverAttributes = false;  // the record stores isCovered at all
+
+    // Groups.
+    bool isFlashCard = false;
+    bool isFrontShowing = false;
+    bool isCovering = false;
+    bool isCoveringHidden = false;
+    int memberCount = 0;
+
+    // Hidden under a cover card that shows.
+    bool isHiddenUnderCover() const { return isCovered && !isCoveredHidden; }
+};
+
+// The index entry of a record, read on the record's context queue (the main thread for the overlay).
+IndexedRecord indexedRecord(persistence::Annotation &annotation);
+IndexedRecord indexedRecord(persistence::AnnotationGroup &group);
+
+}  // namespace overlay

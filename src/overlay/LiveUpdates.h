@@ -1,0 +1,70 @@
+#pragma once
+
+#include "annotations/OverlayFetch.h"
+#include "overlay/ChangeOrigin.h"
+#include "overlay/RecordIndex.h"
+#include "overlay/SceneLayers.h"
+
+#include <QStringList>
+
+namespace overlay {
+
+// One change of a shown record, as the fetched-results controllers report it.
+enum class RecordChangeType { Insert = 1, Delete = 2, Move = 3, Update = 4 };
+enum class RecordSource {
+    Annotations,  // the note's annotations
+    FlashCards,   // the note's flash-card groups
+};
+struct RecordChange {
+    RecordSource source = RecordSource::Annotations;
+    RecordChangeType type = RecordChangeType::Update;
+    annotations::Moveable object;
+    // The attributes changed since the last save; empty means "anything may have changed".
+    QStringList changedKeys;
+    // An update whose old index lies beyond the current results is not applied.
+    bool indexBeyondResults = false;
+};
+
+// What the live updates need of the overlay beyond its layers and index.
+class LiveUpdateHost {
+public:
+    virtual ~LiveUpdateHost() = default;
+    // The records of both controllers: flash-card groups first, then annotations, each in fetch order.
+    virtual QList<annotations::Moveable> shownRecords() const = 0;
+    // Drops the record from the selection; true when it was selected.
+    virtual bool removeFromSelection(const QString &recordName) = 0;
+    // Tells the user that the selection was deleted elsewhere.
+    virtual void announceSelectionDeleted() = 0;
+    virtual void refreshSelectionView() = 0;
+    virtual bool isThumbnailHost() const = 0;
+};
+
+// Turns each batch of store changes into layer and index work: a layer for an inserted record (or the
+// existing one rebound to it), removal for a deleted one, a refresh chosen by the changed attributes for
+// an updated one, a new z-order for a changed order, and one reconciliation at the end of a batch in
+// which records changed group. Main thread only.
+class LiveUpdates {
+public:
+    LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLedger &origins, LiveUpdateHost &host);
+
+    void beginBatch();
+    void apply(const RecordChange &change);
+    void endBatch();
+
+    // Fills the index from the host's records (after opening a note or a reconciliation).
+    void rebuildIndex();
+
+private:
+    void applyAnnotation(const RecordChange &change);
+    void applyFlashCard(const RecordChange &change);
+    void indexRecord(const annotations::Moveable &record);
+    void deleted(const QString &recordName);
+
+    SceneLayers *m_layers;
+    RecordIndex *m_index;
+    ChangeOriginLedger *m_origins;
+    LiveUpdateHost *m_host;
+    bool m_needsReconcile = false;
+};
+
+}  // namespace overlay

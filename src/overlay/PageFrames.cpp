@@ -1,0 +1,111 @@
+#include "overlay/PageFrames.h"
+
+#include "persistence/GeometryHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace overlay {
+
+namespace {
+
+double separatorWidth(bool thumbnailHost)
+{
+    return thumbnailHost ? 4 : 0.5;
+}
+
+}  // namespace
+
+void PageFrames::rebuildNotebook(double overlayHeight, bool clearSeparators, bool thumbnailHost)
+{
+    if (clearSeparators)
+        m_separators.clear();
+    const int pages = int(std::ceil(overlayHeight / kNotebookPageHeight));
+    const int wanted = std::max(0, pages - 1);
+    double y = m_separators.isEmpty() ? 0 : m_separators.last().y;
+    while (m_separators.size() < wanted) {
+        y += kNotebookPageHeight;
+        m_separators.append({y, 0, kNotebookSeparatorEnd, separatorWidth(thumbnailHost), false});
+    }
+    while (m_separators.size() > wanted)
+        m_separators.removeLast();
+}
+
+void PageFrames::rebuildPdf(const pdf::NoteLayout &layout, double overlayWidth, bool applyMask,
+                            bool thumbnailHost)
+{
+    if (layout.pageCount() == 0)
+        return;
+    QList<QRectF> rects;
+    for (int i = 0; i < layout.pageCount(); ++i)
+        rects.append(layout.pageRect(i));
+    const double widest = layout.widestWidth();
+    m_separators.clear();
+    for (int i = 1; i < rects.size(); ++i) {
+        const double wider = std::max(rects[i - 1].width(), rects[i].width());
+        const double x0 = widest / 2 - wider / 2;
+        m_separators.append({rects[i].top(), x0, overlayWidth - x0, separatorWidth(thumbnailHost), thumbnailHost});
+    }
+    m_pageRects = rects;
+    if (applyMask) {
+        QPainterPath outline;
+        outline.setFillRule(Qt::WindingFill);
+        for (const QRectF &r : rects)
+            outline.addRect(r);
+        m_mask = outline.simplified();
+    }
+}
+
+std::pair<double, double> PageFrames::pageHorizontalLimits(const QRectF &rect, double overlayWidth,
+                                                           bool isNotebook) const
+{
+    if (isNotebook)
+        return {0, overlayWidth};
+    double left = 0;
+    double right = overlayWidth;
+    for (int i = 0; i < m_pageRects.size(); ++i) {
+        const QRectF &p = m_pageRects[i];
+        const bool first = i == 0 && rect.top() < p.bottom();
+        const bool last = i == m_pageRects.size() - 1 && rect.top() > p.top();
+        const bool overlaps = std::min(rect.bottom(), p.bottom()) - std::max(rect.top(), p.top()) > 0;
+        if (first || last || overlaps) {
+            left = std::max(left, p.left());
+            right = std::min(right, p.right());
+        }
+    }
+    return {left, right};
+}
+
+QRectF PageFrames::keepRectInsidePageMask(const QRectF &rect, double angle, double overlayWidth,
+                                          double overlayHeight, bool isNotebook) const
+{
+    if (!m_mask || m_mask->isEmpty())
+        return rect;
+    const persistence::RectFramePoints corners =
+        persistence::rotatedRectCorners(rect.x(), rect.y(), rect.width(), rect.height(), float(angle), 0);
+    const QList<QPointF> quad{corners[0], corners[1], corners[2], corners[3]};
+    // The mask is the union of the page rectangles; points on its edge count as inside.
+    auto onPages = [&](const QPointF &p) {
+        for (const QRectF &page : m_pageRects)
+            if (page.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(p))
+                return true;
+        return false;
+    };
+    const bool inside = std::all_of(quad.begin(), quad.end(), onPages);
+    if (inside)
+        return rect;
+    const QRectF b = persistence::boundingRectOfPoints(quad);
+    QRectF r = rect;
+    if (b.top() < 0)
+        r.translate(0, -b.top());
+    if (b.bottom() > overlayHeight)
+        r.translate(0, -(b.bottom() - overlayHeight));
+    const auto [left, right] = pageHorizontalLimits(b, overlayWidth, isNotebook);
+    if (b.left() < left)
+        r.translate(left - b.left(), 0);
+    if (b.right() > right)
+        r.translate(-(b.right() - right), 0);
+    return r;
+}
+
+}  // namespace overlay

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "overlay/IndexedRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace overlay {
+
+// The in-memory index of the open note's shown records (annotations and their groups), kept current by
+// the overlay from its fetched-results controllers. Taps, lassos, menus and the flash-card lookup ask it
+// instead of fetching from the store on every pointer event; the fetch modes of the overlay become the
+// two candidate lists below.
+//
+// The candidate lists are built on first use after a change and cached until the next change.
+// Main thread only.
+class RecordIndex {
+public:
+    // Adds the record or replaces the entry of the same record name.
+    void upsert(const IndexedRecord &record);
+    // Removes the entry; nothing when it is not there.
+    void remove(const QString &recordName);
+    void clear();
+
+    int size() const { return int(m_records.size()); }
+    bool contains(const QString &recordName) const { return m_records.contains(recordName); }
+    // The entry, or null; valid until the next change of the index.
+    const IndexedRecord *find(const QString &recordName) const;
+    // The annotations whose user group is `groupRecordName`, by order.
+    QList<const IndexedRecord *> membersOf(const QString &groupRecordName) const;
+
+    // For taps: user groups that are not hidden under a cover and not a lifted cover (isCovering false or
+    // its cover hidden), by order descending; then annotations not hidden under a cover, in drawing
+    // order (by order, then stably by drawing class). Topmost last.
+    const QList<const IndexedRecord *> &tapCandidates() const;
+    // For lassos: the same groups but only shown cover cards among covering ones, by order ascending;
+    // then annotations not hidden under a cover, by order ascending.
+    const QList<const IndexedRecord *> &lassoCandidates() const;
+
+    // The first flash card, in tap-candidate order, whose rectangle holds the point: a card hidden under
+    // a cover, or one that is itself a shown cover, does not count. Null when none.
+    const IndexedRecord *flashCardAt(const QPointF &point) const;
+
+private:
+    void invalidate();
+
+    QHash<QString, IndexedRecord> m_records;
+    mutable bool m_fresh = false;
+    mutable QList<const IndexedRecord *> m_tap;
+    mutable QList<const IndexedRecord *> m_lasso;
+};
+
+}  // namespace overlay

@@ -1,0 +1,168 @@
+#include "overlay/SceneLayers.h"
+
+#include "annotations/AnnotationValues.h"
+#include "persistence/entities/AnnotationEntities.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsWidget>
+#include <QSet>
+
+#include <cmath>
+
+namespace overlay {
+
+namespace {
+
+void detach(annotations::IAnnotLayer &layer)
+{
+    // The layer object owns its items and deletes them; taking them out of the scene first keeps a
+    // host from holding them meanwhile.
+    auto drop = [](QGraphicsItem *item) {
+        if (item && item->scene())
+            item->scene()->removeItem(item);
+    };
+    drop(layer.layer());
+    drop(layer.view());
+    drop(layer.backlayer());
+    if (layer.viewForFlashCard())
+        drop(layer.viewForFlashCard()->item());
+}
+
+void setOrderOf(annotations::IAnnotLayer &layer, double order)
+{
+    const double z = std::isfinite(order) ? order : 0;
+    if (layer.layer())
+        layer.layer()->setZValue(z);
+    if (layer.view())
+        layer.view()->setZValue(z);
+    // Just behind its own layer, in front of records drawn earlier.
+    if (layer.backlayer())
+        layer.backlayer()->setZValue(z - 1e-6);
+}
+
+QString nameOf(const annotations::Moveable &record)
+{
+    return record ? record->recordName().value_or(QString()) : QString();
+}
+
+}  // namespace
+
+SceneLayers::SceneLayers(HostLayers &hosts, annotations::LayerEnvironment environment, double contentsScale)
+    : m_hosts(&hosts), m_environment(environment), m_contentsScale(contentsScale)
+{
+}
+
+SceneLayers::~SceneLayers()
+{
+    removeAll();
+}
+
+annotations::IAnnotLayer *SceneLayers::layer(const QString &recordName) const
+{
+    return m_layers.value(recordName).get();
+}
+
+bool SceneLayers::add(const annotations::Moveable &record)
+{
+    const QString name = nameOf(record);
+    if (name.isEmpty())
+        return false;
+    auto layer = std::make_shared<annotations::IAnnotLayer>(m_environment);
+    if (!layer->attachMediaOrCoverView(record, false, m_contentsScale))
+        return false;
+    ++m_contentBuilds;
+    remove(name);
+    place(*layer, record);
+    m_layers.insert(name, layer);
+    return true;
+}
+
+void SceneLayers::place(annotations::IAnnotLayer &layer, const annotations::Moveable &record)
+{
+    if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(record)) {
+        // Groups show only a flash-card view or a cover picture, above every annotation.
+        if (layer.viewForFlashCard() && layer.viewForFlashCard()->item())
+            layer.viewForFlashCard()->item()->setParentItem(m_hosts->flashCards());
+        if (layer.layer())
+            layer.layer()->setParentItem(m_hosts->flashCards());
+        return;
+    }
+    auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(record);
+    if (!annotation)
+        return;
+    const annotations::AnnotationKind kind = annotations::annotationKind(*annotation);
+    const HostLayer drawnHost = layerHostFor(kind, annotations::brushName(*annotation));
+    if (layer.layer())
+        layer.layer()->setParentItem(m_hosts->host(drawnHost));
+    if (kind != annotations::AnnotationKind::BeautyInk) {
+        if (layer.backlayer())
+            layer.backlayer()->setParentItem(m_hosts->host(drawnHost));
+        if (layer.view())
+            layer.view()->setParentItem(m_hosts->host(viewHostFor(kind)));
+    }
+    setOrderOf(layer, annotation->order());
+}
+
+bool SceneLayers::rebind(const QString &recordName, const annotations::Moveable &record)
+{
+    auto *layer = this->layer(recordName);
+    if (!layer)
+        return false;
+    layer->setAnnotation(record);
+    return true;
+}
+
+void SceneLayers::remove(const QString &recordName)
+{
+    auto layer = m_layers.take(recordName);
+    if (layer)
+        detach(*layer);
+}
+
+void SceneLayers::removeAll()
+{
+    for (const auto &layer : std::as_const(m_layers))
+        detach(*layer);
+    m_layers.clear();
+}
+
+void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ++m_reconciliations;
+    QSet<QString> names;
+    for (const auto &record : records)
+        if (const QString name = nameOf(record); !name.isEmpty())
+            names.insert(name);
+    for (const QString &name : m_layers.keys())
+        if (!names.contains(name))
+            remove(name);
+    for (const auto &record : records)
+        if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name))
+            add(record);
+    qInfo().noquote() << "AddremoveSublayersAuto" << timer.nsecsElapsed() / 1e9;
+}
+
+void SceneLayers::reapplyGeometry(const QString &recordName)
+{
+    if (auto *layer = this->layer(recordName))
+        layer->update(false);
+}
+
+void SceneLayers::refreshContent(const QString &recordName)
+{
+    if (auto *layer = this->layer(recordName)) {
+        ++m_contentBuilds;
+        layer->reload(true, false);
+    }
+}
+
+void SceneLayers::setOrder(const QString &recordName, double order)
+{
+    if (auto *layer = this->layer(recordName))
+        setOrderOf(*layer, order);
+}
+
+}  // namespace overlay

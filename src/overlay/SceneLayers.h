@@ -1,0 +1,60 @@
+#pragma once
+
+#include "annotations/OverlayFetch.h"
+#include "annotations/layers/IAnnotLayer.h"
+#include "overlay/HostLayers.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace overlay {
+
+// The layer registry: one IAnnotLayer per shown record, under its record name, with its items placed in
+// the host item its kind and brush call for. Items are placed by item transforms from the record (no
+// animation). Records the layers refuse (markup, no type) and records without a record name get no
+// entry. Main thread only.
+class SceneLayers {
+public:
+    SceneLayers(HostLayers &hosts, annotations::LayerEnvironment environment, double contentsScale = 1);
+    ~SceneLayers();
+
+    int size() const { return int(m_layers.size()); }
+    bool contains(const QString &recordName) const { return m_layers.contains(recordName); }
+    annotations::IAnnotLayer *layer(const QString &recordName) const;
+
+    // Builds, places and registers the layer of one record (replacing an entry of the same name).
+    // False when the record gets no layer.
+    bool add(const annotations::Moveable &record);
+    // Gives an existing entry the newer object of its record; false when there is none.
+    bool rebind(const QString &recordName, const annotations::Moveable &record);
+    void remove(const QString &recordName);
+    void removeAll();
+    // Removes entries whose record is not among `records` and adds the missing ones; existing entries
+    // are kept as they are (not rebuilt).
+    void reconcile(const QList<annotations::Moveable> &records);
+
+    // Re-applies the record's place, size and turn to its items.
+    void reapplyGeometry(const QString &recordName);
+    // Fills the content again from the record (strokes, shapes, text boxes, form fields).
+    void refreshContent(const QString &recordName);
+    // Puts the record's items at their drawing order within their host.
+    void setOrder(const QString &recordName, double order);
+
+    // How many times content was built (adding a layer or refreshing it); for tests and the log.
+    int contentBuilds() const { return m_contentBuilds; }
+    int reconciliations() const { return m_reconciliations; }
+
+private:
+    void place(annotations::IAnnotLayer &layer, const annotations::Moveable &record);
+
+    HostLayers *m_hosts;
+    annotations::LayerEnvironment m_environment;
+    double m_contentsScale;
+    QHash<QString, std::shared_ptr<annotations::IAnnotLayer>> m_layers;
+    int m_contentBuilds = 0;
+    int m_reconciliations = 0;
+};
+
+}  // namespace overlay

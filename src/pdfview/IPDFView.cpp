@@ -1,0 +1,394 @@
+#include "pdfview/IPDFView.h"
+
+#include "pdfview/IPDFViewDelegate.h"
+#include "pdfview/MainTopViewController.h"
+#include "pdfview/NotebookGrowth.h"
+#include "pdfview/PDFViewMarkupLayer.h"
+#include "pdfview/StackedPageGeometry.h"
+
+#include "annotations/WatermarkPage.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/store/PersistentStore.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPen>
+#include <QPointer>
+
+namespace pdfview {
+
+namespace {
+
+const QString kTrashFolder = QStringLiteral("Folder.Trash");
+
+bool sameToken(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a == b;
+}
+
+}  // namespace
+
+IPDFView::IPDFView(QWidget *parent)
+    : QObject(parent),
+      m_canvas(new canvas::NoteCanvasView(parent)),
+      m_decoration(std::make_shared<annotations::WatermarkPage>())
+{
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(100);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &IPDFView::reloadDocumentKeepingPosition);
+    connect(m_canvas, &QObject::destroyed, this, [this] { m_canvas = nullptr; });
+    setPageDecoration(m_decoration);
+}
+
+IPDFView::~IPDFView()
+{
+    // The canvas is this view's: its page layer calls back into the view while it paints.
+    delete m_canvas;
+    if (m_noteController)
+        m_noteController->setDelegate(nullptr);
+    if (m_sliceController)
+        m_sliceController->setDelegate(nullptr);
+}
+
+pdf::NoteLayout IPDFView::layout() const
+{
+    return m_hasDocument ? m_pages.layout() : pdf::NoteLayout();
+}
+
+void IPDFView::setPageDecoration(std::shared_ptr<annotations::PageDecoration> decoration)
+{
+    m_decoration = std::move(decoration);
+    if (!m_canvas)
+        return;
+    if (!m_decoration) {
+        m_canvas->setPageDecoration({});
+        return;
+    }
+    m_canvas->setPageDecoration([this](QPainter &painter, int pageIndex, const QSizeF &pageSize) {
+        // Painting runs on the main thread, the queue of the note's (main) context.
+        if (m_section && m_decoration && !m_section->isDeleted())
+            m_decoration->decoratePage(*m_section, pageIndex, painter, pageSize);
+    });
+}
+
+void IPDFView::setUp()
+{
+    // Pages touch without breaks or shadows; the canvas's background is 246/255 grey.
+    if (m_canvas)
+        m_canvas->setBackgroundBrush(QColor(246, 246, 246));
+}
+
+void IPDFView::applyZoomLimits()
+{
+    if (m_delegate && m_canvas)
+        m_canvas->setZoomLimits(m_delegate->minZoomScale(), m_delegate->maxZoomScale());
+}
+
+void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
+{
+    if (!note)
+        return;
+    m_noteRecordName = note->recordName();
+    m_prevPDFToken = note->pdftoken();
+    m_section = note;
+    // The first page starts drawing while the note's pages are read.
+    if (m_canvas) {
+        if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(*note))
+            m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
+                                        NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
+    }
+    NotePages pages = NotePages::fromNote(*note);
+    pages.appendCopies(0, notebookFillCopies(pages.pageCount(), note->isNotebook().value_or(false)));
+    attachDocument(std::move(pages));
+    applyZoomLimits();
+    if (m_delegate)
+        m_delegate->applyZoomScale();
+    if (m_markupLayer)
+        m_markupLayer->setUpMarkupResultsController(*this);
+    if (!note->pdfgroups().isEmpty())
+        setUpFetchedResultsControllers();
+}
+
+void IPDFView::appendPagesToReach(double offsetY)
+{
+    if (!m_hasDocument || m_pages.pageCount() == 0 || !m_canvas)
+        return;
+    const pdf::NoteLayout current = m_pages.layout();
+    const double contentHeight = current.totalHeight() * m_canvas->noteViewport().zoomScale();
+    const int last = m_pages.pageCount() - 1;
+    const int count = pagesToReach(contentHeight, offsetY, current.pageRect(last).height());
+    if (count <= 0)
+        return;
+    m_pages.appendCopies(last, count);
+    showPages();
+}
+
+void IPDFView::attachDocument(NotePages pages)
+{
+    m_pages = std::move(pages);
+    m_hasDocument = true;
+    ++m_generation;
+    applyZoomLimits();
+    if (m_markupLayer)
+        m_markupLayer->refreshMarkupAnnotations(*this);
+    showPages();
+    applyZoomLimits();
+}
+
+void IPDFView::showPages()
+{
+    if (!m_canvas)
+        return;
+    m_canvas->setDocument(
+        std::make_shared<const canvas::CanvasDocument>(m_pages.canvasDocument(canvasToken(m_generation))));
+}
+
+QString IPDFView::canvasToken(int generation) const
+{
+    return m_prevPDFToken.value_or(QStringLiteral("none")) + QStringLiteral("#") + QString::number(generation) +
+           QStringLiteral("@") + m_noteRecordName.value_or(QString());
+}
+
+std::unique_ptr<store::FetchedResultsController> IPDFView::makeController(const QString &entity, const QString &format,
+                                                                          const QString &sortKey)
+{
+    store::ManagedObjectContext *context = m_section->managedObjectContext();
+    store::FetchRequestBase request;
+    request.entityName = entity;
+    auto predicate = store::Predicate::parse(format, {*m_noteRecordName});
+    if (!predicate) {
+        emit fetchFailed(QStringLiteral("AnnotationView fetchResultController: fetch failed"));
+        return nullptr;
+    }
+    request.predicate = *predicate;
+    request.sortDescriptors = {store::SortDescriptor{sortKey, true}};
+    auto controller = std::make_unique<store::FetchedResultsController>(std::move(request),
+                                                                         context->shared_from_this());
+    controller->setDelegate(this);
+    store::Result<void> fetched = controller->performFetch();
+    if (!fetched) {
+        // Reported, and the note stays shown without the changes this controller would follow.
+        const QString message =
+            QStringLiteral("AnnotationView fetchResultController: fetch failed ") + fetched.error().message;
+        qWarning("%s", qPrintable(message));
+        emit fetchFailed(message);
+        controller->setDelegate(nullptr);
+        return nullptr;
+    }
+    return controller;
+}
+
+void IPDFView::setUpFetchedResultsControllers()
+{
+    if (m_noteController) {
+        m_noteController->setDelegate(nullptr);
+        m_noteController.reset();
+    }
+    if (!m_section || !m_noteRecordName || !m_section->managedObjectContext())
+        return;
+    m_noteController = makeController(QStringLiteral("Note"), QStringLiteral("recordName = %@"), QStringLiteral("added"));
+    if (m_sliceController)
+        m_sliceController->setDelegate(nullptr);
+    m_sliceController = makeController(QStringLiteral("PDFSlice"), QStringLiteral("parent.parent.recordName = %@"),
+                                       QStringLiteral("order"));
+}
+
+void IPDFView::tearDown()
+{
+    if (m_noteController) {
+        m_noteController->setDelegate(nullptr);
+        m_noteController.reset();
+    }
+    if (m_markupLayer)
+        m_markupLayer->tearDown(*this);
+    m_reloadTimer.stop();
+    m_hasDocument = false;
+    m_pages = NotePages();
+    for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
+        delete item;
+    m_searchHighlight.clear();
+    if (m_canvas)
+        m_canvas->setDocument(nullptr);
+}
+
+void IPDFView::setInsetsAndOffset(double top, double offsetX, double offsetY)
+{
+    if (!m_canvas)
+        return;
+    QMarginsF insets = m_canvas->noteViewport().contentInsets();
+    insets.setTop(top);
+    m_canvas->setContentInsets(insets);
+    m_canvas->setContentOffset(QPointF(offsetX, offsetY));
+}
+
+void IPDFView::setInsetsKeepingOffset(double bottom, double offsetX, double offsetY)
+{
+    if (!m_canvas)
+        return;
+    QMarginsF insets = m_canvas->noteViewport().contentInsets();
+    insets.setBottom(bottom);
+    m_canvas->setContentInsets(insets);
+    m_canvas->setContentOffset(QPointF(offsetX, offsetY));
+}
+
+QRectF IPDFView::highlightSearchResult(int fromPage, int toPage, const QPointF &from, const QPointF &to)
+{
+    if (!m_hasDocument || !m_canvas)
+        return {};
+    const pdf::NoteLayout shown = m_pages.layout();
+    if (fromPage < 0 || toPage < 0 || fromPage >= shown.pageCount() || toPage >= shown.pageCount())
+        return {};
+    const QPointF a = documentPoint(shown, fromPage, from);
+    const QPointF b = documentPoint(shown, toPage, to);
+    QList<QRectF> rects = m_selectionRects ? m_selectionRects(fromPage, toPage, from, to) : QList<QRectF>();
+    const QRectF span = QRectF(a, b).normalized();
+    if (m_selectionRects && rects.isEmpty())
+        return {};  // no text between the points
+    if (rects.isEmpty())
+        rects = {span};
+    for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
+        delete item;
+    m_searchHighlight.clear();
+    for (const QRectF &rect : std::as_const(rects)) {
+        auto *item = m_canvas->scene()->addRect(rect, Qt::NoPen, QColor(255, 204, 0, 110));
+        item->setZValue(canvas::NoteCanvasView::kPageLayerZ + 1);
+        m_searchHighlight.append(item);
+    }
+    m_canvas->setFocus();
+    return span;
+}
+
+void IPDFView::reloadDocumentKeepingPosition()
+{
+    if (!m_section || !m_canvas || m_section->isDeleted())
+        return;
+    NotePages pages = NotePages::fromNote(*m_section);
+    const canvas::NoteViewport saved = m_canvas->noteViewport();
+    attachDocument(std::move(pages));
+    m_canvas->setContentInsets(saved.contentInsets());
+    m_canvas->setZoomScale(saved.zoomScale());
+    const canvas::NoteViewport &now = m_canvas->noteViewport();
+    m_canvas->setContentOffset(reloadedOffset(saved.contentOffset(), saved.contentInsets().top(),
+                                              now.contentSize().height() * now.zoomScale(), now.viewSize().height()));
+    if (!m_section->isNotebook().value_or(false) && m_delegate)
+        m_delegate->pdfDocumentReloaded();
+}
+
+void IPDFView::setScaleFactor(double scale)
+{
+    if (m_canvas)
+        m_canvas->setZoomScale(scale);
+}
+
+double IPDFView::scaleFactor() const
+{
+    return m_canvas ? m_canvas->noteViewport().zoomScale() : 1;
+}
+
+void IPDFView::controllerWillChangeContent(store::FetchedResultsController &)
+{
+    m_shouldReloadPage = false;
+}
+
+void IPDFView::controllerDidChangeContent(store::FetchedResultsController &)
+{
+    if (m_shouldReloadPage && !m_reloadTimer.isActive())
+        m_reloadTimer.start();
+}
+
+void IPDFView::controllerDidChangeObject(store::FetchedResultsController &controller,
+                                         const std::shared_ptr<store::ManagedObject> &object,
+                                         std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
+                                         std::optional<store::IndexPath>, const QStringList &)
+{
+    if (!m_hasDocument || !m_section)
+        return;
+    if (&controller == m_noteController.get()) {
+        if (type == store::FetchedResultsChangeType::Delete)
+            noteDeleted(object);
+        else if (type == store::FetchedResultsChangeType::Update)
+            noteUpdated();
+    } else if (&controller == m_sliceController.get()) {
+        m_shouldReloadPage = true;
+    }
+}
+
+void IPDFView::noteUpdated()
+{
+    const std::optional<QString> token = m_section->pdftoken();
+    const bool editing = m_pdfEditInProgress && m_pdfEditInProgress();
+    if (!sameToken(token, m_prevPDFToken) && !editing) {
+        m_prevPDFToken = token;
+        m_shouldReloadPage = true;
+    }
+    const auto group = m_section->parent();
+    const auto folder = group ? group->parent() : nullptr;
+    if (folder && folder->recordName() == kTrashFolder && m_delegate) {
+        if (MainTopViewController *presenter = m_delegate->mainTopViewController())
+            presenter->showAlert(QStringLiteral("This PDF has been deleted. It could still be in the Trash"));
+        m_delegate->closeNotePane(false);
+    }
+    if (m_delegate)
+        m_delegate->refreshDocumentTitle();
+    if (m_canvas)
+        m_canvas->refreshPages();
+}
+
+void IPDFView::noteDeleted(const std::shared_ptr<store::ManagedObject> &deleted)
+{
+    if (!m_delegate)
+        return;
+    MainTopViewController *presenter = m_delegate->mainTopViewController();
+    if (!presenter || m_isThumbView)
+        return;
+    m_delegate->closeNotePane(false);
+    QPointer<IPDFView> self(this);
+    const std::optional<QString> recordName = m_noteRecordName;
+    presenter->showSyncProgress([self, recordName, deleted](const QString &) {
+        if (self)
+            self->showNoteGoneNotice(recordName, deleted);
+    });
+}
+
+void IPDFView::showNoteGoneNotice(const std::optional<QString> &recordName,
+                                  const std::shared_ptr<store::ManagedObject> &deleted)
+{
+    std::shared_ptr<persistence::Note> found;
+    if (recordName && m_section && m_section->managedObjectContext()) {
+        found = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_section->managedObjectContext());
+        if (found && found->isDeleted())
+            found.reset();
+    }
+    QString message;
+    if (!found) {
+        auto note = std::dynamic_pointer_cast<persistence::Note>(deleted);
+        message = note && note->sharingState() == persistence::SharingState::JoinedShareRoot
+                      ? QStringLiteral("This PDF is no longer being shared.")
+                      : QStringLiteral("This PDF has been deleted.");
+    } else {
+        store::PersistentStore *store = found->objectID().persistentStore();
+        message = store && store->configurationName() == QStringLiteral("Cloud")
+                      ? QStringLiteral("This PDF is now private PDF, would you like to open the new private PDF?")
+                      : QStringLiteral("This PDF is now a shared PDF, would you like to open the new shared PDF?");
+    }
+    MainTopViewController *presenter = m_delegate ? m_delegate->mainTopViewController() : nullptr;
+    if (!presenter || !presenter->isNoteContainerOnScreen())
+        return;
+    if (found) {
+        QPointer<IPDFView> self(this);
+        presenter->showTwoButtonAlert(message, QStringLiteral("Yes"), QStringLiteral("No"),
+                                      [self, found](const QString &title) {
+                                          if (self && title == QStringLiteral("Yes") && self->m_delegate)
+                                              self->m_delegate->openReplacementNote(found);
+                                      });
+    } else {
+        presenter->showAlert(message);
+    }
+}
+
+}  // namespace pdfview

@@ -1,0 +1,88 @@
+#include "pdfview/NotePages.h"
+
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+
+namespace pdfview {
+
+NotePages NotePages::fromNote(const persistence::Note &note)
+{
+    NotePages pages;
+    const auto slices = persistence::NotePDFStorage::sortedPDFSlices(note);
+    int number = 0;
+    for (const auto &slice : slices) {
+        const std::optional<QByteArray> data = slice->data();
+        if (!data || data->isEmpty())
+            continue;
+        // Renderers are kept per slice: the key names the slice's place and bytes.
+        pages.appendDocument(*data, QStringLiteral("slice%1").arg(number++));
+    }
+    return pages;
+}
+
+std::optional<canvas::PageSource> NotePages::firstPageSource(const persistence::Note &note)
+{
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+        const std::optional<QByteArray> data = slice->data();
+        if (!data || data->isEmpty())
+            continue;
+        const std::optional<int> count = slice->pagecount();
+        return canvas::PageSource{QStringLiteral("slice0"), *data, 0,
+                                  count && *count > 0 ? count : std::nullopt};
+    }
+    return std::nullopt;
+}
+
+canvas::PageSource NotePages::underToken(const QString &token, canvas::PageSource source)
+{
+    source.rendererToken = token + QLatin1Char('/') + source.rendererToken;
+    return source;
+}
+
+NotePages NotePages::fromBytes(const QByteArray &bytes)
+{
+    NotePages pages;
+    pages.appendDocument(bytes, QStringLiteral("document"));
+    return pages;
+}
+
+void NotePages::appendDocument(const QByteArray &bytes, const QString &rendererKey)
+{
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    if (!document)
+        return;
+    const int count = document.value().pageCount();
+    for (int i = 0; i < count; ++i) {
+        pdf::Result<pdf::PageGeometry> geometry = document.value().pageGeometry(i);
+        m_geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
+        m_sources.push_back(canvas::PageSource{rendererKey, bytes, i, count});
+    }
+}
+
+void NotePages::appendCopies(int index, int count)
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    for (int i = 0; i < count; ++i) {
+        m_geometries.push_back(m_geometries[size_t(index)]);
+        m_sources.push_back(m_sources[size_t(index)]);
+    }
+}
+
+pdf::NoteLayout NotePages::layout() const
+{
+    return pdf::NoteLayout(m_geometries);
+}
+
+canvas::CanvasDocument NotePages::canvasDocument(const QString &token) const
+{
+    std::vector<canvas::PageSource> sources;
+    sources.reserve(m_sources.size());
+    // Renderers are kept per document token and slice, so bytes of another token never meet them.
+    for (const canvas::PageSource &source : m_sources)
+        sources.push_back(underToken(token, source));
+    return canvas::CanvasDocument::fromLayout(token, layout(), std::move(sources));
+}
+
+}  // namespace pdfview

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/canvas/CanvasDocument.h"
+#include "platform/pdf/Document.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace persistence {
+class Note;
+}
+
+namespace pdfview {
+
+// The pages a PDF view shows for a note: each page's geometry and where its picture comes from, read
+// straight from the note's PDF slices (each slice opened once, on the main thread, for its page
+// geometry), so a long note opens without its whole document being assembled. Slices without data or
+// that cannot be read are left out, as the note's assembled document leaves them out. Copies of a page
+// (a notebook filled up or grown) share its source and exist only here.
+class NotePages {
+public:
+    NotePages() = default;
+    static NotePages fromNote(const persistence::Note &note);
+    // Pages of one whole document's bytes (a cover, a paper background, a test).
+    static NotePages fromBytes(const QByteArray &bytes);
+
+    // Where the note's first page is drawn from, read without opening any slice (its page count as
+    // stored): what the view starts drawing while the pages are read. Nothing without a slice with data.
+    static std::optional<canvas::PageSource> firstPageSource(const persistence::Note &note);
+    // The source as the canvas gets it under a document token (renderers are kept per token and slice).
+    static canvas::PageSource underToken(const QString &token, canvas::PageSource source);
+
+    int pageCount() const { return int(m_geometries.size()); }
+    // Appends `count` copies of page `index`; nothing for an index outside the pages.
+    void appendCopies(int index, int count);
+
+    pdf::NoteLayout layout() const;
+    // The pages for the canvas, under the token (new pictures for a new token).
+    canvas::CanvasDocument canvasDocument(const QString &token) const;
+
+private:
+    void appendDocument(const QByteArray &bytes, const QString &rendererKey);
+
+    std::vector<std::optional<pdf::PageGeometry>> m_geometries;
+    std::vector<canvas::PageSource> m_sources;
+};
+
+}  // namespace pdfview

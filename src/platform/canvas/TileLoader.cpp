@@ -1,0 +1,246 @@
+#include "platform/canvas/TileLoader.h"
+
+#include "platform/canvas/TileGrid.h"
+#include "platform/canvas/ZoomBuckets.h"
+#include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/RendererPool.h"
+
+#include <algorithm>
+
+namespace canvas {
+
+namespace {
+
+QString groupOf(const QString &token)
+{
+    return QStringLiteral("canvas-tiles:") + token;
+}
+
+struct TileResult {
+    QImage image;
+    bool failed = false;
+};
+
+}  // namespace
+
+TileLoader::TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool)
+    : m_cache(cache), m_scheduler(scheduler), m_pool(pool)
+{
+}
+
+TileLoader::~TileLoader()
+{
+    *m_alive = false;
+    cancelAll();
+}
+
+void TileLoader::setDocument(std::shared_ptr<const CanvasDocument> document)
+{
+    // Renders of the new document's token (asked for ahead by prefetch) go on.
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!document || it.key().document != document->token) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_failed.clear();
+    if (m_document && (!document || document->token != m_document->token))
+        invalidateDocument(m_document->token);
+    m_document = std::move(document);
+}
+
+void TileLoader::invalidateDocument(const QString &token)
+{
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (it.key().document == token) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_cache.removeDocument(token);
+    QSet<QString> renderers;
+    if (m_document && m_document->token == token) {
+        for (const CanvasPage &page : m_document->pages)
+            renderers.insert(page.source.rendererToken);
+    }
+    renderers.insert(token);
+    for (const QString &renderer : renderers)
+        m_pool.forget(renderer);
+}
+
+void TileLoader::cancelAll()
+{
+    for (const auto &work : std::as_const(m_inFlight))
+        work->cancel();
+    m_inFlight.clear();
+}
+
+void TileLoader::collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
+                         QList<Wanted> &wanted, QSet<TileKey> &seen) const
+{
+    const pdf::NoteLayout &layout = m_document->layout;
+    for (int index : layout.pagesMeeting(noteRect)) {
+        if (index >= m_document->pageCount())
+            continue;
+        const CanvasPage &page = m_document->pages[size_t(index)];
+        const TileGrid grid(page.cropInPage, bucket);
+        const QRectF inPage = noteRect.intersected(page.noteRect).translated(-page.noteRect.topLeft());
+        for (const QPoint &tile : grid.tilesMeeting(inPage)) {
+            TileKey key{m_document->token, index, bucket, tile.x(), tile.y()};
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            const QPointF tileCentre = grid.pageRect(tile.x(), tile.y()).center() + page.noteRect.topLeft();
+            const QPointF d = tileCentre - centre;
+            wanted.append(Wanted{std::move(key), d.x() * d.x() + d.y() * d.y(), visible});
+        }
+    }
+}
+
+void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
+{
+    m_lastVisible = visibleNoteRect;
+    m_lastBucket = bucket;
+    if (!m_document)
+        return;  // only tiles asked for ahead can be rendering: they wait for their document
+    if (visibleNoteRect.isEmpty()) {
+        cancelAll();
+        return;
+    }
+    QList<Wanted> wanted;
+    QSet<TileKey> seen;
+    const QPointF centre = visibleNoteRect.center();
+    collect(visibleNoteRect, bucket, true, centre, wanted, seen);
+    const auto missing = [this](const Wanted &tile) {
+        return !m_failed.contains(tile.key) && !m_cache.contains(tile.key);
+    };
+    // The neighbours wait until every visible tile is in, so they never take workers from them.
+    const bool visibleComplete = std::none_of(wanted.begin(), wanted.end(), missing);
+    const qsizetype visibleCount = wanted.size();
+    // The visible tiles are the last the cache gives up.
+    for (const Wanted &tile : std::as_const(wanted))
+        m_cache.find(tile.key);
+    const double screen = visibleNoteRect.height();
+    QSet<TileKey> neighbourhood = seen;
+    collect(visibleNoteRect.adjusted(0, -screen, 0, screen), bucket, false, centre, wanted, neighbourhood);
+    // Neighbours that would push visible tiles out of a small cache are not worth drawing.
+    qint64 bytes = 0;
+    for (const Wanted &tile : std::as_const(wanted))
+        bytes += tileBytes(tile.key);
+    const bool neighboursFit = bytes <= m_cache.capacityBytes();
+    std::stable_sort(wanted.begin(), wanted.begin() + visibleCount,
+                     [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
+    std::stable_sort(wanted.begin() + visibleCount, wanted.end(),
+                     [](const Wanted &a, const Wanted &b) { return a.distance < b.distance; });
+
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!neighbourhood.contains(it.key())) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const Wanted &tile = wanted[i];
+        if (i >= visibleCount && !(visibleComplete && neighboursFit))
+            break;
+        if (!m_inFlight.contains(tile.key) && missing(tile))
+            request(tile);
+    }
+}
+
+qint64 TileLoader::tileBytes(const TileKey &key) const
+{
+    const CanvasPage &page = m_document->pages[size_t(key.page)];
+    const QRect pixels = TileGrid(page.cropInPage, key.bucket).pixelRect(key.column, key.row);
+    return qint64(pixels.width()) * pixels.height() * 4;
+}
+
+void TileLoader::request(const Wanted &wanted)
+{
+    const CanvasPage &page = m_document->pages[size_t(wanted.key.page)];
+    const TileGrid grid(page.cropInPage, wanted.key.bucket);
+    schedule(wanted.key, page.source, grid.pixelRect(wanted.key.column, wanted.key.row),
+             wanted.visible ? foundation::WorkPriority::Visible : foundation::WorkPriority::Near);
+}
+
+void TileLoader::prefetch(const QString &token, int page, const PageSource &source, int bucket,
+                          const QList<QPoint> &tiles)
+{
+    for (const QPoint &tile : tiles) {
+        const TileKey key{token, page, bucket, tile.x(), tile.y()};
+        if (m_inFlight.contains(key) || m_cache.contains(key))
+            continue;
+        // The renderer clips the square to the page's picture, as TileGrid clips it.
+        schedule(key, source, QRect(tile.x() * kTileSide, tile.y() * kTileSide, kTileSide, kTileSide),
+                 foundation::WorkPriority::Visible);
+    }
+}
+
+void TileLoader::schedule(const TileKey &key, const PageSource &source, const QRect &pixels,
+                          foundation::WorkPriority priority)
+{
+    const double scale = bucketScale(key.bucket);
+    pdf::RendererPool *pool = &m_pool;
+    auto handle = std::make_shared<std::shared_ptr<foundation::ScheduledWork>>();
+    auto work = m_scheduler.schedule<TileResult>(
+        priority, groupOf(key.document),
+        [source, scale, pixels, pool](const std::atomic<bool> &cancelled) -> TileResult {
+            if (cancelled.load())
+                return {};
+            if (source.bytes.isEmpty())
+                return TileResult{{}, true};
+            pdf::Result<pdf::RendererPool::Lease> renderer =
+                pool->acquire(source.rendererToken, [&] { return source.bytes; }, source.qpdfPageCount);
+            if (!renderer)
+                return TileResult{{}, true};
+            const pdf::RenderLimits limits{std::chrono::milliseconds(15000), &cancelled};
+            pdf::Result<QImage> image = renderer.value()->renderRegion(source.index, scale, pixels,
+                                                                       pdf::PageBox::Crop, limits);
+            if (!image) {
+                const auto code = image.error().code;
+                const bool aborted = code == pdf::Error::Code::Cancelled || cancelled.load();
+                return TileResult{{}, !aborted};
+            }
+            // The raster engine draws RGB32 pictures without converting them on every paint.
+            QImage picture = image.value().convertToFormat(QImage::Format_RGB32);
+            picture.setDevicePixelRatio(1);
+            return TileResult{std::move(picture), false};
+        },
+        [this, alive = m_alive, key, handle](std::optional<TileResult> result) {
+            if (!*alive)
+                return;
+            finished(key, *handle, result ? std::move(result->image) : QImage(), result && result->failed);
+        });
+    *handle = work;
+    m_inFlight.insert(key, std::move(work));
+}
+
+void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
+                          bool failed)
+{
+    const auto found = m_inFlight.constFind(key);
+    if (found == m_inFlight.constEnd() || found.value() != work)
+        return;  // cancelled, or asked for again since
+    m_inFlight.erase(found);
+    if (work->isCancelled())
+        return;
+    if (failed)
+        m_failed.insert(key);
+    else if (!image.isNull())
+        m_cache.insert(key, image);
+    else
+        return;
+    if (tileArrived)
+        tileArrived(key);
+    // The last visible tile in: the neighbours' turn.
+    if (m_document && !m_lastVisible.isEmpty())
+        update(m_lastVisible, m_lastBucket);
+}
+
+}  // namespace canvas

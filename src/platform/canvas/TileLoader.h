@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/canvas/CanvasDocument.h"
+#include "platform/canvas/TileCache.h"
+
+#include <QRectF>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace foundation {
+class ScheduledWork;
+class WorkScheduler;
+enum class WorkPriority;
+}  // namespace foundation
+
+namespace pdf {
+class RendererPool;
+}
+
+namespace canvas {
+
+// Keeps the tiles around what the view shows rendered: on every update it asks the scheduler for the
+// missing tiles of the visible region (visible priority, nearest the view's centre first), then, once
+// every visible tile is there and all of them fit in the cache together, for those one screen above and
+// below it (near priority), and cancels
+// every tile still rendering that left that neighbourhood or belongs to another zoom bucket. Finished tiles go into the cache and are
+// announced through tileArrived. Main thread; the renders run on the scheduler's workers.
+class TileLoader {
+public:
+    TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool);
+    ~TileLoader();
+    TileLoader(const TileLoader &) = delete;
+    TileLoader &operator=(const TileLoader &) = delete;
+
+    // Shows another document: the tiles of other tokens still rendering are cancelled. A document
+    // with another token also drops the previous token's tiles from the cache and its renderers from
+    // the pool (its bytes changed); the same token keeps them.
+    void setDocument(std::shared_ptr<const CanvasDocument> document);
+    const CanvasDocument *document() const { return m_document.get(); }
+    // Forgets every picture of the document token: cached tiles, renders in flight, opened renderers.
+    void invalidateDocument(const QString &token);
+
+    // The view shows visibleNoteRect at the bucket.
+    void update(const QRectF &visibleNoteRect, int bucket);
+    // Starts tiles of a document not shown yet, by (column, row), before its layout is known (the first
+    // page of a note while its pages are read): they are kept when a document of that token is set and
+    // wants them, and cancelled otherwise. A tile beyond the page fails quietly.
+    void prefetch(const QString &token, int page, const PageSource &source, int bucket, const QList<QPoint> &tiles);
+    // Cancels every render in flight.
+    void cancelAll();
+
+    bool isRendering(const TileKey &key) const { return m_inFlight.contains(key); }
+    QList<TileKey> renderingTiles() const { return m_inFlight.keys(); }
+    // Tiles whose page could not be drawn (shown as a placeholder, not asked for again).
+    bool hasFailed(const TileKey &key) const { return m_failed.contains(key); }
+
+    // Called on the main thread for every tile that arrived in the cache, or failed.
+    std::function<void(const TileKey &key)> tileArrived;
+
+private:
+    struct Wanted {
+        TileKey key;
+        double distance = 0;
+        bool visible = true;
+    };
+    void collect(const QRectF &noteRect, int bucket, bool visible, const QPointF &centre,
+                 QList<Wanted> &wanted, QSet<TileKey> &seen) const;
+    void request(const Wanted &wanted);
+    void schedule(const TileKey &key, const PageSource &source, const QRect &pixels,
+                  foundation::WorkPriority priority);
+    // The bytes the tile takes in the cache.
+    qint64 tileBytes(const TileKey &key) const;
+    void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
+                  bool failed);
+
+    TileCache &m_cache;
+    foundation::WorkScheduler &m_scheduler;
+    pdf::RendererPool &m_pool;
+    std::shared_ptr<const CanvasDocument> m_document;
+    // What the last update asked for, so the neighbours follow once the visible tiles are in.
+    QRectF m_lastVisible;
+    int m_lastBucket = 0;
+    QHash<TileKey, std::shared_ptr<foundation::ScheduledWork>> m_inFlight;
+    QSet<TileKey> m_failed;
+    // Set to false when the loader goes away, so completions still queued do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace canvas

@@ -1,0 +1,100 @@
+#include "platform/pdf/PageTextExtraction.h"
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <memory>
+
+namespace pdf {
+
+namespace {
+
+Result<std::unique_ptr<Poppler::Document>> openPoppler(const QByteArray &pdfBytes)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdfBytes);
+    if (!document)
+        return Error{Error::Code::Damaged, QStringLiteral("The PDF is damaged: its text cannot be read.")};
+    if (document->isLocked())
+        return Error{Error::Code::Encrypted, QStringLiteral("The PDF needs a password.")};
+    return document;
+}
+
+void appendSeparator(ExtractedPageText &page, QChar separator, CharacterBoxes boxes)
+{
+    page.text.append(separator);
+    if (boxes == CharacterBoxes::Include) {
+        const QRectF before = page.characterBoxes.empty() ? QRectF() : page.characterBoxes.back();
+        page.characterBoxes.push_back(QRectF(before.topRight(), QSizeF(0, before.height())));
+    }
+}
+
+ExtractedPageText pageText(const Poppler::Page *page, CharacterBoxes boxes)
+{
+    ExtractedPageText result;
+    if (!page) {
+        result.readable = false;
+        return result;
+    }
+    if (boxes == CharacterBoxes::Omit) {
+        // Poppler's own text of the page: the same words and line breaks as its word list gives below,
+        // without making an object per word.
+        result.text = page->text(QRectF());
+        if (!result.text.isEmpty() && !result.text.endsWith(QLatin1Char('\n')))
+            result.text.append(QLatin1Char('\n'));
+        return result;
+    }
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page->textList();
+    for (const auto &word : words) {
+        const QString text = word->text();
+        result.text.append(text);
+        if (boxes == CharacterBoxes::Include) {
+            // A ligature may give more units than poppler has character boxes: the rest share the last.
+            QRectF last = word->boundingBox();
+            for (int i = 0; i < text.size(); ++i) {
+                const QRectF box = word->charBoundingBox(i);
+                if (!box.isNull())
+                    last = box;
+                result.characterBoxes.push_back(last);
+            }
+        }
+        if (!word->nextWord())
+            appendSeparator(result, QLatin1Char('\n'), boxes);
+        else if (word->hasSpaceAfter())
+            appendSeparator(result, QLatin1Char(' '), boxes);
+    }
+    return result;
+}
+
+}  // namespace
+
+Result<std::vector<ExtractedPageText>> extractPageTexts(const QByteArray &pdfBytes, CharacterBoxes boxes,
+                                                        const std::atomic<bool> *cancel)
+{
+    auto opened = openPoppler(pdfBytes);
+    if (!opened)
+        return opened.error();
+    const std::unique_ptr<Poppler::Document> &document = opened.value();
+    std::vector<ExtractedPageText> pages;
+    const int count = document->numPages();
+    pages.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        if (cancel && cancel->load())
+            return Error{Error::Code::Cancelled, QStringLiteral("Reading the page text was cancelled.")};
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        pages.push_back(pageText(page.get(), boxes));
+    }
+    return pages;
+}
+
+Result<ExtractedPageText> extractPageText(const QByteArray &pdfBytes, int pageIndex)
+{
+    auto opened = openPoppler(pdfBytes);
+    if (!opened)
+        return opened.error();
+    const std::unique_ptr<Poppler::Document> &document = opened.value();
+    if (pageIndex < 0 || pageIndex >= document->numPages())
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(pageIndex + 1)};
+    const std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
+    return pageText(page.get(), CharacterBoxes::Include);
+}
+
+}  // namespace pdf

@@ -1,0 +1,106 @@
+#include "search/DocumentSearch.h"
+
+#include "search/DocumentSearchPass.h"
+#include "search/NoteTexts.h"
+#include "search/PageTextIndex.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace search {
+
+struct DocumentSearch::Shared {
+    DocumentSearch *owner = nullptr;  // main thread only
+};
+
+DocumentSearch::DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath)
+    : m_parent(std::move(parent))
+    , m_indexPath(std::move(indexPath))
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->owner = this;
+}
+
+DocumentSearch::~DocumentSearch()
+{
+    m_shared->owner = nullptr;
+}
+
+void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &displayName, bool isNotebook,
+                                 const QString &text, NotebookLayout layout,
+                                 std::function<bool()> isSearchedNoteOpen)
+{
+    const quint64 generation = m_list.startSearch(displayName);
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                       m_parent);
+    context->setAutomaticallyMergesChangesFromParent(false);
+    std::weak_ptr<Shared> shared = m_shared;
+    const QString indexPath = m_indexPath;
+    context->perform([=] {
+        auto post = [shared](std::function<void(DocumentSearch &)> step) {
+            foundation::DispatchQueue::main().async([shared, step = std::move(step)] {
+                if (auto state = shared.lock(); state && state->owner)
+                    step(*state->owner);
+            });
+        };
+        auto note = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(noteID));
+        if (!note) {
+            post([generation](DocumentSearch &self) { self.m_list.finishSearch(generation, false); });
+            return;
+        }
+        DocumentSearchInput input;
+        input.isNotebook = isNotebook;
+        const TextMatcher matcher(text);
+        if (isNotebook) {
+            input.pageFrames = layout.pageFrames;
+            for (const auto &paragraph : note->allParagraphs()) {
+                const QString name = paragraph->recordName().value_or(QString());
+                const auto frame = layout.cellFrames.constFind(name);
+                input.paragraphs.append({name, paragraph->attributedText().string(),
+                                         frame == layout.cellFrames.constEnd() ? std::nullopt
+                                                                               : std::optional<QRectF>(*frame)});
+            }
+        } else {
+            const NotePages pages = notePages(*note);
+            input.pageFrames = pages.frames;
+            if (auto index = PageTextIndex::open(indexPath)) {
+                refreshIndex(*index, *context, {note}, false);
+                const QString name = note->recordName().value_or(QString());
+                for (const IndexEntry &entry : index->entries(index->candidates(matcher, name))) {
+                    if (entry.kind == EntryKind::Page)
+                        input.candidatePages.append({entry.position, entry.text});
+                }
+            }
+            input.pageBoxes = [pages](int pageIndex) { return pages.textWithBoxes(pageIndex); };
+            const auto boxes = persistence::fetchObjects<persistence::Annotation>(
+                persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
+                                          {note->recordName().value_or(QString()), annotations::kinds::FreeText}),
+                *context);
+            for (const auto &box : boxes)
+                input.textBoxes.append({box->objectID(), annotations::attributedText(*box).string(),
+                                        QPointF(box->boundx1().value_or(0), box->boundy1().value_or(0))});
+        }
+        DocumentSearchPass(matcher).run(input, [&](std::shared_ptr<SEARCHRESULT> hit) {
+            if (shared.expired())
+                return false;
+            post([generation, hit, isNotebook](DocumentSearch &self) {
+                self.m_list.addHit(generation, hit, !isNotebook);
+            });
+            return true;
+        });
+        post([generation, isNotebook, isSearchedNoteOpen](DocumentSearch &self) {
+            const bool open = !isNotebook && isSearchedNoteOpen && isSearchedNoteOpen();
+            self.m_list.finishSearch(generation, open);
+            if (self.finished)
+                self.finished();
+        });
+    });
+}
+
+}  // namespace search

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "search/InDocumentResultList.h"
+
+#include <QHash>
+#include <QRectF>
+
+#include <memory>
+
+namespace store {
+class ManagedObjectContext;
+}
+
+namespace search {
+
+// The search inside one document as its screen drives it (main thread): the hits go into `list`
+// (InDocumentResultList) as they are found. The pass runs on a read-only private-queue context of its
+// own (a child of `parent`, made for each search): page-text candidates from the index (brought up to
+// date for the note first), the hits' points from the page's own text, text boxes and paragraphs from
+// the store.
+class DocumentSearch {
+public:
+    // A notebook's layout, made on the main thread by the text list before the search: its pages on the
+    // long scroll and its paragraph cells by record name.
+    struct NotebookLayout {
+        QList<QRectF> pageFrames;
+        QHash<QString, QRectF> cellFrames;
+    };
+
+    DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath);
+    ~DocumentSearch();
+    DocumentSearch(const DocumentSearch &) = delete;
+    DocumentSearch &operator=(const DocumentSearch &) = delete;
+
+    InDocumentResultList &list() { return m_list; }
+
+    // Starts searching the note for the text. `isSearchedNoteOpen` is asked when the search ends (PDF
+    // documents: the editor then shows the first hit).
+    void startSearch(const store::ObjectID &note, const QString &displayName, bool isNotebook,
+                     const QString &text, NotebookLayout layout, std::function<bool()> isSearchedNoteOpen);
+    std::function<void()> finished;
+
+private:
+    struct Shared;
+    std::shared_ptr<store::ManagedObjectContext> m_parent;
+    QString m_indexPath;
+    std::shared_ptr<Shared> m_shared;
+    InDocumentResultList m_list;
+};
+
+}  // namespace search

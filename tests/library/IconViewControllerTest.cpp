@@ -1,0 +1,207 @@
+#include "GridFixture.h"
+
+#include "library/GridTrash.h"
+#include "library/IconViewController.h"
+#include "library/LibraryGridView.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/PdfFixtures.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+using namespace library;
+using namespace persistence;
+
+namespace {
+
+class IconViewControllerTest : public GridFixture {
+public:
+    // A PDF document whose pages carry the fixture's red mark, stored in its note.
+    std::shared_ptr<Note> storedPdf(const QString &name, const std::shared_ptr<Folder> &in = nullptr, QSizeF size = {612, 792})
+    {
+        auto doc = pdf(name, in);
+        fixtures::FixturePage page(QRectF(QPointF(0, 0), size));
+        auto document = pdf::Document::fromBytes(fixtures::makePdf({page, page})).value();
+        NotePDFStorage storage(manager->factories());
+        EXPECT_TRUE(storage.savePDFDocument(*doc, document, 0, true));
+        return doc;
+    }
+
+    void library()
+    {
+        auto work = namedFolder("Work");
+        storedPdf("Inside work", work);
+        namedFolder("Travel");
+        storedPdf("Quarterly report");
+        storedPdf("Landscape slides", nullptr, {792, 612});
+        storedPdf("A document with a long name that does not fit on one line");
+        ASSERT_TRUE(save());
+    }
+
+    static void click(QWidget *widget, QPointF at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    static int indexOf(const IconViewController &grid, const QString &title)
+    {
+        return int(titles(grid.model()).indexOf(title));
+    }
+
+    static bool thumbnailsArrived(const IconViewController &grid)
+    {
+        for (const auto &item : grid.model().items()) {
+            if (item->type == IconItem::Document && !item->thumbValid)
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(IconViewControllerTest, TheGridShowsTheLibraryInBothThemes)
+{
+    library();
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(grid); }));
+    EXPECT_EQ(grid.gridView().items().size(), 5);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        grid.setPalette(QApplication::palette());
+        EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_" + suffix).isEmpty());
+    });
+
+    grid.resize(280, 640);
+    testsupport::settleLayout(&grid);
+    EXPECT_EQ(grid.gridView().geometry().metrics().columns, 2) << "a narrow pane shows two columns";
+    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_narrow").isEmpty());
+}
+
+TEST_F(IconViewControllerTest, ClicksOpenFoldersAndDocumentsAndTheBreadcrumbLeadsBack)
+{
+    library();
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    testsupport::settleLayout(&grid);
+    std::shared_ptr<Note> opened;
+    QObject::connect(&grid, &IconViewController::openDocumentRequested, [&](const std::shared_ptr<Note> &note) { opened = note; });
+
+    auto &view = grid.gridView();
+    const int report = indexOf(grid, "Quarterly report");
+    click(view.viewport(), view.cellRect(report).center());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->name(), QStringLiteral("Quarterly report"));
+
+    click(view.viewport(), view.cellRect(indexOf(grid, "Work")).center());
+    EXPECT_EQ(titles(grid.model()), QStringList({"Inside work"}));
+    EXPECT_EQ(grid.model().pathItems().size(), 2);
+    testsupport::settleLayout(&grid);
+    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_folder").isEmpty());
+
+    auto *root = grid.findChild<QToolButton *>(QStringLiteral("breadcrumb0"));
+    ASSERT_TRUE(root);
+    root->click();
+    EXPECT_TRUE(grid.model().parentName().isEmpty());
+    EXPECT_EQ(grid.gridView().items().size(), 5);
+}
+
+TEST_F(IconViewControllerTest, TheMenuButtonOpensTheCellMenuInsteadOfTheDocument)
+{
+    library();
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    testsupport::settleLayout(&grid);
+    bool opened = false;
+    QObject::connect(&grid, &IconViewController::openDocumentRequested, [&] { opened = true; });
+    auto &view = grid.gridView();
+    click(view.viewport(), view.menuButtonRect(indexOf(grid, "Quarterly report")).center());
+    EXPECT_FALSE(opened);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    QStringList entries;
+    for (auto *action : menu->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, QStringList({"Add People", "Convert PDF to Word", "Duplicate", "Rename", "Share", "Delete"}));
+    testsupport::saveWindowScreenshot(&grid, "library_grid_menu");
+    menu->close();
+}
+
+TEST_F(IconViewControllerTest, TheTrashShowsDeleteAllAndHidesTheAddButtons)
+{
+    library();
+    auto doc = storedPdf("Thrown away");
+    ASSERT_TRUE(save());
+    std::optional<bool> saved;
+    deleteNotes(*manager, {doc->objectID()}, false, {}, recordInto(saved));
+    ASSERT_TRUE(waitFor(saved));
+
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    grid.openTrash();
+    testsupport::settleLayout(&grid);
+    EXPECT_EQ(titles(grid.model()), QStringList({"Thrown away"}));
+    auto visibleButton = [&](const QString &name) {
+        for (auto *button : grid.findChildren<QToolButton *>()) {
+            if (button->toolTip() == name || button->text() == name)
+                return button->isVisible();
+        }
+        return false;
+    };
+    EXPECT_TRUE(visibleButton("Delete All"));
+    EXPECT_FALSE(visibleButton("New Folder"));
+    EXPECT_FALSE(visibleButton("Search"));
+    ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(grid); }));
+    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_trash").isEmpty());
+
+    grid.goToRoot();
+    EXPECT_TRUE(visibleButton("New Folder"));
+    EXPECT_FALSE(visibleButton("Delete All"));
+}
+
+TEST_F(IconViewControllerTest, AnEmptyLibraryShowsTheAddButtons)
+{
+    IconViewController grid(*manager);
+    grid.resize(700, 500);
+    grid.show();
+    testsupport::settleLayout(&grid);
+    EXPECT_TRUE(grid.model().showsEmptyState());
+    EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_empty").isEmpty());
+}
+
+TEST_F(IconViewControllerTest, APictureImportHandsItsPdfToTheHostAndTheOverlayGoesAfterTheAnswer)
+{
+    IconViewController grid(*manager);
+    grid.resize(700, 500);
+    grid.show();
+    std::optional<QString> importedName;
+    QObject::connect(&grid, &IconViewController::importRequested,
+                     [&](const QByteArray &bytes, const QString &name, const std::shared_ptr<Folder> &folder) {
+                         EXPECT_TRUE(pdf::Document::fromBytes(bytes));
+                         EXPECT_FALSE(folder) << "filed at the root";
+                         importedName = name;
+                     });
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    grid.importImages({picture}, false);
+    ASSERT_TRUE(spinUntil([&] { return importedName.has_value(); }, 60000));
+    EXPECT_TRUE(importedName->startsWith(QStringLiteral("Scan ")));
+    EXPECT_TRUE(grid.findChild<QLabel *>(QStringLiteral("importOverlay"))) << "the grid is covered while the host imports";
+    grid.openImportedNote(std::nullopt);
+    EXPECT_TRUE(spinUntil([&] { return !grid.findChild<QLabel *>(QStringLiteral("importOverlay")); }))
+        << "a failed import leaves no overlay";
+}
+
+}  // namespace

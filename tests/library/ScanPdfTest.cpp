@@ -1,0 +1,158 @@
+#include "library/ScanImportJob.h"
+#include "library/ScanPdf.h"
+#include "library/TextRecognizer.h"
+
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PdfFixtures.h"
+#include "support/WaitHelpers.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace library;
+
+namespace {
+
+// A white page picture with large black words, as a scanner would give.
+QImage pictureOfText(const QString &text, QSize size = QSize(1224, 1584))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(72);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(60, 200, size.width() - 120, 400), Qt::AlignLeft | Qt::TextWordWrap, text);
+    return image;
+}
+
+QString freeTextOf(const QByteArray &bytes, int page)
+{
+    auto document = pdf::Document::fromBytes(bytes);
+    if (!document)
+        return QStringLiteral("<no pdf>");
+    auto annotations = document.value().annotations(page);
+    if (!annotations || annotations.value().size() != 1 || annotations.value()[0].subtype != QLatin1String("FreeText"))
+        return QStringLiteral("<no text box>");
+    return annotations.value()[0].contents;
+}
+
+TEST(ScanPdfTest, PicturePagesFitIn1024PointsAndSmallPicturesStayAsTheyAre)
+{
+    const QSizeF big = picturePageSize(QSize(3000, 2000));
+    EXPECT_DOUBLE_EQ(big.width(), 1024);
+    EXPECT_NEAR(big.height(), 682.67, 0.01);
+    EXPECT_EQ(picturePageSize(QSize(800, 600)), QSizeF(800, 600));
+
+    const auto bytes = buildPicturePdf({pictureOfText("one", QSize(3000, 2000)), pictureOfText("two", QSize(800, 600))});
+    ASSERT_TRUE(bytes);
+    auto document = pdf::Document::fromBytes(*bytes);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document.value().pageCount(), 2) << "pages in the order of the images";
+    EXPECT_NEAR(document.value().pageGeometry(0).value().mediaBox.width(), 1024, 0.5);
+    EXPECT_NEAR(document.value().pageGeometry(1).value().mediaBox.height(), 600, 0.5);
+    EXPECT_FALSE(buildPicturePdf({}));
+}
+
+TEST(ScanPdfTest, TextPagesCarryTheirTextInOneBoxAndFontsShrinkNoFurtherThan3)
+{
+    OcrPage letter{QImage(10, 10, QImage::Format_RGB32), QStringLiteral("first page"), std::nullopt};
+    OcrPage scaled{QImage(1224, 1584, QImage::Format_RGB32), QStringLiteral("second page"), 2.0};
+    EXPECT_EQ(textPageSize(letter), QSizeF(612, 792)) << "camera and photo pages are US Letter";
+    EXPECT_EQ(textPageSize(scaled), QSizeF(612, 792)) << "a rendered page comes out at its own size";
+
+    EXPECT_EQ(recognizedTextFontSize(QStringLiteral("short"), {612, 792}), 12);
+    const QString longText = QString(QStringLiteral("many words of recognised text ")).repeated(600);
+    const double shrunk = recognizedTextFontSize(longText, {612, 792});
+    EXPECT_LT(shrunk, 12);
+    EXPECT_GE(shrunk, 3);
+    EXPECT_EQ(recognizedTextFontSize(longText.repeated(40), {612, 792}), 3) << "never below 3 points";
+
+    const auto bytes = buildTextPdf({letter, scaled});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(freeTextOf(*bytes, 0), "first page");
+    EXPECT_EQ(freeTextOf(*bytes, 1), "second page");
+    auto document = pdf::Document::fromBytes(*bytes);
+    const auto box = document.value().annotations(0).value()[0].rect;
+    EXPECT_EQ(box, QRectF(30, 30, 552, 732));
+}
+
+TEST(ScanPdfTest, APickedPdfGivesAtMost50PagesRenderedAtTwiceTheSizeOfNarrowPages)
+{
+    std::vector<fixtures::FixturePage> specs(80, fixtures::FixturePage(QRectF(0, 0, 612, 792)));
+    specs[1] = fixtures::FixturePage(QRectF(0, 0, 1200, 800));
+    const auto pages = renderPdfPagesForRecognition(fixtures::makePdf(specs));
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->size(), 50);
+    EXPECT_EQ((*pages)[0].image.size(), QSize(1224, 1584));
+    EXPECT_EQ((*pages)[0].scale, 2.0);
+    EXPECT_EQ((*pages)[1].image.size(), QSize(1200, 800));
+    EXPECT_EQ((*pages)[1].scale, 1.0);
+    EXPECT_FALSE(renderPdfPagesForRecognition("not a pdf"));
+}
+
+TEST(ScanPdfTest, NamesCarryThePrefixDateAndTime)
+{
+    const QDateTime when(QDate(2024, 3, 15), QTime(16, 5));
+    EXPECT_EQ(scanDocumentName(QStringLiteral("Scan "), when, QLocale(QLocale::English, QLocale::UnitedStates)),
+              "Scan 03, 15 2024 4 05 PM");
+    EXPECT_EQ(scanDocumentName(QStringLiteral("OCR "), when, QLocale(QLocale::English, QLocale::UnitedStates)),
+              "OCR 03, 15 2024 4 05 PM");
+}
+
+TEST(TextRecognitionTest, AGeneratedPictureOfKnownTextIsReadBack)
+{
+    ASSERT_TRUE(textRecognitionAvailable()) << "Tesseract with its English data is installed by scripts/bootstrap";
+    const auto text = recognizeText(pictureOfText(QStringLiteral("Inkwarden reads pages 2024")));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QStringLiteral("reads pages 2024"))) << text->toStdString();
+}
+
+// What a job finished with, recorded from the moment it is watched (a job deletes itself when done).
+struct Outcome {
+    std::optional<std::pair<QByteArray, QString>> result;
+    void watch(ScanImportJob *job)
+    {
+        QObject::connect(job, &ScanImportJob::finished,
+                         [this](const QByteArray &pdf, const QString &name) { result = {{pdf, name}}; });
+    }
+    std::pair<QByteArray, QString> wait()
+    {
+        EXPECT_TRUE(test::spinUntil([&] { return result.has_value(); }, std::chrono::seconds(120)));
+        return result.value_or(std::pair<QByteArray, QString>{});
+    }
+};
+
+TEST(TextRecognitionTest, EachRunDecidesItsOwnRecognitionAndGetsItsOwnResult)
+{
+    QObject owner;
+    // Two runs at once: each finishes with its own document.
+    Outcome withText, pictures;
+    withText.watch(ScanImportJob::fromImages({pictureOfText(QStringLiteral("alpha page"))}, true, &owner));
+    pictures.watch(ScanImportJob::fromImages({pictureOfText(QStringLiteral("beta page"))}, false, &owner));
+    const auto [textPdf, textName] = withText.wait();
+    const auto [picturePdf, pictureName] = pictures.wait();
+
+    EXPECT_TRUE(textName.startsWith(QStringLiteral("OCR "))) << textName.toStdString();
+    EXPECT_TRUE(freeTextOf(textPdf, 0).contains(QStringLiteral("alpha"))) << freeTextOf(textPdf, 0).toStdString();
+    EXPECT_TRUE(pictureName.startsWith(QStringLiteral("Scan "))) << "a recognising run leaves the next one alone";
+    EXPECT_EQ(freeTextOf(picturePdf, 0), "<no text box>");
+}
+
+TEST(TextRecognitionTest, ACancelledRunMakesNothing)
+{
+    QObject owner;
+    QList<QImage> images;
+    for (int i = 0; i < 6; ++i)
+        images << pictureOfText(QStringLiteral("page %1").arg(i));
+    auto *job = ScanImportJob::fromImages(images, true, &owner);
+    Outcome outcome;
+    outcome.watch(job);
+    job->cancel();
+    EXPECT_TRUE(outcome.wait().first.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "ImportFixture.h"
+
+#include "Screenshot.h"
+#include "library/IconGridModel.h"
+#include "library/IconViewController.h"
+#include "mainwindow/DocumentOpening.h"
+#include "mainwindow/MainWindow.h"
+#include "persistence/library/LibraryQueries.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "persistence/pdfstorage/PDFImportState.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/pdf/PdfFixtures.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+
+namespace mainwindow {
+namespace {
+
+// A window over fresh stores, its questions answered by the test.
+class MainWindowTest : public ManagerFixture {
+public:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("window-test"), dir.path());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ManagerFixture::TearDown();
+    }
+
+    void makeWindow(const app::Flavour &flavour)
+    {
+        window = std::make_unique<MainWindow>(flavour, *manager, *defaults);
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        prompts.question = [this](const QString &message, const QStringList &buttons, std::function<void(int)> answer) {
+            questions.append(message);
+            questionButtons = buttons;
+            answer(nextAnswer);
+        };
+        prompts.pickFiles = [this] { return picked; };
+        window->setPrompts(prompts);
+        window->resize(1200, 800);
+        window->show();
+        testsupport::settleLayout(window.get());
+    }
+
+    QString writePdf(const QString &name, int pages = 2)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        fixtures::FixturePage page;
+        page.squareAnnotation = true;
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(size_t(pages), page)));
+        return path;
+    }
+
+    bool waitForImports(int count)
+    {
+        return test::spinUntil([&] { return finishedImports >= count && window->pendingImports() == 0; });
+    }
+
+    void countImports()
+    {
+        QObject::connect(window.get(), &MainWindow::importFinished, window.get(),
+                         [this](const ImportOutcome &) { ++finishedImports; });
+    }
+
+    void flush()
+    {
+        bool flushed = false;
+        window->flushPendingSaves([&] { flushed = true; });
+        ASSERT_TRUE(test::spinUntil([&] { return flushed; }));
+    }
+
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QStringList alerts;
+    QStringList questions;
+    QStringList questionButtons;
+    QStringList picked;
+    int nextAnswer = 0;
+    int finishedImports = 0;
+};
+
+void dropFiles(QWidget *target, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+// The documents the library pane lists: the grid's document entries, or the notes flavour's list rows.
+int listedDocuments(MainWindow &window)
+{
+    if (auto *grid = window.findChild<library::IconViewController *>()) {
+        const auto &items = grid->model().items();
+        return int(std::count_if(items.begin(), items.end(),
+                                 [](const library::IconItemPtr &item) { return item->type == library::IconItem::Document; }));
+    }
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("documents"));
+    return list ? list->count() : -1;
+}
+
+TEST_F(MainWindowTest, BothFlavoursImportOpenCloseAndKeepTheirDocumentsAcrossAStart)
+{
+    for (const app::Flavour &flavour : {app::pdfFlavour(), app::notesFlavour()}) {
+        SCOPED_TRACE(flavour.executableName.toStdString());
+        finishedImports = 0;
+        manager.reset();
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        open();
+        makeWindow(flavour);
+        countImports();
+        EXPECT_EQ(window->windowTitle(), flavour.productName);
+        EXPECT_EQ(listedDocuments(*window), 0);
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            testsupport::saveWindowScreenshot(window.get(), QStringLiteral("mainwindow-%1-empty-%2").arg(flavour.executableName, theme));
+        });
+
+        // File › Open PDF imports and opens the document.
+        picked = {writePdf(QStringLiteral("Quarterly Report.pdf"))};
+        QString opened;
+        QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+        window->performAction(MenuAction::BtnAddPDF);
+        ASSERT_TRUE(waitForImports(1));
+        ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(window->isDocumentShown());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Quarterly Report — %1").arg(flavour.productName));
+        EXPECT_TRUE(window->isActionEnabled(MenuAction::ClosePDF));
+        EXPECT_FALSE(window->isActionEnabled(MenuAction::NewFolder));
+        EXPECT_EQ(window->recentFiles().value(0), picked.first());
+        window->paneStack().animationFinished();
+        testsupport::settleLayout(window.get());
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            testsupport::saveWindowScreenshot(window.get(), QStringLiteral("mainwindow-%1-open-%2").arg(flavour.executableName, theme));
+        });
+
+        // Ctrl+W closes it.
+        window->performAction(MenuAction::CloseDocument);
+        window->paneStack().animationFinished();
+        EXPECT_FALSE(window->isDocumentShown());
+        EXPECT_EQ(window->windowTitle(), flavour.productName);
+        EXPECT_FALSE(window->isActionEnabled(MenuAction::ClosePDF));
+        EXPECT_TRUE(window->isActionEnabled(MenuAction::NewFolder));
+
+        // A PDF dropped onto the window is imported too.
+        dropFiles(window.get(), {writePdf(QStringLiteral("Dropped.pdf"), 1)});
+        ASSERT_TRUE(waitForImports(2));
+        window->performAction(MenuAction::CloseDocument);
+        window->paneStack().animationFinished();
+        EXPECT_EQ(listedDocuments(*window), 2);
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            testsupport::saveWindowScreenshot(window.get(), QStringLiteral("mainwindow-%1-library-%2").arg(flavour.executableName, theme));
+        });
+
+        // Quit: everything written; a new start finds both documents with their pages.
+        flush();
+        window.reset();
+        manager.reset();
+        open();
+        makeWindow(flavour);
+        EXPECT_EQ(listedDocuments(*window), 2);
+        const auto notes = allNotes();
+        ASSERT_EQ(notes.size(), 2);
+        persistence::NotePDFStorage storage(manager->factories());
+        for (const auto &note : notes) {
+            EXPECT_NE(note->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+            auto document = storage.pdfDocument(*note);
+            ASSERT_TRUE(document.ok());
+            EXPECT_GE(document.value().pageCount(), 1);
+        }
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AFileHandedOverAgainOpensTheDocumentItBecame)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    const QString path = writePdf(QStringLiteral("Once.pdf"));
+    window->importOrOpenFiles({path});
+    ASSERT_TRUE(waitForImports(1));
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+    window->importOrOpenFiles({path});
+    test::spinUntil([&] { return window->isDocumentShown(); });
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(allNotes().size(), 1);
+}
+
+TEST_F(MainWindowTest, QuittingWaitsForImportsAndSavesInFlight)
+{
+    makeWindow(app::pdfFlavour());
+    window->importPickedFiles({writePdf(QStringLiteral("Large.pdf"), 40)}, QString());
+    ASSERT_EQ(window->pendingImports(), 1) << "the pages are still being written";
+    bool flushed = false;
+    int pendingWhenFlushed = -1;
+    window->flushPendingSaves([&] {
+        flushed = true;
+        pendingWhenFlushed = window->pendingImports();
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return flushed; }));
+    EXPECT_EQ(pendingWhenFlushed, 0);
+    window.reset();
+    manager.reset();
+    open();
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_NE(notes.first()->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+}
+
+TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("Wide.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+    const auto notePane = [&] { return window->paneStack().views().back(); };
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
+    window->applyLayoutIdiom(app::LayoutIdiom::Narrow);
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.5, 1.0}));
+    EXPECT_EQ(notePane().curleft, 0);
+    EXPECT_TRUE(window->isDocumentShown()) << "the note stays open";
+    window->applyLayoutIdiom(app::LayoutIdiom::Wide);
+    EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
+    EXPECT_EQ(notePane().curleft, 1);
+}
+
+class OpeningTest : public MainWindowTest {
+public:
+    std::shared_ptr<persistence::Note> storedNote(const QString &token, const QString &parenttag = {})
+    {
+        auto note = manager->factories().createNote(nullptr, context(), false);
+        note->setIsNotebook(false);
+        note->setName(QStringLiteral("Broken"));
+        note->setPdftoken(token);
+        note->setParenttag(parenttag);
+        EXPECT_TRUE(context().save().ok());
+        return note;
+    }
+};
+
+TEST_F(OpeningTest, ADamagedDocumentIsDeletedOnlyWhenTheUserSaysSo)
+{
+    makeWindow(app::pdfFlavour());
+    auto damaged = storedNote(QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+
+    nextAnswer = 1;  // Keep
+    window->openNote(damaged->objectID(), 0);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.first(), QString::fromLatin1(kDamagedDocumentMessage));
+    EXPECT_EQ(questionButtons, (QStringList{QStringLiteral("Delete"), QStringLiteral("Keep")}));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(allNotes().size(), 1);
+    EXPECT_FALSE(window->isDocumentShown());
+
+    nextAnswer = 0;  // Delete
+    window->openNote(damaged->objectID(), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return allNotes().isEmpty(); }));
+}
+
+TEST_F(OpeningTest, ANoteWhosePagesAreStillArrivingIsNeitherJudgedNorDeleted)
+{
+    makeWindow(app::pdfFlavour());
+    auto loading = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    window->openNote(loading->objectID(), 0);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(allNotes().size(), 1);
+
+    auto failed = storedNote(QString::fromLatin1(persistence::kPDFImportFailedToken));
+    window->openNote(failed->objectID(), 0);
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(allNotes().size(), 2);
+}
+
+TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("Trashed.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+    auto note = allNotes().first();
+    note->setParenttag(QString::fromLatin1(persistence::kTrashRecordName));
+    ASSERT_TRUE(context().save().ok());
+
+    nextAnswer = 0;  // Yes
+    window->openNote(note->objectID(), 0);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.first(), QString::fromLatin1(kTrashRecoverMessage));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+    EXPECT_EQ(note->parenttag(), QString());
+}
+
+}  // namespace
+}  // namespace mainwindow

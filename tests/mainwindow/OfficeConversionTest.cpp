@@ -1,0 +1,104 @@
+#include "mainwindow/OfficeConversion.h"
+
+#include "support/WaitHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+TEST(OfficeConversion, TheTemporaryCopyIsNeverNamedByTheOutsideName)
+{
+    EXPECT_EQ(temporaryCopyName(QStringLiteral("/home/u/Letter.DOCX")), QStringLiteral("document.docx"));
+    EXPECT_EQ(temporaryCopyName(QStringLiteral("../../etc/passwd")), QStringLiteral("document"));
+    EXPECT_EQ(temporaryCopyName(QStringLiteral("a.b;rm -rf")), QStringLiteral("document"));
+    EXPECT_EQ(temporaryCopyName(QString()), QStringLiteral("document"));
+}
+
+TEST(OfficeConversion, RunsHeadlessWithAThrowAwayProfileAsAnArgumentVector)
+{
+    const QStringList arguments =
+        officeConversionArguments(QStringLiteral("/t/in/document.odt"), QStringLiteral("/t/out"), QStringLiteral("/t/profile"));
+    EXPECT_EQ(arguments.first(), QStringLiteral("-env:UserInstallation=file:///t/profile"));
+    EXPECT_TRUE(arguments.contains(QStringLiteral("--headless")));
+    EXPECT_TRUE(arguments.contains(QStringLiteral("--norestore")));
+    const int convert = int(arguments.indexOf(QStringLiteral("--convert-to")));
+    ASSERT_GE(convert, 0);
+    EXPECT_EQ(arguments.value(convert + 1), QStringLiteral("pdf"));
+    EXPECT_EQ(arguments.value(arguments.indexOf(QStringLiteral("--outdir")) + 1), QStringLiteral("/t/out"));
+    EXPECT_EQ(arguments.last(), QStringLiteral("/t/in/document.odt"));
+}
+
+// A stand-in for LibreOffice: copies its input to OUTDIR/<base>.pdf, or sleeps when asked.
+QString fakeOffice(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("fake-soffice"));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + body);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+constexpr char kCopyingOffice[] =
+    "while [ $# -gt 1 ]; do if [ \"$1\" = --outdir ]; then out=\"$2\"; fi; shift; done\n"
+    "base=$(basename \"$1\"); cp \"$1\" \"$out/${base%.*}.pdf\"\n";
+
+struct Conversion {
+    std::optional<QByteArray> pdf;
+    QString error;
+};
+
+Conversion convert(OfficeConverter &converter, const QByteArray &bytes, const QString &name)
+{
+    Conversion result;
+    converter.convert(bytes, name, [&](const QByteArray &pdf, const QString &error) {
+        result.pdf = pdf;
+        result.error = error;
+    });
+    EXPECT_TRUE(test::spinUntil([&] { return result.pdf.has_value(); }));
+    return result;
+}
+
+TEST(OfficeConversion, DeliversThePdfTheConverterWroteAndRemovesItsFolder)
+{
+    QTemporaryDir dir;
+    OfficeConverter converter;
+    converter.setProgram(fakeOffice(dir, kCopyingOffice));
+    const Conversion done = convert(converter, QByteArray("%PDF-converted"), QStringLiteral("/x/Letter.odt"));
+    EXPECT_EQ(done.pdf, QByteArray("%PDF-converted"));
+    EXPECT_TRUE(done.error.isEmpty());
+    EXPECT_FALSE(converter.isRunning());
+}
+
+TEST(OfficeConversion, FailuresTimeOutsCancelAndAMissingProgramSaySo)
+{
+    QTemporaryDir dir;
+    OfficeConverter converter;
+    converter.setProgram(fakeOffice(dir, "exit 1\n"));
+    EXPECT_EQ(convert(converter, "x", QStringLiteral("a.doc")).error, QStringLiteral("Cannot open document."));
+
+    converter.setProgram(fakeOffice(dir, "sleep 30\n"));
+    converter.setTimeout(std::chrono::milliseconds(300));
+    EXPECT_EQ(convert(converter, "x", QStringLiteral("a.doc")).error,
+              QStringLiteral("Converting the document took too long and was stopped."));
+
+    converter.setTimeout(std::chrono::seconds(30));
+    std::optional<QString> cancelled;
+    converter.convert("x", QStringLiteral("a.doc"), [&](const QByteArray &, const QString &error) { cancelled = error; });
+    ASSERT_TRUE(converter.isRunning());
+    converter.cancel();
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_EQ(*cancelled, QStringLiteral("The conversion was cancelled."));
+
+    converter.setProgram(dir.filePath(QStringLiteral("no-such-office")));
+    EXPECT_EQ(convert(converter, "x", QStringLiteral("a.doc")).error, QString::fromLatin1(kOfficeMissingMessage));
+}
+
+}  // namespace
+}  // namespace mainwindow

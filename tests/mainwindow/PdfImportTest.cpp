@@ -1,0 +1,151 @@
+#include "ImportFixture.h"
+
+#include "mainwindow/PdfImport.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/FormFixtures.h"
+#include "platform/pdf/PdfFixtures.h"
+
+namespace mainwindow {
+namespace {
+
+class PdfImportTest : public ManagerFixture {
+public:
+    // Imports and waits for both steps; the note as the first save left it is kept in `firstSave`.
+    struct Imported {
+        ImportOutcome outcome;
+        std::optional<bool> stored;
+        QString tokenAtFirstSave;
+        int slicesAtFirstSave = -1;
+        bool preOpenedAtFirstSave = false;
+    };
+    Imported import(const QByteArray &bytes, const QString &path = QStringLiteral("/home/user/Report.pdf"),
+                    const QString &folder = {})
+    {
+        Imported result;
+        bool opened = false;
+        PdfImporter importer(*manager);
+        importer.importPDFData({bytes, path, folder},
+                               [&](const ImportOutcome &outcome) {
+                                   opened = true;
+                                   result.outcome = outcome;
+                                   if (!outcome.noteID)
+                                       return;
+                                   auto found = context().existingObjectWithID(*outcome.noteID);
+                                   auto note = std::dynamic_pointer_cast<persistence::Note>(found.value());
+                                   result.tokenAtFirstSave = note->pdftoken().value_or(QString());
+                                   result.slicesAtFirstSave = int(persistence::NotePDFStorage::sortedPDFSlices(*note).size());
+                                   result.preOpenedAtFirstSave = note->preOpenedPDF != nullptr;
+                               },
+                               [&](bool stored) { result.stored = stored; });
+        EXPECT_TRUE(test::spinUntil([&] { return opened && result.stored.has_value(); }));
+        EXPECT_EQ(importer.pendingImports(), 0);
+        return result;
+    }
+
+    std::shared_ptr<persistence::Note> note(const ImportOutcome &outcome)
+    {
+        auto found = context().existingObjectWithID(*outcome.noteID);
+        return found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+    }
+};
+
+TEST_F(PdfImportTest, APdfBecomesANoteSavedFirstWhileLoadingThenWithItsSlices)
+{
+    // Page 1 is 612 wide with a square annotation over its lower-right quarter; page 2 is 800 wide.
+    fixtures::FixturePage first;
+    first.squareAnnotation = true;
+    const QByteArray bytes = fixtures::makePdf({first, fixtures::FixturePage(QRectF(0, 0, 800, 600))});
+    const Imported imported = import(bytes);
+    ASSERT_TRUE(imported.outcome.noteID.has_value()) << imported.outcome.message.toStdString();
+    EXPECT_EQ(imported.stored, true);
+    EXPECT_EQ(imported.tokenAtFirstSave, QLatin1String(persistence::kPDFLoadingToken));
+    EXPECT_EQ(imported.slicesAtFirstSave, 0);
+    EXPECT_TRUE(imported.preOpenedAtFirstSave) << "openable from memory while the pages are written";
+
+    // What the stores hold, read afresh.
+    manager.reset();
+    open();
+    auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    const auto &stored = notes.first();
+    EXPECT_EQ(stored->name(), QStringLiteral("Report"));
+    EXPECT_EQ(stored->orgpath(), QStringLiteral("/home/user/Report.pdf"));
+    EXPECT_NE(stored->pdftoken().value_or(QString()), QLatin1String(persistence::kPDFLoadingToken));
+    EXPECT_FALSE(stored->pdftoken().value_or(QString()).isEmpty());
+    EXPECT_EQ(stored->isNotebook(), false);
+    EXPECT_EQ(stored->locked(), false);
+    EXPECT_EQ(stored->allowsFormFieldEntry(), true);
+    EXPECT_FALSE(stored->thumbnailImage().isNull());
+    persistence::NotePDFStorage storage(manager->factories());
+    auto document = storage.pdfDocument(*stored);
+    ASSERT_TRUE(document.ok());
+    EXPECT_EQ(document.value().pageCount(), 2);
+    auto pageAnnotations = document.value().annotations(0);
+    ASSERT_TRUE(pageAnnotations.ok());
+    EXPECT_TRUE(pageAnnotations.value().empty()) << "the annotation lives as a record, not in the page";
+
+    const auto records = annotationsOf(*stored);
+    ASSERT_EQ(records.size(), 1);
+    // Centred in the 800-point column: moved right by (800 - 612) / 2.
+    EXPECT_FLOAT_EQ(records[0]->boundx1().value_or(-1), 306 + 94);
+    EXPECT_FLOAT_EQ(records[0]->boundy1().value_or(-1), 396);
+    EXPECT_FLOAT_EQ(records[0]->boundw().value_or(-1), 306);
+}
+
+TEST_F(PdfImportTest, FormFieldsBecomeRecordsAndRestrictionsLockTheNote)
+{
+    const Imported imported = import(restrictedCopy(fixtures::makeFormPdf()), QString());
+    ASSERT_TRUE(imported.outcome.noteID.has_value()) << imported.outcome.message.toStdString();
+    EXPECT_EQ(imported.stored, true);
+    auto stored = note(imported.outcome);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name(), QStringLiteral("untitled"));
+    EXPECT_EQ(stored->locked(), true);
+    EXPECT_EQ(stored->allowsFormFieldEntry(), false);
+    EXPECT_EQ(annotationsOf(*stored).size(), 2) << "the text field and the check box";
+}
+
+TEST_F(PdfImportTest, ANoteGoesIntoItsFolderOrToTheRootWhenTheFolderIsGone)
+{
+    const Imported imported = import(fixtures::makePdf({{}}), QStringLiteral("a.pdf"), QStringLiteral("Folder.Gone"));
+    ASSERT_TRUE(imported.outcome.noteID.has_value());
+    EXPECT_TRUE(imported.outcome.folderWasMissing);
+    EXPECT_EQ(note(imported.outcome)->parenttag().value_or(QStringLiteral("?")), QString());
+}
+
+TEST_F(PdfImportTest, WhatCannotBeImportedGetsItsMessageAndLeavesNothingBehind)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"not a PDF", QByteArray("PK\x03\x04 a zip file"), QStringLiteral("Cannot open document.")},
+        {"empty file", QByteArray(), QStringLiteral("Cannot open document.")},
+        {"password", fixtures::makePdf({{}}, {0, "user", "owner"}),
+         QStringLiteral("This PDF is protected by a password and cannot be added.")},
+        {"no pages", fixtures::makePdf({}), QStringLiteral("This PDF has no pages, so there is nothing to add.")},
+    };
+    for (const Case &c : cases) {
+        const Imported imported = import(c.bytes);
+        EXPECT_FALSE(imported.outcome.noteID.has_value()) << c.what;
+        EXPECT_EQ(imported.outcome.title, QStringLiteral("Error")) << c.what;
+        EXPECT_EQ(imported.outcome.message, c.message) << c.what;
+        EXPECT_EQ(imported.stored, false) << c.what;
+    }
+    EXPECT_TRUE(allNotes().isEmpty());
+    manager.reset();
+    open();
+    EXPECT_TRUE(allNotes().isEmpty());
+}
+
+TEST(ImportedDocumentName, IsTheFileNameWithoutExtension)
+{
+    EXPECT_EQ(importedDocumentName(QStringLiteral("/a/b/Tax return 2024.final.pdf")), QStringLiteral("Tax return 2024.final"));
+    EXPECT_EQ(importedDocumentName(QString()), QStringLiteral("untitled"));
+    EXPECT_EQ(importedDocumentName(QStringLiteral("/a/.pdf")), QStringLiteral("untitled"));
+}
+
+}  // namespace
+}  // namespace mainwindow

@@ -1,0 +1,326 @@
+// The floating view over a real note: layers from the fetched-results controllers, live updates from
+// saves, delete / copy / paste / nudge with undo, and screenshots of every kind of record in both themes.
+
+#include "OverlayStoreFixture.h"
+#include "Screenshot.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/ImageData.h"
+#include "annotations/MyCustomShape.h"
+#include "annotations/layers/OverlayPresenter.h"
+#include "ink/StrokeOutline.h"
+#include "overlay/FloatingView.h"
+#include "overlay/OverlayActions.h"
+#include "values/ColorStrings.h"
+#include "values/FloatArrays.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QUrl>
+
+using namespace overlay;
+namespace kinds = annotations::kinds;
+
+namespace {
+
+class AlertRecorder : public annotations::OverlayPresenter {
+public:
+    void presentActionSheet(const annotations::ActionSheetRequest &) override {}
+    void presentTextPrompt(const annotations::TextPromptRequest &) override {}
+    void showAlert(const QString &message) override { alerts.append(message); }
+    void presentChoices(const QStringList &, const QString &, const QRectF &, std::function<void(const QString &)>) override {}
+    void setClipboardText(const QString &) override {}
+    void confirmOpeningLink(const QUrl &, std::function<void(bool)>) override {}
+    void openExternally(const QUrl &, std::function<void(bool)>) override {}
+    QStringList alerts;
+};
+
+QString colour(const QColor &c)
+{
+    return values::stringFromColor(c);
+}
+
+}  // namespace
+
+class FloatingViewTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        view = std::make_unique<FloatingView>(scene, *manager);
+        view->setPresenter(&presenter);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        OverlayStoreFixture::TearDown();
+    }
+    std::shared_ptr<persistence::Annotation> shape(const QString &type, annotations::ShapeType kind, const QRectF &rect,
+                                                   const QColor &stroke, const QColor &fill = QColor())
+    {
+        auto a = annotation(type, rect);
+        auto model = annotations::MyCustomShape::initWithShapeType(kind, rect);
+        if (kind == annotations::ShapeType::kLine) {
+            model.points = {rect.bottomLeft(), rect.topRight()};
+            model.endType = 1;
+        }
+        annotations::setCustomShape(*a, model);
+        a->setColor(colour(stroke));
+        if (fill.isValid())
+            a->setOverlaycolor(colour(fill));
+        a->setLinewidth(3);
+        return a;
+    }
+    std::shared_ptr<persistence::Annotation> stroke(const QRectF &rect, const QString &brush, const QColor &c, double width)
+    {
+        QList<ink::LinePoint> points;
+        for (int i = 0; i <= 40; ++i) {
+            ink::LinePoint p;
+            p.x = p.avx = rect.x() + i * rect.width() / 40;
+            p.y = p.avy = rect.center().y() + rect.height() / 3 * std::sin(i / 5.0);
+            p.size = p.avsize = width;
+            points.append(p);
+        }
+        auto a = annotation(kinds::BeautyInk, rect);
+        a->setDrawpaths(values::dataFromFloatArray(ink::outlineListFromPoints(points)));
+        a->setColor(colour(c));
+        a->setDrawbrushname(brush);
+        return a;
+    }
+    // A note with a record of every kind the overlay draws, plus a highlight it leaves to the page view.
+    void fillNote()
+    {
+        stroke(QRectF(30, 30, 200, 60), "Pen", QColor(30, 80, 200), 4);
+        stroke(QRectF(30, 110, 200, 40), "HighlighterMarker", QColor(255, 220, 0, 140), 18);
+        shape(kinds::Square, annotations::ShapeType::kRectangle, {260, 30, 110, 70}, QColor(200, 40, 40),
+              QColor(255, 200, 200, 160));
+        shape(kinds::Circle, annotations::ShapeType::kCircle, {400, 30, 90, 70}, QColor(20, 130, 60));
+        shape(kinds::Line, annotations::ShapeType::kLine, {510, 30, 80, 70}, QColor(120, 60, 160));
+        shape(kinds::Triangle, annotations::ShapeType::kTriangle, {260, 120, 80, 70}, Qt::black, QColor(255, 230, 120));
+        shape(kinds::Bubble, annotations::ShapeType::kBubble, {360, 120, 130, 70}, QColor(0, 110, 200),
+              QColor(220, 240, 255));
+        auto stamp = annotation(kinds::CustomStamp, {30, 200, 140, 40});
+        stamp->setCaption(QStringLiteral("Approved"));
+        stamp->setRotateAngle(-10);
+        auto image = annotation(kinds::Stamp, {200, 210, 160, 110});
+        QImage picture(320, 220, QImage::Format_RGB32);
+        {
+            QPainter p(&picture);
+            QLinearGradient sky(0, 0, 0, 220);
+            sky.setColorAt(0, QColor(90, 160, 230));
+            sky.setColorAt(1, QColor(60, 140, 70));
+            p.fillRect(picture.rect(), sky);
+        }
+        annotations::setImage(*image, picture);
+        auto box = annotation(kinds::FreeText, {390, 220, 200, 60});
+        text::TextAttributes attributes;
+        text::Font font;
+        font.pointSize = 15;
+        attributes.font = font;
+        attributes.foregroundColor = QColor(40, 40, 40);
+        box->setContents(annotations::archivedAttributedText(
+            text::AttributedString(QStringLiteral("A text box over the page."), attributes)));
+        box->setOverlaycolor(colour(QColor(255, 250, 200)));
+        auto field = annotation(kinds::Widget, {30, 340, 250, 26});
+        field->setWidgetFieldType(kinds::WidgetText);
+        field->setCaption(QStringLiteral("Name"));
+        field->setWidgetStringValue(QStringLiteral("Ada"));
+        field->setLinewidth(1);
+        auto check = annotation(kinds::Widget, {300, 340, 26, 26});
+        check->setWidgetFieldType(kinds::WidgetButton);
+        check->setWidgetControlType(2);
+        check->setButtonWidgetState(1);
+        check->setLinewidth(1);
+        annotation(kinds::Highlight, {30, 400, 200, 20});
+        auto g = userGroup(QRectF(360, 330, 230, 80));
+        shape(kinds::Square, annotations::ShapeType::kRoundRect, {370, 340, 90, 60}, QColor(0, 90, 160));
+        auto member = annotation(kinds::Square, {480, 340, 100, 60}, g);
+        annotations::setCustomShape(*member, annotations::MyCustomShape::initWithShapeType(
+                                                 annotations::ShapeType::kRectangle, {480, 340, 100, 60}));
+        member->setColor(colour(QColor(160, 80, 0)));
+        member->setLinewidth(3);
+        save(false);
+    }
+    QString nameOfKind(annotations::AnnotationKind kind) const
+    {
+        for (const IndexedRecord *r : view->index().lassoCandidates())
+            if (r->kind == kind)
+                return r->recordName;
+        return {};
+    }
+    void saveScreenshot(const QString &name, double height = 440)
+    {
+        QGraphicsView window(&scene);
+        window.resize(660, int(height) + 20);
+        window.setSceneRect(QRectF(0, 0, 640, height));
+        window.setBackgroundBrush(QApplication::palette().color(QPalette::Window));
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, name).isEmpty());
+    }
+
+    QGraphicsScene scene;
+    AlertRecorder presenter;
+    std::unique_ptr<FloatingView> view;
+};
+
+TEST_F(FloatingViewTest, OpeningShowsEveryRecordTheOverlayDraws)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const int annotationsShown = int(notesAnnotations().size()) - 1;  // all but the highlight
+    EXPECT_EQ(view->layers().size(), annotationsShown);
+    EXPECT_EQ(view->index().size(), int(notesAnnotations().size()) + 1) << "annotations and their user group";
+    EXPECT_TRUE(view->openNote(note->objectID())) << "opening again rebuilds";
+    EXPECT_EQ(view->layers().size(), annotationsShown);
+    view->closeNote();
+    EXPECT_EQ(view->layers().size(), 0);
+    EXPECT_EQ(view->index().size(), 0);
+    view->closeNote();
+}
+
+TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const int shown = view->layers().size();
+
+    // Another writer (sync stands in here) adds a record.
+    auto added = annotation(kinds::Square, QRectF(50, 420, 40, 30));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().size() == shown + 1; }));
+    const QString name = *added->recordName();
+    EXPECT_TRUE(view->index().contains(name));
+
+    // The same record deleted elsewhere while selected: announced once.
+    view->setSelection({name});
+    main()->deleteObject(added);
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(name); }));
+    EXPECT_EQ(presenter.alerts.size(), 1);
+    EXPECT_TRUE(view->selection().isEmpty());
+
+    // The overlay's own delete: not announced, one undo step, undo brings it back.
+    const QString square = nameOfKind(annotations::AnnotationKind::Circle);
+    view->setSelection({square});
+    const int rows = historyRows();
+    view->deleteSelection();
+    ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(square); }));
+    settle();
+    EXPECT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(historyRows(), rows + 1);
+    ASSERT_TRUE(history->undo(noteName(), main()));
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(square); }));
+}
+
+TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QString text = nameOfKind(annotations::AnnotationKind::FreeText);
+    const QString bubble = nameOfKind(annotations::AnnotationKind::Bubble);
+    view->setSelection({circle, text, bubble});
+    EXPECT_EQ(selectionMenuItems(view->selectedRecords(), {}, true).first().title, QStringLiteral("Cut"));
+
+    // Shift + right arrow: 10 points, one undo step; the layer follows.
+    const QRectF before = view->index().find(circle)->bounds;
+    const int rows = historyRows();
+    const auto step = nudgeStep(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(step.has_value());
+    view->moveSelection(step->x(), step->y());
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().find(circle)->bounds.x() == before.x() + 10; }));
+    settle();
+    EXPECT_EQ(historyRows(), rows + 1);
+    EXPECT_EQ(view->index().find(circle)->bounds.size(), before.size());
+
+    // Copy and paste: three new records, offsets kept, selected once saved; undo takes all three.
+    const QByteArray payload = view->copySelection();
+    const int shown = view->layers().size();
+    std::optional<bool> pasted;
+    ASSERT_TRUE(view->paste(payload, QPointF(20, 380), [&](const auto &r) { pasted = r.ok(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return pasted.has_value() && view->layers().size() == shown + 3; }));
+    EXPECT_TRUE(*pasted);
+    ASSERT_EQ(view->selection().size(), 3);
+    for (const QString &name : view->selection())
+        EXPECT_FALSE(QStringList({circle, text, bubble}).contains(name));
+    saveScreenshot(QStringLiteral("overlay_pasted"), 700);
+
+    // The editor's undo is this program's change: the pasted selection goes without an alert.
+    view->markSelectionAsLocalChange();
+    ASSERT_TRUE(history->undo(noteName(), main()));
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().size() == shown; }));
+
+    // A bad pasteboard: nothing pasted, and the user is told.
+    EXPECT_FALSE(view->paste(QByteArray("from another program"), QPointF(0, 0)));
+    EXPECT_EQ(presenter.alerts.size(), 1);
+}
+
+TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QRectF squareBounds = view->index().find(square)->bounds;
+    const QRectF circleBounds = view->index().find(circle)->bounds;
+
+    auto first = view->tapSelect(squareBounds.center(), Qt::NoModifier, 1, false, false);
+    EXPECT_TRUE(first.taken);
+    EXPECT_FALSE(first.menuAt.has_value()) << "a first tap selects without a menu";
+    EXPECT_EQ(view->selection(), QStringList{square});
+    view->tapSelect(circleBounds.center() + QPointF(0, circleBounds.height() / 2), Qt::ShiftModifier, 1, false, true);
+    EXPECT_EQ(view->selection(), (QStringList{square, circle}));
+    auto again = view->tapSelect(squareBounds.center(), Qt::NoModifier, 1, false, true);
+    EXPECT_TRUE(again.menuAt.has_value()) << "a tap while selecting shows the menu";
+    EXPECT_FALSE(view->tapSelect(QPointF(620, 5), Qt::NoModifier, 1, false, true).taken);
+    EXPECT_EQ(view->selection(), QStringList{square});
+
+    const LassoOutcome lasso = view->lassoSelect(
+        {{250, 20}, {300, 15}, {380, 20}, {385, 60}, {380, 110}, {330, 112}, {300, 112}, {255, 110}, {250, 80}, {248, 50}},
+        LassoMode::Any);
+    EXPECT_FALSE(lasso.pasteMenuAt.has_value());
+    EXPECT_EQ(view->selection(), QStringList{square});
+}
+
+TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString line = nameOfKind(annotations::AnnotationKind::Line);
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QByteArray squareContents = *stored(square)->contents();
+    view->setSelection({line, square});
+    const int rows = historyRows();
+    std::optional<bool> done;
+    EXPECT_EQ(view->setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
+    settle();
+    auto shape = annotations::customShape(*stored(line));
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_EQ(shape->startType, 1);
+    EXPECT_EQ(shape->endType, 1);
+    EXPECT_EQ(shape->lineType, 0);
+    EXPECT_EQ(*stored(square)->contents(), squareContents);
+    EXPECT_EQ(historyRows(), rows + 1);
+    EXPECT_EQ(lineStyleFor(OverlayAction::LineType2), (LineStyle{0, 0, 1}));
+    EXPECT_FALSE(lineStyleFor(OverlayAction::Copy).has_value());
+    view->setSelection({square});
+    EXPECT_EQ(view->setLineStyle(LineStyle{}), 0);
+}
+
+TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
+        scene.setBackgroundBrush(theme == testsupport::Theme::dark ? QColor(30, 30, 32) : QColor(236, 236, 236));
+        auto *page = scene.addRect(QRectF(0, 0, 612, 440), QPen(Qt::NoPen),
+                                   QBrush(theme == testsupport::Theme::dark ? QColor(58, 58, 60) : Qt::white));
+        page->setZValue(-1e12);
+        saveScreenshot(QStringLiteral("overlay_") + suffix);
+        scene.removeItem(page);
+        delete page;
+    });
+}

@@ -1,0 +1,197 @@
+// Live updates driven by a fake change source: rebinding, z-order without rebuilding, host items by
+// brush, one reconciliation per batch, and who is told about a deleted selection.
+
+#include "OverlayStoreFixture.h"
+#include "annotations/AnnotationValues.h"
+#include "overlay/LiveUpdates.h"
+
+#include <QGraphicsScene>
+
+using namespace overlay;
+namespace kinds = annotations::kinds;
+
+namespace {
+
+class FakeLiveHost : public LiveUpdateHost {
+public:
+    QList<annotations::Moveable> shownRecords() const override { return records; }
+    bool removeFromSelection(const QString &name) override { return selection.removeAll(name) > 0; }
+    void announceSelectionDeleted() override { ++alerts; }
+    void refreshSelectionView() override { ++refreshes; }
+    bool isThumbnailHost() const override { return thumbnail; }
+
+    QList<annotations::Moveable> records;
+    QStringList selection;
+    int alerts = 0;
+    int refreshes = 0;
+    bool thumbnail = false;
+};
+
+}  // namespace
+
+class LiveUpdatesTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        hosts = std::make_unique<HostLayers>(scene);
+        annotations::LayerEnvironment environment;
+        environment.editor = editor.get();
+        environment.mainContext = main().get();
+        layers = std::make_unique<SceneLayers>(*hosts, environment);
+        live = std::make_unique<LiveUpdates>(*layers, index, origins, host);
+    }
+    void TearDown() override
+    {
+        live.reset();
+        layers.reset();
+        hosts.reset();
+        OverlayStoreFixture::TearDown();
+    }
+    void batch(const QList<RecordChange> &changes)
+    {
+        live->beginBatch();
+        for (const RecordChange &change : changes)
+            live->apply(change);
+        live->endBatch();
+    }
+    static RecordChange change(RecordChangeType type, const annotations::Moveable &object, QStringList keys = {})
+    {
+        RecordChange c;
+        c.type = type;
+        c.object = object;
+        c.changedKeys = std::move(keys);
+        return c;
+    }
+    std::shared_ptr<persistence::Annotation> stroke(const QRectF &bounds, const QString &brush)
+    {
+        auto a = annotation(kinds::BeautyInk, bounds);
+        a->setDrawbrushname(brush);
+        return a;
+    }
+
+    QGraphicsScene scene;
+    std::unique_ptr<HostLayers> hosts;
+    std::unique_ptr<SceneLayers> layers;
+    RecordIndex index;
+    ChangeOriginLedger origins;
+    FakeLiveHost host;
+    std::unique_ptr<LiveUpdates> live;
+};
+
+TEST_F(LiveUpdatesTest, InsertOfARecordWithALayerRebindsIt)
+{
+    auto shape = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    ASSERT_TRUE(layers->add(shape));  // made ahead of the store, as for a just-drawn stroke
+    const int builds = layers->contentBuilds();
+    batch({change(RecordChangeType::Insert, shape)});
+    EXPECT_EQ(layers->size(), 1) << "no second layer";
+    EXPECT_EQ(layers->contentBuilds(), builds);
+    EXPECT_EQ(layers->layer(*shape->recordName())->annotation(), shape);
+    EXPECT_TRUE(index.contains(*shape->recordName())) << "the index follows inserts";
+}
+
+TEST_F(LiveUpdatesTest, OrderOnlyUpdateChangesZWithoutRebuildingContent)
+{
+    auto shape = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    batch({change(RecordChangeType::Insert, shape)});
+    const int builds = layers->contentBuilds();
+    shape->setOrder(4242);
+    batch({change(RecordChangeType::Move, shape, {"order"})});
+    EXPECT_EQ(layers->contentBuilds(), builds);
+    EXPECT_EQ(layers->layer(*shape->recordName())->layer()->zValue(), 4242);
+    EXPECT_EQ(index.find(*shape->recordName())->order, 4242);
+
+    shape->setColor(QStringLiteral("#ff0000"));
+    batch({change(RecordChangeType::Update, shape, {"color"})});
+    EXPECT_EQ(layers->contentBuilds(), builds + 1) << "a colour change refreshes the content";
+}
+
+TEST_F(LiveUpdatesTest, StrokesAreHostedByBrush)
+{
+    auto marker = stroke(QRectF(0, 0, 50, 10), QStringLiteral("HighlighterMarker"));
+    auto pen = stroke(QRectF(0, 20, 50, 10), QStringLiteral("Pen"));
+    auto image = annotation(kinds::Stamp, QRectF(0, 40, 50, 50));
+    batch({change(RecordChangeType::Insert, marker), change(RecordChangeType::Insert, pen),
+           change(RecordChangeType::Insert, image)});
+    ASSERT_EQ(layers->size(), 3);
+    EXPECT_EQ(layers->layer(*marker->recordName())->layer()->parentItem(), hosts->host(HostLayer::Highlight));
+    EXPECT_EQ(layers->layer(*pen->recordName())->layer()->parentItem(), hosts->host(HostLayer::Draw));
+    EXPECT_EQ(layers->layer(*image->recordName())->layer()->parentItem(), hosts->host(HostLayer::Image));
+
+    // Changing the brush moves the stroke to the other host.
+    pen->setDrawbrushname(QStringLiteral("HighlighterMarker"));
+    batch({change(RecordChangeType::Update, pen, {"drawbrushname"})});
+    EXPECT_EQ(layers->layer(*pen->recordName())->layer()->parentItem(), hosts->host(HostLayer::Highlight));
+    EXPECT_EQ(layers->size(), 3);
+
+    auto highlight = annotation(kinds::Highlight, QRectF(0, 100, 50, 10));
+    batch({change(RecordChangeType::Insert, highlight)});
+    EXPECT_FALSE(layers->contains(*highlight->recordName())) << "markup is the page view's";
+}
+
+TEST_F(LiveUpdatesTest, ParentChangesReconcileOncePerBatch)
+{
+    auto a = annotation(kinds::Square, QRectF(0, 0, 10, 10));
+    auto b = annotation(kinds::Circle, QRectF(20, 0, 10, 10));
+    host.records = {a, b};
+    batch({change(RecordChangeType::Insert, a), change(RecordChangeType::Insert, b)});
+    const int before = layers->reconciliations();
+    auto g = userGroup(QRectF(0, 0, 30, 10));
+    a->setParent(g);
+    b->setParent(g);
+    batch({change(RecordChangeType::Update, a, {"parent"}), change(RecordChangeType::Update, b, {"parent"})});
+    EXPECT_EQ(layers->reconciliations(), before + 1);
+    EXPECT_EQ(index.find(*a->recordName())->groupRecordName, *g->recordName()) << "the index knows the new group";
+    batch({change(RecordChangeType::Update, a, {"boundx1"})});
+    EXPECT_EQ(layers->reconciliations(), before + 1);
+
+    // Deleting the group's members takes the group out of the index, so taps no longer find it.
+    batch({change(RecordChangeType::Delete, a)});
+    EXPECT_TRUE(index.contains(*g->recordName()));
+    batch({change(RecordChangeType::Delete, b)});
+    EXPECT_FALSE(index.contains(*g->recordName()));
+}
+
+TEST_F(LiveUpdatesTest, DeletedSelectionIsAnnouncedOnlyForSync)
+{
+    auto mine = annotation(kinds::Square, QRectF(0, 0, 10, 10));
+    auto theirs = annotation(kinds::Square, QRectF(20, 0, 10, 10));
+    batch({change(RecordChangeType::Insert, mine), change(RecordChangeType::Insert, theirs)});
+    host.selection = {*mine->recordName(), *theirs->recordName()};
+
+    // The own delete's changes may arrive whenever: the mark waits for them, no counter is sampled.
+    origins.markOwnChange({*mine->recordName()});
+    batch({change(RecordChangeType::Delete, mine)});
+    EXPECT_EQ(host.alerts, 0);
+    EXPECT_EQ(host.selection, QStringList{*theirs->recordName()});
+    EXPECT_FALSE(layers->contains(*mine->recordName()));
+    EXPECT_FALSE(index.contains(*mine->recordName()));
+
+    batch({change(RecordChangeType::Delete, theirs)});
+    EXPECT_EQ(host.alerts, 1) << "deleted by sync while selected";
+    EXPECT_TRUE(host.selection.isEmpty());
+
+    host.thumbnail = true;
+    auto third = annotation(kinds::Square, QRectF(40, 0, 10, 10));
+    batch({change(RecordChangeType::Insert, third)});
+    host.selection = {*third->recordName()};
+    batch({change(RecordChangeType::Delete, third)});
+    EXPECT_EQ(host.alerts, 1) << "never in the thumbnail strip";
+}
+
+TEST(ChangeOriginTest, MarksAreTakenOncePerChange)
+{
+    ChangeOriginLedger ledger;
+    ledger.markOwnChange({"a"});
+    ledger.markLocalChange({"b"});
+    EXPECT_EQ(ledger.take("a"), ChangeOrigin::ThisOverlay);
+    EXPECT_EQ(ledger.take("a"), ChangeOrigin::Sync);
+    EXPECT_EQ(ledger.take("b"), ChangeOrigin::ThisProcess);
+    ledger.markOwnChange({"c"});
+    ledger.forget({"c"});
+    EXPECT_EQ(ledger.take("c"), ChangeOrigin::Sync);
+    EXPECT_TRUE(announcesSelectionDeletion(ChangeOrigin::Sync, false));
+    EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::ThisProcess, false));
+    EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::Sync, true));
+}

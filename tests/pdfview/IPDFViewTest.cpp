@@ -1,0 +1,286 @@
+#include "platform/canvas/CanvasFixtures.h"
+
+#include "pdfview/IPDFView.h"
+#include "pdfview/IPDFViewDelegate.h"
+#include "pdfview/MainTopViewController.h"
+
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "support/Screenshot.h"
+#include "support/WaitHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+using namespace pdfview;
+
+namespace {
+
+struct RecordingPresenter : MainTopViewController {
+    QStringList alerts;
+    std::function<void(const QString &)> pendingSync;
+    std::function<void(const QString &)> twoButtonHandler;
+    bool onScreen = true;
+    void showAlert(const QString &message) override { alerts << message; }
+    void showTwoButtonAlert(const QString &message, const QString &, const QString &,
+                            std::function<void(const QString &)> handler) override
+    {
+        alerts << message;
+        twoButtonHandler = std::move(handler);
+    }
+    void showSyncProgress(std::function<void(const QString &)> completion) override
+    {
+        pendingSync = std::move(completion);
+    }
+    bool isNoteContainerOnScreen() override { return onScreen; }
+};
+
+struct RecordingDelegate : IPDFViewDelegate {
+    RecordingPresenter *presenter = nullptr;
+    int reloaded = 0;
+    int closed = 0;
+    int titles = 0;
+    std::shared_ptr<persistence::Note> replacement;
+    double minZoomScale() override { return 0.5; }
+    double maxZoomScale() override { return 4; }
+    void applyZoomScale() override {}
+    void pdfDocumentReloaded() override { ++reloaded; }
+    void changeCase(int) override {}
+    void syncScrollPosition(canvas::NoteCanvasView &) override {}
+    MainTopViewController *mainTopViewController() override { return presenter; }
+    void closeNotePane(bool animated) override
+    {
+        EXPECT_FALSE(animated);
+        ++closed;
+    }
+    void openReplacementNote(const std::shared_ptr<persistence::Note> &note) override { replacement = note; }
+    void refreshDocumentTitle() override { ++titles; }
+    void beginPDFTextEdit(int, const QString &) override {}
+};
+
+class IPDFViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        auto created = persistence::PersistenceManager::create(dir.path(), {});
+        ASSERT_TRUE(created.ok());
+        manager = created.value();
+        storage = std::make_unique<persistence::NotePDFStorage>(manager->factories());
+        delegate.presenter = &presenter;
+        window.resize(800, 600);
+        view = std::make_unique<IPDFView>(&window);
+        view->canvasView()->resize(800, 600);
+        view->setMydelegate(&delegate);
+        view->setUp();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        storage.reset();
+        manager.reset();
+        test::spinFor(10);
+    }
+
+    store::ManagedObjectContext &context() { return *manager->mainThreadManagedObjectContext(); }
+
+    std::shared_ptr<persistence::Note> noteWithPages(int pages, bool notebook,
+                                                      std::shared_ptr<persistence::FolderGroup> group = nullptr)
+    {
+        auto note = manager->factories().createNote(group, context(), false);
+        note->setIsNotebook(notebook);
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(pages, 3));
+        EXPECT_TRUE(document.ok());
+        EXPECT_TRUE(storage->savePDFDocument(*note, document.value(), 0, true).ok());
+        EXPECT_TRUE(context().save().ok());
+        return note;
+    }
+
+    void save()
+    {
+        ASSERT_TRUE(context().save().ok());
+        test::spinFor(30);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<persistence::NotePDFStorage> storage;
+    RecordingPresenter presenter;
+    RecordingDelegate delegate;
+    QWidget window;
+    std::unique_ptr<IPDFView> view;
+};
+
+}  // namespace
+
+TEST_F(IPDFViewTest, LoadingFillsANotebookToThreePagesAndLeavesADocumentAlone)
+{
+    struct Case {
+        int pages;
+        bool notebook;
+        int shown;
+    };
+    for (const Case &c : {Case{1, true, 3}, Case{2, true, 3}, Case{4, true, 4}, Case{1, false, 1}}) {
+        SCOPED_TRACE(c.pages);
+        auto note = noteWithPages(c.pages, c.notebook);
+        view->tearDown();
+        view->loadNote(note);
+        EXPECT_EQ(view->pages().pageCount(), c.shown);
+        EXPECT_EQ(view->noteRecordName(), note->recordName());
+        EXPECT_EQ(view->prevPDFToken(), note->pdftoken());
+        EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().minimumZoomScale(), 0.5);
+        EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().maximumZoomScale(), 4);
+        EXPECT_NE(view->fetchResultControllerPDF(), nullptr);
+        EXPECT_NE(view->fetchResultControllerPDFSlice(), nullptr);
+    }
+}
+
+TEST_F(IPDFViewTest, ANotebookGrowsByCopiesOfItsLastPage)
+{
+    auto note = noteWithPages(3, true);  // letter, letter, A4 landscape (595 high)
+    view->loadNote(note);
+    const double height = view->layout().totalHeight();
+    view->appendPagesToReach(height - 100);  // reached already
+    EXPECT_EQ(view->pages().pageCount(), 3);
+    view->appendPagesToReach(height + 1000);  // ceil(1100 / 595) = 2 copies
+    EXPECT_EQ(view->pages().pageCount(), 5);
+    EXPECT_EQ(view->layout().pageRect(4).size(), view->layout().pageRect(2).size());
+}
+
+TEST_F(IPDFViewTest, ChangesInOneBatchReloadOnceKeepingZoomAndPosition)
+{
+    auto note = noteWithPages(6, false);
+    view->loadNote(note);
+    view->setScaleFactor(2);
+    view->canvasView()->setContentOffset(QPointF(0, 3000));
+    const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*note);
+    ASSERT_FALSE(slices.isEmpty());
+    // A slice changed twice and a new token, saved together: one reload 0.1 s later.
+    slices.first()->setOrder(slices.first()->order() + 1);
+    slices.first()->setOrder(slices.first()->order() + 1);
+    note->setPdftoken(foundation::newUuidString());
+    save();
+    EXPECT_EQ(delegate.reloaded, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return delegate.reloaded > 0; }, 3000));
+    test::spinFor(200);
+    EXPECT_EQ(delegate.reloaded, 1);
+    EXPECT_EQ(view->prevPDFToken(), note->pdftoken());
+    EXPECT_DOUBLE_EQ(view->scaleFactor(), 2);
+    EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().contentOffset().y(), 3000);
+    EXPECT_GE(delegate.titles, 1);
+}
+
+TEST_F(IPDFViewTest, ANewTokenDuringAContentEditReloadsNothing)
+{
+    auto note = noteWithPages(2, false);
+    view->loadNote(note);
+    view->setPDFEditInProgress([] { return true; });
+    const auto before = view->prevPDFToken();
+    note->setPdftoken(foundation::newUuidString());
+    save();
+    test::spinFor(250);
+    EXPECT_EQ(delegate.reloaded, 0);
+    EXPECT_EQ(view->prevPDFToken(), before);
+}
+
+TEST_F(IPDFViewTest, ANoteMovedToTheTrashAlertsAndClosesItsPane)
+{
+    auto trash = manager->factories().createFolder(nullptr, QStringLiteral("Trash"), context(), false, {}, 0, 0);
+    trash->setRecordName(QStringLiteral("Folder.Trash"));
+    auto note = noteWithPages(1, false);
+    view->loadNote(note);
+    note->setParent(manager->factories().availableFolderGroup(trash, context(), false));
+    save();
+    EXPECT_EQ(presenter.alerts, QStringList{QStringLiteral("This PDF has been deleted. It could still be in the Trash")});
+    EXPECT_EQ(delegate.closed, 1);
+    EXPECT_GE(delegate.titles, 1);
+}
+
+TEST_F(IPDFViewTest, ADeletedNoteClosesItsPaneAndNoticesAfterSync)
+{
+    auto note = noteWithPages(1, false);
+    view->loadNote(note);
+    context().deleteObject(note);
+    save();
+    EXPECT_EQ(delegate.closed, 1);
+    ASSERT_TRUE(presenter.pendingSync);
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+    presenter.pendingSync(QString());
+    EXPECT_EQ(presenter.alerts, QStringList{QStringLiteral("This PDF has been deleted.")});
+}
+
+TEST_F(IPDFViewTest, TheThumbnailPanesViewIgnoresADeletion)
+{
+    view->setIsThumbView(true);
+    auto note = noteWithPages(1, false);
+    view->loadNote(note);
+    context().deleteObject(note);
+    save();
+    EXPECT_EQ(delegate.closed, 0);
+    EXPECT_FALSE(presenter.pendingSync);
+}
+
+TEST_F(IPDFViewTest, ANoteFoundAgainInTheOtherStoreIsOfferedToOpen)
+{
+    auto note = noteWithPages(1, false);
+    view->loadNote(note);
+    context().deleteObject(note);
+    auto again = manager->factories().createNote(nullptr, context(), false);
+    again->setRecordName(*note->recordName());
+    view->showNoteGoneNotice(note->recordName(), note);
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_TRUE(presenter.alerts.first().endsWith(QStringLiteral("would you like to open the new private PDF?")) ||
+                presenter.alerts.first().endsWith(QStringLiteral("would you like to open the new shared PDF?")));
+    ASSERT_TRUE(presenter.twoButtonHandler);
+    presenter.twoButtonHandler(QStringLiteral("Yes"));
+    EXPECT_TRUE(delegate.replacement);
+    presenter.onScreen = false;
+    view->showNoteGoneNotice(note->recordName(), note);
+    EXPECT_EQ(presenter.alerts.size(), 1);
+}
+
+TEST_F(IPDFViewTest, SearchHighlightAndTearDown)
+{
+    auto note = noteWithPages(2, false);
+    view->loadNote(note);
+    EXPECT_EQ(view->highlightSearchResult(0, 5, QPointF(0, 0), QPointF(1, 1)), QRectF());
+    const QRectF result = view->highlightSearchResult(0, 0, QPointF(50, 700), QPointF(200, 680));
+    EXPECT_EQ(result, QRectF(QPointF(50, 92), QPointF(200, 112)));
+    view->tearDown();
+    EXPECT_FALSE(view->hasDocument());
+    EXPECT_EQ(view->fetchResultControllerPDF(), nullptr);
+    EXPECT_EQ(view->section(), note);
+    view->tearDown();
+    EXPECT_EQ(view->highlightSearchResult(0, 0, QPointF(0, 0), QPointF(1, 1)), QRectF());
+}
+
+TEST_F(IPDFViewTest, PagesShowTheNotesWatermarkInBothThemes)
+{
+    auto note = noteWithPages(4, false);
+    note->setWatermarkAll(QStringLiteral("Draft$W$60$W$1.000@@0.000@@0.000@@1.000$W$1$W$1"));
+    view->loadNote(note);
+    view->setScaleFactor(0.8);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        window.show();
+        ASSERT_TRUE(test::spinUntil([&] { return view->canvasView()->isSharp(); }));
+        test::spinFor(30);
+        const QImage shot = view->canvasView()->viewport()->grab().toImage();
+        // The watermark's red crosses the first page's centre line somewhere.
+        const QPoint centre = view->canvasView()->noteViewport().viewPointOf(view->layout().pageRect(0).center()).toPoint();
+        int red = 0;
+        for (int x = centre.x() - 120; x < centre.x() + 120; ++x) {
+            const QRgb pixel = shot.pixel(x, centre.y());
+            red += qRed(pixel) > 200 && qGreen(pixel) < 120 ? 1 : 0;
+        }
+        EXPECT_GT(red, 3);
+        testsupport::saveWindowScreenshot(&window, QStringLiteral("pdfview-watermark-") + suffix);
+    });
+}

@@ -1,0 +1,290 @@
+#include "CanvasFixtures.h"
+
+#include "platform/canvas/TileCache.h"
+#include "platform/canvas/TileGrid.h"
+#include "platform/canvas/TileLoader.h"
+#include "platform/canvas/TilePainter.h"
+#include "platform/canvas/ZoomBuckets.h"
+#include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/RendererPool.h"
+#include "support/WaitHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+
+using namespace canvas;
+
+namespace {
+
+QImage filled(int side, QColor color)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// The largest difference of one colour channel, and the mean over all channels, between two pictures of
+// the same size.
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    Difference d;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const int channels[] = {std::abs(qRed(p[column]) - qRed(q[column])),
+                                    std::abs(qGreen(p[column]) - qGreen(q[column])),
+                                    std::abs(qBlue(p[column]) - qBlue(q[column]))};
+            for (int c : channels) {
+                d.largest = std::max(d.largest, c);
+                sum += c;
+            }
+        }
+    }
+    d.mean = sum / (3.0 * x.width() * x.height());
+    return d;
+}
+
+class TileLoaderTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        loader.cancelAll();
+        scheduler.waitUntilAllFinished();
+        test::spinFor(20);
+    }
+
+    foundation::WorkScheduler scheduler{3};
+    pdf::RendererPool pool{8};
+    TileCache cache;
+    TileLoader loader{cache, scheduler, pool};
+};
+
+}  // namespace
+
+TEST(TileCacheTest, NeverExceedsItsBoundAndDropsTheOldestFirst)
+{
+    const qint64 tile = filled(64, Qt::white).sizeInBytes();
+    TileCache cache(tile * 5 + tile / 2);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 200; ++i) {
+        const int side = 16 + int(random.bounded(60));
+        cache.insert(TileKey{QStringLiteral("doc"), i, 0, 0, 0}, filled(side, Qt::white));
+        ASSERT_LE(cache.sizeBytes(), cache.capacityBytes());
+    }
+    cache.clear();
+    for (int i = 0; i < 5; ++i)
+        cache.insert(TileKey{QStringLiteral("doc"), i, 0, 0, 0}, filled(64, Qt::white));
+    ASSERT_NE(cache.find(TileKey{QStringLiteral("doc"), 0, 0, 0, 0}), nullptr);  // page 0 used again
+    cache.insert(TileKey{QStringLiteral("doc"), 5, 0, 0, 0}, filled(64, Qt::white));
+    EXPECT_TRUE(cache.contains(TileKey{QStringLiteral("doc"), 0, 0, 0, 0}));
+    EXPECT_FALSE(cache.contains(TileKey{QStringLiteral("doc"), 1, 0, 0, 0}));
+    EXPECT_FALSE(cache.insert(TileKey{QStringLiteral("doc"), 9, 0, 0, 0}, filled(512, Qt::white)));  // too large
+    cache.setCapacityBytes(tile * 2);
+    EXPECT_EQ(cache.count(), 2);
+    cache.insert(TileKey{QStringLiteral("other"), 0, 0, 0, 0}, filled(8, Qt::white));
+    cache.removeDocument(QStringLiteral("doc"));
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(cache.sizeBytes(), filled(8, Qt::white).sizeInBytes());
+}
+
+TEST(TileGridTest, CutsThePictureAsTheRendererSizesIt)
+{
+    static_assert(kTileSide == 1024);
+    // A letter page at bucket 4 (scale 4): 2448 x 3168 pixels, 3 columns and 4 rows of 1024.
+    const TileGrid grid(QRectF(0, 0, 612, 792), 4);
+    EXPECT_EQ(grid.pictureSize(), QSize(2448, 3168));
+    EXPECT_EQ(grid.columns(), 3);
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.pixelRect(2, 3), QRect(2048, 3072, 400, 96));
+    EXPECT_EQ(grid.pageRect(1, 0), QRectF(256, 0, 256, 256));
+    // A rectangle ending exactly on a tile edge does not reach into the next tile.
+    EXPECT_EQ(grid.tilesMeeting(QRectF(0, 0, 256, 10)), QList<QPoint>{QPoint(0, 0)});
+    EXPECT_EQ(grid.tilesMeeting(QRectF(250, 250, 10, 10)),
+              (QList<QPoint>{QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}));
+    EXPECT_TRUE(grid.tilesMeeting(QRectF(700, 0, 10, 10)).isEmpty());
+    // A crop box that does not start at the page's corner moves the tiles with it.
+    const TileGrid cropped(QRectF(36, 36, 540, 720), 2);
+    EXPECT_EQ(cropped.pageRect(0, 0), QRectF(36, 36, 512, 512));
+}
+
+TEST_F(TileLoaderTest, TilesOfAPageEqualTheWholePageRenderedAtTheirScale)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(2);
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-a"));
+    ASSERT_TRUE(document);
+    for (int bucket : {0, 4}) {
+        SCOPED_TRACE(bucket);
+        const double scale = bucketScale(bucket);
+        loader.setDocument(document);
+        loader.update(document->pages[0].noteRect, bucket);
+        ASSERT_TRUE(test::spinUntil([&] { return loader.renderingTiles().isEmpty(); }));
+        const TileGrid grid(document->pages[0].cropInPage, bucket);
+        QImage fromTiles(grid.pictureSize(), QImage::Format_RGB32);
+        fromTiles.fill(Qt::red);
+        {
+            QPainter painter(&fromTiles);
+            painter.scale(scale, scale);
+            EXPECT_TRUE(paintPageTiles(painter, cache, *document, 0, bucket, document->pages[0].cropInPage));
+        }
+        pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+        ASSERT_TRUE(renderer);
+        pdf::Result<QImage> whole = renderer.value().render(0, scale);
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(whole.value().size(), fromTiles.size());
+        const Difference d = difference(whole.value(), fromTiles);
+        // Anti-aliased glyph edges may differ slightly where poppler draws a region on its own.
+        EXPECT_LT(d.mean, 1.0);
+        EXPECT_LE(d.largest, 160);
+    }
+}
+
+TEST_F(TileLoaderTest, AScrollFarAwayLeavesNoTileOfTheOldRegionRendering)
+{
+    foundation::WorkScheduler single(1);
+    TileCache smallCache;
+    TileLoader slow(smallCache, single, pool);
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(50), QStringLiteral("token-b"));
+    ASSERT_TRUE(document);
+    slow.setDocument(document);
+    const QRectF top(0, 0, 612, 300);
+    slow.update(top, 4);  // scale 4: six tiles, one worker, so most are still waiting
+    const QList<TileKey> oldTiles = slow.renderingTiles();
+    ASSERT_GE(oldTiles.size(), 4);
+    const QRectF far(0, 30000, 612, 300);
+    slow.update(far, 4);
+    QSet<TileKey> cachedAtMove;
+    for (const TileKey &key : oldTiles) {
+        EXPECT_FALSE(slow.isRendering(key));
+        if (smallCache.contains(key))
+            cachedAtMove.insert(key);
+    }
+    for (const TileKey &key : slow.renderingTiles())
+        EXPECT_GE(document->pages[size_t(key.page)].noteRect.bottom(), far.top() - far.height());
+    ASSERT_TRUE(test::spinUntil([&] { return slow.renderingTiles().isEmpty(); }));
+    // What was cancelled never reached the cache, even when its render had already finished.
+    for (const TileKey &key : oldTiles)
+        EXPECT_EQ(smallCache.contains(key), cachedAtMove.contains(key));
+    slow.cancelAll();
+    single.waitUntilAllFinished();
+    test::spinFor(10);
+}
+
+TEST_F(TileLoaderTest, TheCacheStaysWithinItsBoundWhileScrolling)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(8), QStringLiteral("token-c"));
+    ASSERT_TRUE(document);
+    const qint64 bound = qint64(612) * 792 * 4 * 2;  // two pages' tiles, fewer than a screen and its neighbours
+    cache.setCapacityBytes(bound);
+    loader.setDocument(document);
+    qint64 largest = 0;
+    for (double y = 0; y < document->layout.totalHeight(); y += 700) {
+        loader.update(QRectF(0, y, 612, 700), 0);
+        ASSERT_TRUE(test::spinUntil([&] {
+            largest = std::max(largest, cache.sizeBytes());
+            return loader.renderingTiles().isEmpty();
+        }));
+    }
+    EXPECT_LE(largest, bound);
+    EXPECT_GT(cache.count(), 0);
+}
+
+TEST_F(TileLoaderTest, ANewTokenDropsTheOldDocumentsTilesAndFailedPagesAreNotAskedAgain)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(3);
+    auto first = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-d1"));
+    loader.setDocument(first);
+    loader.update(QRectF(0, 0, 612, 400), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return loader.renderingTiles().isEmpty(); }));
+    ASSERT_GT(cache.count(), 0);
+    auto second = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-d2"));
+    loader.setDocument(second);
+    EXPECT_EQ(cache.count(), 0);
+
+    // Bytes no renderer reads: the tile fails once and shows a placeholder.
+    auto broken = std::make_shared<CanvasDocument>(*second);
+    broken->token = QStringLiteral("token-broken");
+    for (CanvasPage &page : broken->pages)
+        page.source = PageSource{QStringLiteral("token-broken"), QByteArray("not a pdf"), 0, std::nullopt};
+    loader.setDocument(broken);
+    loader.update(QRectF(0, 0, 612, 400), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return loader.renderingTiles().isEmpty(); }));
+    const TileKey key{QStringLiteral("token-broken"), 0, 0, 0, 0};
+    EXPECT_TRUE(loader.hasFailed(key));
+    loader.update(QRectF(0, 0, 612, 400), 0);
+    EXPECT_FALSE(loader.isRendering(key));
+}
+
+TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
+{
+    foundation::WorkScheduler single(1);
+    TileCache ownCache;
+    TileLoader ordered(ownCache, single, pool);
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-e"));
+    ASSERT_TRUE(document);
+    ordered.setDocument(document);
+    const QRectF view(0, 800, 612, 400);  // the lower part of page 2 and the top of page 3
+    auto visibleOnly = [&](int bucket) {
+        for (const TileKey &key : ordered.renderingTiles()) {
+            const QRectF tile = TileGrid(document->pages[size_t(key.page)].cropInPage, bucket)
+                                    .pageRect(key.column, key.row)
+                                    .translated(document->pages[size_t(key.page)].noteRect.topLeft());
+            if (!tile.intersects(view))
+                return false;
+        }
+        return true;
+    };
+    ordered.update(view, 2);
+    ASSERT_FALSE(ordered.renderingTiles().isEmpty());
+    EXPECT_TRUE(visibleOnly(2));  // the neighbours wait
+    const QList<TileKey> bucketTwo = ordered.renderingTiles();
+
+    // Zooming in: nothing of the old bucket renders any more.
+    ordered.update(view, 4);
+    for (const TileKey &key : ordered.renderingTiles())
+        EXPECT_EQ(key.bucket, 4);
+    for (const TileKey &key : bucketTwo)
+        EXPECT_FALSE(ordered.isRendering(key));
+
+    // Once the visible tiles are in, the neighbours a screen above and below follow.
+    ASSERT_TRUE(test::spinUntil([&] { return !ordered.renderingTiles().isEmpty() && !visibleOnly(4); }));
+    ordered.cancelAll();
+    single.waitUntilAllFinished();
+    test::spinFor(10);
+}
+
+TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(2);
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-f"));
+    ASSERT_TRUE(document);
+    const PageSource source = document->pages[0].source;
+    const TileKey first{QStringLiteral("token-f"), 0, 0, 0, 0};
+    loader.prefetch(QStringLiteral("token-f"), 0, source, 0, {QPoint(0, 0), QPoint(1, 0)});
+    ASSERT_TRUE(loader.isRendering(first));
+    loader.update(QRectF(0, 0, 612, 400), 0);  // no document yet: nothing is cancelled
+    loader.setDocument(document);
+    loader.update(QRectF(0, 0, 612, 400), 0);
+    EXPECT_TRUE(loader.isRendering(first) || cache.contains(first));
+    // Beyond the page: not part of the page's grid, so no longer wanted.
+    EXPECT_FALSE(loader.isRendering(TileKey{QStringLiteral("token-f"), 0, 0, 1, 0}));
+    ASSERT_TRUE(test::spinUntil([&] { return cache.contains(first); }));
+
+    // Another token's tiles asked for ahead do not survive a document of their own.
+    loader.prefetch(QStringLiteral("token-g"), 0, source, 2, {QPoint(0, 0)});
+    const TileKey other{QStringLiteral("token-g"), 0, 2, 0, 0};
+    ASSERT_TRUE(loader.isRendering(other));
+    loader.setDocument(document);
+    EXPECT_FALSE(loader.isRendering(other));
+}

@@ -1,0 +1,105 @@
+#include "SearchFixture.h"
+
+#include "search/DocumentSearch.h"
+#include "search/LibrarySearch.h"
+#include "search/SearchIndexer.h"
+
+#include "WaitHelpers.h"
+
+#include <QEventLoop>
+
+namespace {
+
+// The drivers over a saved library: the passes run on their own contexts and report on the main queue.
+class BackgroundSearchTest : public SearchFixture {
+public:
+    void save()
+    {
+        QEventLoop loop;
+        manager->saveBackgroundManagedObjectContext(manager->mainThreadManagedObjectContext(), false, {}, {},
+                                                    [&](const persistence::Result<void> &) { loop.quit(); });
+        loop.exec();
+    }
+};
+
+TEST_F(BackgroundSearchTest, TheLibrarySearchIndexesWhatIsMissingAndListsTheMatchingDocuments)
+{
+    auto older = pdfNote(QStringLiteral("Older"), {{"the harbour"}}, 10);
+    auto newer = notebook({QStringLiteral("harbour view")}, 1);
+    pdfNote(QStringLiteral("Unrelated"), {{"nothing"}}, 3);
+    save();
+    index.reset();  // the search opens its own connection, on its own thread
+
+    search::LibrarySearch librarySearch(manager->privateObjectContext(), indexPath(), true);
+    bool done = false;
+    librarySearch.finished = [&] { done = true; };
+    librarySearch.searchDocuments(QStringLiteral("HARBOUR"), true, std::nullopt);
+    EXPECT_EQ(librarySearch.title(), QStringLiteral("Searching..."));
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    ASSERT_EQ(librarySearch.rows().size(), 2);
+    // Saving stamps every note's last change, so their order is the store's; the order rule itself is
+    // LibrarySearchTest's.
+    const QSet<QString> found{librarySearch.rows()[0].recordName, librarySearch.rows()[1].recordName};
+    EXPECT_EQ(found, (QSet<QString>{*newer->recordName(), *older->recordName()}));
+    EXPECT_EQ(librarySearch.title(), QStringLiteral("Notes with Text"));
+
+    done = false;
+    librarySearch.searchDocuments(QStringLiteral("absent"), true, std::nullopt);
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    EXPECT_EQ(librarySearch.title(), QStringLiteral("No Results"));
+
+    // Scope "open document" without one: nothing to search.
+    done = false;
+    librarySearch.searchDocuments(QStringLiteral("harbour"), false, std::nullopt);
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    EXPECT_TRUE(librarySearch.rows().isEmpty());
+}
+
+TEST_F(BackgroundSearchTest, TheDocumentSearchListsPageHitsWithPointsThenTextBoxes)
+{
+    auto note = pdfNote(QStringLiteral("Doc"), {{"nothing"}, {"one Harbour here"}});
+    textBox(note, QStringLiteral("harbour box"), {20, 10});
+    save();
+    index.reset();
+
+    search::DocumentSearch documentSearch(manager->privateObjectContext(), indexPath());
+    bool done = false;
+    documentSearch.finished = [&] { done = true; };
+    int shown = -1;
+    documentSearch.list().showInEditor = [&](const search::SearchResults &, int i) { shown = i; };
+    documentSearch.startSearch(note->objectID(), QStringLiteral("Doc"), false, QStringLiteral("harbour"), {},
+                               [] { return true; });
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    const auto &results = documentSearch.list().results();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(*results[0]->firstPageIdx, 1);
+    ASSERT_TRUE(results[0]->firstPagePt && results[0]->lastPagePt);
+    // The hit lies on the first line near the top of the page (PDF space, y up), left to right.
+    EXPECT_GT(results[0]->firstPagePt->y(), 690);
+    EXPECT_LT(results[0]->firstPagePt->x(), results[0]->lastPagePt->x());
+    EXPECT_EQ(results[1]->searchResultType, search::SEARCHRESULTTYPE::textbox);
+    EXPECT_EQ(*results[1]->firstPageIdx, 0);
+    EXPECT_EQ(documentSearch.list().countText(), QStringLiteral("2"));
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(BackgroundSearchTest, TheIndexerFollowsSavesOfNotes)
+{
+    auto note = pdfNote(QStringLiteral("n"), {{"first words"}});
+    save();
+    search::SearchIndexer indexer(manager->privateObjectContext(), indexPath());
+    indexer.watch(context());
+    indexer.scheduleRefresh();
+    ASSERT_TRUE(test::waitUntil([&] { return indexer.completedRefreshes() >= 1; }));
+    EXPECT_EQ(index->candidates(search::TextMatcher(QStringLiteral("first"))).rowsByNote.size(), 1);
+
+    auto replaced = pdf::Document::fromBytes(textPdf({{"second words"}}));
+    ASSERT_TRUE(storage->savePDFDocument(*note, replaced.value(), 0, true).ok());
+    save();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return index->candidates(search::TextMatcher(QStringLiteral("second"))).rowsByNote.size() == 1;
+    }));
+    EXPECT_TRUE(index->candidates(search::TextMatcher(QStringLiteral("first"))).rowsByNote.isEmpty());
+}
+
+}  // namespace
