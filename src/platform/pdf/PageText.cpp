@@ -445,6 +445,21 @@ TextRange PageText::rangeBetween(const QPointF &from, const QPointF &to) const
     return {std::min(a, b), std::max(a, b)};
 }
 
+TextRange PageText::rangeCovered(const QRectF &rect) const
+{
+    int first = -1;
+    int last = -1;
+    for (int u = 0; u < int(m_charBoxes.size()); ++u) {
+        const QRectF &box = m_charBoxes[u];
+        if (!box.isNull() && rect.contains(box.center())) {
+            if (first < 0)
+                first = u;
+            last = u;
+        }
+    }
+    return first < 0 ? TextRange{} : TextRange{first, last + 1};
+}
+
 std::vector<PageText::LinePiece> PageText::linePieces(TextRange range) const
 {
     std::vector<LinePiece> pieces;

@@ -102,6 +102,10 @@ public:
     // The text between the carets of two points in reading order, whichever point comes first.
     TextRange rangeBetween(const QPointF &from, const QPointF &to) const;
 
+    // The units whose boxes' centres lie in the rectangle, from the first to the last in reading order
+    // (the text under a mark); empty when none does.
+    TextRange rangeCovered(const QRectF &rect) const;
+
     // The range's pieces, one per line it touches, each with the box of its characters.
     std::vector<LinePiece> linePieces(TextRange range) const;
     // The boxes of linePieces.
