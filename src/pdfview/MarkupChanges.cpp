@@ -1,6 +1,6 @@
 #include "pdfview/MarkupChanges.h"
 
-#include <cmath>
+#include "values/ColorStrings.h"
 
 namespace pdfview {
 
@@ -37,9 +37,7 @@ QColor markupColour(MarkupMode mode, const QColor &requested)
 
 bool isSimilarColour(const QColor &a, const QColor &b)
 {
-    constexpr float tolerance = 0.01f;
-    return std::abs(a.redF() - b.redF()) <= tolerance && std::abs(a.greenF() - b.greenF()) <= tolerance &&
-           std::abs(a.blueF() - b.blueF()) <= tolerance && std::abs(a.alphaF() - b.alphaF()) <= tolerance;
+    return values::isSimilar(a, b);
 }
 
 MarkupChangeSet computeMarkupChanges(MarkupMode mode, const QColor &requested, bool removeOnly,

@@ -56,7 +56,7 @@ inline constexpr double kMarkupRemnantMinimum = 5;
 annotations::AnnotationKind markupKind(MarkupMode mode);
 QColor markupColour(MarkupMode mode, const QColor &requested);
 
-// Two colours within 0.01 in each of red, green, blue and alpha.
+// Two colours closer than 0.01 in each of red, green, blue and alpha (the shared colour rule).
 bool isSimilarColour(const QColor &a, const QColor &b);
 
 // What marking the lines up changes. A shown mark of the mode's kind that a line meets (its bounds
