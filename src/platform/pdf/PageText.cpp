@@ -46,7 +46,7 @@ TextDirection directionFrom(const QPointF &first, const QPointF &last)
 
 // The letters of the Latin ligatures the extractor keeps as one character; copying and finding want
 // the letters.
-QStringView ligatureLetters(char32_t c)
+QStringView ligatureLetters(char16_t c)
 {
     switch (c) {
     case 0xFB00:
@@ -123,40 +123,48 @@ bool isBlank(QChar c)
 
 namespace {
 
-// One line as it is gathered from the extractor's words, before the lines are put in reading order.
-struct GatheredLine {
+// The page's text as the extractor gives it, lines in its order, a line feed between lines.
+struct Gathered {
     QString text;
-    std::vector<QRectF> boxes;      // one per unit of text
-    std::vector<PageText::Word> words;  // ranges within text
-    QRectF box;
-    TextDirection direction = TextDirection::Rightwards;
+    std::vector<QRectF> boxes;  // one per unit of text
+    std::vector<PageText::Word> words;
+    std::vector<PageText::Line> lines;
 };
 
-std::vector<GatheredLine> gatherLines(const std::vector<TextBoxInput> &inputs)
+Gathered gather(const std::vector<TextBoxInput> &inputs)
 {
-    std::vector<GatheredLine> lines;
-    GatheredLine line;
+    Gathered g;
+    g.text.reserve(qsizetype(inputs.size()) * 8);
+    g.boxes.reserve(inputs.size() * 8);
+    g.words.reserve(inputs.size());
+    PageText::Line line;
     bool open = false;
     bool spaceBefore = false;
     QPointF firstCentre, lastCentre;
-    auto append = [&line](QChar c, const QRectF &box) {
-        line.text.append(c);
-        line.boxes.push_back(box);
+    auto append = [&g](QChar c, const QRectF &box) {
+        g.text.append(c);
+        g.boxes.push_back(box);
     };
     auto close = [&] {
+        line.range.end = int(g.text.size());
+        line.endWord = int(g.words.size());
         line.direction = directionFrom(firstCentre, lastCentre);
-        if (line.words.size() == 1 && firstCentre == lastCentre && line.box.height() > 2 * line.box.width())
+        if (line.endWord - line.firstWord == 1 && firstCentre == lastCentre && line.box.height() > 2 * line.box.width())
             line.direction = TextDirection::Downwards;  // one glyph standing in a tall box: vertical text
-        lines.push_back(std::move(line));
-        line = GatheredLine{};
+        g.lines.push_back(line);
         open = false;
     };
 
     for (const TextBoxInput &input : inputs) {
-        if (input.text.isEmpty())
+        const QString &word = input.text;
+        if (word.isEmpty())
             continue;
-        const QList<uint> codePoints = input.text.toUcs4();
-        const int count = int(codePoints.size());
+        // Characters (code points): a surrogate pair is one character with one box.
+        int count = 0;
+        for (qsizetype u = 0; u < word.size(); ++u, ++count) {
+            if (word[u].isHighSurrogate() && u + 1 < word.size() && word[u + 1].isLowSurrogate())
+                ++u;
+        }
         const bool haveCharBoxes = int(input.charBoxes.size()) >= count;
         TextDirection wordDirection = TextDirection::Rightwards;
         if (haveCharBoxes && count > 1)
@@ -165,41 +173,49 @@ std::vector<GatheredLine> gatherLines(const std::vector<TextBoxInput> &inputs)
             wordDirection = TextDirection::Downwards;
 
         if (!open) {
+            if (!g.lines.empty())
+                append(QLatin1Char('\n'), QRectF());
+            line = PageText::Line{};
+            line.range.start = int(g.text.size());
+            line.firstWord = int(g.words.size());
             open = true;
             firstCentre = haveCharBoxes ? input.charBoxes.front().center() : input.box.center();
         } else if (spaceBefore) {
-            const QRectF previous = line.words.back().box;
+            const QRectF previous = g.words.back().box;
             append(QLatin1Char(' '), gapBetween(previous, input.box, directionFrom(previous.center(), input.box.center())));
         }
 
-        PageText::Word word;
-        word.range.start = int(line.text.size());
-        word.box = input.box;
-        for (int i = 0; i < count; ++i) {
-            const QRectF box = haveCharBoxes ? input.charBoxes[i] : slice(input.box, i, count, wordDirection);
-            const char32_t c = codePoints[i];
-            const QStringView letters = ligatureLetters(c);
+        PageText::Word entry;
+        entry.range.start = int(g.text.size());
+        entry.box = input.box;
+        int i = 0;
+        for (qsizetype u = 0; u < word.size(); ++u, ++i) {
+            const QRectF box = haveCharBoxes ? input.charBoxes[size_t(i)] : slice(input.box, i, count, wordDirection);
+            const QChar c = word[u];
+            if (c.isHighSurrogate() && u + 1 < word.size() && word[u + 1].isLowSurrogate()) {
+                append(c, box);
+                append(word[++u], box);
+                continue;
+            }
+            const QStringView letters = ligatureLetters(c.unicode());
             if (!letters.isEmpty()) {
                 for (int k = 0; k < letters.size(); ++k)
                     append(letters[k], slice(box, k, int(letters.size()), wordDirection));
-            } else if (QChar::requiresSurrogates(c)) {
-                append(QChar(QChar::highSurrogate(c)), box);
-                append(QChar(QChar::lowSurrogate(c)), box);
             } else {
-                append(QChar(char16_t(c)), box);
+                append(c, box);
             }
         }
-        word.range.end = int(line.text.size());
-        line.words.push_back(word);
+        entry.range.end = int(g.text.size());
+        g.words.push_back(entry);
         line.box = unite(line.box, input.box);
-        lastCentre = haveCharBoxes ? input.charBoxes[count - 1].center() : input.box.center();
+        lastCentre = haveCharBoxes ? input.charBoxes[size_t(count - 1)].center() : input.box.center();
         spaceBefore = input.spaceAfter;
         if (input.endsLine)
             close();
     }
     if (open)
         close();
-    return lines;
+    return g;
 }
 
 // Reading order by recursive cuts through the white space between lines: a gap running the height of a
@@ -239,17 +255,17 @@ void orderByCuts(std::vector<int> &region, const std::vector<QRectF> &boxes, dou
     order.insert(order.end(), region.begin(), region.end());
 }
 
-std::vector<int> readingOrder(const std::vector<GatheredLine> &lines)
+std::vector<int> readingOrder(const std::vector<PageText::Line> &lines)
 {
     // The page's main direction: the one most characters advance in.
     int counts[4] = {0, 0, 0, 0};
-    for (const GatheredLine &line : lines)
-        counts[int(line.direction)] += int(line.text.size());
+    for (const PageText::Line &line : lines)
+        counts[int(line.direction)] += line.range.length();
     const auto main = TextDirection(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
     std::vector<QRectF> boxes;
     boxes.reserve(lines.size());
     std::vector<double> heights;
-    for (const GatheredLine &line : lines) {
+    for (const PageText::Line &line : lines) {
         boxes.push_back(toReading(line.box, main));
         heights.push_back(boxes.back().height());
     }
@@ -273,37 +289,48 @@ PageText PageText::build(const std::vector<TextBoxInput> &boxes, const QSizeF &p
 {
     PageText page;
     page.m_pageSize = pageSize;
-    const std::vector<GatheredLine> gathered = gatherLines(boxes);
-    const std::vector<int> order = readingOrder(gathered);
+    Gathered gathered = gather(boxes);
+    const std::vector<int> order = readingOrder(gathered.lines);
+    bool inOrder = true;
+    for (size_t i = 0; i < order.size() && inOrder; ++i)
+        inOrder = order[i] == int(i);
 
-    qsizetype units = 0;
-    for (const GatheredLine &line : gathered)
-        units += line.text.size() + 1;
-    page.m_text.reserve(units);
-    page.m_charBoxes.reserve(size_t(units));
-    page.m_lineOfUnit.reserve(size_t(units));
-    page.m_lines.reserve(gathered.size());
-    for (const int g : order) {
-        const GatheredLine &source = gathered[size_t(g)];
-        const int l = int(page.m_lines.size());
-        if (l > 0) {
-            page.m_text.append(QLatin1Char('\n'));
-            page.m_charBoxes.push_back(QRectF());
-            page.m_lineOfUnit.push_back(l - 1);
+    if (inOrder) {
+        page.m_text = std::move(gathered.text);
+        page.m_charBoxes = std::move(gathered.boxes);
+        page.m_words = std::move(gathered.words);
+        page.m_lines = std::move(gathered.lines);
+    } else {
+        // Lines are copied into reading order, each with its words, line feeds between them.
+        page.m_text.reserve(gathered.text.size());
+        page.m_charBoxes.reserve(gathered.boxes.size());
+        page.m_words.reserve(gathered.words.size());
+        page.m_lines.reserve(gathered.lines.size());
+        for (const int g : order) {
+            const Line &source = gathered.lines[size_t(g)];
+            if (!page.m_lines.empty()) {
+                page.m_text.append(QLatin1Char('\n'));
+                page.m_charBoxes.push_back(QRectF());
+            }
+            const int shift = int(page.m_text.size()) - source.range.start;
+            Line line = source;
+            line.range = {source.range.start + shift, source.range.end + shift};
+            line.firstWord = int(page.m_words.size());
+            for (int w = source.firstWord; w < source.endWord; ++w) {
+                const Word &word = gathered.words[size_t(w)];
+                page.m_words.push_back(Word{{word.range.start + shift, word.range.end + shift}, word.box});
+            }
+            line.endWord = int(page.m_words.size());
+            page.m_text.append(QStringView(gathered.text).mid(source.range.start, source.range.length()));
+            page.m_charBoxes.insert(page.m_charBoxes.end(), gathered.boxes.begin() + source.range.start,
+                                    gathered.boxes.begin() + source.range.end);
+            page.m_lines.push_back(line);
         }
-        const int offset = int(page.m_text.size());
-        Line line;
-        line.range = {offset, offset + int(source.text.size())};
-        line.box = source.box;
-        line.direction = source.direction;
-        line.firstWord = int(page.m_words.size());
-        for (const Word &word : source.words)
-            page.m_words.push_back(Word{{word.range.start + offset, word.range.end + offset}, word.box});
-        line.endWord = int(page.m_words.size());
-        page.m_text.append(source.text);
-        page.m_charBoxes.insert(page.m_charBoxes.end(), source.boxes.begin(), source.boxes.end());
-        page.m_lineOfUnit.insert(page.m_lineOfUnit.end(), source.text.size(), l);
-        page.m_lines.push_back(line);
+    }
+    page.m_lineOfUnit.resize(page.m_text.size());
+    for (int l = 0; l < int(page.m_lines.size()); ++l) {
+        const int end = l + 1 < int(page.m_lines.size()) ? page.m_lines[size_t(l) + 1].range.start : int(page.m_text.size());
+        std::fill(page.m_lineOfUnit.begin() + page.m_lines[size_t(l)].range.start, page.m_lineOfUnit.begin() + end, l);
     }
 
     // Paragraphs: a line continues the paragraph of the line before when it runs the same way, follows
