@@ -2,6 +2,9 @@
 
 #include "MarkupStoreFixture.h"
 
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
 using annotations::AnnotationKind;
 namespace kinds = annotations::kinds;
 using pdfview::MarkupMirror;
@@ -105,4 +108,24 @@ TEST_F(MarkupMirrorTest, ANotebookShowsNoMarkup)
     saveMain();
     test::spinFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(mirror.shown().empty());
+}
+
+TEST_F(MarkupMirrorTest, AFetchThatFailsIsReportedAndTheNoteIsShownWithoutMarkup)
+{
+    ASSERT_TRUE(mirror.load(main(), noteName(), false, twoPages()));
+    addRecord(kinds::Highlight, QRectF(100, 100, 50, 12));
+    saveMain();
+    ASSERT_TRUE(test::spinUntil([&] { return mirror.shown().size() == 1; }));
+
+    // A context over a model without annotations: every fetch of markup fails.
+    auto model = store::ModelBuilder().build();
+    ASSERT_TRUE(model.ok());
+    auto bare = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                                    std::make_shared<store::PersistentStoreCoordinator>(model.value()));
+    changes.clear();
+    EXPECT_FALSE(mirror.load(bare, noteName(), false, twoPages()));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.front().startsWith(MarkupMirror::kControllerFetchFailed));
+    EXPECT_TRUE(mirror.shown().empty());
+    EXPECT_EQ(changes, QList<QList<int>>{{0}}) << "the page that showed markup is redrawn without it";
 }
