@@ -88,11 +88,13 @@ void pageText()
         std::fprintf(stderr, "page_text: the document could not be opened\n");
         return;
     }
+    // Page by page, ours and the reference in turn, so that a busy machine slows both alike.
     std::vector<double> ours, ref;
     size_t sink = 0;
     for (int run = 0; run < kRuns; ++run) {
-        ref.push_back(millis([&] {
-            for (int i = 0; i < kPages; ++i) {
+        double oursTotal = 0, refTotal = 0;
+        for (int i = 0; i < kPages; ++i) {
+            refTotal += millis([&] {
                 const std::unique_ptr<Poppler::Page> page = poppler->page(i);
                 const auto words = page->textList();
                 // The same information the model keeps: each word's text and every character's box.
@@ -102,12 +104,11 @@ void pageText()
                     for (qsizetype c = 0; c < wordText.size(); ++c)
                         sink += size_t(word->charBoundingBox(int(c)).x() > 0);
                 }
-            }
-        }));
-        ours.push_back(millis([&] {
-            for (int i = 0; i < kPages; ++i)
-                sink += size_t(renderer.value().text(i).value().text().size());
-        }));
+            });
+            oursTotal += millis([&] { sink += size_t(renderer.value().text(i).value().text().size()); });
+        }
+        ours.push_back(oursTotal);
+        ref.push_back(refTotal);
     }
     const double o = median(ours), r = median(ref);
     std::printf("page_text: ours=%.1fms ref=%.1fms ratio=%.2f\n", o, r, o / r);

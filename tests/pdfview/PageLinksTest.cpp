@@ -69,7 +69,7 @@ TEST(PageLinks, AddressesAreFoundInWordsAndShownLinksWinOverThem)
     EXPECT_EQ(PageLinks::detectLink("line."), "");
 
     const pdf::PageText text = pdf::PageText::build(
-        {{"visit", QRectF(0, 0, 30, 10), {}, true, false}, {"example.org.", QRectF(35, 0, 70, 10), {}, false, true}},
+        {{"visit", QRectF(0, 0, 30, 10), -1, true, false}, {"example.org.", QRectF(35, 0, 70, 10), -1, false, true}}, {},
         QSizeF(200, 200));
     auto detected = PageLinks::linkAt({}, QPointF(50, 195), &text, QPointF(50, 5));
     ASSERT_TRUE(detected);

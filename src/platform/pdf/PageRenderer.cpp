@@ -326,6 +326,8 @@ Result<PageText> PageRenderer::text(int index, const RenderLimits &limits) const
         return abortError(state, index);
 
     std::vector<TextBoxInput> boxes(words.size());
+    std::vector<QRectF> charBoxes;
+    charBoxes.reserve(words.size() * 8);
     for (size_t i = 0; i < words.size(); ++i) {
         const Poppler::TextBox &word = *words[i];
         TextBoxInput &box = boxes[i];
@@ -333,18 +335,17 @@ Result<PageText> PageRenderer::text(int index, const RenderLimits &limits) const
         box.box = word.boundingBox();
         box.spaceAfter = word.hasSpaceAfter();
         box.endsLine = i + 1 == words.size() || word.nextWord() != words[i + 1].get();
+        box.charBoxStart = int(charBoxes.size());
         // Poppler keeps one box per character (code point); a surrogate pair is one character.
         const qsizetype units = box.text.size();
-        box.charBoxes.reserve(size_t(units));
-        int characters = 0;
-        for (qsizetype u = 0; u < units; ++u, ++characters) {
+        int character = 0;
+        for (qsizetype u = 0; u < units; ++u, ++character) {
             if (box.text[u].isHighSurrogate() && u + 1 < units && box.text[u + 1].isLowSurrogate())
                 ++u;
+            charBoxes.push_back(word.charBoundingBox(character));
         }
-        for (int c = 0; c < characters; ++c)
-            box.charBoxes.push_back(word.charBoundingBox(c));
     }
-    return PageText::build(boxes, page.pageSizeF());
+    return PageText::build(boxes, charBoxes, page.pageSizeF());
 }
 
 QImage PageRenderer::placeholder(const QSizeF &points, double scale)

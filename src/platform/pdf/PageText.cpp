@@ -131,7 +131,7 @@ struct Gathered {
     std::vector<PageText::Line> lines;
 };
 
-Gathered gather(const std::vector<TextBoxInput> &inputs)
+Gathered gather(const std::vector<TextBoxInput> &inputs, const std::vector<QRectF> &charBoxes)
 {
     Gathered g;
     g.text.reserve(qsizetype(inputs.size()) * 8);
@@ -165,10 +165,11 @@ Gathered gather(const std::vector<TextBoxInput> &inputs)
             if (word[u].isHighSurrogate() && u + 1 < word.size() && word[u + 1].isLowSurrogate())
                 ++u;
         }
-        const bool haveCharBoxes = int(input.charBoxes.size()) >= count;
+        const bool haveCharBoxes = input.charBoxStart >= 0 && size_t(input.charBoxStart) + size_t(count) <= charBoxes.size();
+        const QRectF *own = haveCharBoxes ? charBoxes.data() + input.charBoxStart : nullptr;
         TextDirection wordDirection = TextDirection::Rightwards;
         if (haveCharBoxes && count > 1)
-            wordDirection = directionFrom(input.charBoxes.front().center(), input.charBoxes[count - 1].center());
+            wordDirection = directionFrom(own[0].center(), own[count - 1].center());
         else if (input.box.height() > 2 * input.box.width() && count > 1)
             wordDirection = TextDirection::Downwards;
 
@@ -179,7 +180,7 @@ Gathered gather(const std::vector<TextBoxInput> &inputs)
             line.range.start = int(g.text.size());
             line.firstWord = int(g.words.size());
             open = true;
-            firstCentre = haveCharBoxes ? input.charBoxes.front().center() : input.box.center();
+            firstCentre = haveCharBoxes ? own[0].center() : input.box.center();
         } else if (spaceBefore) {
             const QRectF previous = g.words.back().box;
             append(QLatin1Char(' '), gapBetween(previous, input.box, directionFrom(previous.center(), input.box.center())));
@@ -190,7 +191,7 @@ Gathered gather(const std::vector<TextBoxInput> &inputs)
         entry.box = input.box;
         int i = 0;
         for (qsizetype u = 0; u < word.size(); ++u, ++i) {
-            const QRectF box = haveCharBoxes ? input.charBoxes[size_t(i)] : slice(input.box, i, count, wordDirection);
+            const QRectF box = haveCharBoxes ? own[i] : slice(input.box, i, count, wordDirection);
             const QChar c = word[u];
             if (c.isHighSurrogate() && u + 1 < word.size() && word[u + 1].isLowSurrogate()) {
                 append(c, box);
@@ -208,7 +209,7 @@ Gathered gather(const std::vector<TextBoxInput> &inputs)
         entry.range.end = int(g.text.size());
         g.words.push_back(entry);
         line.box = unite(line.box, input.box);
-        lastCentre = haveCharBoxes ? input.charBoxes[size_t(count - 1)].center() : input.box.center();
+        lastCentre = haveCharBoxes ? own[count - 1].center() : input.box.center();
         spaceBefore = input.spaceAfter;
         if (input.endsLine)
             close();
@@ -285,11 +286,12 @@ std::vector<int> readingOrder(const std::vector<PageText::Line> &lines)
 
 }  // namespace
 
-PageText PageText::build(const std::vector<TextBoxInput> &boxes, const QSizeF &pageSize)
+PageText PageText::build(const std::vector<TextBoxInput> &words, const std::vector<QRectF> &charBoxes,
+                         const QSizeF &pageSize)
 {
     PageText page;
     page.m_pageSize = pageSize;
-    Gathered gathered = gather(boxes);
+    Gathered gathered = gather(words, charBoxes);
     const std::vector<int> order = readingOrder(gathered.lines);
     bool inOrder = true;
     for (size_t i = 0; i < order.size() && inOrder; ++i)

@@ -32,7 +32,9 @@ enum class TextDirection { Rightwards, Downwards, Leftwards, Upwards };
 struct TextBoxInput {
     QString text;
     QRectF box;
-    std::vector<QRectF> charBoxes;  // one per character (code point) of text; may be short or empty
+    // Where the boxes of its characters (one per code point) start in the page's list of character
+    // boxes; -1 (or a list too short) when there are none: the word's box is then shared out evenly.
+    int charBoxStart = -1;
     bool spaceAfter = false;
     bool endsLine = true;  // the next word starts a new line
 };
@@ -75,7 +77,8 @@ public:
     };
 
     PageText() = default;
-    static PageText build(const std::vector<TextBoxInput> &boxes, const QSizeF &pageSize);
+    static PageText build(const std::vector<TextBoxInput> &words, const std::vector<QRectF> &charBoxes,
+                          const QSizeF &pageSize);
 
     const QString &text() const { return m_text; }
     QString text(TextRange range) const;

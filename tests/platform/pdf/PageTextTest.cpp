@@ -140,9 +140,11 @@ TEST(PageText, ExtendsOverBlanksAndToWholeLines)
 
 TEST(PageText, LigaturesBecomeTheirLettersAndSurrogatePairsShareTheirBox)
 {
-    TextBoxInput first{QStringLiteral("ﬁne"), QRectF(0, 0, 30, 10), {QRectF(0, 0, 10, 10), QRectF(10, 0, 10, 10), QRectF(20, 0, 10, 10)}, true, false};
-    TextBoxInput second{QString::fromUcs4(U"a\U0001D400"), QRectF(40, 0, 20, 10), {QRectF(40, 0, 10, 10), QRectF(50, 0, 10, 10)}, false, true};
-    const PageText page = PageText::build({first, second}, QSizeF(100, 100));
+    const std::vector<QRectF> charBoxes{QRectF(0, 0, 10, 10), QRectF(10, 0, 10, 10), QRectF(20, 0, 10, 10),
+                                        QRectF(40, 0, 10, 10), QRectF(50, 0, 10, 10)};
+    TextBoxInput first{QStringLiteral("ﬁne"), QRectF(0, 0, 30, 10), 0, true, false};
+    TextBoxInput second{QString::fromUcs4(U"a\U0001D400"), QRectF(40, 0, 20, 10), 3, false, true};
+    const PageText page = PageText::build({first, second}, charBoxes, QSizeF(100, 100));
     EXPECT_EQ(page.text(), QString::fromUcs4(U"fine a\U0001D400"));
     ASSERT_EQ(page.characterBoxes().size(), 8u);
     EXPECT_EQ(page.characterBoxes()[0], QRectF(0, 0, 5, 10));
@@ -154,13 +156,13 @@ TEST(PageText, LigaturesBecomeTheirLettersAndSurrogatePairsShareTheirBox)
 
 TEST(PageText, RightToLeftAndVerticalTextKeepTheirBoxes)
 {
-    // A right-to-left word whose characters come in logical order, advancing leftwards.
-    TextBoxInput rtl{QStringLiteral("אבג"), QRectF(70, 0, 30, 10),
-                     {QRectF(90, 0, 10, 10), QRectF(80, 0, 10, 10), QRectF(70, 0, 10, 10)}, false, true};
-    // A vertical column of characters.
-    TextBoxInput vertical{QStringLiteral("縦書き"), QRectF(0, 20, 10, 30),
-                          {QRectF(0, 20, 10, 10), QRectF(0, 30, 10, 10), QRectF(0, 40, 10, 10)}, false, true};
-    const PageText page = PageText::build({rtl, vertical}, QSizeF(100, 100));
+    // A right-to-left word whose characters come in logical order, advancing leftwards, and a vertical
+    // column of characters.
+    const std::vector<QRectF> charBoxes{QRectF(90, 0, 10, 10), QRectF(80, 0, 10, 10), QRectF(70, 0, 10, 10),
+                                        QRectF(0, 20, 10, 10), QRectF(0, 30, 10, 10), QRectF(0, 40, 10, 10)};
+    TextBoxInput rtl{QStringLiteral("אבג"), QRectF(70, 0, 30, 10), 0, false, true};
+    TextBoxInput vertical{QStringLiteral("縦書き"), QRectF(0, 20, 10, 30), 3, false, true};
+    const PageText page = PageText::build({rtl, vertical}, charBoxes, QSizeF(100, 100));
     ASSERT_EQ(page.lines().size(), 2u);
     EXPECT_EQ(page.lines()[0].direction, TextDirection::Leftwards);
     EXPECT_EQ(page.lines()[1].direction, TextDirection::Downwards);
@@ -174,7 +176,7 @@ TEST(PageText, RightToLeftAndVerticalTextKeepTheirBoxes)
 
 TEST(PageText, AnEmptyPageAnswersNothing)
 {
-    const PageText page = PageText::build({}, QSizeF(100, 100));
+    const PageText page = PageText::build({}, {}, QSizeF(100, 100));
     EXPECT_TRUE(page.isEmpty());
     EXPECT_EQ(page.caretAt(QPointF(10, 10)), 0);
     EXPECT_TRUE(page.linePieces(TextRange{0, 5}).empty());
