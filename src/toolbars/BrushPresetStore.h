@@ -36,7 +36,7 @@ public:
     // logged and gives an empty list.
     QList<std::shared_ptr<ink::BrushBase>> loadPresets();
 
-    // Deletes repeated default records; true when any was deleted (and saved).
+    // Deletes repeated default records (another device's defaults arrived); true when any was (saved).
     bool removeDuplicatedPresets();
 
     // Stores a new preset with index 999 and saves; the brush takes the record's name and the record.

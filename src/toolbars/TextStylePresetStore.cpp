@@ -58,6 +58,15 @@ QList<std::shared_ptr<textboxes::FontBase>> TextStylePresetStore::loadStyles()
     return styles;
 }
 
+bool TextStylePresetStore::removeDuplicatedStyles()
+{
+    const auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+    if (!records || !deleteDuplicatedDefaults(*records, defaultCustomNames(), *m_context))
+        return false;
+    (void)save();
+    return true;
+}
+
 bool TextStylePresetStore::createStyle(textboxes::FontBase &style)
 {
     auto record = persistence::replaceFontStyle(style.presetValues(), kUserPresetIndex, *m_context, false);

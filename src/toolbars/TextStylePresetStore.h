@@ -29,6 +29,9 @@ public:
     // deleted, the oldest of each kept. A failing fetch is logged and gives an empty list.
     QList<std::shared_ptr<textboxes::FontBase>> loadStyles();
 
+    // Deletes repeated default records (another device's defaults arrived); true when any was (saved).
+    bool removeDuplicatedStyles();
+
     // Stores a new preset with index 999 and saves; the style takes the record's name and the record.
     bool createStyle(textboxes::FontBase &style);
     // Writes an edited preset into its record and saves; false when it has none.

@@ -91,6 +91,23 @@ TEST_F(BrushPresetStoreTest, RepeatedDefaultsKeepTheOldestAndSpareTheUsersPreset
     EXPECT_EQ(savedRecords<persistence::BrushStyle>().size(), 6) << "the removal is saved";
 }
 
+TEST_F(BrushPresetStoreTest, DefaultsArrivingFromAnotherDeviceAreRemovedAfterLoading)
+{
+    BrushPresetStore store(context);
+    const auto presets = store.loadPresets();
+    EXPECT_FALSE(store.removeDuplicatedPresets());
+    // The other device wrote its defaults earlier: its records stay, ours go.
+    const QDateTime earlier = *presets[0]->mBrushStyle->added() - std::chrono::hours(1);
+    for (int i = 0; i < 5; ++i)
+        storeRecord(kDefaultNames[i], i, earlier);
+    EXPECT_TRUE(store.removeDuplicatedPresets());
+    const auto saved = savedRecords<persistence::BrushStyle>();
+    ASSERT_EQ(saved.size(), 5);
+    for (const auto &record : saved)
+        EXPECT_EQ(record->added(), earlier);
+    EXPECT_FALSE(store.removeDuplicatedPresets());
+}
+
 TEST_F(BrushPresetStoreTest, ADuplicateKeepsBothUnderDistinctNames)
 {
     BrushPresetStore store(context);

@@ -3,6 +3,7 @@
 #include "PresetFixture.h"
 
 #include "persistence/entities/PresetEntities.h"
+#include "persistence/library/StylePresets.h"
 #include "textboxes/FontBase.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(TextStylePresetStoreTest, ADeletionIsSavedAtOnceAndLoggedForSync)
     EXPECT_TRUE(loggedDeletions(stores.cloud).contains(name));
     TextStylePresetStore reopened(freshContext());
     EXPECT_EQ(customNames(reopened.loadStyles()), QStringList({"Title", "Header", "SubHeader", "Mono"}));
+}
+
+TEST_F(TextStylePresetStoreTest, DefaultsArrivingFromAnotherDeviceAreRemovedAfterLoading)
+{
+    TextStylePresetStore store(context);
+    const auto styles = store.loadStyles();
+    EXPECT_FALSE(store.removeDuplicatedStyles());
+    const QDateTime later = *styles[0]->mFontStyle->added() + std::chrono::hours(1);
+    const auto others = FontBase::defaultPresets();
+    for (int i = 0; i < others.size(); ++i) {
+        auto record = persistence::replaceFontStyle(others[i]->presetValues(), i, *context, false);
+        ASSERT_TRUE(record);
+        record->setAdded(later);
+    }
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_TRUE(store.removeDuplicatedStyles());
+    const auto saved = savedRecords<persistence::FontStyle>();
+    ASSERT_EQ(saved.size(), 5);
+    for (const auto &record : saved)
+        EXPECT_NE(record->added(), later) << "ours are older and stay";
 }
 
 TEST_F(TextStylePresetStoreTest, AnEditReachesTheRecord)
