@@ -89,6 +89,7 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     closeNote();
     m_note = note;
     m_pendingPage = std::max(page, 0);
+    m_openingFit.start();
     m_pdfView->loadNote(note);
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
@@ -107,6 +108,21 @@ void NoteEditorController::closeNote()
     m_note.reset();
     m_frameSync.reset();
     m_pendingPage.reset();
+    m_openingFit.stop();
+}
+
+void NoteEditorController::reloadPages()
+{
+    if (!m_note)
+        return;
+    if (!m_pdfView->hasDocument() || m_pdfView->layout().pageCount() == 0) {
+        m_pendingPage = m_pendingPage.value_or(0);
+        m_openingFit.start();
+    }
+    m_pdfView->tearDown();
+    m_frameSync.reset();
+    m_pdfView->loadNote(m_note);
+    syncPageFrames();
 }
 
 std::optional<QString> NoteEditorController::openNoteRecordName() const
@@ -228,14 +244,20 @@ void NoteEditorController::syncPageFrames()
     if (m_frameSync.needsRebuild(layout, layout.widestWidth()))
         m_floatingView->pageFrames().rebuildPdf(layout, layout.widestWidth(), !m_note->isNotebook().value_or(false),
                                                 false);
-    const double viewWidth = canvas().noteViewport().viewSize().width();
-    if (m_pendingPage && viewWidth > 1) {
-        // The pages are laid out and the view has its size: the note opens at its page, its width
-        // fitting the view.
-        const int page = *m_pendingPage;
-        m_pendingPage.reset();
-        canvas().setZoomScale(ZoomPolicy::openingScale(viewWidth, layout.widestWidth()));
-        showPage(page);
+    canvas::NoteCanvasView &view = canvas();
+    const double viewWidth = view.noteViewport().viewSize().width();
+    if (const auto scale = m_openingFit.scaleFor(viewWidth, layout.widestWidth(), view.noteViewport().zoomScale())) {
+        // The note opens (and stays, while the pane settles) with its widest page fitting the view, at
+        // its page until the user scrolls.
+        const double top = m_pendingPage ? -1 : view.noteViewport().contentOffset().y() / view.noteViewport().zoomScale();
+        view.setZoomScale(*scale);
+        if (m_pendingPage) {
+            const int page = *m_pendingPage;
+            m_pendingPage.reset();
+            showPage(page);
+        } else {
+            view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), top * *scale));
+        }
     }
 }
 

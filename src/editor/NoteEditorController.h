@@ -2,6 +2,7 @@
 
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
+#include "editor/ZoomPolicy.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "platform/store/ObjectID.h"
@@ -62,6 +63,9 @@ public:
     void closeNote();
     const std::shared_ptr<persistence::Note> &note() const { return m_note; }
     std::optional<QString> openNoteRecordName() const;
+    // Reads the open note's pages again: they were stored after it opened (an import), so the page view
+    // shows them and follows their changes. The overlay stays as it is.
+    void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
     // Writes the saves still waiting. Every overlay command saves as it runs, so nothing waits yet; the
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
+    OpeningFit m_openingFit;
     overlay::CentreWalk m_pasteWalk;
     QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out

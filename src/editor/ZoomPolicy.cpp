@@ -21,3 +21,29 @@ double ZoomPolicy::openingScale(double viewWidth, double widestPageWidth)
 }
 
 }  // namespace editor
+
+namespace editor {
+
+void OpeningFit::start()
+{
+    m_active = true;
+    m_lastWidth = -1;
+    m_applied.reset();
+}
+
+std::optional<double> OpeningFit::scaleFor(double viewWidth, double widestPageWidth, double currentZoom)
+{
+    if (!m_active)
+        return std::nullopt;
+    if (m_applied && std::abs(currentZoom - *m_applied) > 1e-9) {
+        m_active = false;
+        return std::nullopt;
+    }
+    if (!(viewWidth > 1) || viewWidth == m_lastWidth)
+        return std::nullopt;
+    m_lastWidth = viewWidth;
+    m_applied = ZoomPolicy::openingScale(viewWidth, widestPageWidth);
+    return m_applied;
+}
+
+}  // namespace editor

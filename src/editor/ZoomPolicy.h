@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace editor {
 
 // The editor's zoom: its limits, the scale a note opens at (its widest page filling the view's width,
@@ -16,6 +18,29 @@ struct ZoomPolicy {
     static double openingScale(double viewWidth, double widestPageWidth);
     static double zoomedIn(double scale) { return clamp(scale * kStep); }
     static double zoomedOut(double scale) { return clamp(scale / kStep); }
+};
+
+}  // namespace editor
+
+namespace editor {
+
+// The fit of a note just opened: while the user has not zoomed since, the note keeps its widest page
+// fitting the view as the view's width settles (the pane is still being placed when the pages arrive).
+class OpeningFit {
+public:
+    // Starts fitting (a note opened).
+    void start();
+    void stop() { m_active = false; }
+    bool isActive() const { return m_active; }
+    // The scale to apply for this view width, page width and current zoom; nothing when the fit is over
+    // (the zoom differs from the one it applied: the user zoomed), the view has no width yet, or the
+    // width did not change.
+    std::optional<double> scaleFor(double viewWidth, double widestPageWidth, double currentZoom);
+
+private:
+    bool m_active = false;
+    double m_lastWidth = -1;
+    std::optional<double> m_applied;
 };
 
 }  // namespace editor

@@ -624,11 +624,14 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
 {
     QPointer<MainWindow> self(this);
     ImportRequest request{bytes, sourcePath, folderRecordName};
+    // The note the import made, so that the note pane showing it learns when its pages are stored.
+    auto imported = std::make_shared<std::optional<store::ObjectID>>();
     m_importer.importPDFData(
         request,
-        [self, open, sourcePath](const ImportOutcome &outcome) {
+        [self, open, sourcePath, imported](const ImportOutcome &outcome) {
             if (!self)
                 return;
+            *imported = outcome.noteID;
             if (!outcome.noteID) {
                 self->m_prompts.alert(outcome.title, outcome.message);
                 emit self->importFinished(outcome);
@@ -640,10 +643,12 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (open)
                 self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self](bool stored) {
+        [self, imported](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
+            if (stored && *imported)
+                self->notePagesStored(**imported);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
@@ -652,6 +657,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
                 outcome.message = QStringLiteral("not stored");
             emit self->importFinished(outcome);
         });
+}
+
+void MainWindow::notePagesStored(const store::ObjectID &note)
+{
+    if (m_stack.indexOf(m_notePane.get()) < 0 || !m_notePane->openNoteRecordName())
+        return;
+    auto found = m_manager.mainThreadManagedObjectContext()->existingObjectWithID(note);
+    auto stored = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+    if (stored && stored->recordName() == m_notePane->openNoteRecordName())
+        m_notePane->notePagesStored();
 }
 
 void MainWindow::reloadLibrary()

@@ -73,6 +73,21 @@ TEST(EditorZoom, StepsStayWithinTheLimitsAndBadScalesBecomeOne)
     EXPECT_DOUBLE_EQ(ZoomPolicy::clamp(-2), 1);
 }
 
+TEST(EditorZoom, TheOpeningFitFollowsTheViewUntilTheUserZooms)
+{
+    OpeningFit fit;
+    EXPECT_FALSE(fit.scaleFor(644, 612, 1)) << "not started";
+    fit.start();
+    EXPECT_FALSE(fit.scaleFor(0, 612, 1)) << "no width yet";
+    EXPECT_EQ(fit.scaleFor(338, 612, 1), 0.5) << "a narrow pane while it is placed";
+    EXPECT_FALSE(fit.scaleFor(338, 612, 0.5)) << "same width, nothing to do";
+    EXPECT_EQ(fit.scaleFor(644, 612, 0.5), 1.0) << "the pane got its width";
+    EXPECT_FALSE(fit.scaleFor(900, 612, 1.25)) << "the user zoomed: the fit is over";
+    EXPECT_FALSE(fit.isActive());
+    fit.start();
+    EXPECT_EQ(fit.scaleFor(644, 612, 1.25), 1.0) << "a new note fits again";
+}
+
 TEST(EditorPageFrames, RebuiltOncePerChangeOfLayoutOrWidth)
 {
     const pdf::PageGeometry letter{QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792), 0};

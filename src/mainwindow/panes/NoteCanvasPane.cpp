@@ -114,6 +114,11 @@ void NoteCanvasPane::flushPendingSaves()
     m_controller->flushPendingSaves();
 }
 
+void NoteCanvasPane::notePagesStored()
+{
+    m_controller->reloadPages();
+}
+
 bool NoteCanvasPane::hasEditor() const
 {
     return m_controller->openNoteRecordName().has_value();

@@ -35,6 +35,7 @@ public:
     std::optional<QString> openNoteRecordName() const override;
     void showPage(int page) override;
     void flushPendingSaves() override;
+    void notePagesStored() override;
 
     bool hasEditor() const override;
     bool overlayHasSelection() const override;
