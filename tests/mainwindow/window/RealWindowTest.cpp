@@ -187,6 +187,9 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     canvas::NoteCanvasView &view = controller().canvas();
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    // The pane's placement has played out: the canvas spans the window.
+    EXPECT_TRUE(test::spinUntil([&] { return view.width() >= window->width() - 4; })) << view.width();
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     screenshot(QStringLiteral("opened"));
 
     // The overlay's frames are the pages the canvas shows.
@@ -204,8 +207,7 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     EXPECT_GT(view.noteViewport().contentOffset().y(), offsetBefore + 100);
     const double zoomBefore = view.noteViewport().zoomScale();
     xdo({QStringLiteral("keydown"), QStringLiteral("ctrl")}, 50);
-    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-         QStringLiteral("80"), QStringLiteral("4")}, 300);
+    xdo({QStringLiteral("click"), QStringLiteral("4")}, 300);
     xdo({QStringLiteral("keyup"), QStringLiteral("ctrl")}, 500);
     EXPECT_GT(view.noteViewport().zoomScale(), zoomBefore * 1.05);
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
