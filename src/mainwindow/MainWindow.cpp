@@ -625,13 +625,13 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
     QPointer<MainWindow> self(this);
     ImportRequest request{bytes, sourcePath, folderRecordName};
     // The note the import made, so that the note pane showing it learns when its pages are stored.
-    auto imported = std::make_shared<std::optional<store::ObjectID>>();
+    auto importedNote = std::make_shared<std::optional<store::ObjectID>>();
     m_importer.importPDFData(
         request,
-        [self, open, sourcePath, imported](const ImportOutcome &outcome) {
+        [self, open, sourcePath, importedNote](const ImportOutcome &outcome) {
             if (!self)
                 return;
-            *imported = outcome.noteID;
+            *importedNote = outcome.noteID;
             if (!outcome.noteID) {
                 self->m_prompts.alert(outcome.title, outcome.message);
                 emit self->importFinished(outcome);
@@ -643,12 +643,12 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (open)
                 self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self, imported](bool stored) {
+        [self, importedNote](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
-            if (stored && *imported)
-                self->notePagesStored(**imported);
+            if (stored && *importedNote)
+                self->notePagesStored(**importedNote);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
