@@ -1,5 +1,6 @@
 #include "app/ApplicationEntry.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
 
 namespace {
 
@@ -7,7 +8,9 @@ std::unique_ptr<app::MainWindowInterface> makeMainWindow(const app::Flavour &fla
                                                          persistence::PersistenceManager &manager,
                                                          foundation::UserDefaults &defaults)
 {
-    return std::make_unique<mainwindow::MainWindow>(flavour, manager, defaults);
+    mainwindow::PaneFactories factories;
+    factories.noteContainer = mainwindow::makeNoteCanvasPane;
+    return std::make_unique<mainwindow::MainWindow>(flavour, manager, defaults, std::move(factories));
 }
 
 }  // namespace

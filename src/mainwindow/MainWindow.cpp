@@ -639,13 +639,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
 {
     QPointer<MainWindow> self(this);
     ImportRequest request{bytes, sourcePath, folderRecordName};
+    // The note the import made, so that the note pane showing it learns when its pages are stored.
+    auto importedNote = std::make_shared<std::optional<store::ObjectID>>();
     m_importer.importPDFData(
         request,
-        [self, open, sourcePath, imported = std::move(imported)](const ImportOutcome &outcome) {
+        [self, open, sourcePath, importedNote, imported = std::move(imported)](const ImportOutcome &outcome) {
             if (imported)
                 imported(outcome.noteID);
             if (!self)
                 return;
+            *importedNote = outcome.noteID;
             if (!outcome.noteID) {
                 self->m_prompts.alert(outcome.title, outcome.message);
                 emit self->importFinished(outcome);
@@ -658,10 +661,12 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (open)
                 self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self](bool stored) {
+        [self, importedNote](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
+            if (stored && *importedNote)
+                self->notePagesStored(**importedNote);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
@@ -670,6 +675,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
                 outcome.message = QStringLiteral("not stored");
             emit self->importFinished(outcome);
         });
+}
+
+void MainWindow::notePagesStored(const store::ObjectID &note)
+{
+    if (m_stack.indexOf(m_notePane.get()) < 0 || !m_notePane->openNoteRecordName())
+        return;
+    auto found = m_manager.mainThreadManagedObjectContext()->existingObjectWithID(note);
+    auto stored = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+    if (stored && stored->recordName() == m_notePane->openNoteRecordName())
+        m_notePane->notePagesStored();
 }
 
 void MainWindow::reloadLibrary()

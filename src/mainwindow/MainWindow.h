@@ -136,6 +136,7 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
+    void notePagesStored(const store::ObjectID &note);
     void reloadLibrary();
     QString currentFolder() const;
     WindowPrompts defaultPrompts();

@@ -59,6 +59,8 @@ public:
     // Writes every deferred save (strokes, text) through the save path now; the window calls it
     // before closing a note and before quitting.
     virtual void flushPendingSaves() {}
+    // The pages of the open note finished arriving (an import stored them after the note opened).
+    virtual void notePagesStored() {}
 
     // What the menu validation asks of the editor.
     virtual bool hasEditor() const { return false; }

@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -34,10 +35,50 @@ bool asciiBytes(QStringView text, QVarLengthArray<char, 64> &buffer)
     return true;
 }
 
+// Texts of the common plain form, an optional minus and decimal digits with at most one full stop and
+// no exponent, short enough that no value can overflow or underflow the type. std::from_chars reads
+// them as the C conversion does (both round correctly to nearest, ties to even), at a fraction of its
+// cost: colours are read for every stroke drawn.
+constexpr qsizetype kLongestPlainText = 24;
+
+template <typename T> std::optional<T> parsePlainDecimal(QStringView text)
+{
+    if (text.size() > kLongestPlainText) {
+        return std::nullopt;
+    }
+    char bytes[kLongestPlainText];
+    qsizetype digits = 0;
+    bool stop = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= u'0' && unit <= u'9') {
+            ++digits;
+        } else if (unit == u'.' && !stop) {
+            stop = true;
+        } else if (!(unit == u'-' && i == 0)) {
+            return std::nullopt;
+        }
+        bytes[i] = char(unit);
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    T value{};
+    const char *end = bytes + text.size();
+    const std::from_chars_result result = std::from_chars(bytes, end, value);
+    if (result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 template <typename T, typename Convert> std::optional<T> parseWhole(QStringView text, Convert convert)
 {
     if (text.isEmpty()) {
         return std::nullopt;
+    }
+    if (const std::optional<T> plain = parsePlainDecimal<T>(text)) {
+        return plain;
     }
     QVarLengthArray<char, 64> bytes;
     if (!asciiBytes(text, bytes)) {

@@ -7,6 +7,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <locale.h>
 #include <limits>
 #include <string>
 
@@ -72,6 +74,38 @@ TEST(ParseFloat, ReadsOnlyAWholeCLocaleNumber)
             EXPECT_EQ(*value, *c.expected);
             EXPECT_EQ(std::signbit(*value), std::signbit(*c.expected));
         }
+    }
+}
+
+// Plain decimals take a faster path than other forms: it must round exactly as the C conversion does,
+// also on the halfway cases between two floats and two doubles, and keep the sign of zero.
+TEST(ParseFloat, PlainDecimalsReadAsTheCConversionReadsThem)
+{
+    const char *const texts[] = {
+        "0.1", "0.200", "1.000", "0.333", "-0.000", "0", "-7", "7.", ".5", "-.5", "000123.4500",
+        "16777217",                  // halfway between two floats: ties to even
+        "16777219", "0.100000001490116119384765625", "0.10000000149011612",
+        "9007199254740993",          // halfway between two doubles
+        "123456789012345678901234",  // the longest plain text taken the fast way
+        "1234567890123456789012345", // one longer
+        "0.00000000000000000000001", "-99999999999999999999.9"};
+    locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const std::optional<float> f = parseFloat(QString::fromLatin1(text));
+        const std::optional<double> d = parseDouble(QString::fromLatin1(text));
+        ASSERT_TRUE(f.has_value());
+        ASSERT_TRUE(d.has_value());
+        const float expectedFloat = strtof_l(text, nullptr, c);
+        const double expectedDouble = strtod_l(text, nullptr, c);
+        EXPECT_EQ(std::memcmp(&*f, &expectedFloat, sizeof(float)), 0) << *f << " " << expectedFloat;
+        EXPECT_EQ(std::memcmp(&*d, &expectedDouble, sizeof(double)), 0) << *d << " " << expectedDouble;
+    }
+    freelocale(c);
+    for (const char *text : {"-", ".", "-.", "1.2.3", "--1", "1-", "0.5.", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseFloat(QString::fromLatin1(text)).has_value());
+        EXPECT_FALSE(parseDouble(QString::fromLatin1(text)).has_value());
     }
 }
 

@@ -62,6 +62,9 @@ public:
                                                               Dependencies dependencies);
 
     // The process-wide instance the application publishes after creating it; null before.
+    // The recorder the save path writes history through (the application's HistoryManager); may be null.
+    HistoryRecorder *historyRecorder() const { return m_dependencies.historyRecorder; }
+
     static PersistenceManager *shared();
     static void setShared(PersistenceManager *manager);
 

@@ -313,6 +313,43 @@ Result<QSize> PageRenderer::pictureSize(int index, double scale, PageBox box) co
     return wholePicture(pixels);
 }
 
+Result<PageText> PageRenderer::text(int index, const RenderLimits &limits) const
+{
+    Result<DrawablePage> drawable = m_impl->drawablePage(index, PageBox::Crop);
+    if (!drawable)
+        return drawable.error();
+    Poppler::Page &page = *drawable.value().page;
+    AbortState state{Clock::now() + limits.budget, limits.cancelled};
+    const QVariant closure = QVariant::fromValue(reinterpret_cast<quintptr>(&state));
+    if (shouldAbort(closure))
+        return abortError(state, index);
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page.textList(Poppler::Page::Rotate0, shouldAbort, closure);
+    if (state.wasCancelled || state.timedOut)
+        return abortError(state, index);
+
+    std::vector<TextBoxInput> boxes(words.size());
+    std::vector<QRectF> charBoxes;
+    charBoxes.reserve(words.size() * 8);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Poppler::TextBox &word = *words[i];
+        TextBoxInput &box = boxes[i];
+        box.text = word.text();
+        box.box = word.boundingBox();
+        box.spaceAfter = word.hasSpaceAfter();
+        box.endsLine = i + 1 == words.size() || word.nextWord() != words[i + 1].get();
+        box.charBoxStart = int(charBoxes.size());
+        // Poppler keeps one box per character (code point); a surrogate pair is one character.
+        const qsizetype units = box.text.size();
+        int character = 0;
+        for (qsizetype u = 0; u < units; ++u, ++character) {
+            if (box.text[u].isHighSurrogate() && u + 1 < units && box.text[u + 1].isLowSurrogate())
+                ++u;
+            charBoxes.push_back(word.charBoundingBox(character));
+        }
+    }
+    return PageText::build(boxes, charBoxes, page.pageSizeF());
+}
+
 QImage PageRenderer::placeholder(const QSizeF &points, double scale)
 {
     if (!(std::isfinite(scale) && scale > 0 && points.width() > 0 && points.height() > 0))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pdf/PageText.h"
 #include "platform/pdf/Result.h"
 
 #include <QByteArray>
@@ -76,6 +77,11 @@ public:
                                 const RenderLimits &limits = {}, Paper paper = Paper::White) const;
     // The size in pixels of the whole picture render() gives at the scale, which tiles divide.
     Result<QSize> pictureSize(int index, double scale, PageBox box = PageBox::Crop) const;
+
+    // The page's text from poppler's words (PageText::build), in the space of render()'s pictures of
+    // the crop box. The time budget and cancel flag apply as to a picture. A page without text gives an
+    // empty PageText; a page poppler cannot read gives PageUnreadable.
+    Result<PageText> text(int index, const RenderLimits &limits = {}) const;
 
     // The picture shown for a page that cannot be drawn: white with a grey cross, of the page's size in
     // points at the scale (capped like render's pictures; null when even the cap cannot be met).

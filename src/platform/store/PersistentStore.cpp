@@ -441,8 +441,8 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
     for (const auto &attribute : entity->attributes()) {
         if (isRead(attribute, leftOut))
             statement.readSlot(column++, row.values, attribute.slot);
-        else if (!attribute.isTransient)
-            row.values.setNil(attribute.slot);
+        else if (!attribute.isTransient && !row.values.isNil(attribute.slot))
+            row.values.setNil(attribute.slot);  // most defaults are nil already
     }
     row.unloadedSlots = leftOut;
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {

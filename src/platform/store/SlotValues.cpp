@@ -182,15 +182,6 @@ void SlotValues::release()
     m_block = nullptr;
 }
 
-void SlotValues::markPresent(int slot, bool present)
-{
-    const quint64 bit = quint64(1) << (slot % 64);
-    if (present)
-        presence()[slot / 64] |= bit;
-    else
-        presence()[slot / 64] &= ~bit;
-}
-
 QVariant SlotValues::value(int slot) const
 {
     if (!m_block || slot < 0 || slot >= layout()->count() || isNil(slot))

@@ -113,7 +113,14 @@ private:
         *at<T>(slot) = std::move(value);
         markPresent(slot, true);
     }
-    void markPresent(int slot, bool present);
+    void markPresent(int slot, bool present)
+    {
+        const quint64 bit = quint64(1) << (slot % 64);
+        if (present)
+            presence()[slot / 64] |= bit;
+        else
+            presence()[slot / 64] &= ~bit;
+    }
     void release();
 
     std::byte *m_block = nullptr;

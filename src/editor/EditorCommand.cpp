@@ -1,0 +1,43 @@
+#include "editor/EditorCommand.h"
+
+namespace editor {
+
+EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Keypad and Alt/Meta do not change the meaning; only Ctrl and Shift do.
+    const Qt::KeyboardModifiers relevant = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool ctrl = relevant.testFlag(Qt::ControlModifier);
+    const bool shift = relevant.testFlag(Qt::ShiftModifier);
+    if (!ctrl) {
+        if (shift)
+            return EditorCommand::None;
+        switch (key) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            return EditorCommand::Delete;
+        case Qt::Key_Escape:
+            return EditorCommand::DeselectAll;
+        default:
+            return EditorCommand::None;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Z:
+        return shift ? EditorCommand::Redo : EditorCommand::Undo;
+    case Qt::Key_Y:
+        return shift ? EditorCommand::None : EditorCommand::Redo;
+    case Qt::Key_C:
+        return shift ? EditorCommand::None : EditorCommand::Copy;
+    case Qt::Key_V:
+        return shift ? EditorCommand::None : EditorCommand::Paste;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return EditorCommand::ZoomIn;
+    case Qt::Key_Minus:
+        return shift ? EditorCommand::None : EditorCommand::ZoomOut;
+    default:
+        return EditorCommand::None;
+    }
+}
+
+}  // namespace editor

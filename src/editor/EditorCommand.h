@@ -1,0 +1,15 @@
+#pragma once
+
+#include <Qt>
+
+namespace editor {
+
+// What the note editor does for a key or a menu command, on the open note.
+enum class EditorCommand { None, Delete, Copy, Paste, Undo, Redo, DeselectAll, ZoomIn, ZoomOut };
+
+// The editor's keys on the canvas: Delete and Backspace delete the selection, Escape deselects,
+// Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Shift+Z (and Ctrl+Y) copy, paste, undo and redo, Ctrl+Plus/Equal and
+// Ctrl+Minus zoom. Other keys (the canvas's own scrolling keys among them) give None.
+EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers);
+
+}  // namespace editor

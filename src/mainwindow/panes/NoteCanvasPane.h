@@ -1,0 +1,57 @@
+#pragma once
+
+#include "mainwindow/PaneSlots.h"
+
+#include "editor/EditorCommand.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+
+namespace editor {
+class NoteEditorController;
+}
+
+namespace mainwindow {
+
+// The editor command a menu action runs on the open note (None for the actions the pane does not take).
+editor::EditorCommand editorCommandFor(MenuAction action);
+
+// The note container: the note canvas (the editor's controller) under a bar with the document's name and
+// "Close". Adapts editor::NoteEditorController to the window's NotePane.
+class NoteCanvasPane final : public NotePane {
+public:
+    explicit NoteCanvasPane(MainWindowServices &services);
+    ~NoteCanvasPane() override;
+
+    QWidget *paneWidget() override { return m_widget; }
+    bool canDraggableInStackScrollView(const PanInfo &pan) override;
+    void didClosed() override;
+
+    void openNote(const store::ObjectID &note, int page) override;
+    void closeNote() override;
+    std::optional<QString> openNoteRecordName() const override;
+    void showPage(int page) override;
+    void flushPendingSaves() override;
+    void notePagesStored() override;
+
+    bool hasEditor() const override;
+    bool overlayHasSelection() const override;
+    bool pasteboardHasAnnotations() const override;
+    void performCommand(MenuAction action) override;
+
+    editor::NoteEditorController &controller() { return *m_controller; }
+
+private:
+    MainWindowServices &m_services;
+    QPointer<QWidget> m_widget;
+    QLabel *m_title = nullptr;
+    editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
+};
+
+// The factory the executables give PaneFactories::noteContainer.
+std::unique_ptr<NotePane> makeNoteCanvasPane(MainWindowServices &services);
+
+}  // namespace mainwindow

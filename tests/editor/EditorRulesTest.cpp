@@ -1,0 +1,105 @@
+// The editor's plain rules: its keys, its zoom, and when the overlay's page frames are rebuilt.
+
+#include "editor/EditorCommand.h"
+#include "editor/PageFrameSync.h"
+#include "editor/ZoomPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace editor;
+
+TEST(EditorKeys, EachKeyGivesItsCommandAndOnlyCtrlAndShiftMatter)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        EditorCommand command;
+    } cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, EditorCommand::Delete},
+        {Qt::Key_Backspace, Qt::NoModifier, EditorCommand::Delete},
+        {Qt::Key_Delete, Qt::KeypadModifier, EditorCommand::Delete},
+        {Qt::Key_Delete, Qt::ShiftModifier, EditorCommand::None},
+        {Qt::Key_Escape, Qt::NoModifier, EditorCommand::DeselectAll},
+        {Qt::Key_Z, ctrl, EditorCommand::Undo},
+        {Qt::Key_Z, ctrlShift, EditorCommand::Redo},
+        {Qt::Key_Z, ctrl | Qt::AltModifier, EditorCommand::Undo},
+        {Qt::Key_Z, Qt::NoModifier, EditorCommand::None},
+        {Qt::Key_Y, ctrl, EditorCommand::Redo},
+        {Qt::Key_C, ctrl, EditorCommand::Copy},
+        {Qt::Key_C, ctrlShift, EditorCommand::None},
+        {Qt::Key_V, ctrl, EditorCommand::Paste},
+        {Qt::Key_Plus, ctrlShift, EditorCommand::ZoomIn},  // Ctrl++ is typed with Shift on many layouts
+        {Qt::Key_Equal, ctrl, EditorCommand::ZoomIn},
+        {Qt::Key_Minus, ctrl, EditorCommand::ZoomOut},
+        // The canvas's own scrolling keys stay with it.
+        {Qt::Key_Space, Qt::NoModifier, EditorCommand::None},
+        {Qt::Key_Down, Qt::NoModifier, EditorCommand::None},
+        {Qt::Key_PageDown, Qt::NoModifier, EditorCommand::None},
+        {Qt::Key_A, Qt::NoModifier, EditorCommand::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(commandForKey(c.key, c.modifiers), c.command) << "key " << c.key << " modifiers " << c.modifiers;
+}
+
+TEST(EditorZoom, OpeningScaleFitsTheWidestPageWithinTheLimits)
+{
+    struct Case {
+        double viewWidth, pageWidth, scale;
+    } cases[] = {
+        {612 + 32, 612, 1.0},       // exactly fits
+        {1224 + 32, 612, 2.0 * 0.75},  // capped at the opening maximum
+        {306 + 32, 612, 0.5},
+        {100, 612, ZoomPolicy::kMinimum},  // a narrow view stops at the limit
+        {0, 612, 1.0},              // no view yet
+        {800, 0, 1.0},              // no pages yet
+        {800, std::numeric_limits<double>::infinity(), 1.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ZoomPolicy::openingScale(c.viewWidth, c.pageWidth), c.scale) << c.viewWidth << " " << c.pageWidth;
+}
+
+TEST(EditorZoom, StepsStayWithinTheLimitsAndBadScalesBecomeOne)
+{
+    EXPECT_DOUBLE_EQ(ZoomPolicy::zoomedIn(1), 1.25);
+    EXPECT_DOUBLE_EQ(ZoomPolicy::zoomedOut(1.25), 1);
+    EXPECT_DOUBLE_EQ(ZoomPolicy::zoomedIn(4.5), ZoomPolicy::kMaximum);
+    EXPECT_DOUBLE_EQ(ZoomPolicy::zoomedOut(0.3), ZoomPolicy::kMinimum);
+    EXPECT_DOUBLE_EQ(ZoomPolicy::clamp(std::nan("")), 1);
+    EXPECT_DOUBLE_EQ(ZoomPolicy::clamp(-2), 1);
+}
+
+TEST(EditorZoom, TheOpeningFitFollowsTheViewUntilTheUserZooms)
+{
+    OpeningFit fit;
+    EXPECT_FALSE(fit.scaleFor(644, 612, 1)) << "not started";
+    fit.start();
+    EXPECT_FALSE(fit.scaleFor(0, 612, 1)) << "no width yet";
+    EXPECT_EQ(fit.scaleFor(338, 612, 1), 0.5) << "a narrow pane while it is placed";
+    EXPECT_FALSE(fit.scaleFor(338, 612, 0.5)) << "same width, nothing to do";
+    EXPECT_EQ(fit.scaleFor(644, 612, 0.5), 1.0) << "the pane got its width";
+    EXPECT_FALSE(fit.scaleFor(900, 612, 1.25)) << "the user zoomed: the fit is over";
+    EXPECT_FALSE(fit.isActive());
+    fit.start();
+    EXPECT_EQ(fit.scaleFor(644, 612, 1.25), 1.0) << "a new note fits again";
+}
+
+TEST(EditorPageFrames, RebuiltOncePerChangeOfLayoutOrWidth)
+{
+    const pdf::PageGeometry letter{QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792), 0};
+    const pdf::PageGeometry landscape{QRectF(0, 0, 792, 612), QRectF(0, 0, 792, 612), 0};
+    const pdf::NoteLayout two({letter, letter});
+    PageFrameSync sync;
+    EXPECT_TRUE(sync.needsRebuild(two, 612));
+    EXPECT_FALSE(sync.needsRebuild(two, 612)) << "a scroll does not rebuild";
+    EXPECT_FALSE(sync.needsRebuild(pdf::NoteLayout({letter, letter}), 612)) << "an equal layout is no change";
+    EXPECT_TRUE(sync.needsRebuild(pdf::NoteLayout({letter, letter, letter}), 612)) << "a page added";
+    EXPECT_TRUE(sync.needsRebuild(pdf::NoteLayout({letter, landscape, letter}), 792)) << "a page turned";
+    EXPECT_TRUE(sync.needsRebuild(pdf::NoteLayout({letter, landscape, letter}), 800)) << "the width changed";
+    sync.reset();
+    EXPECT_TRUE(sync.needsRebuild(pdf::NoteLayout({letter, landscape, letter}), 800)) << "a new note";
+}

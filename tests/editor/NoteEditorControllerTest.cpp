@@ -1,0 +1,185 @@
+// The note editor over a real note: both layers on one scene in their order, the overlay's frames on
+// the pages shown, clicks selecting, the editor's keys deleting, copying and pasting, and undo and redo
+// through the note's stored history.
+
+#include "overlay/OverlayStoreFixture.h"
+#include "platform/canvas/CanvasFixtures.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/MyCustomShape.h"
+#include "annotations/AnnotationValues.h"
+#include "editor/NoteEditorController.h"
+#include "overlay/FloatingView.h"
+#include "overlay/PageFrames.h"
+#include "pdfview/IPDFView.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "values/ColorStrings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+using namespace editor;
+namespace kinds = annotations::kinds;
+
+class NoteEditorControllerTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(3));
+        ASSERT_TRUE(document.ok());
+        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        // A square on the second page, one on the first.
+        first = square(QRectF(60, 60, 120, 80));
+        second = square(QRectF(100, 792 + 100, 150, 90));
+        save(false);
+        window.resize(800, 600);
+        controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
+        controller->widget()->resize(800, 600);
+        window.show();
+        controller->setHistoryStepFinished([this] { ++historySteps; });
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        OverlayStoreFixture::TearDown();
+    }
+
+    std::shared_ptr<persistence::Annotation> square(const QRectF &rect)
+    {
+        auto a = annotation(kinds::Square, rect);
+        annotations::setCustomShape(*a, annotations::MyCustomShape::initWithShapeType(annotations::ShapeType::kRectangle, rect));
+        a->setColor(values::stringFromColor(QColor(200, 40, 40)));
+        a->setLinewidth(3);
+        return a;
+    }
+
+    void openAndWait()
+    {
+        ASSERT_TRUE(controller->openNote(note->objectID(), 1));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 3; }));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(name(second)) != nullptr; }));
+    }
+    static QString name(const std::shared_ptr<persistence::Annotation> &a) { return a->recordName().value_or(QString()); }
+
+    void click(const QPointF &notePoint)
+    {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        QMouseEvent press(QEvent::MouseButtonPress, at, controller->canvas().viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(controller->canvas().viewport(), &press);
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, k, modifiers);
+        QCoreApplication::sendEvent(&controller->canvas(), &event);
+    }
+    void stepAndWait(int k, Qt::KeyboardModifiers modifiers)
+    {
+        const int before = historySteps;
+        key(k, modifiers);
+        ASSERT_TRUE(test::spinUntil([&] { return historySteps > before; }));
+        settle();
+    }
+
+    QWidget window;
+    std::unique_ptr<NoteEditorController> controller;
+    std::shared_ptr<persistence::Annotation> first;
+    std::shared_ptr<persistence::Annotation> second;
+    int historySteps = 0;
+};
+
+TEST_F(NoteEditorControllerTest, TheOverlayLiesAboveThePagesWithFramesOnThePagesShown)
+{
+    openAndWait();
+    const pdf::NoteLayout layout = controller->pdfView().layout();
+    const QList<QRectF> frames = controller->floatingView().pageFrames().pageRects();
+    ASSERT_EQ(frames.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frames[i], layout.pageRect(i));
+    EXPECT_TRUE(controller->floatingView().pageFrames().mask().has_value()) << "a PDF note clips its overlay to its pages";
+
+    // The overlay's items stand above the page layer on the canvas's one scene.
+    canvas::NoteCanvasView &view = controller->canvas();
+    const double pagesZ = view.pageLayer().zValue();
+    bool overlayFound = false;
+    for (QGraphicsItem *item : view.scene()->items())
+        if (!item->parentItem() && item != &view.pageLayer() && item->zValue() == canvas::NoteCanvasView::kOverlayLayerZ)
+            overlayFound = true;
+    EXPECT_TRUE(overlayFound);
+    EXPECT_LT(pagesZ, canvas::NoteCanvasView::kOverlayLayerZ);
+
+    // Opened at its second page, the page filling the view's width.
+    EXPECT_NEAR(view.noteViewport().contentOffset().y(), layout.pageRect(1).top() * view.noteViewport().zoomScale(), 1);
+    EXPECT_GT(view.noteViewport().zoomScale(), 1.0);
+}
+
+TEST_F(NoteEditorControllerTest, AClickSelectsDeleteDeletesAndUndoAndRedoGoThroughTheHistory)
+{
+    openAndWait();
+    click(QRectF(100, 792 + 100, 150, 90).center());
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)});
+    EXPECT_TRUE(controller->hasSelection());
+
+    key(Qt::Key_Delete);
+    settle();
+    EXPECT_FALSE(controller->hasSelection());
+    EXPECT_EQ(notesAnnotations().size(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(name(second)) == nullptr; }));
+
+    stepAndWait(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(notesAnnotations().size(), 2) << "undo brought the square back";
+    EXPECT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(name(second)) != nullptr; }));
+
+    stepAndWait(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(notesAnnotations().size(), 1) << "redo deleted it again";
+
+    // A click on nothing deselects; Escape too.
+    click(QRectF(60, 60, 120, 80).center());
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(first)});
+    click(QPointF(500, 700));
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    click(QRectF(60, 60, 120, 80).center());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+}
+
+TEST_F(NoteEditorControllerTest, CopyAndPasteThroughTheClipboardAddOneObject)
+{
+    openAndWait();
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(NoteEditorController::pasteboardHasAnnotations());
+    EXPECT_FALSE(controller->perform(EditorCommand::Paste)) << "nothing to paste";
+    EXPECT_FALSE(controller->perform(EditorCommand::Copy)) << "nothing selected";
+
+    click(QRectF(60, 60, 120, 80).center());
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(NoteEditorController::pasteboardHasAnnotations());
+    key(Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(notesAnnotations().size(), 3);
+}
+
+TEST_F(NoteEditorControllerTest, ClosingEmptiesBothLayersAndAnUnknownNoteOpensNothing)
+{
+    openAndWait();
+    click(QRectF(60, 60, 120, 80).center());
+    controller->closeNote();
+    EXPECT_FALSE(controller->openNoteRecordName().has_value());
+    EXPECT_FALSE(controller->floatingView().isOpen());
+    EXPECT_FALSE(controller->pdfView().hasDocument());
+    EXPECT_FALSE(controller->hasSelection());
+    EXPECT_FALSE(controller->perform(EditorCommand::Undo)) << "no note, no undo";
+
+    auto other = manager->factories().createNote(nullptr, *main(), false);
+    const store::ObjectID temporary = other->objectID();
+    main()->deleteObject(other);
+    EXPECT_FALSE(controller->openNote(temporary, 0));
+    EXPECT_FALSE(controller->openNoteRecordName().has_value());
+}

@@ -1,0 +1,124 @@
+// The note canvas pane in the window (offscreen): the menu's editor commands reach the editor, and the
+// menu validation asks it.
+
+#include "ImportFixture.h"
+
+#include "Screenshot.h"
+#include "editor/NoteEditorController.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/IPDFView.h"
+#include "persistence/history/HistoryManager.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/pdf/PdfFixtures.h"
+
+#include <QFile>
+
+namespace mainwindow {
+namespace {
+
+TEST(NoteCanvasPaneCommands, MenuActionsMapToTheEditorsCommands)
+{
+    using editor::EditorCommand;
+    const std::pair<MenuAction, EditorCommand> cases[] = {
+        {MenuAction::Undo, EditorCommand::Undo},       {MenuAction::Redo, EditorCommand::Redo},
+        {MenuAction::Copy, EditorCommand::Copy},       {MenuAction::OnCopy, EditorCommand::Copy},
+        {MenuAction::Paste, EditorCommand::Paste},     {MenuAction::Delete, EditorCommand::Delete},
+        {MenuAction::ZoomIn, EditorCommand::ZoomIn},   {MenuAction::ZoomOut, EditorCommand::ZoomOut},
+        {MenuAction::Search, EditorCommand::None},     {MenuAction::ClosePDF, EditorCommand::None},
+        {MenuAction::SelectAll, EditorCommand::None},
+    };
+    for (const auto &[action, command] : cases)
+        EXPECT_EQ(editorCommandFor(action), command) << selectorName(action).toStdString();
+}
+
+class NoteCanvasPaneTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = &history;
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        ASSERT_TRUE(created.ok());
+        manager = created.value();
+        history.attach(*manager);
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("canvas-pane-test"), dir.path());
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        window->setPrompts(prompts);
+        window->resize(1200, 800);
+        window->show();
+        testsupport::settleLayout(window.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    persistence::HistoryManager history;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QStringList alerts;
+};
+
+TEST_F(NoteCanvasPaneTest, TheMenuDeletesUndoesAndAsksTheEditorWhatIsEnabled)
+{
+    const QString path = dir.filePath(QStringLiteral("Squares.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        fixtures::FixturePage page;
+        page.squareAnnotation = true;
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(2, page)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().size() == 2 && pane->controller().canvas().document(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 2; }))
+        << "the pages stored after the note opened are shown";
+    EXPECT_TRUE(pane->hasEditor());
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::Undo));
+    EXPECT_FALSE(window->isActionEnabled(MenuAction::Delete)) << "nothing selected";
+
+    const QList<const overlay::IndexedRecord *> records = overlay.index().tapCandidates();
+    ASSERT_EQ(records.size(), 2);
+    const QString chosen = records.front()->recordName;
+    overlay.setSelection({chosen});
+    EXPECT_TRUE(pane->overlayHasSelection());
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::Delete));
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::Copy));
+
+    const double zoom = pane->controller().canvas().noteViewport().zoomScale();
+    window->performAction(MenuAction::ZoomIn);
+    EXPECT_GT(pane->controller().canvas().noteViewport().zoomScale(), zoom);
+
+    window->performAction(MenuAction::Delete);
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().find(chosen) == nullptr; }));
+    EXPECT_FALSE(pane->overlayHasSelection());
+    int steps = 0;
+    pane->controller().setHistoryStepFinished([&] { ++steps; });
+    window->performAction(MenuAction::Undo);
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return overlay.index().find(chosen) != nullptr; })) << "undo brought it back";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    window->closeNotePane();
+    EXPECT_FALSE(pane->hasEditor());
+    EXPECT_FALSE(overlay.isOpen());
+}
+
+}  // namespace
+}  // namespace mainwindow

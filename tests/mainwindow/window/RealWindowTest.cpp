@@ -1,0 +1,263 @@
+// The Pagewright window on a real X server: a three-page PDF with an ink stroke, a highlight and a square
+// is imported and opened on the note canvas, scrolled with the wheel, zoomed with Ctrl+wheel, its square
+// clicked, deleted and brought back with Ctrl+Z, all through xdotool's synthetic input under openbox;
+// the stores are then read with SQLite. Screenshots of the real screen in both themes.
+//
+// Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
+
+#include "mainwindow/ImportFixture.h"
+#include "platform/pdf/AnnotationFixtures.h"
+
+#include "Screenshot.h"
+#include "environment/Flavour.h"
+#include "editor/NoteEditorController.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
+#include "overlay/FloatingView.h"
+#include "persistence/history/HistoryManager.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+const QRectF kSquarePdfRect(150, 400, 200, 150);  // on the second page, PDF space (y up)
+
+QByteArray annotatedPdf()
+{
+    fixtures::AnnotatedPdf pdf(std::vector<QRectF>(3, QRectF(0, 0, 612, 792)));
+    for (int i = 0; i < 3; ++i) {
+        // Grey bars standing for lines of text, and a frame a little inside the page edge.
+        std::string content = "0.85 g\n";
+        for (int line = 0; line < 20; ++line)
+            content += "72 " + std::to_string(680 - line * 28) + " " + std::to_string(300 + (line * 37) % 160) + " 10 re f\n";
+        content += "0.6 G 1 w 36 36 540 720 re S\n";
+        pdf.page(i).replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf.pdf(), content));
+    }
+    pdf.annotate(0, "<< /Type /Annot /Subtype /Ink /Rect [100 480 320 610] /C [0 0 1] /BS << /W 4 >> "
+                    "/InkList [[110 550 160 600 210 500 260 600 310 550]] >>");
+    pdf.annotate(0, "<< /Type /Annot /Subtype /Highlight /Rect [72 676 380 694] /C [1 0.9 0] "
+                    "/QuadPoints [72 694 380 694 72 676 380 676] >>");
+    pdf.annotate(1, "<< /Type /Annot /Subtype /Square /Rect [150 400 350 550] /C [0 0.5 0] /IC [0.3 0.9 0.3] "
+                    "/BS << /W 4 >> >>");
+    QPDFWriter writer(pdf.pdf());
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+class RealWindowTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(dir.isValid());
+        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            windowManager.waitForStarted();
+            test::spinFor(500);
+        }
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = &history;
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        history.attach(*manager);
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("real-window-test"), dir.path());
+
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
+        window->setPrompts(prompts);
+        window->resize(1200, 860);
+        window->move(40, 40);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        test::spinFor(300);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+        if (windowManager.state() == QProcess::Running) {
+            windowManager.terminate();
+            windowManager.waitForFinished(3000);
+        }
+    }
+
+    // Runs xdotool with the arguments, then lets the application take the events it caused.
+    void xdo(const QStringList &arguments, int settleMs = 250)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << process.readAllStandardError().toStdString();
+        test::spinFor(settleMs);
+    }
+    void moveTo(const QPoint &global)
+    {
+        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    }
+    QPoint globalOf(const QPointF &notePoint)
+    {
+        canvas::NoteCanvasView &view = controller().canvas();
+        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(notePoint).toPoint());
+    }
+    editor::NoteEditorController &controller()
+    {
+        return static_cast<NoteCanvasPane *>(window->notePane())->controller();
+    }
+    void screenshot(const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(300);
+            const QImage shot = window->screen()->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
+                                                             window->frameGeometry().width(),
+                                                             window->frameGeometry().height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-%1-%2").arg(name, theme)).isEmpty());
+        });
+    }
+    // The rows of the stores' Annotation tables, read with the sqlite3 program.
+    QStringList storedAnnotations(const QString &column)
+    {
+        QStringList rows;
+        const QDir data(dir.filePath(QStringLiteral("data")));
+        for (const QString &file : data.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+            QProcess sqlite;
+            sqlite.start(QStringLiteral("sqlite3"),
+                         {data.filePath(file), QStringLiteral("SELECT \"%1\" FROM Annotation;").arg(column)});
+            sqlite.waitForFinished(10000);
+            if (sqlite.exitCode() != 0)
+                continue;  // a store without the table
+            for (const QByteArray &line : sqlite.readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    rows.append(QString::fromUtf8(line.trimmed()));
+        }
+        return rows;
+    }
+
+    QTemporaryDir dir;
+    QProcess windowManager;
+    persistence::HistoryManager history;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QStringList alerts;
+};
+
+TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKeys)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        GTEST_SKIP() << "sqlite3 is not installed";
+    const QString path = dir.filePath(QStringLiteral("Annotated Report.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    overlay::FloatingView &overlay = controller().floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().size() == 3 && controller().canvas().document(); }))
+        << "records shown: " << overlay.index().size();
+    canvas::NoteCanvasView &view = controller().canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    // The pane's placement has played out: the canvas spans the window.
+    EXPECT_TRUE(test::spinUntil([&] { return view.width() >= window->width() - 4; })) << view.width();
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    screenshot(QStringLiteral("opened"));
+
+    // The overlay's frames are the pages the canvas shows.
+    const pdf::NoteLayout layout = view.document()->layout;
+    ASSERT_EQ(layout.pageCount(), 3);
+    ASSERT_EQ(overlay.pageFrames().pageRects().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(overlay.pageFrames().pageRects()[i], layout.pageRect(i));
+
+    // The wheel scrolls down, Ctrl+wheel zooms in around the pointer.
+    moveTo(view.viewport()->mapToGlobal(view.viewport()->rect().center()));
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("4"), QStringLiteral("--delay"),
+         QStringLiteral("60"), QStringLiteral("5")}, 800);
+    EXPECT_GT(view.noteViewport().contentOffset().y(), offsetBefore + 100);
+    const double zoomBefore = view.noteViewport().zoomScale();
+    xdo({QStringLiteral("keydown"), QStringLiteral("ctrl")}, 50);
+    xdo({QStringLiteral("click"), QStringLiteral("4")}, 300);
+    xdo({QStringLiteral("keyup"), QStringLiteral("ctrl")}, 500);
+    EXPECT_GT(view.noteViewport().zoomScale(), zoomBefore * 1.05);
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    screenshot(QStringLiteral("zoomed"));
+
+    // The square: its record lies on the second page where the PDF put it.
+    QString square;
+    QRectF squareBounds;
+    for (const overlay::IndexedRecord *record : overlay.index().tapCandidates())
+        if (record->kind == annotations::AnnotationKind::Square) {
+            square = record->recordName;
+            squareBounds = record->bounds;
+        }
+    ASSERT_FALSE(square.isEmpty());
+    const QRectF page = layout.pageRect(1);
+    EXPECT_NEAR(squareBounds.left(), page.left() + kSquarePdfRect.left(), 4);
+    EXPECT_NEAR(squareBounds.top(), page.top() + 792 - kSquarePdfRect.bottom(), 4);
+    view.scrollRectToVisible(squareBounds.adjusted(-40, -40, 40, 40));
+    test::spinFor(400);
+
+    // A click selects it, Delete deletes it, Ctrl+Z brings it back.
+    moveTo(globalOf(squareBounds.center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_EQ(overlay.selection(), QStringList{square});
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    screenshot(QStringLiteral("selected"));
+    xdo({QStringLiteral("key"), QStringLiteral("Delete")}, 500);
+    ASSERT_TRUE(test::spinUntil([&] { return !storedAnnotations(QStringLiteral("recordName")).contains(square); }))
+        << "the deletion reached the store";
+    EXPECT_TRUE(test::spinUntil([&] { return overlay.index().find(square) == nullptr; }));
+    EXPECT_EQ(storedAnnotations(QStringLiteral("recordName")).size(), 2);
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 500);
+    ASSERT_TRUE(test::spinUntil([&] { return storedAnnotations(QStringLiteral("recordName")).contains(square); }))
+        << "undo brought it back";
+    EXPECT_TRUE(test::spinUntil([&] { return overlay.index().find(square) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    screenshot(QStringLiteral("undone"));
+
+    // Quit: every save is written; the stores hold the three annotations.
+    bool flushed = false;
+    window->flushPendingSaves([&] { flushed = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return flushed; }));
+    window.reset();
+    manager.reset();
+    QCoreApplication::processEvents();
+    const QStringList stored = storedAnnotations(QStringLiteral("recordName"));
+    EXPECT_EQ(stored.size(), 3);
+    EXPECT_TRUE(stored.contains(square));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace mainwindow
