@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 
 #include "library/tree/FolderTreeSource.h"
+#include "library/tree/FolderTreeWatcher.h"
 
 using librarytree::FolderTreeSource;
 using librarytree::TreeItem;
@@ -103,4 +104,31 @@ TEST_F(FolderTreeSourceTest, TagRowsAreNewAtEachRefresh)
     ASSERT_TRUE(source.select(red));
     source.setTags({{QStringLiteral("red"), 3}});
     EXPECT_FALSE(source.selection().has_value());
+}
+
+TEST_F(FolderTreeSourceTest, TheWatcherAsksForARebuildWhenCountsMayChange)
+{
+    auto work = namedFolder(QStringLiteral("Work"));
+    auto note = namedNote(QStringLiteral("n"));
+    ASSERT_TRUE(save());
+    int rebuilds = 0;
+    librarytree::FolderTreeWatcher watcher(context, [&] { ++rebuilds; });
+
+    note->setName(QStringLiteral("renamed"));  // stays where it was
+    ASSERT_TRUE(save());
+    spinFor(20);
+    EXPECT_EQ(rebuilds, 0);
+
+    note->setParenttag(work->recordName());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return rebuilds == 1; }));
+
+    namedNote(QStringLiteral("a"));
+    namedNote(QStringLiteral("b"));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return rebuilds == 2; }));  // once per batch
+
+    work->setName(QStringLiteral("Work 2"));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return rebuilds == 3; }));
 }
