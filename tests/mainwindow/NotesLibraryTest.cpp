@@ -133,7 +133,7 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_TRUE(window->isDocumentShown());
     const QString openedRow = list->item(1)->text();
-    EXPECT_EQ(opened, openedRow);
+    EXPECT_EQ(opened, list->item(1)->data(Qt::UserRole).toString());
 
     // A reload keeps the open note's row selected, the sidebar keeps its folder.
     makeFolder(QStringLiteral("Archive"), 0);

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -17,6 +18,20 @@ namespace mainwindow {
 namespace {
 
 constexpr int kRowHeight = 93;
+constexpr QSize kCoverSize(60, kRowHeight - 16);
+
+// The cover scaled into the row, framed so a white page stands out on a white list.
+QIcon coverIcon(const QImage &thumbnail)
+{
+    if (thumbnail.isNull())
+        return {};
+    QPixmap cover = QPixmap::fromImage(thumbnail.scaled(kCoverSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap framed(cover.size() + QSize(2, 2));
+    framed.fill(QColor(128, 128, 128, 160));
+    QPainter painter(&framed);
+    painter.drawPixmap(1, 1, cover);
+    return QIcon(framed);
+}
 
 }  // namespace
 
@@ -36,7 +51,8 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_title->setFont(font);
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("documents"));
-    m_list->setIconSize(QSize(60, kRowHeight - 16));
+    m_list->setIconSize(kCoverSize);
+    m_list->setSpacing(2);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_empty = new QLabel(QStringLiteral("No documents here yet."));
@@ -109,8 +125,7 @@ void DocumentListPane::fillRow(int row)
     item->setText(note->displayName());
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
-    const QImage thumbnail = note->thumbnailImage();
-    item->setIcon(thumbnail.isNull() ? QIcon() : QIcon(QPixmap::fromImage(thumbnail)));
+    item->setIcon(coverIcon(note->thumbnailImage()));
 }
 
 void DocumentListPane::openRow(int row)

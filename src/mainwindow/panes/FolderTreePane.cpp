@@ -45,11 +45,12 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     m_widget->setAutoFillBackground(true);
     m_widget->setBackgroundRole(QPalette::AlternateBase);
     auto *layout = new QVBoxLayout(m_widget);
-    layout->setContentsMargins(8, 12, 8, 12);
+    layout->setContentsMargins(8, 12, 16, 12);
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("folderTree"));
     m_tree->setColumnCount(2);
     m_tree->setHeaderHidden(true);
+    m_tree->setIndentation(14);
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setAutoFillBackground(false);
     m_tree->viewport()->setAutoFillBackground(false);
