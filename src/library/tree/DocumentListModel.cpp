@@ -4,6 +4,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/store/FetchedResultsController.h"
+#include "search/TagManager.h"
 
 namespace librarytree {
 
@@ -63,6 +64,8 @@ DocumentListModel::~DocumentListModel()
 void DocumentListModel::openFolder(const QString &folderRecordName)
 {
     m_folder = folderRecordName;
+    m_isTagOpened = false;
+    m_tagPages.clear();
     store::FetchRequestBase request;
     request.entityName = persistence::Note::entityName();
     request.predicate = folderRecordName.isEmpty()
@@ -78,6 +81,23 @@ void DocumentListModel::openFolder(const QString &folderRecordName)
     m_controller->setDelegate(m_delegate.get());
 }
 
+void DocumentListModel::openTag(const QString &tag, const QList<search::TagEntry> &tags)
+{
+    m_tag = tag;
+    m_isTagOpened = true;
+    m_tagPages.clear();
+    for (const auto &entry : tags) {
+        if (entry.name != tag)
+            continue;
+        for (const auto &page : entry.pages)
+            m_tagPages.append({page.recordName, int(page.pageIndex)});
+        break;
+    }
+    if (m_controller)
+        m_controller->setDelegate(nullptr);
+    m_controller.reset();
+}
+
 bool DocumentListModel::isTrash() const
 {
     return m_folder == QLatin1String(persistence::kTrashRecordName);
@@ -85,18 +105,34 @@ bool DocumentListModel::isTrash() const
 
 int DocumentListModel::rowCount() const
 {
+    if (m_isTagOpened)
+        return int(m_tagPages.size());
     return m_controller ? int(m_controller->fetchedObjects().size()) : 0;
 }
 
 std::shared_ptr<persistence::Note> DocumentListModel::noteAt(int row) const
 {
-    if (!m_controller || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount())
         return nullptr;
+    if (m_isTagOpened)
+        return persistence::fetchObjectByRecordName<persistence::Note>(m_tagPages.at(row).first, *m_context);
     return std::dynamic_pointer_cast<persistence::Note>(m_controller->fetchedObjects().at(row));
 }
 
-std::optional<int> DocumentListModel::rowOf(const QString &recordName) const
+int DocumentListModel::pageAt(int row) const
 {
+    return m_isTagOpened && row >= 0 && row < rowCount() ? m_tagPages.at(row).second : -1;
+}
+
+std::optional<int> DocumentListModel::rowOf(const QString &recordName, int page) const
+{
+    if (m_isTagOpened) {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (m_tagPages.at(row).first == recordName && m_tagPages.at(row).second == page)
+                return row;
+        }
+        return std::nullopt;
+    }
     for (int row = 0; row < rowCount(); ++row) {
         auto note = noteAt(row);
         if (note && note->recordName().value_or(QString()) == recordName)
@@ -105,12 +141,12 @@ std::optional<int> DocumentListModel::rowOf(const QString &recordName) const
     return std::nullopt;
 }
 
-std::optional<int> DocumentListModel::rowToSelectAfterReload(const std::optional<QString> &selectedBefore,
+std::optional<int> DocumentListModel::rowToSelectAfterReload(const std::optional<Selection> &selectedBefore,
                                                              const std::optional<QString> &openNote) const
 {
     if (!selectedBefore || !openNote)
         return std::nullopt;
-    return rowOf(*openNote);
+    return rowOf(*openNote, selectedBefore->recordName == *openNote ? selectedBefore->page : -1);
 }
 
 }  // namespace librarytree

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ class ManagedObjectContext;
 }
 namespace persistence {
 class Note;
+}
+namespace search {
+struct TagEntry;
 }
 
 namespace librarytree {
@@ -38,15 +42,29 @@ public:
     void openFolder(const QString &folderRecordName);
     const QString &folderRecordName() const { return m_folder; }
     bool isTrash() const;
+    // Shows the pages of the first tag with the name, in the tag's order (none when no tag has it). A
+    // tag list does not follow stored changes; the folder stays as it was.
+    void openTag(const QString &tag, const QList<search::TagEntry> &tags);
+    bool isTagOpened() const { return m_isTagOpened; }
+    const QString &tag() const { return m_tag; }
 
     int rowCount() const;
+    // The note of the row; none for a tagged page whose note is gone.
     std::shared_ptr<persistence::Note> noteAt(int row) const;
-    // The first row of the note with the record name; none when it is not listed.
-    std::optional<int> rowOf(const QString &recordName) const;
+    // The tagged page of the row; -1 outside a tag list.
+    int pageAt(int row) const;
+    // The first row of the note with the record name (and, in a tag list, that page); none when it is
+    // not listed.
+    std::optional<int> rowOf(const QString &recordName, int page = -1) const;
 
-    // The row to select after a reload: the open note's when a row was selected before and a note is
-    // open, else none.
-    std::optional<int> rowToSelectAfterReload(const std::optional<QString> &selectedBefore,
+    // A selected row: its note's record name and page.
+    struct Selection {
+        QString recordName;
+        int page = -1;
+    };
+    // The row to select after a reload: when a row was selected before and a note is open, the open
+    // note's row (at the selected page when it is the selected note, else at no page), else none.
+    std::optional<int> rowToSelectAfterReload(const std::optional<Selection> &selectedBefore,
                                               const std::optional<QString> &openNote) const;
 
 private:
@@ -56,6 +74,9 @@ private:
     std::unique_ptr<store::FetchedResultsController> m_controller;
     Observer m_observer;
     QString m_folder;
+    bool m_isTagOpened = false;
+    QString m_tag;
+    QList<std::pair<QString, int>> m_tagPages;
 };
 
 }  // namespace librarytree
