@@ -82,6 +82,8 @@ public:
     virtual QString currentFolderRecordName() const { return {}; }
     // Shows the documents of the folder; the empty record name shows every document outside the Trash.
     virtual void openFolder(const QString &folderRecordName) { (void)folderRecordName; }
+    // Shows the tagged pages of the tag with the name.
+    virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
     // The note the user selected, for "Share".

@@ -9,6 +9,7 @@
 #include "platform/foundation/RecordName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "search/TagManager.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -104,6 +105,13 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     window->performAction(MenuAction::CloseDocument);
     window->paneStack().animationFinished();
 
+    // A tag on the second page of the budget, read by the sidebar at its next rebuild.
+    for (const auto &note : allNotes()) {
+        if (note->name().value_or(QString()).startsWith(QLatin1String("Budget")))
+            defaults->setString(QStringLiteral("alltags"),
+                                search::TagManager::serializeTags({{QStringLiteral("Urgent"), {{note->recordName().value(), 1}}}}));
+    }
+
     auto work = makeFolder(QStringLiteral("Work"), 2);
     auto home = makeFolder(QStringLiteral("Home"), 1);
     ASSERT_TRUE(save());
@@ -151,6 +159,18 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-folders-%1").arg(theme));
     });
+
+    // The tag's row lists its page; the row opens the note there.
+    QTreeWidgetItem *tags = tree->topLevelItem(1);
+    ASSERT_EQ(rowTexts(tags), QStringList{QStringLiteral("Urgent=1")});
+    tree->setCurrentItem(tags->child(0));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Budget"))) << list->item(0)->text().toStdString();
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("page 2")));
+    opened.clear();
+    emit list->itemActivated(list->item(0));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, list->item(0)->data(Qt::UserRole).toString());
 }
 
 }  // namespace

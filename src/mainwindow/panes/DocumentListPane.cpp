@@ -5,12 +5,15 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "search/TagManager.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mainwindow {
@@ -99,11 +102,20 @@ void DocumentListPane::openFolder(const QString &folderRecordName)
     reload();
 }
 
+void DocumentListPane::openTag(const QString &tag)
+{
+    search::TagManager tags(m_services.userDefaults(), foundation::NotificationCenter::defaultCenter());
+    m_model.openTag(tag, tags.loadTags());
+    m_title->setText(tag);
+    reload();
+}
+
 void DocumentListPane::reload()
 {
-    const auto selected = m_list->currentRow() >= 0 && m_list->currentItem()->isSelected()
-                              ? std::optional(m_list->currentItem()->data(Qt::UserRole).toString())
-                              : std::nullopt;
+    std::optional<librarytree::DocumentListModel::Selection> selected;
+    if (const int row = m_list->currentRow(); row >= 0 && m_list->currentItem()->isSelected())
+        selected = librarytree::DocumentListModel::Selection{m_list->currentItem()->data(Qt::UserRole).toString(),
+                                                             m_model.pageAt(row)};
     const QSignalBlocker blocker(m_list);
     m_list->clear();
     for (int row = 0; row < m_model.rowCount(); ++row) {
@@ -122,7 +134,8 @@ void DocumentListPane::fillRow(int row)
     QListWidgetItem *item = m_list->item(row);
     if (!note || !item)
         return;
-    item->setText(note->displayName());
+    const int page = m_model.pageAt(row);
+    item->setText(page < 0 ? note->displayName() : QStringLiteral("%1 — page %2").arg(note->displayName()).arg(page + 1));
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(coverIcon(note->thumbnailImage()));
@@ -131,7 +144,7 @@ void DocumentListPane::fillRow(int row)
 void DocumentListPane::openRow(int row)
 {
     if (auto note = m_model.noteAt(row))
-        m_services.syncThenOpen(note->objectID(), 0, true);
+        m_services.syncThenOpen(note->objectID(), std::max(m_model.pageAt(row), 0), true);
 }
 
 std::optional<store::ObjectID> DocumentListPane::selectedNote() const

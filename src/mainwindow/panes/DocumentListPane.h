@@ -25,6 +25,7 @@ public:
     void didClosed() override {}
     void reload() override;
     void openFolder(const QString &folderRecordName) override;
+    void openTag(const QString &tag) override;
     QString currentFolderRecordName() const override { return m_model.folderRecordName(); }
     std::optional<store::ObjectID> selectedNote() const override;
 

@@ -2,6 +2,8 @@
 
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "search/TagManager.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -75,6 +77,22 @@ FolderTreePane::~FolderTreePane()
 void FolderTreePane::reloadAll()
 {
     m_source.rebuild(*m_services.persistenceManager().mainThreadManagedObjectContext());
+    if (m_tags.empty())
+        refreshTags();
+    showTree();
+}
+
+void FolderTreePane::refreshTags()
+{
+    search::TagManager tags(m_services.userDefaults(), foundation::NotificationCenter::defaultCenter());
+    m_tags.clear();
+    for (const auto &entry : tags.loadTags())
+        m_tags.emplace_back(entry.name, int(entry.pages.size()));
+    m_source.setTags(m_tags);
+}
+
+void FolderTreePane::showTree()
+{
     // The rebuilt rows keep the selection mark without opening the list again.
     m_preventSelect = true;
     const QSignalBlocker blocker(m_tree);
@@ -122,8 +140,11 @@ void FolderTreePane::openSelected()
     if (!m_source.select(identifier))
         return;
     const librarytree::TreeItem *item = m_source.find(identifier);
-    // Tag lists are not shown yet; "All Notes" and folders open their document list.
-    if (item && !identifier.startsWith(QLatin1String("tag.")))
+    if (!item)
+        return;
+    if (identifier.startsWith(QLatin1String("tag.")))
+        m_documentList.openTag(item->name);
+    else
         m_documentList.openFolder(item->folder ? identifier : QString());
 }
 

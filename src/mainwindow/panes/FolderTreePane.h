@@ -25,6 +25,8 @@ public:
     void didClosed() override {}
 
     void reloadAll();
+    // Reads the tags again (new tag rows: a selected tag row is not kept).
+    void refreshTags();
     // Selects the row with the identifier and opens its list; false when no row has it.
     bool selectItem(const QString &identifier);
 
@@ -33,10 +35,12 @@ public:
 
 private:
     void openSelected();
+    void showTree();
 
     MainWindowServices &m_services;
     LibraryPane &m_documentList;
     librarytree::FolderTreeSource m_source;
+    std::vector<std::pair<QString, int>> m_tags;
     std::unique_ptr<librarytree::FolderTreeWatcher> m_watcher;
     QPointer<QWidget> m_widget;
     QTreeWidget *m_tree = nullptr;
