@@ -4,6 +4,8 @@
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
+#include "mainwindow/panes/DocumentListPane.h"
+#include "mainwindow/panes/FolderTreePane.h"
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
@@ -136,11 +138,10 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     statusBar()->hide();
 
     if (m_notesFlavour) {
+        m_documentList = factories.documentList ? factories.documentList(*this)
+                                                : std::make_unique<DocumentListPane>(*this);
         m_folderTree = factories.folderTree ? factories.folderTree(*this)
-                                            : std::make_unique<PlaceholderFolderPane>(*this);
-        m_documentList = factories.documentList
-                             ? factories.documentList(*this)
-                             : std::make_unique<PlaceholderLibraryPane>(*this, PaneKind::DocumentList, QStringLiteral("Documents"));
+                                            : std::make_unique<FolderTreePane>(*this, *m_documentList);
     } else {
         m_libraryGrid = factories.libraryGrid
                             ? factories.libraryGrid(*this)
@@ -313,6 +314,11 @@ void MainWindow::pushRootPanes()
         root.curwidth = 1;
         m_stack.pushPane(root);
     }
+}
+
+std::optional<QString> MainWindow::openNoteRecordName() const
+{
+    return m_notePane ? m_notePane->openNoteRecordName() : std::nullopt;
 }
 
 bool MainWindow::isNotePaneOpen() const

@@ -71,6 +71,7 @@ public:
     void importPickedFiles(const QStringList &paths, const QString &folderRecordName) override;
     void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
                             std::function<void(std::optional<store::ObjectID>)> imported) override;
+    std::optional<QString> openNoteRecordName() const override;
     bool isNotePaneOpen() const override;
     void closeNotePane() override;
     void notePaneDidClose() override;

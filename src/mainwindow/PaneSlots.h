@@ -36,6 +36,8 @@ public:
     // names the document.
     virtual void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
                                     std::function<void(std::optional<store::ObjectID>)> imported) = 0;
+    // The record name of the note the note pane shows; nothing when none is open.
+    virtual std::optional<QString> openNoteRecordName() const { return std::nullopt; }
     // Whether the library grid is uncovered by the note pane (`isNotePaneOpen`).
     virtual bool isNotePaneOpen() const = 0;
     // Closes the note pane (the editor's "Close PDF").
@@ -80,6 +82,10 @@ public:
     virtual void reload() = 0;
     // The folder the user is in; empty at the library root.
     virtual QString currentFolderRecordName() const { return {}; }
+    // Shows the documents of the folder; the empty record name shows every document outside the Trash.
+    virtual void openFolder(const QString &folderRecordName) { (void)folderRecordName; }
+    // Shows the tagged pages of the tag with the name.
+    virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
     // The note the user selected, for "Share".

@@ -6,7 +6,7 @@ namespace pdf {
 
 namespace {
 
-Error cancelledError()
+Error drawingCancelledError()
 {
     return Error{Error::Code::Cancelled, QStringLiteral("Drawing was cancelled.")};
 }
@@ -48,7 +48,7 @@ std::shared_ptr<foundation::ScheduledWork> schedulePageRender(PageRenderRequest 
         [request = std::move(request), &pool,
          delivery](const std::atomic<bool> &cancelled) -> Result<QImage> {
             if (cancelled.load())
-                return cancelledError();
+                return drawingCancelledError();
             Result<RendererPool::Lease> renderer = pool.acquire(
                 request.token, [&] { return request.bytes; }, request.qpdfPageCount);
             if (!renderer)
@@ -71,7 +71,7 @@ std::shared_ptr<foundation::ScheduledWork> schedulePageRender(PageRenderRequest 
             return renderer.value()->render(request.index, request.scale, request.box, limits, request.paper);
         },
         [delivery](std::optional<Result<QImage>> result) {
-            delivery->deliver(result ? *result : Result<QImage>(cancelledError()));
+            delivery->deliver(result ? *result : Result<QImage>(drawingCancelledError()));
         });
 }
 

@@ -4,7 +4,7 @@ namespace pdf {
 
 namespace {
 
-Error cancelledError()
+Error textCancelledError()
 {
     return Error{Error::Code::Cancelled, QStringLiteral("Reading the page's text was cancelled.")};
 }
@@ -50,7 +50,7 @@ std::shared_ptr<foundation::ScheduledWork> PageTextCache::request(PageTextReques
         priority, group,
         [this, request = std::move(request)](const std::atomic<bool> &cancelled) -> Result<Text> {
             if (cancelled.load())
-                return cancelledError();
+                return textCancelledError();
             Result<RendererPool::Lease> renderer =
                 m_pool.acquire(request.token, [&] { return request.bytes; }, request.qpdfPageCount);
             if (!renderer)
@@ -64,7 +64,7 @@ std::shared_ptr<foundation::ScheduledWork> PageTextCache::request(PageTextReques
         },
         [completion = std::move(completion)](std::optional<Result<Text>> result) {
             if (completion)
-                completion(result ? *result : Result<Text>(cancelledError()));
+                completion(result ? *result : Result<Text>(textCancelledError()));
         });
 }
 

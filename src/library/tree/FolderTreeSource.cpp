@@ -1,0 +1,96 @@
+#include "library/tree/FolderTreeSource.h"
+
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/library/LibraryQueries.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QSet>
+#include <QUuid>
+
+namespace librarytree {
+
+namespace {
+
+const TreeItem *findIn(const std::vector<TreeItem> &items, const QString &identifier)
+{
+    for (const auto &item : items) {
+        if (item.identifier == identifier)
+            return &item;
+        if (const TreeItem *found = findIn(item.items, identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+// Appends the folders filed under `parentTag`, depth first. `visited` ends a stored cycle: a folder met
+// again is not shown a second time nor walked into.
+void appendFolderItems(store::ManagedObjectContext &context, const QString &parentTag, std::vector<TreeItem> &into,
+                       QSet<QString> &visited)
+{
+    for (const auto &folder : persistence::childFolders(context, parentTag)) {
+        const QString recordName = folder->recordName().value_or(QString());
+        if (recordName == QLatin1String(persistence::kTrashRecordName) || recordName.isEmpty()
+            || visited.contains(recordName))
+            continue;
+        visited.insert(recordName);
+        TreeItem item;
+        item.identifier = recordName;
+        item.name = folder->name().value_or(QString());
+        item.detail = QString::number(persistence::countObjects(recordName, context));
+        item.folder = folder;
+        appendFolderItems(context, recordName, item.items, visited);
+        into.push_back(std::move(item));
+    }
+}
+
+}  // namespace
+
+FolderTreeSource::FolderTreeSource()
+{
+    TreeItem allNotes{QString::fromLatin1(kAllNotesIdentifier), QStringLiteral("All Notes"), QStringLiteral("-1"), {}, {}};
+    m_sections.push_back({QStringLiteral("Folders"), QStringLiteral("Folders"), {std::move(allNotes)}});
+    m_sections.push_back({QStringLiteral("tag"), QStringLiteral("Tags"), {}});
+}
+
+void FolderTreeSource::rebuild(store::ManagedObjectContext &context)
+{
+    TreeSection folders{QStringLiteral("Folders"), QStringLiteral("Folders"), {}};
+    folders.items.push_back({QString::fromLatin1(kAllNotesIdentifier), QStringLiteral("All Notes"),
+                             QString::number(persistence::countNotesOutsideTrash(context)), {}, {}});
+    QSet<QString> visited;
+    appendFolderItems(context, QString(), folders.items, visited);
+    m_sections[0] = std::move(folders);
+    if (m_selection && !find(*m_selection))
+        m_selection.reset();
+}
+
+void FolderTreeSource::setTags(const std::vector<std::pair<QString, int>> &tags)
+{
+    // Tag rows get new identifiers at every refresh, so a selected tag row is not kept.
+    std::vector<TreeItem> items;
+    for (const auto &[name, count] : tags)
+        items.push_back({QStringLiteral("tag.") + QUuid::createUuid().toString(QUuid::WithoutBraces), name,
+                         QString::number(count), {}, {}});
+    m_sections[1].items = std::move(items);
+    if (m_selection && !find(*m_selection))
+        m_selection.reset();
+}
+
+const TreeItem *FolderTreeSource::find(const QString &identifier) const
+{
+    for (const auto &section : m_sections) {
+        if (const TreeItem *found = findIn(section.items, identifier))
+            return found;
+    }
+    return nullptr;
+}
+
+bool FolderTreeSource::select(const QString &identifier)
+{
+    if (!find(identifier))
+        return false;
+    m_selection = identifier;
+    return true;
+}
+
+}  // namespace librarytree

@@ -1,0 +1,152 @@
+#include "TreeFixture.h"
+
+#include "library/tree/DocumentListModel.h"
+#include "search/TagManager.h"
+
+using librarytree::DocumentListModel;
+
+namespace {
+
+QStringList rows(const DocumentListModel &model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.noteAt(row)->name().value_or(QString());
+    return names;
+}
+
+}  // namespace
+
+class DocumentListModelTest : public TreeFixture {};
+
+TEST_F(DocumentListModelTest, ListsAFolderOrEverythingOutsideTheTrashNewestFirst)
+{
+    auto work = namedFolder(QStringLiteral("Work"));
+    auto sub = namedFolder(QStringLiteral("Sub"), work);
+    auto trash = namedFolder(QStringLiteral("Trash"));
+    trash->setRecordName(QString::fromLatin1(persistence::kTrashRecordName));
+    namedNote(QStringLiteral("loose"));
+    namedNote(QStringLiteral("w1"), work);
+    namedNote(QStringLiteral("deep"), sub);
+    namedNote(QStringLiteral("w2"), work);
+    namedNote(QStringLiteral("binned"), trash);
+    ASSERT_TRUE(save());
+
+    DocumentListModel model(context);
+    EXPECT_EQ(model.rowCount(), 0);
+    model.openFolder(QString());
+    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("deep"), QStringLiteral("w1"), QStringLiteral("loose")}));
+    model.openFolder(work->recordName().value());
+    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("w2"), QStringLiteral("w1")}));
+    EXPECT_FALSE(model.isTrash());
+    model.openFolder(QString::fromLatin1(persistence::kTrashRecordName));
+    EXPECT_EQ(rows(model), QStringList{QStringLiteral("binned")});
+    EXPECT_TRUE(model.isTrash());
+}
+
+TEST_F(DocumentListModelTest, RowsFollowTheStore)
+{
+    auto first = namedNote(QStringLiteral("first"));
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    int rowsChanged = 0;
+    QList<int> refilled;
+    QStringList deleted;
+    model.setObserver({[&] { ++rowsChanged; }, [&](int row) { refilled << row; },
+                       [&](const QString &name) { deleted << name; }});
+    model.openFolder(QString());
+
+    namedNote(QStringLiteral("second"));
+    namedNote(QStringLiteral("third"));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return model.rowCount() == 3; }));
+    EXPECT_EQ(rowsChanged, 1);
+    EXPECT_EQ(rows(model), (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
+
+    // The document's token refills the row; another change does not.
+    first->setPdftoken(QStringLiteral("token-2"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(refilled, QList<int>{2});
+    first->setName(QStringLiteral("renamed"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(refilled, QList<int>{2});
+
+    const QString name = first->recordName().value();
+    context->deleteObject(first);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(deleted, QStringList{name});
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(rowsChanged, 2);
+}
+
+TEST_F(DocumentListModelTest, TheOpenNoteIsSelectedAgainAfterAReload)
+{
+    auto a = namedNote(QStringLiteral("a"));
+    auto b = namedNote(QStringLiteral("b"));
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    model.openFolder(QString());
+    const auto nameA = a->recordName();
+    const auto nameB = b->recordName();
+    using Selection = DocumentListModel::Selection;
+    const Selection onA{nameA.value()};
+    const Selection onB{nameB.value()};
+    struct Case {
+        std::optional<Selection> selected;
+        std::optional<QString> open;
+        std::optional<int> row;
+    };
+    const Case cases[] = {
+        {onA, nameA, 1},                                       // the selected row is the open note
+        {onB, nameA, 1},                                       // another row was selected: the open note's wins
+        {std::nullopt, nameA, std::nullopt},                   // nothing selected before: nothing after
+        {onA, std::nullopt, std::nullopt},                     // no note open
+        {onA, QStringLiteral("Note.elsewhere"), std::nullopt},  // the open note is not listed
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(model.rowToSelectAfterReload(c.selected, c.open), c.row);
+
+    // In a tag list the page counts too: the selected page of the open note comes back.
+    const QList<search::TagEntry> tags{{QStringLiteral("todo"), {{nameA.value(), 0}, {nameB.value(), 3}, {nameA.value(), 4}}}};
+    model.openTag(QStringLiteral("todo"), tags);
+    EXPECT_EQ(model.rowToSelectAfterReload(Selection{nameA.value(), 4}, nameA), 2);
+    EXPECT_EQ(model.rowToSelectAfterReload(Selection{nameB.value(), 3}, nameA), std::nullopt);
+}
+
+TEST_F(DocumentListModelTest, ATagListsOneRowPerTaggedPageAndIgnoresStoredChanges)
+{
+    auto a = namedNote(QStringLiteral("a"));
+    auto b = namedNote(QStringLiteral("b"));
+    ASSERT_TRUE(save());
+    const QList<search::TagEntry> tags{
+        {QStringLiteral("other"), {{b->recordName().value(), 0}}},
+        {QStringLiteral("todo"), {{a->recordName().value(), 2}, {b->recordName().value(), 0},
+                                  {a->recordName().value(), 5}, {QStringLiteral("Note.gone"), 1}}},
+    };
+    DocumentListModel model(context);
+    int rowsChanged = 0;
+    model.setObserver({[&] { ++rowsChanged; }, {}, {}});
+    model.openFolder(QString());
+    model.openTag(QStringLiteral("todo"), tags);
+    ASSERT_TRUE(model.isTagOpened());
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.noteAt(0), a);
+    EXPECT_EQ(model.pageAt(0), 2);
+    EXPECT_EQ(model.noteAt(1), b);
+    EXPECT_EQ(model.pageAt(2), 5);
+    EXPECT_EQ(model.noteAt(3), nullptr);  // a tagged page whose note is gone: an empty row
+    EXPECT_EQ(model.rowOf(a->recordName().value(), 5), 2);
+
+    namedNote(QStringLiteral("c"));
+    ASSERT_TRUE(save());
+    spinFor(20);
+    EXPECT_EQ(rowsChanged, 0);
+    EXPECT_EQ(model.rowCount(), 4);
+
+    model.openTag(QStringLiteral("missing"), tags);
+    EXPECT_EQ(model.rowCount(), 0);
+    model.openFolder(QString());
+    EXPECT_FALSE(model.isTagOpened());
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.pageAt(0), -1);
+}
