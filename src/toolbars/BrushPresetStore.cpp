@@ -15,7 +15,7 @@ namespace toolbars {
 
 namespace {
 
-constexpr const char *kFetchName = "IPdfViewController Brush Tool mFetchBrushBaseResultController";
+constexpr const char *kBrushFetchName = "IPdfViewController Brush Tool mFetchBrushBaseResultController";
 
 persistence::BrushPresetValues presetValues(const ink::BrushBase &brush)
 {
@@ -83,7 +83,7 @@ QStringList BrushPresetStore::defaultCustomNames()
 
 QList<std::shared_ptr<ink::BrushBase>> BrushPresetStore::loadPresets()
 {
-    auto records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kFetchName);
+    auto records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kBrushFetchName);
     if (!records)
         return {};
     if (records->isEmpty()) {
@@ -92,13 +92,13 @@ QList<std::shared_ptr<ink::BrushBase>> BrushPresetStore::loadPresets()
             (void)persistence::replaceBrushStyle(presetValues(*defaults[i]), i, *m_context, false);
         if (!save())
             return {};
-        records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kFetchName);
+        records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kBrushFetchName);
         if (!records)
             return {};
     }
     if (deleteDuplicatedDefaults(*records, defaultCustomNames(), *m_context)) {
         (void)save();
-        records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kFetchName);
+        records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kBrushFetchName);
         if (!records)
             return {};
     }
@@ -112,7 +112,7 @@ QList<std::shared_ptr<ink::BrushBase>> BrushPresetStore::loadPresets()
 
 bool BrushPresetStore::removeDuplicatedPresets()
 {
-    const auto records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kFetchName);
+    const auto records = fetchPresetRecords<persistence::BrushStyle>(*m_context, kBrushFetchName);
     if (!records || !deleteDuplicatedDefaults(*records, defaultCustomNames(), *m_context))
         return false;
     (void)save();

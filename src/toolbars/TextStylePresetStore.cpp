@@ -12,7 +12,7 @@ namespace toolbars {
 
 namespace {
 
-constexpr const char *kFetchName = "IPdfViewController Brush Tool mFetchFontBaseResultController";
+constexpr const char *kTextStyleFetchName = "IPdfViewController Brush Tool mFetchFontBaseResultController";
 
 }  // namespace
 
@@ -31,7 +31,7 @@ QStringList TextStylePresetStore::defaultCustomNames()
 
 QList<std::shared_ptr<textboxes::FontBase>> TextStylePresetStore::loadStyles()
 {
-    auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+    auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kTextStyleFetchName);
     if (!records)
         return {};
     if (records->isEmpty()) {
@@ -40,13 +40,13 @@ QList<std::shared_ptr<textboxes::FontBase>> TextStylePresetStore::loadStyles()
             (void)persistence::replaceFontStyle(defaults[i]->presetValues(), i, *m_context, false);
         if (!save())
             return {};
-        records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+        records = fetchPresetRecords<persistence::FontStyle>(*m_context, kTextStyleFetchName);
         if (!records)
             return {};
     }
     if (deleteDuplicatedDefaults(*records, defaultCustomNames(), *m_context)) {
         (void)save();
-        records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+        records = fetchPresetRecords<persistence::FontStyle>(*m_context, kTextStyleFetchName);
         if (!records)
             return {};
     }
@@ -60,7 +60,7 @@ QList<std::shared_ptr<textboxes::FontBase>> TextStylePresetStore::loadStyles()
 
 bool TextStylePresetStore::removeDuplicatedStyles()
 {
-    const auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+    const auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kTextStyleFetchName);
     if (!records || !deleteDuplicatedDefaults(*records, defaultCustomNames(), *m_context))
         return false;
     (void)save();
@@ -87,7 +87,7 @@ bool TextStylePresetStore::updateStyle(const textboxes::FontBase &style)
 
 std::shared_ptr<textboxes::FontBase> TextStylePresetStore::duplicateStyle(const textboxes::FontBase &style)
 {
-    const auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kFetchName);
+    const auto records = fetchPresetRecords<persistence::FontStyle>(*m_context, kTextStyleFetchName);
     if (!records)
         return nullptr;
     QStringList taken;
