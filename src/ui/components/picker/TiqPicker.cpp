@@ -536,10 +536,12 @@ bool TiqPicker::event(QEvent *event)
 bool TiqPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        sizeViews();
-        // A resize during the slide leaves the sheet where the slide puts it; afterwards on the bottom edge.
+        // A slide under way ends first (its last frame would put the sheet where the old size wanted
+        // it), then a sheet still shown rests on the new bottom edge.
         if (!m_isPopoverMode && m_slide)
             m_slide->finish();
+        if (parentWidget())
+            sizeViews();
     }
     return QWidget::eventFilter(watched, event);
 }
