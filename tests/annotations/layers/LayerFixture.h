@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NoteStoresFixture.h"
 #include "WaitHelpers.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/layers/AnnotationOverlayHost.h"
@@ -124,22 +125,13 @@ public:
 
 // A persistence manager with undo history over fresh stores, one saved note with a group, a fake overlay
 // and a scene to put items in.
-class LayerFixture : public ::testing::Test {
+class LayerFixture : public NoteStoresFixture {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        history = std::make_unique<persistence::HistoryManager>();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
-        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
-        manager = created.value();
-        history->attach(*manager);
-        note = manager->factories().createNote(nullptr, *main(), false);
-        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-        save(false);
+        NoteStoresFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         host.note = noteName();
         host.background = manager->newWritingContext();
         host.background->setAutomaticallyMergesChangesFromParent(true);
@@ -150,16 +142,9 @@ public:
         settle();
         host.background.reset();
         recordEditor.reset();
-        manager.reset();
-        history.reset();
-        QCoreApplication::processEvents();
+        NoteStoresFixture::TearDown();
     }
 
-    std::shared_ptr<store::ManagedObjectContext> main() const
-    {
-        return manager->mainThreadManagedObjectContext();
-    }
-    QString noteName() const { return note->recordName().value_or(QString()); }
     // The overlay's record editor: the fake overlay's reading position goes with every step.
     persistence::RecordEditor &editor()
     {
@@ -188,50 +173,7 @@ public:
         return a;
     }
 
-    // Saves the main context (and waits for the save and the private context's save to end).
-    void save(bool addHistory = true)
-    {
-        std::optional<persistence::Result<void>> outcome;
-        manager->saveBackgroundManagedObjectContext(main(), addHistory, {}, {},
-                                                    [&](const persistence::Result<void> &r) { outcome = r; });
-        ASSERT_TRUE(
-            test::spinUntil([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
-        ASSERT_TRUE(outcome->ok()) << outcome->errorMessage().toStdString();
-    }
-    // Lets saves started by the layers finish and their changes reach the main context: the layers
-    // start their saves on other queues without waiting, so this waits until no save has been going for
-    // a while.
-    void settle()
-    {
-        QElapsedTimer quiet;
-        quiet.start();
-        test::spinUntil([&] {
-            if (manager && manager->isPrivateObjectSaving() != 0)
-                quiet.restart();
-            return quiet.elapsed() > 200;
-        });
-    }
-
-    std::shared_ptr<persistence::Annotation> stored(const QString &recordName)
-    {
-        return persistence::fetchObjectByRecordName<persistence::Annotation>(recordName, *main());
-    }
-    int historyRows()
-    {
-        return int(
-            persistence::fetchObjects(
-                QStringLiteral("History"),
-                persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteName()}),
-                *main())
-                .size());
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<persistence::HistoryManager> history;
-    std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<persistence::RecordEditor> recordEditor;
-    std::shared_ptr<persistence::Note> note;
-    std::shared_ptr<persistence::AnnotationGroup> group;
     FakeHost host;
     QGraphicsScene scene;
 };
