@@ -145,6 +145,8 @@ function(inkwarden_benchmark name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # bench/support holds the timing helpers every benchmark shares.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

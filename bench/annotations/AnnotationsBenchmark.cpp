@@ -1,5 +1,6 @@
 // Drawing a page full of stored ink against painting the same paths directly, and the cost of turning
 // pen samples into a stored outline.
+#include "Timing.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/DrawingAttributes.h"
@@ -35,11 +36,7 @@ constexpr int kStrokes = 10000;
 constexpr int kRuns = 5;
 const QSize kPage(1224, 1584);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 QList<ink::LinePoint> randomStroke(QRandomGenerator &random, int samples, double size)
 {

@@ -4,6 +4,7 @@
 // QListView in icon mode over the same 10,000 names and pictures read with SQLite alone, shown and
 // scrolled the same way.
 #include "GridBenchmark.h"
+#include "Timing.h"
 
 #include "library/IconGridModel.h"
 #include "library/IconViewController.h"
@@ -59,16 +60,11 @@ bool fillFolder(PersistenceManager &manager)
     return ok;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
-double percentile95(std::vector<double> values)
+double percentile95(const std::vector<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(values.size() * 0.95))];
+    return benchtiming::percentile(values, 0.95);
 }
 
 // Shows the widget and waits for its first frame.

@@ -2,6 +2,7 @@
 // splitting the same file into single-page documents; and the start from opening the stores to the
 // shown main window with the library in them.
 #include "WindowBenchmarks.h"
+#include "Timing.h"
 
 #include "app/Launch.h"
 #include "app/WindowScene.h"
@@ -62,11 +63,7 @@ QByteArray thousandPagePdf()
     return writeToMemory(pdf);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 }  // namespace
 

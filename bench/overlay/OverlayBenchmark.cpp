@@ -1,4 +1,5 @@
 // Taps and lassos over a page of 10,000 indexed strokes: what one pointer event costs the overlay.
+#include "Timing.h"
 #include "overlay/LassoSelection.h"
 #include "overlay/RecordIndex.h"
 #include "overlay/TapSelection.h"
@@ -19,11 +20,7 @@ constexpr int kRecords = 10000;
 constexpr int kOutlinePoints = 40;
 const QSizeF kPage(612, 792);
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 RecordIndex pageOfStrokes()
 {

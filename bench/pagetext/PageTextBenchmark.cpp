@@ -1,4 +1,5 @@
 // The page text model against poppler's own word extraction, and a double click on a dense page.
+#include "Timing.h"
 #include "pdfview/PageTextSelection.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
@@ -24,19 +25,9 @@ namespace {
 constexpr int kPages = 1000;
 constexpr int kRuns = 3;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
-template <typename F> double millis(F &&work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using benchtiming::millis;
 
 // Pages of Helvetica text: `lines` lines of `words` words each (two columns when asked), compressed as
 // qpdf writes them.

@@ -6,6 +6,7 @@
 // scroll_frame: a scripted scroll through 200 pages at 60 steps a second, the main thread's time per
 // frame (the step and its synchronous paint): median and p95; then the time from the last step until
 // every tile the view shows is sharp; then the process's peak resident size.
+#include "Timing.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/IPDFViewDelegate.h"
 
@@ -44,17 +45,9 @@ constexpr int kScrollPages = 200;
 constexpr double kStepsPerSecond = 60;
 constexpr double kStepPixels = 396;  // half a letter page a step at zoom 1
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
-}
+using benchtiming::percentile;
 
 double millisSince(const QElapsedTimer &timer)
 {

@@ -1,5 +1,6 @@
 // The cost of saving one new annotation through the whole save path, against inserting the same row
 // with hand-written SQLite into a table of the same schema, in the same run.
+#include "Timing.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -36,11 +37,7 @@ public:
     std::atomic<int> inserted{0};
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 // Saves `context` through the common entry and runs the event loop until its completion.
 bool saveAndWait(PersistenceManager &manager, const std::shared_ptr<store::ManagedObjectContext> &context)

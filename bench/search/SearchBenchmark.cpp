@@ -4,6 +4,7 @@
 //                FTS5) against poppler's own text extraction of the same pages, in the same run.
 //   search_all:  a word search across the library through LibrarySearch, from the call until the first
 //                screen of rows has reached the main thread (median), and until the pass ends.
+#include "Timing.h"
 #include "search/LibrarySearch.h"
 #include "search/NoteTexts.h"
 #include "search/PageTextIndex.h"
@@ -111,11 +112,7 @@ std::vector<QByteArray> fillLibrary(persistence::PersistenceManager &manager)
     return ok ? files : std::vector<QByteArray>{};
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchtiming::median;
 
 double popplerExtraction(const std::vector<QByteArray> &files)
 {

@@ -24,7 +24,7 @@ struct Expected {
 
 }  // namespace
 
-TEST(WatermarkPageTest, ReadsTheSpecificationOfThePage)
+TEST(WatermarkPageTest, ReadsTheWatermarkSettingsOfThePage)
 {
     const QString all = QStringLiteral("Sample$W$40.00$W$") + red() + QStringLiteral("$W$1$W$1");
     const struct {

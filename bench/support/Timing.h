@@ -1,5 +1,7 @@
 #pragma once
 
+// Timing helpers shared by the benchmarks.
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -11,6 +13,13 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The value below which `fraction` of the values lie (0.95: the 95th percentile).
+inline double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
 // How long work() took, in milliseconds.
