@@ -43,17 +43,17 @@ BrushDetailViewController::BrushDetailViewController(std::shared_ptr<ink::BrushB
     connect(btnEditDetails, &QPushButton::clicked, this, [this] {
         if (delegate)
             delegate->brushDetailEditDetails();
-        close();
+        closePopover();
     });
     connect(btnDelete, &QPushButton::clicked, this, [this] {
         if (delegate)
             delegate->brushDetailDelete();
-        close();
+        closePopover();
     });
     connect(btnDuplicate, &QPushButton::clicked, this, [this] {
         if (delegate)
             delegate->brushDetailDuplicate();
-        close();
+        closePopover();
     });
 
     mColorSelectView->delegate = this;
@@ -78,17 +78,17 @@ void BrushDetailViewController::colorSelectViewDidSelect(IColorSelectView *view,
 {
     if (view == mColorSelectView && delegate && item && item->mColor.isValid())
         delegate->brushDetailColorChanged(item->mColor);
-    close();
+    closePopover();
 }
 
 void BrushDetailViewController::sizeSelectViewDidSelect(SizeSelectView *view, double size)
 {
     if (view == mSizeSelectView && delegate)
         delegate->brushDetailSizeChanged(size);
-    close();
+    closePopover();
 }
 
-void BrushDetailViewController::close()
+void BrushDetailViewController::closePopover()
 {
     if (dismissPopover)
         dismissPopover();

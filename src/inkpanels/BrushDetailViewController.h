@@ -57,7 +57,7 @@ public:
     void sizeSelectViewDidSelect(SizeSelectView *view, double size) override;
 
 private:
-    void close();
+    void closePopover();
 
     std::shared_ptr<ink::BrushBase> mBrushBase;
 };

@@ -2,6 +2,7 @@
 
 #include "inkpanels/DrawToolEditor.h"
 #include "inkpanels/PracticeArea.h"
+#include "inkpanels/PressureCurvePage.h"
 
 #include <QPointer>
 #include <QValidator>
@@ -32,7 +33,6 @@ class ManagedObjectContext;
 namespace inkpanels {
 
 class DrawToolListsView;
-class INewPenView4Controller;
 
 // The owner of the draw tool panel (the brush strip), told about a confirmed brush.
 class INewPenViewDelegate {

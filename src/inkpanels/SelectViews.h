@@ -47,7 +47,7 @@ public:
 
     // Selects the entry equal to the colour, or stores the colour and selects it.
     void selectOrAddColor(const QColor &color);
-    const toolbars::ColorPalette &palette() const { return *m_palette; }
+    const toolbars::ColorPalette &colorPalette() const { return *m_palette; }
     // What a click on `row` does.
     void chooseRow(int row);
 

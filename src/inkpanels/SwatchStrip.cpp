@@ -256,9 +256,22 @@ void OvalView::mouseReleaseEvent(QMouseEvent *event)
         emit tapped();
 }
 
+bool OvalView::canAcceptDrop(const QMimeData *mime)
+{
+    return mime && mime->hasText();
+}
+
+bool OvalView::takeDrop(const QMimeData *mime)
+{
+    if (!canAcceptDrop(mime))
+        return false;
+    emit textDropped(mime->text());
+    return true;
+}
+
 void OvalView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasText()) {
+    if (canAcceptDrop(event->mimeData())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -268,13 +281,13 @@ void OvalView::dragEnterEvent(QDragEnterEvent *event)
 
 void OvalView::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasText()) {
+    if (!canAcceptDrop(event->mimeData())) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    emit textDropped(event->mimeData()->text());
+    takeDrop(event->mimeData());
 }
 
 }  // namespace inkpanels

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QMimeData;
+
 namespace inkpanels {
 
 // The drag payload of a palette colour: its record name, as text and under this type (which only the
@@ -81,6 +83,11 @@ public:
     bool isTrash = false;
 
     QSize sizeHint() const override { return {44, 44}; }
+
+    // A drop is taken when it carries text (one palette colour's record name).
+    static bool canAcceptDrop(const QMimeData *mime);
+    // What a drop on the button does: reports the text. False for a drop without text.
+    bool takeDrop(const QMimeData *mime);
 
 signals:
     void tapped();

@@ -81,9 +81,13 @@ std::shared_ptr<ColorItem> ColorPalette::addPickedColor(const QColor &color)
     auto record = m_factories.createBrushColor(color, *m_context, false, index);
     if (!record || !save())
         return nullptr;
-    auto item = ColorItem::fromBrushColor(0, record);
-    mColors.prepend(item);
-    selectColor(0);
+    // A view following the store may have listed the record while it was saved (insertRecord).
+    auto item = listedItem(record->recordName().value_or(QString()));
+    if (!item) {
+        item = ColorItem::fromBrushColor(0, record);
+        mColors.prepend(item);
+    }
+    selectColor(static_cast<int>(mColors.indexOf(item)));
     return item;
 }
 
@@ -139,20 +143,26 @@ std::shared_ptr<ColorItem> ColorPalette::appendColor(const QColor &color)
     auto record = m_factories.createBrushColor(color, *m_context, false, index);
     if (!record || !save())
         return nullptr;
+    if (auto listed = listedItem(record->recordName().value_or(QString())))
+        return listed;
     auto item = ColorItem::fromBrushColor(0, record);
     mColors.append(item);
     return item;
 }
 
+std::shared_ptr<ColorItem> ColorPalette::listedItem(const QString &recordName) const
+{
+    for (const auto &item : mColors) {
+        if (item->recordName == recordName)
+            return item;
+    }
+    return nullptr;
+}
+
 bool ColorPalette::insertRecord(const std::shared_ptr<persistence::BrushColor> &record)
 {
-    if (!record)
+    if (!record || listedItem(record->recordName().value_or(QString())))
         return false;
-    const QString name = record->recordName().value_or(QString());
-    for (const auto &item : std::as_const(mColors)) {
-        if (item->recordName == name)
-            return false;
-    }
     auto item = ColorItem::fromBrushColor(0, record);
     if (!item)
         return false;

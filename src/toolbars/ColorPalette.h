@@ -75,6 +75,7 @@ public:
 private:
     bool save();
     bool isSorted() const;
+    std::shared_ptr<ColorItem> listedItem(const QString &recordName) const;
     std::optional<float> recordIndex(int row) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_context;

@@ -164,8 +164,8 @@ TEST_F(DrawToolColorListTest, TheTrashDropDeletesTheColourWithItsTombstone)
     ASSERT_TRUE(list->removeDroppedColor(name));
     EXPECT_EQ(reds(*list), QList<int>({10, 30}));
     EXPECT_EQ(savedRecords<persistence::BrushColor>().size(), 2);
-    EXPECT_TRUE(loggedDeletions(stores.cloud.get()).contains(name) ||
-                loggedDeletions(stores.local.get()).contains(name));
+    EXPECT_TRUE(loggedDeletions(stores.cloud).contains(name) ||
+                loggedDeletions(stores.local).contains(name));
     EXPECT_EQ(reds(*opened(freshContext())), QList<int>({10, 30})) << "not listed again at the next opening";
 }
 

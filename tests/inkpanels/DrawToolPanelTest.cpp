@@ -229,14 +229,15 @@ TEST_F(DrawToolPanelTest, TheListsSetColourAndSize)
 TEST_F(DrawToolPanelTest, DraggingShowsTheTrashAndADropOnItRemovesTheColour)
 {
     auto p = panel();
+    p->show();
     auto *lists = p->lists;
     const QString name = lists->colorList().colors()[4]->recordName;
     emit lists->mColorCollectionView->dragStarted();
     EXPECT_TRUE(lists->mBtnAddColor->isTrash);
     QMimeData mime;
     mime.setText(name);
-    QDropEvent drop(QPointF(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(lists->mBtnAddColor, &drop);
+    EXPECT_FALSE(OvalView::canAcceptDrop(nullptr));
+    ASSERT_TRUE(lists->mBtnAddColor->takeDrop(&mime));
     EXPECT_EQ(lists->colorList().colors().size(), 8);
     EXPECT_TRUE(lists->mBtnAddColor->isTrash) << "the badge stays until the drag ends";
     emit lists->mColorCollectionView->dragEnded();

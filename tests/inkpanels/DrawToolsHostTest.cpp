@@ -66,8 +66,9 @@ TEST_F(DrawToolsHostTest, TheDetailPopoverWritesColourAndSizeToThePreset)
     host->openDetail()->mSizeSelectView->chooseRow(9);
     const QString name = brushes[0]->recordName.value_or(QString());
     for (const auto &record : savedRecords<persistence::BrushStyle>()) {
-        if (record->recordName() == name)
+        if (record->recordName() == name) {
             EXPECT_EQ(record->defaultBrushSize(), 20.0f);
+        }
     }
 }
 

@@ -158,6 +158,7 @@ TEST_F(PressureCurveTest, AnUnreadablePresetLoadsNothing)
     page.loadCurvePreset(PressureCurvePresets::kPresetA);
     page.loadCurvePreset(PressureCurvePresets::kPresetC);
     EXPECT_EQ(PressureCurveState::shared().pressureCurveControlPoints(), before);
+    page.refreshPresetButtons();
     EXPECT_TRUE(page.isPresetShown(page.btnA())) << "a value of another type still occupies the button";
 }
 

@@ -94,7 +94,7 @@ TEST_F(BrushDetailTest, OpeningAddsAMissingBrushColourToThePalette)
     pen->defaultBrushSize = 7;
     auto popover = detail(pen);
     EXPECT_EQ(savedRecords<persistence::BrushColor>().size(), 10) << "nine defaults and the brush's colour";
-    const auto &palette = popover->mColorSelectView->palette();
+    const auto &palette = popover->mColorSelectView->colorPalette();
     ASSERT_GE(palette.selectedColorIndex(), 0);
     EXPECT_EQ(palette.colors()[palette.selectedColorIndex()]->mColor.rgb(), QColor(11, 22, 33).rgb());
     EXPECT_EQ(popover->mSizeSelectView->markedRow(), 5);
