@@ -73,9 +73,12 @@ public:
         return s;
     }
 
-    std::unique_ptr<INewPenView1Controller> panel(bool notesFlavour = true)
+    std::unique_ptr<INewPenView1Controller> panel(bool notesFlavour = true, bool fakePractice = true)
     {
-        auto made = std::make_unique<INewPenView1Controller>(services(notesFlavour));
+        DrawToolPanelServices given = services(notesFlavour);
+        if (!fakePractice)
+            given.practiceAreaFactory = nullptr;
+        auto made = std::make_unique<INewPenView1Controller>(given);
         made->delegate = &delegate;
         made->dismissPopover = [this] { ++dismissals; };
         made->showAlert = [this](const QString &title, const QString &message) { alerts << title + "/" + message; };
@@ -281,7 +284,8 @@ TEST_F(DrawToolPanelTest, ThePressureCurvePageEditsTheBrushUnderEdit)
 TEST_F(DrawToolPanelTest, Screenshots)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
-        auto p = panel();
+        auto p = panel(false, false);
+        EXPECT_NE(dynamic_cast<PracticePlaceholder *>(p->practiceView()), nullptr) << "no canvas given: the placeholder";
         p->resize(470, 670);
         p->brush()->color = QColor(0, 122, 255);
         p->refreshControls();
