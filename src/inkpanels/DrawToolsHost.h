@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inkpanels/BrushDetailViewController.h"
+#include "inkpanels/IEraserOptionsController.h"
 #include "inkpanels/INewPenView1Controller.h"
 
 #include <QObject>
@@ -17,7 +18,6 @@ class BrushPresetStore;
 
 namespace inkpanels {
 
-class IEraserOptionsController;
 
 // Opens the ink panels from a note editor until the toolbar's brush strip hosts them: a "Draw Tools"
 // button whose menu makes a new draw tool, opens the detail popover of a stored brush preset (edit,
