@@ -46,11 +46,12 @@ void IEraserOptionsController::applySnapshot()
         } else {
             row->setObjectName(QStringLiteral("eraserOptionCell1"));
             auto *title = new QLabel(option->title);
-            QPalette palette = title->palette();
-            palette.setColor(QPalette::WindowText, option->title == QStringLiteral("Auto-Deselect")
-                                                       ? ui::namedColor(QStringLiteral("color_stroke_selected"))
-                                                       : this->palette().color(QPalette::WindowText));
-            title->setPalette(palette);
+            // The others keep the standard label colour, and so follow a change of appearance.
+            if (option->title == QStringLiteral("Auto-Deselect")) {
+                QPalette palette = title->palette();
+                palette.setColor(QPalette::WindowText, ui::namedColor(QStringLiteral("color_stroke_selected")));
+                title->setPalette(palette);
+            }
             auto *toggle = new QCheckBox;
             toggle->setChecked(option->isChecked);
             toggle->setAccessibleName(option->title);

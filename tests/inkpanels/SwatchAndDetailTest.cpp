@@ -130,3 +130,32 @@ TEST_F(BrushDetailTest, EveryChoiceClosesThePopoverAndOnlyItsOwnPickersReport)
 }
 
 }  // namespace
+
+#include "inkpanels/IEraserOptionsController.h"
+#include "inkpanels/PressureCurvePage.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/Screenshot.h"
+
+namespace {
+
+using namespace inkpanels;
+
+TEST_F(BrushDetailTest, ScreenshotsOfTheSmallPanels)
+{
+    foundation::UserDefaults defaults(QStringLiteral("shots"), dir.path());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        auto pen = ink::BrushBase::penPreset(QStringLiteral("_p"));
+        pen->color = QColor(0, 122, 255);
+        auto popover = detail(pen);
+        popover->resize(340, 180);
+        EXPECT_FALSE(testsupport::saveScreenshot(popover.get(), QStringLiteral("inkpanels_brush_detail_") + suffix).isEmpty());
+        IEraserOptionsController options;
+        options.resize(300, 420);
+        EXPECT_FALSE(testsupport::saveScreenshot(&options, QStringLiteral("inkpanels_eraser_options_") + suffix).isEmpty());
+        INewPenView4Controller page(pen, defaults);
+        page.resize(470, 520);
+        EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("inkpanels_pressure_curve_") + suffix).isEmpty());
+    });
+}
+
+}  // namespace
