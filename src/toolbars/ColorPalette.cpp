@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace toolbars {
 
 ColorPalette::ColorPalette(std::shared_ptr<store::ManagedObjectContext> context,
@@ -79,9 +81,13 @@ std::shared_ptr<ColorItem> ColorPalette::addPickedColor(const QColor &color)
     auto record = m_factories.createBrushColor(color, *m_context, false, index);
     if (!record || !save())
         return nullptr;
-    auto item = ColorItem::fromBrushColor(0, record);
-    mColors.prepend(item);
-    selectColor(0);
+    // A view following the store may have listed the record while it was saved (insertRecord).
+    auto item = listedItem(record->recordName().value_or(QString()));
+    if (!item) {
+        item = ColorItem::fromBrushColor(0, record);
+        mColors.prepend(item);
+    }
+    selectColor(static_cast<int>(mColors.indexOf(item)));
     return item;
 }
 
@@ -127,6 +133,98 @@ bool ColorPalette::removeColor(const QString &recordName)
         return save();
     }
     return false;
+}
+
+std::shared_ptr<ColorItem> ColorPalette::appendColor(const QColor &color)
+{
+    float index = static_cast<float>(mColors.size());
+    if (!mColors.isEmpty())
+        index = std::max(index, recordIndex(static_cast<int>(mColors.size()) - 1).value_or(0.0f) + 1.0f);
+    auto record = m_factories.createBrushColor(color, *m_context, false, index);
+    if (!record || !save())
+        return nullptr;
+    if (auto listed = listedItem(record->recordName().value_or(QString())))
+        return listed;
+    auto item = ColorItem::fromBrushColor(0, record);
+    mColors.append(item);
+    return item;
+}
+
+std::shared_ptr<ColorItem> ColorPalette::listedItem(const QString &recordName) const
+{
+    for (const auto &item : mColors) {
+        if (item->recordName == recordName)
+            return item;
+    }
+    return nullptr;
+}
+
+bool ColorPalette::insertRecord(const std::shared_ptr<persistence::BrushColor> &record)
+{
+    if (!record || listedItem(record->recordName().value_or(QString())))
+        return false;
+    auto item = ColorItem::fromBrushColor(0, record);
+    if (!item)
+        return false;
+    mColors.append(item);
+    sortColors();
+    return true;
+}
+
+bool ColorPalette::updateRecord(const std::shared_ptr<persistence::BrushColor> &record)
+{
+    if (!record)
+        return false;
+    const QString name = record->recordName().value_or(QString());
+    for (const auto &item : std::as_const(mColors)) {
+        if (item->recordName != name)
+            continue;
+        item->brushItem = record;
+        if (isSorted())
+            return false;
+        sortColors();
+        return true;
+    }
+    return false;
+}
+
+bool ColorPalette::forgetRecord(const QString &recordName)
+{
+    for (int row = 0; row < mColors.size(); ++row) {
+        if (mColors[row]->recordName != recordName)
+            continue;
+        if (mCurrentColorItem == mColors[row])
+            mCurrentColorItem.reset();
+        mColors.removeAt(row);
+        mSelectedColorIndex = mCurrentColorItem ? static_cast<int>(mColors.indexOf(mCurrentColorItem)) : -1;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool paletteEntryBefore(const std::shared_ptr<ColorItem> &a, const std::shared_ptr<ColorItem> &b)
+{
+    if (a->type != b->type)
+        return a->type == 1;
+    const float first = a->brushItem ? a->brushItem->index().value_or(0.0f) : 0.0f;
+    const float second = b->brushItem ? b->brushItem->index().value_or(0.0f) : 0.0f;
+    return first < second;
+}
+
+}  // namespace
+
+bool ColorPalette::isSorted() const
+{
+    return std::is_sorted(mColors.begin(), mColors.end(), paletteEntryBefore);
+}
+
+void ColorPalette::sortColors()
+{
+    std::stable_sort(mColors.begin(), mColors.end(), paletteEntryBefore);
+    if (mCurrentColorItem)
+        mSelectedColorIndex = static_cast<int>(mColors.indexOf(mCurrentColorItem));
 }
 
 bool ColorPalette::save()

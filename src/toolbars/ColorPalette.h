@@ -54,8 +54,28 @@ public:
     // The trash drop: deletes the named entry's record with its tombstone and saves at once.
     bool removeColor(const QString &recordName);
 
+    // Adding at the end (the draw tool panel's rule): stores the colour with an index after every
+    // listed one (the larger of the entry count and the last index + 1), saves and appends it. The
+    // selection does not change. Null when it could not be stored.
+    std::shared_ptr<ColorItem> appendColor(const QColor &color);
+
+    // Following the store while a view is open (records written through another context or view).
+    // A record not listed yet gets an entry and the list is re-sorted; false for a listed one, so a
+    // colour this palette stored itself never shows twice.
+    bool insertRecord(const std::shared_ptr<persistence::BrushColor> &record);
+    // A listed record changed: its entry takes the record, and the list is re-sorted when its index put
+    // it out of order. False for an unlisted record or an order that still holds.
+    bool updateRecord(const std::shared_ptr<persistence::BrushColor> &record);
+    // A record deleted elsewhere: its entry leaves the list; nothing is written.
+    bool forgetRecord(const QString &recordName);
+    // Orders the entries by their records' index, keeping the order of equal ones; the selection follows
+    // its entry.
+    void sortColors();
+
 private:
     bool save();
+    bool isSorted() const;
+    std::shared_ptr<ColorItem> listedItem(const QString &recordName) const;
     std::optional<float> recordIndex(int row) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_context;

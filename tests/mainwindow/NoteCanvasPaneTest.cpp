@@ -15,6 +15,8 @@
 #include "platform/pdf/PdfFixtures.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QToolButton>
 
 namespace mainwindow {
 namespace {
@@ -118,6 +120,32 @@ TEST_F(NoteCanvasPaneTest, TheMenuDeletesUndoesAndAsksTheEditorWhatIsEnabled)
     window->closeNotePane();
     EXPECT_FALSE(pane->hasEditor());
     EXPECT_FALSE(overlay.isOpen());
+}
+
+TEST_F(NoteCanvasPaneTest, TheDrawToolsButtonOffersTheInkPanels)
+{
+    const QString path = dir.filePath(QStringLiteral("Plain.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    // The import finishes before the stores go at the end of the test.
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }));
+    auto *button = pane->paneWidget()->findChild<QToolButton *>(QStringLiteral("drawTools"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    emit button->menu()->aboutToShow();
+    QStringList titles;
+    for (QAction *action : button->menu()->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("New Draw Tool…"))) << titles.join(',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Draw Tools")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Eraser Options…")));
+    window->closeNotePane();
 }
 
 }  // namespace

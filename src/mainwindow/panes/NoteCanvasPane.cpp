@@ -1,6 +1,8 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
 #include "editor/NoteEditorController.h"
+#include "environment/Environment.h"
+#include "inkpanels/DrawToolsHost.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -8,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -59,6 +62,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_title->setFont(font);
     bar->addWidget(close);
     bar->addWidget(m_title, 1, Qt::AlignCenter);
+    // The draw tool panels open from here until the toolbar's brush strip hosts them. The practice
+    // canvas plugs in through drawTools.practiceAreaFactory; without it the panel shows a placeholder.
+    inkpanels::DrawToolPanelServices drawTools;
+    drawTools.context = services.persistenceManager().mainThreadManagedObjectContext();
+    drawTools.factories = &services.persistenceManager().factories();
+    drawTools.notesFlavour = app::isNoteEdition();
+    drawTools.largeScreen = app::Environment::sharedEnvironment().deviceIdiom != app::DeviceIdiom::Phone;
+    m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
+    bar->addWidget(m_drawTools->makeButton(m_widget));
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.

@@ -13,14 +13,17 @@ class QLabel;
 namespace editor {
 class NoteEditorController;
 }
+namespace inkpanels {
+class DrawToolsHost;
+}
 
 namespace mainwindow {
 
 // The editor command a menu action runs on the open note (None for the actions the pane does not take).
 editor::EditorCommand editorCommandFor(MenuAction action);
 
-// The note container: the note canvas (the editor's controller) under a bar with the document's name and
-// "Close". Adapts editor::NoteEditorController to the window's NotePane.
+// The note container: the note canvas (the editor's controller) under a bar with the document's name,
+// "Close" and the "Draw Tools" button of the ink panels. Adapts editor::NoteEditorController to the window's NotePane.
 class NoteCanvasPane final : public NotePane {
 public:
     explicit NoteCanvasPane(MainWindowServices &services);
@@ -49,6 +52,7 @@ private:
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
     editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
+    inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "inkpanels/SelectViews.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+
+namespace ink {
+class BrushBase;
+}
+
+namespace inkpanels {
+
+// The owner of the brush detail popover (the brush strip).
+class IBrushDetailDelegate {
+public:
+    virtual ~IBrushDetailDelegate() = default;
+    virtual void brushDetailEditDetails() = 0;
+    virtual void brushDetailDelete() = 0;
+    virtual void brushDetailDuplicate() = 0;
+    virtual void brushDetailColorChanged(const QColor &color) = 0;
+    virtual void brushDetailSizeChanged(double size) = 0;
+};
+
+// The popover on a brush of the brush strip: the brush's colour in the palette, its width in the size
+// picker, and (notes flavour) three buttons to edit, delete or duplicate it. Every choice closes the
+// popover and goes to the delegate; the popover changes neither the brush nor its preset (opening it
+// may add the brush's colour to the palette).
+class BrushDetailViewController : public QWidget, private IColorSelectDelegate, private ISizeSelectionDelegate {
+    Q_OBJECT
+public:
+    BrushDetailViewController(std::shared_ptr<ink::BrushBase> brush, std::shared_ptr<store::ManagedObjectContext> context,
+                              persistence::EntityFactories &factories, bool notesFlavour, QWidget *parent = nullptr);
+
+    IBrushDetailDelegate *delegate = nullptr;
+    // Closes the popover that shows this (set by whoever presents it).
+    std::function<void()> dismissPopover;
+
+    IColorSelectView *mColorSelectView = nullptr;
+    SizeSelectView *mSizeSelectView = nullptr;
+    QPushButton *btnEditDetails = nullptr;
+    QPushButton *btnDelete = nullptr;
+    QPushButton *btnDuplicate = nullptr;
+    // The size picker's top offset: 0 as laid out, −34 without the buttons, −92 for a text highlighter.
+    int sizeCVTopConstraint = 0;
+    const std::shared_ptr<ink::BrushBase> &brush() const { return mBrushBase; }
+
+    // Shows the brush in the two pickers.
+    void afterload();
+
+    void colorSelectViewDidSelect(IColorSelectView *view, const std::shared_ptr<toolbars::ColorItem> &item) override;
+    void sizeSelectViewDidSelect(SizeSelectView *view, double size) override;
+
+private:
+    void closePopover();
+
+    std::shared_ptr<ink::BrushBase> mBrushBase;
+};
+
+// The top offset rule on its own: −92 for a text highlighter, else −34 outside the notes flavour, else 0.
+int brushDetailSizeTopOffset(bool notesFlavour, bool isHighlighterText);
+
+}  // namespace inkpanels

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "inkpanels/SwatchStripLayout.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+class QMimeData;
+
+namespace inkpanels {
+
+// The drag payload of a palette colour: its record name, as text and under this type (which only the
+// list it came from accepts).
+inline constexpr char kPaletteColourMimeType[] = "application/x-inkwarden-palette-colour";
+
+// A sideways list of square swatches (the colour and size lists). Owners give the number of cells and
+// how to paint one; clicks report the row, the wheel scrolls. With dragging on, a colour dragged within
+// the list asks its owner to move it; drags from anywhere else are refused.
+class SwatchStrip : public QWidget {
+    Q_OBJECT
+public:
+    using CellPainter = std::function<void(QPainter &, const QRectF &cell, int row, bool marked)>;
+
+    explicit SwatchStrip(QWidget *parent = nullptr);
+
+    void setCount(int count);
+    int count() const { return m_layout.count; }
+    void setCellPainter(CellPainter painter) { m_painter = std::move(painter); update(); }
+    void setMarkedRow(int row);
+    int markedRow() const { return m_markedRow; }
+    const SwatchStripLayout &stripLayout() const { return m_layout; }
+
+    // Dragging: `dragText` gives a row's payload (empty: the row cannot be dragged).
+    void setDragText(std::function<QString(int row)> dragText);
+
+    QSize sizeHint() const override { return {300, 44}; }
+
+signals:
+    void rowClicked(int row);
+    void dragStarted();
+    void dragEnded();
+    // A drag from this list dropped into gap `gap` (0 … count) of the list as it was.
+    void moveRequested(int sourceRow, int gap);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void startDrag(int row);
+
+    SwatchStripLayout m_layout;
+    CellPainter m_painter;
+    std::function<QString(int)> m_dragText;
+    int m_markedRow = -1;
+    int m_pressedRow = -1;
+    QPoint m_pressPosition;
+    int m_draggedRow = -1;
+    int m_dropGap = -1;
+};
+
+// The add-colour button and trash target of the draw tool panel: a round swatch with a plus; while a
+// colour is dragged (`isTrash`) it shows a trash badge and takes the colour dropped on it.
+class OvalView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OvalView(QWidget *parent = nullptr);
+
+    int mType = 0;     // 1: a colour swatch
+    int mSubType = 0;  // 1: the add-colour look
+    double mSize = 0;
+    bool mSelected = false;
+    bool isTrash = false;
+
+    QSize sizeHint() const override { return {44, 44}; }
+
+    // A drop is taken when it carries text (one palette colour's record name).
+    static bool canAcceptDrop(const QMimeData *mime);
+    // What a drop on the button does: reports the text. False for a drop without text.
+    bool takeDrop(const QMimeData *mime);
+
+signals:
+    void tapped();
+    // A text (a palette colour's record name) was dropped on the button.
+    void textDropped(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+// Swatch painting shared by the lists and the buttons: a filled circle with a ring when marked.
+void paintColourSwatch(QPainter &painter, const QRectF &cell, const QColor &color, bool marked);
+// A dot of `size` points (at most the cell), with a ring when marked.
+void paintSizeSwatch(QPainter &painter, const QRectF &cell, double size, bool marked);
+
+}  // namespace inkpanels

@@ -1,0 +1,94 @@
+#include "inkpanels/DrawToolsHost.h"
+#include "inkpanels/IEraserOptionsController.h"
+
+#include "toolbars/PresetFixture.h"
+
+#include "ink/BrushBase.h"
+#include "persistence/entities/PresetEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "toolbars/BrushPresetStore.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+using namespace inkpanels;
+
+class DrawToolsHostTest : public PresetFixture {
+public:
+    void SetUp() override
+    {
+        PresetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        factories = std::make_unique<persistence::EntityFactories>(stores.cloud, stores.local);
+        DrawToolPanelServices services;
+        services.context = context;
+        services.factories = factories.get();
+        host = std::make_unique<DrawToolsHost>(services);
+        window.resize(600, 400);
+        button = host->makeButton(&window);
+        window.show();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        PresetFixture::TearDown();
+    }
+
+    std::unique_ptr<persistence::EntityFactories> factories;
+    std::unique_ptr<DrawToolsHost> host;
+    QWidget window;
+    QToolButton *button = nullptr;
+};
+
+TEST_F(DrawToolsHostTest, AConfirmedNewToolIsStoredAsAPreset)
+{
+    host->openNewDrawTool();
+    ASSERT_NE(host->openPanel(), nullptr);
+    host->openPanel()->applyCustomName(QStringLiteral("Mine"));
+    host->openPanel()->confirmBrush();
+    QCoreApplication::processEvents();
+    const auto presets = savedRecords<persistence::BrushStyle>();
+    const auto mine = std::find_if(presets.begin(), presets.end(),
+                                   [](const auto &record) { return record->customname() == QStringLiteral("Mine"); });
+    ASSERT_NE(mine, presets.end());
+    EXPECT_EQ((*mine)->index(), 999);
+}
+
+TEST_F(DrawToolsHostTest, TheDetailPopoverWritesColourAndSizeToThePreset)
+{
+    auto brushes = host->presetStore().loadPresets();
+    ASSERT_FALSE(brushes.isEmpty());
+    host->openBrushDetail(brushes[0], 0);
+    ASSERT_NE(host->openDetail(), nullptr);
+    host->openDetail()->mSizeSelectView->chooseRow(9);
+    const QString name = brushes[0]->recordName.value_or(QString());
+    for (const auto &record : savedRecords<persistence::BrushStyle>()) {
+        if (record->recordName() == name) {
+            EXPECT_EQ(record->defaultBrushSize(), 20.0f);
+        }
+    }
+}
+
+TEST_F(DrawToolsHostTest, TheMenuOffersEveryPanelAndTheEraserOptionsOutliveTheirPopover)
+{
+    QMenu *menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("New Draw Tool…")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Eraser Options…")));
+    host->openEraserOptions();
+    auto *options = host->eraserOptions();
+    ASSERT_NE(options, nullptr);
+    options->dismissPopover();
+    QCoreApplication::processEvents();
+    ASSERT_NE(host->eraserOptions(), nullptr) << "kept for the editor's life";
+    EXPECT_TRUE(host->eraserOptions()->isChecked(EraserOptionsEnum::erasePens, false));
+}
+
+}  // namespace
