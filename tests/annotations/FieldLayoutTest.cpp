@@ -10,13 +10,13 @@ using namespace annotations;
 
 namespace {
 
-const QString kFont = QStringLiteral("DejaVu Sans");
+const QString kFieldFont = QStringLiteral("DejaVu Sans");
 
-FormFieldLook look(double fontSize)
+FormFieldLook lookOfSize(double fontSize)
 {
     FormFieldLook l;
-    l.fontName = kFont;
-    l.font = forms::fieldFont(kFont, fontSize);
+    l.fontName = kFieldFont;
+    l.font = forms::fieldFont(kFieldFont, fontSize);
     l.fontSize = fontSize;
     return l;
 }
@@ -25,8 +25,8 @@ FormFieldLook look(double fontSize)
 
 TEST(FieldLayoutTest, CheckBoxesGrowWithTheirFieldButFitIt)
 {
-    ASSERT_TRUE(QFontDatabase::hasFamily(kFont));
-    const double line = QFontMetricsF(forms::fieldFont(kFont, 12)).height();
+    ASSERT_TRUE(QFontDatabase::hasFamily(kFieldFont));
+    const double line = QFontMetricsF(forms::fieldFont(kFieldFont, 12)).height();
     struct Row {
         const char *name;
         QString caption;
@@ -41,7 +41,7 @@ TEST(FieldLayoutTest, CheckBoxesGrowWithTheirFieldButFitIt)
         {"without a caption the box fills the smaller side", "", 2, {50, 30}, 30},
     };
     for (const Row &row : rows) {
-        const auto layout = forms::buttonWidgetLayout(row.caption, kFont, 12, row.location, row.size);
+        const auto layout = forms::buttonWidgetLayout(row.caption, kFieldFont, 12, row.location, row.size);
         EXPECT_NEAR(layout.side, row.side, 0.01) << row.name;
         const QRectF field(QPointF(0, 0), row.size);
         EXPECT_TRUE(field.adjusted(-0.01, -0.01, 0.01, 0.01).contains(layout.box)) << row.name;
@@ -51,9 +51,9 @@ TEST(FieldLayoutTest, CheckBoxesGrowWithTheirFieldButFitIt)
 
 TEST(FieldLayoutTest, TextKeepsClearOfCaptionsBordersAndArrows)
 {
-    const FormFieldLook l12 = look(12);
+    const FormFieldLook l12 = lookOfSize(12);
     EXPECT_DOUBLE_EQ(fieldTextInset(l12), 3);
-    EXPECT_DOUBLE_EQ(fieldTextInset(look(4)), 2) << "never closer than 2 points";
+    EXPECT_DOUBLE_EQ(fieldTextInset(lookOfSize(4)), 2) << "never closer than 2 points";
 
     FormFieldLook captioned = l12;
     captioned.caption = QStringLiteral("Name");

@@ -14,16 +14,16 @@ using namespace annotations;
 
 namespace {
 
-const QString kFont = QStringLiteral("DejaVu Sans");
+const QString kPaintingFont = QStringLiteral("DejaVu Sans");
 const QColor kPage(250, 0, 0);  // stands for the page's own drawing under the field
 const QColor kChosenRow(153, 193, 241);
 
-FormFieldLook look(WidgetFieldKind kind)
+FormFieldLook lookOfKind(WidgetFieldKind kind)
 {
     FormFieldLook l;
     l.fieldKind = kind;
-    l.fontName = kFont;
-    l.font = forms::fieldFont(kFont, 12);
+    l.fontName = kPaintingFont;
+    l.font = forms::fieldFont(kPaintingFont, 12);
     l.fontSize = 12;
     return l;
 }
@@ -75,7 +75,7 @@ TEST(FormFieldPaintingTest, FieldsWithoutBackgroundLeaveThePageVisible)
         {"push button", WidgetFieldKind::Button, 0},
     };
     for (const auto &c : cases) {
-        FormFieldLook l = look(c.kind);
+        FormFieldLook l = lookOfKind(c.kind);
         l.controlType = c.controlType;
         const QImage bare = painted(l, R);
         EXPECT_GT(pixelsOf(bare, inside, kPage), inside.width() * inside.height() * 9 / 10) << c.name;
@@ -87,7 +87,7 @@ TEST(FormFieldPaintingTest, FieldsWithoutBackgroundLeaveThePageVisible)
 
 TEST(FormFieldPaintingTest, PushButtonsShowTheirLabelNotTheirValue)
 {
-    FormFieldLook l = look(WidgetFieldKind::Button);
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Button);
     l.controlType = 0;
     l.value = QStringLiteral("WWWWWWWW");
     l.hasValue = true;
@@ -100,7 +100,7 @@ TEST(FormFieldPaintingTest, PushButtonsShowTheirLabelNotTheirValue)
 
 TEST(FormFieldPaintingTest, ListBoxesStayInTheirRectangleAndShowTheChosenRow)
 {
-    FormFieldLook l = look(WidgetFieldKind::Choice);
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Choice);
     l.isListChoice = true;
     for (int i = 0; i < 12; ++i)
         l.choices << QStringLiteral("Choice %1").arg(i);
@@ -121,7 +121,7 @@ TEST(FormFieldPaintingTest, ListBoxesStayInTheirRectangleAndShowTheChosenRow)
 
 TEST(FormFieldPaintingTest, ListBoxesStartAtTheirTopIndexAndMarkTheChosenRowByShownOrSentValue)
 {
-    FormFieldLook l = look(WidgetFieldKind::Choice);
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Choice);
     l.isListChoice = true;
     for (int i = 0; i < 12; ++i) {
         l.choices << QStringLiteral("Choice %1").arg(i);
@@ -154,7 +154,7 @@ TEST(FormFieldPaintingTest, ListBoxesStartAtTheirTopIndexAndMarkTheChosenRowBySh
 
 TEST(FormFieldPaintingTest, ComboTextIsCentredOnTheField)
 {
-    FormFieldLook l = look(WidgetFieldKind::Choice);
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Choice);
     l.value = QStringLiteral("HHHH");
     l.hasValue = true;
     const QRectF R(20, 20, 160, 60);
@@ -173,7 +173,7 @@ TEST(FormFieldPaintingTest, ComboTextIsCentredOnTheField)
 
 TEST(FormFieldPaintingTest, MultilineValuesBreakAtEveryKindOfLineBreak)
 {
-    FormFieldLook l = look(WidgetFieldKind::Text);
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Text);
     l.isMultiline = true;
     l.hasValue = true;
     const QRectF R(20, 20, 160, 120);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kKey = QString::fromLatin1(search::SearchHistory::kDefaultsKey);
+const QString kHistoryKey = QString::fromLatin1(search::SearchHistory::kDefaultsKey);
 
 class SearchHistoryTest : public ::testing::Test {
 public:
@@ -26,7 +26,7 @@ TEST_F(SearchHistoryTest, KeepsNewestFirstWithExactDedupe)
     history.add(QStringLiteral("Alpha"));
     history.add(QStringLiteral(" "));
     EXPECT_EQ(history.entries(), (QStringList{" ", "Alpha", "alpha", "beta"}));
-    EXPECT_EQ(defaults.array(kKey), (QVariantList{" ", "Alpha", "alpha", "beta"}));
+    EXPECT_EQ(defaults.array(kHistoryKey), (QVariantList{" ", "Alpha", "alpha", "beta"}));
     // A second screen reads what the first stored.
     EXPECT_EQ(search::SearchHistory(defaults).entries(), history.entries());
 }
@@ -46,14 +46,14 @@ TEST_F(SearchHistoryTest, ClearEmptiesTheListAndTheStoredValue)
     history.add(QStringLiteral("x"));
     history.clear();
     EXPECT_TRUE(history.entries().isEmpty());
-    EXPECT_EQ(defaults.array(kKey), QVariantList{});
+    EXPECT_EQ(defaults.array(kHistoryKey), QVariantList{});
 }
 
 TEST_F(SearchHistoryTest, AMalformedValueGivesAnEmptyHistory)
 {
-    defaults.setArray(kKey, {QStringLiteral("ok"), qint64(3)});
+    defaults.setArray(kHistoryKey, {QStringLiteral("ok"), qint64(3)});
     EXPECT_TRUE(search::SearchHistory(defaults).entries().isEmpty());
-    defaults.setString(kKey, QStringLiteral("not a list"));
+    defaults.setString(kHistoryKey, QStringLiteral("not a list"));
     EXPECT_TRUE(search::SearchHistory(defaults).entries().isEmpty());
 }
 

@@ -14,7 +14,7 @@ using search::TaggedPage;
 
 namespace {
 
-const QString kKey = QString::fromLatin1(TagManager::kDefaultsKey);
+const QString kTagsKey = QString::fromLatin1(TagManager::kDefaultsKey);
 
 class TagStoreTest : public ::testing::Test {
 public:
@@ -86,46 +86,46 @@ TEST_F(TagStoreTest, WithoutAStoredValueThereAreNoTagsAndARemovalStoresTheEmptyT
 {
     EXPECT_TRUE(tags.loadTags().isEmpty());
     tags.removeNoteFromTags(QStringLiteral("Note.A"), this);
-    EXPECT_EQ(defaults.string(kKey), QString());
+    EXPECT_EQ(defaults.string(kTagsKey), QString());
     EXPECT_EQ(posted, 0);
 }
 
 TEST_F(TagStoreTest, AValueOfAnotherTypeReadsAsNoTags)
 {
-    defaults.setInteger(kKey, 5);
+    defaults.setInteger(kTagsKey, 5);
     EXPECT_TRUE(tags.loadTags().isEmpty());
 }
 
 TEST_F(TagStoreTest, PruneRemovesTheNoteFromEveryTagAndPostsOnce)
 {
-    defaults.setString(kKey, QStringLiteral("#a&$#1<N.1u4#*+01&$#5<N.2u4#*4&$#5<N.1u4#*2&5F#>"
+    defaults.setString(kTagsKey, QStringLiteral("#a&$#1<N.1u4#*+01&$#5<N.2u4#*4&$#5<N.1u4#*2&5F#>"
                                             "#b&$#1<N.1u4#*3&5F#>#c&$#1<N.3u4#*-1"));
     const int sender = 0;
     tags.removeNoteFromTags(QStringLiteral("N.1"), &sender);
     // #b lost its only page; #a keeps its place with N.2; the numbers are written plainly.
-    EXPECT_EQ(defaults.string(kKey), QStringLiteral("#a&$#1<N.2u4#*4&5F#>#c&$#1<N.3u4#*-1"));
+    EXPECT_EQ(defaults.string(kTagsKey), QStringLiteral("#a&$#1<N.2u4#*4&5F#>#c&$#1<N.3u4#*-1"));
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(lastSender, &sender);
 }
 
 TEST_F(TagStoreTest, ARemovalThatFindsNothingRewritesTheTextWithoutPosting)
 {
-    defaults.setString(kKey, QStringLiteral("#a&$#1<N.1u4#*007&$#5<&5F#>#empty&$#1<"));
+    defaults.setString(kTagsKey, QStringLiteral("#a&$#1<N.1u4#*007&$#5<&5F#>#empty&$#1<"));
     tags.removeNoteFromTags(QStringLiteral("N.9"), nullptr);
-    EXPECT_EQ(defaults.string(kKey), QStringLiteral("#a&$#1<N.1u4#*7"));
+    EXPECT_EQ(defaults.string(kTagsKey), QStringLiteral("#a&$#1<N.1u4#*7"));
     EXPECT_EQ(posted, 0);
 }
 
 TEST_F(TagStoreTest, RecordNamesCompareExactly)
 {
-    defaults.setString(kKey, QStringLiteral("#a&$#1<Note.Xu4#*1&$#5<note.xu4#*2"));
+    defaults.setString(kTagsKey, QStringLiteral("#a&$#1<Note.Xu4#*1&$#5<note.xu4#*2"));
     tags.removeNoteFromTags(QStringLiteral("Note.X"), nullptr);
     EXPECT_EQ(tags.loadTags(), (QList<TagEntry>{{QStringLiteral("#a"), {{QStringLiteral("note.x"), 2}}}}));
 }
 
 TEST_F(TagStoreTest, SuggestionsListDistinctNamesByExactPrefix)
 {
-    defaults.setString(kKey, QStringLiteral("#Work&$#1<N.1u4#*1&5F#>#walk&$#1<N.2u4#*1&5F#>"
+    defaults.setString(kTagsKey, QStringLiteral("#Work&$#1<N.1u4#*1&5F#>#walk&$#1<N.2u4#*1&5F#>"
                                             "#walk&$#1<N.3u4#*1&5F#>#home&$#1<N.4u4#*1"));
     int dismissed = 0;
     int reloads = 0;
@@ -155,7 +155,7 @@ TEST_F(TagStoreTest, RefreshReadsTheStoreAgain)
 {
     search::TagSuggestions list([this] { return tags.loadTags(); }, {});
     list.viewDidLoad();
-    defaults.setString(kKey, QStringLiteral("#new&$#1<N.1u4#*1"));
+    defaults.setString(kTagsKey, QStringLiteral("#new&$#1<N.1u4#*1"));
     list.filterTags(QStringLiteral("#"));
     EXPECT_TRUE(list.filteredtags().isEmpty());
     list.refreshAllTags();

@@ -11,7 +11,7 @@ namespace {
 using textboxes::FontBase;
 using toolbars::TextStylePresetStore;
 
-QStringList customNames(const QList<std::shared_ptr<FontBase>> &styles)
+QStringList customStyleNames(const QList<std::shared_ptr<FontBase>> &styles)
 {
     QStringList names;
     for (const auto &style : styles)
@@ -19,7 +19,7 @@ QStringList customNames(const QList<std::shared_ptr<FontBase>> &styles)
     return names;
 }
 
-const QStringList kDefaultNames = {"Title", "Header", "SubHeader", "Body", "Mono"};
+const QStringList kDefaultStyleNames = {"Title", "Header", "SubHeader", "Body", "Mono"};
 
 using TextStylePresetStoreTest = PresetFixture;
 
@@ -27,7 +27,7 @@ TEST_F(TextStylePresetStoreTest, AFirstRunWritesTheFiveDefaultsWithTheirShortNam
 {
     TextStylePresetStore store(context);
     const auto styles = store.loadStyles();
-    EXPECT_EQ(customNames(styles), kDefaultNames);
+    EXPECT_EQ(customStyleNames(styles), kDefaultStyleNames);
     QStringList shortNames;
     for (const auto &style : styles) {
         shortNames << toolbars::presetShortName(style->mCustomName);
@@ -38,7 +38,7 @@ TEST_F(TextStylePresetStoreTest, AFirstRunWritesTheFiveDefaultsWithTheirShortNam
     EXPECT_EQ(savedRecords<persistence::FontStyle>().size(), 5);
 
     TextStylePresetStore again(freshContext());
-    EXPECT_EQ(customNames(again.loadStyles()), kDefaultNames);
+    EXPECT_EQ(customStyleNames(again.loadStyles()), kDefaultStyleNames);
     EXPECT_EQ(savedRecords<persistence::FontStyle>().size(), 5);
 }
 
@@ -59,7 +59,7 @@ TEST_F(TextStylePresetStoreTest, ExistingStylesAreLoadedWithoutNewDefaults)
         ASSERT_TRUE(writer.createStyle(mine));
     }
     TextStylePresetStore store(freshContext());
-    EXPECT_EQ(customNames(store.loadStyles()), QStringList({"Code"}));
+    EXPECT_EQ(customStyleNames(store.loadStyles()), QStringList({"Code"}));
     EXPECT_EQ(savedRecords<persistence::FontStyle>().size(), 1);
 }
 
@@ -77,8 +77,8 @@ TEST_F(TextStylePresetStoreTest, ADuplicateKeepsBothUnderDistinctNames)
     EXPECT_EQ(third->mCustomName, QStringLiteral("Title 3"));
 
     TextStylePresetStore reopened(freshContext());
-    const auto names = customNames(reopened.loadStyles());
-    EXPECT_EQ(names.mid(0, 5), kDefaultNames);
+    const auto names = customStyleNames(reopened.loadStyles());
+    EXPECT_EQ(names.mid(0, 5), kDefaultStyleNames);
     EXPECT_EQ(names.size(), 7);
     EXPECT_TRUE(names.contains(QStringLiteral("Title 2")) && names.contains(QStringLiteral("Title 3")));
 }
@@ -93,7 +93,7 @@ TEST_F(TextStylePresetStoreTest, ADeletionIsSavedAtOnceAndLoggedForSync)
     EXPECT_EQ(savedRecords<persistence::FontStyle>().size(), 4);
     EXPECT_TRUE(loggedDeletions(stores.cloud).contains(name));
     TextStylePresetStore reopened(freshContext());
-    EXPECT_EQ(customNames(reopened.loadStyles()), QStringList({"Title", "Header", "SubHeader", "Mono"}));
+    EXPECT_EQ(customStyleNames(reopened.loadStyles()), QStringList({"Title", "Header", "SubHeader", "Mono"}));
 }
 
 TEST_F(TextStylePresetStoreTest, DefaultsArrivingFromAnotherDeviceAreRemovedAfterLoading)

@@ -132,7 +132,7 @@ TEST(ParseFloat, IgnoresTheProcessLocale)
               QStringLiteral("0.200@@0.400@@0.800@@1.000"));
 }
 
-struct WriteCase {
+struct ColorWriteCase {
     const char *name;
     QColor color;
     const char *expected;
@@ -141,7 +141,7 @@ struct WriteCase {
 TEST(StringFromColor, WritesFourComponentsWithThreeDecimals)
 {
     QColor extended = QColor::fromRgbF(-0.052f, 1.02f, 0.0f, 1.0f);
-    const WriteCase cases[] = {
+    const ColorWriteCase cases[] = {
         {"red", QColor::fromRgbF(1, 0, 0, 1), "1.000@@0.000@@0.000@@1.000"},
         {"mid-blue", QColor::fromRgbF(0.2f, 0.4f, 0.8f, 1), "0.200@@0.400@@0.800@@1.000"},
         {"rounds down", QColor::fromRgbF(0.12345f, 0, 0, 0.5f), "0.123@@0.000@@0.000@@0.500"},
@@ -152,7 +152,7 @@ TEST(StringFromColor, WritesFourComponentsWithThreeDecimals)
         {"invalid colour", QColor(), "0.000@@0.000@@0.000@@0.000"},
         {"hsv colour", QColor::fromHsvF(0, 1, 1, 1), "1.000@@0.000@@0.000@@1.000"},
     };
-    for (const WriteCase &c : cases) {
+    for (const ColorWriteCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stringFromColor(c.color), QString::fromLatin1(c.expected));
     }

@@ -10,7 +10,7 @@ namespace values {
 
 namespace {
 
-struct ReadCase {
+struct FloatReadCase {
     const char *name;
     QByteArray bytes;
     QList<float> expected;
@@ -18,7 +18,7 @@ struct ReadCase {
 
 TEST(FloatArrayFromData, ReadsWholeLittleEndianGroupsOfFour)
 {
-    const ReadCase cases[] = {
+    const FloatReadCase cases[] = {
         {"empty", QByteArray(), {}},
         {"one float", QByteArray::fromHex("0000803f"), {1.0f}},
         {"too short", QByteArray::fromHex("000080"), {}},
@@ -27,7 +27,7 @@ TEST(FloatArrayFromData, ReadsWholeLittleEndianGroupsOfFour)
         {"nine bytes", QByteArray::fromHex("0000803f00000040ff"), {1.0f, 2.0f}},
         {"negative and fraction", QByteArray::fromHex("000000bf0000c842"), {-0.5f, 100.0f}},
     };
-    for (const ReadCase &c : cases) {
+    for (const FloatReadCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(floatArrayFromData(c.bytes), c.expected);
     }

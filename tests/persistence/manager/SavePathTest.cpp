@@ -21,7 +21,7 @@ protected:
     }
 };
 
-QString marker()
+QString savePathMarker()
 {
     return QString::fromLatin1(cloud::kCurrentUserOwnerName);
 }
@@ -60,7 +60,7 @@ TEST_F(SavePathTest, WhatIsHandedOverDependsOnStoreOwnerAndEntity)
          QString(""), nullptr, "none"},
         {"a shared annotation with an empty owner is the user's own", "Annotation", Placement::Shared,
          QString(""), nullptr, "privateInserted"},
-        {"the current-user marker is the user's own", "Annotation", Placement::Shared, marker(), nullptr,
+        {"the current-user savePathMarker is the user's own", "Annotation", Placement::Shared, savePathMarker(), nullptr,
          "privateInserted"},
         {"another user's owner goes to the shared database", "Annotation", Placement::Shared,
          QString("_other"), nullptr, "sharedInserted"},
@@ -68,8 +68,8 @@ TEST_F(SavePathTest, WhatIsHandedOverDependsOnStoreOwnerAndEntity)
          "none"},
         {"a shared note of another user", "Note", Placement::Shared, QString("_other"), nullptr,
          "sharedInserted"},
-        {"a palette colour stays local", "BrushColor", Placement::Local, marker(), nullptr, "none"},
-        {"a brush preset is not among the uploaded entities", "BrushStyle", Placement::Cloud, marker(),
+        {"a palette colour stays local", "BrushColor", Placement::Local, savePathMarker(), nullptr, "none"},
+        {"a brush preset is not among the uploaded entities", "BrushStyle", Placement::Cloud, savePathMarker(),
          nullptr, "none"},
         {"an unassigned paragraph follows its shared column", "TParagraph", Placement::UnderSharedColumn,
          QString(""), nullptr, "privateInserted"},
@@ -77,11 +77,11 @@ TEST_F(SavePathTest, WhatIsHandedOverDependsOnStoreOwnerAndEntity)
          nullptr, "sharedInserted"},
         {"an updated shared annotation of another user", "Annotation", Placement::Shared, QString("_other"),
          "type", "sharedModified"},
-        {"an updated own shared annotation", "Annotation", Placement::Shared, marker(), "type",
+        {"an updated own shared annotation", "Annotation", Placement::Shared, savePathMarker(), "type",
          "privateModified"},
-        {"an updated brush preset is stamped but not handed over", "BrushStyle", Placement::Cloud, marker(),
+        {"an updated brush preset is stamped but not handed over", "BrushStyle", Placement::Cloud, savePathMarker(),
          "customname", "none"},
-        {"an updated annotation of the Cloud store", "Annotation", Placement::Cloud, marker(), "type",
+        {"an updated annotation of the Cloud store", "Annotation", Placement::Cloud, savePathMarker(), "type",
          "none"},
     };
     for (const auto &c : cases) {
@@ -156,9 +156,9 @@ TEST_F(SavePathTest, AFolderItsGroupAndASubFolderInsertedInReverseComeOutParentF
     auto handOffs = writeAndSave([&](const std::shared_ptr<store::ManagedObjectContext> &writer) {
         auto *shared = manager->sharedPersistentStore();
         // Inserted child first, so the context yields them in reverse.
-        auto sub = make<Folder>(writer, shared, marker());
-        auto group = make<FolderGroup>(writer, shared, marker());
-        auto folder = make<Folder>(writer, shared, marker());
+        auto sub = make<Folder>(writer, shared, savePathMarker());
+        auto group = make<FolderGroup>(writer, shared, savePathMarker());
+        auto folder = make<Folder>(writer, shared, savePathMarker());
         sub->setParent(group);
         group->setParent(folder);
         folderName = *folder->recordName();
@@ -180,10 +180,10 @@ TEST_F(SavePathTest, ParentFirstOrderingEndsOnAStoredCycle)
     auto context = manager->newWritingContext();
     context->performAndWait([&] {
         auto *shared = manager->sharedPersistentStore();
-        auto a = make<Folder>(context, shared, marker());
-        auto groupA = make<FolderGroup>(context, shared, marker());
-        auto b = make<Folder>(context, shared, marker());
-        auto groupB = make<FolderGroup>(context, shared, marker());
+        auto a = make<Folder>(context, shared, savePathMarker());
+        auto groupA = make<FolderGroup>(context, shared, savePathMarker());
+        auto b = make<Folder>(context, shared, savePathMarker());
+        auto groupB = make<FolderGroup>(context, shared, savePathMarker());
         a->setParent(groupB);
         groupB->setParent(b);
         b->setParent(groupA);
@@ -256,7 +256,7 @@ TEST_F(SavePathTest, TheSavingCounterReturnsToItsValueAndEmptySavesDoNothing)
     int completions = 0;
     qint64 highest = 0;
     for (int i = 0; i < 2; ++i) {
-        writer->performAndWait([&] { make<Annotation>(writer, manager->sharedPersistentStore(), marker()); });
+        writer->performAndWait([&] { make<Annotation>(writer, manager->sharedPersistentStore(), savePathMarker()); });
         manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, [&](const Result<void> &result) {
             EXPECT_TRUE(result.ok());
             ++completions;
@@ -287,7 +287,7 @@ TEST_F(SavePathTest, HistoryIsRecordedOnlyWhenAskedAndUndoIsEnabled)
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(1234567, Qt::UTC);
     auto writer = manager->newWritingContext();
     auto saveOne = [&](bool addHistory) {
-        writer->performAndWait([&] { make<Annotation>(writer, manager->cloudPersistentStore(), marker()); });
+        writer->performAndWait([&] { make<Annotation>(writer, manager->cloudPersistentStore(), savePathMarker()); });
         bool done = false;
         manager->saveBackgroundManagedObjectContext(writer, addHistory, when, ViewState{QPointF(1, 2), 1.5},
                                                     [&](const Result<void> &) { done = true; });
@@ -310,8 +310,8 @@ TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
         store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
         std::shared_ptr<store::PersistentStoreCoordinator>(manager, &manager->coordinator()));
     root->performAndWait([&] {
-        auto note = make<Note>(root, manager->cloudPersistentStore(), marker());
-        auto group = make<AnnotationGroup>(root, manager->sharedPersistentStore(), marker());
+        auto note = make<Note>(root, manager->cloudPersistentStore(), savePathMarker());
+        auto group = make<AnnotationGroup>(root, manager->sharedPersistentStore(), savePathMarker());
         group->setParent(note);
     });
     auto outcome = saveAndWait(root);
@@ -328,8 +328,8 @@ TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
     // A writer under the private context fails the same way and keeps its changes.
     auto writer = manager->newWritingContext();
     writer->performAndWait([&] {
-        auto note = make<Note>(writer, manager->cloudPersistentStore(), marker());
-        auto group = make<AnnotationGroup>(writer, manager->sharedPersistentStore(), marker());
+        auto note = make<Note>(writer, manager->cloudPersistentStore(), savePathMarker());
+        auto group = make<AnnotationGroup>(writer, manager->sharedPersistentStore(), savePathMarker());
         group->setParent(note);
     });
     outcome = saveAndWait(writer);
@@ -341,8 +341,8 @@ TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
     // A failing save of the private context itself reaches the continuation.
     auto privateContext = manager->privateObjectContext();
     privateContext->performAndWait([&] {
-        auto note = make<Note>(privateContext, manager->cloudPersistentStore(), marker());
-        make<AnnotationGroup>(privateContext, manager->sharedPersistentStore(), marker())->setParent(note);
+        auto note = make<Note>(privateContext, manager->cloudPersistentStore(), savePathMarker());
+        make<AnnotationGroup>(privateContext, manager->sharedPersistentStore(), savePathMarker())->setParent(note);
     });
     std::optional<Result<void>> privateOutcome;
     manager->savePrivateObjectContext([&](const Result<void> &result) { privateOutcome = result; });
@@ -360,7 +360,7 @@ TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)
 
     // The stack goes on working.
     auto later = manager->newWritingContext();
-    later->performAndWait([&] { make<Note>(later, manager->cloudPersistentStore(), marker()); });
+    later->performAndWait([&] { make<Note>(later, manager->cloudPersistentStore(), savePathMarker()); });
     EXPECT_TRUE(saveAndWait(later).ok());
 }
 
@@ -393,8 +393,8 @@ TEST_F(SavePathTest, ChangesFromTheRecordServiceAreSavedWithoutBookkeeping)
         store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
         std::shared_ptr<store::PersistentStoreCoordinator>(manager, &manager->coordinator()));
     broken->performAndWait([&] {
-        auto note = make<Note>(broken, manager->cloudPersistentStore(), marker());
-        make<AnnotationGroup>(broken, manager->sharedPersistentStore(), marker())->setParent(note);
+        auto note = make<Note>(broken, manager->cloudPersistentStore(), savePathMarker());
+        make<AnnotationGroup>(broken, manager->sharedPersistentStore(), savePathMarker())->setParent(note);
     });
     auto failed = manager->saveCloudManagedObjectContext(broken);
     ASSERT_FALSE(failed.ok());

@@ -29,7 +29,7 @@ protected:
 };
 
 // A thread-safe record of events.
-class Journal {
+class QueueJournal {
 public:
     void add(const std::string &entry)
     {
@@ -120,7 +120,7 @@ TEST(OperationQueueTest, OneAtATimeRunsInTheOrderAdded)
 {
     OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);
-    Journal journal;
+    QueueJournal journal;
     for (int i = 0; i < 20; ++i)
         queue.addOperation([&journal, i] { journal.add(std::to_string(i)); });
     queue.waitUntilAllOperationsAreFinished();
@@ -135,7 +135,7 @@ TEST(OperationQueueTest, ReadyOperationsStartByPriorityThenInTheOrderAdded)
     OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);
     queue.setSuspended(true);
-    Journal journal;
+    QueueJournal journal;
     const struct {
         const char *name;
         foundation::QueuePriority priority;
@@ -163,7 +163,7 @@ TEST(OperationQueueTest, CancelledBeforeStartSkipsTheBodyButFinishesSoDependants
 {
     OperationQueue queue;
     queue.setSuspended(true);
-    Journal journal;
+    QueueJournal journal;
     auto first = std::make_shared<BlockOperation>([&] { journal.add("first body"); });
     first->setCompletionBlock([&] { journal.add("first completion"); });
     auto second = std::make_shared<BlockOperation>([&] { journal.add("second body"); });
@@ -319,7 +319,7 @@ TEST(OperationQueueTest, OneAtATimeQueueStartsTheNextOperationAfterTheCompletion
 {
     OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);
-    Journal journal;
+    QueueJournal journal;
     auto first = std::make_shared<BlockOperation>([&] { journal.add("first"); });
     first->setCompletionBlock([&] {
         std::this_thread::sleep_for(10ms);
@@ -336,7 +336,7 @@ TEST(OperationQueueTest, DependencyOnAnOperationOfAnotherQueue)
     OperationQueue upstream;
     OperationQueue downstream;
     upstream.setSuspended(true);
-    Journal journal;
+    QueueJournal journal;
     auto producer = std::make_shared<BlockOperation>([&] { journal.add("produce"); });
     auto consumer = std::make_shared<BlockOperation>([&] { journal.add("consume"); });
     consumer->addDependency(producer);
@@ -430,7 +430,7 @@ TEST(OperationQueueTest, AddOperationsCanWaitForThem)
 
 TEST(OperationQueueTest, BlockOperationRunsItsBlocksInOrderAndIgnoresBlocksAddedLater)
 {
-    Journal journal;
+    QueueJournal journal;
     auto operation = std::make_shared<BlockOperation>([&] { journal.add("a"); });
     operation->addExecutionBlock([&] { journal.add("b"); });
     operation->start();

@@ -39,7 +39,7 @@ private:
     std::atomic<bool> m_open{false};
 };
 
-class Journal {
+class SchedulerJournal {
 public:
     void add(const std::string &entry)
     {
@@ -64,7 +64,7 @@ TEST(WorkSchedulerTest, WaitingWorkRunsVisibleFirstThenNearThenThumbnailsThenIdl
     WorkScheduler scheduler(1);
     Gate gate;
     gate.hold(scheduler);
-    Journal journal;
+    SchedulerJournal journal;
     const std::pair<const char *, WorkPriority> scheduled[] = {
         {"idle", WorkPriority::Idle},          {"thumbnail 1", WorkPriority::Thumbnails},
         {"near", WorkPriority::Near},          {"visible 1", WorkPriority::Visible},

@@ -12,9 +12,9 @@ using pdf::PageGeometry;
 
 namespace {
 
-using Page = std::optional<PageGeometry>;
+using OptionalPage = std::optional<PageGeometry>;
 
-Page page(double width, double height, int rotation = 0, QPointF origin = {})
+OptionalPage page(double width, double height, int rotation = 0, QPointF origin = {})
 {
     PageGeometry geometry;
     geometry.mediaBox = QRectF(origin, QSizeF(width, height));
@@ -23,7 +23,7 @@ Page page(double width, double height, int rotation = 0, QPointF origin = {})
     return geometry;
 }
 
-const Page kUnreadable = std::nullopt;
+const OptionalPage kUnreadable = std::nullopt;
 
 bool near(const QPointF &a, const QPointF &b)
 {
@@ -34,7 +34,7 @@ bool near(const QPointF &a, const QPointF &b)
 
 struct LayoutCase {
     const char *name;
-    std::vector<Page> pages;
+    std::vector<OptionalPage> pages;
     std::vector<QRectF> rects;
     double widest;
     double height;

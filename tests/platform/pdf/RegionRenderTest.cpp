@@ -46,7 +46,7 @@ QByteArray makeDrawingPdf()
     return fixtures::writeFixture(pdf);
 }
 
-pdf::PageRenderer rendererFor(const QByteArray &bytes)
+pdf::PageRenderer regionRendererFor(const QByteArray &bytes)
 {
     pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
     if (!renderer.ok())
@@ -88,7 +88,7 @@ Difference compare(const QImage &a, const QImage &b)
 
 TEST(RegionRender, ARegionMatchesTheSameRegionCutFromTheWholePage)
 {
-    const pdf::PageRenderer renderer = rendererFor(makeDrawingPdf());
+    const pdf::PageRenderer renderer = regionRendererFor(makeDrawingPdf());
     for (int page : {0, 1}) {
         for (pdf::PageBox box : {pdf::PageBox::Crop, pdf::PageBox::Media}) {
             for (double scale : {0.5, 1.37, 3.0}) {
@@ -124,7 +124,7 @@ TEST(RegionRender, ARegionMatchesTheSameRegionCutFromTheWholePage)
 
 TEST(RegionRender, TilesAtThePageEdgeAreClippedToThePage)
 {
-    const pdf::PageRenderer renderer = rendererFor(makeDrawingPdf());
+    const pdf::PageRenderer renderer = regionRendererFor(makeDrawingPdf());
     const pdf::Result<QSize> size = renderer.pictureSize(0, 2);
     ASSERT_TRUE(size.ok());
     const int w = size.value().width(), h = size.value().height();
@@ -151,7 +151,7 @@ TEST(RegionRender, TilesAtThePageEdgeAreClippedToThePage)
 
 TEST(RegionRender, ThePixelCapsApplyToTheRegionDrawn)
 {
-    const pdf::PageRenderer renderer = rendererFor(makeDrawingPdf());
+    const pdf::PageRenderer renderer = regionRendererFor(makeDrawingPdf());
     // 321.5 points at scale 120 are some 38,580 pixels: too wide for one picture, fine for a tile.
     const double deep = 120;
     const pdf::Result<QImage> whole = renderer.render(0, deep);
@@ -181,7 +181,7 @@ TEST(RegionRender, ThePixelCapsApplyToTheRegionDrawn)
 
 TEST(RegionRender, GivesUpOnItsBudgetOrWhenCancelled)
 {
-    const pdf::PageRenderer renderer = rendererFor(fixtures::makeSlowPdf());
+    const pdf::PageRenderer renderer = regionRendererFor(fixtures::makeSlowPdf());
     const QRect region(0, 0, 300, 300);
     const pdf::Result<QImage> late =
         renderer.renderRegion(0, 1, region, pdf::PageBox::Crop, {std::chrono::milliseconds(1)});

@@ -1,8 +1,9 @@
 #include "platform/ui/GestureEventFilter.h"
+#include "PointingDevices.h"
+#include "WaitHelpers.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "WaitHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,15 +18,6 @@ using ui::GestureState;
 using ui::TouchType;
 
 namespace {
-
-QPointingDevice *device(QInputDevice::DeviceType type, QPointingDevice::PointerType pointer)
-{
-    // Owned by the application, which outlives every test.
-    static qint64 nextId = 1000;
-    return new QPointingDevice(QStringLiteral("test device"), nextId++, type, pointer,
-                               QInputDevice::Capability::Position, 1, 3, QString(), QPointingDeviceUniqueId(),
-                               qApp);
-}
 
 void sendMouse(QWidget &widget, QEvent::Type type, QPointF at, const QPointingDevice *dev,
                Qt::MouseButton button = Qt::LeftButton)
@@ -62,17 +54,20 @@ TEST(GestureEventFilter, touchTypeFollowsTheDevice)
         {DT::Unknown, PT::Unknown, TouchType::IndirectPointer},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ui::touchTypeForDevice(device(c.type, c.pointer)), c.expected) << int(c.type);
+        EXPECT_EQ(ui::touchTypeForDevice(testsupport::pointingDevice(c.type, c.pointer)), c.expected)
+            << int(c.type);
     EXPECT_EQ(ui::touchTypeForDevice(nullptr), TouchType::IndirectPointer);
 }
 
 struct FilterFixture : testing::Test {
     QWidget widget;
     ui::GestureEventFilter *filter = new ui::GestureEventFilter(&widget);
-    QPointingDevice *mouse = device(QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic);
-    QPointingDevice *touchScreen =
-        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
-    QPointingDevice *pen = device(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen);
+    QPointingDevice *mouse =
+        testsupport::pointingDevice(QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic);
+    QPointingDevice *touchScreen = testsupport::pointingDevice(QInputDevice::DeviceType::TouchScreen,
+                                                               QPointingDevice::PointerType::Finger);
+    QPointingDevice *pen =
+        testsupport::pointingDevice(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen);
 
     FilterFixture() { widget.resize(300, 300); }
 

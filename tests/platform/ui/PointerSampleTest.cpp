@@ -1,4 +1,5 @@
 #include "platform/ui/PointerSample.h"
+#include "PointingDevices.h"
 #include "platform/ui/GestureEventFilter.h"
 #include "platform/ui/PanGestureRecognizer.h"
 
@@ -19,18 +20,9 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-QPointingDevice *device(QInputDevice::DeviceType type, QPointingDevice::PointerType pointer,
-                        QInputDevice::Capabilities capabilities = QInputDevice::Capability::Position)
-{
-    // Owned by the application, which outlives every test.
-    static qint64 nextId = 2000;
-    return new QPointingDevice(QStringLiteral("sample test device"), nextId++, type, pointer, capabilities,
-                               10, 3, QString(), QPointingDeviceUniqueId(), qApp);
-}
-
 QPointingDevice *penDevice()
 {
-    return device(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen);
+    return testsupport::pointingDevice(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen);
 }
 
 QTabletEvent tabletEvent(QEvent::Type type, const QPointingDevice *dev, QPointF at, double pressure,
@@ -110,7 +102,8 @@ TEST(PointerSampleConversion, TabletEventsCarryPressureTiltAndTheEraserEnd)
     EXPECT_FALSE(pressed.coalesced);
     EXPECT_FALSE(pressed.predicted);
 
-    QPointingDevice *eraser = device(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser);
+    QPointingDevice *eraser =
+        testsupport::pointingDevice(QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser);
     const auto moved = sampleFromTabletEvent(tabletEvent(QEvent::TabletMove, eraser, {1, 2}, 0.2, 0, -20), 5);
     EXPECT_EQ(moved.phase, PointerPhase::Moved);
     EXPECT_EQ(moved.type, PointerType::Eraser);
@@ -125,9 +118,10 @@ TEST(PointerSampleConversion, TabletEventsCarryPressureTiltAndTheEraserEnd)
 
 TEST(PointerSampleConversion, MouseEventsArePressedUprightSamplesOfTheirDevice)
 {
-    QPointingDevice *mouse = device(QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic);
-    QPointingDevice *screen =
-        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *mouse =
+        testsupport::pointingDevice(QInputDevice::DeviceType::Mouse, QPointingDevice::PointerType::Generic);
+    QPointingDevice *screen = testsupport::pointingDevice(QInputDevice::DeviceType::TouchScreen,
+                                                          QPointingDevice::PointerType::Finger);
     const struct {
         const char *name;
         QEvent::Type type;
@@ -168,8 +162,8 @@ TEST(PointerSampleConversion, MouseEventsArePressedUprightSamplesOfTheirDevice)
 
 TEST(PointerSampleConversion, TouchEventsGiveOneSamplePerChangedFinger)
 {
-    QPointingDevice *screen =
-        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *screen = testsupport::pointingDevice(QInputDevice::DeviceType::TouchScreen,
+                                                          QPointingDevice::PointerType::Finger);
     const QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
                             {QEventPoint(3, QEventPoint::State::Pressed, {10, 20}, {10, 20}),
                              QEventPoint(7, QEventPoint::State::Pressed, {50, 60}, {50, 60})});
@@ -245,8 +239,8 @@ TEST_F(SampleFeed, TabletSamplesReachTheRecognisersWithPressureAndTilt)
 TEST_F(SampleFeed, TouchEventsFeedSeveralFingersAndMouseCopiesAreSkipped)
 {
     widget.setAttribute(Qt::WA_AcceptTouchEvents);
-    QPointingDevice *screen =
-        device(QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger);
+    QPointingDevice *screen = testsupport::pointingDevice(QInputDevice::DeviceType::TouchScreen,
+                                                          QPointingDevice::PointerType::Finger);
     QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
                       {QEventPoint(1, QEventPoint::State::Pressed, {10, 10}, {10, 10}),
                        QEventPoint(2, QEventPoint::State::Pressed, {50, 10}, {50, 10})});
