@@ -96,6 +96,9 @@ void PageTextSelection::setSelection(TextSelection selection)
 
 void PageTextSelection::clear()
 {
+    m_anchor.reset();
+    m_dragSelection.clear();
+    m_dragRects.clear();
     setSelection({});
 }
 

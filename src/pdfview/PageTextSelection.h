@@ -83,6 +83,7 @@ public:
     // Replaces the selection (empty pieces left out); a selection whose box fills its first page is
     // dropped and the editor told Waiting.
     void setSelection(TextSelection selection);
+    // Drops the selection and any drag in progress.
     void clear();
 
     QString selectedText() const;
