@@ -308,6 +308,10 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         }
         if (m_pageText->press(point, 1, mouse->modifiers()))
             return true;
+        if (m_floatingView->toggleFlashCard(point) || m_floatingView->flipSelectedFlashCard(point)) {
+            m_pageText->clearSelection();
+            return true;
+        }
         if (tapAt(mouse->position(), mouse->modifiers())) {
             m_pageText->clearSelection();
             return true;

@@ -91,6 +91,13 @@ public:
     // line ends) move with it. Nothing when the selection is empty.
     void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
 
+    // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
+    // over: its side is stored at once as one undo step and its view turned. Answers the card's record
+    // name; none when no button is there (cards whose view is not built yet have none).
+    std::optional<QString> toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
+    // A tap inside a selected card turns it over (stored even while it has no view); true when one was.
+    bool flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
+
     // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
     // whose deletions of selected records are then not announced as someone else's.
     void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
@@ -125,6 +132,7 @@ signals:
 
 private:
     QList<annotations::Moveable> selectedMoveables() const;
+    void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                          const persistence::Result<void> &outcome);
 

@@ -324,3 +324,32 @@ TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
         delete page;
     });
 }
+
+TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
+{
+    auto card = userGroup(QRectF(100, 100, 200, 150));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    save(false);
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString name = *card->recordName();
+    ASSERT_TRUE(view->index().contains(name));
+    EXPECT_FALSE(view->toggleFlashCard(QPointF(150, 150))) << "a card without a view has no flip button";
+    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(150, 150))) << "not selected";
+
+    view->setSelection({name});
+    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(350, 150))) << "outside the card";
+    const int rows = historyRows();
+    bool saved = false;
+    ASSERT_TRUE(view->flipSelectedFlashCard(QPointF(150, 150), [&](const auto &) { saved = true; }));
+    ASSERT_TRUE(test::spinUntil([&] { return saved; }));
+    settle();
+    main()->refreshObject(card, false);
+    EXPECT_EQ(card->isFrontShowing(), false);
+    EXPECT_EQ(historyRows(), rows + 1);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->index().find(name)->isFrontShowing; }));
+
+    ASSERT_TRUE(history->undo(noteName(), main()));
+    settle();
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().find(name)->isFrontShowing; }));
+}
