@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -64,6 +65,16 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         m_selectionOutline->setPath(selectionPath(m_floatingView->selectedRecords()));
         emit selectionChanged();
     });
+    // New objects are placed against the part of the note in view.
+    m_floatingView->setAdditionView([this] {
+        overlay::AdditionView shown;
+        const canvas::NoteViewport &viewport = canvas().noteViewport();
+        shown.visible = viewport.visibleNoteRect();
+        const pdf::NoteLayout layout = m_pdfView->layout();
+        shown.overlay = QSizeF(layout.widestWidth(), layout.totalHeight());
+        return shown;
+    });
+    view.viewport()->setAcceptDrops(true);
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
@@ -192,7 +203,7 @@ bool NoteEditorController::perform(EditorCommand command)
         if (!data || !data->hasFormat(overlay::kPasteboardType))
             return false;
         const QRectF visible = view.noteViewport().visibleNoteRect();
-        const QPointF point = m_pasteWalk.next(visible.center(), visible.top() + 20, visible.bottom() - 20);
+        const QPointF point = m_floatingView->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
         return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
@@ -288,6 +299,43 @@ bool NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers
     return outcome.taken;
 }
 
+bool NoteEditorController::dropEvent(QEvent *event)
+{
+    canvas::NoteCanvasView &view = canvas();
+    if (event->type() == QEvent::DragLeave) {
+        m_floatingView->dropEnded(m_dragCarriesImages);
+        return true;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QMimeData *data = drop->mimeData();
+    const QPointF point = view.noteViewport().notePointAt(drop->position());
+    if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
+        drop->ignore();
+        return true;
+    }
+    m_dragCarriesImages = data->hasImage();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        const Qt::DropAction action = m_floatingView->dropProposal(m_dragCarriesImages, point);
+        if (action == Qt::IgnoreAction) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(action);
+            drop->accept();
+        }
+        return true;
+    }
+    case QEvent::Drop:
+        m_floatingView->performDrop(*data, point);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool NoteEditorController::mouseEvent(QEvent *event)
 {
     canvas::NoteCanvasView &view = canvas();
@@ -355,6 +403,11 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             return mouseEvent(event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return dropEvent(event);
         default:
             break;
         }

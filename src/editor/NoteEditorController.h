@@ -113,17 +113,18 @@ private:
     bool historyStep(bool isUndo);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
+    bool dropEvent(QEvent *event);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;
-    std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
+    std::optional<QPointF> m_textPressAt;
+    bool m_dragCarriesImages = false;  // view point of the press that began a text drag
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
-    overlay::CentreWalk m_pasteWalk;
     QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;
