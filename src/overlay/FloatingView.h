@@ -14,6 +14,8 @@
 #include "platform/text/AttributedString.h"
 #include "platform/store/ObjectID.h"
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
