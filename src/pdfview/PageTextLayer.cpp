@@ -136,6 +136,7 @@ void PageTextLayer::tearDown(IPDFView &)
 {
     m_mirror.tearDown();
     m_loaded = false;
+    m_selection.cancelDrag();
     m_selection.clear();
     for (auto &[key, work] : m_requests)
         if (work)
@@ -280,6 +281,7 @@ void PageTextLayer::clearSelection()
 {
     if (!m_selection.hasSelection() && !m_selection.isDragging())
         return;
+    m_selection.cancelDrag();
     m_selection.clear();
     redrawSelection();
 }

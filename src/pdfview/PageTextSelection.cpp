@@ -96,10 +96,14 @@ void PageTextSelection::setSelection(TextSelection selection)
 
 void PageTextSelection::clear()
 {
+    setSelection({});
+}
+
+void PageTextSelection::cancelDrag()
+{
     m_anchor.reset();
     m_dragSelection.clear();
     m_dragRects.clear();
-    setSelection({});
 }
 
 bool PageTextSelection::select(TextSelection selection)

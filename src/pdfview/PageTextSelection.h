@@ -83,8 +83,9 @@ public:
     // Replaces the selection (empty pieces left out); a selection whose box fills its first page is
     // dropped and the editor told Waiting.
     void setSelection(TextSelection selection);
-    // Drops the selection and any drag in progress.
     void clear();
+    // Ends a drag in progress without selecting anything.
+    void cancelDrag();
 
     QString selectedText() const;
     std::vector<SelectedLine> selectedLines() const;
