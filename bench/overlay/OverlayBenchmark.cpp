@@ -1,9 +1,13 @@
-// Taps and lassos over a page of 10,000 indexed strokes: what one pointer event costs the overlay.
+// Taps and lassos over a page of 10,000 indexed strokes: what one pointer event costs the overlay; then
+// the overlay over a stored note (OverlayStoreBenchmark.cpp).
+#include "OverlayStoreBenchmark.h"
 #include "Timing.h"
+
 #include "overlay/LassoSelection.h"
 #include "overlay/RecordIndex.h"
 #include "overlay/TapSelection.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
@@ -56,8 +60,11 @@ RecordIndex pageOfStrokes()
 
 }  // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     RecordIndex index = pageOfStrokes();
     QRandomGenerator random(11);
 
@@ -99,5 +106,6 @@ int main()
     }
     std::printf("lasso_10k: median=%.3f ms (%lld records caught over 30 lassos)\n", median(lassos),
                 static_cast<long long>(caught));
-    return 0;
+    std::fflush(stdout);
+    return runOverlayStoreBenchmarks();
 }

@@ -30,6 +30,8 @@ EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers)
         return shift ? EditorCommand::None : EditorCommand::Copy;
     case Qt::Key_V:
         return shift ? EditorCommand::None : EditorCommand::Paste;
+    case Qt::Key_A:
+        return shift ? EditorCommand::None : EditorCommand::SelectPageText;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         return EditorCommand::ZoomIn;

@@ -5,17 +5,22 @@
 #include "overlay/PasteboardFormat.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
+#include "pdfview/PageTextLayer.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPen>
@@ -45,6 +50,10 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     canvas::NoteCanvasView &view = canvas();
     m_floatingView = std::make_unique<overlay::FloatingView>(*view.scene(), manager,
                                                              canvas::NoteCanvasView::kOverlayLayerZ);
+    m_pageText = std::make_unique<pdfview::PageTextLayer>(*m_pdfView, manager, pdf::PageTextCache::shared());
+    m_pageText->clickCounter().setInterval(QApplication::doubleClickInterval());
+    m_pdfView->setMarkupLayer(m_pageText.get());
+    setTextCopyHandler([this] { return m_pageText->copy(); });
     m_selectionOutline = new QGraphicsPathItem;
     QPen pen(QColor(0, 122, 255), 1.5, Qt::DashLine);
     pen.setCosmetic(true);
@@ -57,6 +66,16 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         m_selectionOutline->setPath(selectionPath(m_floatingView->selectedRecords()));
         emit selectionChanged();
     });
+    // New objects are placed against the part of the note in view.
+    m_floatingView->setAdditionView([this] {
+        overlay::AdditionView shown;
+        const canvas::NoteViewport &viewport = canvas().noteViewport();
+        shown.visible = viewport.visibleNoteRect();
+        const pdf::NoteLayout layout = m_pdfView->layout();
+        shown.overlay = QSizeF(layout.widestWidth(), layout.totalHeight());
+        return shown;
+    });
+    view.viewport()->setAcceptDrops(true);
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
@@ -68,6 +87,8 @@ NoteEditorController::~NoteEditorController()
     canvas().removeEventFilter(this);
     m_floatingView.reset();
     m_pdfView->tearDown();
+    m_pdfView->setMarkupLayer(nullptr);
+    m_pageText.reset();
 }
 
 QWidget *NoteEditorController::widget() const
@@ -183,7 +204,7 @@ bool NoteEditorController::perform(EditorCommand command)
         if (!data || !data->hasFormat(overlay::kPasteboardType))
             return false;
         const QRectF visible = view.noteViewport().visibleNoteRect();
-        const QPointF point = m_pasteWalk.next(visible.center(), visible.top() + 20, visible.bottom() - 20);
+        const QPointF point = m_floatingView->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
         return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
@@ -191,10 +212,17 @@ bool NoteEditorController::perform(EditorCommand command)
     case EditorCommand::Redo:
         return historyStep(false);
     case EditorCommand::DeselectAll:
+        if (m_pageText->hasSelection()) {
+            m_pageText->clearSelection();
+            return true;
+        }
         if (m_floatingView->selection().isEmpty())
             return false;
         m_floatingView->deselectAll();
         return true;
+    case EditorCommand::SelectPageText:
+        m_floatingView->deselectAll();
+        return m_pageText->selectPageAt(view.noteViewport().visibleNoteRect().center());
     case EditorCommand::ZoomIn:
     case EditorCommand::ZoomOut: {
         const double zoom = view.noteViewport().zoomScale();
@@ -261,7 +289,7 @@ void NoteEditorController::syncPageFrames()
     }
 }
 
-void NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
+bool NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
 {
     canvas::NoteCanvasView &view = canvas();
     const QPointF point = view.noteViewport().notePointAt(viewPoint);
@@ -269,6 +297,99 @@ void NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers
     const auto outcome = m_floatingView->tapSelect(point, modifiers, view.noteViewport().zoomScale(), false, wasSelecting);
     if (!outcome.taken && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
         m_floatingView->deselectAll();
+    return outcome.taken;
+}
+
+bool NoteEditorController::dropEvent(QEvent *event)
+{
+    canvas::NoteCanvasView &view = canvas();
+    if (event->type() == QEvent::DragLeave) {
+        m_floatingView->dropEnded(m_dragCarriesImages);
+        return true;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QMimeData *data = drop->mimeData();
+    const QPointF point = view.noteViewport().notePointAt(drop->position());
+    if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
+        drop->ignore();
+        return true;
+    }
+    m_dragCarriesImages = data->hasImage();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        const Qt::DropAction action = m_floatingView->dropProposal(m_dragCarriesImages, point);
+        if (action == Qt::IgnoreAction) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(action);
+            drop->accept();
+        }
+        return true;
+    }
+    case QEvent::Drop:
+        m_floatingView->performDrop(*data, point);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NoteEditorController::mouseEvent(QEvent *event)
+{
+    canvas::NoteCanvasView &view = canvas();
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF point = view.noteViewport().notePointAt(mouse->position());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        view.setFocus(Qt::MouseFocusReason);
+        const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
+        m_textPressAt.reset();
+        if (clicks >= 2) {
+            if (m_pageText->press(point, clicks, mouse->modifiers()))
+                m_floatingView->deselectAll();
+            return true;
+        }
+        if (m_pageText->press(point, 1, mouse->modifiers()))
+            return true;
+        if (m_floatingView->toggleFlashCard(point) || m_floatingView->flipSelectedFlashCard(point)) {
+            m_pageText->clearSelection();
+            return true;
+        }
+        if (tapAt(mouse->position(), mouse->modifiers())) {
+            m_pageText->clearSelection();
+            return true;
+        }
+        if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && m_pageText->pressOnText(point)) {
+            m_textPressAt = mouse->position();
+            return true;
+        }
+        m_pageText->tap(point);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
+            return false;
+        m_pageText->move(point);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (mouse->button() != Qt::LeftButton || !m_pageText->isDragging())
+            return false;
+        m_pageText->release(point);
+        // A press and release in one place on a word is a tap: a link there opens its menu.
+        if (m_textPressAt && QLineF(*m_textPressAt, mouse->position()).length() <= 3)
+            m_pageText->tap(point);
+        m_textPressAt.reset();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
@@ -276,12 +397,20 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
     if (!m_note)
         return false;
     canvas::NoteCanvasView &view = canvas();
-    if (watched == view.viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            view.setFocus(Qt::MouseFocusReason);
-            tapAt(mouse->position(), mouse->modifiers());
-            return true;
+    if (watched == view.viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return mouseEvent(event);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return dropEvent(event);
+        default:
+            break;
         }
     }
     if (watched == &view && event->type() == QEvent::KeyPress) {

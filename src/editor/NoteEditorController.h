@@ -25,6 +25,7 @@ class FloatingView;
 }
 namespace pdfview {
 class IPDFView;
+class PageTextLayer;
 }
 namespace persistence {
 class HistoryManager;
@@ -41,9 +42,10 @@ namespace editor {
 // and runs undo and redo through the note's stored history. Decisions live in the small classes it
 // calls (commandForKey, ZoomPolicy, PageFrameSync); this class only wires. Main thread only.
 //
-// Where the page text selection arrives (mouse selection of page text, copied with Ctrl+C), it is
-// attached to the PDF view through `IPDFView::setMarkupLayer` and `setSelectionRects`, and its copy is
-// tried first by `perform(EditorCommand::Copy)` through `setTextCopyHandler`.
+// The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
+// view's markup layer. A press goes to the text selection first when it is on the selection or a handle,
+// then to the overlay's tap selection, then starts a text drag when it is on a word; double, triple and
+// quadruple clicks select text. Copy tries the text selection before the objects.
 class NoteEditorController final : public QObject, public pdfview::IPDFViewDelegate {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ public:
     canvas::NoteCanvasView &canvas() const;
     pdfview::IPDFView &pdfView() const { return *m_pdfView; }
     overlay::FloatingView &floatingView() const { return *m_floatingView; }
+    pdfview::PageTextLayer &pageText() const { return *m_pageText; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -108,16 +111,20 @@ protected:
 private:
     void syncPageFrames();
     bool historyStep(bool isUndo);
-    void tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    bool mouseEvent(QEvent *event);
+    bool dropEvent(QEvent *event);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
+    std::unique_ptr<pdfview::PageTextLayer> m_pageText;
+    std::optional<QPointF> m_textPressAt;
+    bool m_dragCarriesImages = false;  // view point of the press that began a text drag
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
-    overlay::CentreWalk m_pasteWalk;
     QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;

@@ -1,5 +1,7 @@
 #include "overlay/FloatingView.h"
 
+#include "overlay/FlashCardFlip.h"
+
 #include "annotations/layers/OverlayPresenter.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
@@ -153,6 +155,49 @@ QList<annotations::Moveable> FloatingView::shownRecords() const
                 records.append(moveable);
     }
     return records;
+}
+
+std::optional<QString> FloatingView::toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion)
+{
+    if (!m_flashCards)
+        return std::nullopt;
+    QList<const IndexedRecord *> cards;
+    for (const auto &object : m_flashCards->fetchedObjects())
+        if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object))
+            if (const IndexedRecord *card = m_index.find(group->recordName().value_or(QString())))
+                cards.append(card);
+    const IndexedRecord *card = flashCardButtonAt(cards, point, [this](const IndexedRecord &record) {
+        annotations::IAnnotLayer *layer = m_layers->layer(record.recordName);
+        annotations::FlashCardView *view = layer ? layer->viewForFlashCard() : nullptr;
+        return view ? view->flipButtonFrame(record.isFrontShowing) : std::nullopt;
+    });
+    if (!card)
+        return std::nullopt;
+    const QString name = card->recordName;
+    flipFlashCard(*card, std::move(completion));
+    return name;
+}
+
+bool FloatingView::flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion)
+{
+    const IndexedRecord *card = selectedFlashCardAt(m_selection, m_index, point);
+    if (!card || !m_section)
+        return false;
+    flipFlashCard(*card, std::move(completion));
+    return true;
+}
+
+void FloatingView::flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion)
+{
+    const bool front = !card.isFrontShowing;
+    if (annotations::IAnnotLayer *layer = m_layers->layer(card.recordName))
+        if (annotations::FlashCardView *view = layer->viewForFlashCard())
+            view->flipToSide(front);
+    m_origins.markLocalChange({card.recordName});
+    m_editor.edit<persistence::AnnotationGroup>(
+        {card.objectID},
+        [front](persistence::AnnotationGroup &group, store::ManagedObjectContext &) { group.setIsFrontShowing(front); },
+        std::move(completion));
 }
 
 void FloatingView::setSelection(const QStringList &recordNames)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/layers/AnnotationOverlayHost.h"
+#include "overlay/NewObjectPlacement.h"
 #include "overlay/ChangeOrigin.h"
 #include "overlay/HostLayers.h"
 #include "overlay/LassoSelection.h"
@@ -10,14 +11,19 @@
 #include "overlay/RecordIndex.h"
 #include "overlay/SceneLayers.h"
 #include "persistence/manager/RecordEditor.h"
+#include "platform/text/AttributedString.h"
 #include "platform/store/ObjectID.h"
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
 
+class QGraphicsRectItem;
 class QGraphicsScene;
+class QMimeData;
 
 namespace persistence {
 class PersistenceManager;
@@ -91,6 +97,52 @@ public:
     // line ends) move with it. Nothing when the selection is empty.
     void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
 
+    // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
+    // over: its side is stored at once as one undo step and its view turned. Answers the card's record
+    // name; none when no button is there (cards whose view is not built yet have none).
+    std::optional<QString> toggleFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
+    // A tap inside a selected card turns it over (stored even while it has no view); true when one was.
+    bool flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
+
+    // New objects (their placement: placeNewObject against what the additions view gives, with the walk
+    // shared with pastes). Each is written as one undo step in a new context, put on a flash card under
+    // its placed point (on the side that shows), and selected once saved. Nothing without an open note
+    // or an additions view; false then.
+    void setAdditionView(std::function<AdditionView()> view) { m_additionView = std::move(view); }
+    CentreWalk &centreWalk() { return m_walk; }
+    // One of the six shapes (index 0-5; another index adds nothing).
+    bool addShape(std::optional<QPointF> point, int shapeIndex, const QColor &fill, const QColor &border,
+                  double lineWidth, persistence::RecordEditor::Completion completion = {});
+    // An image, capped to 2048 points a side and placed at the size placedImageSize gives.
+    bool addImage(const QImage &image, std::optional<QPointF> point, double scale,
+                  persistence::RecordEditor::Completion completion = {});
+    // A text box in a font, empty or with a text (its style over the whole text then wins). The
+    // completion gets the new box's record name once it is saved and selected (none without a note).
+    bool addTextBox(const text::Font &font, const std::optional<text::AttributedString> &text,
+                    std::optional<QPointF> point, std::function<void(std::optional<QString>)> completion = {});
+    // An annotation of a size written by the caller in its own context (not saved here); `configure`
+    // runs in that context's perform-and-wait. The new annotation's ID.
+    std::optional<store::ObjectID> addAnnotationAtCenter(store::ManagedObjectContext &context, bool noStep,
+                                                         const std::function<void(persistence::Annotation &)> &configure,
+                                                         double width, double height, double leftOffset);
+
+    // Drops of images and text. One item only, holding an image or a text. While a drag hovers, an image
+    // over an image stamp frames the stamp (2 points, blue), anything else over the overlay tints it
+    // blue at alpha 0.1, and outside it the drop is refused. A dropped image replaces the picture of the
+    // stamp under it, or becomes an image at the point; a text becomes a text box there (Helvetica 12
+    // where the text carries no font); further items step by (10, -10). Answers how many went in.
+    static bool canHandleDrop(const QMimeData &data);
+    DropFeedback updateDropFeedback(bool carriesImages, const QPointF &point);
+    Qt::DropAction dropProposal(bool carriesImages, const QPointF &point);
+    void dropEnded(bool carriesImages);
+    int performDrop(const QMimeData &data, const QPointF &point);
+    int insertDroppedImages(const QList<QImage> &images, QPointF point);
+    int insertDroppedTexts(const QList<text::AttributedString> &texts, QPointF point);
+    // The first image stamp under the point, in drawing order (none hidden under a cover).
+    const IndexedRecord *imageStampAt(const QPointF &point) const;
+    bool isDropTinted() const;
+    std::optional<QRectF> dropFrame() const;
+
     // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
     // whose deletions of selected records are then not announced as someone else's.
     void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
@@ -125,6 +177,10 @@ signals:
 
 private:
     QList<annotations::Moveable> selectedMoveables() const;
+    void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
+    using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
+    bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
+                      persistence::RecordEditor::Completion completion);
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                          const persistence::Result<void> &outcome);
 
@@ -154,6 +210,11 @@ private:
     QStringList m_selection;
     annotations::OverlayPresenter *m_presenter = nullptr;
     bool m_thumbnailHost = false;
+    std::function<AdditionView()> m_additionView;
+    QGraphicsRectItem *m_dropFrame = nullptr;  // children of the hosts' root, deleted with it
+    QGraphicsRectItem *m_dropTint = nullptr;
+    void setDropTint(const QRectF &rect);
+    CentreWalk m_walk;
 };
 
 // The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.

@@ -99,6 +99,13 @@ void PageTextSelection::clear()
     setSelection({});
 }
 
+void PageTextSelection::cancelDrag()
+{
+    m_anchor.reset();
+    m_dragSelection.clear();
+    m_dragRects.clear();
+}
+
 bool PageTextSelection::select(TextSelection selection)
 {
     setSelection(std::move(selection));

@@ -84,6 +84,8 @@ public:
     // dropped and the editor told Waiting.
     void setSelection(TextSelection selection);
     void clear();
+    // Ends a drag in progress without selecting anything.
+    void cancelDrag();
 
     QString selectedText() const;
     std::vector<SelectedLine> selectedLines() const;

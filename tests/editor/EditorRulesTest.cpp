@@ -33,6 +33,8 @@ TEST(EditorKeys, EachKeyGivesItsCommandAndOnlyCtrlAndShiftMatter)
         {Qt::Key_C, ctrl, EditorCommand::Copy},
         {Qt::Key_C, ctrlShift, EditorCommand::None},
         {Qt::Key_V, ctrl, EditorCommand::Paste},
+        {Qt::Key_A, ctrl, EditorCommand::SelectPageText},
+        {Qt::Key_A, ctrlShift, EditorCommand::None},
         {Qt::Key_Plus, ctrlShift, EditorCommand::ZoomIn},  // Ctrl++ is typed with Shift on many layouts
         {Qt::Key_Equal, ctrl, EditorCommand::ZoomIn},
         {Qt::Key_Minus, ctrl, EditorCommand::ZoomOut},

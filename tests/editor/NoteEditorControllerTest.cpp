@@ -16,12 +16,17 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
 
+#include "pdfview/PageTextItem.h"
+#include "pdfview/PageTextLayer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 using namespace editor;
 namespace kinds = annotations::kinds;
@@ -182,4 +187,119 @@ TEST_F(NoteEditorControllerTest, ClosingEmptiesBothLayersAndAnUnknownNoteOpensNo
     main()->deleteObject(other);
     EXPECT_FALSE(controller->openNote(temporary, 0));
     EXPECT_FALSE(controller->openNoteRecordName().has_value());
+}
+
+// The page text on the canvas: a double click selects a word, Ctrl+C copies it, a drag selects across
+// lines, Escape clears, and the edit menu's "Highlight" stores a highlight that is drawn over the text.
+class NoteEditorTextTest : public NoteEditorControllerTest {
+public:
+    // The note point in the middle of a word of a page (`along` of its width from its left edge).
+    QPointF wordAt(int page, const QString &word, int occurrence = 0, double along = 0.5)
+    {
+        const auto text = controller->pageText().selection().pageText(page);
+        const pdf::TextRange range = text->find(word, Qt::CaseSensitive).at(size_t(occurrence));
+        const QRectF box = text->boundingBox(range);
+        const pdf::NoteLayout layout = controller->pdfView().layout();
+        return layout.pageToNote(page).map(QPointF(box.left() + along * box.width(), box.center().y()) +
+                                           pdf::cropOriginInPage(layout.geometry(page)));
+    }
+    void mouse(QEvent::Type type, const QPointF &notePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, controller->canvas().viewport()->mapToGlobal(at), button, buttons, modifiers);
+        event.setTimestamp(++clock * 10);
+        QCoreApplication::sendEvent(controller->canvas().viewport(), &event);
+    }
+    void openWithText()
+    {
+        openAndWait();
+        controller->pageText().setMenuPresenter([this](const std::vector<pdfview::EditMenuItem> &items, const QPointF &) {
+            menus.push_back(items);
+        });
+        // The page shown (the second) has its text built off the main thread.
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pageText().selection().pageText(1) != nullptr; }));
+    }
+
+    quint64 clock = 1000;
+    std::vector<std::vector<pdfview::EditMenuItem>> menus;
+};
+
+TEST_F(NoteEditorTextTest, ADoubleClickSelectsAWordThatCtrlCCopiesAndADragSelectsAcrossLines)
+{
+    openWithText();
+    const QPointF quick = wordAt(1, "quick", 6);
+    for (int press = 0; press < 2; ++press) {
+        mouse(QEvent::MouseButtonPress, quick);
+        mouse(QEvent::MouseButtonRelease, quick);
+    }
+    EXPECT_EQ(controller->pageText().selection().selectedText(), "quick");
+    ASSERT_FALSE(menus.empty()) << "the edit menu opens over the selection";
+    EXPECT_EQ(menus.back().front().title, "Copy");
+    EXPECT_EQ(controller->pageText().item().selectionRects().size(), 1);
+    QGuiApplication::clipboard()->clear();
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "quick");
+
+    // A third click in the run selects the line.
+    mouse(QEvent::MouseButtonPress, quick);
+    mouse(QEvent::MouseButtonRelease, quick);
+    EXPECT_EQ(controller->pageText().selection().selectedText(), "Line 7 of page 2: the quick brown fox jumps over the lazy dog.");
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(controller->pageText().hasSelection());
+
+    // A drag from "brown" on line 7 to "lazy" on line 8 (both below the square), shown live, set when it ends.
+    clock += 1000;
+    mouse(QEvent::MouseButtonPress, wordAt(1, "brown", 6, 0.1));
+    mouse(QEvent::MouseMove, wordAt(1, "fox", 7));
+    EXPECT_EQ(controller->pageText().item().selectionRects().size(), 2) << "the live range covers both lines";
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    mouse(QEvent::MouseButtonRelease, wordAt(1, "lazy", 7, 0.9));
+    const QString text = controller->pageText().selection().selectedText();
+    EXPECT_TRUE(text.contains("rown fox jumps over the lazy dog.\nLine 8 of page 2: the quick brown fox jumps over the laz"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("dog.", Qt::CaseSensitive) && text.count("dog.") > 1) << "ends on line 8 before its end";
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+}
+
+TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAnObjectStillSelectsIt)
+{
+    openWithText();
+    const QPointF fox = wordAt(1, "fox", 6);
+    for (int press = 0; press < 2; ++press) {
+        mouse(QEvent::MouseButtonPress, fox);
+        mouse(QEvent::MouseButtonRelease, fox);
+    }
+    ASSERT_EQ(controller->pageText().selection().selectedText(), "fox");
+    const auto items = controller->pageText().editMenuItems();
+    ASSERT_TRUE(std::any_of(items.begin(), items.end(), [](const auto &item) { return item.title == "Highlight"; }));
+    int written = 0;
+    QObject::connect(&controller->pageText(), &pdfview::PageTextLayer::markupWritten, [&] { ++written; });
+    controller->pageText().perform(pdfview::EditMenuAction::Highlight);
+    ASSERT_TRUE(test::spinUntil([&] { return written == 1; }));
+    settle();
+    const auto all = notesAnnotations();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto &a) { return a->type() == kinds::Highlight; }), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pageText().item().marks().size() == 1; }));
+    const pdfview::DrawnMark mark = controller->pageText().item().marks().front();
+    EXPECT_EQ(mark.kind, annotations::AnnotationKind::Highlight);
+    EXPECT_TRUE(mark.noteRect.adjusted(-1, -1, 1, 1).contains(fox)) << "drawn over the word";
+    EXPECT_FALSE(controller->pageText().hasSelection()) << "marking clears the selection";
+
+    // Now the menu over the highlighted word offers "Unhighlight".
+    clock += 1000;
+    for (int press = 0; press < 2; ++press) {
+        mouse(QEvent::MouseButtonPress, fox);
+        mouse(QEvent::MouseButtonRelease, fox);
+    }
+    const auto again = controller->pageText().editMenuItems();
+    EXPECT_TRUE(std::any_of(again.begin(), again.end(), [](const auto &item) { return item.title == "Unhighlight"; }));
+
+    // A click on an object takes the object and drops the text selection.
+    clock += 1000;
+    mouse(QEvent::MouseButtonPress, QRectF(100, 792 + 100, 150, 90).center());
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)});
+    EXPECT_FALSE(controller->pageText().hasSelection());
 }

@@ -3,6 +3,7 @@
 
 #include "OverlayStoreFixture.h"
 #include "Screenshot.h"
+#include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/ImageData.h"
 #include "annotations/MyCustomShape.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QMimeData>
 #include <QUrl>
 
 using namespace overlay;
@@ -323,4 +325,157 @@ TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
         scene.removeItem(page);
         delete page;
     });
+}
+
+TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
+{
+    auto card = userGroup(QRectF(100, 100, 200, 150));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    save(false);
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString name = *card->recordName();
+    ASSERT_TRUE(view->index().contains(name));
+    EXPECT_FALSE(view->toggleFlashCard(QPointF(150, 150))) << "a card without a view has no flip button";
+    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(150, 150))) << "not selected";
+
+    view->setSelection({name});
+    EXPECT_FALSE(view->flipSelectedFlashCard(QPointF(350, 150))) << "outside the card";
+    const int rows = historyRows();
+    bool saved = false;
+    ASSERT_TRUE(view->flipSelectedFlashCard(QPointF(150, 150), [&](const auto &) { saved = true; }));
+    ASSERT_TRUE(test::spinUntil([&] { return saved; }));
+    settle();
+    main()->refreshObject(card, false);
+    EXPECT_EQ(card->isFrontShowing(), false);
+    EXPECT_EQ(historyRows(), rows + 1);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->index().find(name)->isFrontShowing; }));
+
+    ASSERT_TRUE(history->undo(noteName(), main()));
+    settle();
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().find(name)->isFrontShowing; }));
+}
+
+// New objects from attributes: placed at the visible centre, one undo step each, selected once saved;
+// a text box on a flash card showing its back goes on that side of the card.
+TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
+{
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    EXPECT_FALSE(view->addShape(std::nullopt, 0, Qt::white, Qt::black, 2)) << "no additions view yet";
+    view->setAdditionView([] {
+        AdditionView shown;
+        shown.visible = QRectF(0, 0, 612, 400);
+        shown.overlay = QSizeF(612, 792);
+        return shown;
+    });
+    const int rows = historyRows();
+    EXPECT_FALSE(view->addShape(std::nullopt, 6, Qt::white, Qt::black, 2)) << "no seventh shape";
+    ASSERT_TRUE(view->addShape(std::nullopt, 2, QColor(10, 200, 10), QColor(200, 10, 10), 3.7));
+    ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
+    settle();
+    auto circle = stored(view->selection().front());
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->type(), kinds::Circle);
+    EXPECT_EQ(annotations::boundRect(*circle), QRectF(256, 150, 100, 100));
+    EXPECT_EQ(circle->linewidth(), 3.7f);
+    EXPECT_EQ(annotations::customShape(*circle)->strokeSize, 3);
+    EXPECT_EQ(circle->overlaycolor(), colour(QColor(10, 200, 10)));
+    EXPECT_EQ(historyRows(), rows + 1);
+
+    // An image 4000 x 1000: capped to 2048 x 512, its longer side 70 % of the overlay's width, one step
+    // below the circle.
+    QImage wide(4000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    const QString before = view->selection().front();
+    ASSERT_TRUE(view->addImage(wide, std::nullopt, 1.0));
+    ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1 && view->selection().front() != before; }));
+    settle();
+    auto image = stored(view->selection().front());
+    EXPECT_EQ(image->type(), kinds::Stamp);
+    const QRectF placed = annotations::boundRect(*image);
+    EXPECT_NEAR(placed.width(), 0.7 * 612, 0.5);
+    EXPECT_NEAR(placed.height(), 0.7 * 612 / 4, 0.5);
+    EXPECT_NEAR(placed.center().y(), 215, 0.5) << "repeats step 15 points down";
+
+    // A text box on the back of a flash card.
+    auto card = userGroup(QRectF(0, 0, 612, 400));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(false);
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().contains(*card->recordName()); }));
+    std::optional<QString> boxName;
+    text::Font font;
+    font.family = QStringLiteral("DejaVu Sans");
+    font.pointSize = 14;
+    ASSERT_TRUE(view->addTextBox(font, std::nullopt, QPointF(300, 200), [&](std::optional<QString> name) {
+        boxName = name ? name : QString();
+    }));
+    ASSERT_TRUE(test::spinUntil([&] { return boxName.has_value(); }));
+    settle();
+    auto box = stored(*boxName);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->type(), kinds::FreeText);
+    EXPECT_EQ(box->fontName(), "DejaVu Sans");
+    EXPECT_EQ(box->fontSize(), 14.0f);
+    EXPECT_EQ(box->isFrontOrBack(), false);
+    EXPECT_EQ(box->parent()->recordName(), card->recordName());
+    const QRectF boxRect = annotations::boundRect(*box);
+    EXPECT_EQ(boxRect.topLeft(), QPointF(175, 175)) << "250 x 50 round the point";
+    EXPECT_EQ(boxRect.width(), 250);
+}
+
+TEST_F(FloatingViewTest, DropsFrameStampsTintTheOverlayAndInsertTextBoxes)
+{
+    auto stamp = annotation(kinds::Stamp, QRectF(100, 100, 200, 100));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    annotations::setImage(*stamp, picture);
+    save(false);
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    view->setAdditionView([] {
+        AdditionView shown;
+        shown.visible = QRectF(0, 0, 612, 792);
+        shown.overlay = QSizeF(612, 792);
+        return shown;
+    });
+    QMimeData text;
+    text.setText(QStringLiteral("Dropped words"));
+    EXPECT_TRUE(FloatingView::canHandleDrop(text));
+    QMimeData two;
+    two.setUrls({QUrl(QStringLiteral("file:///a.png")), QUrl(QStringLiteral("file:///b.png"))});
+    two.setText(QStringLiteral("two"));
+    EXPECT_FALSE(FloatingView::canHandleDrop(two)) << "two items are refused";
+    EXPECT_FALSE(FloatingView::canHandleDrop(QMimeData()));
+
+    // An image over the stamp frames it; text over it tints the overlay; outside nothing and a refusal.
+    DropFeedback over = view->updateDropFeedback(true, QPointF(150, 150));
+    EXPECT_EQ(over.result, DropFeedback::OverStamp);
+    EXPECT_EQ(view->dropFrame(), QRectF(100, 100, 200, 100));
+    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_EQ(view->updateDropFeedback(false, QPointF(150, 150)).result, DropFeedback::Inside);
+    EXPECT_FALSE(view->dropFrame().has_value());
+    EXPECT_TRUE(view->isDropTinted());
+    EXPECT_EQ(view->dropProposal(true, QPointF(-5, 300)), Qt::IgnoreAction);
+    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_EQ(view->dropProposal(true, QPointF(400, 500)), Qt::CopyAction);
+    view->dropEnded(true);
+    EXPECT_FALSE(view->isDropTinted());
+
+    // Text dropped beside the stamp becomes a text box there; an empty text ends the insertion.
+    EXPECT_EQ(view->performDrop(text, QPointF(400, 500)), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
+    settle();
+    auto box = stored(view->selection().front());
+    EXPECT_EQ(box->type(), kinds::FreeText);
+    EXPECT_EQ(annotations::attributedText(*box).string(), "Dropped words");
+    EXPECT_EQ(box->fontName(), "Helvetica");
+    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString(), text::AttributedString("later")}, QPointF(50, 50)), 0);
+    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString("outside")}, QPointF(-50, 50)), 0);
+
+    // An image dropped on the stamp replaces its picture as one undo step.
+    const int rows = historyRows();
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    EXPECT_EQ(view->insertDroppedImages({blue}, QPointF(150, 150)), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return historyRows() == rows + 1; }));
 }

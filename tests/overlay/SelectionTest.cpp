@@ -1,6 +1,7 @@
 // Tap hit testing, selection modifiers, the lasso and the two menus, over a hand-made record index.
 
 #include "IndexFixture.h"
+#include "overlay/FlashCardFlip.h"
 #include "overlay/LassoSelection.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionDeletion.h"
@@ -288,4 +289,62 @@ TEST(ContextMenuTest, AllowedActions)
     EXPECT_FALSE(canPerformAction(OverlayAction::PasteImage, {a}, {true, false}));
     EXPECT_FALSE(canPerformAction(OverlayAction::ChangeToFrontInFlashCard, {g}, {}));
     EXPECT_FALSE(canPerformAction(OverlayAction::Copy, {}, {}));
+}
+
+// The flip button of a card: its frame on the visible side, moved onto the card and grown by 10 points.
+TEST(FlashCardFlipTest, TheButtonAreaReachesTenPointsAndTheFirstCardWithAButtonThereWins)
+{
+    IndexedRecord first = entry("AnnotationGroup.first", AnnotationKind::Group, QRectF(100, 100, 200, 150), 1);
+    first.isFlashCard = true;
+    IndexedRecord second = entry("AnnotationGroup.second", AnnotationKind::Group, QRectF(100, 100, 200, 150), 2);
+    second.isFlashCard = true;
+    second.isFrontShowing = true;
+    IndexedRecord plain = entry("AnnotationGroup.plain", AnnotationKind::Group, QRectF(100, 100, 200, 150), 3);
+    const QRectF button(170, 120, 20, 20);  // in the card: (270, 220)-(290, 240) on the page
+    QStringList hidden;                     // cards whose visible side hides its button
+    QList<bool> asked;
+    const FlipButtonFrame frames = [&](const IndexedRecord &card) -> std::optional<QRectF> {
+        asked.append(card.isFrontShowing);
+        if (hidden.contains(card.recordName))
+            return std::nullopt;
+        return button;
+    };
+    struct Case {
+        QPointF point;
+        QStringList hiddenButtons;
+        QString flipped;
+    };
+    const Case cases[] = {
+        {QPointF(280, 230), {}, "AnnotationGroup.first"},
+        {QPointF(299, 230), {}, "AnnotationGroup.first"},   // 9 points beside the button
+        {QPointF(301, 230), {}, ""},                        // 11 points beside it
+        {QPointF(280, 211), {}, "AnnotationGroup.first"},
+        {QPointF(280, 209), {}, ""},
+        {QPointF(280, 230), {"AnnotationGroup.first"}, "AnnotationGroup.second"},  // the next card is tried
+        {QPointF(280, 230), {"AnnotationGroup.first", "AnnotationGroup.second"}, ""},
+        {QPointF(150, 150), {}, ""},  // inside the cards, away from the button
+    };
+    for (const Case &c : cases) {
+        hidden = c.hiddenButtons;
+        const IndexedRecord *hit = flashCardButtonAt({&plain, &first, &second}, c.point, frames);
+        EXPECT_EQ(hit ? hit->recordName : QString(), c.flipped) << c.point.x() << "," << c.point.y();
+    }
+    asked.clear();
+    hidden.clear();
+    flashCardButtonAt({&second}, QPointF(0, 0), frames);
+    EXPECT_EQ(asked, QList<bool>{true}) << "the button of the side that shows";
+    EXPECT_EQ(flipButtonHitArea(button, first.bounds), QRectF(260, 210, 40, 40));
+}
+
+TEST(FlashCardFlipTest, OnlyASelectedCardUnderTheTapFlips)
+{
+    RecordIndex index;
+    IndexedRecord card = entry("AnnotationGroup.card", AnnotationKind::Group, QRectF(0, 0, 100, 100), 1);
+    card.isFlashCard = true;
+    index.upsert(card);
+    index.upsert(entry("AnnotationGroup.plain", AnnotationKind::Group, QRectF(0, 0, 100, 100), 2));
+    EXPECT_EQ(selectedFlashCardAt({"AnnotationGroup.card"}, index, QPointF(50, 50))->recordName, "AnnotationGroup.card");
+    EXPECT_EQ(selectedFlashCardAt({"AnnotationGroup.card"}, index, QPointF(150, 50)), nullptr) << "outside the card";
+    EXPECT_EQ(selectedFlashCardAt({"AnnotationGroup.plain"}, index, QPointF(50, 50)), nullptr) << "not a card";
+    EXPECT_EQ(selectedFlashCardAt({}, index, QPointF(50, 50)), nullptr) << "not selected";
 }

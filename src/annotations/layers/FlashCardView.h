@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRectF>
 
+#include <optional>
+
 class QGraphicsItem;
 
 namespace annotations {
@@ -17,6 +19,14 @@ public:
     virtual void setBackgroundColor(const QColor &color) = 0;
     // Lays the card and its parts out in the frame; `animated` moves them there over 0.2 s.
     virtual void layoutCard(const QRectF &frame, bool animated) = 0;
+    // The frame of a side's flip button in the card's coordinates; none while that side shows no button.
+    virtual std::optional<QRectF> flipButtonFrame(bool front) const
+    {
+        (void)front;
+        return std::nullopt;
+    }
+    // Turns the card over to a side (animated, unless that side shows already).
+    virtual void flipToSide(bool front) { (void)front; }
 };
 
 }  // namespace annotations

@@ -1,0 +1,246 @@
+// The overlay over a stored note of 10,000 ink strokes on 100 pages, offscreen in a 1280 x 800 view.
+//
+// open_note_10k: from opening the note in a new overlay to its first page's strokes painted, against
+// painting the same strokes' prebuilt paths into the same view. Medians of several runs.
+// pan_frame: a scripted scroll across the pages at 60 steps a second, the main thread's time per frame
+// (the step and its synchronous paint): median and p95.
+// live_update: a background save moving 100 strokes, from the save's start until the overlay shows
+// them moved: median.
+#include "Timing.h"
+#include "OverlayStoreBenchmark.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/InkRecords.h"
+#include "ink/BrushBase.h"
+#include "ink/LinePoint.h"
+#include "ink/StoredInk.h"
+#include "overlay/FloatingView.h"
+#include "overlay/RecordIndex.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 100;
+constexpr int kStrokesPerPage = 100;
+constexpr int kPointsPerStroke = 40;
+constexpr int kRuns = 5;
+constexpr int kLiveRuns = 9;
+constexpr int kMoved = 100;
+const QSizeF kPage(612, 792);
+constexpr QSize kViewSize(1280, 800);
+
+using benchtiming::median;
+using benchtiming::percentile;
+
+double millis(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void spin(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (timer.elapsed() > 120000) {
+            std::fprintf(stderr, "timed out\n");
+            std::abort();
+        }
+    }
+}
+
+// A view over the scene at zoom 1 whose top-left is a note point.
+struct OverlayWindow {
+    QGraphicsScene scene;
+    QGraphicsView view{&scene};
+    OverlayWindow()
+    {
+        scene.setSceneRect(0, 0, kPage.width(), kPage.height() * kPages);
+        view.resize(kViewSize);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    void showAt(double y) { view.verticalScrollBar()->setValue(int(y)); }
+};
+
+}  // namespace
+
+int runOverlayStoreBenchmarks()
+{
+    QTemporaryDir dir;
+    auto created = persistence::PersistenceManager::create(dir.path(), {});
+    if (!created) {
+        std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));
+        return 1;
+    }
+    std::shared_ptr<persistence::PersistenceManager> manager = created.value();
+    auto main = manager->mainThreadManagedObjectContext();
+    auto note = manager->factories().createNote(nullptr, *main, false);
+    auto group = manager->factories().availableAnnotationGroup(note, *main, false, false, false);
+
+    // 10,000 pen strokes, 100 a page, each a wandering line of 40 samples.
+    ink::BrushBase brush;
+    brush.defaultBrushSize = 2;
+    brush.color = QColor(20, 40, 160);
+    brush.name = values::BrushName::Pen;
+    QRandomGenerator random(7);
+    std::vector<QPainterPath> firstPagePaths;
+    QStringList names;
+    for (int page = 0; page < kPages; ++page) {
+        for (int s = 0; s < kStrokesPerPage; ++s) {
+            double x = 40 + random.bounded(kPage.width() - 80);
+            double y = page * kPage.height() + 40 + random.bounded(kPage.height() - 80);
+            double angle = random.bounded(6.28);
+            QList<ink::LinePoint> samples;
+            QRectF bounds(x, y, 0, 0);
+            for (int p = 0; p < kPointsPerStroke; ++p) {
+                angle += random.bounded(0.6) - 0.3;
+                x += 1.5 * std::cos(angle);
+                y += 1.5 * std::sin(angle);
+                ink::LinePoint point;
+                point.x = point.avx = x;
+                point.y = point.avy = y;
+                point.size = point.avsize = 2;
+                point.force = 1;
+                samples.append(point);
+                bounds = bounds.united(QRectF(x - 1, y - 1, 2, 2));
+            }
+            auto stroke = manager->factories().createAnnotation(group, *main, false);
+            stroke->setType(annotations::kinds::BeautyInk);
+            stroke->setOrder(page * kStrokesPerPage + s);
+            annotations::writeBounds(*stroke, bounds);
+            stroke->setDrawpoints(ink::drawPointsFromSamples(samples));
+            annotations::applyBrush(*stroke, brush);
+            names.append(stroke->recordName().value_or(QString()));
+            if (page == 0)
+                firstPagePaths.push_back(ink::bezierPathFromDrawPaths(*stroke->drawpaths()).value_or(QPainterPath()));
+        }
+    }
+    if (!main->save().ok())
+        std::abort();
+
+    // open_note_10k
+    std::vector<double> ours;
+    std::vector<double> ref;
+    for (int run = 0; run < kRuns; ++run) {
+        OverlayWindow window;
+        QElapsedTimer timer;
+        timer.start();
+        overlay::FloatingView overlay(window.scene, *manager, 20);
+        if (!overlay.openNote(note->objectID()))
+            std::abort();
+        window.view.viewport()->repaint();
+        ours.push_back(millis(timer));
+
+        QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
+        QElapsedTimer reference;
+        reference.start();
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QPainterPath &path : firstPagePaths)
+            painter.fillPath(path, brush.color);
+        painter.end();
+        ref.push_back(millis(reference));
+        overlay.closeNote();
+    }
+    std::printf("open_note_10k: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
+                median(ours) / median(ref));
+    std::printf("open_note_10k: median=%.3fms\n", median(ours));
+    std::fflush(stdout);
+
+    OverlayWindow window;
+    overlay::FloatingView overlay(window.scene, *manager, 20);
+    if (!overlay.openNote(note->objectID()))
+        std::abort();
+    window.view.viewport()->repaint();
+
+    // pan_frame: half a page a step over the first 50 pages.
+    {
+        std::vector<double> frames;
+        QElapsedTimer clock;
+        clock.start();
+        const double interval = 1000.0 / 60;
+        const double end = 50 * kPage.height();
+        double y = 0;
+        for (int step = 0; y < end; ++step) {
+            while (millis(clock) < step * interval)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            y += kPage.height() / 2;
+            QElapsedTimer frame;
+            frame.start();
+            window.showAt(y);
+            window.view.viewport()->repaint();
+            frames.push_back(millis(frame));
+        }
+        std::printf("pan_frame: median=%.3fms p95=%.3fms (%zu frames, goal p95 8ms)\n", median(frames),
+                    percentile(frames, 0.95), frames.size());
+        std::fflush(stdout);
+    }
+
+    // live_update: 100 strokes of the first page moved by a save of another context.
+    {
+        window.showAt(0);
+        window.view.viewport()->repaint();
+        std::vector<double> updates;
+        const QSet<QString> moved(names.begin(), names.begin() + kMoved);
+        for (int run = 0; run < kLiveRuns; ++run) {
+            const double dx = (run % 2 == 0) ? 10 : -10;
+            const QString last = names[kMoved - 1];
+            const double before = overlay.index().find(last)->bounds.x();
+            auto writing = manager->newWritingContext();
+            QElapsedTimer timer;
+            timer.start();
+            writing->performAndWait([&] {
+                const auto strokes = persistence::fetchObjects<persistence::Annotation>(
+                    persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"),
+                                              {note->recordName().value_or(QString())}),
+                    *writing);
+                for (const auto &stroke : strokes) {
+                    if (!moved.contains(stroke->recordName().value_or(QString())))
+                        continue;
+                    const QRectF bounds = annotations::boundRect(*stroke);
+                    annotations::writeBounds(*stroke, bounds.translated(dx, 0));
+                }
+            });
+            manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, {});
+            spin([&] {
+                const overlay::IndexedRecord *record = overlay.index().find(last);
+                return record && std::abs(record->bounds.x() - before - dx) < 0.5;
+            });
+            window.view.viewport()->repaint();
+            updates.push_back(millis(timer));
+        }
+        std::printf("live_update: median=%.3fms (100 strokes moved by a background save, goal 16ms)\n",
+                    median(updates));
+        std::fflush(stdout);
+    }
+    overlay.closeNote();
+    return 0;
+}
