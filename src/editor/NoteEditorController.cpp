@@ -10,6 +10,8 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextListLayer.h"
 
 #include <QClipboard>
 #include <QGraphicsPathItem>
@@ -51,6 +53,12 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_selectionOutline->setPen(pen);
     m_selectionOutline->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionOutline);
+    m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
+    m_textList->setDelegate(this);
+    m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
+                                                             canvas::NoteCanvasView::kTextListLayerZ);
+    connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
+            [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] { syncPageFrames(); });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
@@ -66,6 +74,8 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_textLayer.reset();
+    m_textList.reset();
     m_floatingView.reset();
     m_pdfView->tearDown();
 }
@@ -93,6 +103,8 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     m_pdfView->loadNote(note);
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
+    if (note->isNotebook().value_or(false))
+        m_textList->loadNote(note);
     syncPageFrames();
     emit noteOpened();
     return true;
@@ -102,6 +114,9 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_textList->flushPendingSave();
+    m_textLayer->clear();
+    m_textList->closeNote();
     m_floatingView->closeNote();
     m_selectionOutline->setPath({});
     m_pdfView->tearDown();
@@ -142,7 +157,10 @@ void NoteEditorController::showPage(int page)
     view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
 }
 
-void NoteEditorController::flushPendingSaves() {}
+void NoteEditorController::flushPendingSaves()
+{
+    m_textList->flushPendingSave();
+}
 
 bool NoteEditorController::hasSelection() const
 {
@@ -187,9 +205,11 @@ bool NoteEditorController::perform(EditorCommand command)
         return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
-        return historyStep(true);
     case EditorCommand::Redo:
-        return historyStep(false);
+        // The text typed last is saved (and so undoable) first.
+        m_textLayer->endEditing();
+        m_textList->flushPendingSave();
+        return historyStep(command == EditorCommand::Undo);
     case EditorCommand::DeselectAll:
         if (m_floatingView->selection().isEmpty())
             return false;
@@ -280,12 +300,26 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
             view.setFocus(Qt::MouseFocusReason);
+            // A press on a paragraph edits it: the scene hands the press on to the editor item.
+            if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
+                m_textLayer->pressAt(view.noteViewport().notePointAt(mouse->position())))
+                return false;
+            m_textLayer->endEditing();
             tapAt(mouse->position(), mouse->modifiers());
             return true;
         }
     }
     if (watched == &view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (m_textLayer->isEditing()) {
+            if (key->key() == Qt::Key_Escape) {
+                m_textLayer->endEditing();
+                return true;
+            }
+            const EditorCommand command = commandForKey(key->key(), key->modifiers());
+            if (command != EditorCommand::ZoomIn && command != EditorCommand::ZoomOut)
+                return false;  // typing belongs to the paragraph being edited
+        }
         const EditorCommand command = commandForKey(key->key(), key->modifiers());
         if (command != EditorCommand::None) {
             perform(command);
@@ -293,6 +327,23 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+double NoteEditorController::textListWidth()
+{
+    return pageWidth();
+}
+
+double NoteEditorController::pageWidth()
+{
+    const pdf::NoteLayout layout = m_pdfView->layout();
+    return layout.pageCount() > 0 ? layout.widestWidth() : 612;
+}
+
+void NoteEditorController::textListContentHeightDidChange(double, double height)
+{
+    // A notebook's pages grow to hold its text.
+    m_pdfView->appendPagesToReach(height * canvas().noteViewport().zoomScale());
 }
 
 double NoteEditorController::minZoomScale()
@@ -313,6 +364,10 @@ void NoteEditorController::applyZoomScale()
 void NoteEditorController::pdfDocumentReloaded()
 {
     syncPageFrames();
+    if (m_note && m_note->isNotebook().value_or(false)) {
+        m_textList->setPageWidth(pageWidth());
+        textListContentHeightDidChange(m_textList->param().cvWidth, m_textList->param().cvHeight);
+    }
 }
 
 void NoteEditorController::closeNotePane(bool)

@@ -6,6 +6,7 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "platform/store/ObjectID.h"
+#include "textnotes/ITextListViewControllerDelegate.h"
 
 #include <QObject>
 #include <QPointF>
@@ -26,6 +27,10 @@ class FloatingView;
 namespace pdfview {
 class IPDFView;
 }
+namespace textnotes {
+class ITextListViewController;
+class TextListLayer;
+}  // namespace textnotes
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -44,7 +49,9 @@ namespace editor {
 // Where the page text selection arrives (mouse selection of page text, copied with Ctrl+C), it is
 // attached to the PDF view through `IPDFView::setMarkupLayer` and `setSelectionRects`, and its copy is
 // tried first by `perform(EditorCommand::Copy)` through `setTextCopyHandler`.
-class NoteEditorController final : public QObject, public pdfview::IPDFViewDelegate {
+class NoteEditorController final : public QObject,
+                                   public pdfview::IPDFViewDelegate,
+                                   private textnotes::ITextListViewControllerDelegate {
     Q_OBJECT
 public:
     // `history` runs undo and redo; without it they do nothing. Neither is owned; both outlive it.
@@ -57,6 +64,9 @@ public:
     canvas::NoteCanvasView &canvas() const;
     pdfview::IPDFView &pdfView() const { return *m_pdfView; }
     overlay::FloatingView &floatingView() const { return *m_floatingView; }
+    // The text list of a notebook (its paragraphs on the canvas, between the pages and the overlay).
+    textnotes::ITextListViewController &textList() const { return *m_textList; }
+    textnotes::TextListLayer &textListLayer() const { return *m_textLayer; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -106,6 +116,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // textnotes::ITextListViewControllerDelegate
+    double textListWidth() override;
+    double pageWidth() override;
+    void textListContentHeightDidChange(double width, double height) override;
+
     void syncPageFrames();
     bool historyStep(bool isUndo);
     void tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
@@ -114,6 +129,8 @@ private:
     persistence::HistoryManager *m_history;
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
+    std::unique_ptr<textnotes::ITextListViewController> m_textList;
+    std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
