@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -55,6 +56,25 @@ TextListLayer::TextListLayer(QGraphicsScene &scene, ITextListViewController &lis
         emit revealRequested(m_editor->mapRectToScene(lineRect));
     });
     list.setView(this);
+    scene.installEventFilter(this);
+}
+
+bool TextListLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_editor->hasFocus() || !m_editor->paragraph())
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+    if (!tab && !backtab)
+        return false;
+    if (const auto item = m_list.snapshot().indexOf(m_editor->paragraph().get())) {
+        const int caret = m_editor->textCursor().position();
+        m_list.indentParagraph(tab ? 1 : -1, *item);
+        if (const auto again = m_list.snapshot().indexOf(m_editor->paragraph().get()))
+            focusItem(*again, caret);
+    }
+    return true;
 }
 
 TextListLayer::~TextListLayer()

@@ -40,6 +40,10 @@ public:
     int cellCount() const { return int(m_cells.size()); }
     ParagraphEditorItem &editor() const { return *m_editor; }
 
+protected:
+    // The scene takes Tab for moving the focus before any item sees it: here it indents instead.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // The editor wants the rectangle (note space) in view.
     void revealRequested(const QRectF &noteRect);
