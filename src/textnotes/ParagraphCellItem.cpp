@@ -87,7 +87,10 @@ void ParagraphCellItem::paintMarker(QPainter &painter) const
         break;
     }
     default:
-        painter.setFont(QFont(m_mainFont, &pointPaintDevice()));
+        // Sized in points of the page, whatever the resolution of the device drawn on.
+        QFont font = m_mainFont;
+        font.setPointSizeF(m_mainFont.pointSizeF() * 72.0 / std::max(1, painter.device()->logicalDpiY()));
+        painter.setFont(font);
         painter.drawText(room, Qt::AlignCenter, m_marker);
         break;
     }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -106,6 +107,14 @@ void ParagraphEditorItem::keyPressEvent(QKeyEvent *event)
         }
     }
     QGraphicsTextItem::keyPressEvent(event);
+}
+
+void ParagraphEditorItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    // The caret shows where typing goes; no focus frame around the paragraph.
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &plain, widget);
 }
 
 void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)

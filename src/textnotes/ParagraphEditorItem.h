@@ -24,6 +24,7 @@ public:
     void unbind();
     const std::shared_ptr<persistence::TParagraph> &paragraph() const { return m_paragraph; }
     void setFrame(const QRectF &cellFrame, double toggleRoom);
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 signals:
     void editingEnded();

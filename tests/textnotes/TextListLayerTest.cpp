@@ -136,6 +136,7 @@ TEST_F(TextListLayerTest, Screenshot)
     list->loadNote(note);
     scene->setBackgroundBrush(Qt::white);
     ASSERT_TRUE(layer->pressAt(inside(4)));
+    view->centerOn(306, 250);
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(view.get(), "textnotes_list_" + suffix).isEmpty());
     });
