@@ -6,6 +6,7 @@
 #include "platform/text/TextDocument.h"
 #include "textnotes/CellFrames.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
 #include "textnotes/TextMeasurer.h"
 
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -153,7 +155,7 @@ int main(int argc, char **argv)
         list.loadNote(note);
         const int item = kParagraphs / 2;
         layer.focusItem(item, 0);
-        QGraphicsTextItem &editor = layer.editor();
+        textnotes::ParagraphEditorItem &editor = layer.editor();
         const QRectF cell = editor.sceneBoundingRect();
         QTextDocument bare;
         textnotes::layoutTextDocument(bare, text::AttributedString(allText.join('\n')), textnotes::bodyFont(), 572);
@@ -163,8 +165,11 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             editor.textCursor().insertText(QStringLiteral("x"));
+            const double typed = timer.nsecsElapsed() / 1e6;
             draw(scene, editor.sceneBoundingRect().united(cell));
             keys.push_back(timer.nsecsElapsed() / 1e6);
+            if (i == 10 && qEnvironmentVariableIsSet("TEXTNOTES_BENCH_DETAIL"))
+                std::printf("keystroke detail: typed=%.3f ms drawn=%.3f ms\n", typed, keys.back() - typed);
 
             timer.start();
             bareCursor.insertText(QStringLiteral("x"));
