@@ -35,15 +35,13 @@ QString alphabetMarker(int n)
 TextListLayer::TextListLayer(QGraphicsScene &scene, ITextListViewController &list, double z, QObject *parent)
     : QObject(parent), m_list(list)
 {
-    auto *root = new QGraphicsRectItem;
-    root->setPen(Qt::NoPen);
-    root->setBrush(Qt::NoBrush);
-    root->setZValue(z);
-    root->setFlag(QGraphicsItem::ItemHasNoContents);
-    scene.addItem(root);
-    m_root = root;
-    m_editor = new ParagraphEditorItem(list, m_root);
-    m_editor->setZValue(1);
+    // Cells are top-level items at the layer's z, so that the scene's index finds the few in view; as
+    // children of one layer item every draw would walk all of them.
+    m_scene = &scene;
+    m_z = z;
+    m_editor = new ParagraphEditorItem(list);
+    m_editor->setZValue(z + 0.5);
+    scene.addItem(m_editor);
     connect(m_editor->document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_editor->paragraph() || !m_editor->hasFocus())
             return;
@@ -80,16 +78,20 @@ bool TextListLayer::eventFilter(QObject *watched, QEvent *event)
 TextListLayer::~TextListLayer()
 {
     m_list.setView(nullptr);
-    if (m_root && m_root->scene())
-        m_root->scene()->removeItem(m_root);
-    delete m_root;
+    clear();
+    if (m_scene)
+        delete m_editor;
 }
 
 void TextListLayer::clear()
 {
-    endEditing();
-    for (ParagraphCellItem *cell : std::as_const(m_cells))
-        delete cell;
+    if (m_scene)
+        endEditing();
+    // Items of a scene already gone went with it.
+    if (m_scene) {
+        for (ParagraphCellItem *cell : std::as_const(m_cells))
+            delete cell;
+    }
     m_cells.clear();
 }
 
@@ -124,7 +126,9 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
         const auto &paragraph = snapshot.main()[i];
         ParagraphCellItem *cell = m_cells.take(paragraph.get());
         if (!cell) {
-            cell = new ParagraphCellItem(paragraph, m_list.param().mainFont, toggleRoom, m_root);
+            cell = new ParagraphCellItem(paragraph, m_list.param().mainFont, toggleRoom);
+            cell->setZValue(m_z);
+            m_scene->addItem(cell);
         } else if (snapshot.isReloaded(paragraph.get())) {
             cell->rebind();
         }
@@ -180,10 +184,10 @@ void TextListLayer::focusItem(int item, int caret)
 
 bool TextListLayer::pressAt(const QPointF &notePoint)
 {
-    if (!m_root->scene())
+    if (!m_scene)
         return false;
     ParagraphCellItem *cell = nullptr;
-    for (QGraphicsItem *item : m_root->scene()->items(notePoint)) {
+    for (QGraphicsItem *item : m_scene->items(notePoint)) {
         if (item->type() == ParagraphCellItem::Type) {
             cell = static_cast<ParagraphCellItem *>(item);
             break;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 
 class QGraphicsScene;
 class QGraphicsItem;
@@ -15,8 +16,7 @@ class ITextListViewController;
 class ParagraphCellItem;
 class ParagraphEditorItem;
 
-// The text list on the note canvas: one cell item per shown paragraph under one layer item at the text
-// list's z, and the one editor item over the cell being edited. Cells are kept across snapshots (only
+// The text list on the note canvas: one cell item per shown paragraph at the text list's z, and the one editor item over the cell being edited. Cells are kept across snapshots (only
 // moved, and laid out again when their text was reloaded), so a keystroke redraws one cell.
 class TextListLayer final : public QObject, public TextListView {
     Q_OBJECT
@@ -53,8 +53,9 @@ private:
     void placeCells(const CellFrames &frames);
 
     ITextListViewController &m_list;
-    QGraphicsItem *m_root = nullptr;  // owned by the scene
-    ParagraphEditorItem *m_editor = nullptr;  // child of m_root
+    QPointer<QGraphicsScene> m_scene;
+    double m_z = 0;
+    ParagraphEditorItem *m_editor = nullptr;  // on the scene, owned here
     QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
 };
 

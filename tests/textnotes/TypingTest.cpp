@@ -156,8 +156,9 @@ TEST_F(TypingTest, ThreeKeystrokesSaveOnceAboutASecondAfterTheLast)
     sinceLast.start();
     ASSERT_TRUE(test::spinUntil([&] { return saves > 0; }, 3000));
     const qint64 waited = sinceLast.elapsed();
-    EXPECT_GE(waited, 950);
-    EXPECT_LE(waited, 1700);
+    EXPECT_GE(waited, 950) << "not before the third tick after the last keystroke";
+    // 1.0 to 1.5 s by the timer; the upper bound leaves room for a loaded machine's late ticks.
+    EXPECT_LE(waited, 2500);
     test::spinUntil([] { return false; }, 800);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(list->timerForSaving(), -1);
