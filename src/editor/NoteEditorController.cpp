@@ -12,6 +12,8 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextListLayer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,6 +62,12 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_selectionOutline->setPen(pen);
     m_selectionOutline->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionOutline);
+    m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
+    m_textList->setDelegate(this);
+    m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
+                                                             canvas::NoteCanvasView::kTextListLayerZ);
+    connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
+            [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] { syncPageFrames(); });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
@@ -85,6 +93,8 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_textLayer.reset();
+    m_textList.reset();
     m_floatingView.reset();
     m_pdfView->tearDown();
     m_pdfView->setMarkupLayer(nullptr);
@@ -114,6 +124,8 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     m_pdfView->loadNote(note);
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
+    if (note->isNotebook().value_or(false))
+        m_textList->loadNote(note);
     syncPageFrames();
     emit noteOpened();
     return true;
@@ -123,6 +135,9 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_textList->flushPendingSave();
+    m_textLayer->clear();
+    m_textList->closeNote();
     m_floatingView->closeNote();
     m_selectionOutline->setPath({});
     m_pdfView->tearDown();
@@ -163,7 +178,10 @@ void NoteEditorController::showPage(int page)
     view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
 }
 
-void NoteEditorController::flushPendingSaves() {}
+void NoteEditorController::flushPendingSaves()
+{
+    m_textList->flushPendingSave();
+}
 
 bool NoteEditorController::hasSelection() const
 {
@@ -208,9 +226,11 @@ bool NoteEditorController::perform(EditorCommand command)
         return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
-        return historyStep(true);
     case EditorCommand::Redo:
-        return historyStep(false);
+        // The text typed last is saved (and so undoable) first.
+        m_textLayer->endEditing();
+        m_textList->flushPendingSave();
+        return historyStep(command == EditorCommand::Undo);
     case EditorCommand::DeselectAll:
         if (m_pageText->hasSelection()) {
             m_pageText->clearSelection();
@@ -348,6 +368,11 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         view.setFocus(Qt::MouseFocusReason);
+        // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item.
+        if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
+            m_textLayer->pressAt(point))
+            return false;
+        m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();
         if (clicks >= 2) {
@@ -415,6 +440,15 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == &view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (m_textLayer->isEditing()) {
+            if (key->key() == Qt::Key_Escape) {
+                m_textLayer->endEditing();
+                return true;
+            }
+            const EditorCommand command = commandForKey(key->key(), key->modifiers());
+            if (command != EditorCommand::ZoomIn && command != EditorCommand::ZoomOut)
+                return false;  // typing belongs to the paragraph being edited
+        }
         const EditorCommand command = commandForKey(key->key(), key->modifiers());
         if (command != EditorCommand::None) {
             perform(command);
@@ -422,6 +456,23 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
+}
+
+double NoteEditorController::textListWidth()
+{
+    return pageWidth();
+}
+
+double NoteEditorController::pageWidth()
+{
+    const pdf::NoteLayout layout = m_pdfView->layout();
+    return layout.pageCount() > 0 ? layout.widestWidth() : 612;
+}
+
+void NoteEditorController::textListContentHeightDidChange(double, double height)
+{
+    // A notebook's pages grow to hold its text.
+    m_pdfView->appendPagesToReach(height * canvas().noteViewport().zoomScale());
 }
 
 double NoteEditorController::minZoomScale()
@@ -442,6 +493,10 @@ void NoteEditorController::applyZoomScale()
 void NoteEditorController::pdfDocumentReloaded()
 {
     syncPageFrames();
+    if (m_note && m_note->isNotebook().value_or(false)) {
+        m_textList->setPageWidth(pageWidth());
+        textListContentHeightDidChange(m_textList->param().cvWidth, m_textList->param().cvHeight);
+    }
 }
 
 void NoteEditorController::closeNotePane(bool)

@@ -6,6 +6,7 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "platform/store/ObjectID.h"
+#include "textnotes/ITextListViewControllerDelegate.h"
 
 #include <QObject>
 #include <QPointF>
@@ -27,6 +28,10 @@ namespace pdfview {
 class IPDFView;
 class PageTextLayer;
 }
+namespace textnotes {
+class ITextListViewController;
+class TextListLayer;
+}  // namespace textnotes
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -43,10 +48,13 @@ namespace editor {
 // calls (commandForKey, ZoomPolicy, PageFrameSync); this class only wires. Main thread only.
 //
 // The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
-// view's markup layer. A press goes to the text selection first when it is on the selection or a handle,
-// then to the overlay's tap selection, then starts a text drag when it is on a word; double, triple and
-// quadruple clicks select text. Copy tries the text selection before the objects.
-class NoteEditorController final : public QObject, public pdfview::IPDFViewDelegate {
+// view's markup layer. A press on a notebook's paragraph goes to the text list; otherwise it goes to the
+// text selection first when it is on the selection or a handle, then to the overlay's tap selection,
+// then starts a text drag when it is on a word; double, triple and quadruple clicks select text. Copy
+// tries the text selection before the objects.
+class NoteEditorController final : public QObject,
+                                   public pdfview::IPDFViewDelegate,
+                                   private textnotes::ITextListViewControllerDelegate {
     Q_OBJECT
 public:
     // `history` runs undo and redo; without it they do nothing. Neither is owned; both outlive it.
@@ -60,6 +68,9 @@ public:
     pdfview::IPDFView &pdfView() const { return *m_pdfView; }
     overlay::FloatingView &floatingView() const { return *m_floatingView; }
     pdfview::PageTextLayer &pageText() const { return *m_pageText; }
+    // The text list of a notebook (its paragraphs on the canvas, between the pages and the overlay).
+    textnotes::ITextListViewController &textList() const { return *m_textList; }
+    textnotes::TextListLayer &textListLayer() const { return *m_textLayer; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -109,6 +120,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // textnotes::ITextListViewControllerDelegate
+    double textListWidth() override;
+    double pageWidth() override;
+    void textListContentHeightDidChange(double width, double height) override;
+
     void syncPageFrames();
     bool historyStep(bool isUndo);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
@@ -120,8 +136,10 @@ private:
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;
-    std::optional<QPointF> m_textPressAt;
-    bool m_dragCarriesImages = false;  // view point of the press that began a text drag
+    std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
+    bool m_dragCarriesImages = false;
+    std::unique_ptr<textnotes::ITextListViewController> m_textList;
+    std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;

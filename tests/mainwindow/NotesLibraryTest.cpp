@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace mainwindow {
@@ -171,6 +172,27 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     emit list->itemActivated(list->item(0));
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, list->item(0)->data(Qt::UserRole).toString());
+}
+
+TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
+{
+    makeWindow();
+    auto *button = window->findChild<QToolButton *>(QStringLiteral("newNote"));
+    ASSERT_TRUE(button);
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    button->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first()->isNotebook().value_or(false));
+    EXPECT_EQ(opened, notes.first()->recordName().value_or(QString()));
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    testsupport::settleLayout(window.get());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-new-notebook-%1").arg(theme));
+    });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "mainwindow/panes/DocumentListPane.h"
 
+#include "mainwindow/NewNotebook.h"
+
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -10,7 +12,9 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,7 +66,16 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(m_title);
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_title, 1);
+    auto *newNote = new QToolButton;
+    newNote->setObjectName(QStringLiteral("newNote"));
+    newNote->setText(QStringLiteral("New Note"));
+    newNote->setToolTip(QStringLiteral("New Note"));
+    QObject::connect(newNote, &QToolButton::clicked, m_widget,
+                     [this] { createNotebook(m_services, m_model.folderRecordName()); });
+    header->addWidget(newNote);
+    layout->addLayout(header);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_empty, 1);
     QObject::connect(m_list, &QListWidget::itemActivated, m_widget,

@@ -1,0 +1,50 @@
+#include "mainwindow/NewNotebook.h"
+
+#include "mainwindow/PaneSlots.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace mainwindow {
+
+QByteArray blankNotebookPage()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);  // one empty page
+    }
+    return bytes;
+}
+
+void createNotebook(MainWindowServices &services, const QString &folderRecordName)
+{
+    MainWindowServices *window = &services;
+    // A new note never goes to the trash: it is filed under all notes instead.
+    const QString folder = folderRecordName == QStringLiteral("Folder.Trash") ? QString() : folderRecordName;
+    services.importDocumentData(
+        blankNotebookPage(), QString(), folder, [window](std::optional<store::ObjectID> id) {
+            if (!id)
+                return;
+            persistence::PersistenceManager &manager = window->persistenceManager();
+            const auto context = manager.mainThreadManagedObjectContext();
+            auto found = context->existingObjectWithID(*id);
+            auto note = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+            if (!note)
+                return;
+            note->setIsNotebook(true);
+            manager.saveBackgroundManagedObjectContext(context, false);
+            window->syncThenOpen(*id, 0, true);
+        });
+}
+
+}  // namespace mainwindow

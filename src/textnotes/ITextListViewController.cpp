@@ -1,0 +1,442 @@
+#include "textnotes/ITextListViewController.h"
+
+#include "persistence/TextHelpers.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/TimingLog.h"
+#include "platform/text/TextAttributes.h"
+#include "textnotes/ITextListViewControllerDelegate.h"
+#include "textnotes/TextListView.h"
+#include "textnotes/TextStructure.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+using persistence::TParagraph;
+using persistence::TToggleType;
+
+namespace textnotes {
+
+namespace {
+
+constexpr int kSaveTicks = 3;
+constexpr int kSaveTickMilliseconds = 500;
+
+text::AttributedString emptyTextIn(const QFont &font)
+{
+    Q_UNUSED(font);
+    return text::AttributedString();
+}
+
+}  // namespace
+
+ITextListViewController::ITextListViewController(persistence::PersistenceManager &manager, QObject *parent)
+    : QObject(parent), m_manager(manager)
+{
+    m_coreData.setDelegate(this);
+    m_timer.setInterval(kSaveTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &ITextListViewController::saveTimerTick);
+}
+
+ITextListViewController::~ITextListViewController()
+{
+    m_coreData.setDelegate(nullptr);
+}
+
+bool ITextListViewController::isNotebook() const
+{
+    return m_section && m_section->isNotebook().value_or(false);
+}
+
+void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> &note, bool isThumbnail)
+{
+    m_section = note;
+    m_isThumbnail = isThumbnail;
+    m_frames = {};
+    m_prevFrames = {};
+    m_snapshot = {};
+    m_coreData.fetchNoteResultController(note);
+    if (!note)
+        return;
+    if (isNotebook()) {
+        if (note->blocks().isEmpty() && !isThumbnail)
+            ensureFirstParagraph();
+        if (const auto width = note->cvWidth(); width && *width >= 0.1f) {
+            m_param.viewMode = VIEWMODE::FixedWidth;
+            m_param.cvWidth = *width;
+        } else {
+            m_param.viewMode = VIEWMODE::FollowsView;
+            if (m_param.cvWidth < 0.1) {
+                m_param.cvWidth = 612;
+                m_param.cvHeight = 792;
+            }
+            if (m_delegate)
+                m_param.cvWidth = m_delegate->textListWidth();
+        }
+    }
+    m_param.cvMinScale = isThumbnail ? 0.0001 : (isNotebook() ? 0.5 : 0.2);
+    TextSnapshot snapshot = snapshotForCurrentState();
+    calcCellFrames(snapshot);
+    applySnapshot(std::move(snapshot), false);
+}
+
+void ITextListViewController::closeNote()
+{
+    stopTimer();
+    m_section.reset();
+    m_coreData.unbind();
+}
+
+void ITextListViewController::ensureFirstParagraph()
+{
+    // An empty notebook starts with one empty paragraph, not an undoable change.
+    auto block = m_coreData.createBlock();
+    if (!block)
+        return;
+    m_coreData.moveBlocks({block}, 0);
+    auto column = m_coreData.createColumn(block);
+    ITextCoreData::moveColumns({column}, block, 0);
+    column->setWidthPercent(1.0f);
+    auto paragraph = m_coreData.createParagraph(emptyTextIn(m_param.mainFont), 0, TToggleType::Nothing, column);
+    if (paragraph)
+        paragraph->setIsExpanded(true);
+    saveContext(false, true);
+}
+
+TextSnapshot ITextListViewController::snapshotForCurrentState() const
+{
+    foundation::pushTimingMark();
+    TextSnapshot snapshot = isNotebook() ? snapshotOfParagraphs(m_coreData.allParagraphs()) : TextSnapshot();
+    foundation::logElapsedTime(QStringLiteral("snapshotForCurrentState speed "));
+    return snapshot;
+}
+
+void ITextListViewController::calcCellFrames(const TextSnapshot &snapshot)
+{
+    if (!isNotebook())
+        return;
+    const double oldHeight = m_param.cvHeight;
+    m_prevFrames = std::move(m_frames);
+    m_frames = textnotes::calcCellFrames(snapshot, m_coreData.allParagraphs(), m_param, m_measurer);
+    m_param.emptyHeight = m_frames.emptyHeight;
+    m_param.cvHeight = m_frames.cvHeight;
+    if (m_param.cvHeight != oldHeight && m_delegate) {
+        m_delegate->textListDidZoom(true, m_param.cvWidth, m_param.cvHeight, 1);
+        m_delegate->textListContentHeightDidChange(m_param.cvWidth, m_param.cvHeight);
+    }
+}
+
+void ITextListViewController::applySnapshot(TextSnapshot snapshot, bool animated)
+{
+    m_snapshot = std::move(snapshot);
+    if (m_view)
+        m_view->applySnapshot(m_snapshot, m_frames, animated);
+}
+
+void ITextListViewController::updateUI(bool animated)
+{
+    foundation::pushTimingMark();
+    TextSnapshot snapshot = snapshotForCurrentState();
+    calcCellFrames(snapshot);
+    applySnapshot(std::move(snapshot), animated);
+    foundation::logElapsedTime(QStringLiteral("updateUI speed "));
+}
+
+void ITextListViewController::setPageWidth(double width)
+{
+    if (!m_section || m_param.viewMode != VIEWMODE::FollowsView || width <= 0 || width == m_param.cvWidth)
+        return;
+    m_param.cvWidth = width;
+    calcCellFrames(m_snapshot);
+    if (m_view)
+        m_view->applyFrames(m_frames);
+}
+
+bool ITextListViewController::isParagraphShown(const TParagraph &paragraph) const
+{
+    return m_snapshot.contains(&paragraph);
+}
+
+bool ITextListViewController::paragraphValueChanged(TParagraph &paragraph, const QString &key, const QVariant &,
+                                                    const QVariant &)
+{
+    // Any stored change made elsewhere shows through a rebuild; the cell shows the stored text again.
+    if (key != QStringLiteral("lastUpdate"))
+        paragraph.shouldReload = true;
+    return key != QStringLiteral("lastUpdate");
+}
+
+bool ITextListViewController::shouldChangeText(int item, const text::AttributedString &current, int location,
+                                               int length, const text::AttributedString &replacement)
+{
+    foundation::pushTimingMark();
+    if (replacement.string() == QStringLiteral("\t")) {
+        indentParagraph(1, item);
+        foundation::logElapsedTime(QStringLiteral("shouldChangeText speed"));
+        return false;
+    }
+    text::AttributedString cleaned = replacement;
+    const bool hadTabs = cleaned.string().contains(QLatin1Char('\t'));
+    if (hadTabs) {
+        text::AttributedString withoutTabs;
+        for (int i = 0; i < cleaned.length(); ++i) {
+            if (cleaned.string().at(i) != QLatin1Char('\t'))
+                withoutTabs.append(cleaned.mid(i, 1));
+        }
+        cleaned = withoutTabs;
+    }
+    if (!cleaned.string().contains(QLatin1Char('\n')) && !cleaned.string().contains(QChar::ParagraphSeparator)) {
+        foundation::logElapsedTime(QStringLiteral("shouldChangeText speed"));
+        if (!hadTabs)
+            return true;
+        // The view cannot apply a filtered replacement itself: store it as the new text.
+        text::AttributedString edited = current;
+        edited.replace(location, length, cleaned);
+        storeEditedText(item, edited);
+        m_snapshot.reload(m_snapshot.paragraphAt(item).get());
+        applySnapshot(m_snapshot, false);
+        if (m_view)
+            m_view->focusItem(item, location + cleaned.length());
+        return false;
+    }
+    text::AttributedString edited = current;
+    edited.replace(location, length, cleaned);
+    const int tailLength = std::max(0, current.length() - location - length);
+    const QList<text::AttributedString> pieces = persistence::splitAttributedString(edited, QStringLiteral("\n"));
+    splitParagraph(item, pieces, tailLength);
+    foundation::logElapsedTime(QStringLiteral("shouldChangeText speed"));
+    return false;
+}
+
+void ITextListViewController::splitParagraph(int item, const QList<text::AttributedString> &pieces, int tailLength)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph || pieces.size() < 2)
+        return;
+    foundation::pushTimingMark();
+    paragraph->setAttributedText(pieces.first());
+    const int level = paragraph->indentLevelValue();
+    const TToggleType toggle = paragraph->toggleTypeValue();
+    const bool expanded = paragraph->isExpandedValue();
+    QList<std::shared_ptr<TParagraph>> created;
+    for (int i = 1; i < pieces.size(); ++i) {
+        if (auto made = m_coreData.createParagraph(pieces[i], level, toggle, nullptr))
+            created.append(made);
+    }
+    const auto location = paragraphLocation(paragraph);
+    if (location && expanded && (toggle == TToggleType::Toggle || paragraphHasChildren(paragraph))) {
+        paragraph->shouldReload = true;
+        for (const auto &made : created) {
+            made->setIndentLevel(level + 1);
+            made->setToggleType(qint16(TToggleType::Nothing));
+        }
+    }
+    for (const auto &made : created)
+        made->setIsExpanded(expanded);
+    if (location) {
+        const int at = expanded ? location->index + 1
+                                : location->index + int(paragraphWithDescendants(paragraph).size());
+        m_coreData.moveParagraphs(created, location->column, at);
+    }
+    // The edited cell shows its first piece again, not the text it held before the split.
+    TextSnapshot snapshot = m_snapshot;
+    const TParagraph *anchor = paragraph.get();
+    if (!expanded) {
+        const auto hidden = paragraphWithDescendants(paragraph);
+        anchor = hidden.last().get();
+        if (!snapshot.contains(anchor))
+            anchor = paragraph.get();
+    }
+    snapshot.insertAfter(anchor, created);
+    snapshot.reload(paragraph.get());
+    calcCellFrames(snapshot);
+    applySnapshot(std::move(snapshot), false);
+    foundation::logElapsedTime(QStringLiteral("shouldChangeText speed1 "));
+    if (m_view && !created.isEmpty()) {
+        if (const auto last = m_snapshot.indexOf(created.last().get()))
+            m_view->focusItem(*last, std::max(0, pieces.last().length() - tailLength));
+    }
+    stopTimer();
+    saveContext(true, true);
+}
+
+void ITextListViewController::storeEditedText(int item, const text::AttributedString &text)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return;
+    paragraph->setAttributedText(text);
+}
+
+void ITextListViewController::textDidChange(int item, const text::AttributedString &text)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return;
+    const QString name = paragraph->recordName().value_or(QString());
+    const QRectF cell = m_frames.cellFrames.value(name);
+    const double emptyHeight = m_frames.emptyHeight;
+    const double before = paragraph->textTemp && paragraph->textTemp->isEmpty() ? emptyHeight : paragraph->tempHeight;
+    storeEditedText(item, text);
+    // Only this paragraph is measured; the others move only when its height changed.
+    const double textWidth = cell.width() - m_param.cvToggleLeftInset;
+    if (textWidth > 0) {
+        paragraph->tempHeight =
+            text.isEmpty() ? emptyHeight
+                           : m_measurer.textHeight(text, m_param.mainFont, textWidth, paragraph->textData().value_or(QByteArray()));
+        paragraph->tempWidth = textWidth;
+    }
+    const double after = text.isEmpty() ? emptyHeight : paragraph->tempHeight;
+    if (textWidth <= 0 || std::abs(after - before) > 0.1) {
+        calcCellFrames(m_snapshot);
+        if (m_view)
+            m_view->applyFrames(m_frames);
+    }
+    m_timerForSaving = kSaveTicks;
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void ITextListViewController::saveTimerTick()
+{
+    if (m_timerForSaving <= 0)
+        return;
+    if (--m_timerForSaving == 0) {
+        stopTimer();
+        saveTextChanges();
+    }
+}
+
+void ITextListViewController::stopTimer()
+{
+    m_timer.stop();
+    m_timerForSaving = -1;
+}
+
+void ITextListViewController::saveTextChanges(std::function<void()> completion)
+{
+    saveContext(true, true, std::move(completion));
+}
+
+void ITextListViewController::flushPendingSave(std::function<void()> then)
+{
+    if (isNotebook() && m_timerForSaving > 0) {
+        stopTimer();
+        saveTextChanges(std::move(then));
+    } else if (then) {
+        then();
+    }
+}
+
+void ITextListViewController::saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion)
+{
+    store::ManagedObjectContext *context = m_coreData.context();
+    if (!context) {
+        if (completion)
+            completion();
+        return;
+    }
+    if (stopDelegate)
+        m_coreData.delegateStopped = true;
+    QPointer<ITextListViewController> self(this);
+    m_manager.saveBackgroundManagedObjectContext(
+        context->shared_from_this(), addHistory, {}, {},
+        [self, stopDelegate, completion = std::move(completion)](const persistence::Result<void> &) {
+            if (self) {
+                if (stopDelegate)
+                    self->m_coreData.delegateStopped = false;
+                emit self->saved();
+            }
+            if (completion)
+                completion();
+        });
+}
+
+void ITextListViewController::indentParagraph(int delta, int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    const auto location = paragraphLocation(paragraph);
+    if (!paragraph || !location)
+        return;
+    const int previous = location->index > 0 ? location->list[location->index - 1]->indentLevelValue() : 0;
+    const int level = std::max(0, std::min(previous + 1, paragraph->indentLevelValue() + delta));
+    if (level == paragraph->indentLevelValue())
+        return;
+    paragraph->setIndentLevel(level);
+    paragraph->tempWidth = 0;
+    TextSnapshot snapshot = m_snapshot;
+    snapshot.reload(paragraph.get());
+    calcCellFrames(snapshot);
+    applySnapshot(std::move(snapshot), false);
+    saveContext(true, false);
+}
+
+void ITextListViewController::toggleExpanded(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph || paragraph->toggleTypeValue() != TToggleType::Toggle)
+        return;
+    paragraph->setIsExpanded(!paragraph->isExpandedValue());
+    paragraph->shouldReload = true;
+    updateUI(true);
+}
+
+void ITextListViewController::addChildToEmptyToggle(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    const auto location = paragraphLocation(paragraph);
+    if (!paragraph || !location)
+        return;
+    paragraph->shouldReload = true;
+    auto child = m_coreData.createParagraph(emptyTextIn(m_param.mainFont), paragraph->indentLevelValue() + 1,
+                                            TToggleType::Nothing, nullptr);
+    if (!child)
+        return;
+    child->setIsExpanded(true);
+    m_coreData.moveParagraphs({child}, location->column, location->index + 1);
+    updateUI(false);
+    saveContext(true, false);
+    if (m_view) {
+        if (const auto at = m_snapshot.indexOf(child.get()))
+            m_view->focusItem(*at, 0);
+    }
+}
+
+bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionLength)
+{
+    foundation::pushTimingMark();
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    const auto previous = m_snapshot.paragraphAt(item - 1);
+    const bool mergeable = paragraph && previous && selectionLength == 0 &&
+                           previous->paragraphType().value_or(0) == qint16(persistence::TParagraphType::Text) &&
+                           paragraph->paragraphType().value_or(0) == qint16(persistence::TParagraphType::Text);
+    if (!mergeable) {
+        foundation::logElapsedTime(QStringLiteral("deleteKeyOnFirstCharacter speed"));
+        return false;
+    }
+    stopTimer();
+    text::AttributedString joined = previous->attributedText();
+    const int caret = joined.length();
+    joined.append(paragraph->attributedText());
+    previous->setAttributedText(joined);
+    if (auto *context = m_coreData.context(); context && paragraphLocation(paragraph)) {
+        paragraph->createDeletionTombstone();
+        context->deleteObject(paragraph);
+    }
+    TextSnapshot snapshot = m_snapshot;
+    if (deleteEmptyColumns(m_coreData))
+        snapshot = snapshotForCurrentState();
+    snapshot.remove(paragraph.get());
+    snapshot.reload(previous.get());
+    calcCellFrames(snapshot);
+    applySnapshot(std::move(snapshot), false);
+    if (m_view)
+        m_view->focusItem(item - 1, caret);
+    saveContext(true, true);
+    foundation::logElapsedTime(QStringLiteral("deleteKeyOnFirstCharacter speed"));
+    return true;
+}
+
+}  // namespace textnotes

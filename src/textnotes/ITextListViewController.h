@@ -1,0 +1,117 @@
+#pragma once
+
+#include "textnotes/CellFrames.h"
+#include "textnotes/ITextCoreData.h"
+#include "textnotes/ITextParams.h"
+#include "textnotes/TextMeasurer.h"
+#include "textnotes/TextSnapshot.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}  // namespace persistence
+
+namespace textnotes {
+
+class ITextListViewControllerDelegate;
+class TextListView;
+
+// The block editor of one note, without its widgets: opens a note's text, keeps the snapshot of shown
+// paragraphs and their frames, and turns typing into stored paragraphs (splits at line breaks, indents,
+// toggles, the delete key at a paragraph's start), saving typed text after a short pause. A TextListView
+// shows it; a test can drive it without one. Items are positions in the snapshot's main section. Main
+// thread only.
+class ITextListViewController final : public QObject, private ITextCoreDataDelegate {
+    Q_OBJECT
+public:
+    explicit ITextListViewController(persistence::PersistenceManager &manager, QObject *parent = nullptr);
+    ~ITextListViewController() override;
+
+    void setView(TextListView *view) { m_view = view; }
+    void setDelegate(ITextListViewControllerDelegate *delegate) { m_delegate = delegate; }
+
+    // Opens the note's text. A notebook without text gets one empty paragraph (saved without an undo
+    // entry); a thumbnail gets nothing. A PDF note shows no paragraphs.
+    void loadNote(const std::shared_ptr<persistence::Note> &note, bool isThumbnail = false);
+    void closeNote();
+    const std::shared_ptr<persistence::Note> &section() const { return m_section; }
+    bool isNotebook() const;
+
+    ITextParams &param() { return m_param; }
+    ITextCoreData &coreData() { return m_coreData; }
+    TextMeasurer &measurer() { return m_measurer; }
+    const TextSnapshot &snapshot() const { return m_snapshot; }
+    const CellFrames &frames() const { return m_frames; }
+    std::shared_ptr<persistence::TParagraph> paragraphAt(int item) const { return m_snapshot.paragraphAt(item); }
+
+    // Rebuilds the snapshot from the store and lays it out.
+    void updateUI(bool animated);
+    TextSnapshot snapshotForCurrentState() const;
+    // Lays the snapshot out into frames(); tells the delegate when the content height changed.
+    void calcCellFrames(const TextSnapshot &snapshot);
+    // Follows a new page width (the view's, in the follows-the-view mode).
+    void setPageWidth(double width);
+
+    // Typing. `shouldChangeText`: the edit replaces [location, location + length) of the item's current
+    // text by the replacement; true when the text view applies it itself, false when it was turned into a
+    // split (line breaks) or an indent (a lone tab) here.
+    bool shouldChangeText(int item, const text::AttributedString &current, int location, int length,
+                          const text::AttributedString &replacement);
+    // The item's text view changed: the text is stored, the cell re-laid out when its height changed, and
+    // the save countdown restarts.
+    void textDidChange(int item, const text::AttributedString &text);
+    void storeEditedText(int item, const text::AttributedString &text);
+    void indentParagraph(int delta, int item);
+    void toggleExpanded(int item);
+    void addChildToEmptyToggle(int item);
+    // Backspace with the caret at the item's start: the paragraph's text joins the one shown before it
+    // (caret at the join). With a selection, or at the first item, nothing happens here and the text view
+    // deletes as usual. True when the key was handled.
+    bool deleteKeyOnFirstCharacter(int item, int selectionLength);
+
+    // The deferred save: three ticks of 0.5 s after the last change.
+    int timerForSaving() const { return m_timerForSaving; }
+    void saveTimerTick();
+    void saveTextChanges(std::function<void()> completion = {});
+    // Saves a pending text change now (before undo, redo, tool changes); runs `then` after it, or at once
+    // when nothing is pending.
+    void flushPendingSave(std::function<void()> then = {});
+
+signals:
+    void saved();
+
+private:
+    // ITextCoreDataDelegate
+    bool isParagraphShown(const persistence::TParagraph &paragraph) const override;
+    bool paragraphValueChanged(persistence::TParagraph &paragraph, const QString &key, const QVariant &oldValue,
+                               const QVariant &newValue) override;
+
+    void applySnapshot(TextSnapshot snapshot, bool animated);
+    void ensureFirstParagraph();
+    void saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion = {});
+    void stopTimer();
+    void splitParagraph(int item, const QList<text::AttributedString> &pieces, int tailLength);
+
+    persistence::PersistenceManager &m_manager;
+    ITextCoreData m_coreData;
+    ITextParams m_param;
+    TextMeasurer m_measurer;
+    TextSnapshot m_snapshot;
+    CellFrames m_frames;
+    CellFrames m_prevFrames;
+    std::shared_ptr<persistence::Note> m_section;
+    TextListView *m_view = nullptr;
+    ITextListViewControllerDelegate *m_delegate = nullptr;
+    QTimer m_timer;
+    int m_timerForSaving = 0;
+    bool m_isThumbnail = false;
+};
+
+}  // namespace textnotes

@@ -1,0 +1,115 @@
+#include "textnotes/ParagraphCellItem.h"
+
+#include "textnotes/TextMeasurer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+using persistence::TToggleType;
+
+namespace textnotes {
+
+ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> paragraph, const QFont &mainFont,
+                                     double toggleRoom, QGraphicsItem *parent)
+    : QGraphicsItem(parent), m_paragraph(std::move(paragraph)), m_mainFont(mainFont), m_toggleRoom(toggleRoom)
+{
+    setFlag(ItemUsesExtendedStyleOption, false);
+}
+
+void ParagraphCellItem::setFrame(const QRectF &frame)
+{
+    if (frame.size() != m_size) {
+        prepareGeometryChange();
+        m_size = frame.size();
+    }
+    setPos(frame.topLeft());
+}
+
+void ParagraphCellItem::rebind()
+{
+    m_laidOutWidth = -1;
+    update();
+}
+
+void ParagraphCellItem::setEditing(bool editing)
+{
+    if (m_editing != editing) {
+        m_editing = editing;
+        update();
+    }
+}
+
+QRectF ParagraphCellItem::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_size);
+}
+
+void ParagraphCellItem::ensureLayout()
+{
+    const double width = std::max(10.0, m_size.width() - m_toggleRoom);
+    if (m_document && m_laidOutWidth == width)
+        return;
+    if (!m_document)
+        m_document = std::make_unique<QTextDocument>();
+    layoutTextDocument(*m_document, m_paragraph->attributedText(), m_mainFont, width);
+    m_laidOutWidth = width;
+}
+
+void ParagraphCellItem::paintMarker(QPainter &painter) const
+{
+    const TToggleType type = m_paragraph->toggleTypeValue();
+    if (type == TToggleType::Nothing)
+        return;
+    const double line = QFontMetricsF(m_mainFont, &pointPaintDevice()).height();
+    const QRectF room(0, 0, m_toggleRoom, line);
+    painter.setPen(QColor(60, 60, 67));
+    switch (type) {
+    case TToggleType::Toggle: {
+        QPainterPath triangle;
+        const QPointF c = room.center();
+        if (m_paragraph->isExpandedValue()) {
+            triangle.moveTo(c + QPointF(-4, -2));
+            triangle.lineTo(c + QPointF(4, -2));
+            triangle.lineTo(c + QPointF(0, 3));
+        } else {
+            triangle.moveTo(c + QPointF(-2, -4));
+            triangle.lineTo(c + QPointF(3, 0));
+            triangle.lineTo(c + QPointF(-2, 4));
+        }
+        triangle.closeSubpath();
+        painter.fillPath(triangle, QColor(60, 60, 67));
+        break;
+    }
+    case TToggleType::Check: {
+        const QRectF box(room.center() - QPointF(5, 5), QSizeF(10, 10));
+        painter.drawRoundedRect(box, 2, 2);
+        break;
+    }
+    default:
+        // Sized in points of the page, whatever the resolution of the device drawn on.
+        QFont font = m_mainFont;
+        font.setPointSizeF(m_mainFont.pointSizeF() * 72.0 / std::max(1, painter.device()->logicalDpiY()));
+        painter.setFont(font);
+        painter.drawText(room, Qt::AlignCenter, m_marker);
+        break;
+    }
+}
+
+void ParagraphCellItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_paragraph->isDeleted())
+        return;
+    paintMarker(*painter);
+    if (m_editing || m_paragraph->paragraphType().value_or(0) != qint16(persistence::TParagraphType::Text))
+        return;
+    ensureLayout();
+    painter->save();
+    painter->translate(m_toggleRoom, 0);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_document->documentLayout()->draw(painter, context);
+    painter->restore();
+}
+
+}  // namespace textnotes

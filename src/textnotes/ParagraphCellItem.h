@@ -1,0 +1,50 @@
+#pragma once
+
+#include "persistence/entities/TextNoteEntities.h"
+
+#include <QGraphicsItem>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace textnotes {
+
+// One shown paragraph on the note canvas: its list marker in the toggle room at the left and its text,
+// laid out once per text and width and drawn from that layout. While the paragraph is edited the editor
+// item draws the text instead. Never a widget.
+class ParagraphCellItem final : public QGraphicsItem {
+public:
+    ParagraphCellItem(std::shared_ptr<persistence::TParagraph> paragraph, const QFont &mainFont, double toggleRoom,
+                      QGraphicsItem *parent = nullptr);
+
+    const std::shared_ptr<persistence::TParagraph> &paragraph() const { return m_paragraph; }
+    void setFrame(const QRectF &frame);
+    // The stored text changed: lay it out again when next drawn.
+    void rebind();
+    // The marker text ("•", "3.", "c.") or a drawn marker for toggles and checks.
+    void setMarker(const QString &marker) { m_marker = marker; update(); }
+    void setEditing(bool editing);
+    bool isEditing() const { return m_editing; }
+    double toggleRoom() const { return m_toggleRoom; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    enum { Type = UserType + 0x5450 };
+    int type() const override { return Type; }
+
+private:
+    void ensureLayout();
+    void paintMarker(QPainter &painter) const;
+
+    std::shared_ptr<persistence::TParagraph> m_paragraph;
+    QFont m_mainFont;
+    double m_toggleRoom;
+    QSizeF m_size;
+    QString m_marker;
+    std::unique_ptr<QTextDocument> m_document;  // laid out lazily, only for cells that are drawn
+    double m_laidOutWidth = -1;
+    bool m_editing = false;
+};
+
+}  // namespace textnotes

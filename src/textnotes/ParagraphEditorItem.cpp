@@ -1,0 +1,134 @@
+#include "textnotes/ParagraphEditorItem.h"
+
+#include "platform/text/TextDocument.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextMeasurer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace textnotes {
+
+ParagraphEditorItem::ParagraphEditorItem(ITextListViewController &list, QGraphicsItem *parent)
+    : QGraphicsTextItem(parent), m_list(list)
+{
+    setTextInteractionFlags(Qt::TextEditorInteraction);
+    document()->documentLayout()->setPaintDevice(&pointPaintDevice());
+    document()->setDocumentMargin(0);
+    setDefaultTextColor(Qt::black);
+    connect(document(), &QTextDocument::contentsChanged, this, &ParagraphEditorItem::contentsChanged);
+    hide();
+}
+
+void ParagraphEditorItem::bind(const std::shared_ptr<persistence::TParagraph> &paragraph, const QRectF &cellFrame,
+                               double toggleRoom, int caret)
+{
+    m_binding = true;
+    m_paragraph = paragraph;
+    text::setDocumentText(*document(), paragraph->attributedText(), m_list.param().mainFont);
+    document()->clearUndoRedoStacks();
+    setFrame(cellFrame, toggleRoom);
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(caret, 0, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    show();
+    m_binding = false;
+}
+
+void ParagraphEditorItem::unbind()
+{
+    m_paragraph.reset();
+    hide();
+}
+
+void ParagraphEditorItem::setFrame(const QRectF &cellFrame, double toggleRoom)
+{
+    setPos(cellFrame.topLeft() + QPointF(toggleRoom, 0));
+    const double width = std::max(10.0, cellFrame.width() - toggleRoom);
+    if (textWidth() != width)
+        setTextWidth(width);
+}
+
+std::optional<int> ParagraphEditorItem::item() const
+{
+    return m_paragraph ? m_list.snapshot().indexOf(m_paragraph.get()) : std::nullopt;
+}
+
+bool ParagraphEditorItem::replaceSelection(const QString &replacement)
+{
+    const std::optional<int> at = item();
+    if (!at)
+        return false;
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int length = cursor.selectionEnd() - start;
+    text::TextAttributes typing;
+    const text::AttributedString current = text::documentText(*document());
+    if (current.length() > 0)
+        typing = current.attributesAt(std::clamp(start - 1, 0, current.length() - 1));
+    return !m_list.shouldChangeText(*at, current, start, length, text::AttributedString(replacement, typing));
+}
+
+void ParagraphEditorItem::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const std::optional<int> at = item();
+    if (at) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(mods & Qt::ShiftModifier)) {
+            if (replaceSelection(QStringLiteral("\n")))
+                return event->accept();
+        } else if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
+            m_list.indentParagraph(1, *at);
+            return event->accept();
+        } else if (event->key() == Qt::Key_Backtab) {
+            m_list.indentParagraph(-1, *at);
+            return event->accept();
+        } else if (event->key() == Qt::Key_Backspace && textCursor().selectionStart() == 0) {
+            if (m_list.deleteKeyOnFirstCharacter(*at, textCursor().selectionEnd() - textCursor().selectionStart()))
+                return event->accept();
+        } else if (event->matches(QKeySequence::Paste)) {
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+            const QString pasted = data && data->hasText() ? data->text() : QString();
+            if (pasted.contains(QLatin1Char('\n')) || pasted.contains(QLatin1Char('\t')) ||
+                pasted.contains(QLatin1Char('\r'))) {
+                QString normalised = pasted;
+                normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                if (replaceSelection(normalised))
+                    return event->accept();
+                textCursor().insertText(normalised.remove(QLatin1Char('\t')));
+                return event->accept();
+            }
+        }
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+}
+
+void ParagraphEditorItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    // The caret shows where typing goes; no focus frame around the paragraph.
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &plain, widget);
+}
+
+void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)
+{
+    QGraphicsTextItem::focusOutEvent(event);
+    emit editingEnded();
+}
+
+void ParagraphEditorItem::contentsChanged()
+{
+    if (m_binding)
+        return;
+    if (const std::optional<int> at = item())
+        m_list.textDidChange(*at, text::documentText(*document()));
+}
+
+}  // namespace textnotes

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "persistence/entities/TextNoteEntities.h"
+
+#include <QGraphicsTextItem>
+
+#include <memory>
+
+namespace textnotes {
+
+class ITextListViewController;
+
+// The one text editor of the text list: placed over the cell being edited, with a caret, selection,
+// input methods and its own undo grouping. Line breaks, tabs, and Backspace at the start go to the text
+// list's typing rules; every other change is the text view's own, reported to the text list.
+class ParagraphEditorItem final : public QGraphicsTextItem {
+    Q_OBJECT
+public:
+    ParagraphEditorItem(ITextListViewController &list, QGraphicsItem *parent = nullptr);
+
+    // Shows the paragraph's stored text at the cell's frame, the caret at the position.
+    void bind(const std::shared_ptr<persistence::TParagraph> &paragraph, const QRectF &cellFrame, double toggleRoom,
+              int caret);
+    void unbind();
+    const std::shared_ptr<persistence::TParagraph> &paragraph() const { return m_paragraph; }
+    void setFrame(const QRectF &cellFrame, double toggleRoom);
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+signals:
+    void editingEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    std::optional<int> item() const;
+    bool replaceSelection(const QString &replacement);
+    void contentsChanged();
+
+    ITextListViewController &m_list;
+    std::shared_ptr<persistence::TParagraph> m_paragraph;
+    bool m_binding = false;
+};
+
+}  // namespace textnotes

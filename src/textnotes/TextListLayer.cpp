@@ -1,0 +1,253 @@
+#include "textnotes/TextListLayer.h"
+
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphCellItem.h"
+#include "textnotes/ParagraphEditorItem.h"
+#include "textnotes/TextMeasurer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextDocument>
+
+using persistence::TToggleType;
+
+namespace textnotes {
+
+namespace {
+
+QString alphabetMarker(int n)
+{
+    QString letters;
+    do {
+        letters.prepend(QChar(u'a' + n % 26));
+        n = n / 26 - 1;
+    } while (n >= 0);
+    return letters + QLatin1Char('.');
+}
+
+}  // namespace
+
+TextListLayer::TextListLayer(QGraphicsScene &scene, ITextListViewController &list, double z, QObject *parent)
+    : QObject(parent), m_list(list)
+{
+    // Cells are top-level items at the layer's z, so that the scene's index finds the few in view; as
+    // children of one layer item every draw would walk all of them.
+    m_scene = &scene;
+    m_z = z;
+    m_editor = new ParagraphEditorItem(list);
+    m_editor->setZValue(z + 0.5);
+    scene.addItem(m_editor);
+    connect(m_editor->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_editor->paragraph() || !m_editor->hasFocus())
+            return;
+        // The caret's line, not the whole paragraph.
+        const QTextCursor cursor = m_editor->textCursor();
+        const QTextBlock block = cursor.block();
+        const QTextLine line = block.layout() ? block.layout()->lineForTextPosition(cursor.positionInBlock()) : QTextLine();
+        const QRectF blockRect = m_editor->document()->documentLayout()->blockBoundingRect(block);
+        const QRectF lineRect = line.isValid() ? line.rect().translated(blockRect.topLeft()) : blockRect;
+        emit revealRequested(m_editor->mapRectToScene(lineRect));
+    });
+    list.setView(this);
+    scene.installEventFilter(this);
+}
+
+bool TextListLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_editor->hasFocus() || !m_editor->paragraph())
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
+    const bool backtab = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+    if (!tab && !backtab)
+        return false;
+    if (const auto item = m_list.snapshot().indexOf(m_editor->paragraph().get())) {
+        const int caret = m_editor->textCursor().position();
+        m_list.indentParagraph(tab ? 1 : -1, *item);
+        if (const auto again = m_list.snapshot().indexOf(m_editor->paragraph().get()))
+            focusItem(*again, caret);
+    }
+    return true;
+}
+
+TextListLayer::~TextListLayer()
+{
+    m_list.setView(nullptr);
+    clear();
+    if (m_scene)
+        delete m_editor;
+}
+
+void TextListLayer::clear()
+{
+    if (m_scene)
+        endEditing();
+    // Items of a scene already gone went with it.
+    if (m_scene) {
+        for (ParagraphCellItem *cell : std::as_const(m_cells))
+            delete cell;
+    }
+    m_cells.clear();
+}
+
+QString TextListLayer::markerFor(const TextSnapshot &snapshot, int item) const
+{
+    const auto paragraph = snapshot.paragraphAt(item);
+    const TToggleType type = paragraph->toggleTypeValue();
+    if (type == TToggleType::Bullet)
+        return QStringLiteral("•");
+    if (type != TToggleType::Number && type != TToggleType::Alphabet)
+        return {};
+    // The place in the run of same-level list paragraphs of this kind right before it.
+    int position = 0;
+    const int level = paragraph->indentLevelValue();
+    for (int i = item - 1; i >= 0; --i) {
+        const auto before = snapshot.paragraphAt(i);
+        if (before->indentLevelValue() > level)
+            continue;
+        if (before->indentLevelValue() < level || before->toggleTypeValue() != type)
+            break;
+        ++position;
+    }
+    return type == TToggleType::Number ? QString::number(position + 1) + QLatin1Char('.') : alphabetMarker(position);
+}
+
+void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames &frames, bool)
+{
+    QHash<const persistence::TParagraph *, ParagraphCellItem *> kept;
+    kept.reserve(snapshot.main().size());
+    const double toggleRoom = m_list.param().cvToggleLeftInset;
+    for (int i = 0; i < snapshot.main().size(); ++i) {
+        const auto &paragraph = snapshot.main()[i];
+        ParagraphCellItem *cell = m_cells.take(paragraph.get());
+        if (!cell) {
+            cell = new ParagraphCellItem(paragraph, m_list.param().mainFont, toggleRoom);
+            cell->setZValue(m_z);
+            m_scene->addItem(cell);
+        } else if (snapshot.isReloaded(paragraph.get())) {
+            cell->rebind();
+        }
+        cell->setMarker(markerFor(snapshot, i));
+        kept.insert(paragraph.get(), cell);
+    }
+    for (ParagraphCellItem *gone : std::as_const(m_cells)) {
+        if (m_editor->paragraph() == gone->paragraph())
+            m_editor->unbind();
+        delete gone;
+    }
+    m_cells = std::move(kept);
+    placeCells(frames);
+    // The edited cell shows its stored text again when it was reloaded (a split keeps the first part).
+    if (const auto edited = m_editor->paragraph(); edited && snapshot.isReloaded(edited.get())) {
+        const int caret = m_editor->textCursor().position();
+        m_editor->bind(edited, frames.cellFrames.value(edited->recordName().value_or(QString())), toggleRoom,
+                       std::min(caret, edited->attributedText().length()));
+    }
+}
+
+void TextListLayer::placeCells(const CellFrames &frames)
+{
+    const double toggleRoom = m_list.param().cvToggleLeftInset;
+    for (ParagraphCellItem *cell : std::as_const(m_cells))
+        cell->setFrame(frames.cellFrames.value(cell->paragraph()->recordName().value_or(QString())));
+    if (const auto edited = m_editor->paragraph())
+        m_editor->setFrame(frames.cellFrames.value(edited->recordName().value_or(QString())), toggleRoom);
+}
+
+void TextListLayer::applyFrames(const CellFrames &frames)
+{
+    placeCells(frames);
+}
+
+void TextListLayer::focusItem(int item, int caret)
+{
+    const auto paragraph = m_list.paragraphAt(item);
+    ParagraphCellItem *cell = paragraph ? m_cells.value(paragraph.get()) : nullptr;
+    if (!cell)
+        return;
+    if (const auto previous = m_editor->paragraph(); previous && previous != paragraph) {
+        if (ParagraphCellItem *old = m_cells.value(previous.get())) {
+            old->rebind();
+            old->setEditing(false);
+        }
+    }
+    cell->setEditing(true);
+    m_editor->bind(paragraph, QRectF(cell->pos(), cell->boundingRect().size()), cell->toggleRoom(), caret);
+    m_editor->setFocus(Qt::OtherFocusReason);
+    emit revealRequested(cell->sceneBoundingRect());
+}
+
+bool TextListLayer::pressAt(const QPointF &notePoint)
+{
+    if (!m_scene)
+        return false;
+    ParagraphCellItem *cell = nullptr;
+    for (QGraphicsItem *item : m_scene->items(notePoint)) {
+        if (item->type() == ParagraphCellItem::Type) {
+            cell = static_cast<ParagraphCellItem *>(item);
+            break;
+        }
+    }
+    if (!cell)
+        return false;
+    const std::optional<int> item = m_list.snapshot().indexOf(cell->paragraph().get());
+    if (!item)
+        return false;
+    const QPointF local = cell->mapFromScene(notePoint);
+    const auto &paragraph = cell->paragraph();
+    const double line = QFontMetricsF(m_list.param().mainFont, &pointPaintDevice()).height();
+    if (paragraph->toggleTypeValue() == TToggleType::Toggle) {
+        if (local.x() < cell->toggleRoom() && local.y() < line) {
+            endEditing();
+            m_list.toggleExpanded(*item);
+            return true;
+        }
+        const double textHeight = paragraph->tempHeight;
+        if (paragraph->isExpandedValue() && local.y() > textHeight + m_list.param().cvParagraphHeightGap &&
+            cell->boundingRect().height() > textHeight + line) {
+            m_list.addChildToEmptyToggle(*item);
+            return true;
+        }
+    }
+    if (paragraph->paragraphType().value_or(0) != qint16(persistence::TParagraphType::Text))
+        return false;
+    // The caret goes where the press fell in the text.
+    QTextDocument probe;
+    layoutTextDocument(probe, paragraph->attributedText(), m_list.param().mainFont,
+                       std::max(10.0, cell->boundingRect().width() - cell->toggleRoom()));
+    const int caret = std::max(
+        0, probe.documentLayout()->hitTest(local - QPointF(cell->toggleRoom(), 0), Qt::FuzzyHit));
+    if (m_editor->paragraph() == paragraph) {
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(std::min(caret, m_editor->document()->characterCount() - 1));
+        m_editor->setTextCursor(cursor);
+        m_editor->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    focusItem(*item, caret);
+    return true;
+}
+
+bool TextListLayer::isEditing() const
+{
+    return m_editor->paragraph() != nullptr && m_editor->hasFocus();
+}
+
+void TextListLayer::endEditing()
+{
+    if (const auto edited = m_editor->paragraph()) {
+        if (ParagraphCellItem *cell = m_cells.value(edited.get())) {
+            cell->rebind();
+            cell->setEditing(false);
+        }
+    }
+    m_editor->clearFocus();
+    m_editor->unbind();
+}
+
+}  // namespace textnotes

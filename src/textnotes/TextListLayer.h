@@ -1,0 +1,62 @@
+#pragma once
+
+#include "textnotes/TextListView.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+
+class QGraphicsScene;
+class QGraphicsItem;
+
+namespace textnotes {
+
+class ITextListViewController;
+class ParagraphCellItem;
+class ParagraphEditorItem;
+
+// The text list on the note canvas: one cell item per shown paragraph at the text list's z, and the one editor item over the cell being edited. Cells are kept across snapshots (only
+// moved, and laid out again when their text was reloaded), so a keystroke redraws one cell.
+class TextListLayer final : public QObject, public TextListView {
+    Q_OBJECT
+public:
+    TextListLayer(QGraphicsScene &scene, ITextListViewController &list, double z, QObject *parent = nullptr);
+    ~TextListLayer() override;
+
+    // TextListView
+    void applySnapshot(const TextSnapshot &snapshot, const CellFrames &frames, bool animated) override;
+    void applyFrames(const CellFrames &frames) override;
+    void focusItem(int item, int caret) override;
+
+    // A press at the note point: on a list marker of a toggle it opens or closes it, on the placeholder line
+    // of an empty open toggle it adds a child, on a cell it starts editing there. False when no cell is
+    // there (the press belongs to the layers below or above).
+    bool pressAt(const QPointF &notePoint);
+    bool isEditing() const;
+    void endEditing();
+    // Forgets every cell (the note closed).
+    void clear();
+    int cellCount() const { return int(m_cells.size()); }
+    ParagraphEditorItem &editor() const { return *m_editor; }
+
+protected:
+    // The scene takes Tab for moving the focus before any item sees it: here it indents instead.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    // The editor wants the rectangle (note space) in view.
+    void revealRequested(const QRectF &noteRect);
+
+private:
+    QString markerFor(const TextSnapshot &snapshot, int item) const;
+    void placeCells(const CellFrames &frames);
+
+    ITextListViewController &m_list;
+    QPointer<QGraphicsScene> m_scene;
+    double m_z = 0;
+    ParagraphEditorItem *m_editor = nullptr;  // on the scene, owned here
+    QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
+};
+
+}  // namespace textnotes

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/text/AttributedString.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QPaintDevice>
+
+#include <memory>
+
+class QTextDocument;
+
+namespace textnotes {
+
+// A paint device of 72 dots per inch: text laid out for it is sized in points, the units of the note's
+// pages, whatever the screen's resolution.
+class PointPaintDevice final : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+};
+
+// The one device every text-note document is laid out for.
+QPaintDevice &pointPaintDevice();
+
+// Fills the document with the text for a text page: point units, no document margin, the width given.
+void layoutTextDocument(QTextDocument &document, const text::AttributedString &text, const QFont &defaultFont,
+                        double width);
+
+// Measures paragraph text in points. Heights are kept per (stored text, width), so paragraphs that return
+// with the same text (a note opened again, an undo) are not laid out again. Main thread only.
+class TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer &) = delete;
+    TextMeasurer &operator=(const TextMeasurer &) = delete;
+
+    // The height of the one-character text "f" in the font: one empty line.
+    double emptyHeight(const QFont &font);
+    // The height of the text wrapped at the width. `key` (the text's stored bytes) lets the result be kept;
+    // an empty key measures every time.
+    double textHeight(const text::AttributedString &text, const QFont &defaultFont, double width,
+                      const QByteArray &key = {});
+
+    int cachedCount() const { return int(m_heights.size()); }
+    void clearCache() { m_heights.clear(); }
+
+    // Kept heights beyond this many are all forgotten at once.
+    static constexpr int kCacheLimit = 50000;
+
+private:
+    struct Key {
+        QByteArray text;
+        double width = 0;
+        QString font;
+        friend bool operator==(const Key &, const Key &) = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.text, key.width, key.font); }
+
+    std::unique_ptr<QTextDocument> m_document;
+    QHash<Key, double> m_heights;
+    QFont m_emptyFont;
+    double m_emptyHeight = -1;
+};
+
+}  // namespace textnotes

@@ -1,0 +1,143 @@
+#include "Screenshot.h"
+#include "TextNoteFixture.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphEditorItem.h"
+#include "textnotes/TextListLayer.h"
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+using persistence::TToggleType;
+
+// The text list on a real scene, typed into through key events as a user types.
+class TextListLayerTest : public TextNoteFixture {
+public:
+    void SetUp() override
+    {
+        TextNoteFixture::SetUp();
+        scene = std::make_unique<QGraphicsScene>(QRectF(0, 0, 612, 792));
+        list = std::make_unique<textnotes::ITextListViewController>(*manager);
+        layer = std::make_unique<textnotes::TextListLayer>(*scene, *list, 10);
+        view = std::make_unique<QGraphicsView>(scene.get());
+        view->resize(640, 500);
+        view->show();
+        view->activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        layer.reset();
+        list.reset();
+        scene.reset();
+        TextNoteFixture::TearDown();
+    }
+    void key(int code, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QApplication::sendEvent(scene.get(), &press);
+    }
+    void typeText(const QString &text)
+    {
+        for (QChar c : text)
+            key(0, QString(c));
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto &p : list->snapshot().main())
+            out << p->attributedText().string();
+        return out;
+    }
+    QPointF inside(int item) const
+    {
+        const QRectF cell = list->frames().cellFrames.value(*list->paragraphAt(item)->recordName());
+        return cell.topLeft() + QPointF(30, 4);
+    }
+
+    std::unique_ptr<QGraphicsScene> scene;
+    std::unique_ptr<textnotes::ITextListViewController> list;
+    std::unique_ptr<textnotes::TextListLayer> layer;
+    std::unique_ptr<QGraphicsView> view;
+};
+
+TEST_F(TextListLayerTest, EveryShownParagraphIsOneCellAndOnlyTheEditedOneHasAnEditor)
+{
+    auto col = singleColumnBlock(0);
+    for (int i = 0; i < 50; ++i)
+        paragraph(col, QString("paragraph %1").arg(i));
+    list->loadNote(note);
+    EXPECT_EQ(layer->cellCount(), 50);
+    EXPECT_FALSE(layer->isEditing());
+    ASSERT_TRUE(layer->pressAt(inside(3)));
+    EXPECT_TRUE(layer->editor().isVisible());
+    EXPECT_EQ(layer->editor().paragraph(), list->paragraphAt(3));
+    EXPECT_FALSE(layer->pressAt(QPointF(5, 5))) << "the margin holds no cell";
+}
+
+TEST_F(TextListLayerTest, TypingReturnTabAndBackspaceThroughTheEditor)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "", 0, TToggleType::Bullet);
+    list->loadNote(note);
+    ASSERT_TRUE(layer->pressAt(inside(0)));
+    typeText("abcdef");
+    EXPECT_EQ(shown(), QStringList({"abcdef"}));
+    QTextCursor cursor = layer->editor().textCursor();
+    cursor.setPosition(3);
+    layer->editor().setTextCursor(cursor);
+    key(Qt::Key_Return);
+    EXPECT_EQ(shown(), QStringList({"abc", "def"}));
+    EXPECT_EQ(layer->editor().paragraph(), list->paragraphAt(1));
+    EXPECT_EQ(layer->editor().textCursor().position(), 0);
+    EXPECT_EQ(layer->editor().toPlainText(), "def");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(list->paragraphAt(1)->indentLevelValue(), 1);
+    EXPECT_EQ(layer->editor().toPlainText(), "def") << "the tab is not typed";
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(shown(), QStringList({"abcdef"}));
+    EXPECT_EQ(layer->editor().toPlainText(), "abcdef");
+    EXPECT_EQ(layer->editor().textCursor().position(), 3);
+    typeText("X");
+    EXPECT_EQ(shown(), QStringList({"abcXdef"}));
+}
+
+TEST_F(TextListLayerTest, ClickingAToggleMarkerOpensAndClosesIt)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "toggle", 0, TToggleType::Toggle);
+    paragraph(col, "inside", 1);
+    list->loadNote(note);
+    const QRectF cell = list->frames().cellFrames.value(*list->paragraphAt(0)->recordName());
+    ASSERT_TRUE(layer->pressAt(cell.topLeft() + QPointF(8, 6)));
+    EXPECT_EQ(shown(), QStringList({"toggle"}));
+    EXPECT_EQ(layer->cellCount(), 1);
+    ASSERT_TRUE(layer->pressAt(cell.topLeft() + QPointF(8, 6)));
+    EXPECT_EQ(shown(), QStringList({"toggle", "inside"}));
+}
+
+TEST_F(TextListLayerTest, Screenshot)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "Shopping", 0, TToggleType::Toggle);
+    paragraph(col, "bread and butter", 1, TToggleType::Bullet);
+    paragraph(col, "milk", 1, TToggleType::Bullet);
+    paragraph(col, "First step", 0, TToggleType::Number);
+    paragraph(col, "Second step, with a longer text that wraps onto a second line of the page for sure", 0,
+              TToggleType::Number);
+    paragraph(col, "to do", 0, TToggleType::Check);
+    paragraph(col, "option", 0, TToggleType::Alphabet);
+    auto b = block(1);
+    paragraph(column(b, 0, 0.5f), "Left column");
+    paragraph(column(b, 1, 0.5f), "Right column");
+    list->loadNote(note);
+    scene->setBackgroundBrush(Qt::white);
+    ASSERT_TRUE(layer->pressAt(inside(4)));
+    view->centerOn(306, 250);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveScreenshot(view.get(), "textnotes_list_" + suffix).isEmpty());
+    });
+}
