@@ -124,9 +124,15 @@ struct Stores {
         persistence::NotePDFStorage storage(manager->factories());
         if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(original).value(), 0, true).ok())
             std::abort();
+        // Containers are filled here directly (a lookup of a container with room counts its children).
+        std::shared_ptr<persistence::AnnotationGroup> group;
+        int inGroup = 0;
         for (int p = 0; p < kPages; ++p) {
             for (int k = 0; k < kAnnotationsPerPage; ++k) {
-                auto group = manager->factories().availableAnnotationGroup(note, *main, false, false, false);
+                if (!group || inGroup++ == 700) {
+                    group = manager->factories().availableAnnotationGroup(note, *main, false, false, true);
+                    inGroup = 1;
+                }
                 auto annotation = manager->factories().createAnnotation(group, *main, false);
                 annotation->setType(QStringLiteral("/Square"));
                 annotation->setBoundx1(float(50 + 40 * k));

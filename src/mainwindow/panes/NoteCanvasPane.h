@@ -13,6 +13,9 @@ class QLabel;
 namespace editor {
 class NoteEditorController;
 }
+namespace pages {
+class PageStripPanel;
+}
 
 namespace mainwindow {
 
@@ -43,12 +46,16 @@ public:
     void performCommand(MenuAction action) override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
+    pages::PageStripPanel &pageStrip() { return *m_strip; }
+    // Opens the page grid of the open note (modal); nothing without a note.
+    void showPageGrid();
 
 private:
     MainWindowServices &m_services;
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
     editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
+    pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

@@ -7,6 +7,7 @@
 #include "pages/views/PageThumbsView.h"
 
 #include "persistence/entities/Note.h"
+#include "platform/store/ObjectID.h"
 #include "thumbnails/PageTransfer.h"
 
 #include <QClipboard>
@@ -336,13 +337,17 @@ bool PageGridDialog::addFromFile(const QString &path, bool recognizeText)
 
 void PageGridDialog::extract(const QString &name)
 {
+    // The new document is opened once it is saved, after the grid closed.
     QPointer<PageGridDialog> self(this);
-    const std::optional<store::ObjectID> made = m_model->extractSelectedPages(name, [self] {
-        if (self)
-            self->finishCommand();
+    auto made = std::make_shared<std::optional<store::ObjectID>>();
+    *made = m_model->extractSelectedPages(name, [self, made] {
+        if (!self)
+            return;
+        self->finishCommand();
+        self->accept();
+        if (*made && self->m_extracted)
+            self->m_extracted(**made);
     });
-    if (made && m_extracted)
-        m_extracted(*made);
 }
 
 }  // namespace pages

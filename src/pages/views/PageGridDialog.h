@@ -60,7 +60,7 @@ public:
 
     // The editor is to show a page (a double click), the grid closes.
     void setOpenPage(std::function<void(int)> open) { m_openPage = std::move(open); }
-    // A document was extracted (to open it).
+    // A document was extracted and saved, and the grid closed (to open it).
     void setExtracted(std::function<void(const store::ObjectID &)> extracted) { m_extracted = std::move(extracted); }
 
 signals:

@@ -15,12 +15,18 @@ QList<GridCell> layoutThumbCells(const ThumbPageList &pages, double viewWidth, c
 {
     QList<GridCell> cells;
     if (metrics.strip) {
-        const double width = std::max(viewWidth - 2 * metrics.spacing, 10.0);
+        // A miniature of the note: every page at the strip's scale of the widest page, centred.
+        const double column = std::max(viewWidth - 2 * metrics.spacing, 10.0);
+        double widest = 0;
+        for (const auto &page : pages)
+            widest = std::max(widest, page->rect.width());
+        const double scale = widest > 0 ? column / widest : 1;
         double y = metrics.spacing;
         for (int i = 0; i < pages.size(); ++i) {
             const QSizeF page = pages[i]->rect.size();
-            const double height = page.width() > 0 ? width * page.height() / page.width() : width * 1.294;
-            cells << GridCell{i, QRectF(metrics.spacing, y, width, height)};
+            const double width = page.width() > 0 ? page.width() * scale : column;
+            const double height = page.width() > 0 ? page.height() * scale : column * 1.294;
+            cells << GridCell{i, QRectF(metrics.spacing + (column - width) / 2, y, width, height)};
             y += height + metrics.labelHeight + metrics.spacing;
         }
         return cells;
