@@ -398,4 +398,47 @@ pdf::Result<void> TPageManager::rotatePages(const persistence::Note &note, const
     return {};
 }
 
+pdf::Result<void> TPageManager::replacePageBackgrounds(const persistence::Note &note, const QList<int> &indices,
+                                                     const QByteArray &paperPdf,
+                                                     store::ManagedObjectContext &context) const
+{
+    const std::shared_ptr<persistence::Note> found = noteIn(note, context);
+    if (!found)
+        return pageError(QStringLiteral("The document was not found."));
+    if (!found->pdftoken())
+        return pageError(QStringLiteral("The document has no pages to put a paper under."));
+    pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(paperPdf);
+    if (!opened)
+        return opened.error();
+    if (opened.value().pageCount() < 1)
+        return pageError(QStringLiteral("The paper has no page."));
+    pdf::Document paper = pdf::Document::createEmpty();
+    if (pdf::Result<void> copied = paper.insertPageCopy(opened.value(), 0, 0); !copied)
+        return copied;
+    if (pdf::Result<void> stripped = paper.removeAnnotationsAndFormFields(); !stripped)
+        return stripped;
+    pdf::Result<pdf::PageGeometry> geometry = paper.pageGeometry(0);
+    if (!geometry)
+        return geometry.error();
+
+    NoteSlicePages pages = NoteSlicePages::of(*found);
+    const PageStack before = PageStack::of(pages.layout());
+    const QList<int> replaced = normalisedPageIndices(indices, before.pageCount());
+    if (replaced.isEmpty())
+        return {};
+    std::vector<QSizeF> afterSizes = before.sizes();
+    for (int index : replaced)
+        afterSizes[size_t(index)] = geometry.value().displayedMediaSize();
+    if (pdf::Result<void> removed = pages.removePages(*found, replaced); !removed)
+        return removed;
+    persistence::NotePDFStorage storage(m_factories);
+    for (int index : replaced) {
+        if (pdf::Result<void> inserted = storage.insertPage(*found, paper, 0, index); !inserted)
+            return inserted;
+    }
+    relocatePageContent(*found, context, before, PageStack::ofSizes(afterSizes), identityTargets(before.pageCount()),
+                        m_mainContext);
+    return {};
+}
+
 }  // namespace pages

@@ -80,6 +80,12 @@ public:
     pdf::Result<void> rotatePages(const persistence::Note &note, const QList<int> &indices,
                                   store::ManagedObjectContext &context) const;
 
+    // Replaces the stored pages (and only those) by copies of the first page of the paper PDF, the paper's
+    // annotations left out. Everything on a replaced page stays on it; when the paper's size differs,
+    // what lies below moves with the change of height, and everything sideways with the widest width.
+    pdf::Result<void> replacePageBackgrounds(const persistence::Note &note, const QList<int> &indices,
+                                             const QByteArray &paperPdf, store::ManagedObjectContext &context) const;
+
 private:
     std::shared_ptr<persistence::Note> noteIn(const persistence::Note &note, store::ManagedObjectContext &context) const;
     void tidy(persistence::Note &note) const;

@@ -339,3 +339,35 @@ TEST(PageStackTest, BandsAreComparedAsStoredFloats)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TPageManagerTest, PaperReplacesExactlyTheChosenPagesAndKeepsWhatIsOnThem)
+{
+    fillNote();
+    const QMap<QString, Placement> before = placements();
+    const QRectF onD = pages::storedBounds(*stored(names["D"][0]));
+    // A paper of another size than the page it replaces: B (595 x 842) becomes 612 x 1000.
+    const QByteArray paper = documentOf({{"P", {612, 1000}, 0}}).toBytes().value();
+    ASSERT_TRUE(pageManager->replacePageBackgrounds(*note, {1}, paper, *main()).ok());
+    saveStep();
+    const pdf::NoteLayout layout = pages::notePageLayout(*note);
+    ASSERT_EQ(layout.pageCount(), 4);
+    EXPECT_EQ(layout.pageRect(0).size(), QSizeF(612, 792)) << "pages not chosen keep their paper";
+    EXPECT_EQ(layout.pageRect(1).size(), QSizeF(612, 1000));
+    EXPECT_EQ(pages::storedBounds(*stored(names["D"][0])).top(), onD.top() + (1000 - 842))
+        << "what lies below moves with the change of height";
+    const QMap<QString, Placement> after = placements();
+    for (const QString &name : names["A"] + names["C"] + names["D"])
+        EXPECT_EQ(after[name], before[name]);
+    for (const QString &name : names["B"])
+        EXPECT_EQ(after[name].offset.y(), before[name].offset.y()) << "objects stay on the replaced page";
+
+    ASSERT_TRUE(pageManager->replacePageBackgrounds(*note, {0, 1, 2, 3}, paper, *main()).ok());
+    const pdf::NoteLayout all = pages::notePageLayout(*note);
+    for (int i = 0; i < all.pageCount(); ++i)
+        EXPECT_EQ(all.pageRect(i).size(), QSizeF(612, 1000));
+    EXPECT_FALSE(pageManager->replacePageBackgrounds(*note, {0}, QByteArray("no pdf"), *main()).ok());
+}
+
+}  // namespace
