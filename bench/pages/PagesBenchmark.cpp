@@ -155,7 +155,9 @@ struct Stores {
         auto context = manager->newWritingContext();
         pages::TPageManager pageManager(manager->factories(), manager->mainThreadManagedObjectContext());
         context->performAndWait([&] { run(pageManager, *note, *context); });
+        const double work = double(timer.nsecsElapsed()) / 1e6;
         saveAndWait(context, true);
+        std::fprintf(stderr, "  (the operation %.1f ms, its save %.1f ms)\n", work, double(timer.nsecsElapsed()) / 1e6 - work);
         return double(timer.nsecsElapsed()) / 1e6;
     }
 };
