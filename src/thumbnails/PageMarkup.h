@@ -14,8 +14,12 @@ namespace thumbnails {
 struct PagePlacement {
     const pdf::NoteLayout &layout;
     int pageIndex = 0;
+    // The page's index in the document drawn from, when that document holds only some of the note's
+    // pages (one slice); -1: the document is the note's whole document and pageIndex is its index.
+    int documentPageIndex = -1;
 
     QRectF rect() const { return layout.pageRect(pageIndex); }
+    int documentIndex() const { return documentPageIndex < 0 ? pageIndex : documentPageIndex; }
 };
 
 // The markup kinds (highlight, underline, strike-out, link) are drawn from the PDF page itself: their

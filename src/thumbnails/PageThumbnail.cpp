@@ -178,14 +178,18 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
                                          double scale, const ThumbnailOptions &options)
 {
     store::ManagedObjectContext *context = note.managedObjectContext();
-    if (!context || pageIndex < 0 || pageIndex >= document.pageCount() || !(std::isfinite(scale) && scale > 0))
+    const int documentIndex = options.documentPageIndex.value_or(pageIndex);
+    if (options.documentPageIndex && !options.layout)
+        return std::nullopt;
+    if (!context || pageIndex < 0 || documentIndex < 0 || documentIndex >= document.pageCount() ||
+        !(std::isfinite(scale) && scale > 0))
         return std::nullopt;
 
     const pdf::NoteLayout ownLayout = options.layout ? pdf::NoteLayout() : pdf::NoteLayout::of(document);
     const pdf::NoteLayout &layout = options.layout ? *options.layout : ownLayout;
     if (pageIndex >= layout.pageCount())
         return std::nullopt;
-    const PagePlacement placement{layout, pageIndex};
+    const PagePlacement placement{layout, pageIndex, documentIndex};
     const QRectF slot = placement.rect();
     const QSizeF size = slot.size();
     const bool readable = layout.isReadable(pageIndex);
@@ -198,7 +202,7 @@ std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Doc
     const double factor = pageRasterFactor(size, scale);
     std::optional<QByteArray> upright;
     if (readable) {
-        if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, pageIndex))
+        if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, documentIndex))
             upright = std::move(bytes).value();
     }
     RasterInBackground raster([upright = std::move(upright), size, factor, limits = options.limits] {

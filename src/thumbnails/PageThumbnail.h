@@ -40,6 +40,10 @@ struct ThumbnailOptions {
     // document's own): spares reading every page's geometry for each picture. Read from the document
     // when none is given.
     const pdf::NoteLayout *layout = nullptr;
+    // The page's index in `document` when the document holds only some of the note's pages (the slice
+    // that stores it): then `layout` must be given, the layout of the note's pages, and pageIndex is the
+    // page's index in it.
+    std::optional<int> documentPageIndex;
 };
 
 // The picture of page pageIndex of the note: the PDF page (its media box), the watermark, then the

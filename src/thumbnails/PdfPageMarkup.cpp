@@ -26,13 +26,13 @@ QTransform appearanceToUserSpace(const QRectF &rect)
 
 void PdfPageMarkup::clearPage(pdf::Document &document, const PagePlacement &page)
 {
-    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.pageIndex);
+    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.documentIndex());
     if (!present || present.value().empty())
         return;
     std::vector<int> positions;
     for (const pdf::Annotation &annotation : present.value())
         positions.push_back(annotation.indexOnPage);
-    (void)document.removeAnnotations(page.pageIndex, positions);
+    (void)document.removeAnnotations(page.documentIndex(), positions);
 }
 
 void PdfPageMarkup::addMarkup(const persistence::Annotation &record, pdf::Document &document,
@@ -46,7 +46,7 @@ void PdfPageMarkup::addMarkup(const persistence::Annotation &record, pdf::Docume
         return;
     if (!made->color)
         made->color = QColor(0, 0, 0, 0);
-    (void)document.addAnnotation(page.pageIndex, *made);
+    (void)document.addAnnotation(page.documentIndex(), *made);
 }
 
 void PdfPageMarkup::drawMarkup(const pdf::Document &document, const PagePlacement &page, QPainter &painter,
@@ -54,7 +54,7 @@ void PdfPageMarkup::drawMarkup(const pdf::Document &document, const PagePlacemen
 {
     if (!page.layout.isReadable(page.pageIndex))
         return;
-    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.pageIndex);
+    const pdf::Result<std::vector<pdf::Annotation>> present = document.annotations(page.documentIndex());
     if (!present)
         return;
     const QSizeF shown = page.rect().size();
@@ -66,7 +66,7 @@ void PdfPageMarkup::drawMarkup(const pdf::Document &document, const PagePlacemen
         if (annotation.rect.isEmpty())
             continue;
         const pdf::Result<QImage> picture =
-            document.renderAnnotationAppearance(page.pageIndex, annotation.indexOnPage, pixelsPerPoint, cap);
+            document.renderAnnotationAppearance(page.documentIndex(), annotation.indexOnPage, pixelsPerPoint, cap);
         if (!picture)
             continue;
         painter.save();

@@ -8,6 +8,9 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "overlay/FloatingView.h"
+#include "pages/NotePageSlots.h"
+#include "pages/views/PageStripPanel.h"
+#include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
 #include "persistence/history/HistoryManager.h"
 #include "platform/canvas/NoteCanvasView.h"
@@ -145,6 +148,38 @@ TEST_F(NoteCanvasPaneTest, TheDrawToolsButtonOffersTheInkPanels)
     EXPECT_TRUE(titles.contains(QStringLiteral("New Draw Tool…"))) << titles.join(',').toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Draw Tools")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Eraser Options…")));
+    window->closeNotePane();
+}
+
+TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
+{
+    const QString path = dir.filePath(QStringLiteral("Three.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        fixtures::FixturePage page;
+        page.squareAnnotation = true;
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(3, page)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    pages::PageStripPanel &strip = pane->pageStrip();
+    ASSERT_TRUE(test::spinUntil([&] {
+        strip.reloadIfDocumentChanged();
+        return strip.view().pages().size() == 3 && pane->controller().pdfView().layout().pageCount() == 3;
+    }));
+    pane->showPage(2);
+    EXPECT_TRUE(test::spinUntil([&] { return strip.selection().selectedIdx() == 2; })) << "the strip follows the editor";
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        ASSERT_TRUE(test::spinUntil([&] { return strip.view().thumbnailsSettled(); }));
+        EXPECT_FALSE(testsupport::saveScreenshot(window.get(), QStringLiteral("notepane-strip-") + suffix).isEmpty());
+    });
+    ASSERT_TRUE(strip.movePage(2, 0));
+    auto note = pane->controller().note();
+    const QString before = note->pdftoken().value_or(QString());
+    EXPECT_TRUE(test::spinUntil([&] { return note->pdftoken().value_or(QString()) != before; }));
+    EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 3);
     window->closeNotePane();
 }
 

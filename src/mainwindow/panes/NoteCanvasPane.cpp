@@ -3,6 +3,9 @@
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
 #include "inkpanels/DrawToolsHost.h"
+#include "pages/views/PageGridDialog.h"
+#include "pages/views/PageStripPanel.h"
+#include "platform/canvas/NoteCanvasView.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -60,6 +64,9 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     QFont font = m_title->font();
     font.setBold(true);
     m_title->setFont(font);
+    auto *pagesButton = new QPushButton(QStringLiteral("Pages"));
+    pagesButton->setObjectName(QStringLiteral("showPageGrid"));
+    QObject::connect(pagesButton, &QPushButton::clicked, m_widget, [this] { showPageGrid(); });
     bar->addWidget(close);
     bar->addWidget(m_title, 1, Qt::AlignCenter);
     // The draw tool panels open from here until the toolbar's brush strip hosts them. The practice
@@ -71,13 +78,54 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     drawTools.largeScreen = app::Environment::sharedEnvironment().deviceIdiom != app::DeviceIdiom::Phone;
     m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
     bar->addWidget(m_drawTools->makeButton(m_widget));
+    bar->addWidget(pagesButton);
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
-    layout->addWidget(m_controller->widget(), 1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_controller->widget(), 1);
+    // The page strip on the trailing edge follows the editor and scrolls it.
+    m_strip = new pages::PageStripPanel(services.persistenceManager(), m_widget);
+    m_strip->setFixedWidth(160);
+    m_strip->setShowPage([this](int page) { m_controller->showPage(page); });
+    QObject::connect(m_strip, &pages::PageStripPanel::pagesChanged, m_widget, [this] { m_controller->reloadPages(); });
+    QObject::connect(&m_controller->canvas(), &canvas::NoteCanvasView::viewportChanged, m_widget, [this] {
+        const canvas::NoteViewport &viewport = m_controller->canvas().noteViewport();
+        pages::EditorScrollState state;
+        state.offsetY = viewport.contentOffset().y();
+        state.viewHeight = viewport.viewSize().height();
+        state.zoomScale = viewport.zoomScale();
+        state.topInset = viewport.contentInsets().top();
+        state.bottomInset = viewport.contentInsets().bottom();
+        state.contentHeight = viewport.contentSize().height() * viewport.zoomScale();
+        m_strip->reloadIfDocumentChanged();
+        m_strip->editorScrolled(state);
+    });
+    body->addWidget(m_strip);
+    layout->addLayout(body, 1);
+}
+
+void NoteCanvasPane::showPageGrid()
+{
+    if (!m_controller->note())
+        return;
+    pages::PageGridDialog grid(m_services.persistenceManager(), m_controller->note(),
+                               m_strip->selection().selectedIdx(), m_widget);
+    grid.setWindowState(Qt::WindowMaximized);
+    grid.setOpenPage([this](int page) { m_controller->showPage(page); });
+    grid.setExtracted([this](const store::ObjectID &made) {
+        QTimer::singleShot(0, m_widget, [this, made] { m_services.syncThenOpen(made, 0, true); });
+    });
+    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] {
+        m_controller->reloadPages();
+        m_strip->reloadIfDocumentChanged();
+    });
+    grid.exec();
 }
 
 NoteCanvasPane::~NoteCanvasPane()
@@ -102,12 +150,14 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
     if (!m_controller->openNote(note, page))
         return;
     m_title->setText(m_controller->note()->displayName());
+    m_strip->setNote(m_controller->note());
     m_controller->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteCanvasPane::closeNote()
 {
     m_controller->closeNote();
+    m_strip->setNote(nullptr);
     m_title->clear();
 }
 

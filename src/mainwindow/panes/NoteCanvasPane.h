@@ -16,6 +16,9 @@ class NoteEditorController;
 namespace inkpanels {
 class DrawToolsHost;
 }
+namespace pages {
+class PageStripPanel;
+}
 
 namespace mainwindow {
 
@@ -46,6 +49,9 @@ public:
     void performCommand(MenuAction action) override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
+    pages::PageStripPanel &pageStrip() { return *m_strip; }
+    // Opens the page grid of the open note (modal); nothing without a note.
+    void showPageGrid();
 
 private:
     MainWindowServices &m_services;
@@ -53,6 +59,7 @@ private:
     QLabel *m_title = nullptr;
     editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
+    pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

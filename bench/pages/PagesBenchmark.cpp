@@ -1,0 +1,243 @@
+// Page operations on a stored 1000-page text note with 10,000 annotations; see README.md.
+#include "pages/GridThumbnails.h"
+#include "pages/NotePageSlots.h"
+#include "pages/PageGridModel.h"
+#include "pages/TPageManager.h"
+
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/history/HistoryManager.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kAnnotationsPerPage = 10;
+constexpr int kGridCells = 15;
+constexpr int kGridRuns = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QByteArray makeTextPdf()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    for (int p = 0; p < kPages; ++p) {
+        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
+        for (int line = 0; line < 50; ++line)
+            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
+                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
+        content += "ET\n";
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// qpdf alone: open the document, reorder or remove pages, write it.
+double qpdfReference(const QByteArray &bytes, const std::function<void(QPDFPageDocumentHelper &)> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPDF pdf;
+    pdf.processMemoryFile("reference", bytes.constData(), size_t(bytes.size()));
+    QPDFPageDocumentHelper helper(pdf);
+    change(helper);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void spinUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Stores {
+    QTemporaryDir dir;
+    std::unique_ptr<persistence::HistoryManager> history = std::make_unique<persistence::HistoryManager>();
+    std::shared_ptr<persistence::PersistenceManager> manager;
+
+    Stores()
+    {
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = history.get();
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
+        if (!created) {
+            std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));
+            std::exit(1);
+        }
+        manager = created.value();
+        history->attach(*manager);
+    }
+
+    void saveAndWait(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory)
+    {
+        bool done = false;
+        manager->saveBackgroundManagedObjectContext(context, addHistory, {}, {},
+                                                    [&](const persistence::Result<void> &) { done = true; });
+        spinUntil([&] { return done && manager->isPrivateObjectSaving() == 0; });
+    }
+
+    std::shared_ptr<persistence::Note> makeNote(const QByteArray &original)
+    {
+        auto main = manager->mainThreadManagedObjectContext();
+        auto note = manager->factories().createNote(nullptr, *main, false);
+        note->setIsNotebook(false);
+        persistence::NotePDFStorage storage(manager->factories());
+        if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(original).value(), 0, true).ok())
+            std::abort();
+        // Containers are filled here directly (a lookup of a container with room counts its children).
+        std::shared_ptr<persistence::AnnotationGroup> group;
+        int inGroup = 0;
+        for (int p = 0; p < kPages; ++p) {
+            for (int k = 0; k < kAnnotationsPerPage; ++k) {
+                if (!group || inGroup++ == 700) {
+                    group = manager->factories().availableAnnotationGroup(note, *main, false, false, true);
+                    inGroup = 1;
+                }
+                auto annotation = manager->factories().createAnnotation(group, *main, false);
+                annotation->setType(QStringLiteral("/Square"));
+                annotation->setBoundx1(float(50 + 40 * k));
+                annotation->setBoundy1(float(p * 792 + 60 + 60 * k));
+                annotation->setBoundw(30);
+                annotation->setBoundh(30);
+                annotation->setColor(QStringLiteral("1.0,0.0,0.0,1.0"));
+            }
+        }
+        saveAndWait(main, false);
+        return note;
+    }
+
+    // One operation in a writing context of its own, saved as one undo step; milliseconds until saved.
+    double timed(const std::shared_ptr<persistence::Note> &note,
+                 const std::function<void(pages::TPageManager &, persistence::Note &, store::ManagedObjectContext &)> &run)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        auto context = manager->newWritingContext();
+        pages::TPageManager pageManager(manager->factories(), manager->mainThreadManagedObjectContext());
+        context->performAndWait([&] { run(pageManager, *note, *context); });
+        const double work = double(timer.nsecsElapsed()) / 1e6;
+        saveAndWait(context, true);
+        std::fprintf(stderr, "  (the operation %.1f ms, its save %.1f ms)\n", work, double(timer.nsecsElapsed()) / 1e6 - work);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray original = makeTextPdf();
+
+    {
+        Stores stores;
+        auto note = stores.makeNote(original);
+        const double ours = stores.timed(note, [](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
+            if (!m.movePages(n, {899}, 0, c))
+                std::abort();
+        });
+        const double ref = qpdfReference(original, [](QPDFPageDocumentHelper &helper) {
+            std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
+            QPDFPageObjectHelper moved = all[899];
+            helper.removePage(moved);
+            helper.addPageAt(moved, true, all[0]);
+        });
+        std::printf("move_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
+        std::fflush(stdout);
+    }
+    {
+        Stores stores;
+        auto note = stores.makeNote(original);
+        QList<int> every10th;
+        for (int p = 0; p < kPages; p += 10)
+            every10th << p;
+        const double ours = stores.timed(note, [&](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
+            if (!m.deletePages(n, every10th, c))
+                std::abort();
+        });
+        const double ref = qpdfReference(original, [&](QPDFPageDocumentHelper &helper) {
+            std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
+            for (int p : every10th)
+                helper.removePage(all[size_t(p)]);
+        });
+        std::printf("delete_pages_100: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
+        std::fflush(stdout);
+    }
+    {
+        Stores stores;
+        auto note = stores.makeNote(original);
+        std::vector<double> ours;
+        std::vector<double> ref;
+        pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(original);
+        for (int run = 0; run < kGridRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            pages::PageGridModel grid(*stores.manager, note);
+            pages::NoteSlicePages slices = pages::NoteSlicePages::of(*note);
+            const pdf::NoteLayout layout = slices.layout();
+            int drawn = 0;
+            for (int i = 0; i < kGridCells && i < grid.pages().size(); ++i) {
+                if (std::optional<QImage> image = pages::gridThumbnail(*note, slices, layout, i)) {
+                    grid.pages()[i]->thumb = *image;
+                    grid.pages()[i]->thumbvalid = true;
+                    ++drawn;
+                }
+            }
+            if (drawn != kGridCells)
+                std::abort();
+            ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            QElapsedTimer reference;
+            reference.start();
+            for (int i = 0; i < kGridCells; ++i)
+                (void)renderer.value().render(i, 0.5 * 2);
+            ref.push_back(double(reference.nsecsElapsed()) / 1e6);
+        }
+        std::printf("grid_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
+                    median(ours) / median(ref));
+        std::printf("grid_1000: median=%.3fms (goal 150ms)\n", median(ours));
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "pages/PageContent.h"
+
+#include "pages/PageStack.h"
+
+#include "annotations/AnnotationBounds.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace pages {
+
+namespace {
+
+const QString kUngroupedPredicate = QStringLiteral("parent.parent.recordName == %@ AND parent.isGroup == %@");
+const QString kGroupPredicate = QStringLiteral("parent.recordName == %@ AND isGroup = %@");
+const QString kBandSuffix = QStringLiteral(" AND boundy1 >= %@ AND boundy1 < %@");
+
+}  // namespace
+
+PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectContext &context,
+                             const std::optional<PageBand> &band)
+{
+    PageContent content;
+    const std::optional<QString> recordName = note.recordName();
+    if (!recordName)
+        return content;
+    QVariantList ungrouped{*recordName, false};
+    QVariantList grouped{*recordName, true};
+    QString suffix;
+    if (band) {
+        suffix = kBandSuffix;
+        ungrouped << float(band->top) << float(band->top + band->height);
+        grouped << float(band->top) << float(band->top + band->height);
+    }
+    const store::SortDescriptor byOrder{QStringLiteral("order"), true};
+    content.annotations = persistence::fetchSortedObjects<persistence::Annotation>(
+        persistence::predicateFor(kUngroupedPredicate + suffix, ungrouped), byOrder, context);
+    content.groups = persistence::fetchSortedObjects<persistence::AnnotationGroup>(
+        persistence::predicateFor(kGroupPredicate + suffix, grouped), byOrder, context);
+    return content;
+}
+
+QRectF storedBounds(const persistence::Annotation &annotation)
+{
+    return QRectF(annotation.boundx1().value_or(0), annotation.boundy1().value_or(0),
+                  annotation.boundw().value_or(0), annotation.boundh().value_or(0));
+}
+
+QRectF storedBounds(const persistence::AnnotationGroup &group)
+{
+    return QRectF(group.boundx1().value_or(0), group.boundy1().value_or(0), group.boundw().value_or(0),
+                  group.boundh().value_or(0));
+}
+
+void moveBy(persistence::Annotation &annotation, const QPointF &offset,
+            const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    if (offset.isNull())
+        return;
+    annotations::setBounds(annotation, true, storedBounds(annotation).translated(offset), mainContext);
+}
+
+void moveBy(persistence::AnnotationGroup &group, const QPointF &offset,
+            const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    if (offset.isNull())
+        return;
+    const QRectF moved = storedBounds(group).translated(offset);
+    group.setBoundx1(float(moved.x()));
+    group.setBoundy1(float(moved.y()));
+    group.setBoundw(float(moved.width()));
+    group.setBoundh(float(moved.height()));
+    for (const auto &member : group.annotations()) {
+        if (!member->isDeleted())
+            moveBy(*member, offset, mainContext);
+    }
+}
+
+namespace {
+
+// Where content whose top is at y goes: its offset, or nothing when its page goes away.
+std::optional<QPointF> relocationOffset(float y, const PageStack &before, const PageStack &after,
+                                        const std::vector<int> &target, double dx)
+{
+    const int page = before.pageAtHeight(y);
+    if (page < 0) {
+        const bool below = y >= float(before.totalHeight());
+        return QPointF(dx, below ? after.totalHeight() - before.totalHeight() : 0);
+    }
+    const int to = page < int(target.size()) ? target[size_t(page)] : -1;
+    if (to < 0 || to >= after.pageCount())
+        return std::nullopt;
+    return QPointF(dx, after.pageRect(to).top() - before.pageRect(page).top());
+}
+
+}  // namespace
+
+RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
+                                      const PageStack &before, const PageStack &after,
+                                      const std::vector<int> &target,
+                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    RelocationOutcome outcome;
+    const double dx = before.pageCount() > 0 && after.pageCount() > 0
+                          ? (after.widestWidth() - before.widestWidth()) * 0.5
+                          : 0;
+    const PageContent content = PageContent::of(note, context);
+    for (const auto &annotation : content.annotations) {
+        const std::optional<QPointF> offset =
+            relocationOffset(annotation->boundy1().value_or(0), before, after, target, dx);
+        if (!offset) {
+            annotation->createDeletionTombstone();
+            context.deleteObject(annotation);
+            ++outcome.removed;
+        } else if (!offset->isNull()) {
+            moveBy(*annotation, *offset, mainContext);
+            ++outcome.moved;
+        }
+    }
+    for (const auto &group : content.groups) {
+        const std::optional<QPointF> offset =
+            relocationOffset(group->boundy1().value_or(0), before, after, target, dx);
+        if (!offset) {
+            group->createDeletionTombstone();
+            context.deleteObject(group);
+            ++outcome.removed;
+        } else if (!offset->isNull()) {
+            moveBy(*group, *offset, mainContext);
+            ++outcome.moved;
+        }
+    }
+    return outcome;
+}
+
+}  // namespace pages

@@ -1,0 +1,281 @@
+#include "pages/PageGridModel.h"
+
+#include "pages/NotePageSlots.h"
+#include "pages/PageGridMoves.h"
+#include "pages/TPageManager.h"
+
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace pages {
+
+PageGridModel::PageGridModel(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note)
+    : m_manager(manager),
+      m_note(std::move(note)),
+      m_pageManager(std::make_unique<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext()))
+{
+    reloadIfDocumentChanged();
+}
+
+PageGridModel::~PageGridModel() = default;
+
+bool PageGridModel::reloadIfDocumentChanged()
+{
+    if (!m_note)
+        return false;
+    const QString token = m_note->pdftoken().value_or(QString());
+    if (m_built && token == m_pdftoken)
+        return false;
+    m_built = true;
+    m_pdftoken = token;
+    std::vector<QSizeF> sizes;
+    const pdf::NoteLayout layout = notePageLayout(*m_note);
+    for (int i = 0; i < layout.pageCount(); ++i)
+        sizes.push_back(layout.pageRect(i).size());
+    m_pages = thumbPagesFor(sizes);
+    // The grid takes a page's index from its position; the entries' own indices stay 0.
+    for (const auto &page : m_pages)
+        page->pageIndex = 0;
+    m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(),
+                                    [&](int i) { return i < 0 || i >= m_pages.size(); }),
+                     m_selected.end());
+    return true;
+}
+
+void PageGridModel::setSelected(int index, bool selected)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    if (selected && !m_selected.contains(index))
+        m_selected.append(index);
+    else if (!selected)
+        m_selected.removeAll(index);
+}
+
+void PageGridModel::setSelection(QList<int> indices)
+{
+    m_selected.clear();
+    for (int index : indices)
+        setSelected(index, true);
+}
+
+QString PageGridModel::deleteConfirmationTitle() const
+{
+    const qsizetype n = m_selected.size();
+    return QStringLiteral("Will you delete %1 page%2?").arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
+}
+
+bool PageGridModel::canDelete() const
+{
+    return !m_selected.isEmpty() && m_selected.size() < m_pages.size();
+}
+
+QList<int> PageGridModel::sortedSelection() const
+{
+    return normalisedPageIndices(m_selected, int(m_pages.size()));
+}
+
+std::shared_ptr<store::ManagedObjectContext> PageGridModel::commandContext() const
+{
+    auto context = m_manager.newWritingContext();
+    context->setAutomaticallyMergesChangesFromParent(false);
+    return context;
+}
+
+void PageGridModel::save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done)
+{
+    m_manager.saveBackgroundManagedObjectContext(context, addHistory, {}, {},
+                                                 [done = std::move(done)](const persistence::Result<void> &) {
+                                                     if (done)
+                                                         done();
+                                                 });
+}
+
+void PageGridModel::insertEntries(int index, const QList<QSizeF> &sizes)
+{
+    double y = index > 0 && index <= m_pages.size() ? m_pages[index - 1]->rect.bottom() : 0;
+    double added = 0;
+    for (int k = 0; k < sizes.size(); ++k) {
+        auto page = std::make_shared<IThumbPage>();
+        page->identifier = foundation::newUuidString();
+        page->rect = QRectF(0, y, sizes[k].width(), sizes[k].height());
+        page->pageIndex = 0;
+        m_pages.insert(index + k, page);
+        y += sizes[k].height();
+        added += sizes[k].height();
+    }
+    shiftThumbPages(m_pages, index + int(sizes.size()), added);
+}
+
+void PageGridModel::deleteSelectedPages(Done done)
+{
+    if (!canDelete())
+        return;
+    const QList<int> removed = sortedSelection();
+    auto context = commandContext();
+    bool ok = false;
+    QString token;
+    context->performAndWait([&] {
+        pdf::Result<void> outcome = m_pageManager->deletePages(*m_note, removed, *context);
+        if (!outcome) {
+            qWarning().noquote() << "Pages were not deleted:" << outcome.error().message;
+            return;
+        }
+        ok = true;
+        if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(m_note->objectID())))
+            token = found->pdftoken().value_or(QString());
+    });
+    if (!ok)
+        return;
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        const double height = m_pages[*it]->rect.height();
+        m_pages.removeAt(*it);
+        shiftThumbPages(m_pages, *it, -height);
+    }
+    m_pdftoken = token;
+    m_selected.clear();
+    save(context, true, std::move(done));
+}
+
+QList<QByteArray> PageGridModel::copySelectedPages() const
+{
+    QList<QByteArray> records;
+    auto context = commandContext();
+    context->performAndWait([&] { records = m_pageManager->copyPages(*m_note, sortedSelection(), *context); });
+    return records;
+}
+
+int PageGridModel::pastePages(const QList<QByteArray> &records, Done done)
+{
+    const QList<int> selection = sortedSelection();
+    const int at = selection.isEmpty() ? int(m_pages.size()) : selection.first();
+    auto context = commandContext();
+    QList<QSizeF> sizes;
+    context->performAndWait([&] {
+        pdf::Result<QList<QSizeF>> inserted = m_pageManager->insertPages(*m_note, at, records, *context);
+        if (inserted)
+            sizes = inserted.value();
+    });
+    insertEntries(at, sizes);
+    m_selected.clear();
+    for (int k = 0; k < sizes.size(); ++k)
+        m_selected.append(at + k);
+    save(context, true, std::move(done));
+    return sizes.isEmpty() ? -1 : at + int(sizes.size()) - 1;
+}
+
+int PageGridModel::duplicateSelectedPages(Done done)
+{
+    const QList<QByteArray> records = copySelectedPages();
+    m_selected.clear();
+    return pastePages(records, std::move(done));
+}
+
+void PageGridModel::rotateSelectedPages(Done done)
+{
+    const QList<int> turned = sortedSelection();
+    auto context = commandContext();
+    context->performAndWait([&] {
+        if (pdf::Result<void> outcome = m_pageManager->rotatePages(*m_note, turned, *context); !outcome)
+            qWarning().noquote() << "Pages were not turned:" << outcome.error().message;
+    });
+    for (int index : turned)
+        m_pages[index]->thumbvalid = false;
+    save(context, true, std::move(done));
+}
+
+int PageGridModel::insertDocumentAfterSelection(const QByteArray &pdfBytes, Done done)
+{
+    const QList<int> selection = sortedSelection();
+    const int at = selection.isEmpty() ? int(m_pages.size()) : selection.last() + 1;
+    auto context = commandContext();
+    QList<QSizeF> sizes;
+    context->performAndWait([&] {
+        pdf::Result<QList<QSizeF>> inserted = m_pageManager->insertDocumentPages(*m_note, at, pdfBytes, *context);
+        if (inserted)
+            sizes = inserted.value();
+        else
+            qWarning().noquote() << "Pages were not added:" << inserted.error().message;
+    });
+    insertEntries(at, sizes);
+    m_selected.clear();
+    for (int k = 0; k < sizes.size(); ++k)
+        m_selected.append(at + k);
+    save(context, true, std::move(done));
+    return sizes.isEmpty() ? -1 : at + int(sizes.size()) - 1;
+}
+
+bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
+{
+    const QList<int> moved = normalisedPageIndices(sources, int(m_pages.size()));
+    if (moved.isEmpty() || !reorderChangesOrder(int(m_pages.size()), moved, gap))
+        return false;
+    auto context = commandContext();
+    int first = -1;
+    QString token;
+    context->performAndWait([&] {
+        pdf::Result<int> outcome = m_pageManager->movePages(*m_note, moved, gap, *context);
+        if (!outcome) {
+            qWarning().noquote() << "Pages were not moved:" << outcome.error().message;
+            return;
+        }
+        first = outcome.value();
+        if (auto found = std::dynamic_pointer_cast<persistence::Note>(context->objectWithID(m_note->objectID())))
+            token = found->pdftoken().value_or(QString());
+    });
+    if (first < 0)
+        return false;
+    // The entries follow the pages, thumbnails and all, and are stacked again.
+    ThumbPageList taken;
+    for (int index : moved)
+        taken.append(m_pages[index]);
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        m_pages.removeAt(*it);
+    for (int k = 0; k < taken.size(); ++k)
+        m_pages.insert(first + k, taken[k]);
+    double y = 0;
+    for (const auto &page : m_pages) {
+        page->rect.moveTop(y);
+        y += page->rect.height();
+    }
+    m_selected.clear();
+    for (int k = 0; k < taken.size(); ++k)
+        m_selected.append(first + k);
+    m_pdftoken = token;
+    save(context, true, std::move(done));
+    return true;
+}
+
+std::optional<store::ObjectID> PageGridModel::extractSelectedPages(const QString &name, Done done)
+{
+    const QList<int> selection = sortedSelection();
+    if (selection.isEmpty())
+        return std::nullopt;
+    auto context = commandContext();
+    std::optional<store::ObjectID> made;
+    context->performAndWait([&] {
+        const QList<QByteArray> records = m_pageManager->copyPages(*m_note, selection, *context);
+        auto group = m_manager.factories().availableFolderGroup(nullptr, *context, false);
+        auto extracted = m_manager.factories().createNote(group, *context, false);
+        extracted->setIsNotebook(false);
+        persistence::NotePDFStorage storage(m_manager.factories());
+        if (!storage.savePDFDocument(*extracted, pdf::Document::createEmpty(), 0, true))
+            return;
+        if (!m_pageManager->insertPages(*extracted, 0, records, *context))
+            return;
+        (void)context->obtainPermanentIDs({extracted});
+        extracted->setName(name.isEmpty() ? QStringLiteral("Untitled") : name);
+        made = extracted->objectID();
+    });
+    save(context, false, std::move(done));
+    return made;
+}
+
+}  // namespace pages

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "pages/IThumbPage.h"
+
+#include "platform/store/ObjectID.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}  // namespace persistence
+
+namespace store {
+class ManagedObjectContext;
+}
+
+namespace pages {
+
+class TPageManager;
+
+// The page grid's state and commands, without a window: its page entries, its selection, and the
+// commands on the selected pages. Each command works in a command context of its own (a private child of
+// the shared background context), changes the note through the page manager and hands the context to
+// the common save, recording one undo step (extraction records none). Page entries and the selection
+// change at once; the document token the entries were built for is taken over where the entries were
+// kept in step (delete, move), and every other change of the note's pdftoken rebuilds them, so a page
+// range handed to a command always comes from the pages as they are. Main thread.
+class PageGridModel {
+public:
+    using Done = std::function<void()>;
+
+    PageGridModel(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note);
+    ~PageGridModel();
+
+    const std::shared_ptr<persistence::Note> &note() const { return m_note; }
+    const ThumbPageList &pages() const { return m_pages; }
+    ThumbPageList &pages() { return m_pages; }
+    const QList<int> &selectedIndices() const { return m_selected; }
+    QString pdftoken() const { return m_pdftoken; }
+
+    // Rebuilds the entries when the note's pdftoken differs from the one they were built for (the note
+    // as the main context holds it). True when rebuilt.
+    bool reloadIfDocumentChanged();
+
+    void setSelected(int index, bool selected);
+    void setSelection(QList<int> indices);
+    void clearSelection() { m_selected.clear(); }
+    bool isSelected(int index) const { return m_selected.contains(index); }
+
+    // "Will you delete 1 page?", "Will you delete 2 pages?".
+    QString deleteConfirmationTitle() const;
+    // Something selected, and not every page.
+    bool canDelete() const;
+
+    // Each command returns at once; `done` runs on the main queue after the save.
+    void deleteSelectedPages(Done done = {});
+    // The records of the selected pages in ascending order (nothing is saved).
+    QList<QByteArray> copySelectedPages() const;
+    // Inserts before the first selected page, or after the last page; the pasted pages become the
+    // selection. Returns the index of the last pasted page, -1 when nothing was pasted.
+    int pastePages(const QList<QByteArray> &records, Done done = {});
+    // Appends copies of the selected pages, which become the selection. Returns the last copy's index.
+    int duplicateSelectedPages(Done done = {});
+    void rotateSelectedPages(Done done = {});
+    // Inserts a PDF's pages after the highest selected page (else after the last), selecting them.
+    int insertDocumentAfterSelection(const QByteArray &pdfBytes, Done done = {});
+    // Moves the (dragged) pages to the gap when that changes the order; the moved pages keep their
+    // thumbnails and become the selection. False when nothing would change.
+    bool movePages(const QList<int> &sources, int gap, Done done = {});
+    // A new PDF document (not a notebook) of copies of the selected pages, named `name` ("Untitled"
+    // when empty), saved without an undo step; its object ID, or nothing when nothing is selected.
+    std::optional<store::ObjectID> extractSelectedPages(const QString &name, Done done = {});
+
+private:
+    std::shared_ptr<store::ManagedObjectContext> commandContext() const;
+    void save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done);
+    QList<int> sortedSelection() const;
+    void insertEntries(int index, const QList<QSizeF> &sizes);
+
+    persistence::PersistenceManager &m_manager;
+    std::shared_ptr<persistence::Note> m_note;
+    std::unique_ptr<TPageManager> m_pageManager;
+    ThumbPageList m_pages;
+    QList<int> m_selected;
+    QString m_pdftoken;
+    bool m_built = false;
+};
+
+}  // namespace pages

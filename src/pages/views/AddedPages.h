@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+namespace pages {
+
+// The PDF of the pages a picked file or photo adds to a note: a picture becomes one picture page (at
+// most 1024 points a side); a PDF is taken as it is. With text recognition, each picture, or each of
+// the PDF's first 50 pages, becomes a blank page carrying its recognised text in one text box (a
+// picture whose text cannot be recognised gives a page without text). `fileName` decides by its
+// extension, in any case: "pdf" is a PDF, anything else a picture. None when the bytes are neither a
+// readable picture nor a readable PDF, or when cancelled. Blocking: run it off the main thread.
+std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &fileName, bool recognizeText,
+                                        const std::atomic<bool> *cancelled = nullptr);
+
+// A PDF of one blank page of the size (the grid's "Blank Page").
+QByteArray blankPagePdf(double width, double height);
+
+}  // namespace pages

@@ -1,0 +1,32 @@
+#include "pages/views/NoteThumbnailSource.h"
+
+#include "pages/GridThumbnails.h"
+#include "pages/NotePageSlots.h"
+
+#include "persistence/entities/Note.h"
+
+namespace pages {
+
+NoteThumbnailSource::NoteThumbnailSource() = default;
+NoteThumbnailSource::~NoteThumbnailSource() = default;
+
+void NoteThumbnailSource::setNote(std::shared_ptr<persistence::Note> note)
+{
+    m_note = std::move(note);
+    m_slices.reset();
+}
+
+std::optional<QImage> NoteThumbnailSource::thumbnail(int index, double scale)
+{
+    if (!m_note || m_note->isDeleted())
+        return std::nullopt;
+    const QString token = m_note->pdftoken().value_or(QString());
+    if (!m_slices || token != m_token) {
+        m_slices = std::make_unique<NoteSlicePages>(NoteSlicePages::of(*m_note));
+        m_token = token;
+    }
+    const pdf::NoteLayout layout = m_slices->layout();
+    return gridThumbnail(*m_note, *m_slices, layout, index, scale);
+}
+
+}  // namespace pages

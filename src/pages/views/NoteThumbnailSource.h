@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class Note;
+}
+
+namespace pages {
+
+class NoteSlicePages;
+
+// Pictures of a note's pages for the strip and the grid, drawn from the slices that store them; the
+// slices are read once per pdftoken. Runs on the queue of the note's context (the main thread for the
+// main context's note).
+class NoteThumbnailSource {
+public:
+    NoteThumbnailSource();
+    ~NoteThumbnailSource();
+    void setNote(std::shared_ptr<persistence::Note> note);
+    // The page at `scale` (of its point size, at a device pixel ratio of 2).
+    std::optional<QImage> thumbnail(int index, double scale);
+
+private:
+    std::shared_ptr<persistence::Note> m_note;
+    std::unique_ptr<NoteSlicePages> m_slices;
+    QString m_token;
+};
+
+}  // namespace pages

@@ -1,0 +1,353 @@
+#include "pages/views/PageGridDialog.h"
+
+#include "pages/NotePageSlots.h"
+#include "pages/PageGridModel.h"
+#include "pages/views/AddedPages.h"
+#include "pages/views/NoteThumbnailSource.h"
+#include "pages/views/PageThumbsView.h"
+
+#include "persistence/entities/Note.h"
+#include "platform/store/ObjectID.h"
+#include "thumbnails/PageTransfer.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace pages {
+
+namespace {
+
+constexpr double kGridThumbnailScale = 0.5;
+
+QList<QByteArray> gridCopiesOnClipboard()
+{
+    return thumbnails::newThumbPagesFromPasteboard(QGuiApplication::clipboard()->mimeData()).value_or(QList<QByteArray>());
+}
+
+}  // namespace
+
+PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
+                               int currentPage, QWidget *parent)
+    : QDialog(parent),
+      m_model(std::make_unique<PageGridModel>(manager, note)),
+      m_thumbnails(std::make_unique<NoteThumbnailSource>()),
+      m_current(currentPage)
+{
+    setObjectName(QStringLiteral("pageGrid"));
+    setWindowTitle(QStringLiteral("Thumbnails"));
+    m_thumbnails->setNote(note);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    m_select = new QPushButton(QStringLiteral("Select"));
+    m_select->setObjectName(QStringLiteral("btnSelect"));
+    m_selectAll = new QPushButton(QStringLiteral("Select All"));
+    m_selectAll->setObjectName(QStringLiteral("btnSelectAll"));
+    m_title = new QLabel(QStringLiteral("Thumbnails"));
+    m_title->setObjectName(QStringLiteral("lblTitle"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    top->addWidget(m_select);
+    top->addWidget(m_selectAll);
+    top->addStretch();
+    top->addWidget(m_title);
+    top->addStretch();
+    top->addWidget(close);
+    layout->addLayout(top);
+
+    ThumbCellMetrics metrics;
+    m_view = new PageThumbsView(metrics, this);
+    m_view->setObjectName(QStringLiteral("pageGridView"));
+    m_view->setThumbnailSource([this](int index) { return m_thumbnails->thumbnail(index, kGridThumbnailScale); });
+    layout->addWidget(m_view, 1);
+
+    auto *commands = new QHBoxLayout;
+    auto command = [&](const QString &title, const char *name) {
+        auto *button = new QPushButton(title);
+        button->setObjectName(QString::fromLatin1(name));
+        commands->addWidget(button);
+        return button;
+    };
+    QPushButton *add = command(QStringLiteral("Add"), "btnAdd");
+    QPushButton *copy = command(QStringLiteral("Copy"), "btnCopy");
+    m_paste = command(QStringLiteral("Paste"), "btnPaste");
+    QPushButton *rotate = command(QStringLiteral("Rotate"), "btnRotate");
+    QPushButton *extractButton = command(QStringLiteral("Extract"), "btnExtract");
+    m_delete = command(QStringLiteral("Delete"), "btnDelete");
+    layout->addLayout(commands);
+
+    auto *addMenu = new QMenu(add);
+    addMenu->addAction(QStringLiteral("Duplicate Selected"), this, [this] { duplicateClicked(); });
+    auto pick = [this](bool recognise, bool picturesOnly) {
+        const QString filter = picturesOnly ? QStringLiteral("Pictures (*.png *.jpg *.jpeg *.heic *.bmp *.gif *.tif *.tiff)")
+                                            : QStringLiteral("Pictures and PDF (*.pdf *.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)");
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        if (!path.isEmpty())
+            addFromFile(path, recognise);
+    };
+    addMenu->addAction(QStringLiteral("Choose Photo"), this, [pick] { pick(false, true); });
+    addMenu->addAction(QStringLiteral("Choose PDF"), this, [pick] { pick(false, false); });
+    addMenu->addAction(QStringLiteral("Blank Page"), this, [this] { addBlankPage(); });
+    QMenu *ocr = addMenu->addMenu(QStringLiteral("OCR - Image to Text"));
+    ocr->addAction(QStringLiteral("Choose Photo"), this, [pick] { pick(true, true); });
+    ocr->addAction(QStringLiteral("Choose File"), this, [pick] { pick(true, false); });
+    add->setMenu(addMenu);
+
+    connect(m_select, &QPushButton::clicked, this, [this] { selectClicked(); });
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllClicked(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(copy, &QPushButton::clicked, this, [this] { copyClicked(); });
+    connect(m_paste, &QPushButton::clicked, this, [this] { pasteClicked(); });
+    connect(rotate, &QPushButton::clicked, this, [this] { rotateClicked(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (!m_model->canDelete())
+            return;
+        QMessageBox ask(QMessageBox::Question, m_model->deleteConfirmationTitle(), m_model->deleteConfirmationTitle(),
+                        QMessageBox::NoButton, this);
+        QPushButton *remove = ask.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+        ask.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        ask.exec();
+        if (ask.clickedButton() == remove)
+            deleteConfirmed();
+    });
+    connect(extractButton, &QPushButton::clicked, this, [this] {
+        if (m_model->selectedIndices().isEmpty())
+            return;
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, QStringLiteral("Please name the new PDF"), QString(),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok)
+            extract(name);
+    });
+    connect(m_view, &PageThumbsView::pageClicked, this,
+            [this](int index, Qt::KeyboardModifiers modifiers) {
+                pageTapped(index, modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
+            });
+    connect(m_view, &PageThumbsView::pageDoubleClicked, this, [this](int index) {
+        if (m_openPage)
+            m_openPage(index);
+        accept();
+    });
+    connect(m_view, &PageThumbsView::moveRequested, this,
+            [this](const QList<int> &sources, int gap) { moveSelected(sources, gap); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { refreshButtons(); });
+
+    m_model->setSelection({std::clamp(m_current, 0, std::max(0, int(m_model->pages().size()) - 1))});
+    refresh();
+    m_view->scrollToPage(m_current, true);
+}
+
+PageGridDialog::~PageGridDialog() = default;
+
+QString PageGridDialog::title() const
+{
+    return m_title->text();
+}
+
+void PageGridDialog::refresh()
+{
+    m_view->setPages(m_model->pages());
+    m_view->setSelection(m_model->selectedIndices());
+    if (m_selecting)
+        m_title->setText(QStringLiteral("%1 Selected").arg(m_model->selectedIndices().size()));
+    else
+        m_title->setText(QStringLiteral("Thumbnails"));
+    m_select->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
+    m_selectAll->setVisible(m_selecting);
+    refreshButtons();
+}
+
+void PageGridDialog::refreshButtons()
+{
+    m_paste->setEnabled(!gridCopiesOnClipboard().isEmpty());
+    m_delete->setEnabled(m_model->canDelete());
+}
+
+void PageGridDialog::finishCommand()
+{
+    m_model->reloadIfDocumentChanged();
+    refresh();
+    emit commandFinished();
+}
+
+void PageGridDialog::selectClicked()
+{
+    m_selecting = !m_selecting;
+    if (!m_selecting) {
+        const QList<int> selected = m_model->selectedIndices();
+        m_model->setSelection({selected.isEmpty() ? std::clamp(m_current, 0, int(m_model->pages().size()) - 1)
+                                                  : selected.first()});
+    }
+    refresh();
+}
+
+void PageGridDialog::selectAllClicked()
+{
+    if (m_model->selectedIndices().size() == m_model->pages().size()) {
+        m_model->clearSelection();
+    } else {
+        QList<int> all;
+        for (int i = 0; i < m_model->pages().size(); ++i)
+            all << i;
+        m_model->setSelection(all);
+    }
+    refresh();
+}
+
+void PageGridDialog::pageTapped(int index, bool extend)
+{
+    if (m_selecting || extend) {
+        if (extend && !m_selecting)
+            m_selecting = true;
+        m_model->setSelected(index, !m_model->isSelected(index));
+    } else {
+        m_model->setSelection({index});
+        m_current = index;
+    }
+    refresh();
+}
+
+void PageGridDialog::deleteConfirmed()
+{
+    QPointer<PageGridDialog> self(this);
+    m_model->deleteSelectedPages([self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+}
+
+void PageGridDialog::copyClicked()
+{
+    thumbnails::setPasteboardContents(*QGuiApplication::clipboard(),
+                                      thumbnails::newThumbPagePasteboardContents(m_model->copySelectedPages()));
+    refreshButtons();
+}
+
+void PageGridDialog::pasteClicked()
+{
+    const QList<QByteArray> records = gridCopiesOnClipboard();
+    if (records.isEmpty())
+        return;
+    QPointer<PageGridDialog> self(this);
+    const int last = m_model->pastePages(records, [self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+    m_view->scrollToPage(last, true);
+}
+
+void PageGridDialog::duplicateClicked()
+{
+    QPointer<PageGridDialog> self(this);
+    const int last = m_model->duplicateSelectedPages([self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+    m_view->scrollToPage(last, true);
+}
+
+void PageGridDialog::rotateClicked()
+{
+    QPointer<PageGridDialog> self(this);
+    m_model->rotateSelectedPages([self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+}
+
+void PageGridDialog::moveSelected(const QList<int> &sources, int gap)
+{
+    QPointer<PageGridDialog> self(this);
+    m_model->movePages(sources, gap, [self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+}
+
+void PageGridDialog::addBlankPage()
+{
+    QPointer<PageGridDialog> self(this);
+    m_model->insertDocumentAfterSelection(blankPagePdf(kDefaultPageWidth, kDefaultPageHeight), [self] {
+        if (self)
+            self->finishCommand();
+    });
+    refresh();
+}
+
+bool PageGridDialog::addFromFile(const QString &path, bool recognizeText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    auto *overlay = new QLabel(recognizeText ? QStringLiteral("Recognizing...") : QStringLiteral("Adding pages..."), this);
+    overlay->setObjectName(QStringLiteral("progressOverlay"));
+    overlay->setAlignment(Qt::AlignCenter);
+    overlay->setAutoFillBackground(true);
+    overlay->setGeometry(rect());
+    overlay->show();
+    setEnabled(false);
+    QPointer<PageGridDialog> self(this);
+    QPointer<QLabel> shownOverlay(overlay);
+    QThreadPool::globalInstance()->start([self, shownOverlay, bytes, path, recognizeText] {
+        const std::optional<QByteArray> made = addedPagesPdf(bytes, path, recognizeText);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, shownOverlay, made] {
+                if (!self)
+                    return;
+                auto finished = [self, shownOverlay] {
+                    if (!self)
+                        return;
+                    delete shownOverlay.data();
+                    self->setEnabled(true);
+                    self->finishCommand();
+                };
+                if (!made) {
+                    finished();
+                    QMessageBox::warning(self, QStringLiteral("Add Pages"),
+                                         QStringLiteral("The file could not be read as a picture or a PDF."));
+                    return;
+                }
+                self->m_model->insertDocumentAfterSelection(*made, finished);
+                self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void PageGridDialog::extract(const QString &name)
+{
+    // The new document is opened once it is saved, after the grid closed.
+    QPointer<PageGridDialog> self(this);
+    auto made = std::make_shared<std::optional<store::ObjectID>>();
+    *made = m_model->extractSelectedPages(name, [self, made] {
+        if (!self)
+            return;
+        self->finishCommand();
+        self->accept();
+        if (*made && self->m_extracted)
+            self->m_extracted(**made);
+    });
+}
+
+}  // namespace pages

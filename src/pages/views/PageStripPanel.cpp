@@ -1,0 +1,231 @@
+#include "pages/views/PageStripPanel.h"
+
+#include "pages/NotePageSlots.h"
+#include "pages/TPageManager.h"
+#include "pages/views/NoteThumbnailSource.h"
+#include "pages/views/PageThumbsView.h"
+
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "thumbnails/PageTransfer.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace pages {
+
+namespace {
+
+const QString kCut = QStringLiteral("Cut");
+const QString kCopy = QStringLiteral("Copy");
+const QString kPasteBefore = QStringLiteral("Paste Before");
+const QString kPasteAfter = QStringLiteral("Paste After");
+const QString kDuplicate = QStringLiteral("Duplicate");
+const QString kDelete = QStringLiteral("Delete");
+
+constexpr double kStripThumbnailScale = 0.25;
+
+std::optional<QByteArray> stripCopyOnClipboard()
+{
+    return thumbnails::thumbPageFromPasteboard(QGuiApplication::clipboard()->mimeData());
+}
+
+}  // namespace
+
+PageStripPanel::PageStripPanel(persistence::PersistenceManager &manager, QWidget *parent)
+    : QWidget(parent),
+      m_manager(manager),
+      m_pageManager(std::make_unique<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext())),
+      m_thumbnails(std::make_unique<NoteThumbnailSource>())
+{
+    setObjectName(QStringLiteral("pageStrip"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ThumbCellMetrics metrics;
+    metrics.strip = true;
+    metrics.spacing = 12;
+    metrics.labelHeight = 18;
+    m_view = new PageThumbsView(metrics, this);
+    m_view->setObjectName(QStringLiteral("pageStripView"));
+    m_view->setThumbnailSource([this](int index) { return m_thumbnails->thumbnail(index, kStripThumbnailScale); });
+    layout->addWidget(m_view);
+
+    m_selection.setSelectionChanged([this](int index) {
+        m_view->setSelection({index});
+        m_view->scrollToPage(index, false);
+    });
+    m_selection.setScrollEditor([this](double y) {
+        // The editor scrolls to the page whose top is y.
+        for (int i = 0; i < m_selection.pages().size(); ++i) {
+            if (m_selection.pages()[i]->rect.top() == y && m_showPage) {
+                m_showPage(i);
+                return;
+            }
+        }
+    });
+    connect(m_view, &PageThumbsView::pageClicked, this, [this](int index, Qt::KeyboardModifiers) {
+        if (index == m_selection.selectedIdx()) {
+            showMenu(index, m_view->mapToGlobal(m_view->cellRect(index).center().toPoint()));
+            return;
+        }
+        m_selection.didSelectItem(index);
+    });
+    connect(m_view, &PageThumbsView::pageMenuRequested, this, [this](int index, const QPoint &at) { showMenu(index, at); });
+    connect(m_view, &PageThumbsView::moveRequested, this, [this](const QList<int> &sources, int gap) {
+        if (sources.size() == 1)
+            movePage(sources.first(), gap);
+    });
+}
+
+PageStripPanel::~PageStripPanel() = default;
+
+void PageStripPanel::setNote(std::shared_ptr<persistence::Note> note)
+{
+    m_note = std::move(note);
+    m_thumbnails->setNote(m_note);
+    m_token = QStringLiteral("\x01");  // never a token: the next reload rebuilds
+    rebuild();
+}
+
+void PageStripPanel::reloadIfDocumentChanged()
+{
+    const QString token = m_note ? m_note->pdftoken().value_or(QString()) : QString();
+    if (token != m_token)
+        rebuild();
+}
+
+void PageStripPanel::rebuild()
+{
+    std::vector<QSizeF> sizes;
+    if (m_note) {
+        m_token = m_note->pdftoken().value_or(QString());
+        const pdf::NoteLayout layout = notePageLayout(*m_note);
+        for (int i = 0; i < layout.pageCount(); ++i)
+            sizes.push_back(layout.pageRect(i).size());
+    }
+    const ThumbPageList entries = thumbPagesFor(sizes);
+    m_selection.setPages(entries);
+    m_view->setPages(entries);
+    m_view->setSelection(entries.isEmpty() ? QList<int>{} : QList<int>{m_selection.selectedIdx()});
+}
+
+void PageStripPanel::editorScrolled(const EditorScrollState &state)
+{
+    m_selection.syncWithScrollPosition(state);
+}
+
+void PageStripPanel::setShowPage(std::function<void(int)> showPage)
+{
+    m_showPage = std::move(showPage);
+}
+
+QStringList PageStripPanel::menuTitles() const
+{
+    QStringList titles{kCut, kCopy};
+    if (stripCopyOnClipboard())
+        titles << kPasteBefore << kPasteAfter;
+    titles << kDuplicate << kDelete;
+    return titles;
+}
+
+template <typename Work> bool PageStripPanel::inCommandContext(Work work)
+{
+    if (!m_note)
+        return false;
+    auto context = m_manager.newWritingContext();
+    bool changed = false;
+    context->performAndWait([&] { changed = work(*context); });
+    if (!changed)
+        return false;
+    QPointer<PageStripPanel> self(this);
+    m_manager.saveBackgroundManagedObjectContext(context, true, {}, {}, [self](const persistence::Result<void> &) {
+        if (!self)
+            return;
+        self->reloadIfDocumentChanged();
+        emit self->pagesChanged();
+    });
+    return true;
+}
+
+bool PageStripPanel::runMenuCommand(const QString &title, int page)
+{
+    if (!m_note || page < 0 || page >= m_selection.pages().size())
+        return false;
+    auto copyToClipboard = [&](store::ManagedObjectContext &context) {
+        const QByteArray record = m_pageManager->copyPage(*m_note, page, context);
+        return thumbnails::setPasteboardContents(*QGuiApplication::clipboard(),
+                                                 thumbnails::thumbPagePasteboardContents(record));
+    };
+    auto report = [](const pdf::Result<void> &outcome) {
+        if (!outcome)
+            qWarning().noquote() << "The page command did nothing:" << outcome.error().message;
+        return outcome.ok();
+    };
+    if (title == kCopy) {
+        bool copied = false;
+        auto context = m_manager.newWritingContext();
+        context->performAndWait([&] { copied = copyToClipboard(*context); });
+        return copied;
+    }
+    if (title == kCut) {
+        return inCommandContext([&](store::ManagedObjectContext &context) {
+            return copyToClipboard(context) && report(m_pageManager->deletePages(*m_note, {page}, context));
+        });
+    }
+    if (title == kDelete) {
+        return inCommandContext([&](store::ManagedObjectContext &context) {
+            return report(m_pageManager->deletePages(*m_note, {page}, context));
+        });
+    }
+    if (title == kPasteBefore || title == kPasteAfter) {
+        const std::optional<QByteArray> record = stripCopyOnClipboard();
+        if (!record)
+            return false;
+        const int at = title == kPasteBefore ? page : page + 1;
+        return inCommandContext([&](store::ManagedObjectContext &context) {
+            pdf::Result<QList<QSizeF>> inserted = m_pageManager->insertPages(*m_note, at, {*record}, context);
+            return inserted.ok() && !inserted.value().isEmpty();
+        });
+    }
+    if (title == kDuplicate) {
+        return inCommandContext([&](store::ManagedObjectContext &context) {
+            if (!copyToClipboard(context))
+                return false;
+            const std::optional<QByteArray> record = stripCopyOnClipboard();
+            if (!record)
+                return false;
+            pdf::Result<QList<QSizeF>> inserted = m_pageManager->insertPages(*m_note, page + 1, {*record}, context);
+            return inserted.ok() && !inserted.value().isEmpty();
+        });
+    }
+    return false;
+}
+
+bool PageStripPanel::movePage(int from, int gap)
+{
+    const bool moved = inCommandContext([&](store::ManagedObjectContext &context) {
+        pdf::Result<int> outcome = m_pageManager->movePages(*m_note, {from}, gap, context);
+        return outcome.ok() && (gap != from && gap != from + 1);
+    });
+    if (moved) {
+        const int to = gap > from ? gap - 1 : gap;
+        reloadIfDocumentChanged();
+        m_selection.selectThumb(to);
+    }
+    return moved;
+}
+
+void PageStripPanel::showMenu(int page, const QPoint &globalPos)
+{
+    QMenu menu(this);
+    for (const QString &title : menuTitles())
+        menu.addAction(title, this, [this, title, page] { runMenuCommand(title, page); });
+    menu.exec(globalPos);
+}
+
+}  // namespace pages

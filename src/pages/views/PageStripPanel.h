@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pages/StripSelection.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}  // namespace persistence
+
+namespace pages {
+
+class NoteThumbnailSource;
+class PageThumbsView;
+class TPageManager;
+
+// The page strip beside the note editor: one column of the note's pages, the current page selected as
+// the editor scrolls, a click on a page scrolls the editor there, a click on the selected page opens
+// the page menu ("Cut", "Copy", "Paste Before", "Paste After", "Duplicate", "Delete"), and a page is
+// moved by dragging it. A drag moves the page directly: the clipboard is used only by "Cut" and "Copy"
+// (and "Duplicate", which leaves its copy there), under the strip's own type. Each command is one undo
+// step, saved through the common save.
+class PageStripPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageStripPanel(persistence::PersistenceManager &manager, QWidget *parent = nullptr);
+    ~PageStripPanel() override;
+
+    void setNote(std::shared_ptr<persistence::Note> note);
+    // Rebuilds the entries when the note's pages changed (a new pdftoken).
+    void reloadIfDocumentChanged();
+    // The editor scrolled: the strip selects the current page.
+    void editorScrolled(const EditorScrollState &state);
+    // How the strip scrolls the editor to a page.
+    void setShowPage(std::function<void(int page)> showPage);
+
+    StripSelection &selection() { return m_selection; }
+    PageThumbsView &view() const { return *m_view; }
+
+    // The page menu's entries for the current clipboard.
+    QStringList menuTitles() const;
+    // Runs a page menu entry on page `page`; false when it did nothing.
+    bool runMenuCommand(const QString &title, int page);
+    // Moves page `from` to the gap (0 .. page count); false when nothing moved.
+    bool movePage(int from, int gap);
+
+signals:
+    // A command changed the note's pages; emitted once its save is done.
+    void pagesChanged();
+
+private:
+    void rebuild();
+    template <typename Work> bool inCommandContext(Work work);
+    void showMenu(int page, const QPoint &globalPos);
+
+    persistence::PersistenceManager &m_manager;
+    std::unique_ptr<TPageManager> m_pageManager;
+    std::unique_ptr<NoteThumbnailSource> m_thumbnails;
+    std::shared_ptr<persistence::Note> m_note;
+    QString m_token;
+    StripSelection m_selection;
+    std::function<void(int)> m_showPage;
+    PageThumbsView *m_view = nullptr;
+};
+
+}  // namespace pages

@@ -1,0 +1,274 @@
+#include "PagesFixture.h"
+
+#include "pages/PageGridModel.h"
+#include "pages/PageGridMoves.h"
+#include "pages/StripSelection.h"
+
+namespace {
+
+pages::ThumbPageList stripOf(const std::vector<double> &heights)
+{
+    std::vector<QSizeF> sizes;
+    for (double h : heights)
+        sizes.emplace_back(612, h);
+    return pages::thumbPagesFor(sizes);
+}
+
+TEST(StripCurrentPageTest, PageUnderTheMiddleAndTheEndsTakeTurns)
+{
+    const struct {
+        const char *name;
+        std::vector<double> heights;
+        double viewHeight;
+        double offset;
+        int expected;
+    } cases[] = {
+        {"three letter pages, top", {792, 792, 792}, 700, 0, 0},
+        {"three letter pages, middle", {792, 792, 792}, 700, 500, 1},
+        {"three letter pages, bottom", {792, 792, 792}, 700, 1676, 2},
+        {"short first pages share the top, offset 0", {200, 200, 792, 792}, 1000, 0, 0},
+        {"short first pages share the top, offset 250", {200, 200, 792, 792}, 1000, 250, 1},
+        {"short first pages share the top, offset 500", {200, 200, 792, 792}, 1000, 500, 2},
+        {"short first pages share the top, offset 700", {200, 200, 792, 792}, 1000, 700, 3},
+        {"short last pages share the bottom", {792, 792, 200, 200}, 1000, 984, 3},
+        {"one page", {792}, 700, 50, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pages::EditorScrollState state;
+        state.offsetY = c.offset;
+        state.viewHeight = c.viewHeight;
+        double total = 0;
+        for (double h : c.heights)
+            total += h;
+        state.contentHeight = total;
+        EXPECT_EQ(pages::currentPageIndex(stripOf(c.heights), state), c.expected);
+    }
+    EXPECT_EQ(pages::currentPageIndex({}, pages::EditorScrollState{}), -1);
+}
+
+TEST(StripSelectionTest, TappedPageStaysSelectedWhileTheEditorFollows)
+{
+    pages::StripSelection strip;
+    strip.setPages(stripOf({792, 792, 792}));
+    QList<int> selections;
+    strip.setSelectionChanged([&](int i) { selections << i; });
+    pages::EditorScrollState state;
+    state.viewHeight = 700;
+    state.contentHeight = 3 * 792;
+    // The editor scrolls synchronously to the tapped page; its scroll report must not pick a page.
+    strip.setScrollEditor([&](double y) {
+        state.offsetY = y;
+        strip.syncWithScrollPosition(state);
+    });
+    strip.didSelectItem(2);
+    EXPECT_EQ(strip.selectedIdx(), 2);
+    EXPECT_EQ(selections, QList<int>{2}) << "no feedback from the editor's own scroll";
+    // The next scroll of the editor picks the page under the middle again.
+    state.offsetY = 500;
+    strip.syncWithScrollPosition(state);
+    EXPECT_EQ(strip.selectedIdx(), 1);
+    strip.syncWithScrollPosition(state);
+    EXPECT_EQ(selections, (QList<int>{2, 1})) << "an unchanged page is not selected again";
+    strip.didSelectItem(7);
+    EXPECT_EQ(strip.selectedIdx(), 1);
+
+    pages::StripSelection alone;
+    alone.setPages(stripOf({792, 792}));
+    alone.didSelectItem(1);
+    EXPECT_EQ(alone.selectedIdx(), 1) << "without an editor a tap still selects";
+}
+
+TEST(GridMovesTest, ReorderChangesOrder)
+{
+    const struct {
+        const char *name;
+        QList<int> sources;
+        int gap;
+        bool changes;
+    } cases[] = {
+        {"a page before itself", {2}, 2, false},  {"a page after itself", {2}, 3, false},
+        {"a run inside itself", {1, 2, 3}, 2, false}, {"a run at its end", {1, 2, 3}, 4, false},
+        {"page 1 to gap 4", {1}, 4, true},         {"pages 1 and 4 to gap 0", {1, 4}, 0, true},
+        {"a run to the front", {2, 3}, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pages::reorderChangesOrder(6, c.sources, c.gap), c.changes);
+    }
+}
+
+TEST(GridMovesTest, GapSearchAmongTheRowsCells)
+{
+    // Two rows of three 100 x 130 cells, 20 apart, in a 400-wide grid.
+    QList<pages::GridCell> cells;
+    for (int i = 0; i < 5; ++i)
+        cells << pages::GridCell{i, QRectF(20 + (i % 3) * 120, 10 + (i / 3) * 150, 100, 130)};
+    const struct {
+        const char *name;
+        QPointF point;
+        std::optional<int> gap;
+        double x;
+    } cases[] = {
+        {"left edge of the first row", {22, 50}, 0, 5},
+        {"between cells 0 and 1", {128, 50}, 1, 130},
+        {"right edge of a row", {390, 50}, 3, 395},
+        {"tie keeps the earlier candidate", {130, 50}, 1, 130},
+        {"last item of the second row", {300, 200}, 5, 395},
+        {"between rows", {100, 145}, std::nullopt, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gap = pages::findDropGap(cells, 5, c.point, 400);
+        ASSERT_EQ(gap.has_value(), c.gap.has_value());
+        if (!gap)
+            continue;
+        EXPECT_EQ(gap->gap, *c.gap);
+        EXPECT_DOUBLE_EQ(gap->x, c.x);
+    }
+    const QList<QRectF> bar = pages::dropIndicatorRects(pages::DropGap{1, 130, 10, 140});
+    EXPECT_EQ(bar, (QList<QRectF>{QRectF(125, 13, 10, 2), QRectF(125, 135, 10, 2), QRectF(129, 15, 2, 120)}));
+}
+
+class PageGridModelTest : public PagesFixture {
+public:
+    std::unique_ptr<pages::PageGridModel> grid;
+    void TearDown() override
+    {
+        grid.reset();
+        PagesFixture::TearDown();
+    }
+    // Runs a command and waits for its save.
+    void run(const std::function<void(pages::PageGridModel::Done)> &command)
+    {
+        bool done = false;
+        command([&] { done = true; });
+        ASSERT_TRUE(test::spinUntil([&] { return done; }));
+        settle();
+    }
+    QList<double> tops() const
+    {
+        QList<double> result;
+        for (const auto &page : grid->pages())
+            result << page->rect.top();
+        return result;
+    }
+};
+
+TEST_F(PageGridModelTest, DeleteHighestFirstKeepsEntriesInStep)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    ASSERT_EQ(grid->pages().size(), 4);
+    grid->setSelection({2, 0});
+    EXPECT_EQ(grid->deleteConfirmationTitle(), "Will you delete 2 pages?");
+    const QMap<QString, Placement> before = placements();
+    run([&](auto done) { grid->deleteSelectedPages(done); });
+    EXPECT_EQ(pageOrder(), (QStringList{"B", "D"}));
+    EXPECT_EQ(tops(), (QList<double>{0, 842}));
+    EXPECT_TRUE(grid->selectedIndices().isEmpty());
+    EXPECT_FALSE(grid->reloadIfDocumentChanged()) << "the entries were kept in step with the new token";
+    for (const QString &name : names["D"])
+        EXPECT_EQ(placements()[name], before[name]);
+
+    grid->setSelection({0});
+    EXPECT_EQ(grid->deleteConfirmationTitle(), "Will you delete 1 page?");
+    grid->setSelection({0, 1});
+    EXPECT_FALSE(grid->canDelete()) << "every page selected";
+}
+
+TEST_F(PageGridModelTest, DuplicateAppendsAndPasteGoesBeforeTheFirstSelected)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    grid->setSelection({2, 0});
+    int last = -1;
+    run([&](auto done) { last = grid->duplicateSelectedPages(done); });
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D", "A", "C"}));
+    EXPECT_EQ(grid->selectedIndices(), (QList<int>{4, 5}));
+
+    grid->setSelection({1});
+    const QList<QByteArray> copied = grid->copySelectedPages();
+    grid->setSelection({4, 2});
+    run([&](auto done) { last = grid->pastePages(copied, done); });
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "B", "C", "D", "A", "C"}));
+    EXPECT_EQ(grid->selectedIndices(), QList<int>{2});
+    grid->reloadIfDocumentChanged();
+    EXPECT_EQ(grid->pages().size(), 7);
+    EXPECT_EQ(tops()[3], 792 + 842 + 842);
+}
+
+TEST_F(PageGridModelTest, MoveKeepsThumbnailsAndSelectsTheMovedPages)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    QImage marker(4, 4, QImage::Format_RGB32);
+    marker.fill(Qt::red);
+    grid->pages()[3]->thumb = marker;
+    grid->pages()[3]->thumbvalid = true;
+    const QString movedId = grid->pages()[3]->identifier;
+    EXPECT_FALSE(grid->movePages({3}, 4)) << "a page dropped next to itself";
+    run([&](auto done) { ASSERT_TRUE(grid->movePages({3, 1}, 0, done)); });
+    EXPECT_EQ(pageOrder(), (QStringList{"B", "D", "A", "C"}));
+    EXPECT_EQ(grid->selectedIndices(), (QList<int>{0, 1}));
+    EXPECT_EQ(grid->pages()[1]->identifier, movedId);
+    EXPECT_TRUE(grid->pages()[1]->thumbvalid);
+    EXPECT_EQ(tops(), (QList<double>{0, 842, 842 + 700, 842 + 700 + 792}));
+    EXPECT_FALSE(grid->reloadIfDocumentChanged());
+}
+
+TEST_F(PageGridModelTest, RotationInvalidatesThumbnailsAndARebuildFollowsTheNewToken)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    grid->pages()[0]->thumbvalid = true;
+    grid->setSelection({0});
+    run([&](auto done) { grid->rotateSelectedPages(done); });
+    EXPECT_FALSE(grid->pages()[0]->thumbvalid);
+    // The rectangles are stale after a rotation: the reload on the new token gives the turned size and
+    // moves the pages below, so the next command gets the right ranges.
+    ASSERT_TRUE(grid->reloadIfDocumentChanged());
+    EXPECT_EQ(grid->pages()[0]->rect.size(), QSizeF(792, 612));
+    EXPECT_EQ(tops()[1], 612);
+    EXPECT_EQ(grid->selectedIndices(), QList<int>{0});
+    const QMap<QString, Placement> before = placements();
+    grid->setSelection({1});
+    run([&](auto done) { grid->deleteSelectedPages(done); });
+    for (const QString &name : names["C"])
+        EXPECT_EQ(placements()[name].page, before[name].page);
+}
+
+TEST_F(PageGridModelTest, ExtractMakesANewDocumentAndLeavesTheSource)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    grid->setSelection({3, 1});
+    std::optional<store::ObjectID> made;
+    run([&](auto done) { made = grid->extractSelectedPages(QString(), done); });
+    ASSERT_TRUE(made.has_value());
+    auto extracted = std::dynamic_pointer_cast<persistence::Note>(main()->objectWithID(*made));
+    ASSERT_NE(extracted, nullptr);
+    EXPECT_EQ(extracted->name(), "Untitled");
+    EXPECT_EQ(extracted->isNotebook(), false);
+    EXPECT_EQ(pages::notePageLayout(*extracted).pageCount(), 2);
+    EXPECT_EQ(pageOrder().size(), 4);
+}
+
+TEST_F(PageGridModelTest, InsertedDocumentGoesAfterTheSelection)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    grid->setSelection({1});
+    const QByteArray two = documentOf({{"C", {300, 400}, 0}, {"D", {500, 700}, 0}}).toBytes().value();
+    const QMap<QString, Placement> before = placements();
+    run([&](auto done) { grid->insertDocumentAfterSelection(two, done); });
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D", "C", "D"}));
+    EXPECT_EQ(grid->selectedIndices(), (QList<int>{2, 3}));
+    const QMap<QString, Placement> after = placements();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after[it.key()], it.value()) << it.key().toStdString();
+}
+
+}  // namespace

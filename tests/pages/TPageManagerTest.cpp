@@ -1,0 +1,373 @@
+#include "PagesFixture.h"
+
+#include "pages/CopiedPageRecord.h"
+#include "pages/PageStack.h"
+#include "persistence/ValueArchives.h"
+#include "persistence/fetch/FetchHelpers.h"
+
+#include <functional>
+
+namespace {
+
+class TPageManagerTest : public PagesFixture {
+public:
+    QSet<QString> allNames() const
+    {
+        QSet<QString> all;
+        for (const QStringList &list : names)
+            for (const QString &name : list)
+                all.insert(name);
+        for (const QString &name : memberNames)
+            all.insert(name);
+        if (!groupName.isEmpty())
+            all.insert(groupName);
+        return all;
+    }
+    QSet<QString> namesOfPage(const QString &page) const
+    {
+        const QStringList onPage = names.value(page);
+        QSet<QString> result(onPage.begin(), onPage.end());
+        if (page == QStringLiteral("B")) {
+            for (const QString &name : memberNames)
+                result.insert(name);
+            result.insert(groupName);
+        }
+        return result;
+    }
+    // Every object's stored rectangle by record name.
+    QMap<QString, QRectF> storedRects()
+    {
+        QMap<QString, QRectF> rects;
+        for (const auto &a : persistence::fetchObjects<persistence::Annotation>(
+                 persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName()}), *main()))
+            rects[*a->recordName()] = pages::storedBounds(*a);
+        for (const auto &g : persistence::fetchObjects<persistence::AnnotationGroup>(
+                 persistence::predicateFor(QStringLiteral("parent.recordName == %@ AND isGroup = %@"), {noteName(), true}),
+                 *main()))
+            rects[*g->recordName()] = pages::storedBounds(*g);
+        return rects;
+    }
+    // The placements of the objects made by an operation (record names not there before), as a sorted
+    // list of (page, offset) descriptions.
+    static QStringList describe(const QList<Placement> &list)
+    {
+        QStringList out;
+        for (const Placement &p : list)
+            out << QStringLiteral("%1 %2,%3").arg(p.page).arg(p.offset.x(), 0, 'f', 1).arg(p.offset.y(), 0, 'f', 1);
+        out.sort();
+        return out;
+    }
+};
+
+struct OperationCase {
+    const char *name;
+    std::function<void(TPageManagerTest &)> run;
+    QStringList order;
+    QString removedPage;     // its objects are gone
+    QStringList copiedPages; // pages whose objects now exist twice (new copies on the new page)
+};
+
+std::vector<OperationCase> operationCases()
+{
+    return {
+        {"delete page 2", [](TPageManagerTest &t) { ASSERT_TRUE(t.pageManager->deletePages(*t.note, {1}, *t.main()).ok()); },
+         {"A", "C", "D"}, "B", {}},
+        {"delete the only widest page", [](TPageManagerTest &t) { ASSERT_TRUE(t.pageManager->deletePages(*t.note, {0}, *t.main()).ok()); },
+         {"B", "C", "D"}, "A", {}},
+        {"insert a copy of page 4 before page 1",
+         [](TPageManagerTest &t) {
+             const QByteArray record = t.pageManager->copyPage(*t.note, 3, *t.main());
+             ASSERT_TRUE(t.pageManager->insertPages(*t.note, 0, {record}, *t.main()).ok());
+         },
+         {"D", "A", "B", "C", "D"}, {}, {"D"}},
+        {"copy page 2 and paste it at the end",
+         [](TPageManagerTest &t) {
+             const QByteArray record = t.pageManager->copyPage(*t.note, 1, *t.main());
+             ASSERT_TRUE(t.pageManager->insertPages(*t.note, 4, {record}, *t.main()).ok());
+         },
+         {"A", "B", "C", "D", "B"}, {}, {"B"}},
+        {"move page 3 to page 1",
+         [](TPageManagerTest &t) { ASSERT_EQ(t.pageManager->movePages(*t.note, {2}, 0, *t.main()).value(), 0); },
+         {"C", "A", "B", "D"}, {}, {}},
+        {"move pages 1 and 3 to the end",
+         [](TPageManagerTest &t) { ASSERT_EQ(t.pageManager->movePages(*t.note, {2, 0}, 4, *t.main()).value(), 2); },
+         {"B", "D", "A", "C"}, {}, {}},
+    };
+}
+
+TEST_F(TPageManagerTest, EveryObjectStaysOnItsPage)
+{
+    for (const OperationCase &c : operationCases()) {
+        SCOPED_TRACE(c.name);
+        note = manager->factories().createNote(nullptr, *main(), false);
+        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+        memberNames.clear();
+        fillNote();
+        const QMap<QString, Placement> before = placements();
+        ASSERT_EQ(before.size(), 11);  // eight on the pages, the group and its two members
+        c.run(*this);
+        EXPECT_EQ(pageOrder(), c.order);
+        const QMap<QString, Placement> after = placements();
+        QList<Placement> made;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (!before.contains(it.key()))
+                made << it.value();
+        }
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (namesOfPage(c.removedPage).contains(it.key())) {
+                EXPECT_FALSE(after.contains(it.key())) << it.key().toStdString() << " was on the deleted page";
+                continue;
+            }
+            ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString();
+            EXPECT_EQ(after[it.key()], it.value()) << it.key().toStdString();
+        }
+        QList<Placement> expectedCopies;
+        for (const QString &page : c.copiedPages)
+            for (const QString &name : namesOfPage(page))
+                if (name != groupName || page == QStringLiteral("B"))
+                    expectedCopies << before[name];
+        EXPECT_EQ(describe(made), describe(expectedCopies));
+        save(false);
+    }
+}
+
+TEST_F(TPageManagerTest, DeletedObjectsAreGoneFromTheContextAndTheGroupTakesItsMembers)
+{
+    fillNote();
+    ASSERT_TRUE(pageManager->deletePages(*note, {1}, *main()).ok());
+    saveStep();
+    for (const QString &name : memberNames)
+        EXPECT_EQ(stored(name), nullptr);
+    EXPECT_EQ(persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(groupName, *main()), nullptr);
+    // Page C's first annotation moved up by B's height (842) and left by nothing (A stays widest).
+    const QRectF moved = pages::storedBounds(*stored(names["C"][0]));
+    EXPECT_FLOAT_EQ(float(moved.top()), float(792 + 20));
+}
+
+TEST_F(TPageManagerTest, UndoRestoresPagesAndObjectsExactly)
+{
+    for (const OperationCase &c : operationCases()) {
+        SCOPED_TRACE(c.name);
+        note = manager->factories().createNote(nullptr, *main(), false);
+        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+        memberNames.clear();
+        fillNote();
+        const QMap<QString, Placement> before = placements();
+        const QMap<QString, QRectF> bounds = storedRects();
+        const QStringList order = pageOrder();
+        c.run(*this);
+        saveStep();
+        ASSERT_NE(storedRects(), bounds);
+        ASSERT_TRUE(history->undo(noteName(), main()));
+        settle();
+        EXPECT_EQ(pageOrder(), order);
+        EXPECT_EQ(placements(), before);
+        EXPECT_EQ(storedRects(), bounds);
+        ASSERT_TRUE(history->redo(noteName(), main()));
+        settle();
+        EXPECT_EQ(pageOrder(), c.order);
+    }
+}
+
+TEST_F(TPageManagerTest, RotationKeepsThePageContentAndMovesWhatIsBelow)
+{
+    fillNote();
+    const QMap<QString, Placement> before = placements();
+    const QRectF onA = pages::storedBounds(*stored(names["A"][0]));
+    const QRectF onC = pages::storedBounds(*stored(names["C"][0]));
+    ASSERT_TRUE(pageManager->rotatePages(*note, {0}, *main()).ok());
+    const pdf::NoteLayout layout = pages::notePageLayout(*note);
+    EXPECT_EQ(layout.pageRect(0).size(), QSizeF(792, 612));
+    // A is now 792 wide: everything moves right by (792 - 612) / 2; below A, up by 792 - 612.
+    EXPECT_EQ(pages::storedBounds(*stored(names["A"][0])).topLeft(), onA.topLeft() + QPointF(90, 0));
+    EXPECT_EQ(pages::storedBounds(*stored(names["C"][0])).topLeft(), onC.topLeft() + QPointF(90, -180));
+    const QMap<QString, Placement> after = placements();
+    for (const QString &name : names["C"])
+        EXPECT_EQ(after[name], before[name]);
+    for (const QString &name : memberNames)
+        EXPECT_EQ(after[name], before[name]) << "members move with their group";
+    ASSERT_TRUE(pageManager->rotatePages(*note, {0, 0, 7}, *main()).ok());
+    EXPECT_EQ(pages::notePageLayout(*note).geometry(0).rotation, 180);
+}
+
+TEST_F(TPageManagerTest, BandEdgesBelongToTheNextPage)
+{
+    fillNote();
+    // An annotation exactly on A's bottom edge is B's: not copied with A, moved up when A goes.
+    const QString onEdge = annotationAt(QPointF(0, 792), QSizeF(10, 10));
+    save(false);
+    const auto record = pages::CopiedPageRecord::decode(pageManager->copyPage(*note, 0, *main()));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->annotations.size(), 2);
+    EXPECT_TRUE(record->annotationGroups.isEmpty());
+    EXPECT_EQ(record->pagey, 0.f);
+    EXPECT_EQ(record->pageoffsetx, 0.f);
+    const auto recordB = pages::CopiedPageRecord::decode(pageManager->copyPage(*note, 1, *main()));
+    EXPECT_EQ(recordB->annotations.size(), 3);
+    EXPECT_EQ(recordB->annotationGroups.size(), 1);
+    EXPECT_EQ(recordB->pageoffsetx, float((595 - 612) * 0.5));
+
+    // Inserting at y = 792 moves what lies exactly there.
+    ASSERT_TRUE(pageManager->insertPages(*note, 1, {pageManager->copyPage(*note, 2, *main())}, *main()).ok());
+    EXPECT_EQ(pages::storedBounds(*stored(onEdge)).top(), 792 + 400);
+    ASSERT_TRUE(pageManager->deletePages(*note, {0}, *main()).ok());
+    EXPECT_EQ(pages::storedBounds(*stored(onEdge)).top(), 400);
+}
+
+TEST_F(TPageManagerTest, WiderPastedPageRecentresEverything)
+{
+    fillNote();
+    const QRectF onA = pages::storedBounds(*stored(names["A"][0]));
+    const QByteArray wide = [&] {
+        pages::CopiedPageRecord record;
+        pdf::Document page = documentOf({{"W", {1012, 500}, 0}});
+        record.pdfpage = page.toBytes().value();
+        return record.encode();
+    }();
+    auto sizes = pageManager->insertPages(*note, 4, {wide}, *main());
+    ASSERT_TRUE(sizes.ok());
+    EXPECT_EQ(sizes.value(), QList<QSizeF>{QSizeF(1012, 500)});
+    EXPECT_EQ(pages::storedBounds(*stored(onA.isNull() ? QString() : names["A"][0])).topLeft(),
+              onA.topLeft() + QPointF(200, 0));
+}
+
+TEST_F(TPageManagerTest, RecordWithoutPageGivesABlankPageOfTheDefaultSize)
+{
+    fillNote();
+    pages::CopiedPageRecord record;
+    auto sizes = pageManager->insertPages(*note, 0, {record.encode(), QByteArray("not a record")}, *main());
+    ASSERT_TRUE(sizes.ok());
+    EXPECT_EQ(sizes.value(), QList<QSizeF>{QSizeF(612, 792)});
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "A", "B", "C", "D"}));
+    EXPECT_EQ(pages::storedBounds(*stored(names["A"][0])).top(), 792 + 20);
+}
+
+TEST_F(TPageManagerTest, EveryPageOfADocumentCannotBeDeleted)
+{
+    fillNote();
+    EXPECT_FALSE(pageManager->deletePages(*note, {0, 1, 2, 3}, *main()).ok());
+    EXPECT_EQ(pageOrder().size(), 4);
+    EXPECT_TRUE(pageManager->deletePages(*note, {9, -1}, *main()).ok());
+    EXPECT_EQ(pageOrder().size(), 4);
+}
+
+TEST_F(TPageManagerTest, NotebookWithoutPdfUsesDefaultSlots)
+{
+    const QString first = annotationAt(QPointF(10, 10), QSizeF(5, 5));
+    const QString second = annotationAt(QPointF(10, 792 + 10), QSizeF(5, 5));
+    const QString third = annotationAt(QPointF(10, 2 * 792 + 10), QSizeF(5, 5));
+    save(false);
+    const QByteArray copied = pageManager->copyPage(*note, 1, *main());
+    ASSERT_TRUE(pageManager->deletePages(*note, {1}, *main()).ok());
+    EXPECT_EQ(stored(second), nullptr);
+    EXPECT_EQ(pages::storedBounds(*stored(third)).top(), 792 + 10);
+    ASSERT_TRUE(pageManager->insertPages(*note, 0, {copied}, *main()).ok());
+    EXPECT_EQ(pages::storedBounds(*stored(first)).top(), 792 + 10);
+    EXPECT_EQ(pages::storedBounds(*stored(third)).top(), 2 * 792 + 10);
+    EXPECT_FALSE(note->pdftoken().has_value());
+}
+
+TEST_F(TPageManagerTest, ExtractIntoANewNoteKeepsTheSource)
+{
+    fillNote();
+    const QList<QByteArray> records = pageManager->copyPages(*note, {1, 3}, *main());
+    auto extracted = manager->factories().createNote(nullptr, *main(), false);
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*extracted, pdf::Document::createEmpty(), 0, true).ok());
+    ASSERT_TRUE(pageManager->insertPages(*extracted, 0, records, *main()).ok());
+    const pdf::NoteLayout layout = pages::notePageLayout(*extracted);
+    ASSERT_EQ(layout.pageCount(), 2);
+    EXPECT_EQ(pageNameOfSize(layout.pageRect(0).size()), "B");
+    EXPECT_EQ(pageNameOfSize(layout.pageRect(1).size()), "D");
+    const auto copies = persistence::fetchObjects<persistence::Annotation>(
+        persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {*extracted->recordName()}),
+        *main());
+    EXPECT_EQ(copies.size(), 2 + 2 + 2);  // two on B, two members, two on D
+    for (const auto &copy : copies) {
+        const int page = layout.pageAtHeight(copy->boundy1().value_or(-1));
+        EXPECT_GE(page, 0);
+        EXPECT_FALSE(allNames().contains(*copy->recordName()));
+    }
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "B", "C", "D"}));
+}
+
+TEST(CopiedPageRecordTest, ReadsOnlyWhatTheCopyWrites)
+{
+    pages::CopiedPageRecord record;
+    record.pdfpage = QByteArray("%PDF");
+    record.annotations = {QByteArray("a"), QByteArray("b")};
+    record.pagey = 12.5f;
+    record.pageoffsetx = -3.f;
+    const auto back = pages::CopiedPageRecord::decode(record.encode());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->pdfpage, record.pdfpage);
+    EXPECT_EQ(back->annotations, record.annotations);
+    EXPECT_TRUE(back->annotationGroups.isEmpty());
+    EXPECT_EQ(back->pagey, 12.5f);
+    EXPECT_EQ(back->pageoffsetx, -3.f);
+
+    foundation::ArchiveDictionary missingList;
+    missingList.insert(QStringLiteral("annotations"), persistence::archiveDataArray({}));
+    foundation::ArchiveDictionary wrongKind;
+    wrongKind.insert(QStringLiteral("annotations"), persistence::archiveDataArray({}));
+    wrongKind.insert(QStringLiteral("annotationgroups"), QStringLiteral("text"));
+    const struct {
+        const char *name;
+        QByteArray data;
+    } bad[] = {{"empty", {}},
+               {"not an archive", QByteArray("garbage")},
+               {"an array", persistence::archiveDataArray({QByteArray("x")})},
+               {"a list missing", persistence::archiveObject(missingList)},
+               {"a list of another kind", persistence::archiveObject(wrongKind)}};
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(pages::CopiedPageRecord::decode(c.data).has_value());
+    }
+}
+
+TEST(PageStackTest, BandsAreComparedAsStoredFloats)
+{
+    const pages::PageStack stack = pages::PageStack::ofSizes({{612, 792}, {595.276, 841.89}, {300, 400}});
+    EXPECT_EQ(stack.pageAtHeight(-0.5f), -1);
+    EXPECT_EQ(stack.pageAtHeight(0), 0);
+    EXPECT_EQ(stack.pageAtHeight(791.99f), 0);
+    EXPECT_EQ(stack.pageAtHeight(792), 1);
+    EXPECT_EQ(stack.pageAtHeight(float(792 + 841.89)), 2);
+    EXPECT_EQ(stack.pageAtHeight(float(792 + 841.89 + 400)), -1);
+    EXPECT_DOUBLE_EQ(stack.pageRect(2).left(), 156);
+    EXPECT_DOUBLE_EQ(stack.widestWidth(), 612);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TPageManagerTest, PaperReplacesExactlyTheChosenPagesAndKeepsWhatIsOnThem)
+{
+    fillNote();
+    const QMap<QString, Placement> before = placements();
+    const QRectF onD = pages::storedBounds(*stored(names["D"][0]));
+    // A paper of another size than the page it replaces: B (595 x 842) becomes 612 x 1000.
+    const QByteArray paper = documentOf({{"P", {612, 1000}, 0}}).toBytes().value();
+    ASSERT_TRUE(pageManager->replacePageBackgrounds(*note, {1}, paper, *main()).ok());
+    saveStep();
+    const pdf::NoteLayout layout = pages::notePageLayout(*note);
+    ASSERT_EQ(layout.pageCount(), 4);
+    EXPECT_EQ(layout.pageRect(0).size(), QSizeF(612, 792)) << "pages not chosen keep their paper";
+    EXPECT_EQ(layout.pageRect(1).size(), QSizeF(612, 1000));
+    EXPECT_EQ(pages::storedBounds(*stored(names["D"][0])).top(), onD.top() + (1000 - 842))
+        << "what lies below moves with the change of height";
+    const QMap<QString, Placement> after = placements();
+    for (const QString &name : names["A"] + names["C"] + names["D"])
+        EXPECT_EQ(after[name], before[name]);
+    for (const QString &name : names["B"])
+        EXPECT_EQ(after[name].offset.y(), before[name].offset.y()) << "objects stay on the replaced page";
+
+    ASSERT_TRUE(pageManager->replacePageBackgrounds(*note, {0, 1, 2, 3}, paper, *main()).ok());
+    const pdf::NoteLayout all = pages::notePageLayout(*note);
+    for (int i = 0; i < all.pageCount(); ++i)
+        EXPECT_EQ(all.pageRect(i).size(), QSizeF(612, 1000));
+    EXPECT_FALSE(pageManager->replacePageBackgrounds(*note, {0}, QByteArray("no pdf"), *main()).ok());
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "pages/PagesFixture.h"
+#include "Screenshot.h"
+
+#include "pages/PageGridModel.h"
+#include "pages/views/AddedPages.h"
+#include "pages/views/PageGridDialog.h"
+#include "pages/views/PageStripPanel.h"
+#include "pages/views/PageThumbsView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace {
+
+class PageViewsTest : public PagesFixture {
+public:
+    void TearDown() override
+    {
+        settle();
+        PagesFixture::TearDown();
+    }
+    template <typename Sender, typename Signal> void waitFor(Sender *sender, Signal signal, const std::function<void()> &action)
+    {
+        bool fired = false;
+        const QMetaObject::Connection connection = QObject::connect(sender, signal, [&] { fired = true; });
+        action();
+        ASSERT_TRUE(test::spinUntil([&] { return fired; }));
+        QObject::disconnect(connection);
+        settle();
+    }
+    void waitForThumbnails(pages::PageThumbsView &view)
+    {
+        ASSERT_TRUE(test::spinUntil([&] { return view.thumbnailsSettled(); }));
+    }
+};
+
+TEST_F(PageViewsTest, GridCommandsFromTheButtons)
+{
+    fillNote();
+    pages::PageGridDialog grid(*manager, note, 1);
+    grid.resize(900, 700);
+    grid.show();
+    EXPECT_EQ(grid.title(), "Thumbnails");
+    EXPECT_EQ(grid.model().selectedIndices(), QList<int>{1}) << "opens with the current page selected";
+    grid.selectClicked();
+    grid.pageTapped(3, false);
+    EXPECT_EQ(grid.title(), "2 Selected");
+    grid.pageTapped(1, false);
+    EXPECT_EQ(grid.title(), "1 Selected");
+    grid.selectAllClicked();
+    EXPECT_EQ(grid.title(), "4 Selected");
+    grid.selectClicked();
+    EXPECT_EQ(grid.title(), "Thumbnails");
+
+    grid.pageTapped(0, false);
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.addBlankPage(); });
+    EXPECT_EQ(pageOrder(), (QStringList{"A", "A", "B", "C", "D"}));
+    EXPECT_EQ(grid.view().pages().size(), 5);
+
+    grid.pageTapped(4, false);
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.rotateClicked(); });
+    EXPECT_EQ(pages::notePageLayout(*note).geometry(4).rotation, 90);
+
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.moveSelected({4}, 0); });
+    EXPECT_EQ(pages::notePageLayout(*note).geometry(0).rotation, 90);
+
+    grid.pageTapped(1, false);
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.deleteConfirmed(); });
+    EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 4);
+    waitForThumbnails(grid.view());
+}
+
+TEST_F(PageViewsTest, GridAddsAPhotoAsAPage)
+{
+    fillNote();
+    QTemporaryFile photo(QDir::tempPath() + QStringLiteral("/photoXXXXXX.png"));
+    ASSERT_TRUE(photo.open());
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(picture.save(&photo, "PNG"));
+    photo.close();
+    pages::PageGridDialog grid(*manager, note, 3);
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { ASSERT_TRUE(grid.addFromFile(photo.fileName(), false)); });
+    const pdf::NoteLayout layout = pages::notePageLayout(*note);
+    ASSERT_EQ(layout.pageCount(), 5);
+    EXPECT_EQ(layout.pageRect(4).size(), QSizeF(1024, 768)) << "a 4000 x 3000 picture is drawn at 1024 x 768";
+}
+
+TEST_F(PageViewsTest, StripMenuAndDragMoveKeepTheClipboard)
+{
+    fillNote();
+    pages::PageStripPanel strip(*manager);
+    strip.resize(160, 700);
+    strip.setNote(note);
+    strip.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own copy"));
+    EXPECT_EQ(strip.menuTitles(), (QStringList{"Cut", "Copy", "Duplicate", "Delete"}));
+
+    waitFor(&strip, &pages::PageStripPanel::pagesChanged, [&] { ASSERT_TRUE(strip.movePage(2, 0)); });
+    EXPECT_EQ(pageOrder(), (QStringList{"C", "A", "B", "D"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a drag never touches the clipboard";
+
+    ASSERT_TRUE(strip.runMenuCommand(QStringLiteral("Copy"), 3));
+    EXPECT_EQ(strip.menuTitles(),
+              (QStringList{"Cut", "Copy", "Paste Before", "Paste After", "Duplicate", "Delete"}));
+    waitFor(&strip, &pages::PageStripPanel::pagesChanged, [&] { ASSERT_TRUE(strip.runMenuCommand(QStringLiteral("Paste Before"), 0)); });
+    EXPECT_EQ(pageOrder(), (QStringList{"D", "C", "A", "B", "D"}));
+    waitFor(&strip, &pages::PageStripPanel::pagesChanged, [&] { ASSERT_TRUE(strip.runMenuCommand(QStringLiteral("Delete"), 0)); });
+    EXPECT_EQ(pageOrder(), (QStringList{"C", "A", "B", "D"}));
+    EXPECT_EQ(strip.view().pages().size(), 4);
+    waitForThumbnails(strip.view());
+}
+
+TEST_F(PageViewsTest, StripFollowsTheEditorAndScrollsIt)
+{
+    fillNote();
+    pages::PageStripPanel strip(*manager);
+    strip.setNote(note);
+    QList<int> shown;
+    strip.setShowPage([&](int page) { shown << page; });
+    pages::EditorScrollState state;
+    state.viewHeight = 700;
+    state.contentHeight = 792 + 842 + 400 + 700;
+    state.offsetY = 900;
+    strip.editorScrolled(state);
+    EXPECT_EQ(strip.selection().selectedIdx(), 1);
+    strip.selection().didSelectItem(3);
+    EXPECT_EQ(shown, QList<int>{3});
+    EXPECT_EQ(strip.selection().selectedIdx(), 3);
+}
+
+TEST(AddedPagesTest, PicturesAndPdfsBecomePages)
+{
+    QImage small(800, 600, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+    }
+    const auto picture = pages::addedPagesPdf(png, QStringLiteral("photo.png"), false);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(pdf::Document::fromBytes(*picture).value().pageGeometry(0).value().mediaBox.size(), QSizeF(800, 600));
+    const QByteArray blank = pages::blankPagePdf(612, 792);
+    EXPECT_EQ(pages::addedPagesPdf(blank, QStringLiteral("SCAN.PDF"), false), blank) << "capital extension";
+    EXPECT_FALSE(pages::addedPagesPdf(QByteArray("nonsense"), QStringLiteral("x.pdf"), false).has_value());
+    EXPECT_FALSE(pages::addedPagesPdf(QByteArray("nonsense"), QStringLiteral("x.png"), false).has_value());
+}
+
+TEST(ThumbLayoutTest, GridCellsAndPictures)
+{
+    const pages::ThumbPageList list = pages::thumbPagesFor({{612, 792}, {792, 612}, {300, 900}, {612, 792}});
+    pages::ThumbCellMetrics metrics;
+    const QList<pages::GridCell> cells = pages::layoutThumbCells(list, 530, metrics);
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells[0].frame.top(), cells[2].frame.top()) << "three columns fit 530 points";
+    EXPECT_GT(cells[3].frame.top(), cells[0].frame.bottom());
+    const QRectF area(0, 0, 100, 132);
+    EXPECT_EQ(pages::thumbPictureRect(area, {792, 612}).bottom(), 132) << "a short picture sits on the bottom";
+    const QRectF tall = pages::thumbPictureRect(area, {300, 900});
+    EXPECT_DOUBLE_EQ(tall.center().y(), 66) << "a tall picture is centred";
+}
+
+TEST_F(PageViewsTest, Screenshots)
+{
+    fillNote();
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        pages::PageGridDialog grid(*manager, note, 1);
+        grid.resize(760, 560);
+        grid.show();
+        waitForThumbnails(grid.view());
+        EXPECT_FALSE(testsupport::saveScreenshot(&grid, QStringLiteral("pages_grid_") + suffix).isEmpty());
+        pages::PageStripPanel strip(*manager);
+        strip.resize(160, 560);
+        strip.setNote(note);
+        strip.show();
+        waitForThumbnails(strip.view());
+        EXPECT_FALSE(testsupport::saveScreenshot(&strip, QStringLiteral("pages_strip_") + suffix).isEmpty());
+    });
+}
+
+}  // namespace
