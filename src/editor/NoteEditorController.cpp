@@ -10,9 +10,10 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "transform/SelectionFrameItem.h"
+#include "transform/SelectionTransformSession.h"
 
 #include <QClipboard>
-#include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,18 +22,14 @@
 #include <QPen>
 #include <QPointer>
 
+#include <cmath>
+
 namespace editor {
 
 namespace {
 
-// The outline drawn around each selected record (a cosmetic pen: the same width at every zoom).
-QPainterPath selectionPath(const QList<overlay::IndexedRecord> &records)
-{
-    QPainterPath path;
-    for (const overlay::IndexedRecord &record : records)
-        path.addRect(record.bounds.adjusted(-3, -3, 3, 3));
-    return path;
-}
+// How far (in view pixels) a pressed mouse moves before the press becomes a drag of the selection.
+constexpr double kDragStartDistance = 3;
 
 }  // namespace
 
@@ -45,16 +42,18 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     canvas::NoteCanvasView &view = canvas();
     m_floatingView = std::make_unique<overlay::FloatingView>(*view.scene(), manager,
                                                              canvas::NoteCanvasView::kOverlayLayerZ);
-    m_selectionOutline = new QGraphicsPathItem;
-    QPen pen(QColor(0, 122, 255), 1.5, Qt::DashLine);
-    pen.setCosmetic(true);
-    m_selectionOutline->setPen(pen);
-    m_selectionOutline->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
-    view.scene()->addItem(m_selectionOutline);
+    m_transform = std::make_unique<transform::SelectionTransformSession>(*m_floatingView, manager);
+    m_transform->setGeometryChanged([this] { refreshSelectionFrame(); });
+    m_selectionFrame = new transform::SelectionFrameItem;
+    m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
+    view.scene()->addItem(m_selectionFrame);
 
-    connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] { syncPageFrames(); });
+    connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
+        syncPageFrames();
+        refreshSelectionFrame();
+    });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
-        m_selectionOutline->setPath(selectionPath(m_floatingView->selectedRecords()));
+        refreshSelectionFrame();
         emit selectionChanged();
     });
     view.viewport()->installEventFilter(this);
@@ -66,6 +65,7 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_transform.reset();
     m_floatingView.reset();
     m_pdfView->tearDown();
 }
@@ -102,8 +102,10 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_transform->end();
+    m_press.reset();
     m_floatingView->closeNote();
-    m_selectionOutline->setPath({});
+    m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
     m_note.reset();
     m_frameSync.reset();
@@ -241,6 +243,7 @@ void NoteEditorController::syncPageFrames()
     if (!shown || shown->layout.pageCount() == 0)
         return;
     const pdf::NoteLayout &layout = shown->layout;
+    m_transform->setOverlaySize(QSizeF(layout.widestWidth(), layout.totalHeight()));
     if (m_frameSync.needsRebuild(layout, layout.widestWidth()))
         m_floatingView->pageFrames().rebuildPdf(layout, layout.widestWidth(), !m_note->isNotebook().value_or(false),
                                                 false);
@@ -271,19 +274,68 @@ void NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers
         m_floatingView->deselectAll();
 }
 
+void NoteEditorController::refreshSelectionFrame()
+{
+    m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
+}
+
+// A left press on the selection (or one of its handles) that moves becomes a drag of the selection:
+// it moves, resizes or turns it and is saved once, on release. A press elsewhere is a tap.
+bool NoteEditorController::selectionDragEvent(QEvent *event)
+{
+    canvas::NoteCanvasView &view = canvas();
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const double zoom = view.noteViewport().zoomScale();
+    const QPointF notePoint = view.noteViewport().notePointAt(mouse->position());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        view.setFocus(Qt::MouseFocusReason);
+        bool grabbed = m_transform->grabAt(notePoint, zoom).taken();
+        if (!grabbed) {
+            tapAt(mouse->position(), mouse->modifiers());
+            grabbed = m_transform->grabAt(notePoint, zoom).taken();
+        }
+        m_press = PendingDrag{mouse->position(), notePoint, grabbed};
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_press || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_transform->isRunning()) {
+            const QPointF moved = mouse->position() - m_press->viewPoint;
+            if (!m_press->grabbed || std::hypot(moved.x(), moved.y()) < kDragStartDistance)
+                return true;
+            if (!m_transform->beginDrag(m_press->notePoint, zoom)) {
+                m_press->grabbed = false;
+                return true;
+            }
+            m_transform->changeDrag(m_press->notePoint, false);
+        }
+        m_transform->changeDrag(notePoint, mouse->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() != Qt::LeftButton || !m_press)
+            return false;
+        m_press.reset();
+        m_transform->end();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;
     canvas::NoteCanvasView &view = canvas();
-    if (watched == view.viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            view.setFocus(Qt::MouseFocusReason);
-            tapAt(mouse->position(), mouse->modifiers());
-            return true;
-        }
-    }
+    if (watched == view.viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease))
+        return selectionDragEvent(event);
     if (watched == &view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const EditorCommand command = commandForKey(key->key(), key->modifiers());

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsPathItem;
 class QWidget;
 
 namespace canvas {
@@ -26,6 +25,10 @@ class FloatingView;
 namespace pdfview {
 class IPDFView;
 }
+namespace transform {
+class SelectionFrameItem;
+class SelectionTransformSession;
+}  // namespace transform
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -57,6 +60,8 @@ public:
     canvas::NoteCanvasView &canvas() const;
     pdfview::IPDFView &pdfView() const { return *m_pdfView; }
     overlay::FloatingView &floatingView() const { return *m_floatingView; }
+    // Moves, resizes and turns the selection by mouse drags; draws its frame and handles.
+    transform::SelectionTransformSession &selectionTransform() const { return *m_transform; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -109,6 +114,8 @@ private:
     void syncPageFrames();
     bool historyStep(bool isUndo);
     void tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    void refreshSelectionFrame();
+    bool selectionDragEvent(QEvent *event);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
@@ -118,7 +125,16 @@ private:
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
     overlay::CentreWalk m_pasteWalk;
-    QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
+    std::unique_ptr<transform::SelectionTransformSession> m_transform;
+    transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
+    // A left press that may become a drag of the selection: where it began (view and note) and whether
+    // it lay on the selection or one of its handles.
+    struct PendingDrag {
+        QPointF viewPoint;
+        QPointF notePoint;
+        bool grabbed = false;
+    };
+    std::optional<PendingDrag> m_press;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;
     std::function<bool()> m_textCopy;

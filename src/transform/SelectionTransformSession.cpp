@@ -134,6 +134,17 @@ SelectionFrameLayout SelectionTransformSession::refreshSelectionFrame(double zoo
     return layout;
 }
 
+SelectionGrab SelectionTransformSession::grabAt(const QPointF &point, double zoom) const
+{
+    if (isRunning() || !m_overlay.isOpen())
+        return {};
+    QList<FramedObject> active;
+    for (const FramedObject &o : framedSelection())
+        if (o.active)
+            active.append(o);
+    return hitTestSelection(active, m_handles, point, zoom > 0 ? zoom : 1, m_lassoExists && m_lassoExists());
+}
+
 bool SelectionTransformSession::beginDrag(const QPointF &point, double zoom)
 {
     if (isRunning() || !m_overlay.isOpen())

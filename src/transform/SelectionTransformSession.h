@@ -49,6 +49,8 @@ public:
     // Lays the frame out and keeps its handle rectangles for the next hit test.
     SelectionFrameLayout refreshSelectionFrame(double zoom);
 
+    // What a drag starting at `point` would grab, without starting it (nothing while a gesture runs).
+    SelectionGrab grabAt(const QPointF &point, double zoom) const;
     // A one-finger or mouse drag starting at `point`: grabs a handle (resize, rotate) or the selection
     // (move). False when it grabbed nothing; then nothing runs.
     bool beginDrag(const QPointF &point, double zoom);

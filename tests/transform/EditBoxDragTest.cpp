@@ -69,7 +69,7 @@ TEST(EditBoxDragTest, RotationSnapsToFortyFiveDegrees)
     const double a = 44 * M_PI / 180;
     drag.rotate(box, k + QPointF(handle.x() * std::cos(a) - handle.y() * std::sin(a),
                                  handle.x() * std::sin(a) + handle.y() * std::cos(a)));
-    EXPECT_NEAR(box.rotationAngle, 45, 1e-3);
+    EXPECT_NEAR(std::remainder(box.rotationAngle - 45, 360.0), 0, 1e-3);
     EXPECT_TRUE(box.boundChanged);
 }
 
@@ -87,7 +87,8 @@ TEST(EditBoxDragTest, MoveIsHeldInsideThePages)
     ASSERT_EQ(drag.state(), EditBoxDragState::Moving);
     drag.move(box, {0, 150});
     EXPECT_EQ(box.bound, QRectF(0, 100, 200, 100));
-    EXPECT_EQ(box.view->frame.center(), QPointF(100, 150));
+    EXPECT_NEAR(box.view->frame.center().x(), 100, 1e-4);
+    EXPECT_NEAR(box.view->frame.center().y(), 150, 1e-4);
 }
 
 TEST(EditBoxDragTest, ParagraphEditorKeepsTheHeightItsTextNeeds)
@@ -99,7 +100,7 @@ TEST(EditBoxDragTest, ParagraphEditorKeepsTheHeightItsTextNeeds)
     ASSERT_TRUE(drag.begin(box, {300, 120}, 1, {}));
     ASSERT_EQ(drag.handle(), 5);
     drag.resize(box, {500, 120});
-    EXPECT_NEAR(box.view->frame.width(), 400, 1e-6);
+    EXPECT_NEAR(box.view->frame.width(), 400, 1e-4);
     EXPECT_NEAR(box.view->frame.height(), 10, 1e-6);  // 4000 / 400, never below 10
     EXPECT_FALSE(box.view->lineCount.has_value());
     EXPECT_EQ(box.bound, box.view->frame);

@@ -41,8 +41,9 @@ TEST(RotateHandleTest, SnapsToFortyFiveDegreesAndKeepsTheCentre)
         const QPointF p = k + 3 * QPointF(handle.x() * std::cos(a) - handle.y() * std::sin(a),
                                           handle.x() * std::sin(a) + handle.y() * std::cos(a));
         const HandleRotation turned = rotateByHandle(r, 0, p);
+        // The same turn may come out a whole turn away (-315 for 45).
         const double snapped = std::round(wanted / 45) * 45;
-        EXPECT_NEAR(turned.angle, snapped, 1e-3);
+        EXPECT_NEAR(std::remainder(turned.angle - snapped, 360.0), 0, 1e-3);
         const QPointF centre = centreOf(turned.bound, turned.angle);
         EXPECT_NEAR(centre.x(), k.x(), 1e-3);
         EXPECT_NEAR(centre.y(), k.y(), 1e-3);

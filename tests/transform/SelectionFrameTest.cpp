@@ -104,8 +104,9 @@ TEST(SelectionFrameTest, EachKindGetsItsOwnHandles)
         EXPECT_EQ(handlesOf(framed), row.handles);
         EXPECT_EQ(countOf(framed, false, true), row.squares);
         EXPECT_EQ(countOf(framed, true, false), row.outlines);
-        if (row.outlines)
+        if (row.outlines) {
             EXPECT_EQ(framed.elements.first().dashed, row.dashed);
+        }
     }
 }
 

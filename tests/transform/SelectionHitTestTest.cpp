@@ -62,8 +62,9 @@ TEST(SelectionHitTestTest, GrabsByKindAndPlace)
         SCOPED_TRACE(row.name);
         const SelectionGrab g = grab({row.object}, row.point);
         EXPECT_EQ(g.kind, row.kind);
-        if (row.kind == GrabKind::Resize || row.kind == GrabKind::Rotate)
+        if (row.kind == GrabKind::Resize || row.kind == GrabKind::Rotate) {
             EXPECT_EQ(g.handle, row.handle);
+        }
     }
 }
 
