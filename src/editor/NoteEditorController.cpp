@@ -276,6 +276,8 @@ void NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers
 
 void NoteEditorController::refreshSelectionFrame()
 {
+    if (!m_transform)
+        return;  // being destroyed: the page view still reports its last changes
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
 }
 
