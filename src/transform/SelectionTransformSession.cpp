@@ -19,7 +19,10 @@
 #include "transform/HandleResize.h"
 #include "transform/RotateHandle.h"
 
+#include "platform/text/TextDocument.h"
+
 #include <QDebug>
+#include <QTextDocument>
 
 namespace transform {
 
@@ -66,6 +69,26 @@ void syncInlineParagraph(const QString &recordName, const QSizeF &size, store::M
         const QRectF r = paragraph->inlineBounds();
         paragraph->setInlineBounds(QRectF(r.x(), r.y(), size.width(), size.height()));
     }
+}
+
+// The height a text box needs for its text at a width, with the box's 10-point insets.
+double textBoxFittingHeight(const text::AttributedString &text, double width)
+{
+    QTextDocument document;
+    text::setDocumentText(document, text, QFont());
+    document.setDocumentMargin(10);
+    document.setTextWidth(width);
+    return document.size().height();
+}
+
+// A text box takes the height its text needs when that differs by more than 0.1.
+QRectF fittedTextBox(const QRectF &rect, const text::AttributedString &text)
+{
+    const double fitting = textBoxFittingHeight(text, rect.width());
+    QRectF fitted = rect;
+    if (std::abs(fitting - rect.height()) > 0.1)
+        fitted.setHeight(fitting);
+    return fitted;
 }
 
 }  // namespace
@@ -462,10 +485,14 @@ void SelectionTransformSession::applyPinchRotate()
                     a->setScalex(result.scalex);
                     a->setScaley(result.scaley);
                 }
-                if (kind == AnnotationKind::FreeText && s.attrStr)
-                    a->setContents(annotations::archivedAttributedText(
-                        persistence::attributedStringScalingFonts(*s.attrStr, result.fontFactor)));
-                annotations::setBounds(*a, false, result.bound, {});
+                QRectF bound = result.bound;
+                if (kind == AnnotationKind::FreeText && s.attrStr) {
+                    const text::AttributedString scaled =
+                        persistence::attributedStringScalingFonts(*s.attrStr, result.fontFactor);
+                    a->setContents(annotations::archivedAttributedText(scaled));
+                    bound = fittedTextBox(bound, scaled);
+                }
+                annotations::setBounds(*a, false, bound, {});
             }
             remember(a->recordName().value_or(QString()), annotations::boundRect(*a),
                      a->rotateAngle().value_or(0.0f));
@@ -532,7 +559,9 @@ void SelectionTransformSession::applyHandleResize(const QPointF &point, bool shi
         AlignmentIndicatorViews &guides = AlignmentIndicatorViews::shared();
         guides.parentView = GuideParent{QRectF(QPointF(0, 0), m_overlaySize),
                                         QPointF(m_overlaySize.width() / 2, m_overlaySize.height() / 2)};
-        const QRectF r = resizeByFrameHandle(resize, point, guides);
+        QRectF r = resizeByFrameHandle(resize, point, guides);
+        if (a && kind == AnnotationKind::FreeText)
+            r = fittedTextBox(r, annotations::attributedText(*a));
         if (a) {
             annotations::setBounds(*a, false, r, main);
             if (!annotations::isShapeKind(kind)) {
@@ -541,6 +570,8 @@ void SelectionTransformSession::applyHandleResize(const QPointF &point, bool shi
                 a->setScaley(scales.second);
             }
             a->tempBoundPoints.clear();
+            if (kind == AnnotationKind::FreeText)
+                annotations::clearMainContextTempBoundPoints(a->objectID(), main);
             remember(m_expandingName, r, resize.angle);
             preview(a);
             previewConnectors(annotations::updateLinkedConnectors(*a, *m_background));

@@ -7,6 +7,7 @@
 #include "annotations/MyCustomShape.h"
 #include "overlay/FloatingView.h"
 #include "transform/SelectionTransformSession.h"
+#include "platform/text/AttributedString.h"
 
 #include <QGraphicsScene>
 
@@ -229,4 +230,27 @@ TEST_F(SelectionTransformSessionTest, NothingSelectedGrabsNothing)
     session->refreshSelectionFrame(1);
     EXPECT_FALSE(session->beginDrag({150, 125}, 1));
     EXPECT_FALSE(session->end());
+}
+
+TEST_F(SelectionTransformSessionTest, PinchedTextBoxScalesItsFontsAndFitsItsHeight)
+{
+    auto box = add(kinds::FreeText, {100, 100, 120, 40});
+    text::TextAttributes attributes;
+    attributes.font = text::Font{QString(), 12};
+    const text::AttributedString original(QStringLiteral("A few words"), attributes);
+    box->setContents(annotations::archivedAttributedText(original));
+    open();
+    view->setSelection({nameOf(box)});
+    ASSERT_TRUE(session->beginPinchRotate());
+    session->changePinchRotate({160, 120}, 0, 1);
+    session->changePinchRotate({160, 120}, 0, 2);
+    endAndWait();
+    stored(box);
+    EXPECT_NEAR(annotations::boundRect(*box).width(), 240, 1e-3);
+    const text::AttributedString scaled = annotations::attributedText(*box);
+    ASSERT_TRUE(scaled.attributesAt(0).font.has_value());
+    EXPECT_NEAR(scaled.attributesAt(0).font->pointSize, 12 * 2.2, 1e-6);
+    // One line of 26.4-point text inside 10-point insets: the height follows the text, not the zoom.
+    EXPECT_LT(annotations::boundRect(*box).height(), 80);
+    EXPECT_GT(annotations::boundRect(*box).height(), 40);
 }
