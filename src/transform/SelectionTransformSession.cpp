@@ -119,7 +119,10 @@ QList<FramedObject> SelectionTransformSession::framedSelection() const
         o.isGroup = r.isGroup;
         o.isFlashCard = r.isFlashCard;
         o.pad = annotations::isShapeKind(r.kind) && !r.isGroup ? r.lineWidth / 2 : 0;
-        if (annotations::isShapeKind(r.kind) && !r.isGroup)
+        const auto live = m_live.find(r.recordName);
+        if (live != m_live.end() && live->shapeHandles)
+            o.shapeHandles = *live->shapeHandles;
+        else if (annotations::isShapeKind(r.kind) && !r.isGroup)
             if (auto a = std::dynamic_pointer_cast<persistence::Annotation>(main->objectWithID(r.objectID)))
                 if (const auto shape = annotations::customShape(*a))
                     o.shapeHandles = shape->handlePoints();
@@ -337,9 +340,10 @@ void SelectionTransformSession::changePinchRotate(const QPointF &center, double 
         m_geometryChanged();
 }
 
-void SelectionTransformSession::remember(const QString &recordName, const QRectF &bound, double angle)
+void SelectionTransformSession::remember(const QString &recordName, const QRectF &bound, double angle,
+                                         std::optional<QList<QPointF>> shapeHandles)
 {
-    m_live.insert(recordName, {bound, angle});
+    m_live.insert(recordName, {bound, angle, std::move(shapeHandles)});
 }
 
 void SelectionTransformSession::preview(const std::shared_ptr<persistence::Annotation> &twin)
@@ -407,12 +411,14 @@ void SelectionTransformSession::applyPan(const QPointF &point)
                 const QPointF first = a->connector1recordname() ? ends->first : s.cpt1 + offset;
                 const QPointF second = a->connector2recordname() ? ends->second : s.cpt2 + offset;
                 placeLine(*a, first, second, main);
+                remember(a->recordName().value_or(QString()), annotations::boundRect(*a), s.angle,
+                         QList<QPointF>{first, second});
             } else {
                 const QRectF moved = m_overlay.pageFrames().keepRectInsidePageMask(
                     s.bound.translated(offset), s.angle, m_overlaySize.width(), m_overlaySize.height(), notebook);
                 annotations::setBounds(*a, false, moved, main);
+                remember(a->recordName().value_or(QString()), annotations::boundRect(*a), s.angle);
             }
-            remember(a->recordName().value_or(QString()), annotations::boundRect(*a), s.angle);
             auto parent = a->parent();
             if (parent && parent->isGroup().value_or(false) && !parent->isFlashCard()
                 && !snapshotted.contains(parent->objectID())) {
@@ -474,6 +480,8 @@ void SelectionTransformSession::applyPinchRotate()
                 const auto placed = pinchLineEnds(s, m_gesture, snap, a->connector1recordname().has_value(),
                                                   a->connector2recordname().has_value(), *ends);
                 placeLine(*a, placed.first, placed.second, {});
+                remember(a->recordName().value_or(QString()), annotations::boundRect(*a), 0,
+                         QList<QPointF>{placed.first, placed.second});
             } else {
                 PinchContext context;
                 context.kind = kind;
@@ -493,9 +501,9 @@ void SelectionTransformSession::applyPinchRotate()
                     bound = fittedTextBox(bound, scaled);
                 }
                 annotations::setBounds(*a, false, bound, {});
+                remember(a->recordName().value_or(QString()), annotations::boundRect(*a),
+                         a->rotateAngle().value_or(0.0f));
             }
-            remember(a->recordName().value_or(QString()), annotations::boundRect(*a),
-                     a->rotateAngle().value_or(0.0f));
             previewConnectors(annotations::updateLinkedConnectors(*a, *m_background));
             preview(a);
             if (auto parent = a->parent(); parent && parent->isGroup().value_or(false) && !parents.contains(parent))
@@ -520,6 +528,7 @@ void SelectionTransformSession::applyHandleResize(const QPointF &point, bool shi
             if (!a)
                 return;
             const int i = m_expandingSubId - 100000;
+            std::optional<QList<QPointF>> ends;
             if (auto shape = annotations::customShape(*a)) {
                 const bool line = shape->shapeType == annotations::ShapeType::kLine
                                   || shape->shapeType == annotations::ShapeType::kLineArrow;
@@ -530,6 +539,8 @@ void SelectionTransformSession::applyHandleResize(const QPointF &point, bool shi
                     annotations::setCustomShape(*a, *shape);
                     annotations::setBounds(*a, false, lineEndsBound(other, end), main);
                     annotations::updateConnectorEnds(*a, i, *this);
+                    if (const auto placed = lineEnds(*a))
+                        ends = QList<QPointF>{placed->first, placed->second};
                 } else if (!line) {
                     const QRectF b = annotations::boundRect(*a);
                     const auto corners = persistence::rotatedRectCorners(b.x(), b.y(), b.width(), b.height(),
@@ -537,9 +548,10 @@ void SelectionTransformSession::applyHandleResize(const QPointF &point, bool shi
                     const QPointF uv = annotations::quadFractionOfPoint(corners, point);
                     shape->moveControlPoint(i, true, uv);
                     annotations::setCustomShape(*a, *shape);
+                    ends = shape->handlePoints();
                 }
             }
-            remember(m_expandingName, annotations::boundRect(*a), a->rotateAngle().value_or(0.0f));
+            remember(m_expandingName, annotations::boundRect(*a), a->rotateAngle().value_or(0.0f), ends);
             preview(a);
             previewConnectors(annotations::updateLinkedConnectors(*a, *m_background));
             return;
@@ -676,7 +688,9 @@ bool SelectionTransformSession::end(persistence::RecordEditor::Completion comple
     m_overlay.origins().markOwnChange(names);
     const int generation = ++m_generation;
     auto main = m_manager.mainThreadManagedObjectContext();
-    auto done = [this, generation, ids, main, completion](const persistence::Result<void> &outcome) {
+    auto done = [this, generation, ids, names, main, completion](const persistence::Result<void> &outcome) {
+        if (!outcome.ok())
+            m_overlay.origins().forget(names);
         // The saved geometry has reached the index: the frame reads it from there again.
         for (const store::ObjectID &id : ids)
             if (auto a = std::dynamic_pointer_cast<persistence::Annotation>(main->objectWithID(id)))

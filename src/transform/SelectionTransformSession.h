@@ -79,6 +79,7 @@ private:
     struct LiveGeometry {
         QRectF bound;
         double angle = 0;
+        std::optional<QList<QPointF>> shapeHandles;  // a shape's editing handles (a line's ends)
     };
 
     void snapshotSelection(bool isPan);
@@ -90,7 +91,8 @@ private:
     void preview(const std::shared_ptr<persistence::Annotation> &twin);
     void previewGroup(const std::shared_ptr<persistence::AnnotationGroup> &twin);
     void previewConnectors(const QList<std::shared_ptr<persistence::Annotation>> &lines);
-    void remember(const QString &recordName, const QRectF &bound, double angle);
+    void remember(const QString &recordName, const QRectF &bound, double angle,
+                  std::optional<QList<QPointF>> shapeHandles = std::nullopt);
     void reset();
 
     // ConnectorSnapping

@@ -254,3 +254,52 @@ TEST_F(SelectionTransformSessionTest, PinchedTextBoxScalesItsFontsAndFitsItsHeig
     EXPECT_LT(annotations::boundRect(*box).height(), 80);
     EXPECT_GT(annotations::boundRect(*box).height(), 40);
 }
+
+TEST_F(SelectionTransformSessionTest, LineEndDraggedNearVerticalLandsExactlyAboveTheOtherEnd)
+{
+    auto l = line({100, 300}, {200, 200});
+    open();
+    view->setSelection({nameOf(l)});
+    session->refreshSelectionFrame(1);
+    ASSERT_TRUE(session->beginDrag({199, 201}, 1));
+    ASSERT_EQ(session->state(), SelectionEditState::Expanding);
+    session->changeDrag({103, 150}, false);
+    EXPECT_EQ(session->framedSelection().first().shapeHandles.value(1), QPointF(100, 150)) << "the dots follow";
+    endAndWait();
+    const auto shape = annotations::customShape(*stored(l));
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_EQ(shape->points[1], QPointF(100, 150));
+    EXPECT_EQ(annotations::boundRect(*l), QRectF(100, 150, 1, 150));
+}
+
+TEST_F(SelectionTransformSessionTest, DraggedOntoAFlashCardItJoinsTheCardAndLeavesItAgain)
+{
+    auto card = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    card->setBoundx1(400);
+    card->setBoundy1(100);
+    card->setBoundw(200);
+    card->setBoundh(150);
+    auto image = add(kinds::Stamp, {100, 100, 100, 50});
+    open();
+    view->setSelection({nameOf(image)});
+    session->refreshSelectionFrame(1);
+    ASSERT_TRUE(session->beginDrag({150, 125}, 1));
+    session->changeDrag({150, 125}, false);
+    session->changeDrag({450, 150}, false);
+    endAndWait();
+    ASSERT_TRUE(stored(image)->parent());
+    EXPECT_EQ(image->parent()->recordName(), card->recordName());
+    EXPECT_TRUE(image->isFrontOrBack().value_or(false));
+
+    // Dragged off onto empty page: back in the note's plain container.
+    view->setSelection({nameOf(image)});
+    session->refreshSelectionFrame(1);
+    ASSERT_TRUE(session->beginDrag({450, 150}, 1));
+    session->changeDrag({450, 150}, false);
+    session->changeDrag({150, 500}, false);
+    endAndWait();
+    ASSERT_TRUE(stored(image)->parent());
+    EXPECT_FALSE(image->parent()->isGroup().value_or(false));
+}
