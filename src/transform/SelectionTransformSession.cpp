@@ -155,8 +155,18 @@ QList<FramedObject> SelectionTransformSession::framedSelection() const
 SelectionFrameLayout SelectionTransformSession::refreshSelectionFrame(double zoom)
 {
     m_zoom = zoom > 0 ? zoom : 1;
-    SelectionFrameLayout layout = layoutSelectionFrame(framedSelection(), m_zoom);
+    QList<FramedObject> framed = framedSelection();
+    // While a lasso path is shown, only selected groups keep their frames (none during a gesture).
+    if (m_lassoExists && m_lassoExists()) {
+        if (isRunning())
+            framed.clear();
+        else
+            framed.removeIf([](const FramedObject &o) { return !o.isGroup; });
+    }
+    SelectionFrameLayout layout = layoutSelectionFrame(framed, m_zoom);
     m_handles = layout.handles;
+    if (framed.isEmpty())
+        AlignmentIndicatorViews::shared().removeAllLines();
     return layout;
 }
 

@@ -46,7 +46,8 @@ public:
     // The selection as framed objects: geometry from the index, or, while a gesture runs (and until its
     // save arrived), the gesture's current geometry.
     QList<FramedObject> framedSelection() const;
-    // Lays the frame out and keeps its handle rectangles for the next hit test.
+    // Lays the frame out and keeps its handle rectangles for the next hit test. While a lasso path exists
+    // only selected groups are framed (nothing while a gesture runs); an empty frame clears the guides.
     SelectionFrameLayout refreshSelectionFrame(double zoom);
 
     // What a drag starting at `point` would grab, without starting it (nothing while a gesture runs).
@@ -69,7 +70,7 @@ public:
     const HandleRects &handleRects() const { return m_handles; }
     // Where the overlay's pages end (its width and height), for the limits of pinches and the guides.
     void setOverlaySize(const QSizeF &size) { m_overlaySize = size; }
-    // Whether a lasso path exists (then nothing is grabbed).
+    // Whether a lasso path exists (then nothing is grabbed and only groups are framed).
     void setLassoExists(std::function<bool()> lassoExists) { m_lassoExists = std::move(lassoExists); }
     // Called whenever the selection's geometry changed during a gesture (redraw the frame).
     void setGeometryChanged(std::function<void()> changed) { m_geometryChanged = std::move(changed); }

@@ -303,3 +303,24 @@ TEST_F(SelectionTransformSessionTest, DraggedOntoAFlashCardItJoinsTheCardAndLeav
     ASSERT_TRUE(stored(image)->parent());
     EXPECT_FALSE(image->parent()->isGroup().value_or(false));
 }
+
+TEST_F(SelectionTransformSessionTest, WhileALassoPathExistsOnlyGroupsAreFramedAndNothingIsGrabbed)
+{
+    auto image = add(kinds::Stamp, {100, 100, 100, 50});
+    auto userGroup = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
+    add(kinds::Stamp, {300, 100, 100, 50}, userGroup);
+    userGroup->setBoundx1(300);
+    userGroup->setBoundy1(100);
+    userGroup->setBoundw(100);
+    userGroup->setBoundh(50);
+    open();
+    bool lasso = true;
+    session->setLassoExists([&] { return lasso; });
+    view->setSelection({nameOf(image), userGroup->recordName().value_or(QString())});
+    const auto layout = session->refreshSelectionFrame(1);
+    ASSERT_EQ(layout.objects.size(), 1);
+    EXPECT_EQ(layout.objects.first().recordName, userGroup->recordName().value_or(QString()));
+    EXPECT_FALSE(session->beginDrag({150, 125}, 1));
+    lasso = false;
+    EXPECT_EQ(session->refreshSelectionFrame(1).objects.size(), 2);
+}
