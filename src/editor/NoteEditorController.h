@@ -78,6 +78,9 @@ public:
     void flushPendingSaves();
 
     bool hasSelection() const;
+    // Whether the left button went down on the selection or one of its handles: the drag that follows
+    // is the selection's, not the window's.
+    bool isDraggingSelection() const { return m_press && m_press->grabbed; }
     // Whether the clipboard holds copied objects of the overlay.
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).

@@ -5,6 +5,8 @@
 #include "annotations/Connectors.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/MyCustomShape.h"
+#include "annotations/layers/FreeTextBoxItem.h"
+#include "annotations/layers/IAnnotLayer.h"
 #include "overlay/FloatingView.h"
 #include "persistence/TextHelpers.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -118,6 +120,9 @@ QList<FramedObject> SelectionTransformSession::framedSelection() const
         o.kind = r.kind;
         o.isGroup = r.isGroup;
         o.isFlashCard = r.isFlashCard;
+        if (r.kind == AnnotationKind::FreeText)
+            if (const annotations::IAnnotLayer *layer = m_overlay.layers().layer(r.recordName))
+                o.textEditing = layer->freeTextBox() && layer->freeTextBox()->isEditing();
         o.pad = annotations::isShapeKind(r.kind) && !r.isGroup ? r.lineWidth / 2 : 0;
         const auto live = m_live.find(r.recordName);
         if (live != m_live.end() && live->shapeHandles)
