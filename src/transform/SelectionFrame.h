@@ -31,7 +31,7 @@ struct FramedObject {
     QList<QPointF> shapeHandles;
 };
 
-// One drawn piece of an object's frame. `handle` is -1 for the outline, the edge squares and the shape
+// One drawn element of an object's frame. `handle` is -1 for the outline, the edge squares and the shape
 // dots, 0 to 3 for the corner handles (drawn with the image `handleImage`).
 struct FrameElement {
     QPainterPath path;
