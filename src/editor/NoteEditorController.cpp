@@ -14,11 +14,12 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
+#include "transform/SelectionFrameItem.h"
+#include "transform/SelectionTransformSession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,18 +29,14 @@
 #include <QPen>
 #include <QPointer>
 
+#include <cmath>
+
 namespace editor {
 
 namespace {
 
-// The outline drawn around each selected record (a cosmetic pen: the same width at every zoom).
-QPainterPath selectionPath(const QList<overlay::IndexedRecord> &records)
-{
-    QPainterPath path;
-    for (const overlay::IndexedRecord &record : records)
-        path.addRect(record.bounds.adjusted(-3, -3, 3, 3));
-    return path;
-}
+// How far (in view pixels) a pressed mouse moves before the press becomes a drag of the selection.
+constexpr double kDragStartDistance = 3;
 
 }  // namespace
 
@@ -56,12 +53,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_pageText->clickCounter().setInterval(QApplication::doubleClickInterval());
     m_pdfView->setMarkupLayer(m_pageText.get());
     setTextCopyHandler([this] { return m_pageText->copy(); });
-    m_selectionOutline = new QGraphicsPathItem;
-    QPen pen(QColor(0, 122, 255), 1.5, Qt::DashLine);
-    pen.setCosmetic(true);
-    m_selectionOutline->setPen(pen);
-    m_selectionOutline->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
-    view.scene()->addItem(m_selectionOutline);
+    m_transform = std::make_unique<transform::SelectionTransformSession>(*m_floatingView, manager);
+    m_transform->setGeometryChanged([this] { refreshSelectionFrame(); });
+    m_selectionFrame = new transform::SelectionFrameItem;
+    m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
+    view.scene()->addItem(m_selectionFrame);
     m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
     m_textList->setDelegate(this);
     m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
@@ -69,9 +65,12 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
             [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
 
-    connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] { syncPageFrames(); });
+    connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
+        syncPageFrames();
+        refreshSelectionFrame();
+    });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
-        m_selectionOutline->setPath(selectionPath(m_floatingView->selectedRecords()));
+        refreshSelectionFrame();
         emit selectionChanged();
     });
     // New objects are placed against the part of the note in view.
@@ -93,6 +92,7 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_transform.reset();
     m_textLayer.reset();
     m_textList.reset();
     m_floatingView.reset();
@@ -138,8 +138,10 @@ void NoteEditorController::closeNote()
     m_textList->flushPendingSave();
     m_textLayer->clear();
     m_textList->closeNote();
+    m_transform->end();
+    m_press.reset();
     m_floatingView->closeNote();
-    m_selectionOutline->setPath({});
+    m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
     m_note.reset();
     m_frameSync.reset();
@@ -289,6 +291,7 @@ void NoteEditorController::syncPageFrames()
     if (!shown || shown->layout.pageCount() == 0)
         return;
     const pdf::NoteLayout &layout = shown->layout;
+    m_transform->setOverlaySize(QSizeF(layout.widestWidth(), layout.totalHeight()));
     if (m_frameSync.needsRebuild(layout, layout.widestWidth()))
         m_floatingView->pageFrames().rebuildPdf(layout, layout.widestWidth(), !m_note->isNotebook().value_or(false),
                                                 false);
@@ -382,12 +385,22 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         }
         if (m_pageText->press(point, 1, mouse->modifiers()))
             return true;
-        if (m_floatingView->toggleFlashCard(point) || m_floatingView->flipSelectedFlashCard(point)) {
+        if (m_floatingView->toggleFlashCard(point)) {
             m_pageText->clearSelection();
+            return true;
+        }
+        // A press on the selection or one of its handles may become a drag of it (or, left in place, a
+        // tap that turns a selected flash card over); elsewhere it first selects what lies there, which
+        // can then be dragged at once.
+        const double zoom = view.noteViewport().zoomScale();
+        if (m_transform->grabAt(point, zoom).taken()) {
+            m_pageText->clearSelection();
+            m_press = PendingDrag{mouse->position(), point, true, true};
             return true;
         }
         if (tapAt(mouse->position(), mouse->modifiers())) {
             m_pageText->clearSelection();
+            m_press = PendingDrag{mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false};
             return true;
         }
         if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && m_pageText->pressOnText(point)) {
@@ -398,11 +411,22 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         return true;
     }
     case QEvent::MouseMove:
+        if (m_press && (mouse->buttons() & Qt::LeftButton))
+            return selectionDragMove(mouse, point);
         if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
             return false;
         m_pageText->move(point);
         return true;
     case QEvent::MouseButtonRelease: {
+        if (mouse->button() == Qt::LeftButton && m_press) {
+            const bool dragged = m_transform->isRunning();
+            const PendingDrag press = *m_press;
+            m_press.reset();
+            m_transform->end();
+            if (!dragged && press.onSelection)
+                m_floatingView->flipSelectedFlashCard(press.notePoint);
+            return true;
+        }
         if (mouse->button() != Qt::LeftButton || !m_pageText->isDragging())
             return false;
         m_pageText->release(point);
@@ -415,6 +439,31 @@ bool NoteEditorController::mouseEvent(QEvent *event)
     default:
         return false;
     }
+}
+
+void NoteEditorController::refreshSelectionFrame()
+{
+    if (!m_transform)
+        return;  // being destroyed: the page view still reports its last changes
+    m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
+}
+
+// A left press on the selection (or one of its handles) that moves becomes a drag of the selection:
+// it moves, resizes or turns it and is saved once, on release. A press elsewhere is a tap.
+bool NoteEditorController::selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint)
+{
+    if (!m_transform->isRunning()) {
+        const QPointF moved = mouse->position() - m_press->viewPoint;
+        if (!m_press->grabbed || std::hypot(moved.x(), moved.y()) < kDragStartDistance)
+            return true;
+        if (!m_transform->beginDrag(m_press->notePoint, canvas().noteViewport().zoomScale())) {
+            m_press->grabbed = false;
+            return true;
+        }
+        m_transform->changeDrag(m_press->notePoint, false);
+    }
+    m_transform->changeDrag(notePoint, mouse->modifiers() & Qt::ShiftModifier);
+    return true;
 }
 
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)

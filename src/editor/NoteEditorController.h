@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsPathItem;
 class QWidget;
 
 namespace canvas {
@@ -32,6 +31,10 @@ namespace textnotes {
 class ITextListViewController;
 class TextListLayer;
 }  // namespace textnotes
+namespace transform {
+class SelectionFrameItem;
+class SelectionTransformSession;
+}  // namespace transform
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -71,6 +74,8 @@ public:
     // The text list of a notebook (its paragraphs on the canvas, between the pages and the overlay).
     textnotes::ITextListViewController &textList() const { return *m_textList; }
     textnotes::TextListLayer &textListLayer() const { return *m_textLayer; }
+    // Moves, resizes and turns the selection by mouse drags; draws its frame and handles.
+    transform::SelectionTransformSession &selectionTransform() const { return *m_transform; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -87,6 +92,9 @@ public:
     void flushPendingSaves();
 
     bool hasSelection() const;
+    // Whether the left button went down on the selection or one of its handles: the drag that follows
+    // is the selection's, not the window's.
+    bool isDraggingSelection() const { return m_press && m_press->grabbed; }
     // Whether the clipboard holds copied objects of the overlay.
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).
@@ -130,6 +138,8 @@ private:
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
     bool dropEvent(QEvent *event);
+    void refreshSelectionFrame();
+    bool selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
@@ -143,7 +153,17 @@ private:
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
-    QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
+    std::unique_ptr<transform::SelectionTransformSession> m_transform;
+    transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
+    // A left press that may become a drag of the selection: where it began (view and note), whether it
+    // grabbed the selection or one of its handles, and whether that selection was there before.
+    struct PendingDrag {
+        QPointF viewPoint;
+        QPointF notePoint;
+        bool grabbed = false;
+        bool onSelection = false;
+    };
+    std::optional<PendingDrag> m_press;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;
     std::function<bool()> m_textCopy;

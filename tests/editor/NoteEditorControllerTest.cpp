@@ -4,6 +4,7 @@
 
 #include "overlay/OverlayStoreFixture.h"
 #include "platform/canvas/CanvasFixtures.h"
+#include "Screenshot.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/MyCustomShape.h"
@@ -302,4 +303,68 @@ TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAn
     mouse(QEvent::MouseButtonPress, QRectF(100, 792 + 100, 150, 90).center());
     EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)});
     EXPECT_FALSE(controller->pageText().hasSelection());
+
+namespace {
+
+void mouse(QWidget *viewport, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+}  // namespace
+
+TEST_F(NoteEditorControllerTest, MouseDragsMoveAndResizeTheSelectionOneUndoStepEach)
+{
+    openAndWait();
+    controller->showPage(0);
+    canvas::NoteCanvasView &view = controller->canvas();
+    QWidget *viewport = view.viewport();
+    const auto at = [&](const QPointF &note) { return view.noteViewport().viewPointOf(note); };
+    const QRectF start(60, 60, 120, 80);
+
+    // A press on an unselected object selects it; moving it drags it along.
+    const int rows = historyRows();
+    mouse(viewport, QEvent::MouseButtonPress, at(start.center()), Qt::LeftButton);
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(first)});
+    for (int step = 1; step <= 5; ++step)
+        mouse(viewport, QEvent::MouseMove, at(start.center() + QPointF(6 * step, 4 * step)), Qt::LeftButton);
+    mouse(viewport, QEvent::MouseButtonRelease, at(start.center() + QPointF(30, 20)), Qt::NoButton);
+    const QRectF moved = start.translated(30, 20);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(name(first));
+        return r && (r->bounds.topLeft() - moved.topLeft()).manhattanLength() < 0.01;
+    }));
+    settle();
+    EXPECT_EQ(historyRows(), rows + 1);
+
+    // A click without moving stores nothing.
+    mouse(viewport, QEvent::MouseButtonPress, at(moved.center()), Qt::LeftButton);
+    mouse(viewport, QEvent::MouseButtonRelease, at(moved.center()), Qt::NoButton);
+    settle();
+    EXPECT_EQ(historyRows(), rows + 1);
+
+    // The frame's far corner resizes: with Shift the proportions are free.
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::saveScreenshot(&window, QStringLiteral("editor_selection_frame_") + suffix);
+    });
+    mouse(viewport, QEvent::MouseButtonPress, at(moved.bottomRight() - QPointF(1, 1)), Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        mouse(viewport, QEvent::MouseMove, at(moved.bottomRight() + QPointF(10 * step, 0)), Qt::LeftButton,
+              Qt::ShiftModifier);
+    mouse(viewport, QEvent::MouseButtonRelease, at(moved.bottomRight() + QPointF(40, 0)), Qt::NoButton);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(name(first));
+        return r && std::abs(r->bounds.width() - 160) < 3;
+    }));
+    settle();
+    EXPECT_EQ(historyRows(), rows + 2);
+
+    // Undo takes the resize back, then the move.
+    stepAndWait(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(name(first));
+        return r && std::abs(r->bounds.width() - 120) < 0.01;
+    }));
 }

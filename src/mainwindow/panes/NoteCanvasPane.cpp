@@ -135,6 +135,8 @@ NoteCanvasPane::~NoteCanvasPane()
 
 bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
+    if (m_controller->isDraggingSelection())
+        return false;
     return std::abs(pan.translationX) > std::abs(pan.translationY);
 }
 

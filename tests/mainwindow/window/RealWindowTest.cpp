@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mainwindow {
 namespace {
 
@@ -245,6 +247,41 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     EXPECT_TRUE(test::spinUntil([&] { return overlay.index().find(square) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     screenshot(QStringLiteral("undone"));
+
+    // A press on the square and a drag move it; a drag on its rotate handle (the bottom left corner)
+    // turns it, snapping to 45 degrees. Each drag is saved once.
+    const QRectF restored = overlay.index().find(square)->bounds;
+    const QPointF shift(60 / view.noteViewport().zoomScale(), 30 / view.noteViewport().zoomScale());
+    moveTo(globalOf(restored.center()));
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 100);
+    for (int step = 1; step <= 6; ++step)
+        moveTo(globalOf(restored.center() + shift * step / 6.0));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 500);
+    EXPECT_EQ(overlay.selection(), QStringList{square});
+    EXPECT_TRUE(test::spinUntil([&] {
+        const QPointF moved = overlay.index().find(square)->bounds.topLeft() - restored.topLeft();
+        return std::abs(moved.x() - shift.x()) < 2 && std::abs(moved.y() - shift.y()) < 2;
+    })) << "the move reached the overlay's records";
+    const QRectF moved = overlay.index().find(square)->bounds;
+    const QPointF centre = moved.center();
+    const QPointF handle = moved.bottomLeft() - centre;
+    const double turn = 44 * 3.14159265 / 180;
+    moveTo(globalOf(moved.bottomLeft()));
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 100);
+    for (int step = 1; step <= 6; ++step) {
+        const double a = turn * step / 6;
+        moveTo(globalOf(centre + 1.5 * QPointF(handle.x() * std::cos(a) - handle.y() * std::sin(a),
+                                               handle.x() * std::sin(a) + handle.y() * std::cos(a))));
+    }
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 500);
+    EXPECT_TRUE(test::spinUntil([&] {
+        return std::abs(std::remainder(overlay.index().find(square)->rotation - 45, 360.0)) < 0.01;
+    })) << "turned to " << overlay.index().find(square)->rotation;
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    screenshot(QStringLiteral("turned"));
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 500);
+    EXPECT_TRUE(test::spinUntil([&] { return std::abs(overlay.index().find(square)->rotation) < 0.01; }))
+        << "undo takes the turn back";
 
     // Quit: every save is written; the stores hold the three annotations.
     bool flushed = false;
