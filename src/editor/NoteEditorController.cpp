@@ -1,5 +1,6 @@
 #include "editor/NoteEditorController.h"
 
+#include "editor/FreeTextEditingHost.h"
 #include "editor/ZoomPolicy.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
@@ -45,6 +46,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     canvas::NoteCanvasView &view = canvas();
     m_floatingView = std::make_unique<overlay::FloatingView>(*view.scene(), manager,
                                                              canvas::NoteCanvasView::kOverlayLayerZ);
+    m_freeText = std::make_unique<FreeTextEditingHost>(view, *m_floatingView, manager);
     m_selectionOutline = new QGraphicsPathItem;
     QPen pen(QColor(0, 122, 255), 1.5, Qt::DashLine);
     pen.setCosmetic(true);
@@ -66,6 +68,7 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_freeText.reset();
     m_floatingView.reset();
     m_pdfView->tearDown();
 }
@@ -102,6 +105,7 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_freeText->endEditing();
     m_floatingView->closeNote();
     m_selectionOutline->setPath({});
     m_pdfView->tearDown();
@@ -142,7 +146,11 @@ void NoteEditorController::showPage(int page)
     view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
 }
 
-void NoteEditorController::flushPendingSaves() {}
+void NoteEditorController::flushPendingSaves()
+{
+    // A text box being edited stores its text as its editing ends.
+    m_freeText->endEditing();
+}
 
 bool NoteEditorController::hasSelection() const
 {
@@ -275,6 +283,11 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;
+    switch (m_freeText->filterEvent(watched, event)) {
+    case FreeTextEditingHost::Handling::Consumed: return true;
+    case FreeTextEditingHost::Handling::PassThrough: return false;
+    case FreeTextEditingHost::Handling::NotMine: break;
+    }
     canvas::NoteCanvasView &view = canvas();
     if (watched == view.viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);

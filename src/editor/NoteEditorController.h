@@ -34,6 +34,8 @@ class PersistenceManager;
 
 namespace editor {
 
+class FreeTextEditingHost;
+
 // The note editor of one pane: the canvas with its two layers, the PDF view at the bottom and the
 // overlay (FloatingView) above it on the same scene, both made once and reused for every note. It opens
 // and closes notes through both layers, keeps the overlay's page frames in step with the pages shown,
@@ -68,9 +70,12 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
-    // Writes the saves still waiting. Every overlay command saves as it runs, so nothing waits yet; the
-    // pen and text layers will hand theirs over here.
+    // Writes the saves still waiting: ends the editing of a text box (which stores its text). Every
+    // overlay command saves as it runs; the pen and text layers will hand theirs over here.
     void flushPendingSaves();
+
+    // Editing a text box in place (a double click on a selected one starts it).
+    FreeTextEditingHost &freeTextEditing() const { return *m_freeText; }
 
     bool hasSelection() const;
     // Whether the clipboard holds copied objects of the overlay.
@@ -118,6 +123,7 @@ private:
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
     overlay::CentreWalk m_pasteWalk;
+    std::unique_ptr<FreeTextEditingHost> m_freeText;
     QGraphicsPathItem *m_selectionOutline = nullptr;  // owned by the scene
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;

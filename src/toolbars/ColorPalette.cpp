@@ -85,6 +85,17 @@ std::shared_ptr<ColorItem> ColorPalette::addPickedColor(const QColor &color)
     return item;
 }
 
+std::shared_ptr<ColorItem> ColorPalette::appendColor(const QColor &color)
+{
+    const float index = mColors.isEmpty() ? 0.0f : recordIndex(int(mColors.size()) - 1).value_or(0.0f) + 1.0f;
+    auto record = m_factories.createBrushColor(color, *m_context, false, index);
+    if (!record || !save())
+        return nullptr;
+    auto item = ColorItem::fromBrushColor(0, record);
+    mColors.append(item);
+    return item;
+}
+
 bool ColorPalette::moveColor(int from, int to)
 {
     if (from < 0 || from >= mColors.size() || to < 0 || to >= mColors.size())

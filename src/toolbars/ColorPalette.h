@@ -48,6 +48,9 @@ public:
     // Stores a colour in front of the others (its index the first entry's index − 1, or −1 for an empty
     // palette), saves and selects it. No similarity test: a colour already present is added again.
     std::shared_ptr<ColorItem> addPickedColor(const QColor &color);
+    // Stores a colour behind the others (its index the last entry's index + 1, or 0 for an empty
+    // palette) and saves; the selection stays. No similarity test.
+    std::shared_ptr<ColorItem> appendColor(const QColor &color);
     // Moves the entry at `from` so that it ends at row `to`, giving its record an index between its new
     // neighbours (first − 1 at the front, last + 1 at the end), so the order survives reopening. Saves.
     bool moveColor(int from, int to);
