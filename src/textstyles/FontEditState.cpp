@@ -2,6 +2,7 @@
 
 #include "textstyles/FontCatalogue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace textstyles {

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace textstyles {
 
 using textboxes::FontBase;

@@ -14,10 +14,13 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QPen>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace annotations {
@@ -127,11 +130,46 @@ void IFlashCardOneView::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     painter->drawRect(boundingRect().adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-IFlashCardView::IFlashCardView(LayerEnvironment environment)
-    : m_environment(environment), m_card(std::make_unique<QGraphicsRectItem>())
+void FlashCardItem::setRect(const QRectF &rect)
 {
-    m_card->setPen(Qt::NoPen);
-    m_card->setBrush(Qt::NoBrush);
+    prepareGeometryChange();
+    m_rect = rect;
+}
+
+void FlashCardItem::setPen(const QPen &pen)
+{
+    prepareGeometryChange();
+    m_pen = pen;
+    update();
+}
+
+void FlashCardItem::setBrush(const QBrush &brush)
+{
+    m_brush = brush;
+    update();
+}
+
+QRectF FlashCardItem::boundingRect() const
+{
+    const double half = m_pen.style() == Qt::NoPen ? 0 : m_pen.widthF() / 2;
+    return m_rect.adjusted(-half, -half, half, half);
+}
+
+void FlashCardItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    // The sides lie behind the card item (they cover its fill), so only the border is drawn over them.
+    if (m_brush.style() != Qt::NoBrush && childItems().isEmpty())
+        painter->fillRect(m_rect, m_brush);
+    if (m_pen.style() != Qt::NoPen) {
+        painter->setPen(m_pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(m_rect);
+    }
+}
+
+IFlashCardView::IFlashCardView(LayerEnvironment environment)
+    : m_environment(environment), m_card(new FlashCardItem)
+{
 }
 
 IFlashCardView::~IFlashCardView()
@@ -139,18 +177,19 @@ IFlashCardView::~IFlashCardView()
     if (m_flip)
         m_flip->stop();
     delete m_flip.data();
-    // The scene may have taken the card already; then it is the scene's to delete.
-    if (m_card && m_card->scene())
-        m_card->scene()->removeItem(m_card.get());
+    // A card its scene deleted first is simply gone.
+    delete m_card.data();
 }
 
 QGraphicsItem *IFlashCardView::item()
 {
-    return m_card.get();
+    return m_card.data();
 }
 
 void IFlashCardView::setBackgroundColor(const QColor &color)
 {
+    if (!m_card)
+        return;
     m_card->setBrush(color.alpha() > 0 ? QBrush(color) : QBrush(Qt::NoBrush));
 }
 
@@ -171,8 +210,12 @@ void IFlashCardView::setAnnotationGroup(const std::shared_ptr<persistence::Annot
             peeled = group->isCoveringHidden().value_or(false);
         });
     }
-    m_front = new IFlashCardOneView(m_card.get());
-    m_back = new IFlashCardOneView(m_card.get());
+    if (!m_card)
+        return;
+    m_front = new IFlashCardOneView(m_card.data());
+    m_back = new IFlashCardOneView(m_card.data());
+    m_front->setFlag(QGraphicsItem::ItemStacksBehindParent);
+    m_back->setFlag(QGraphicsItem::ItemStacksBehindParent);
     m_front->setupSide(true, sideColor(true), rect);
     m_back->setupSide(false, sideColor(false), rect);
     m_front->textView()->setAttributedText(front);
@@ -205,6 +248,8 @@ QColor IFlashCardView::sideColor(bool front) const
 
 void IFlashCardView::place(const QRectF &frame)
 {
+    if (!m_card)
+        return;
     m_card->setPos(frame.topLeft());
     m_card->setRect(QRectF(QPointF(0, 0), frame.size()));
     m_card->setTransformOriginPoint(frame.width() / 2, frame.height() / 2);
@@ -234,6 +279,8 @@ void IFlashCardView::setTextEditing(bool editing)
 
 void IFlashCardView::setHighlightState(int state)
 {
+    if (!m_card)
+        return;
     m_highlight = state;
     if (state == 1)
         m_card->setPen(QPen(QColor(251, 73, 53), 1.0));
@@ -261,6 +308,8 @@ std::optional<bool> IFlashCardView::shownSide() const
 
 void IFlashCardView::setPagingHidden(bool hidden)
 {
+    if (!m_card)
+        return;
     m_pagingHidden = hidden;
     if (!hidden && m_group) {
         bool frontShowing = true;
@@ -282,7 +331,7 @@ void IFlashCardView::updateStickyColors()
 
 void IFlashCardView::flipToSide(bool front)
 {
-    if (!m_group || !m_front || !m_back)
+    if (!m_group || !m_front || !m_back || !m_card)
         return;
     bool peeled = false;
     performOnRecordQueue(*m_group, [&] { peeled = m_group->isCoveringHidden().value_or(false); });

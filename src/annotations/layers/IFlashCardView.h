@@ -4,6 +4,7 @@
 #include "annotations/layers/IAnnotLayer.h"
 
 #include <QGraphicsObject>
+#include <QPen>
 #include <QPointer>
 
 #include <functional>
@@ -62,6 +63,24 @@ private:
     QGraphicsPixmapItem *m_buttonLayer = nullptr;
 };
 
+// The item of a whole card: its frame (the highlight border) around the two sides.
+class FlashCardItem : public QGraphicsObject {
+public:
+    explicit FlashCardItem(QGraphicsItem *parent = nullptr) : QGraphicsObject(parent) {}
+    QRectF rect() const { return m_rect; }
+    void setRect(const QRectF &rect);
+    QPen pen() const { return m_pen; }
+    void setPen(const QPen &pen);
+    void setBrush(const QBrush &brush);
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+private:
+    QRectF m_rect;
+    QPen m_pen = Qt::NoPen;
+    QBrush m_brush = Qt::NoBrush;
+};
+
 // A flash card on the overlay: both sides, one showing, the animated flip, the peel-off (a completed
 // curl hides the card and the object it covers), the highlight border, and the sides' texts stored when
 // their boxes ask (each store one step of the layers' record editor, with history). The overlay makes one
@@ -109,7 +128,7 @@ private:
 
     LayerEnvironment m_environment;
     std::shared_ptr<persistence::AnnotationGroup> m_group;
-    std::unique_ptr<QGraphicsRectItem> m_card;
+    QPointer<FlashCardItem> m_card;  // deleted here unless its scene deleted it first
     IFlashCardOneView *m_front = nullptr;
     IFlashCardOneView *m_back = nullptr;
     bool m_frontOnPage = true;

@@ -93,7 +93,7 @@ TEST_F(FlashCardTest, FlippingAnimatesOnlyToTheOtherSideAndNeverWhilePeeledOff)
 TEST_F(FlashCardTest, HighlightStates)
 {
     auto view = bound(card(QRectF(0, 0, 100, 80)));
-    auto *frame = static_cast<QGraphicsRectItem *>(view->item());
+    auto *frame = static_cast<FlashCardItem *>(view->item());
     view->setHighlightState(1);
     EXPECT_EQ(frame->pen().color(), QColor(251, 73, 53));
     EXPECT_EQ(frame->pen().widthF(), 1.0);
