@@ -10,6 +10,7 @@
 #include "platform/ui/Popover.h"
 #include "textboxes/FontBase.h"
 #include "textstyles/FontCatalogue.h"
+#include "textstyles/FontEditViewController.h"
 #include "textstyles/FontStyleViewController.h"
 #include "textstyles/FreeTextAccessoryBar.h"
 #include "textstyles/FreeTextBoxSession.h"
@@ -67,10 +68,13 @@ bool FreeTextEditingHost::beginEditing(const QString &recordName, std::optional<
     // The owner's callback stays first: it stores or deletes the record.
     std::function<void()> ownerEnd = box->endEditingCallback;
     box->endEditingCallback = [this, ownerEnd, box] {
-        box->endEditingCallback = ownerEnd;
-        if (ownerEnd)
-            ownerEnd();
-        QTimer::singleShot(0, this, [this] { finished(); });
+        // Putting the owner's callback back destroys this closure: only locals from here on.
+        FreeTextEditingHost *host = this;
+        const std::function<void()> owner = ownerEnd;
+        box->endEditingCallback = owner;
+        if (owner)
+            owner();
+        QTimer::singleShot(0, host, [host] { host->finished(); });
     };
     m_view.setFocus(Qt::OtherFocusReason);
     box->beginEditing();
