@@ -19,6 +19,8 @@
 #include "toolbars/TextStylePresetStore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -48,6 +50,11 @@ FreeTextEditingHost::~FreeTextEditingHost()
 bool FreeTextEditingHost::isEditing() const
 {
     return m_boxAlive && m_box && m_box->isEditing();
+}
+
+textstyles::FreeTextAccessoryBar *FreeTextEditingHost::accessoryBar() const
+{
+    return m_bar.data();
 }
 
 annotations::FreeTextBoxItem *FreeTextEditingHost::editingBox() const
@@ -239,7 +246,9 @@ FreeTextEditingHost::Handling FreeTextEditingHost::filterEvent(QObject *watched,
                 endEditing();
                 return Handling::Consumed;
             }
-            return Handling::PassThrough;
+            // Straight to the box: the canvas scrolls with arrows, Space, Home and End otherwise.
+            QCoreApplication::sendEvent(m_view.scene(), event);
+            return Handling::Consumed;
         }
         return Handling::NotMine;
     case QEvent::ShortcutOverride:

@@ -54,7 +54,7 @@ public:
     bool isEditing() const;
     annotations::FreeTextBoxItem *editingBox() const;
     textstyles::FreeTextBoxSession *session() const { return m_session.get(); }
-    textstyles::FreeTextAccessoryBar *accessoryBar() const { return m_bar; }
+    textstyles::FreeTextAccessoryBar *accessoryBar() const;
 
     // Starts editing the text box of the record, the caret nearest to `scenePoint` (none: at the end).
     bool beginEditing(const QString &recordName, std::optional<QPointF> scenePoint = std::nullopt);

@@ -124,6 +124,9 @@ void FreeTextBoxSession::setTypingAttributes(const text::TextAttributes &attribu
     if (!m_boxAlive)
         return;
     QTextCursor cursor = m_box->textCursor();
+    // With a selection the cursor's format would restyle the selected text: the next typing takes the
+    // style of the text it replaces instead.
+    const bool caretOnly = !cursor.hasSelection();
     QTextCharFormat format = cursor.charFormat();
     if (attributes.font) {
         const QFont font = attributes.font->toQFont();
@@ -136,8 +139,10 @@ void FreeTextBoxSession::setTypingAttributes(const text::TextAttributes &attribu
         format.setForeground(*attributes.foregroundColor);
     format.setFontUnderline(attributes.underline);
     format.setFontStrikeOut(attributes.strikethrough);
-    cursor.setCharFormat(format);
-    m_box->setTextCursor(cursor);
+    if (caretOnly) {
+        cursor.setCharFormat(format);
+        m_box->setTextCursor(cursor);
+    }
     // An empty box types in its default font and colour.
     if (m_box->textLength() == 0)
         m_box->setTypingAttributes(attributes.font ? std::optional<QFont>(attributes.font->toQFont()) : std::nullopt,

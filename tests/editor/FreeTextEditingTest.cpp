@@ -7,6 +7,8 @@
 
 #include "support/Screenshot.h"
 
+#include "KeyInput.h"
+
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/layers/FreeTextBoxItem.h"
@@ -21,8 +23,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTest>
 #include <QToolButton>
+#include <QGraphicsScene>
 #include <QWidget>
 
 using namespace editor;
@@ -47,6 +49,9 @@ public:
         controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
         controller->widget()->resize(800, 600);
         window.show();
+        // The offscreen platform activates no window: the scene takes key input once told it is active.
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(controller->canvas().scene(), &activate);
         ASSERT_TRUE(controller->openNote(note->objectID(), 0));
         ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 2; }));
         ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(name()) != nullptr; }));
@@ -96,15 +101,16 @@ TEST_F(FreeTextEditingTest, ADoubleClickStartsEditingAndKeysTypeIntoTheBoxNotThe
     EXPECT_EQ(host.accessoryBar()->geometry().bottom(), controller->canvas().viewport()->rect().bottom());
 
     const int rows = historyRows();
-    QTest::keyClick(&controller->canvas(), Qt::Key_End);
-    QTest::keyClicks(&controller->canvas(), QStringLiteral("!"));
-    QTest::keyClick(&controller->canvas(), Qt::Key_Backspace);
-    QTest::keyClick(&controller->canvas(), Qt::Key_Delete);  // at the end: nothing, and not the record
-    QTest::keyClicks(&controller->canvas(), QStringLiteral(" world"));
+    QWidget *canvas = &controller->canvas();
+    sendKey(canvas, Qt::Key_End);
+    sendKey(canvas, Qt::Key_Exclam, QStringLiteral("!"));
+    sendKey(canvas, Qt::Key_Backspace);
+    sendKey(canvas, Qt::Key_Delete);  // at the end: nothing, and not the record
+    typeText(canvas, QStringLiteral(" world"));
     EXPECT_EQ(host.editingBox()->attributedText().string(), QStringLiteral("Hello world"));
     EXPECT_NE(controller->floatingView().index().find(name()), nullptr) << "Delete did not delete the box";
 
-    QTest::keyClick(&controller->canvas(), Qt::Key_Escape);
+    sendKey(canvas, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(host.isEditing());
     QCoreApplication::processEvents();
@@ -120,7 +126,7 @@ TEST_F(FreeTextEditingTest, APresetFromTheBarRestylesTheBoxAndAClickOutsideEndsE
     ASSERT_TRUE(host.isEditing());
     textstyles::FreeTextBoxSession *session = host.session();
     ASSERT_TRUE(session);
-    QTest::mouseClick(host.accessoryBar()->fontItems().at(0), Qt::LeftButton);  // "Title", 22 points
+    host.accessoryBar()->fontItems().at(0)->click();  // "Title", 22 points
     EXPECT_TRUE(host.isEditing()) << "the bar's buttons do not take the focus from the box";
     EXPECT_EQ(session->selectedFontIdx(), 0);
     EXPECT_EQ(host.editingBox()->attributedText().attributesAt(0).font->pointSize, 22);

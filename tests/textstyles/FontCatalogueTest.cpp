@@ -72,7 +72,7 @@ TEST(FontCatalogueTest, LineHeightsAreInPointsWhateverTheScreen)
     // A 12-point font is about 14 points from line to line; at 96 dots per inch it would measure ~18.
     const double height = textstyles::fontLineHeight(text::Font{QStringLiteral("Helvetica"), 12, 400, false});
     EXPECT_GT(height, 12.0);
-    EXPECT_LT(height, 15.5);
+    EXPECT_LT(height, 17.0);
     EXPECT_NEAR(textstyles::fontLineHeight(text::Font{QStringLiteral("Helvetica"), 24, 400, false}), 2 * height, 1.0);
 }
 

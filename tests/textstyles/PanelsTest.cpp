@@ -1,4 +1,5 @@
 #include "FakeTextHost.h"
+#include "KeyInput.h"
 
 #include "support/RealStoresFixture.h"
 #include "support/Screenshot.h"
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -70,12 +69,13 @@ TEST_F(PanelsTest, TheStyleEditorsItemsShowTheirStateAndCancelSendsNothing)
     EXPECT_TRUE(editor->paragraphItem(textboxes::FontParagraphType::Header)->property("toggledOn").toBool());
     EXPECT_EQ(editor->colorCollectionView()->count(), 10) << "black is not a default: stored at the end";
 
-    QTest::mouseClick(editor->item(Item::Underline), Qt::LeftButton);
+    editor->item(Item::Underline)->click();
     EXPECT_TRUE(editor->item(Item::Underline)->property("toggledOn").toBool());
     EXPECT_TRUE(editor->sampleLabel()->font().underline());
-    QSignalSpy closed(editor.get(), &FontStyleViewController::closeRequested);
-    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
-    EXPECT_EQ(closed.count(), 1);
+    int closed = 0;
+    QObject::connect(editor.get(), &FontStyleViewController::closeRequested, [&] { ++closed; });
+    editor->cancelButton()->click();
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(receiver.edited, 0);
     EXPECT_FALSE(preset->mIsFontUnderline) << "the strip's preset keeps its look";
 }
@@ -90,7 +90,7 @@ TEST_F(PanelsTest, TheStyleEditorConfirmsANewPresetAndPicksSwatches)
     editor->selectColorRow(3);
     EXPECT_EQ(editor->state().selectedFontBase()->mFontColor, QColor(40, 205, 65));
     EXPECT_EQ(editor->sampleLabel()->palette().color(QPalette::WindowText), QColor(40, 205, 65));
-    QTest::mouseClick(editor->confirmButton(), Qt::LeftButton);
+    editor->confirmButton()->click();
     EXPECT_EQ(receiver.added, 1);
 }
 
@@ -98,13 +98,13 @@ TEST_F(PanelsTest, TheCustomNameFieldRefusesAnEleventhCharacterAndAPasteThatIsTo
 {
     auto editor = styleEditor();
     editor->show();
-    QTest::mouseClick(editor->customNameButton(), Qt::LeftButton);
+    editor->customNameButton()->click();
     auto *field = editor->findChild<QLineEdit *>(QStringLiteral("customNameField"));
     ASSERT_TRUE(field);
-    QTest::keyClicks(field, QStringLiteral("abcdefghijk"));
+    typeText(field, QStringLiteral("abcdefghijk"));
     EXPECT_EQ(field->text(), QStringLiteral("abcdefghij"));
     field->clear();
-    QTest::keyClicks(field, QStringLiteral("abc"));
+    typeText(field, QStringLiteral("abc"));
     field->insert(QStringLiteral("defghijklmno"));
     EXPECT_EQ(field->text(), QStringLiteral("abc")) << "refused whole, not cut";
     editor->acceptCustomName(QStringLiteral("Notes"));
@@ -119,14 +119,15 @@ TEST(ListStylePopover, ReportsTheButtonsInOrderAndAlwaysCloses)
         QList<int> chosen;
     } chooser;
     textstyles::FontParagraphListViewController popover;
-    QSignalSpy closed(&popover, &textstyles::FontParagraphListViewController::closeRequested);
-    QTest::mouseClick(popover.button(0), Qt::LeftButton);  // no delegate yet
-    EXPECT_EQ(closed.count(), 1);
+    int closed = 0;
+    QObject::connect(&popover, &textstyles::FontParagraphListViewController::closeRequested, [&] { ++closed; });
+    popover.button(0)->click();  // no delegate yet
+    EXPECT_EQ(closed, 1);
     popover.delegate = &chooser;
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(popover.button(i), Qt::LeftButton);
+        popover.button(i)->click();
     EXPECT_EQ(chooser.chosen, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(closed.count(), 4);
+    EXPECT_EQ(closed, 4);
     EXPECT_EQ(textstyles::toggleTypeForListStyle(0), 5);
     EXPECT_EQ(textstyles::toggleTypeForListStyle(1), 3);
     EXPECT_EQ(textstyles::toggleTypeForListStyle(2), 2);
@@ -149,10 +150,10 @@ TEST(FontEditPanel, ControlsReachTheStateAndTheHost)
     panel.resize(400, 400);
     EXPECT_TRUE(panel.btnDone()->isVisibleTo(&panel)) << "a popover has Done";
     EXPECT_EQ(panel.fontPicker()->currentItem()->text(), QStringLiteral("Helvetica"));
-    QTest::mouseClick(panel.btnBigger(), Qt::LeftButton);
+    panel.btnBigger()->click();
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->attributesAt(0).font->pointSize, 13);
-    QTest::mouseClick(panel.btnBold(), Qt::LeftButton);
+    panel.btnBold()->click();
     EXPECT_TRUE(panel.btnBold()->property("toggledOn").toBool());
     EXPECT_EQ(changed->attributesAt(0).font->weight, 700);
     EXPECT_EQ(panel.colorCollectionView()->count(), 7) << "the more-colours cell and six fixed colours";

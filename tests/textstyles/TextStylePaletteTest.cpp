@@ -106,11 +106,14 @@ TEST_F(TextStylePaletteTest, TheTrashDeletesTheRecordWithItsTombstone)
     EXPECT_EQ(palette.colors()[palette.selectedRow()]->recordName, selected) << "the selection follows its swatch";
     auto next = reopened();
     EXPECT_EQ(next->colors().size(), 8) << "it does not come back";
+    // The deletion travels from the store's change log, whichever store holds the palette.
     bool logged = false;
-    const auto entries = store::ChangeLog(*stores.coordinator, stores.cloud).entriesAfter(0);
-    ASSERT_TRUE(entries);
-    for (const auto &entry : entries.value())
-        logged = logged || (entry.kind == store::ChangeLogEntry::Kind::Deleted && entry.recordName == name);
+    for (store::PersistentStore *holder : {stores.cloud, stores.shared, stores.local}) {
+        const auto entries = store::ChangeLog(*stores.coordinator, holder).entriesAfter(0);
+        ASSERT_TRUE(entries);
+        for (const auto &entry : entries.value())
+            logged = logged || (entry.kind == store::ChangeLogEntry::Kind::Deleted && entry.recordName == name);
+    }
     EXPECT_TRUE(logged);
     EXPECT_FALSE(palette.removeColor(QStringLiteral("BrushColor.unknown")));
 }

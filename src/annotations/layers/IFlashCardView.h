@@ -6,11 +6,12 @@
 #include <QGraphicsObject>
 #include <QPen>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
 
-class QVariantAnimation;
+
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 

@@ -65,7 +65,7 @@ TEST_F(FlashCardTest, BindingShowsTheSideThatIsUpWithItsTextAndColour)
     EXPECT_TRUE(view->backView()->isVisible());
     EXPECT_EQ(view->frontView()->textView()->attributedText().string(), QStringLiteral("Question"));
     EXPECT_TRUE(view->backView()->textView()->attributedText().isEmpty()) << "missing text data gives an empty side";
-    EXPECT_EQ(view->frontView()->color(), QColor(255, 240, 150));
+    EXPECT_EQ(view->frontView()->color().rgb(), QColor(255, 240, 150).rgb()) << "as the colour string keeps it";
     EXPECT_EQ(view->item()->pos(), QPointF(50, 60));
     EXPECT_EQ(view->backView()->buttonLayer()->pos(), QPointF(270, 176));
     EXPECT_EQ(view->backView()->backLayer()->pos(), QPointF(95, 75));
