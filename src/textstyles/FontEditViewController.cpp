@@ -137,6 +137,7 @@ void FontEditViewController::build()
     m_colors->setSpacing(2);
     m_colors->setFrameShape(QFrame::NoFrame);
     m_colors->setSelectionMode(QAbstractItemView::NoSelection);
+    m_colors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_colors);
 
     connect(m_families, &QListWidget::currentRowChanged, this, [this](int row) {
