@@ -96,7 +96,6 @@ void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, c
     if (const auto background = colorFrom(a.overlaycolor()))
         painter.fillRect(R, *background);
     QTextDocument document;
-    textboxes::usePointUnits(document);
     text::setDocumentText(document, string, painter.font());
     document.setDocumentMargin(textboxes::freeTextBoxPadding);
     document.setTextWidth(R.width());

@@ -12,14 +12,3 @@ inline constexpr double freeTextBoxPadding = 10.0;
 QRectF freeTextArea(const QRectF &box);
 
 }  // namespace textboxes
-
-class QTextDocument;
-
-namespace textboxes {
-
-// Lays the document's text out in points (72 per inch), as pages measure: a 12-point font is 12 units
-// high wherever the document is drawn, not 16 as at the desktop's 96 dots per inch. Call after the
-// document has its layout and again on every clone.
-void usePointUnits(QTextDocument &document);
-
-}  // namespace textboxes

@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -180,15 +179,7 @@ QString FontCatalogue::faceDisplayName(const QString &faceName, const QString &f
 
 double fontLineHeight(const text::Font &font)
 {
-    // A device of 72 dots per inch measures in points.
-    static const QImage pointDevice = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(qRound(72 / 0.0254));
-        image.setDotsPerMeterY(qRound(72 / 0.0254));
-        return image;
-    }();
-    const QFontMetricsF metrics(font.toQFont(), &pointDevice);
-    return metrics.lineSpacing();
+    return QFontMetricsF(font.toQFont()).lineSpacing();
 }
 
 }  // namespace textstyles

@@ -58,8 +58,8 @@ private:
     QHash<QString, QList<FontFace>> m_faces;
 };
 
-// A stored font's line height in points (the font's own leading included), measured at 72 dots per inch
-// so that it does not depend on the screen.
+// A stored font's own line height (its leading included) in the units text documents lay it out in, so
+// that a line height set from it fits the drawn glyphs.
 double fontLineHeight(const text::Font &font);
 
 }  // namespace textstyles

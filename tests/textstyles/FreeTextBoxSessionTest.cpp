@@ -122,17 +122,4 @@ TEST_F(FreeTextBoxSessionTest, TypingAttributesComeFromTheCaretAndGoToIt)
     EXPECT_EQ(box->attributedText().attributesAt(3).foregroundColor, QColor(Qt::blue));
 }
 
-TEST(FreeTextBoxPoints, ATwelvePointLineIsAboutFourteenUnitsHighNotEighteen)
-{
-    QGraphicsScene scene;
-    auto *box = new FreeTextBoxItem;
-    scene.addItem(box);
-    text::TextAttributes attributes;
-    attributes.font = Font{QStringLiteral("Helvetica"), 12, 400, false};
-    box->setAttributedText(text::AttributedString(QStringLiteral("Hello"), attributes));
-    const double textHeight = box->naturalSize().height() - 2 * 10;  // the padding on both sides
-    EXPECT_GT(textHeight, 12);
-    EXPECT_LT(textHeight, 15.5);
-}
-
 }  // namespace

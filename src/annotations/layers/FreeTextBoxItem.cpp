@@ -20,7 +20,6 @@ namespace annotations {
 FreeTextBoxItem::FreeTextBoxItem(QGraphicsItem *parent) : QGraphicsTextItem(parent)
 {
     document()->setDocumentMargin(textboxes::freeTextBoxPadding);
-    textboxes::usePointUnits(*document());
     setTextInteractionFlags(Qt::NoTextInteraction);
     QObject::connect(
         document(), &QTextDocument::contentsChange, this,
@@ -112,7 +111,6 @@ int FreeTextBoxItem::laidOutLineCount() const
 QSizeF FreeTextBoxItem::naturalSize() const
 {
     std::unique_ptr<QTextDocument> copy(document()->clone());
-    textboxes::usePointUnits(*copy);
     copy->setTextWidth(-1);
     return copy->size();
 }
@@ -120,7 +118,6 @@ QSizeF FreeTextBoxItem::naturalSize() const
 QSizeF FreeTextBoxItem::fittingSize(double width) const
 {
     std::unique_ptr<QTextDocument> copy(document()->clone());
-    textboxes::usePointUnits(*copy);
     copy->setTextWidth(width);
     return copy->size();
 }
