@@ -40,6 +40,10 @@ FreeTextEditingHost::FreeTextEditingHost(canvas::NoteCanvasView &view, overlay::
 
 FreeTextEditingHost::~FreeTextEditingHost()
 {
+    // The box outlives this host (the overlay owns it): its edit ends here, so that its callbacks no
+    // longer lead here.
+    if (isEditing())
+        m_box->endEditing();
     if (m_stylePopover)
         m_stylePopover->deleteLater();
     m_session.reset();
