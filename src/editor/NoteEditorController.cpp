@@ -1,5 +1,6 @@
 #include "editor/NoteEditorController.h"
 
+#include "editor/FreeTextEditingHost.h"
 #include "editor/ZoomPolicy.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
@@ -64,6 +65,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
                                                              canvas::NoteCanvasView::kTextListLayerZ);
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
             [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
+    m_freeText = std::make_unique<FreeTextEditingHost>(view, *m_floatingView, manager);
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
         syncPageFrames();
@@ -92,6 +94,7 @@ NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_freeText.reset();
     m_transform.reset();
     m_textLayer.reset();
     m_textList.reset();
@@ -135,6 +138,7 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_freeText->endEditing();
     m_textList->flushPendingSave();
     m_textLayer->clear();
     m_textList->closeNote();
@@ -182,6 +186,8 @@ void NoteEditorController::showPage(int page)
 
 void NoteEditorController::flushPendingSaves()
 {
+    // A text box being edited stores its text as its editing ends.
+    m_freeText->endEditing();
     m_textList->flushPendingSave();
 }
 
@@ -470,6 +476,11 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;
+    switch (m_freeText->filterEvent(watched, event)) {
+    case FreeTextEditingHost::Handling::Consumed: return true;
+    case FreeTextEditingHost::Handling::PassThrough: return false;
+    case FreeTextEditingHost::Handling::NotMine: break;
+    }
     canvas::NoteCanvasView &view = canvas();
     if (watched == view.viewport()) {
         switch (event->type()) {

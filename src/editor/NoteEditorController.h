@@ -43,6 +43,8 @@ class PersistenceManager;
 
 namespace editor {
 
+class FreeTextEditingHost;
+
 // The note editor of one pane: the canvas with its two layers, the PDF view at the bottom and the
 // overlay (FloatingView) above it on the same scene, both made once and reused for every note. It opens
 // and closes notes through both layers, keeps the overlay's page frames in step with the pages shown,
@@ -87,9 +89,12 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
-    // Writes the saves still waiting. Every overlay command saves as it runs, so nothing waits yet; the
-    // pen and text layers will hand theirs over here.
+    // Writes the saves still waiting: ends the editing of a text box (which stores its text). Every
+    // overlay command saves as it runs; the pen and text layers will hand theirs over here.
     void flushPendingSaves();
+
+    // Editing a text box in place (a double click on a selected one starts it).
+    FreeTextEditingHost &freeTextEditing() const { return *m_freeText; }
 
     bool hasSelection() const;
     // Whether the left button went down on the selection or one of its handles: the drag that follows
@@ -164,6 +169,7 @@ private:
         bool onSelection = false;
     };
     std::optional<PendingDrag> m_press;
+    std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     bool m_isUndoing = false;
     std::function<bool()> m_textCopy;

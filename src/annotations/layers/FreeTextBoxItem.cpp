@@ -4,10 +4,14 @@
 #include "textboxes/TextBoxMetrics.h"
 
 #include <QAbstractTextDocumentLayout>
+
+#include <algorithm>
 #include <QFocusEvent>
 #include <QGraphicsSceneResizeEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -36,6 +40,37 @@ void FreeTextBoxItem::setAttributedText(const text::AttributedString &string)
     document()->setDocumentMargin(textboxes::freeTextBoxPadding);
     m_settingText = false;
     m_lastLineCount = laidOutLineCount();
+}
+
+void FreeTextBoxItem::replaceTextAsChange(const text::AttributedString &string, bool saveNow)
+{
+    if (!isEditing()) {
+        setAttributedText(string);
+        return;
+    }
+    const QTextCursor before = textCursor();
+    const int anchor = before.anchor();
+    const int position = before.position();
+    m_lineCount = m_lastLineCount;
+    m_settingText = true;
+    // One step of the document's own undo, so that Undo while typing takes the whole restyle back.
+    QTextCursor all(document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    QTextDocument styled;
+    text::setDocumentText(styled, string, document()->defaultFont());
+    all.insertFragment(QTextDocumentFragment(&styled));
+    all.endEditBlock();
+    m_settingText = false;
+    QTextCursor restored(document());
+    const int last = textLength();
+    restored.setPosition(std::clamp(anchor, 0, last));
+    restored.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+    if (saveNow)
+        m_temp = true;
+    documentChanged();
 }
 
 int FreeTextBoxItem::textLength() const

@@ -34,6 +34,10 @@ public:
 
     text::AttributedString attributedText() const;
     void setAttributedText(const text::AttributedString &text);
+    // Replaces the text while editing as the user's own change (a restyle from the font editor or a
+    // preset), keeping the selection; the owner hears of it as of typing, and with `saveNow` is asked to
+    // save at once. Not editing: as setAttributedText.
+    void replaceTextAsChange(const text::AttributedString &text, bool saveNow);
     int textLength() const;
     // The font and colour new text gets in an empty box; no font keeps the box's own.
     void setTypingAttributes(const std::optional<QFont> &font, const QColor &color);

@@ -1,0 +1,244 @@
+#include "textstyles/FontEditViewController.h"
+
+#include "platform/ui/ColorAssets.h"
+#include "platform/ui/SymbolIcons.h"
+#include "textstyles/FontCatalogue.h"
+
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace textstyles {
+
+namespace {
+
+constexpr int kSwatchSize = 28;
+
+QIcon swatchIcon(const std::optional<QColor> &color, bool selected)
+{
+    QPixmap pixmap(kSwatchSize, kSwatchSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(3, 3, kSwatchSize - 6, kSwatchSize - 6);
+    if (color) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*color);
+        painter.drawEllipse(circle);
+        if (selected) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
+            painter.drawEllipse(QRectF(1, 1, kSwatchSize - 2, kSwatchSize - 2));
+        }
+    } else {
+        // The cell for more colours: a ring of hues with an arrow.
+        QConicalGradient hues(circle.center(), 0);
+        for (int i = 0; i <= 6; ++i)
+            hues.setColorAt(i / 6.0, QColor::fromHsvF(i / 6.0 == 1 ? 0 : i / 6.0, 0.9, 0.95));
+        painter.setPen(QPen(QBrush(hues), 3));
+        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::gray, 1.5));
+        painter.drawLine(QPointF(11, 10), QPointF(16, 14));
+        painter.drawLine(QPointF(16, 14), QPointF(11, 18));
+    }
+    return QIcon(pixmap);
+}
+
+QToolButton *makeButton(const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setMinimumSize(32, 32);
+    return button;
+}
+
+}  // namespace
+
+void tintToggle(QToolButton *button, bool on)
+{
+    const QColor color = on ? ui::namedColor(QStringLiteral("color_stroke_selected"))
+                            : button->palette().color(QPalette::WindowText);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: %2; }")
+                              .arg(color.name(QColor::HexArgb), on ? QStringLiteral("bold") : QStringLiteral("normal")));
+    button->setProperty("toggledOn", on);
+}
+
+FontEditViewController::FontEditViewController(std::unique_ptr<FontEditState> state, QWidget *parent)
+    : QWidget(parent), m_state(std::move(state))
+{
+    build();
+    m_state->load();
+    m_btnDone->setVisible(m_state->isPopover());
+    refresh();
+}
+
+FontEditViewController::~FontEditViewController()
+{
+    if (m_popoverVC)
+        m_popoverVC->deleteLater();
+}
+
+void FontEditViewController::build()
+{
+    setObjectName(QStringLiteral("FontEditViewController"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    auto *columns = new QHBoxLayout;
+    m_families = new QListWidget(this);
+    m_faces = new QListWidget(this);
+    for (QListWidget *list : {m_families, m_faces}) {
+        list->setUniformItemSizes(true);
+        list->setMinimumHeight(140);
+        columns->addWidget(list);
+    }
+    for (const QString &family : FontCatalogue::shared().allFontFamilyNames()) {
+        auto *item = new QListWidgetItem(family, m_families);
+        item->setSizeHint(QSize(0, 32));
+        if (const auto face = FontCatalogue::shared().facesOfFamily(family); !face.isEmpty()) {
+            QFont font = text::Font{family, 0, face.first().weight, face.first().italic}.toQFont();
+            font.setPointSizeF(13);
+            item->setFont(font);
+        }
+    }
+    layout->addLayout(columns, 1);
+
+    auto *buttons = new QHBoxLayout;
+    m_btnAlignment = makeButton(QString(), tr("Alignment"), this);
+    m_btnBold = makeButton(QStringLiteral("B"), tr("Bold"), this);
+    m_btnItalic = makeButton(QStringLiteral("I"), tr("Italic"), this);
+    m_btnUnderline = makeButton(QStringLiteral("U"), tr("Underline"), this);
+    m_btnStrikethrough = makeButton(QStringLiteral("S"), tr("Strikethrough"), this);
+    m_btnSmaller = makeButton(QStringLiteral("A−"), tr("Smaller"), this);
+    m_btnBigger = makeButton(QStringLiteral("A+"), tr("Bigger"), this);
+    m_btnDefault = makeButton(tr("Default"), tr("Default"), this);
+    m_btnDone = makeButton(tr("Done"), tr("Done"), this);
+    for (QToolButton *button : {m_btnAlignment, m_btnBold, m_btnItalic, m_btnUnderline, m_btnStrikethrough,
+                                m_btnSmaller, m_btnBigger})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnDefault);
+    buttons->addWidget(m_btnDone);
+    layout->addLayout(buttons);
+
+    m_colors = new QListWidget(this);
+    m_colors->setViewMode(QListView::IconMode);
+    m_colors->setFlow(QListView::LeftToRight);
+    m_colors->setWrapping(false);
+    m_colors->setMovement(QListView::Static);
+    m_colors->setIconSize(QSize(kSwatchSize, kSwatchSize));
+    m_colors->setFixedHeight(kSwatchSize + 18);
+    m_colors->setSpacing(2);
+    m_colors->setFrameShape(QFrame::NoFrame);
+    m_colors->setSelectionMode(QAbstractItemView::NoSelection);
+    m_colors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_colors);
+
+    connect(m_families, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        m_state->selectFamily(m_families->item(row)->text());
+        refresh();
+    });
+    connect(m_faces, &QListWidget::currentRowChanged, this, [this](int row) {
+        const QStringList faces = m_state->faceNames();
+        if (row < 0 || row >= faces.size())
+            return;
+        m_state->selectFace(faces.at(row));
+        showToggles();
+    });
+    const auto wire = [this](QToolButton *button, void (FontEditState::*action)()) {
+        connect(button, &QToolButton::clicked, this, [this, action] {
+            (m_state.get()->*action)();
+            refresh();
+        });
+    };
+    wire(m_btnAlignment, &FontEditState::cycleAlignment);
+    wire(m_btnBold, &FontEditState::toggleBold);
+    wire(m_btnItalic, &FontEditState::toggleItalic);
+    wire(m_btnUnderline, &FontEditState::toggleUnderline);
+    wire(m_btnStrikethrough, &FontEditState::toggleStrikethrough);
+    wire(m_btnSmaller, &FontEditState::decreaseFontSize);
+    wire(m_btnBigger, &FontEditState::increaseFontSize);
+    wire(m_btnDefault, &FontEditState::resetToDefault);
+    connect(m_btnDone, &QToolButton::clicked, this, [this] { m_state->done(); });
+    connect(m_colors, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { colorItemClicked(m_colors->row(item)); });
+}
+
+void FontEditViewController::refresh()
+{
+    showColumns();
+    showToggles();
+    showColors();
+}
+
+void FontEditViewController::showColumns()
+{
+    // Positioning the columns is not the user's choice: it reports nothing.
+    const QSignalBlocker families(m_families);
+    const QSignalBlocker faces(m_faces);
+    m_families->setCurrentRow(m_state->familyRow());
+    if (QListWidgetItem *item = m_families->currentItem())
+        m_families->scrollToItem(item);
+    m_faces->clear();
+    const QString family = m_state->selectedFamilyName();
+    for (const FontFace &face : FontCatalogue::shared().facesOfFamily(family)) {
+        auto *item = new QListWidgetItem(FontCatalogue::faceDisplayName(face.name, family), m_faces);
+        QFont font = text::Font{face.family, 0, face.weight, face.italic}.toQFont();
+        font.setPointSizeF(13);
+        item->setFont(font);
+        item->setSizeHint(QSize(0, 32));
+    }
+    m_faces->setCurrentRow(m_state->faceRow());
+}
+
+void FontEditViewController::showToggles()
+{
+    m_btnAlignment->setIcon(ui::SymbolIcons::icon(m_state->alignmentSymbolName(), 20,
+                                                  palette().color(QPalette::WindowText)));
+    tintToggle(m_btnBold, m_state->isBold());
+    tintToggle(m_btnItalic, m_state->isItalic());
+    tintToggle(m_btnUnderline, m_state->isUnderline());
+    tintToggle(m_btnStrikethrough, m_state->isStrikethrough());
+}
+
+void FontEditViewController::showColors()
+{
+    m_colors->clear();
+    auto *more = new QListWidgetItem(swatchIcon(std::nullopt, false), QString(), m_colors);
+    more->setToolTip(tr("More Colours"));
+    const int selected = m_state->selectedColorItem();
+    for (int i = 0; i < m_state->colors().size(); ++i)
+        new QListWidgetItem(swatchIcon(m_state->colors().at(i), selected == i + 1), QString(), m_colors);
+}
+
+void FontEditViewController::colorItemClicked(int item)
+{
+    if (m_state->tapColorItem(item))
+        showColorPicker();
+    else
+        refresh();
+}
+
+void FontEditViewController::showColorPicker()
+{
+    if (!m_popoverVC) {
+        m_popoverVC = new QColorDialog(m_state->selectedColor(), window());
+        m_popoverVC->setOption(QColorDialog::ShowAlphaChannel, false);
+        m_popoverVC->setWindowTitle(tr("Colours"));
+        connect(m_popoverVC, &QColorDialog::colorSelected, this, [this](const QColor &color) {
+            m_state->colorPicked(color);
+            refresh();
+        });
+    }
+    m_popoverVC->open();
+}
+
+}  // namespace textstyles

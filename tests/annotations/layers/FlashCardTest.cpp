@@ -1,0 +1,160 @@
+// The views of a flash card: both sides laid out, one showing, the flip, the peel-off of a cover card,
+// the highlight, and the sides' texts stored with history.
+
+#include "LayerFixture.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/GroupGeometry.h"
+#include "annotations/layers/FreeTextBoxItem.h"
+#include "annotations/layers/IFlashCardView.h"
+#include "values/ColorStrings.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QTextCursor>
+
+using namespace annotations;
+
+namespace {
+
+class FlashCardTest : public LayerFixture {
+public:
+    std::shared_ptr<persistence::AnnotationGroup> card(const QRectF &rect, bool frontShowing = true)
+    {
+        auto g = manager->factories().availableAnnotationGroup(note, *main(), false, false, true);
+        g->setIsFlashCard(true);
+        g->setIsFrontShowing(frontShowing);
+        g->setFrontStickyColor(values::stringFromColor(QColor(255, 240, 150)));
+        g->setBackStickyColor(values::stringFromColor(QColor(180, 220, 255)));
+        g->setFrontTextData(archivedAttributedText(text::AttributedString(QStringLiteral("Question"))));
+        setGroupBounds(*g, rect);
+        return g;
+    }
+    std::unique_ptr<IFlashCardView> bound(const std::shared_ptr<persistence::AnnotationGroup> &group)
+    {
+        auto view = std::make_unique<IFlashCardView>(environment());
+        view->setAnnotationGroup(group);
+        scene.addItem(view->item());
+        return view;
+    }
+};
+
+TEST(FlashCardGeometry, PlaceholderAndFlipSymbolOfA300By200Card)
+{
+    EXPECT_EQ(flashCardPlaceholderRect(QSizeF(300, 200)), QRectF(95, 75, 110, 48));
+    EXPECT_EQ(flashCardFlipSymbolRect(QSizeF(300, 200)), QRectF(270, 176, 20, 14));
+}
+
+TEST(FlashCardGeometry, TheCurlOnlyGoesForwardToTheOtherSideThenTheEmptyPage)
+{
+    EXPECT_EQ(flashCardPageAfter(0, true), 1);
+    EXPECT_EQ(flashCardPageAfter(1, true), 2);
+    EXPECT_EQ(flashCardPageAfter(0, false), 2);
+    EXPECT_EQ(flashCardPageAfter(1, false), 0);
+    EXPECT_FALSE(flashCardPageAfter(2, true));
+}
+
+TEST_F(FlashCardTest, BindingShowsTheSideThatIsUpWithItsTextAndColour)
+{
+    auto group = card(QRectF(50, 60, 300, 200), false);
+    save(false);
+    auto view = bound(group);
+    EXPECT_EQ(view->shownSide(), false);
+    EXPECT_FALSE(view->frontView()->isVisible());
+    EXPECT_TRUE(view->backView()->isVisible());
+    EXPECT_EQ(view->frontView()->textView()->attributedText().string(), QStringLiteral("Question"));
+    EXPECT_TRUE(view->backView()->textView()->attributedText().isEmpty()) << "missing text data gives an empty side";
+    EXPECT_EQ(view->frontView()->color().rgb(), QColor(255, 240, 150).rgb()) << "as the colour string keeps it";
+    EXPECT_EQ(view->item()->pos(), QPointF(50, 60));
+    EXPECT_EQ(view->backView()->buttonLayer()->pos(), QPointF(270, 176));
+    EXPECT_EQ(view->backView()->backLayer()->pos(), QPointF(95, 75));
+}
+
+TEST_F(FlashCardTest, FlippingAnimatesOnlyToTheOtherSideAndNeverWhilePeeledOff)
+{
+    auto group = card(QRectF(0, 0, 200, 120));
+    save(false);
+    auto view = bound(group);
+    view->flipToSide(true);
+    EXPECT_FALSE(view->isFlipping()) << "that side is showing";
+    view->flipToSide(false);
+    EXPECT_TRUE(view->isFlipping());
+    EXPECT_TRUE(test::spinUntil([&] { return !view->isFlipping(); }));
+    EXPECT_EQ(view->shownSide(), false);
+    EXPECT_TRUE(view->item()->transform().isIdentity());
+
+    view->setPagingHidden(true);
+    view->flipToSide(true);
+    EXPECT_FALSE(view->isFlipping());
+    EXPECT_FALSE(view->shownSide());
+}
+
+TEST_F(FlashCardTest, HighlightStates)
+{
+    auto view = bound(card(QRectF(0, 0, 100, 80)));
+    auto *frame = static_cast<FlashCardItem *>(view->item());
+    view->setHighlightState(1);
+    EXPECT_EQ(frame->pen().color(), QColor(251, 73, 53));
+    EXPECT_EQ(frame->pen().widthF(), 1.0);
+    view->setHighlightState(2);
+    EXPECT_EQ(frame->pen().widthF(), 3.0);
+    for (int state : {0, 3, -1}) {
+        view->setHighlightState(state);
+        EXPECT_EQ(frame->pen().style(), Qt::NoPen) << state;
+    }
+}
+
+TEST_F(FlashCardTest, TextEditingStartsOnTheSideThatIsUp)
+{
+    auto view = bound(card(QRectF(0, 0, 200, 120), false));
+    view->setTextEditing(true);
+    EXPECT_TRUE(view->backView()->textView()->isEditing());
+    EXPECT_FALSE(view->frontView()->textView()->isEditing());
+    int ended = 0;
+    view->endEditingCallback = [&] { ++ended; };
+    view->setTextEditing(false);
+    EXPECT_FALSE(view->backView()->textView()->isEditing());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(FlashCardTest, ASideStoresItsTextWithHistoryWhenItsBoxAsks)
+{
+    auto group = card(QRectF(0, 0, 200, 120));
+    save(false);
+    auto view = bound(group);
+    const int rows = historyRows();
+    FreeTextBoxItem *box = view->frontView()->textView();
+    box->beginEditing();
+    QTextCursor cursor = box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" two"));  // a blank: stored at once
+    settle();
+    EXPECT_TRUE(test::spinUntil([&] { return frontText(*group).string() == QStringLiteral("Question two"); }));
+    EXPECT_GT(historyRows(), rows);
+}
+
+TEST_F(FlashCardTest, AnUnfinishedCurlChangesNothing_AFinishedOneHidesTheCardAndWhatItCovers)
+{
+    auto covered = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    auto group = card(QRectF(0, 0, 200, 120));
+    group->setIsCovering(true);
+    save(false);
+    group->setCoveringObjectID(covered->recordName());
+    save(false);
+    auto view = bound(group);
+    const int rows = historyRows();
+    view->finishCurl(false);
+    settle();
+    EXPECT_EQ(historyRows(), rows);
+    EXPECT_TRUE(view->shownSide().has_value());
+
+    view->finishCurl(true);
+    EXPECT_FALSE(view->shownSide());
+    EXPECT_TRUE(test::spinUntil([&] {
+        return group->isCoveringHidden().value_or(false) && covered->isCoveredHidden().value_or(false);
+    }));
+    EXPECT_GT(historyRows(), rows);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "FakeTextHost.h"
+#include "KeyInput.h"
+
+#include "support/RealStoresFixture.h"
+#include "support/Screenshot.h"
+
+#include "persistence/manager/EntityFactories.h"
+#include "textboxes/FontBase.h"
+#include "textstyles/FontCatalogue.h"
+#include "textstyles/FontEditViewController.h"
+#include "textstyles/FontParagraphListViewController.h"
+#include "textstyles/FontStyleViewController.h"
+#include "textstyles/TextStylePalette.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using textstyles::FontCatalogue;
+using textstyles::FontStyleEditorState;
+using textstyles::FontStyleViewController;
+using Item = FontStyleEditorState::Item;
+
+class Receiver : public textstyles::INewPenViewDelegate {
+public:
+    void didAddFontStyle(const std::shared_ptr<textboxes::FontBase> &) override { ++added; }
+    void didEditFontStyle(int, const std::shared_ptr<textboxes::FontBase> &) override { ++edited; }
+    int added = 0;
+    int edited = 0;
+};
+
+class PanelsTest : public RealStoresFixture {
+public:
+    void SetUp() override
+    {
+        RealStoresFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        factories = std::make_unique<persistence::EntityFactories>(stores.cloud, stores.local);
+    }
+
+    std::unique_ptr<FontStyleViewController> styleEditor(const std::shared_ptr<textboxes::FontBase> &preset = nullptr)
+    {
+        auto state = preset ? std::make_unique<FontStyleEditorState>(FontCatalogue::shared(), *preset, 0)
+                            : std::make_unique<FontStyleEditorState>(FontCatalogue::shared());
+        auto editor = std::make_unique<FontStyleViewController>(
+            std::move(state), std::make_unique<textstyles::TextStylePalette>(context, *factories));
+        editor->resize(FontStyleViewController::kPreferredSize);
+        return editor;
+    }
+
+    std::unique_ptr<persistence::EntityFactories> factories;
+};
+
+TEST_F(PanelsTest, TheStyleEditorsItemsShowTheirStateAndCancelSendsNothing)
+{
+    const auto preset = textboxes::FontBase::defaultPresets().at(1);  // "Header", Helvetica 18
+    auto editor = styleEditor(preset);
+    Receiver receiver;
+    editor->delegate = &receiver;
+    EXPECT_EQ(editor->confirmButton()->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(editor->customNameButton()->text(), QStringLiteral("Header"));
+    EXPECT_TRUE(editor->paragraphItem(textboxes::FontParagraphType::Header)->property("toggledOn").toBool());
+    EXPECT_EQ(editor->colorCollectionView()->count(), 10) << "black is not a default: stored at the end";
+
+    editor->item(Item::Underline)->click();
+    EXPECT_TRUE(editor->item(Item::Underline)->property("toggledOn").toBool());
+    EXPECT_TRUE(editor->sampleLabel()->font().underline());
+    int closed = 0;
+    QObject::connect(editor.get(), &FontStyleViewController::closeRequested, [&] { ++closed; });
+    editor->cancelButton()->click();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(receiver.edited, 0);
+    EXPECT_FALSE(preset->mIsFontUnderline) << "the strip's preset keeps its look";
+}
+
+TEST_F(PanelsTest, TheStyleEditorConfirmsANewPresetAndPicksSwatches)
+{
+    auto editor = styleEditor();
+    Receiver receiver;
+    editor->delegate = &receiver;
+    const int swatches = editor->colorCollectionView()->count();
+    ASSERT_GE(swatches, 9);
+    editor->selectColorRow(3);
+    EXPECT_EQ(editor->state().selectedFontBase()->mFontColor, QColor(40, 205, 65));
+    EXPECT_EQ(editor->sampleLabel()->palette().color(QPalette::WindowText), QColor(40, 205, 65));
+    editor->confirmButton()->click();
+    EXPECT_EQ(receiver.added, 1);
+}
+
+TEST_F(PanelsTest, TheCustomNameFieldRefusesAnEleventhCharacterAndAPasteThatIsTooLong)
+{
+    auto editor = styleEditor();
+    editor->show();
+    editor->customNameButton()->click();
+    auto *field = editor->findChild<QLineEdit *>(QStringLiteral("customNameField"));
+    ASSERT_TRUE(field);
+    typeText(field, QStringLiteral("abcdefghijk"));
+    EXPECT_EQ(field->text(), QStringLiteral("abcdefghij"));
+    field->clear();
+    typeText(field, QStringLiteral("abc"));
+    field->insert(QStringLiteral("defghijklmno"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc")) << "refused whole, not cut";
+    editor->acceptCustomName(QStringLiteral("Notes"));
+    EXPECT_EQ(editor->customNameButton()->text(), QStringLiteral("Notes"));
+}
+
+TEST(ListStylePopover, ReportsTheButtonsInOrderAndAlwaysCloses)
+{
+    class Chooser : public textstyles::FontParagraphListDelegate {
+    public:
+        void chooseListStyle(int index) override { chosen << index; }
+        QList<int> chosen;
+    } chooser;
+    textstyles::FontParagraphListViewController popover;
+    int closed = 0;
+    QObject::connect(&popover, &textstyles::FontParagraphListViewController::closeRequested, [&] { ++closed; });
+    popover.button(0)->click();  // no delegate yet
+    EXPECT_EQ(closed, 1);
+    popover.delegate = &chooser;
+    for (int i = 0; i < 3; ++i)
+        popover.button(i)->click();
+    EXPECT_EQ(chooser.chosen, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(closed, 4);
+    EXPECT_EQ(textstyles::toggleTypeForListStyle(0), 5);
+    EXPECT_EQ(textstyles::toggleTypeForListStyle(1), 3);
+    EXPECT_EQ(textstyles::toggleTypeForListStyle(2), 2);
+    EXPECT_FALSE(textstyles::toggleTypeForListStyle(3));
+}
+
+TEST(FontEditPanel, ControlsReachTheStateAndTheHost)
+{
+    FakeTextHost host;
+    text::TextAttributes attributes;
+    attributes.font = text::Font{QStringLiteral("Helvetica"), 12, 400, false};
+    attributes.foregroundColor = QColor(Qt::black);
+    host.typing = attributes;
+    auto state = std::make_unique<textstyles::FontEditState>(FontCatalogue::shared(), &host,
+                                                             text::AttributedString(QStringLiteral("Text"), attributes),
+                                                             false, true);
+    std::optional<text::AttributedString> changed;
+    state->changedCallback = [&](const text::AttributedString &text) { changed = text; };
+    textstyles::FontEditViewController panel(std::move(state));
+    panel.resize(400, 400);
+    EXPECT_TRUE(panel.btnDone()->isVisibleTo(&panel)) << "a popover has Done";
+    EXPECT_EQ(panel.fontPicker()->currentItem()->text(), QStringLiteral("Helvetica"));
+    panel.btnBigger()->click();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->attributesAt(0).font->pointSize, 13);
+    panel.btnBold()->click();
+    EXPECT_TRUE(panel.btnBold()->property("toggledOn").toBool());
+    EXPECT_EQ(changed->attributesAt(0).font->weight, 700);
+    EXPECT_EQ(panel.colorCollectionView()->count(), 7) << "the more-colours cell and six fixed colours";
+}
+
+TEST_F(PanelsTest, ScreenshotsOfThePanelsInBothThemes)
+{
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        auto editor = styleEditor(textboxes::FontBase::defaultPresets().at(0));
+        EXPECT_FALSE(testsupport::saveScreenshot(editor.get(), QStringLiteral("textstyles_style_editor_") + suffix).isEmpty());
+
+        FakeTextHost host;
+        text::TextAttributes attributes;
+        attributes.font = text::Font{QStringLiteral("Helvetica"), 14, 700, false};
+        host.typing = attributes;
+        textstyles::FontEditViewController panel(std::make_unique<textstyles::FontEditState>(
+            FontCatalogue::shared(), &host, text::AttributedString(QStringLiteral("Text"), attributes), false, true));
+        panel.resize(400, 400);
+        EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("textstyles_font_editor_") + suffix).isEmpty());
+
+        textstyles::FontParagraphListViewController list;
+        list.resize(textstyles::FontParagraphListViewController::kPreferredSize);
+        EXPECT_FALSE(testsupport::saveScreenshot(&list, QStringLiteral("textstyles_list_styles_") + suffix).isEmpty());
+    });
+}
+
+}  // namespace
