@@ -5,6 +5,8 @@
 #include "overlay/PasteboardFormat.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
+#include "peninput/FloatingSelectionView.h"
+#include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -60,12 +62,16 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
+    // Installed after the editor's own filter, so the pen sees pointer events first.
+    m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
 }
 
 NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_penInput->selectionView().flushBeforeClosing();
+    m_penInput.reset();
     m_floatingView.reset();
     m_pdfView->tearDown();
 }
@@ -102,6 +108,8 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    // Strokes still waiting for their deferred save are written before the note goes.
+    m_penInput->selectionView().flushBeforeClosing();
     m_floatingView->closeNote();
     m_selectionOutline->setPath({});
     m_pdfView->tearDown();
@@ -142,7 +150,10 @@ void NoteEditorController::showPage(int page)
     view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
 }
 
-void NoteEditorController::flushPendingSaves() {}
+void NoteEditorController::flushPendingSaves()
+{
+    m_penInput->selectionView().flushBeforeClosing();
+}
 
 bool NoteEditorController::hasSelection() const
 {
@@ -210,6 +221,16 @@ bool NoteEditorController::historyStep(bool isUndo)
 {
     if (!m_history || !m_note || m_isUndoing)
         return false;
+    peninput::StrokeSaver &strokes = m_penInput->selectionView().saver();
+    if (strokes.countdown() > 0 || strokes.strokeInProgress()) {
+        // Strokes waiting for their save are written first; the step runs once they are.
+        QPointer<NoteEditorController> self(this);
+        m_penInput->selectionView().flushPendingStrokeSave([self, isUndo] {
+            if (self)
+                self->historyStep(isUndo);
+        });
+        return true;
+    }
     const std::optional<QString> name = m_note->recordName();
     if (!name)
         return false;

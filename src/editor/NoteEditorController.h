@@ -26,6 +26,9 @@ class FloatingView;
 namespace pdfview {
 class IPDFView;
 }
+namespace peninput {
+class NotePenInput;
+}
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -57,6 +60,8 @@ public:
     canvas::NoteCanvasView &canvas() const;
     pdfview::IPDFView &pdfView() const { return *m_pdfView; }
     overlay::FloatingView &floatingView() const { return *m_floatingView; }
+    // The pen input: tools, strokes, the eraser (its strokes are flushed before undo, redo and closing).
+    peninput::NotePenInput &penInput() const { return *m_penInput; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -68,8 +73,7 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
-    // Writes the saves still waiting. Every overlay command saves as it runs, so nothing waits yet; the
-    // pen and text layers will hand theirs over here.
+    // Writes the saves still waiting (the pen's strokes); overlay commands save as they run.
     void flushPendingSaves();
 
     bool hasSelection() const;
@@ -114,6 +118,7 @@ private:
     persistence::HistoryManager *m_history;
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
+    std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;

@@ -10,13 +10,15 @@
 
 namespace peninput {
 
-EraserSession::EraserSession(overlay::FloatingView &view) : m_view(&view) {}
+EraserSession::EraserSession(overlay::FloatingView &view) : m_view(&view), m_index(&view.index()) {}
+
+EraserSession::EraserSession(const overlay::RecordIndex &index) : m_index(&index) {}
 
 void EraserSession::begin(const std::optional<EraserOptions> &options)
 {
     cancel();
     m_candidates.clear();
-    for (const overlay::IndexedRecord *record : m_view->index().tapCandidates()) {
+    for (const overlay::IndexedRecord *record : m_index->tapCandidates()) {
         if (record->isGroup || record->isHiddenUnderCover())
             continue;
         if (!eraserMayMark(record->kind, record->brush, options))
@@ -50,6 +52,8 @@ int EraserSession::preview(const QPointF &previous, const QPointF &current)
 
 void EraserSession::setShownOpacity(const QString &recordName, double opacity)
 {
+    if (!m_view)
+        return;
     if (annotations::IAnnotLayer *layer = m_view->layers().layer(recordName)) {
         if (auto *item = layer->layer())
             item->setOpacity(opacity);
@@ -78,12 +82,12 @@ QStringList EraserSession::commit()
 {
     QStringList erased;
     for (const QString &name : std::as_const(m_marked))
-        if (m_view->index().contains(name))
+        if (m_index->contains(name))
             erased.append(name);
     m_marked.clear();
     m_candidates.clear();
     m_running = false;
-    if (erased.isEmpty())
+    if (erased.isEmpty() || !m_view)
         return erased;
     m_view->setSelection(erased);
     m_view->deleteSelection();

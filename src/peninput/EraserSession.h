@@ -14,6 +14,7 @@
 
 namespace overlay {
 class FloatingView;
+class RecordIndex;
 }
 
 namespace peninput {
@@ -25,6 +26,8 @@ namespace peninput {
 class EraserSession {
 public:
     explicit EraserSession(overlay::FloatingView &view);
+    // Over an index alone: marks without fading or deleting anything (measurements).
+    explicit EraserSession(const overlay::RecordIndex &index);
 
     // Called for every record marked or restored, with the opacity it now shows (the link underlines
     // follow through it).
@@ -54,7 +57,8 @@ private:
     };
     void setShownOpacity(const QString &recordName, double opacity);
 
-    overlay::FloatingView *m_view;
+    overlay::FloatingView *m_view = nullptr;
+    const overlay::RecordIndex *m_index;
     QList<Candidate> m_candidates;
     QStringList m_marked;
     bool m_running = false;

@@ -1,6 +1,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
 #include "editor/NoteEditorController.h"
+#include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -65,6 +66,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
+    bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
     layout->addWidget(m_controller->widget(), 1);
 }
 
