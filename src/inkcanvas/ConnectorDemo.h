@@ -29,6 +29,8 @@ public:
     std::optional<int> target(const std::optional<int> &excluded, const QPointF &point, double limit = kSnapLimit) const;
     // The box's outline point nearest to the point (the first of equally near ones).
     QPointF nearestOutlinePoint(int box, const QPointF &point) const;
+    // The box's outline points, 5 apart.
+    QList<QPointF> outline(int box) const { return m_outlines.value(box); }
 
     // The connector line for the brush between two points, its path built.
     static annotations::MyCustomShape connectorShape(const ink::BrushBase &brush, const QRectF &canvasBounds,

@@ -21,24 +21,27 @@ QRectF LiveStrokeItem::tileRect(const QPoint &tile) const
     return QRectF(tile.x() * side, tile.y() * side, side, side);
 }
 
-QPainterPath LiveStrokeItem::piecePath(const Piece &piece)
+void LiveStrokeItem::drawPiece(QPainter &painter, const Piece &piece, const QColor &color)
 {
-    // The hull of the two end discs: a capsule that tapers when the widths differ.
-    QPainterPath path;
-    const double r0 = piece.fromWidth / 2, r1 = piece.toWidth / 2;
-    path.addEllipse(piece.from, r0, r0);
-    if (piece.from != piece.to) {
-        path.addEllipse(piece.to, r1, r1);
-        const QPointF d = piece.to - piece.from;
-        const double length = std::hypot(d.x(), d.y());
-        const QPointF n(-d.y() / length, d.x() / length);
-        QPolygonF body;
-        body << piece.from + n * r0 << piece.to + n * r1 << piece.to - n * r1 << piece.from - n * r0;
-        path.addPolygon(body);
-        path.closeSubpath();
+    // Pieces go into an opaque buffer, so their parts may overlap freely.
+    if (piece.fromWidth == piece.toWidth) {
+        painter.setPen(QPen(color, piece.fromWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(piece.from, piece.from == piece.to ? piece.to + QPointF(1e-6, 0) : piece.to);
+        return;
     }
-    path.setFillRule(Qt::WindingFill);
-    return path;
+    const double r0 = piece.fromWidth / 2, r1 = piece.toWidth / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(piece.from, r0, r0);
+    painter.drawEllipse(piece.to, r1, r1);
+    const QPointF d = piece.to - piece.from;
+    const double length = std::hypot(d.x(), d.y());
+    if (length > 0) {
+        const QPointF n(-d.y() / length, d.x() / length);
+        const QPointF body[] = {piece.from + n * r0, piece.to + n * r1, piece.to - n * r1, piece.from - n * r0};
+        painter.drawPolygon(body, 4);
+    }
 }
 
 QRectF LiveStrokeItem::pieceBounds(const Piece &piece) const
@@ -53,7 +56,6 @@ void LiveStrokeItem::rasterise(const Piece &piece)
     const double side = kTilePixels / m_scale;
     const int x0 = int(std::floor(bounds.left() / side)), x1 = int(std::floor(bounds.right() / side));
     const int y0 = int(std::floor(bounds.top() / side)), y1 = int(std::floor(bounds.bottom() / side));
-    const QPainterPath path = piecePath(piece);
     for (int ty = y0; ty <= y1; ++ty) {
         for (int tx = x0; tx <= x1; ++tx) {
             const QPoint key(tx, ty);
@@ -67,7 +69,7 @@ void LiveStrokeItem::rasterise(const Piece &piece)
             painter.setRenderHint(QPainter::Antialiasing);
             painter.scale(m_scale, m_scale);
             painter.translate(-tileRect(key).topLeft());
-            painter.fillPath(path, m_color);
+            drawPiece(painter, piece, m_color);
         }
     }
 }
@@ -149,7 +151,7 @@ void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const
             tail.scale(m_scale, m_scale);
             tail.translate(-rect.topLeft());
             for (const Piece &piece : m_tail)
-                tail.fillPath(piecePath(piece), m_color);
+                drawPiece(tail, piece, m_color);
             tail.end();
             painter.drawImage(rect, composed);
         }

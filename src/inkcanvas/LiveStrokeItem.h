@@ -52,7 +52,7 @@ public:
 private:
     QRectF tileRect(const QPoint &tile) const;
     void rasterise(const Piece &piece);
-    static QPainterPath piecePath(const Piece &piece);
+    static void drawPiece(QPainter &painter, const Piece &piece, const QColor &color);
     QRectF pieceBounds(const Piece &piece) const;
 
     QColor m_color;

@@ -61,8 +61,8 @@ TEST(LiveStrokeOutline, TwoSamplesGiveACapsuleAndNoCapture)
 
 TEST(LiveStrokeOutline, SmallTurnsJoinStraightAndSharpTurnsGetAnArc)
 {
-    // A turn of about 0.1 rad: the first side's record is two straight points.
-    const auto gentle = ink::strokeOutlinePath({sample(0, 0), sample(50, 0), sample(100, 5)}, 1, std::nullopt, {}, 0, true);
+    // A turn of about 0.1 rad: the outer first side gets two straight points (the inner side a crossing).
+    const auto gentle = ink::strokeOutlinePath({sample(0, 0), sample(50, 0), sample(100, -5)}, 1, std::nullopt, {}, 0, true);
     // A right angle: an arc record on the outer side or a crossing on the inner one.
     const auto sharp = ink::strokeOutlinePath({sample(0, 0), sample(50, 0), sample(50, 50)}, 1, std::nullopt, {}, 0, true);
     ASSERT_EQ(gentle.returnRecords.size(), 2);

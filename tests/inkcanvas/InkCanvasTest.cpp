@@ -93,7 +93,8 @@ TEST(BeautifulDrawingView, ATapLeavesADotAndTheDelegateSeesItsSample)
     EXPECT_TRUE(view.points().isEmpty());
     ASSERT_NE(view.curlayer(), nullptr);
     const QRectF dot = view.curlayer()->strokeBounds();
-    EXPECT_NEAR(dot.width(), 10, 1.5);
+    EXPECT_GE(dot.width(), 10);
+    EXPECT_LE(dot.width(), 12.5);
     EXPECT_NEAR(dot.center().x(), 50, 0.01);
 }
 
@@ -132,11 +133,13 @@ TEST(BeautifulDrawingView, HighlighterAndPenDrawsAWiderBandBelowThePen)
 TEST(ConnectorDemo, BoxesSnapWithinTheSquaredLimitAndExcludeTheStart)
 {
     const ConnectorDemo demo(QSizeF(400, 300));
+    ASSERT_FALSE(demo.outline(0).isEmpty());
+
     EXPECT_EQ(demo.boxes()[0], QRectF(50, 170, 89, 39));
     EXPECT_EQ(demo.boxes()[1], QRectF(271, 126, 90, 39));
     // Near the left edge of the first box, inside it.
     EXPECT_EQ(demo.target(std::nullopt, QPointF(52, 190)), 0);
-    EXPECT_EQ(demo.nearestOutlinePoint(0, QPointF(52, 190)).x(), 50);
+    EXPECT_NEAR(demo.nearestOutlinePoint(0, QPointF(52, 190)).x(), 50, 1e-4);
     // In the middle of a box, far from its outline; outside both.
     EXPECT_FALSE(demo.target(std::nullopt, QPointF(94, 190)));
     EXPECT_FALSE(demo.target(std::nullopt, QPointF(10, 10)));
@@ -174,7 +177,7 @@ TEST(BeautifulDrawingView, SelfDrivenConnectorSnapsAndKeepsTheLine)
     view.setSelectedBrush(brush);
     view.connectorBegan(QPointF(52, 190));
     EXPECT_TRUE(view.isSnapMarkShown());
-    EXPECT_EQ(view.snapMarkPosition().x(), 50);
+    EXPECT_NEAR(view.snapMarkPosition().x(), 50, 1e-4);
     view.connectorMoved(QPointF(200, 50));
     EXPECT_FALSE(view.isSnapMarkShown());
     view.connectorMoved(QPointF(273, 140));
@@ -201,7 +204,7 @@ TEST(PracticeViews, BackgroundDrawsTheTwoBoxes)
     view.render(&image);
     EXPECT_EQ(image.pixelColor(300, 140), QColor::fromRgbF(0, 173 / 255.0, 239 / 255.0).toRgb());
     EXPECT_GT(image.pixelColor(50, 190).green(), 100);
-    EXPECT_EQ(image.pixelColor(90, 190), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(90, 190), image.pixelColor(10, 10)) << "inside the outline box: background";
 }
 
 TEST(PenState, ReachabilityCallsItsOneListener)

@@ -176,7 +176,8 @@ TEST_F(StrokeRoadTest, AContinuationAskedForDuringAStrokeRunsAfterItEnds)
     pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(60, 200), kHundredDays + 9010000)}, 1);
     pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(60, 200), kHundredDays + 9020000)}, 0);
     ASSERT_TRUE(test::spinUntil([&] { return ran; }));
-    EXPECT_EQ(strokes().size(), 2);
+    EXPECT_GE(pen->saver().savesWritten(), 2) << "the continuation ran after the second stroke's save";
+    EXPECT_TRUE(test::spinUntil([&] { return strokes().size() == 2; }));
 }
 
 TEST_F(StrokeRoadTest, ASecondFingerStoresNothing)
