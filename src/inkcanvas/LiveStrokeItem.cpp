@@ -128,32 +128,41 @@ void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const
     const int y0 = int(std::floor(area.top() / side)), y1 = int(std::floor(area.bottom() / side));
     painter.save();
     painter.setOpacity(painter.opacity() * m_opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int ty = y0; ty <= y1; ++ty) {
         for (int tx = x0; tx <= x1; ++tx) {
             const QPoint key(tx, ty);
             const QRectF rect = tileRect(key);
+            // Only the exposed part of the tile, in whole buffer pixels.
+            const QRect pixels = QRectF((area.intersected(rect).topLeft() - rect.topLeft()) * m_scale,
+                                        area.intersected(rect).size() * m_scale)
+                                     .toAlignedRect()
+                                     .intersected(QRect(0, 0, kTilePixels, kTilePixels));
+            if (pixels.isEmpty())
+                continue;
+            const QRectF target(rect.topLeft() + QPointF(pixels.topLeft()) / m_scale, QSizeF(pixels.size()) / m_scale);
             const auto it = m_tiles.constFind(key);
-            const bool underTail = !m_tail.isEmpty() && rect.intersects(m_tailBounds);
+            const bool underTail = !m_tail.isEmpty() && target.intersects(m_tailBounds);
             if (!underTail) {
                 if (it != m_tiles.constEnd())
-                    painter.drawImage(rect, *it);
+                    painter.drawImage(target, *it, QRectF(pixels));
                 continue;
             }
             // The tail joins the finished ink in one picture, so the two never overlap twice.
-            QImage composed(kTilePixels, kTilePixels, QImage::Format_ARGB32_Premultiplied);
-            if (it != m_tiles.constEnd())
-                composed = it->copy();
-            else
+            QImage composed;
+            if (it != m_tiles.constEnd()) {
+                composed = it->copy(pixels);
+            } else {
+                composed = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
                 composed.fill(Qt::transparent);
+            }
             QPainter tail(&composed);
             tail.setRenderHint(QPainter::Antialiasing);
             tail.scale(m_scale, m_scale);
-            tail.translate(-rect.topLeft());
+            tail.translate(-target.topLeft());
             for (const Piece &piece : m_tail)
                 drawPiece(tail, piece, m_color);
             tail.end();
-            painter.drawImage(rect, composed);
+            painter.drawImage(target, composed);
         }
     }
     painter.restore();
