@@ -161,6 +161,44 @@ bool NotePenInput::tablet(QTabletEvent &event)
     return taken;
 }
 
+bool NotePenInput::fingers(QTouchEvent &event)
+{
+    flushMoves();
+    QList<ui::PointerSample> began, moved, ended, cancelled;
+    for (ui::PointerSample sample : ui::samplesFromTouchEvent(event, ui::monotonicMicroseconds())) {
+        sample.position = notePoint(sample.position);
+        switch (sample.phase) {
+        case ui::PointerPhase::Began:
+            began.append(sample);
+            break;
+        case ui::PointerPhase::Moved:
+            moved.append(sample);
+            break;
+        case ui::PointerPhase::Ended:
+            ended.append(sample);
+            break;
+        case ui::PointerPhase::Cancelled:
+            cancelled.append(sample);
+            break;
+        }
+    }
+    int down = 0;
+    for (const QEventPoint &point : event.points())
+        down += point.state() != QEventPoint::State::Released;
+    if (event.type() == QEvent::TouchCancel)
+        down = 0;
+    if (!began.isEmpty())
+        m_selectionView->touchesBegan(began, down);
+    if (!moved.isEmpty())
+        m_selectionView->touchesMoved(moved, down);
+    if (!ended.isEmpty())
+        m_selectionView->touchesEnded(ended, down);
+    if (!cancelled.isEmpty())
+        m_selectionView->touchesCancelled(cancelled, down);
+    event.accept();
+    return true;
+}
+
 bool NotePenInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_view->isOpen())
@@ -189,6 +227,17 @@ bool NotePenInput::eventFilter(QObject *watched, QEvent *event)
         if (event->type() != QEvent::MouseButtonPress && !m_selectionView->hasPrimaryTouch())
             return false;
         return pointer(sample);
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        // Touchpads speak through native gestures; only a touch screen's fingers draw.
+        if (watched != m_canvas->viewport() || !touch->device() ||
+            touch->device()->type() != QInputDevice::DeviceType::TouchScreen || !isDrawingMode())
+            return false;
+        return fingers(*touch);
     }
     case QEvent::NativeGesture: {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);

@@ -10,6 +10,7 @@
 
 class QEvent;
 class QTabletEvent;
+class QTouchEvent;
 
 namespace canvas {
 class NoteCanvasView;
@@ -22,7 +23,7 @@ class SelectionTransform;
 // The pen input of one note canvas: the tool in use, and the routing of the canvas's tablet, mouse,
 // touch and touchpad gesture events to the FloatingSelectionView in note coordinates. Tablet moves
 // arriving faster than the screen refreshes are batched per event-loop turn and handed over together
-// (the newest last). Once a stylus has been seen only the stylus draws; the mouse then selects. Pinch and
+// (the newest last). Fingers on a touch screen draw too; a second finger cancels a stroke. Once a stylus has been seen only the stylus draws; the mouse then selects. Pinch and
 // rotate gestures of the touchpad turn and scale the selection when there is one.
 class NotePenInput final : public QObject, public FloatingSelectionViewDelegate {
     Q_OBJECT
@@ -62,6 +63,7 @@ protected:
 
 private:
     bool tablet(QTabletEvent &event);
+    bool fingers(QTouchEvent &event);
     bool pointer(const ui::PointerSample &sample);
     void flushMoves();
     QPointF notePoint(const QPointF &viewPoint) const;
