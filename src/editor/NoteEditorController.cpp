@@ -7,6 +7,8 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/PageTextLayer.h"
+#include "peninput/FloatingSelectionView.h"
+#include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -88,12 +90,16 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     view.viewport()->installEventFilter(this);
     view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
+    // Installed after the editor's own filter, so the pen sees pointer events first.
+    m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
 }
 
 NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_penInput->selectionView().flushBeforeClosing();
+    m_penInput.reset();
     m_freeText.reset();
     m_transform.reset();
     m_textLayer.reset();
@@ -138,6 +144,8 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    // Strokes still waiting for their deferred save are written before the note goes.
+    m_penInput->selectionView().flushBeforeClosing();
     m_freeText->endEditing();
     m_textList->flushPendingSave();
     m_textLayer->clear();
@@ -186,6 +194,7 @@ void NoteEditorController::showPage(int page)
 
 void NoteEditorController::flushPendingSaves()
 {
+    m_penInput->selectionView().flushBeforeClosing();
     // A text box being edited stores its text as its editing ends.
     m_freeText->endEditing();
     m_textList->flushPendingSave();
@@ -266,6 +275,16 @@ bool NoteEditorController::historyStep(bool isUndo)
 {
     if (!m_history || !m_note || m_isUndoing)
         return false;
+    peninput::StrokeSaver &strokes = m_penInput->selectionView().saver();
+    if (strokes.countdown() > 0 || strokes.strokeInProgress()) {
+        // Strokes waiting for their save are written first; the step runs once they are.
+        QPointer<NoteEditorController> self(this);
+        m_penInput->selectionView().flushPendingStrokeSave([self, isUndo] {
+            if (self)
+                self->historyStep(isUndo);
+        });
+        return true;
+    }
     const std::optional<QString> name = m_note->recordName();
     if (!name)
         return false;

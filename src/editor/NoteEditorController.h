@@ -35,6 +35,9 @@ namespace transform {
 class SelectionFrameItem;
 class SelectionTransformSession;
 }  // namespace transform
+namespace peninput {
+class NotePenInput;
+}
 namespace persistence {
 class HistoryManager;
 class Note;
@@ -78,6 +81,8 @@ public:
     textnotes::TextListLayer &textListLayer() const { return *m_textLayer; }
     // Moves, resizes and turns the selection by mouse drags; draws its frame and handles.
     transform::SelectionTransformSession &selectionTransform() const { return *m_transform; }
+    // The pen input: tools, strokes, the eraser (its strokes are flushed before undo, redo and closing).
+    peninput::NotePenInput &penInput() const { return *m_penInput; }
 
     // Shows the note from its page (clamped to the pages it has); false when it cannot be found.
     bool openNote(const store::ObjectID &note, int page);
@@ -89,8 +94,8 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
-    // Writes the saves still waiting: ends the editing of a text box (which stores its text). Every
-    // overlay command saves as it runs; the pen and text layers will hand theirs over here.
+    // Writes the saves still waiting: the pen's strokes, a text box being edited (which stores its text as
+    // its editing ends) and the text list's typing. Overlay commands save as they run.
     void flushPendingSaves();
 
     // Editing a text box in place (a double click on a selected one starts it).
@@ -155,6 +160,7 @@ private:
     bool m_dragCarriesImages = false;
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
+    std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;

@@ -23,7 +23,8 @@ IndexedRecord indexedRecord(persistence::Annotation &annotation)
     r.rotation = annotations::rotationAngle(annotation);
     r.lineWidth = annotation.linewidth().value_or(1);
     r.order = annotation.order();
-    r.drawingClass = annotations::drawingOrderClass(r.kind, annotations::brushName(annotation));
+    r.brush = annotations::brushName(annotation);
+    r.drawingClass = annotations::drawingOrderClass(r.kind, r.brush);
     r.outline = annotations::boundPoints(annotation, kOutlineStep);
     if (auto parent = annotation.parent(); parent && parent->isGroup().value_or(false)) {
         r.groupRecordName = parent->recordName().value_or(QString());

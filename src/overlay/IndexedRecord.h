@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "platform/store/ObjectID.h"
+#include "values/BrushName.h"
 
 #include <QList>
 #include <QPointF>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace persistence {
 class Annotation;
@@ -32,6 +34,8 @@ struct IndexedRecord {
     int drawingClass = 4;
     // The outline points used by hit testing and the lasso (sampling 5).
     QList<QPointF> outline;
+    // Strokes: the brush they were drawn with (none when unknown).
+    std::optional<values::BrushName> brush;
 
     // Annotations: the user group holding it (empty when its parent is a plain container).
     QString groupRecordName;

@@ -6,6 +6,7 @@
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -85,6 +86,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
+    bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);

@@ -1,0 +1,97 @@
+#include "peninput/EraserSession.h"
+
+#include "annotations/layers/FlashCardView.h"
+#include "annotations/layers/IAnnotLayer.h"
+#include "annotations/layers/IBackLayer.h"
+#include "overlay/FloatingView.h"
+#include "peninput/EraserSweep.h"
+
+#include <QGraphicsWidget>
+
+namespace peninput {
+
+EraserSession::EraserSession(overlay::FloatingView &view) : m_view(&view), m_index(&view.index()) {}
+
+EraserSession::EraserSession(const overlay::RecordIndex &index) : m_index(&index) {}
+
+void EraserSession::begin(const std::optional<EraserOptions> &options)
+{
+    cancel();
+    m_candidates.clear();
+    for (const overlay::IndexedRecord *record : m_index->tapCandidates()) {
+        if (record->isGroup || record->isHiddenUnderCover())
+            continue;
+        if (!eraserMayMark(record->kind, record->brush, options))
+            continue;
+        QRectF bounds = record->bounds;
+        for (const QPointF &point : record->outline)
+            bounds |= QRectF(point, QSizeF(0, 0));
+        m_candidates.append({record->recordName, bounds, record->outline, false});
+    }
+    m_running = true;
+}
+
+int EraserSession::preview(const QPointF &previous, const QPointF &current)
+{
+    if (!m_running)
+        return 0;
+    const QRectF sweep = eraserSweepRect(previous, current);
+    int marked = 0;
+    for (Candidate &candidate : m_candidates) {
+        if (candidate.marked || !candidate.bounds.intersects(sweep))
+            continue;
+        if (!eraserSweepHits(candidate.outline, previous, current))
+            continue;
+        candidate.marked = true;
+        m_marked.append(candidate.recordName);
+        setShownOpacity(candidate.recordName, kErasePreviewOpacity);
+        ++marked;
+    }
+    return marked;
+}
+
+void EraserSession::setShownOpacity(const QString &recordName, double opacity)
+{
+    if (!m_view)
+        return;
+    if (annotations::IAnnotLayer *layer = m_view->layers().layer(recordName)) {
+        if (auto *item = layer->layer())
+            item->setOpacity(opacity);
+        if (auto *back = layer->backlayer())
+            back->setOpacity(opacity);
+        if (auto *view = layer->view())
+            view->setOpacity(opacity);
+        if (auto *card = layer->viewForFlashCard(); card && card->item())
+            card->item()->setOpacity(opacity);
+    }
+    if (m_fade)
+        m_fade(recordName, opacity);
+}
+
+void EraserSession::cancel()
+{
+    for (const QString &name : std::as_const(m_marked))
+        setShownOpacity(name, 1.0);
+    m_marked.clear();
+    for (Candidate &candidate : m_candidates)
+        candidate.marked = false;
+    m_running = false;
+}
+
+QStringList EraserSession::commit()
+{
+    QStringList erased;
+    for (const QString &name : std::as_const(m_marked))
+        if (m_index->contains(name))
+            erased.append(name);
+    m_marked.clear();
+    m_candidates.clear();
+    m_running = false;
+    if (erased.isEmpty() || !m_view)
+        return erased;
+    m_view->setSelection(erased);
+    m_view->deleteSelection();
+    return erased;
+}
+
+}  // namespace peninput

@@ -1,0 +1,251 @@
+#include "peninput/NotePenInput.h"
+
+#include "inkcanvas/PenState.h"
+#include "overlay/FloatingView.h"
+#include "peninput/SelectionTransform.h"
+#include "platform/canvas/NoteCanvasView.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTabletEvent>
+#include <QTouchEvent>
+
+namespace peninput {
+
+NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view,
+                           persistence::PersistenceManager &manager, QObject *parent)
+    : QObject(parent), m_canvas(&canvas), m_view(&view),
+      m_selectionView(std::make_unique<FloatingSelectionView>(view, manager)),
+      m_transform(std::make_unique<SelectionTransform>(view, manager)),
+      m_pen(ink::BrushBase::penPreset(QString())), m_highlighter(ink::BrushBase::highlighterMarkerPreset(QString())),
+      m_eraser(ink::BrushBase::eraserPreset(QString()))
+{
+    m_selectionView->setDelegate(this);
+    m_selectionView->installDrawingViews();
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(0);
+    connect(&m_batch, &QTimer::timeout, this, &NotePenInput::flushMoves);
+    canvas.viewport()->installEventFilter(this);
+    canvas.viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    canvas.installEventFilter(this);
+}
+
+NotePenInput::~NotePenInput()
+{
+    if (m_canvas) {
+        m_canvas->viewport()->removeEventFilter(this);
+        m_canvas->removeEventFilter(this);
+    }
+}
+
+void NotePenInput::setTool(Tool tool)
+{
+    if (tool == m_tool)
+        return;
+    // Strokes waiting for their save are written before the tool changes.
+    m_selectionView->flushPendingStrokeSave();
+    if (m_tool != Tool::Eraser)
+        m_previousTool = m_tool;
+    m_tool = tool;
+    if (tool != Tool::Select)
+        m_view->deselectAll();
+    emit toolChanged(tool);
+}
+
+void NotePenInput::setPenBrush(std::shared_ptr<ink::BrushBase> brush)
+{
+    if (brush)
+        m_pen = std::move(brush);
+}
+
+std::shared_ptr<ink::BrushBase> NotePenInput::selectedBrush() const
+{
+    switch (m_tool) {
+    case Tool::Pen:
+        return m_pen;
+    case Tool::Highlighter:
+        return m_highlighter;
+    case Tool::Eraser:
+        return m_eraser;
+    case Tool::Select:
+        break;
+    }
+    return m_pen;
+}
+
+std::optional<EraserOptions> NotePenInput::eraserOptions() const
+{
+    return m_eraserOptions ? m_eraserOptions() : std::nullopt;
+}
+
+bool NotePenInput::shouldDrawWithPencil() const
+{
+    return m_stylusOnly.value_or(inkcanvas::ApplePencilReachability1::shared().isPencilReachable());
+}
+
+double NotePenInput::zoomScale() const
+{
+    return m_canvas->noteViewport().zoomScale();
+}
+
+double NotePenInput::devicePixelRatio() const
+{
+    return m_canvas->viewport()->devicePixelRatioF();
+}
+
+void NotePenInput::leaveEraser()
+{
+    setTool(m_previousTool == Tool::Eraser ? Tool::Pen : m_previousTool);
+}
+
+QPointF NotePenInput::notePoint(const QPointF &viewPoint) const
+{
+    return m_canvas->noteViewport().notePointAt(viewPoint);
+}
+
+void NotePenInput::flushMoves()
+{
+    if (m_pendingMoves.isEmpty())
+        return;
+    const QList<ui::PointerSample> moves = std::exchange(m_pendingMoves, {});
+    m_selectionView->touchesMoved(moves, 1);
+}
+
+bool NotePenInput::pointer(const ui::PointerSample &in)
+{
+    ui::PointerSample sample = in;
+    sample.position = notePoint(in.position);
+    switch (sample.phase) {
+    case ui::PointerPhase::Began:
+        flushMoves();
+        return m_selectionView->touchesBegan({sample}, 1);
+    case ui::PointerPhase::Moved:
+        if (!m_selectionView->hasPrimaryTouch())
+            return false;
+        if (!m_pendingMoves.isEmpty())
+            m_pendingMoves.last().coalesced = true;
+        m_pendingMoves.append(sample);
+        if (!m_batch.isActive())
+            m_batch.start();
+        return true;
+    case ui::PointerPhase::Ended:
+        flushMoves();
+        return m_selectionView->touchesEnded({sample}, 0);
+    case ui::PointerPhase::Cancelled:
+        flushMoves();
+        return m_selectionView->touchesCancelled({sample}, 0);
+    }
+    return false;
+}
+
+bool NotePenInput::tablet(QTabletEvent &event)
+{
+    const ui::PointerSample sample = ui::sampleFromTabletEvent(event, ui::monotonicMicroseconds());
+    if (sample.phase == ui::PointerPhase::Began)
+        m_tabletDown = true;
+    if (sample.phase == ui::PointerPhase::Moved && !m_tabletDown)
+        return false;  // hovering
+    if (sample.phase == ui::PointerPhase::Ended || sample.phase == ui::PointerPhase::Cancelled)
+        m_tabletDown = false;
+    // The eraser end erases whatever the tool.
+    if (!isDrawingMode() && sample.type != ui::PointerType::Eraser)
+        return false;
+    const Tool before = m_tool;
+    if (sample.type == ui::PointerType::Eraser && sample.phase == ui::PointerPhase::Began && m_tool == Tool::Select)
+        m_tool = Tool::Eraser;
+    const bool taken = pointer(sample);
+    if (sample.type == ui::PointerType::Eraser && before == Tool::Select && !m_selectionView->hasPrimaryTouch())
+        m_tool = before;
+    if (taken)
+        event.accept();
+    return taken;
+}
+
+bool NotePenInput::fingers(QTouchEvent &event)
+{
+    flushMoves();
+    QList<ui::PointerSample> began, moved, ended, cancelled;
+    for (ui::PointerSample sample : ui::samplesFromTouchEvent(event, ui::monotonicMicroseconds())) {
+        sample.position = notePoint(sample.position);
+        switch (sample.phase) {
+        case ui::PointerPhase::Began:
+            began.append(sample);
+            break;
+        case ui::PointerPhase::Moved:
+            moved.append(sample);
+            break;
+        case ui::PointerPhase::Ended:
+            ended.append(sample);
+            break;
+        case ui::PointerPhase::Cancelled:
+            cancelled.append(sample);
+            break;
+        }
+    }
+    int down = 0;
+    for (const QEventPoint &point : event.points())
+        down += point.state() != QEventPoint::State::Released;
+    if (event.type() == QEvent::TouchCancel)
+        down = 0;
+    if (!began.isEmpty())
+        m_selectionView->touchesBegan(began, down);
+    if (!moved.isEmpty())
+        m_selectionView->touchesMoved(moved, down);
+    if (!ended.isEmpty())
+        m_selectionView->touchesEnded(ended, down);
+    if (!cancelled.isEmpty())
+        m_selectionView->touchesCancelled(cancelled, down);
+    event.accept();
+    return true;
+}
+
+bool NotePenInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_view->isOpen())
+        return false;
+    switch (event->type()) {
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return watched == m_canvas->viewport() && tablet(*static_cast<QTabletEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        if (watched != m_canvas->viewport())
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        ui::PointerSample sample = ui::sampleFromMouseEvent(*mouse, ui::monotonicMicroseconds());
+        // Mouse events Qt makes from tablet or touch input were handled as such.
+        if (sample.type != ui::PointerType::Mouse || m_tabletDown)
+            return m_selectionView->hasPrimaryTouch();
+        if (event->type() != QEvent::MouseMove && mouse->button() != Qt::LeftButton)
+            return false;
+        if (event->type() == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress && (!isDrawingMode() || shouldDrawWithPencil()))
+            return false;
+        if (event->type() != QEvent::MouseButtonPress && !m_selectionView->hasPrimaryTouch())
+            return false;
+        return pointer(sample);
+    }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        // Touchpads speak through native gestures; only a touch screen's fingers draw.
+        if (watched != m_canvas->viewport() || !touch->device() ||
+            touch->device()->type() != QInputDevice::DeviceType::TouchScreen || !isDrawingMode())
+            return false;
+        return fingers(*touch);
+    }
+    case QEvent::NativeGesture: {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        return m_transform->nativeGesture(*gesture, notePoint(gesture->position()));
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace peninput

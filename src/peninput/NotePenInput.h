@@ -1,0 +1,88 @@
+#pragma once
+
+#include "peninput/FloatingSelectionView.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+class QTabletEvent;
+class QTouchEvent;
+
+namespace canvas {
+class NoteCanvasView;
+}
+
+namespace peninput {
+
+class SelectionTransform;
+
+// The pen input of one note canvas: the tool in use, and the routing of the canvas's tablet, mouse,
+// touch and touchpad gesture events to the FloatingSelectionView in note coordinates. Tablet moves
+// arriving faster than the screen refreshes are batched per event-loop turn and handed over together
+// (the newest last). Fingers on a touch screen draw too; a second finger cancels a stroke. Once a stylus has been seen only the stylus draws; the mouse then selects. Pinch and
+// rotate gestures of the touchpad turn and scale the selection when there is one.
+class NotePenInput final : public QObject, public FloatingSelectionViewDelegate {
+    Q_OBJECT
+public:
+    enum class Tool { Select, Pen, Highlighter, Eraser };
+
+    NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view, persistence::PersistenceManager &manager,
+                 QObject *parent = nullptr);
+    ~NotePenInput() override;
+
+    void setTool(Tool tool);
+    Tool tool() const { return m_tool; }
+    // The brush of the Pen tool (the presets by default).
+    void setPenBrush(std::shared_ptr<ink::BrushBase> brush);
+    // Where the eraser reads its options (the eraser options panel); none: the defaults.
+    void setEraserOptionsSource(std::function<std::optional<EraserOptions>()> source) { m_eraserOptions = std::move(source); }
+    // Only the stylus draws (by default once a stylus has been seen).
+    void setStylusOnly(std::optional<bool> stylusOnly) { m_stylusOnly = stylusOnly; }
+
+    FloatingSelectionView &selectionView() { return *m_selectionView; }
+    SelectionTransform &transform() { return *m_transform; }
+
+    // FloatingSelectionViewDelegate
+    bool isDrawingMode() const override { return m_tool != Tool::Select; }
+    std::shared_ptr<ink::BrushBase> selectedBrush() const override;
+    std::optional<EraserOptions> eraserOptions() const override;
+    bool shouldDrawWithPencil() const override;
+    double zoomScale() const override;
+    double devicePixelRatio() const override;
+    void leaveEraser() override;
+
+signals:
+    void toolChanged(peninput::NotePenInput::Tool tool);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool tablet(QTabletEvent &event);
+    bool fingers(QTouchEvent &event);
+    bool pointer(const ui::PointerSample &sample);
+    void flushMoves();
+    QPointF notePoint(const QPointF &viewPoint) const;
+
+    canvas::NoteCanvasView *m_canvas;
+    overlay::FloatingView *m_view;
+    std::unique_ptr<FloatingSelectionView> m_selectionView;
+    std::unique_ptr<SelectionTransform> m_transform;
+    Tool m_tool = Tool::Select;
+    Tool m_previousTool = Tool::Pen;
+    std::shared_ptr<ink::BrushBase> m_pen;
+    std::shared_ptr<ink::BrushBase> m_highlighter;
+    std::shared_ptr<ink::BrushBase> m_eraser;
+    std::function<std::optional<EraserOptions>()> m_eraserOptions;
+    std::optional<bool> m_stylusOnly;
+    QList<ui::PointerSample> m_pendingMoves;
+    QTimer m_batch;
+    bool m_tabletDown = false;
+    bool m_mouseDown = false;
+};
+
+}  // namespace peninput

@@ -1,0 +1,239 @@
+#include "peninput/StrokeSaver.h"
+
+#include "environment/Environment.h"
+#include "overlay/FloatingView.h"
+#include "peninput/InkRecord.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/EntityFactories.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/TimingLog.h"
+#include "platform/store/ManagedObjectContext.h"
+
+#include <QDebug>
+
+namespace peninput {
+
+namespace {
+
+using Context = store::ManagedObjectContext;
+
+// The moment the stroke began, as a wall-clock date: now moved back by the time since its start.
+QDateTime strokeStartDate(double startSeconds)
+{
+    const double ago = std::max(0.0, foundation::mediaTime() - startSeconds);
+    return QDateTime::currentDateTimeUtc().addMSecs(-qint64(ago * 1000));
+}
+
+}  // namespace
+
+StrokeSaver::StrokeSaver(persistence::PersistenceManager &manager, overlay::FloatingView &view, QObject *parent)
+    : QObject(parent), m_manager(&manager), m_view(&view), m_queue(std::make_unique<foundation::OperationQueue>())
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+    m_queue->setName(QStringLiteral("stroke saves"));
+    m_timer.setInterval(kTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &StrokeSaver::tick);
+}
+
+StrokeSaver::~StrokeSaver()
+{
+    m_queue->waitUntilAllOperationsAreFinished();
+}
+
+void StrokeSaver::commit(FinishedStroke stroke)
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+    auto shared = std::make_shared<FinishedStroke>(std::move(stroke));
+    QPointer<StrokeSaver> self(this);
+    m_queue->addOperation([self, shared, this] {
+        if (self)
+            buildRecords(*shared);
+    });
+}
+
+void StrokeSaver::buildRecords(const FinishedStroke &stroke)
+{
+    persistence::PersistenceManager &manager = *m_manager;
+    auto child = Context::create(Context::ConcurrencyType::PrivateQueue, manager.drawContext());
+    QList<store::ObjectID> ids;
+    const QDateTime started = strokeStartDate(stroke.startSeconds);
+    child->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<persistence::Note>(child->objectWithID(stroke.note));
+        if (!note)
+            return;
+        std::shared_ptr<persistence::AnnotationGroup> card;
+        if (stroke.flashCard)
+            card = std::dynamic_pointer_cast<persistence::AnnotationGroup>(child->objectWithID(*stroke.flashCard));
+        auto make = [&](const FinishedStroke::Part &part) -> std::shared_ptr<persistence::Annotation> {
+            auto group = card ? card : manager.factories().availableAnnotationGroup(note, *child, false, false, false);
+            auto annotation = manager.factories().createAnnotation(group, *child, false);
+            if (!annotation)
+                return nullptr;
+            if (card)
+                annotation->setIsFrontOrBack(card->isFrontShowing().value_or(true));
+            (void)child->obtainPermanentIDs({annotation});
+            const InkRecordValues values =
+                inkRecordValues(part.points, part.bounds, part.brush, stroke.timestamps, stroke.isPencil);
+            writeInkRecord(*annotation, values, started);
+            return annotation;
+        };
+        auto first = make(stroke.main);
+        if (!first)
+            return;
+        ids.append(first->objectID());
+        if (stroke.second)
+            if (auto second = make(*stroke.second))
+                ids.append(second->objectID());
+        if (auto *recorder = manager.historyRecorder(); recorder && app::Environment::sharedEnvironment().undoEnabled)
+            recorder->addHistories(*child, started, stroke.scrollState);
+        // Into the draw context only: the stores are written by the deferred save.
+        if (auto saved = child->save(); !saved)
+            qWarning().noquote() << "A stroke could not be kept:" << saved.error().message;
+    });
+    QList<QList<QPointer<inkcanvas::LiveStrokeItem>>> live{stroke.main.liveItems};
+    if (stroke.second)
+        live.append(stroke.second->liveItems);
+    QPointer<StrokeSaver> self(this);
+    foundation::DispatchQueue::main().async([self, child, ids, live] {
+        if (self)
+            self->showStored(child, ids, live);
+    });
+    if (!app::Environment::sharedEnvironment().DrawingSaveSyncAfter2Seconds) {
+        auto draw = manager.drawContext();
+        draw->performAndWait([&] { manager.saveContext(draw); });
+    }
+}
+
+void StrokeSaver::showStored(const std::shared_ptr<Context> &child, const QList<store::ObjectID> &ids,
+                             const QList<QList<QPointer<inkcanvas::LiveStrokeItem>>> &live)
+{
+    QStringList names;
+    auto viewContext = Context::create(Context::ConcurrencyType::MainQueue, child);
+    viewContext->setAutomaticallyMergesChangesFromParent(true);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(viewContext->objectWithID(ids[i]));
+        if (!annotation)
+            continue;
+        names.append(annotation->recordName().value_or(QString()));
+        if (m_view && m_view->isOpen() && !m_view->layers().contains(names.last()))
+            m_view->layers().add(annotation);
+    }
+    // The stored layers show from the same frame on: the live items go now.
+    for (const auto &items : live)
+        for (const QPointer<inkcanvas::LiveStrokeItem> &item : items)
+            delete item.data();
+    m_viewContexts.append(child);
+    m_viewContexts.append(viewContext);
+    emit strokeStored(names);
+}
+
+void StrokeSaver::startCountdown()
+{
+    m_countdown = kCountdownTicks;
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void StrokeSaver::strokeEnded()
+{
+    m_strokeInProgress = false;
+    // A continuation asked for while the stroke was drawn runs now, after this stroke is written too.
+    if (!m_continuations.isEmpty())
+        flush();
+}
+
+void StrokeSaver::stopTimer()
+{
+    m_timer.stop();
+}
+
+void StrokeSaver::tick()
+{
+    if (m_strokeInProgress)
+        return;
+    if (--m_countdown <= 0)
+        flush();
+}
+
+void StrokeSaver::flush(std::function<void()> continuation)
+{
+    if (continuation)
+        m_continuations.append(std::move(continuation));
+    if (m_countdown == 0 && !m_saving) {
+        if (!m_strokeInProgress)
+            runContinuations();
+        return;
+    }
+    if (m_countdown == 0)
+        return;  // a save runs; its end runs the continuations
+    m_countdown = 0;
+    m_timer.stop();
+    qInfo().noquote() << "selectionview timerAction";
+    m_saving = true;
+    QPointer<StrokeSaver> self(this);
+    persistence::PersistenceManager *manager = m_manager;
+    // Behind every queued stroke, so that they are all in the draw context when it is written.
+    m_queue->addOperation([self, manager] {
+        auto draw = manager->drawContext();
+        draw->performAndWait([&] {
+            manager->saveContext(draw, [self](const persistence::Result<void> &) {
+                if (self)
+                    self->afterDrawContextSaved();
+            });
+        });
+    });
+}
+
+void StrokeSaver::flushNow()
+{
+    if (m_countdown == 0 && !m_saving) {
+        m_queue->waitUntilAllOperationsAreFinished();
+        if (!m_strokeInProgress)
+            runContinuations();
+        return;
+    }
+    m_countdown = 0;
+    m_timer.stop();
+    m_queue->waitUntilAllOperationsAreFinished();
+    auto draw = m_manager->drawContext();
+    draw->performAndWait([&] {
+        if (draw->hasChanges())
+            if (auto saved = draw->save(); !saved)
+                qWarning().noquote() << "Strokes could not be saved:" << saved.error().message;
+    });
+    auto privateContext = m_manager->privateObjectContext();
+    privateContext->performAndWait([&] {
+        if (privateContext->hasChanges())
+            if (auto saved = privateContext->save(); !saved)
+                qWarning().noquote() << "Strokes could not be saved:" << saved.error().message;
+    });
+    ++m_savesWritten;
+    if (!m_strokeInProgress)
+        runContinuations();
+}
+
+void StrokeSaver::waitForQueue()
+{
+    m_queue->waitUntilAllOperationsAreFinished();
+}
+
+void StrokeSaver::afterDrawContextSaved()
+{
+    m_saving = false;
+    ++m_savesWritten;
+    emit drawContextSaved();
+    if (!m_strokeInProgress)
+        runContinuations();
+}
+
+void StrokeSaver::runContinuations()
+{
+    const QList<std::function<void()>> pending = std::exchange(m_continuations, {});
+    for (const auto &continuation : pending)
+        continuation();
+}
+
+}  // namespace peninput

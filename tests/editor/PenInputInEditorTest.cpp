@@ -1,0 +1,179 @@
+// Writing on a note in the editor: mouse and tablet strokes through the canvas's events, the eraser end
+// of a pen, undo of a stroke still waiting for its save, and how the strokes look in both themes.
+#include "Screenshot.h"
+#include "overlay/OverlayStoreFixture.h"
+#include "platform/canvas/CanvasFixtures.h"
+#include "editor/NoteEditorController.h"
+#include "inkcanvas/PenState.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/IPDFView.h"
+#include "peninput/NotePenInput.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
+
+using namespace editor;
+
+namespace {
+
+QPointingDevice *tabletDevice(QPointingDevice::PointerType pointer)
+{
+    static qint64 nextId = 4000;
+    return new QPointingDevice(QStringLiteral("pen input test"), nextId++, QInputDevice::DeviceType::Stylus, pointer,
+                               QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3,
+                               QString(), QPointingDeviceUniqueId(), qApp);
+}
+
+}  // namespace
+
+class PenInputInEditorTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(2));
+        ASSERT_TRUE(document.ok());
+        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        save(false);
+        window.resize(700, 600);
+        controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
+        controller->widget()->resize(700, 600);
+        window.show();
+        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 2; }));
+        inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
+        OverlayStoreFixture::TearDown();
+    }
+    QWidget *viewport() const { return controller->canvas().viewport(); }
+    QPointF viewPoint(const QPointF &note) const { return controller->canvas().noteViewport().viewPointOf(note); }
+
+    void mouseStroke(const QPointF &from, const QPointF &to, int steps = 30)
+    {
+        auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            const QPointF at = viewPoint(note);
+            QMouseEvent event(type, at, viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport(), &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            send(QEvent::MouseMove, from + (to - from) * i / steps + QPointF(0, 8 * std::sin(i * 0.4)), Qt::NoButton,
+                 Qt::LeftButton);
+            if (i % 5 == 0)
+                test::spinOnce();
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void tabletStroke(QPointingDevice *device, const QPointF &from, const QPointF &to, int steps = 30)
+    {
+        auto send = [&](QEvent::Type type, const QPointF &note, double pressure) {
+            const QPointF at = viewPoint(note);
+            QTabletEvent event(type, device, at, viewport()->mapToGlobal(at), pressure, 20, 10, 0, 0, 0,
+                               Qt::NoModifier, type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                               type == QEvent::TabletRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton));
+            QCoreApplication::sendEvent(viewport(), &event);
+        };
+        send(QEvent::TabletPress, from, 0.3);
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::TabletMove, from + (to - from) * i / steps, 0.2 + 0.7 * i / steps);
+        send(QEvent::TabletRelease, to, 0);
+        test::spinOnce();
+    }
+    int strokeCount()
+    {
+        int count = 0;
+        for (const auto &a : notesAnnotations())
+            count += a->type() == QStringLiteral("/BeautyInk");
+        return count;
+    }
+    void writeAll()
+    {
+        controller->flushPendingSaves();
+        settle();
+    }
+
+    QWidget window;
+    std::unique_ptr<NoteEditorController> controller;
+};
+
+TEST_F(PenInputInEditorTest, TheMouseDrawsWithThePenAndSelectsWithTheSelectTool)
+{
+    mouseStroke(QPointF(80, 100), QPointF(300, 120));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 0) << "the Select tool draws nothing";
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    mouseStroke(QPointF(80, 100), QPointF(300, 120));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 1);
+}
+
+TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyThePenDraws)
+{
+    auto brush = ink::BrushBase::penPreset(QString());
+    brush->opacityMode = ink::UseType::UseForce;
+    controller->penInput().setPenBrush(brush);
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 200), QPointF(320, 240));
+    writeAll();
+    ASSERT_EQ(strokeCount(), 1);
+    EXPECT_TRUE(inkcanvas::ApplePencilReachability1::shared().isPencilReachable());
+    // Once a stylus was seen the mouse no longer draws.
+    mouseStroke(QPointF(80, 400), QPointF(300, 420));
+    writeAll();
+    EXPECT_EQ(strokeCount(), 1);
+}
+
+TEST_F(PenInputInEditorTest, ThePensEraserEndErasesAndUndoBringsTheStrokeBack)
+{
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    mouseStroke(QPointF(80, 300), QPointF(300, 300));
+    writeAll();
+    ASSERT_EQ(strokeCount(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= 1; }));
+    tabletStroke(tabletDevice(QPointingDevice::PointerType::Eraser), QPointF(190, 250), QPointF(190, 350), 10);
+    ASSERT_TRUE(test::spinUntil([&] { return strokeCount() == 0; }));
+    int steps = 0;
+    controller->setHistoryStepFinished([&] { ++steps; });
+    ASSERT_TRUE(controller->perform(EditorCommand::Undo));
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return strokeCount() == 1; }));
+}
+
+TEST_F(PenInputInEditorTest, UndoRightAfterAStrokeWritesItFirstThenUndoesIt)
+{
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    mouseStroke(QPointF(80, 150), QPointF(300, 160));
+    int steps = 0;
+    controller->setHistoryStepFinished([&] { ++steps; });
+    ASSERT_TRUE(controller->perform(EditorCommand::Undo));
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
+    settle();
+    EXPECT_EQ(strokeCount(), 0) << "the stroke was saved, then undone";
+}
+
+TEST_F(PenInputInEditorTest, StrokesInBothThemes)
+{
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+        mouseStroke(QPointF(60, 80), QPointF(400, 120));
+        controller->penInput().setTool(peninput::NotePenInput::Tool::Highlighter);
+        mouseStroke(QPointF(60, 140), QPointF(400, 150));
+        controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+        tabletStroke(tabletDevice(QPointingDevice::PointerType::Pen), QPointF(60, 200), QPointF(400, 260));
+        test::spinFor(100);
+        testsupport::saveScreenshot(&window, QStringLiteral("pen_strokes_live_") + suffix);
+        writeAll();
+        test::spinFor(100);
+        testsupport::saveScreenshot(&window, QStringLiteral("pen_strokes_stored_") + suffix);
+        inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
+    });
+    EXPECT_EQ(strokeCount(), 6);
+}
