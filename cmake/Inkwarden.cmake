@@ -39,23 +39,58 @@ set(INKWARDEN_WIDGET_PCH_HEADERS
   <QtGui/QColor> <QtGui/QTransform>)
 set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 
+# Every target of one kind (plain library, widget library, test) reuses one precompiled header instead of
+# building its own: building one costs about as much as compiling a source file. The compile flags of
+# all targets match, and their Qt module macros differ only in being present or not, which both
+# compilers accept (none of them is read by the precompiled headers).
+function(_inkwarden_shared_pch target kind)
+  set(owner inkwarden_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(anchor ${CMAKE_BINARY_DIR}/pch/${owner}.cpp)
+    if(NOT EXISTS ${anchor})
+      file(WRITE ${anchor} "// Compiled only to make the shared precompiled header.\n")
+    endif()
+    add_library(${owner} STATIC ${anchor})
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_compile_options(${owner} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+    set(headers ${INKWARDEN_PCH_HEADERS})
+    set(deps Qt6::Core)
+    if(kind STREQUAL widgets OR kind STREQUAL tests)
+      list(APPEND headers ${INKWARDEN_WIDGET_PCH_HEADERS})
+      list(APPEND deps Qt6::Widgets)
+    endif()
+    if(kind STREQUAL tests)
+      list(APPEND headers ${INKWARDEN_TEST_PCH_HEADERS})
+      list(APPEND deps GTest::gtest GTest::gmock)
+    endif()
+    target_link_libraries(${owner} PRIVATE ${deps})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 function(_inkwarden_common target)
   cmake_parse_arguments(ARG "WIDGETS;TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
   target_link_options(${target} PUBLIC ${INKWARDEN_SANITIZER_FLAGS})
   if(INKWARDEN_PCH AND NOT INKWARDEN_FUZZ)
-    set(headers ${INKWARDEN_PCH_HEADERS})
-    if(ARG_WIDGETS)
-      list(APPEND headers ${INKWARDEN_WIDGET_PCH_HEADERS})
-    endif()
     if(ARG_TEST)
-      list(APPEND headers ${INKWARDEN_TEST_PCH_HEADERS})
+      _inkwarden_shared_pch(${target} tests)
+    elseif(ARG_WIDGETS)
+      _inkwarden_shared_pch(${target} widgets)
+    else()
+      _inkwarden_shared_pch(${target} core)
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
   endif()
-  # Test files each keep their own small helpers in anonymous namespaces, so they compile one by one.
-  if(INKWARDEN_UNITY AND NOT ARG_TEST)
+  # Tests too: most of a test file's compile time goes to the headers and templates it shares with the
+  # other files of its executable. Their file-local helpers therefore need names unique in the target.
+  if(INKWARDEN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${INKWARDEN_UNITY_BATCH})
+    # A test fixture in an anonymous namespace is still file-local when its file is included into a
+    # batch; GCC only warns because the including file is not a header.
+    if(ARG_TEST AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

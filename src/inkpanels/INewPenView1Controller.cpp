@@ -2,6 +2,7 @@
 
 #include "ink/BrushBase.h"
 #include "inkpanels/DrawToolListsView.h"
+#include "inkpanels/PracticeCanvas.h"
 #include "inkpanels/PressureCurvePage.h"
 #include "inkpanels/SwatchStrip.h"
 #include "platform/foundation/UserDefaults.h"
@@ -66,10 +67,6 @@ private:
     std::function<std::shared_ptr<ink::BrushBase>()> m_brush;
 };
 
-std::unique_ptr<PracticeArea> makePlaceholderPractice(QWidget *parent)
-{
-    return std::make_unique<PracticePlaceholder>(parent);
-}
 
 }  // namespace
 
@@ -165,10 +162,10 @@ void INewPenView1Controller::build()
     layout->addWidget(mTxtCustomName);
 
     const PracticeAreaFactory factory =
-        m_services.practiceAreaFactory ? m_services.practiceAreaFactory : PracticeAreaFactory(makePlaceholderPractice);
+        m_services.practiceAreaFactory ? m_services.practiceAreaFactory : PracticeAreaFactory(makePracticeCanvas);
     m_practice = factory(m_content);
     if (!m_practice)
-        m_practice = makePlaceholderPractice(m_content);
+        m_practice = makePracticeCanvas(m_content);
     m_practice->widget()->setMinimumHeight(140);
     layout->addWidget(m_practice->widget(), 2);
     btnClear = new QPushButton(QStringLiteral("Clear"));

@@ -58,7 +58,7 @@ struct DrawToolPanelServices {
     std::shared_ptr<store::ManagedObjectContext> context;  // the main context: palette colours
     persistence::EntityFactories *factories = nullptr;
     foundation::UserDefaults *defaults = nullptr;  // pressure curve presets
-    PracticeAreaFactory practiceAreaFactory;        // empty: a placeholder
+    PracticeAreaFactory practiceAreaFactory;        // empty: the ink canvas (PracticeCanvas)
     bool notesFlavour = true;
     bool largeScreen = true;  // desktop and tablet layouts
 };

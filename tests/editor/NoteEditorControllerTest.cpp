@@ -303,6 +303,7 @@ TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAn
     mouse(QEvent::MouseButtonPress, QRectF(100, 792 + 100, 150, 90).center());
     EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)});
     EXPECT_FALSE(controller->pageText().hasSelection());
+}
 
 namespace {
 

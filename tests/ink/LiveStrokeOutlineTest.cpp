@@ -1,3 +1,4 @@
+#include "LinePointSample.h"
 #include "ink/LiveStrokeOutline.h"
 
 #include <gtest/gtest.h>
@@ -6,21 +7,12 @@
 
 namespace {
 
-ink::LinePoint sample(double x, double y, double size = 10)
-{
-    ink::LinePoint p;
-    p.x = p.avx = x;
-    p.y = p.avy = y;
-    p.size = p.avsize = size;
-    return p;
-}
-
 // A wavy stroke whose turns give both arcs and straight joins.
 QList<ink::LinePoint> wave(int n)
 {
     QList<ink::LinePoint> points;
     for (int i = 0; i < n; ++i)
-        points.append(sample(10 + i * 8, 50 + 20 * std::sin(i * 0.7)));
+        points.append(linePointSample(10 + i * 8, 50 + 20 * std::sin(i * 0.7)));
     return points;
 }
 
@@ -38,7 +30,7 @@ void expectSamePath(const QPainterPath &a, const QPainterPath &b)
 TEST(LiveStrokeOutline, NoSampleGivesAnEmptyPathAndOneSampleADot)
 {
     EXPECT_TRUE(ink::strokeOutlinePath({}, 5, std::nullopt, {}, 0, true).outline.isEmpty());
-    const auto dot = ink::strokeOutlinePath({sample(20, 30, 8)}, 5, std::nullopt, {}, 0, true);
+    const auto dot = ink::strokeOutlinePath({linePointSample(20, 30, 8)}, 5, std::nullopt, {}, 0, true);
     EXPECT_NEAR(dot.outline.boundingRect().width(), 8, 1e-9);
     EXPECT_NEAR(dot.outline.boundingRect().center().x(), 20, 1e-9);
     expectSamePath(dot.outline, dot.partialPath);
@@ -46,7 +38,7 @@ TEST(LiveStrokeOutline, NoSampleGivesAnEmptyPathAndOneSampleADot)
 
 TEST(LiveStrokeOutline, TwoSamplesGiveACapsuleAndNoCapture)
 {
-    const auto result = ink::strokeOutlinePath({sample(0, 0), sample(100, 0)}, 5, std::nullopt, {}, 0, true);
+    const auto result = ink::strokeOutlinePath({linePointSample(0, 0), linePointSample(100, 0)}, 5, std::nullopt, {}, 0, true);
     const QRectF box = result.outline.boundingRect();
     EXPECT_NEAR(box.left(), -5, 1e-6);
     EXPECT_NEAR(box.right(), 105, 1e-6);
@@ -62,9 +54,9 @@ TEST(LiveStrokeOutline, TwoSamplesGiveACapsuleAndNoCapture)
 TEST(LiveStrokeOutline, SmallTurnsJoinStraightAndSharpTurnsGetAnArc)
 {
     // A turn of about 0.1 rad: the outer first side gets two straight points (the inner side a crossing).
-    const auto gentle = ink::strokeOutlinePath({sample(0, 0), sample(50, 0), sample(100, -5)}, 1, std::nullopt, {}, 0, true);
+    const auto gentle = ink::strokeOutlinePath({linePointSample(0, 0), linePointSample(50, 0), linePointSample(100, -5)}, 1, std::nullopt, {}, 0, true);
     // A right angle: an arc record on the outer side or a crossing on the inner one.
-    const auto sharp = ink::strokeOutlinePath({sample(0, 0), sample(50, 0), sample(50, 50)}, 1, std::nullopt, {}, 0, true);
+    const auto sharp = ink::strokeOutlinePath({linePointSample(0, 0), linePointSample(50, 0), linePointSample(50, 50)}, 1, std::nullopt, {}, 0, true);
     ASSERT_EQ(gentle.returnRecords.size(), 2);
     EXPECT_FALSE(gentle.returnRecords[0].isArc());
     bool anyArc = false;

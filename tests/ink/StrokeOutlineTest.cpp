@@ -1,3 +1,4 @@
+#include "LinePointSample.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 
@@ -13,15 +14,6 @@ using ink::LinePoint;
 
 namespace {
 
-LinePoint sample(double x, double y, double size)
-{
-    LinePoint point;
-    point.x = point.avx = x;
-    point.y = point.avy = y;
-    point.size = point.avsize = size;
-    return point;
-}
-
 int arcCount(const QList<float> &list)
 {
     int count = 0;
@@ -34,7 +26,7 @@ int arcCount(const QList<float> &list)
 
 TEST(StrokeOutlineTest, OneSampleIsADotThatReadsBackAsItsCircle)
 {
-    const QList<float> list = ink::outlineListFromPoints({sample(10, 20, 6)});
+    const QList<float> list = ink::outlineListFromPoints({linePointSample(10, 20, 6)});
     EXPECT_EQ(list, (QList<float>{7, 20, 13, 20}));
     const auto path = ink::bezierPathFromOutlineList(list);
     ASSERT_TRUE(path);
@@ -43,7 +35,7 @@ TEST(StrokeOutlineTest, OneSampleIsADotThatReadsBackAsItsCircle)
 
 TEST(StrokeOutlineTest, TwoSamplesMakeACapsuleOfEighteenValues)
 {
-    const QList<float> list = ink::outlineListFromPoints({sample(0, 0, 4), sample(10, 0, 4)});
+    const QList<float> list = ink::outlineListFromPoints({linePointSample(0, 0, 4), linePointSample(10, 0, 4)});
     // Start cap from the first side (below in y-down) round the back to the second side, end cap
     // round the front, and the start point again.
     const float pi = std::numbers::pi_v<float>;
@@ -64,9 +56,9 @@ TEST(StrokeOutlineTest, TwoSamplesMakeACapsuleOfEighteenValues)
 TEST(StrokeOutlineTest, JointsGetArcsOnlyAtNearReversals)
 {
     const QList<float> reversal
-        = ink::outlineListFromPoints({sample(0, 0, 4), sample(10, 0, 4), sample(0, 0.01, 4)});
+        = ink::outlineListFromPoints({linePointSample(0, 0, 4), linePointSample(10, 0, 4), linePointSample(0, 0.01, 4)});
     EXPECT_EQ(arcCount(reversal), 4) << "both caps and an arc on both sides";
-    const QList<float> bend = ink::outlineListFromPoints({sample(0, 0, 4), sample(10, 0, 4), sample(20, 5, 4)});
+    const QList<float> bend = ink::outlineListFromPoints({linePointSample(0, 0, 4), linePointSample(10, 0, 4), linePointSample(20, 5, 4)});
     EXPECT_EQ(arcCount(bend), 2) << "only the caps";
     EXPECT_EQ(bend.size(), 18 + 2 + 2) << "a bisector on the outer side, a crossing on the inner";
 }
@@ -79,7 +71,7 @@ TEST(StrokeOutlineTest, EdgeCasesOfListsAndSamples)
     const auto segment = ink::bezierPathFromOutlineList(QList<float>{0, 0, 5, 5, 99, 99});
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment->elementCount(), 2);
-    EXPECT_EQ(ink::outlineListFromPoints({sample(3, 3, 2), sample(3, 3, 2)}).size(), 18)
+    EXPECT_EQ(ink::outlineListFromPoints({linePointSample(3, 3, 2), linePointSample(3, 3, 2)}).size(), 18)
         << "two samples at one place use the direction (1, 0)";
     // A marker of any value below −9998 starts an arc; a record cut short is ignored, not read past.
     const auto odd = ink::bezierPathFromOutlineList(QList<float>{0, 0, 4, 0, -9998.5f, 2, 0, 2, 0});
@@ -90,7 +82,7 @@ TEST(StrokeOutlineTest, EdgeCasesOfListsAndSamples)
 TEST(StrokeOutlineTest, StoredValuesAreSinglePrecision)
 {
     const QList<float> list
-        = ink::outlineListFromPoints({sample(0.1, 0.2, 3.3), sample(10.7, 3.1, 3.3), sample(20.3, 1.9, 3.3)});
+        = ink::outlineListFromPoints({linePointSample(0.1, 0.2, 3.3), linePointSample(10.7, 3.1, 3.3), linePointSample(20.3, 1.9, 3.3)});
     const QByteArray bytes = ink::drawPathsFromOutline(list);
     EXPECT_EQ(bytes.size(), list.size() * 4);
     float first = 0;
@@ -100,7 +92,7 @@ TEST(StrokeOutlineTest, StoredValuesAreSinglePrecision)
 
 TEST(StrokeOutlineTest, DrawPointsRoundTripKeepsEightValuesPerSample)
 {
-    LinePoint point = sample(1.5, 2.5, 3);
+    LinePoint point = linePointSample(1.5, 2.5, 3);
     point.force = 2;
     point.speed = 4;
     point.azimuth = QPointF(0.5, -0.5);
@@ -141,7 +133,7 @@ TEST(StrokeOutlineTest, TheArcRuleMeasuresSideAnglesFromZeroAsStored)
         const QPointF d1(-sign * std::sin(row.a1), sign * std::cos(row.a1));
         const QPointF d2(-sign * std::sin(row.a2), sign * std::cos(row.a2));
         const QList<float> list = ink::outlineListFromPoints(
-            {sample(-20 * d1.x(), -20 * d1.y(), 2), sample(0, 0, 2), sample(20 * d2.x(), 20 * d2.y(), 2)});
+            {linePointSample(-20 * d1.x(), -20 * d1.y(), 2), linePointSample(0, 0, 2), linePointSample(20 * d2.x(), 20 * d2.y(), 2)});
         EXPECT_EQ(arcCount(list), row.arcs) << row.why;
     }
 }
@@ -149,7 +141,7 @@ TEST(StrokeOutlineTest, TheArcRuleMeasuresSideAnglesFromZeroAsStored)
 TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
 {
     const QList<float> stroke = ink::outlineListFromPoints(
-        {sample(0, 0, 4), sample(10, 0, 4), sample(20, 5, 4), sample(10, 5.01, 4), sample(0, 9, 4)});
+        {linePointSample(0, 0, 4), linePointSample(10, 0, 4), linePointSample(20, 5, 4), linePointSample(10, 5.01, 4), linePointSample(0, 9, 4)});
     const QList<QList<float>> lists{stroke, {7, 20, 13, 20}, {0, 0, 5, 5, 99, 99}, {}, stroke};
     QPainterPath reused;
     for (const QList<float> &list : lists) {
@@ -168,7 +160,7 @@ TEST(StrokeOutlineTest, APathBuiltIntoReusedStorageIsTheSameAsANewOne)
 TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
 {
     const QList<float> list =
-        ink::outlineListFromPoints({sample(1.5, 2, 3), sample(9, 4, 3), sample(3, 7, 3)});
+        ink::outlineListFromPoints({linePointSample(1.5, 2, 3), linePointSample(9, 4, 3), linePointSample(3, 7, 3)});
     const QByteArray bytes = ink::drawPathsFromOutline(list);
     const auto fromBytes = ink::bezierPathFromDrawPaths(bytes + QByteArray(3, '\x7f'));
     ASSERT_TRUE(fromBytes) << "an incomplete last value is ignored";

@@ -1,6 +1,7 @@
 #include "inkpanels/DrawToolListsView.h"
 #include "inkpanels/INewPenView1Controller.h"
 #include "inkpanels/PressureCurve.h"
+#include "inkpanels/PracticeCanvas.h"
 #include "inkpanels/PressureCurvePage.h"
 #include "inkpanels/SwatchStrip.h"
 
@@ -285,7 +286,9 @@ TEST_F(DrawToolPanelTest, Screenshots)
 {
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         auto p = panel(false, false);
-        EXPECT_NE(dynamic_cast<PracticePlaceholder *>(p->practiceView()), nullptr) << "no canvas given: the placeholder";
+        auto *practice = dynamic_cast<PracticeCanvas *>(p->practiceView());
+        ASSERT_NE(practice, nullptr) << "no factory given: the ink canvas";
+        EXPECT_FALSE(practice->showsConnectorBoxes());
         p->resize(470, 670);
         p->brush()->color = QColor(0, 122, 255);
         p->refreshControls();

@@ -10,7 +10,7 @@
 using pdfview::PageTextSelection;
 using pdfview::SelectionCase;
 using test::NoteFixture;
-using test::RecordingDelegate;
+using test::SelectionCaseRecorder;
 
 
 // Clicks on each page: two select the word, three the line, four the paragraph.
@@ -37,7 +37,7 @@ TEST(PageTextSelection, ClicksSelectWordLineAndParagraphOnUprightAndTurnedPages)
     };
     for (const Case &c : cases) {
         PageTextSelection selection = note.selection();
-        RecordingDelegate delegate;
+        SelectionCaseRecorder delegate;
         selection.setDelegate(&delegate);
         EXPECT_TRUE(selection.click(note.at(c.page, c.word, c.occurrence), c.clicks))
             << c.page << " " << c.word.toStdString() << " x" << c.clicks;
@@ -65,7 +65,7 @@ TEST(PageTextSelection, ADragAcrossTheColumnGapStaysInReadingOrder)
     NoteFixture note;
     for (int page : {0, 1}) {
         PageTextSelection selection = note.selection();
-        RecordingDelegate delegate;
+        SelectionCaseRecorder delegate;
         selection.setDelegate(&delegate);
         // From inside "second" in the left column up and across to "top" in the right one.
         ASSERT_TRUE(selection.canBeginDrag(note.at(page, "second", 0, 0.4)));
@@ -117,7 +117,7 @@ TEST(PageTextSelection, ATapKeepsASelectionItHitsWithinThreePointsAndClearsOneIt
 {
     NoteFixture note;
     PageTextSelection selection = note.selection();
-    RecordingDelegate delegate;
+    SelectionCaseRecorder delegate;
     selection.setDelegate(&delegate);
     ASSERT_TRUE(selection.click(note.at(0, "second"), 3));
     const QRectF line = selection.selectionRects().front();

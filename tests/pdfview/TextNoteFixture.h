@@ -10,7 +10,7 @@
 
 namespace test {
 
-struct RecordingDelegate : pdfview::PageTextSelectionDelegate {
+struct SelectionCaseRecorder : pdfview::PageTextSelectionDelegate {
     using SelectionCase = pdfview::SelectionCase;
     void changeCase(SelectionCase c) override { cases.push_back(c); }
     void showEditMenu() override { ++menus; }

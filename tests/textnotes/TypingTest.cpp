@@ -153,7 +153,6 @@ TEST_F(TypingTest, ThreeKeystrokesSaveOnceAboutASecondAfterTheLast)
         sinceLast.start();
         test::spinUntil([] { return false; }, 200);
     }
-    sinceLast.start();
     ASSERT_TRUE(test::spinUntil([&] { return saves > 0; }, 3000));
     const qint64 waited = sinceLast.elapsed();
     EXPECT_GE(waited, 950) << "not before the third tick after the last keystroke";

@@ -27,7 +27,7 @@ using textstyles::FontStyleEditorState;
 using textstyles::FontStyleViewController;
 using Item = FontStyleEditorState::Item;
 
-class Receiver : public textstyles::INewPenViewDelegate {
+class CountingReceiver : public textstyles::INewPenViewDelegate {
 public:
     void didAddFontStyle(const std::shared_ptr<textboxes::FontBase> &) override { ++added; }
     void didEditFontStyle(int, const std::shared_ptr<textboxes::FontBase> &) override { ++edited; }
@@ -62,7 +62,7 @@ TEST_F(PanelsTest, TheStyleEditorsItemsShowTheirStateAndCancelSendsNothing)
 {
     const auto preset = textboxes::FontBase::defaultPresets().at(1);  // "Header", Helvetica 18
     auto editor = styleEditor(preset);
-    Receiver receiver;
+    CountingReceiver receiver;
     editor->delegate = &receiver;
     EXPECT_EQ(editor->confirmButton()->text(), QStringLiteral("Edit"));
     EXPECT_EQ(editor->customNameButton()->text(), QStringLiteral("Header"));
@@ -83,7 +83,7 @@ TEST_F(PanelsTest, TheStyleEditorsItemsShowTheirStateAndCancelSendsNothing)
 TEST_F(PanelsTest, TheStyleEditorConfirmsANewPresetAndPicksSwatches)
 {
     auto editor = styleEditor();
-    Receiver receiver;
+    CountingReceiver receiver;
     editor->delegate = &receiver;
     const int swatches = editor->colorCollectionView()->count();
     ASSERT_GE(swatches, 9);

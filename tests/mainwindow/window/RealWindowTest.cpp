@@ -189,8 +189,13 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     canvas::NoteCanvasView &view = controller().canvas();
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-    // The pane's placement has played out: the canvas spans the window.
-    EXPECT_TRUE(test::spinUntil([&] { return view.width() >= window->width() - 4; })) << view.width();
+    // The pane's placement has played out: the canvas spans the window beside the page strip.
+    int stripWidth = 0;
+    for (const QWidget *child : window->findChildren<QWidget *>())
+        if (child->inherits("pages::PageStripPanel") && child->isVisible())
+            stripWidth = child->width();
+    EXPECT_TRUE(test::spinUntil([&] { return view.width() >= window->width() - stripWidth - 4; }))
+        << view.width() << " beside a strip of " << stripWidth;
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     screenshot(QStringLiteral("opened"));
 
