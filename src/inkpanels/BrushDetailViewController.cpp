@@ -36,7 +36,7 @@ BrushDetailViewController::BrushDetailViewController(std::shared_ptr<ink::BrushB
     for (QPushButton *button : {btnEditDetails, btnDelete, btnDuplicate})
         buttons->addWidget(button);
     layout->addLayout(buttons);
-    mSizeSelectView = new SizeSelectView(DrawToolEditor::brushsizes());
+    mSizeSelectView = new SizeSelectView;
     mSizeSelectView->setFixedHeight(40);
     layout->addWidget(mSizeSelectView);
 
@@ -73,7 +73,7 @@ void BrushDetailViewController::afterload()
     mSizeSelectView->selectSize(mBrushBase->defaultBrushSize);
 }
 
-void BrushDetailViewController::colorSelectViewDidSelect(IColorSelectView *view,
+void BrushDetailViewController::didSelectColor(IColorSelectView *view,
                                                          const std::shared_ptr<toolbars::ColorItem> &item)
 {
     if (view == mColorSelectView && delegate && item && item->mColor.isValid())

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "inkpanels/SelectViews.h"
+#include "toolbars/pickers/IColorSelectView.h"
+#include "toolbars/pickers/SizeSelectView.h"
 
 #include <QColor>
 #include <QWidget>
@@ -15,6 +16,9 @@ class BrushBase;
 }
 
 namespace inkpanels {
+
+using toolbars::IColorSelectView;
+using toolbars::SizeSelectView;
 
 // The owner of the brush detail popover (the brush strip).
 class IBrushDetailDelegate {
@@ -31,7 +35,8 @@ public:
 // picker, and (notes flavour) three buttons to edit, delete or duplicate it. Every choice closes the
 // popover and goes to the delegate; the popover changes neither the brush nor its preset (opening it
 // may add the brush's colour to the palette).
-class BrushDetailViewController : public QWidget, private IColorSelectDelegate, private ISizeSelectionDelegate {
+class BrushDetailViewController : public QWidget, private toolbars::IColorSelectDelegate,
+                                  private toolbars::ISizeSelectionDelegate {
     Q_OBJECT
 public:
     BrushDetailViewController(std::shared_ptr<ink::BrushBase> brush, std::shared_ptr<store::ManagedObjectContext> context,
@@ -53,7 +58,7 @@ public:
     // Shows the brush in the two pickers.
     void afterload();
 
-    void colorSelectViewDidSelect(IColorSelectView *view, const std::shared_ptr<toolbars::ColorItem> &item) override;
+    void didSelectColor(IColorSelectView *view, const std::shared_ptr<toolbars::ColorItem> &item) override;
     void sizeSelectViewDidSelect(SizeSelectView *view, double size) override;
 
 private:

@@ -1,7 +1,8 @@
 #include "inkpanels/DrawToolListsView.h"
 
 #include "inkpanels/DrawToolEditor.h"
-#include "inkpanels/SwatchStrip.h"
+#include "toolbars/pickers/OvalView.h"
+#include "toolbars/pickers/SwatchStrip.h"
 #include "platform/ui/Popover.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,8 @@ DrawToolListsView::DrawToolListsView(std::shared_ptr<store::ManagedObjectContext
     mBtnAddColor->mType = 1;
     mBtnAddColor->mSubType = 1;
     mBtnAddColor->mSize = 0;
+    mBtnAddColor->setAcceptsColorDrops(true);
+    mBtnAddColor->setFixedSize(44, 44);
     mBtnAddColor->update();
     connect(mBtnAddColor, &OvalView::tapped, this, &DrawToolListsView::showColorPicker);
     connect(mBtnAddColor, &OvalView::textDropped, this, [this](const QString &recordName) {
@@ -44,7 +47,7 @@ DrawToolListsView::DrawToolListsView(std::shared_ptr<store::ManagedObjectContext
     mColorCollectionView->setCellPainter([this](QPainter &painter, const QRectF &cell, int row, bool marked) {
         const auto &colors = m_colors.colors();
         if (row < colors.size())
-            paintColourSwatch(painter, cell, colors[row]->mColor, marked && colors[row]->type != 1);
+            toolbars::paintColourSwatch(painter, cell, colors[row]->mColor, marked, colors[row]->type);
     });
     mColorCollectionView->setDragText([this](int row) {
         return m_colors.canDrag(row) ? m_colors.colors()[row]->recordName : QString();
@@ -60,7 +63,7 @@ DrawToolListsView::DrawToolListsView(std::shared_ptr<store::ManagedObjectContext
     mSizeCollectionView->setCellPainter([](QPainter &painter, const QRectF &cell, int row, bool marked) {
         const auto &sizes = DrawToolEditor::brushsizes();
         if (row < sizes.size())
-            paintSizeSwatch(painter, cell, sizes[row], marked);
+            toolbars::paintSizeSwatch(painter, cell, sizes[row], marked);
     });
     mSizeCollectionView->setCount(static_cast<int>(DrawToolEditor::brushsizes().size()));
     connect(mSizeCollectionView, &SwatchStrip::rowClicked, this, &DrawToolListsView::chooseSizeRow);
@@ -123,13 +126,13 @@ void DrawToolListsView::showColorPicker()
     auto *popover = new ui::Popover(picker, window());
     popover->setDismissHandler([popover] { popover->deleteLater(); });
     popover->setSourceView(mColorCollectionView);
-    popover->setPreferredContentSize(QSize(284, 446));
+    popover->setPreferredContentSize(ColorPickerViewController::kPreferredSize);
     m_picker = picker;
     m_popover = popover;
     popover->present();
 }
 
-void DrawToolListsView::colorPicked(const QColor &color)
+void DrawToolListsView::didPickColor(const QColor &color)
 {
     m_colors.addPickedColor(color);
     if (m_popover)
@@ -141,6 +144,8 @@ void DrawToolListsView::setTrashLook(bool on)
     if (mBtnAddColor->mType != 1)
         return;
     mBtnAddColor->isTrash = on;
+    mBtnAddColor->setAcceptsColorDrops(true);
+    mBtnAddColor->setFixedSize(44, 44);
     mBtnAddColor->update();
 }
 

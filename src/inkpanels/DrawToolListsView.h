@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inkpanels/ColorPickerViewController.h"
 #include "inkpanels/DrawToolColorList.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,14 +13,20 @@ namespace ui {
 class Popover;
 }
 
-namespace inkpanels {
-
+namespace toolbars {
 class OvalView;
 class SwatchStrip;
+}  // namespace toolbars
+
+namespace inkpanels {
+
+using toolbars::ColorPickerViewController;
+using toolbars::OvalView;
+using toolbars::SwatchStrip;
 
 // The colour and size lists of the draw tool panel: the palette colours with the add-colour button
 // (also the trash target while a colour is dragged), and the 16 sizes. Reports choices to the panel.
-class DrawToolListsView : public QWidget, private ColorPickerViewControllerDelegate {
+class DrawToolListsView : public QWidget, private toolbars::ColorPickerViewControllerDelegate {
     Q_OBJECT
 public:
     DrawToolListsView(std::shared_ptr<store::ManagedObjectContext> context, persistence::EntityFactories &factories,
@@ -47,7 +53,7 @@ public:
     // The palette popover (the add-colour button's tap).
     void showColorPicker();
     ColorPickerViewController *colorPicker() const { return m_picker; }
-    void colorPicked(const QColor &color) override;
+    void didPickColor(const QColor &color) override;
 
     // The trash look of the add-colour button.
     void setTrashLook(bool on);

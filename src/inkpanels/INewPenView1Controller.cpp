@@ -4,7 +4,7 @@
 #include "inkpanels/DrawToolListsView.h"
 #include "inkpanels/PracticeCanvas.h"
 #include "inkpanels/PressureCurvePage.h"
-#include "inkpanels/SwatchStrip.h"
+#include "toolbars/pickers/SwatchStrip.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/ColorPalette.h"

@@ -1,5 +1,9 @@
 #include "toolbars/ColorGrid.h"
 
+#include <QXmlStreamReader>
+
+#include <cmath>
+
 namespace toolbars {
 
 std::optional<int> colorGridCellNumber(int section, int item)
@@ -36,6 +40,62 @@ std::optional<QColor> colorGridCellColor(int number, const QStringList &entries)
     if (number == 0)
         return QColor(Qt::transparent);
     return colorFromHexString(entries[number]);
+}
+
+QStringList colorListFromPropertyList(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    QStringList entries;
+    int depth = 0;       // element depth below <plist>
+    bool inRoot = false;  // inside the root <array>
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && xml.name() == QLatin1String("array")) {
+                inRoot = true;
+            } else if (inRoot && depth == 3) {
+                const bool isString = xml.name() == QLatin1String("string");
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                --depth;
+                entries << (isString ? text : QString());
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && inRoot)
+                inRoot = false;
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        return {};
+    return entries;
+}
+
+namespace {
+
+constexpr double kCellGap = 2;
+
+}  // namespace
+
+QRectF colorGridCellRect(int section, int item, const QSizeF &area)
+{
+    const double width = (area.width() - kCellGap * (kColorGridItemsPerSection - 1)) / kColorGridItemsPerSection;
+    const double height = (area.height() - kCellGap * (kColorGridSections - 1)) / kColorGridSections;
+    return {item * (width + kCellGap), section * (height + kCellGap), width, height};
+}
+
+std::optional<int> colorGridCellNumberAt(const QPointF &point, const QSizeF &area)
+{
+    if (area.isEmpty() || point.x() < 0 || point.y() < 0)
+        return std::nullopt;
+    const double stepX = (area.width() + kCellGap) / kColorGridItemsPerSection;
+    const double stepY = (area.height() + kCellGap) / kColorGridSections;
+    const int item = static_cast<int>(std::floor(point.x() / stepX));
+    const int section = static_cast<int>(std::floor(point.y() / stepY));
+    const auto number = colorGridCellNumber(section, item);
+    if (!number || !colorGridCellRect(section, item, area).contains(point))
+        return std::nullopt;
+    return number;
 }
 
 }  // namespace toolbars

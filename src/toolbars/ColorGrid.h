@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +27,14 @@ QColor colorFromHexString(const QString &text);
 // The colour a tap on cell `number` picks from the colour list: cell 0 is always the clear colour;
 // nothing for a number with no entry in the list or outside the grid.
 std::optional<QColor> colorGridCellColor(int number, const QStringList &entries);
+
+// The entries of the colour list file: a property list whose root array holds strings. Empty when the
+// bytes are no such list; entries that are not strings read as empty strings (they give gray).
+QStringList colorListFromPropertyList(const QByteArray &bytes);
+
+// Where cell (section, item) lies in a grid filling `area`: 10 columns, 16 rows, 2 points between cells.
+QRectF colorGridCellRect(int section, int item, const QSizeF &area);
+// The number of the cell under `point` in a grid filling `area`; nothing between or outside the cells.
+std::optional<int> colorGridCellNumberAt(const QPointF &point, const QSizeF &area);
 
 }  // namespace toolbars

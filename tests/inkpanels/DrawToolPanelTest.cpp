@@ -3,7 +3,9 @@
 #include "inkpanels/PressureCurve.h"
 #include "inkpanels/PracticeCanvas.h"
 #include "inkpanels/PressureCurvePage.h"
-#include "inkpanels/SwatchStrip.h"
+#include "toolbars/ColorGrid.h"
+#include "toolbars/pickers/OvalView.h"
+#include "toolbars/pickers/SwatchStrip.h"
 
 #include "toolbars/PresetFixture.h"
 
@@ -260,10 +262,10 @@ TEST_F(DrawToolPanelTest, APickedColourIsStoredAndThePopoverCloses)
     p->show();
     p->lists->showColorPicker();
     ASSERT_NE(p->lists->colorPicker(), nullptr);
-    p->lists->colorPicker()->setCurrentColor(QColor(12, 34, 56));
+    const QColor cell = toolbars::colorFromHexString(toolbars::ColorPickerViewController::colorList().value(37));
     const QColor before = p->brush()->color;
-    p->lists->colorPicker()->pickCurrentColor();
-    EXPECT_EQ(p->lists->colorList().colors().last()->mColor.rgb(), QColor(12, 34, 56).rgb());
+    p->lists->colorPicker()->pickColor(37);
+    EXPECT_EQ(p->lists->colorList().colors().last()->mColor.rgb(), cell.rgb());
     EXPECT_EQ(p->brush()->color, before) << "the brush keeps its colour";
     QCoreApplication::processEvents();
     EXPECT_EQ(savedRecords<persistence::BrushColor>().size(), 10);

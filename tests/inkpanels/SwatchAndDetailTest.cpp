@@ -1,5 +1,4 @@
 #include "inkpanels/BrushDetailViewController.h"
-#include "inkpanels/SwatchStripLayout.h"
 
 #include "toolbars/PresetFixture.h"
 
@@ -14,33 +13,6 @@
 namespace {
 
 using namespace inkpanels;
-
-TEST(SwatchStripLayoutTest, RowsAndDropGapsUnderAPoint)
-{
-    SwatchStripLayout layout{40, 5, 0};  // cells of 40 at 0, 50, 100, 150, 200
-    struct Row {
-        const char *why;
-        QPointF point;
-        int row, gap;
-    };
-    const Row rows[] = {
-        {"inside the first cell, left half", {10, 20}, 0, 0},
-        {"inside the first cell, right half", {30, 20}, 0, 1},
-        {"in the spacing", {45, 20}, -1, 1},
-        {"left half of the third cell", {110, 20}, 2, 2},
-        {"beyond the last cell", {400, 20}, -1, 5},
-        {"before the start", {-30, 20}, -1, 0},
-    };
-    for (const Row &row : rows) {
-        EXPECT_EQ(layout.rowAt(row.point), row.row) << row.why;
-        EXPECT_EQ(layout.gapAt(row.point), row.gap) << row.why;
-    }
-    layout.offset = 50;
-    EXPECT_EQ(layout.rowAt({10, 20}), 1) << "scrolled by one cell";
-    EXPECT_EQ(layout.contentWidth(), 240);
-    EXPECT_EQ(layout.clampedOffset(500, 100), 140);
-    EXPECT_EQ(layout.clampedOffset(-5, 100), 0);
-}
 
 class RecordingDetailDelegate : public IBrushDetailDelegate {
 public:
@@ -118,9 +90,9 @@ TEST_F(BrushDetailTest, EveryChoiceClosesThePopoverAndOnlyItsOwnPickersReport)
     auto other = detail(pen);
     const auto item = std::make_shared<toolbars::ColorItem>();
     item->mColor = Qt::red;
-    popover->colorSelectViewDidSelect(other->mColorSelectView, item);
+    popover->didSelectColor(other->mColorSelectView, item);
     popover->sizeSelectViewDidSelect(other->mSizeSelectView, 5);
-    popover->colorSelectViewDidSelect(popover->mColorSelectView, nullptr);
+    popover->didSelectColor(popover->mColorSelectView, nullptr);
     EXPECT_EQ(delegate.calls.size(), 3) << "another picker's choice and an empty entry tell nobody";
     EXPECT_EQ(dismissals, 6);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inkpanels/SwatchStripLayout.h"
+#include "toolbars/pickers/SwatchStripLayout.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -9,7 +9,7 @@
 
 class QMimeData;
 
-namespace inkpanels {
+namespace toolbars {
 
 // The drag payload of a palette colour: its record name, as text and under this type (which only the
 // list it came from accepts).
@@ -31,6 +31,8 @@ public:
     void setMarkedRow(int row);
     int markedRow() const { return m_markedRow; }
     const SwatchStripLayout &stripLayout() const { return m_layout; }
+    // Scrolls so that `row` sits in the horizontal centre (as far as the ends allow).
+    void scrollRowToCentre(int row);
 
     // Dragging: `dragText` gives a row's payload (empty: the row cannot be dragged).
     void setDragText(std::function<QString(int row)> dragText);
@@ -69,41 +71,10 @@ private:
     int m_dropGap = -1;
 };
 
-// The add-colour button and trash target of the draw tool panel: a round swatch with a plus; while a
-// colour is dragged (`isTrash`) it shows a trash badge and takes the colour dropped on it.
-class OvalView : public QWidget {
-    Q_OBJECT
-public:
-    explicit OvalView(QWidget *parent = nullptr);
-
-    int mType = 0;     // 1: a colour swatch
-    int mSubType = 0;  // 1: the add-colour look
-    double mSize = 0;
-    bool mSelected = false;
-    bool isTrash = false;
-
-    QSize sizeHint() const override { return {44, 44}; }
-
-    // A drop is taken when it carries text (one palette colour's record name).
-    static bool canAcceptDrop(const QMimeData *mime);
-    // What a drop on the button does: reports the text. False for a drop without text.
-    bool takeDrop(const QMimeData *mime);
-
-signals:
-    void tapped();
-    // A text (a palette colour's record name) was dropped on the button.
-    void textDropped(const QString &text);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-};
-
-// Swatch painting shared by the lists and the buttons: a filled circle with a ring when marked.
-void paintColourSwatch(QPainter &painter, const QRectF &cell, const QColor &color, bool marked);
-// A dot of `size` points (at most the cell), with a ring when marked.
+// A palette colour's cell (ColorCollectionViewCell): the colour swatch of OvalDrawing, the selected ring
+// when marked; an entry of type 1 is never drawn marked.
+void paintColourSwatch(QPainter &painter, const QRectF &cell, const QColor &color, bool marked, int type = 0);
+// A brush size's cell (SizeCollectionViewCell): the size dot of OvalDrawing, the selected ring when marked.
 void paintSizeSwatch(QPainter &painter, const QRectF &cell, double size, bool marked);
 
-}  // namespace inkpanels
+}  // namespace toolbars

@@ -1,9 +1,9 @@
-#include "inkpanels/SwatchStripLayout.h"
+#include "toolbars/pickers/SwatchStripLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace inkpanels {
+namespace toolbars {
 
 QRectF SwatchStripLayout::cellRect(int row) const
 {
@@ -45,4 +45,4 @@ double SwatchStripLayout::clampedOffset(double wanted, double width) const
     return std::clamp(wanted, 0.0, std::max(0.0, contentWidth() - width));
 }
 
-}  // namespace inkpanels
+}  // namespace toolbars

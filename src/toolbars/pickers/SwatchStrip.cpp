@@ -1,4 +1,6 @@
-#include "inkpanels/SwatchStrip.h"
+#include "toolbars/pickers/SwatchStrip.h"
+
+#include "toolbars/pickers/OvalDrawing.h"
 
 #include "platform/ui/ColorAssets.h"
 
@@ -11,38 +13,26 @@
 #include <QPainterPath>
 #include <QWheelEvent>
 
-namespace inkpanels {
+namespace toolbars {
 
-void paintColourSwatch(QPainter &painter, const QRectF &cell, const QColor &color, bool marked)
+void paintColourSwatch(QPainter &painter, const QRectF &cell, const QColor &color, bool marked, int type)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF dot = cell.adjusted(5, 5, -5, -5);
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    painter.setBrush(color);
-    painter.drawEllipse(dot);
-    if (marked) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
-        painter.drawEllipse(cell.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
-    painter.restore();
+    OvalLook look;
+    look.mType = 1;
+    look.mSubType = type;
+    look.itemColor = color;
+    look.itemType = type;
+    look.mSelected = marked && type != 1;
+    paintOval(painter, cell, cell.height(), look);
 }
 
 void paintSizeSwatch(QPainter &painter, const QRectF &cell, double size, bool marked)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double side = std::clamp(size, 1.0, cell.height() - 10);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ui::namedColor(QStringLiteral("mydarkgray")));
-    painter.drawEllipse(QRectF(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side));
-    if (marked) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
-        painter.drawEllipse(cell.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
-    painter.restore();
+    OvalLook look;
+    look.mType = 0;
+    look.mSize = size;
+    look.mSelected = marked;
+    paintOval(painter, cell, cell.height(), look);
 }
 
 SwatchStrip::SwatchStrip(QWidget *parent) : QWidget(parent)
@@ -63,6 +53,15 @@ void SwatchStrip::setCount(int count)
 void SwatchStrip::setMarkedRow(int row)
 {
     m_markedRow = row;
+    update();
+}
+
+void SwatchStrip::scrollRowToCentre(int row)
+{
+    if (row < 0 || row >= m_layout.count)
+        return;
+    const QRectF cell = m_layout.cellRect(row);
+    m_layout.offset = m_layout.clampedOffset(m_layout.offset + cell.center().x() - width() / 2.0, width());
     update();
 }
 
@@ -210,84 +209,4 @@ void SwatchStrip::dropEvent(QDropEvent *event)
     emit moveRequested(m_draggedRow, gap);
 }
 
-OvalView::OvalView(QWidget *parent) : QWidget(parent)
-{
-    setAcceptDrops(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(44, 44);
-}
-
-void OvalView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF cell = QRectF(rect()).adjusted(5, 5, -5, -5);
-    const QColor ink = ui::namedColor(QStringLiteral("mydarkgray"));
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(cell);
-    if (isTrash && mType == 1) {
-        // A bin: lid, body and two ribs.
-        const QPointF c = cell.center();
-        painter.setPen(QPen(QColor(255, 59, 48), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(c.x() - 8, c.y() - 6), QPointF(c.x() + 8, c.y() - 6));
-        painter.drawLine(QPointF(c.x() - 3, c.y() - 9), QPointF(c.x() + 3, c.y() - 9));
-        QPainterPath body;
-        body.moveTo(c.x() - 6, c.y() - 6);
-        body.lineTo(c.x() - 5, c.y() + 9);
-        body.lineTo(c.x() + 5, c.y() + 9);
-        body.lineTo(c.x() + 6, c.y() - 6);
-        painter.drawPath(body);
-        painter.drawLine(QPointF(c.x() - 2, c.y() - 2), QPointF(c.x() - 2, c.y() + 6));
-        painter.drawLine(QPointF(c.x() + 2, c.y() - 2), QPointF(c.x() + 2, c.y() + 6));
-        return;
-    }
-    if (mSubType == 1) {
-        const QPointF c = cell.center();
-        painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(c.x() - 7, c.y()), QPointF(c.x() + 7, c.y()));
-        painter.drawLine(QPointF(c.x(), c.y() - 7), QPointF(c.x(), c.y() + 7));
-    }
-}
-
-void OvalView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit tapped();
-}
-
-bool OvalView::canAcceptDrop(const QMimeData *mime)
-{
-    return mime && mime->hasText();
-}
-
-bool OvalView::takeDrop(const QMimeData *mime)
-{
-    if (!canAcceptDrop(mime))
-        return false;
-    emit textDropped(mime->text());
-    return true;
-}
-
-void OvalView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (canAcceptDrop(event->mimeData())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
-}
-
-void OvalView::dropEvent(QDropEvent *event)
-{
-    if (!canAcceptDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    takeDrop(event->mimeData());
-}
-
-}  // namespace inkpanels
+}  // namespace toolbars

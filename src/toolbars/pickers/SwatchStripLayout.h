@@ -3,7 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 
-namespace inkpanels {
+namespace toolbars {
 
 // The geometry of a swatch list: one row of square cells as wide as the list is high, 10 points apart,
 // scrolled sideways by `offset`. Plain, so the hit rules are checked without a widget.
@@ -26,4 +26,4 @@ struct SwatchStripLayout {
     double clampedOffset(double wanted, double width) const;
 };
 
-}  // namespace inkpanels
+}  // namespace toolbars

@@ -1,0 +1,110 @@
+#include "toolbars/pickers/OvalDrawing.h"
+#include "toolbars/pickers/SizeSelection.h"
+#include "toolbars/pickers/SwatchStripLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace toolbars;
+
+TEST(SwatchStripLayoutTest, RowsAndDropGapsUnderAPoint)
+{
+    SwatchStripLayout layout{40, 5, 0};  // cells of 40 at 0, 50, 100, 150, 200
+    struct Row {
+        const char *why;
+        QPointF point;
+        int row, gap;
+    };
+    const Row rows[] = {
+        {"inside the first cell, left half", {10, 20}, 0, 0},
+        {"inside the first cell, right half", {30, 20}, 0, 1},
+        {"in the spacing", {45, 20}, -1, 1},
+        {"left half of the third cell", {110, 20}, 2, 2},
+        {"beyond the last cell", {400, 20}, -1, 5},
+        {"before the start", {-30, 20}, -1, 0},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(layout.rowAt(row.point), row.row) << row.why;
+        EXPECT_EQ(layout.gapAt(row.point), row.gap) << row.why;
+    }
+    layout.offset = 50;
+    EXPECT_EQ(layout.rowAt({10, 20}), 1) << "scrolled by one cell";
+    EXPECT_EQ(layout.contentWidth(), 240);
+    EXPECT_EQ(layout.clampedOffset(500, 100), 140);
+    EXPECT_EQ(layout.clampedOffset(-5, 100), 0);
+}
+
+TEST(OvalDrawingTest, TheRingIsSelectedOnlyForMarkedSizeDotsAndColourEntries)
+{
+    struct Case {
+        const char *why;
+        OvalLook look;
+        double width;
+    };
+    OvalLook colour;
+    colour.mType = 1;
+    colour.itemColor = QColor(Qt::red);
+    colour.mSelected = true;
+    OvalLook notAColour = colour;
+    notAColour.itemType = 1;
+    OvalLook addButton;
+    addButton.mType = 1;
+    addButton.mSubType = 1;
+    addButton.mSelected = true;
+    OvalLook sizeDot;
+    sizeDot.mSize = 10;
+    sizeDot.mSelected = true;
+    OvalLook unmarked = colour;
+    unmarked.mSelected = false;
+    const Case cases[] = {
+        {"a marked colour entry", colour, 3},
+        {"an entry that is not a colour is never marked", notAColour, 2},
+        {"the add button has no item: always grey", addButton, 2},
+        {"a marked size dot", sizeDot, 3},
+        {"an unmarked entry", unmarked, 2},
+    };
+    for (const Case &c : cases) {
+        const OvalRing ring = ovaldrawing::ring(c.look);
+        EXPECT_EQ(ring.width, c.width) << c.why;
+        EXPECT_EQ(ring.colorName, c.width == 3 ? QStringLiteral("color_stroke_selected")
+                                               : QStringLiteral("color_stroke_gray"))
+            << c.why;
+    }
+}
+
+TEST(OvalDrawingTest, SizeDotsFitOrShowTheirSizeAndTheShapesScaleWithTheView)
+{
+    const QRectF cell(0, 0, 38, 38);  // centre x 19
+    EXPECT_TRUE(ovaldrawing::sizeDotFits(cell, 30)) << "19 − 15 = 4 > 2";
+    EXPECT_FALSE(ovaldrawing::sizeDotFits(cell, 34)) << "19 − 17 = 2 is not more than 2";
+    EXPECT_EQ(ovaldrawing::sizeText(40.7), QStringLiteral("40"));
+    EXPECT_EQ(ovaldrawing::addSignArm(38), 10);
+    EXPECT_EQ(ovaldrawing::ringRect(cell), QRectF(2, 2, 34, 34));
+    const QRectF trash = ovaldrawing::trashRect(cell, 1.0);  // a square picture
+    EXPECT_NEAR(trash.width(), 2 * 18 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(trash.center().x(), 19, 1e-9);
+    EXPECT_NEAR(std::hypot(trash.width(), trash.height()), 36, 1e-9) << "the diagonal is the circle's";
+}
+
+TEST(SizeSelectionTest, OnlyListedSizesAreMarkedAndTapsReportTheirSize)
+{
+    SizeSelection selection;
+    EXPECT_EQ(SizeSelection::brushsizes().size(), 16);
+    EXPECT_EQ(selection.selectedIndex(), 0) << "a fresh picker marks the first size";
+    EXPECT_TRUE(selection.selectSize(13));
+    EXPECT_EQ(selection.selectedIndex(), 7) << "13 is the eighth size";
+    EXPECT_FALSE(selection.selectSize(6));
+    EXPECT_FALSE(selection.selectSize(2.5));
+    EXPECT_EQ(selection.selectedIndex(), 7) << "a size not in the list leaves the mark";
+    EXPECT_EQ(selection.tap(15), 50.0);
+    EXPECT_EQ(selection.selectedIndex(), 15);
+    EXPECT_FALSE(selection.tap(16));
+    selection.deselectAll();
+    EXPECT_EQ(selection.selectedIndex(), -1);
+    EXPECT_FALSE(selection.rememberedSize());
+}
+
+}  // namespace
