@@ -1,5 +1,6 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
+#include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
 #include "inkpanels/DrawToolsHost.h"
@@ -10,6 +11,10 @@
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "textboxes/FontBase.h"
+#include "textstyles/FreeTextBoxSession.h"
+#include "toolbars/strips/PresetStripsRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +82,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     drawTools.factories = &services.persistenceManager().factories();
     drawTools.notesFlavour = app::isNoteEdition();
     drawTools.largeScreen = app::Environment::sharedEnvironment().deviceIdiom != app::DeviceIdiom::Phone;
+    const inkpanels::DrawToolPanelServices stripServices = drawTools;
     m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
     bar->addWidget(m_drawTools->makeButton(m_widget));
     bar->addWidget(pagesButton);
@@ -87,6 +93,21 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
     bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+    // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
+    auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
+    strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
+        m_controller->penInput().setPenBrush(brush);
+        m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    };
+    strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
+        textstyles::FreeTextBoxSession *session = m_controller->freeTextEditing().session();
+        for (int i = 0; session && i < session->fonts().size(); ++i) {
+            if (session->fonts()[i]->recordName == style->recordName)
+                session->fontItemClicked(i);
+        }
+    };
+    strips->setUp();
+    layout->addWidget(strips);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);

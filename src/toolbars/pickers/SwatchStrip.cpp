@@ -56,6 +56,14 @@ void SwatchStrip::setMarkedRow(int row)
     update();
 }
 
+void SwatchStrip::setCellGeometry(double cellWidth, double spacing)
+{
+    m_layout.cellWidth = cellWidth;
+    m_layout.spacing = spacing;
+    m_layout.offset = m_layout.clampedOffset(m_layout.offset, width());
+    update();
+}
+
 void SwatchStrip::scrollRowToCentre(int row)
 {
     if (row < 0 || row >= m_layout.count)
@@ -83,8 +91,8 @@ void SwatchStrip::paintEvent(QPaintEvent *)
         m_painter(painter, cell, row, row == m_markedRow);
     }
     if (m_dropGap >= 0) {
-        const double x = m_dropGap < m_layout.count ? m_layout.cellRect(m_dropGap).left() - SwatchStripLayout::kSpacing / 2
-                                                    : m_layout.cellRect(m_layout.count - 1).right() + SwatchStripLayout::kSpacing / 2;
+        const double x = m_dropGap < m_layout.count ? m_layout.cellRect(m_dropGap).left() - m_layout.spacing / 2
+                                                    : m_layout.cellRect(m_layout.count - 1).right() + m_layout.spacing / 2;
         painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
         painter.drawLine(QPointF(x, 2), QPointF(x, height() - 2));
     }

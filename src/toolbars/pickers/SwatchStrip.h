@@ -31,6 +31,8 @@ public:
     void setMarkedRow(int row);
     int markedRow() const { return m_markedRow; }
     const SwatchStripLayout &stripLayout() const { return m_layout; }
+    // Cells `cellWidth` wide (0: square), `spacing` apart.
+    void setCellGeometry(double cellWidth, double spacing);
     // Scrolls so that `row` sits in the horizontal centre (as far as the ends allow).
     void scrollRowToCentre(int row);
 

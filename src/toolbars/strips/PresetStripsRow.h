@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolbars/strips/PresetStripHost.h"
+
+#include "inkpanels/INewPenView1Controller.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace toolbars {
+
+class ToolbarBrushDataSource;
+class ToolbarTextDataSource;
+
+// The brush and text-style strips side by side with their add buttons, for a note pane that has no
+// toolbar of its own: it is the strips' host and hands their choices on.
+class PresetStripsRow : public QWidget, public ToolbarDataSourceDelegate, private PresetStripEditor {
+    Q_OBJECT
+public:
+    PresetStripsRow(inkpanels::DrawToolPanelServices services, foundation::UserDefaults &defaults,
+                    QWidget *parent = nullptr);
+
+    std::function<void(const std::shared_ptr<ink::BrushBase> &)> brushChosen;
+    std::function<void(const std::shared_ptr<textboxes::FontBase> &)> fontChosen;
+
+    ToolbarBrushDataSource *brushStrip() const { return m_brushes; }
+    ToolbarTextDataSource *textStrip() const { return m_styles; }
+
+    // Loads the presets (once the callbacks are set).
+    void setUp();
+
+    QWidget *getMainTopViewController() override { return window(); }
+    PresetStripEditor *stripEditor() override { return this; }
+
+private:
+    void applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &brush) override;
+    void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style) override;
+
+    ToolbarBrushDataSource *m_brushes = nullptr;
+    ToolbarTextDataSource *m_styles = nullptr;
+};
+
+}  // namespace toolbars

@@ -1,0 +1,138 @@
+#include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/strips/BrushStrip.h"
+#include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/TextStrip.h"
+#include "toolbars/strips/ToolbarBrushDataSource.h"
+#include "toolbars/strips/ToolbarTextDataSource.h"
+
+#include "StripFixture.h"
+
+#include "ink/BrushBase.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "support/Screenshot.h"
+#include "textboxes/FontBase.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using namespace toolbars;
+
+class StripWidgetsTest : public StripFixture {
+public:
+    void SetUp() override
+    {
+        StripFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        factories = std::make_unique<persistence::EntityFactories>(stores.cloud, stores.local);
+    }
+    inkpanels::DrawToolPanelServices services(bool notes = true)
+    {
+        inkpanels::DrawToolPanelServices made;
+        made.context = context;
+        made.factories = factories.get();
+        made.defaults = defaults.get();
+        made.notesFlavour = notes;
+        return made;
+    }
+    std::unique_ptr<persistence::EntityFactories> factories;
+};
+
+TEST_F(StripWidgetsTest, AClickChoosesABrushAndItsFirstChoiceOpensTheDetailPopover)
+{
+    QWidget window;
+    window.resize(600, 200);
+    PresetStripsRow row(services(), *defaults, &window);
+    row.setGeometry(0, 0, 600, 40);
+    QStringList chosen;
+    row.brushChosen = [&chosen](const std::shared_ptr<ink::BrushBase> &brush) { chosen << brush->customname; };
+    row.setUp();
+    window.show();
+    testsupport::settleLayout(&window);
+    ToolbarBrushDataSource *brushes = row.brushStrip();
+    EXPECT_EQ(brushes->mBrushCollectionView->count(), 5);
+    EXPECT_EQ(brushes->mBrushCollectionView->markedRow(), 0);
+    const QPoint second = brushes->mBrushCollectionView->stripLayout().cellRect(1).center().toPoint();
+    QTest::mouseClick(brushes->mBrushCollectionView, Qt::LeftButton, {}, second);
+    EXPECT_EQ(chosen, QStringList({"Pen_First", "Fountain Pen_Second"}));
+    EXPECT_EQ(brushes->mBrushCollectionView->markedRow(), 1);
+    ASSERT_TRUE(brushes->brushDetailViewController()) << "the first choice shows the details";
+    EXPECT_EQ(brushes->brushDetailViewController()->brush()->customname, QStringLiteral("Fountain Pen_Second"));
+}
+
+TEST_F(StripWidgetsTest, TheDetailPopoverIsSizedForTheBrushAndTheFlavour)
+{
+    auto pen = ink::BrushBase::penPreset(QStringLiteral("_p"));
+    auto text = ink::BrushBase::highlighterTextPreset(QStringLiteral("_t"));
+    EXPECT_EQ(ToolbarBrushDataSource::brushDetailSize(*pen, true), QSize(363, 165));
+    EXPECT_EQ(ToolbarBrushDataSource::brushDetailSize(*pen, false), QSize(363, 120));
+    EXPECT_EQ(ToolbarBrushDataSource::brushDetailSize(*text, true), QSize(363, 60));
+}
+
+TEST_F(StripWidgetsTest, TheTextMenuRunsItsAnswers)
+{
+    QWidget window;
+    window.resize(600, 200);
+    PresetStripsRow row(services(), *defaults, &window);
+    row.setGeometry(0, 0, 600, 40);
+    QStringList applied;
+    row.fontChosen = [&applied](const std::shared_ptr<textboxes::FontBase> &style) { applied << style->mCustomName; };
+    row.setUp();
+    window.show();
+    ToolbarTextDataSource *styles = row.textStrip();
+    styles->chooseRow(0);
+    EXPECT_EQ(applied, QStringList({"Title"}));
+    QMenu *menu = styles->makePresetMenu(0);
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({"Edit", "Duplicate", "Cancel", "Delete"}));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(styles->mFontCollectionView->count(), 6) << "the copy joins the strip";
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(styles->fontStyleViewController()) << "Edit opens the style editor";
+    delete menu;
+}
+
+TEST(StripFailedFetchTest, StripsOverAStoreWithoutPresetsStayEmpty)
+{
+    store::ModelBuilder builder;
+    builder.entity(QStringLiteral("Other")).attribute(QStringLiteral("name"), store::AttributeType::String);
+    auto model = builder.build();
+    ASSERT_TRUE(model.ok());
+    auto coordinator = std::make_shared<store::PersistentStoreCoordinator>(model.value());
+    auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                                       coordinator);
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("failed"), dir.path());
+    BrushStrip brushes(context, defaults);
+    brushes.setUp();
+    EXPECT_TRUE(brushes.brushes().isEmpty());
+    EXPECT_EQ(brushes.tap(0), BrushStrip::Tap::Ignored);
+    brushes.setEraserSelected(true);
+    brushes.setEraserSelected(false);
+    EXPECT_EQ(brushes.selectedIndex(), -1);
+    TextStrip styles(context);
+    styles.setUp();
+    EXPECT_TRUE(styles.fontStyles().isEmpty());
+}
+
+TEST_F(StripWidgetsTest, ScreenshotsOfTheStrips)
+{
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(640, 44);
+        PresetStripsRow row(services(), *defaults, &window);
+        row.setGeometry(0, 2, 640, 40);
+        row.setUp();
+        row.textStrip()->model().selectFontStyle(1);
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("strips_row_") + suffix).isEmpty());
+    });
+}
+
+}  // namespace
