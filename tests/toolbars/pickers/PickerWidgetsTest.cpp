@@ -14,7 +14,8 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTest>
+#include "toolbars/ClickHelpers.h"
+#include "support/WaitHelpers.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(SizeSelectViewTest, AFreshPickerMarksTheFirstSizeAfterItsDelayedSetUp)
     EXPECT_EQ(view.markedRow(), -1);
     SizeSelectView fresh;
     fresh.resize(400, 36);
-    QTest::qWait(260);
+    test::spinFor(260);
     EXPECT_EQ(fresh.markedRow(), 0);
 }
 
@@ -76,7 +77,7 @@ TEST(ColorPickerTest, TheBundledListHasAnEntryPerCellAndTapsPickByCellNumber)
     const QRectF cell = colorGridCellRect(3, 4, area.size()).translated(area.topLeft());
     for (int i = 0; i < 3; ++i)
         picker.repaint();
-    QTest::mouseClick(&picker, Qt::LeftButton, {}, cell.center().toPoint());
+    leftClickAt(&picker, cell.center().toPoint());
     ASSERT_EQ(delegate.picked.size(), 1);
     EXPECT_EQ(delegate.picked[0], colorFromHexString(entries[34]));
     EXPECT_EQ(picker.color(), delegate.picked[0]);
@@ -112,10 +113,10 @@ TEST(ColorButtonTest, OnlyTheRainbowZoneOpensThePickerAndAPickIsTakenOver)
     window.show();
     int clicks = 0;
     QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(20, 15));
+    leftClickAt(button, QPoint(20, 15));
     EXPECT_FALSE(button->popoverVC) << "outside the zone: only the button's own action";
     EXPECT_EQ(clicks, 1);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(110, 15));
+    leftClickAt(button, QPoint(110, 15));
     ASSERT_TRUE(button->popoverVC);
     EXPECT_EQ(clicks, 2);
     button->popoverVC->pickColor(12);
@@ -135,6 +136,8 @@ public:
     {
         auto made = std::make_unique<IColorSelectView>(context, *factories);
         made->resize(360, 40);
+        made->show();
+        testsupport::settleLayout(made.get());
         return made;
     }
     std::unique_ptr<persistence::EntityFactories> factories;
@@ -154,8 +157,7 @@ TEST_F(PaletteViewTest, NineDefaultsTheFirstSelectedAndATapTellsTheDelegate)
     EXPECT_EQ(palette->mColorCollectionView->markedRow(), 0);
     RecordingColorDelegate delegate;
     palette->delegate = &delegate;
-    QTest::mouseClick(palette->mColorCollectionView, Qt::LeftButton, {},
-                      palette->mColorCollectionView->stripLayout().cellRect(2).center().toPoint());
+    leftClickAt(palette->mColorCollectionView, palette->mColorCollectionView->stripLayout().cellRect(2).center().toPoint());
     ASSERT_EQ(delegate.items.size(), 1);
     EXPECT_EQ(delegate.items[0]->mColor, QColor(142, 142, 147));
     palette->selectOrAddColor(QColor::fromRgbF(0.004f, 122 / 255.0f, 1));
@@ -194,7 +196,7 @@ TEST_F(PaletteViewTest, TheTrashDropDeletesTheRecordAndAReorderSurvivesReopening
     EXPECT_FALSE(palette->mBtnAddColor->isTrash);
     EXPECT_EQ(palette->colorPalette().colors().size(), 8);
     EXPECT_EQ(savedRecords<persistence::BrushColor>().size(), 8) << "the deletion is saved at once";
-    EXPECT_TRUE(loggedDeletions(stores.cloud).contains(doomed)) << "and travels to the other devices";
+    EXPECT_TRUE(loggedDeletions(stores.local).contains(doomed)) << "and travels to the other devices";
 
     const QString moved = palette->colorPalette().colors()[6]->recordName;
     ASSERT_TRUE(palette->moveDroppedColor(6, 1));

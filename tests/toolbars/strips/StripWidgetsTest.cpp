@@ -15,7 +15,8 @@
 #include "textboxes/FontBase.h"
 
 #include <QMenu>
-#include <QTest>
+#include "toolbars/ClickHelpers.h"
+#include "support/WaitHelpers.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(StripWidgetsTest, AClickChoosesABrushAndItsFirstChoiceOpensTheDetailPopov
     EXPECT_EQ(brushes->mBrushCollectionView->count(), 5);
     EXPECT_EQ(brushes->mBrushCollectionView->markedRow(), 0);
     const QPoint second = brushes->mBrushCollectionView->stripLayout().cellRect(1).center().toPoint();
-    QTest::mouseClick(brushes->mBrushCollectionView, Qt::LeftButton, {}, second);
+    leftClickAt(brushes->mBrushCollectionView, second);
     EXPECT_EQ(chosen, QStringList({"Pen_First", "Fountain Pen_Second"}));
     EXPECT_EQ(brushes->mBrushCollectionView->markedRow(), 1);
     ASSERT_TRUE(brushes->brushDetailViewController()) << "the first choice shows the details";
