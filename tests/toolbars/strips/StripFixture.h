@@ -2,6 +2,7 @@
 
 #include "toolbars/PresetFixture.h"
 
+#include "persistence/entities/PresetEntities.h"
 #include "persistence/library/StylePresets.h"
 #include "platform/foundation/UserDefaults.h"
 
