@@ -79,8 +79,11 @@ void ColorPickerViewController::paintEvent(QPaintEvent *)
                 painter.drawRoundedRect(cell, 3, 3);
             }
             if (m_pickedNumber == number) {
+                // White inside dark, so the mark shows on any background the pick gave the view.
                 painter.setBrush(Qt::NoBrush);
-                painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2.5));
+                painter.setPen(QPen(QColor(0, 0, 0, 170), 3));
+                painter.drawRoundedRect(cell.adjusted(-1, -1, 1, 1), 4, 4);
+                painter.setPen(QPen(Qt::white, 1.5));
                 painter.drawRoundedRect(cell.adjusted(-1, -1, 1, 1), 4, 4);
             }
         }

@@ -49,8 +49,15 @@ ToolbarBrushDataSource::ToolbarBrushDataSource(inkpanels::DrawToolPanelServices 
             return;
         if (marked)
             paintPresetMarker(painter, cell);
-        const QImage icon = brushes[row]->previewIcon(cell.size(), devicePixelRatioF());
-        painter.drawImage(cell, icon);
+        // A round picture as wide as the cell, in its middle, drawn at twice the screen's density at least.
+        const QRectF inner = cell.adjusted(0, 2, 0, -4);
+        const double side = std::min(inner.width(), inner.height());
+        const QRectF square(inner.center().x() - side / 2, inner.center().y() - side / 2, side, side);
+        const QImage icon = brushes[row]->previewIcon(square.size(), std::max(2.0, devicePixelRatioF()));
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(square, icon);
+        painter.restore();
     });
     connect(mBrushCollectionView, &SwatchStrip::rowClicked, this, &ToolbarBrushDataSource::chooseRow);
     m_strip.changed = [this] { showStrip(); };
