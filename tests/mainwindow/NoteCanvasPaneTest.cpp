@@ -1,6 +1,12 @@
 // The note canvas pane in the window (offscreen): the menu's editor commands reach the editor, and the
 // menu validation asks it.
 
+#include "ink/BrushBase.h"
+#include "peninput/NotePenInput.h"
+#include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/TextStrip.h"
+#include "toolbars/strips/ToolbarBrushDataSource.h"
+#include "toolbars/strips/ToolbarTextDataSource.h"
 #include "ImportFixture.h"
 
 #include "Screenshot.h"
@@ -148,6 +154,30 @@ TEST_F(NoteCanvasPaneTest, TheDrawToolsButtonOffersTheInkPanels)
     EXPECT_TRUE(titles.contains(QStringLiteral("New Draw Tool…"))) << titles.join(',').toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Draw Tools")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Eraser Options…")));
+    window->closeNotePane();
+}
+
+TEST_F(NoteCanvasPaneTest, ThePresetStripsChooseThePensBrush)
+{
+    const QString path = dir.filePath(QStringLiteral("Plain.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }));
+    auto *row = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->brushStrip()->model().brushes().size(), 5);
+    EXPECT_EQ(row->textStrip()->model().fontStyles().size(), 5);
+    row->brushStrip()->chooseRow(1);
+    peninput::NotePenInput &input = pane->controller().penInput();
+    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Pen);
+    ASSERT_TRUE(input.selectedBrush());
+    EXPECT_EQ(input.selectedBrush()->customname, QStringLiteral("Fountain Pen_Second"));
     window->closeNotePane();
 }
 

@@ -17,6 +17,12 @@
 #include "persistence/history/HistoryManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
+#include "ink/BrushBase.h"
+#include "peninput/NotePenInput.h"
+#include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarBrushDataSource.h"
+#include "toolbars/strips/ToolbarTextDataSource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -298,6 +304,46 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     const QStringList stored = storedAnnotations(QStringLiteral("recordName"));
     EXPECT_EQ(stored.size(), 3);
     EXPECT_TRUE(stored.contains(square));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
+{
+    const QString path = dir.filePath(QStringLiteral("Strips.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    auto *row = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(test::spinUntil([&] { return row->isVisible() && row->brushStrip()->mBrushCollectionView->count() == 5; }));
+    toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    screenshot(QStringLiteral("strips"));
+
+    // The third preset, by mouse: the pen draws with it, and its first choice shows its details.
+    const QPoint third = brushes->mapToGlobal(brushes->stripLayout().cellRect(2).center().toPoint());
+    moveTo(third);
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 500);
+    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    ASSERT_TRUE(controller().penInput().selectedBrush());
+    EXPECT_EQ(controller().penInput().selectedBrush()->customname, QStringLiteral("Fountain Pen_Third"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return row->brushStrip()->brushDetailViewController() && row->brushStrip()->brushDetailViewController()->isVisible();
+    }));
+    screenshot(QStringLiteral("strips-detail"));
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+
+    // The text-style strip beside it: a click marks the preset.
+    toolbars::SwatchStrip *styles = row->textStrip()->mFontCollectionView;
+    moveTo(styles->mapToGlobal(styles->stripLayout().cellRect(1).center().toPoint()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    EXPECT_EQ(styles->markedRow(), 1);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
