@@ -7,7 +7,7 @@
 namespace toolbars {
 
 ui::Popover *presentStripPopover(ToolbarDataSourceDelegate *host, QWidget *content, QWidget *anchor, const QSize &size,
-                                 const QRect &sourceRect)
+                                 bool upwardOnPad)
 {
     QWidget *window = host ? host->getMainTopViewController() : nullptr;
     if (!window || !anchor) {
@@ -16,9 +16,8 @@ ui::Popover *presentStripPopover(ToolbarDataSourceDelegate *host, QWidget *conte
     }
     auto *popover = new ui::Popover(content, window->window());
     popover->setSourceView(anchor);
-    popover->setSourceRect(sourceRect);
     popover->setPreferredContentSize(size);
-    if (host->isPadIdiom())
+    if (upwardOnPad && host->isPadIdiom())
         popover->setPermittedArrowDirections(ui::PopoverArrowDirection::Up);
     popover->setDismissHandler([popover] { popover->deleteLater(); });
     popover->present();

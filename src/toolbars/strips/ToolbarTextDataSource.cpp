@@ -136,7 +136,7 @@ QMenu *ToolbarTextDataSource::makePresetMenu(int row)
 
 void ToolbarTextDataSource::presentNewFontPopover(QWidget *sender)
 {
-    presentStyleEditor(std::nullopt, sender ? sender : this);
+    presentStyleEditor(std::nullopt, sender ? sender : this);  // default arrows for a new style
 }
 
 void ToolbarTextDataSource::presentEditFontPopover(int row)
@@ -157,7 +157,8 @@ void ToolbarTextDataSource::presentStyleEditor(std::optional<int> row, QWidget *
     auto *editor = new textstyles::FontStyleViewController(std::move(state), std::move(palette));
     editor->delegate = this;
     m_editor = editor;
-    m_popover = presentStripPopover(m_host, editor, anchor, textstyles::FontStyleViewController::kPreferredSize);
+    m_popover = presentStripPopover(m_host, editor, anchor, textstyles::FontStyleViewController::kPreferredSize,
+                                    row.has_value());
     if (m_popover && m_editor) {
         QPointer<ui::Popover> guard = m_popover;
         connect(editor, &textstyles::FontStyleViewController::closeRequested, this, [guard] {
