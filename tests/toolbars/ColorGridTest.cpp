@@ -28,6 +28,27 @@ TEST(ColorGridTest, CellsAreNumberedBySectionAndItemWithinTheTable)
     EXPECT_FALSE(toolbars::colorGridCellNumber(-1, 0));
 }
 
+TEST(ColorGridTest, APointFindsTheCellUnderItAndNoneInTheGaps)
+{
+    const QSizeF area(268, 430);  // cells of 25 × 25 with gaps of 2
+    struct Row {
+        const char *why;
+        QPointF point;
+        std::optional<int> number;
+    };
+    const Row rows[] = {
+        {"the first cell", {1, 1}, 0},
+        {"row 3, column 4", {4 * 27 + 12, 3 * 27 + 12}, 34},
+        {"the last cell", {267, 429}, 159},
+        {"the gap after the first column", {26, 5}, std::nullopt},
+        {"left of the grid", {-1, 5}, std::nullopt},
+        {"below the grid", {5, 431}, std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(toolbars::colorGridCellNumberAt(row.point, area), row.number) << row.why;
+    EXPECT_EQ(toolbars::colorGridCellRect(3, 4, area), QRectF(108, 81, 25, 25));
+}
+
 TEST(ColorGridTest, HexStringsGiveOpaqueColoursOrGray)
 {
     const QColor springGreen = QColor::fromRgbF(0, 1, 127 / 255.0f, 1);

@@ -108,3 +108,35 @@ TEST(SizeSelectionTest, OnlyListedSizesAreMarkedAndTapsReportTheirSize)
 }
 
 }  // namespace
+
+#include "toolbars/pickers/FontPickerViews.h"
+
+namespace {
+
+TEST(FontPickerViewsTest, TheFaceIsWhatFollowsTheFirstHyphen)
+{
+    EXPECT_EQ(toolbars::fontTypeOf(QStringLiteral("Helvetica-Bold")), QStringLiteral("Bold"));
+    EXPECT_EQ(toolbars::fontTypeOf(QStringLiteral("Menlo")), QStringLiteral("Menlo"));
+    EXPECT_EQ(toolbars::fontTypeOf(QStringLiteral("Avenir-Next-Italic")), QStringLiteral("Next-Italic"));
+    toolbars::FontPickerCellView fresh;
+    EXPECT_EQ(fresh.mRealFontName, QStringLiteral("SFProDisplay-Bold"));
+    EXPECT_EQ(fresh.mFontSize, 20);
+    EXPECT_TRUE(fresh.mFontName.isEmpty());
+    fresh.setFont(QStringLiteral("Helvetica"), QStringLiteral("Helvetica-Bold"));
+    EXPECT_EQ(fresh.mFontType, QStringLiteral("Bold"));
+    EXPECT_TRUE(fresh.rowFont().bold());
+}
+
+TEST(FontPickerViewsTest, AColourCellShowsItsDiscOrTheMoreColoursView)
+{
+    toolbars::FontEditColorCell cell;
+    cell.resize(40, 40);
+    cell.setColor(std::nullopt, false);
+    EXPECT_FALSE(cell.moreColorsView->isHidden());
+    cell.setColor(QColor(Qt::red), true);
+    EXPECT_TRUE(cell.moreColorsView->isHidden());
+    EXPECT_TRUE(cell.selected);
+    EXPECT_EQ(cell.discRect(), QRectF(8, 8, 24, 24));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include "toolbars/strips/BrushStrip.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/TextStrip.h"
+#include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 
@@ -127,13 +128,42 @@ TEST_F(StripWidgetsTest, ScreenshotsOfTheStrips)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         QWidget window;
         window.setAutoFillBackground(true);
-        window.resize(640, 44);
+        window.resize(640, 96);
         PresetStripsRow row(services(), *defaults, &window);
         row.setGeometry(0, 2, 640, 40);
         row.setUp();
         row.textStrip()->model().selectFontStyle(1);
+        auto *stamp = new toolbars::ToolbarStampCollectCell(&window);
+        toolbars::CustomStampOrg approved;
+        approved.caption = QStringLiteral("Approved");
+        stamp->configure(approved);
+        stamp->setGeometry(QRect(QPoint(12, 48), stamp->sizeHint() + QSize(0, 8)));
         EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("strips_row_") + suffix).isEmpty());
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StampCellTest, ANewCellIsAHundredByFortyUntilAStampTakesItsPlace)
+{
+    toolbars::ToolbarStampCollectCell cell;
+    EXPECT_EQ(cell.sizeHint(), QSize(100, 40));
+    toolbars::CustomStampOrg approved;
+    approved.caption = QStringLiteral("Approved");
+    cell.configure(approved);
+    const QSizeF first = cell.contentSize();
+    EXPECT_GT(first.width(), 100) << "an eight-letter caption at 18 points is wider";
+    toolbars::CustomStampOrg ok;
+    ok.caption = QStringLiteral("OK");
+    ok.boxStyle = 1;
+    cell.configure(ok);
+    ASSERT_TRUE(cell.stamp());
+    EXPECT_EQ(cell.stamp()->caption, QStringLiteral("OK")) << "configured twice: the second stamp";
+    EXPECT_LT(cell.contentSize().width(), first.width());
+    cell.resize(cell.sizeHint() + QSize(20, 20));
+    EXPECT_DOUBLE_EQ(cell.stampRect().center().y(), cell.height() / 2.0 - 3.5) << "3.5 points above the middle";
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "toolbars/pickers/FontPickerViews.h"
+
+#include "platform/ui/ColorAssets.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace toolbars {
+
+QString fontTypeOf(const QString &realFontName)
+{
+    const qsizetype hyphen = realFontName.indexOf(QLatin1Char('-'));
+    return hyphen < 0 ? realFontName : realFontName.mid(hyphen + 1);
+}
+
+FontPickerCellView::FontPickerCellView(QWidget *parent) : QWidget(parent) {}
+
+void FontPickerCellView::setFont(const QString &familyName, const QString &realFontName)
+{
+    mRealFontName = realFontName;
+    mFontName = familyName;
+    mFontType = fontTypeOf(realFontName);
+    update();
+}
+
+QFont FontPickerCellView::rowFont() const
+{
+    QFont font(mFontName.isEmpty() ? mRealFontName.section(QLatin1Char('-'), 0, 0) : mFontName);
+    const QString face = fontTypeOf(mRealFontName).toLower();
+    if (face.contains(QLatin1String("bold")))
+        font.setBold(true);
+    if (face.contains(QLatin1String("italic")) || face.contains(QLatin1String("oblique")))
+        font.setItalic(true);
+    font.setPixelSize(static_cast<int>(mFontSize));
+    return font;
+}
+
+void FontPickerCellView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(rowFont());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, mFontName);
+}
+
+void FontPickerRightView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(rowFont());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, mFontType);
+}
+
+FontEditColorCell::FontEditColorCell(QWidget *parent) : QWidget(parent)
+{
+    moreColorsView = new QLabel(QStringLiteral("›"), this);
+    moreColorsView->setObjectName(QStringLiteral("moreColors"));
+    static_cast<QLabel *>(moreColorsView)->setAlignment(Qt::AlignCenter);
+    moreColorsView->hide();
+}
+
+QRectF FontEditColorCell::discRect() const
+{
+    return {width() / 2.0 - 12, height() / 2.0 - 12, 24, 24};
+}
+
+void FontEditColorCell::setColor(const std::optional<QColor> &newColor, bool isSelected)
+{
+    color = newColor;
+    selected = isSelected;
+    moreColorsView->setVisible(!color.has_value());
+    update();
+}
+
+void FontEditColorCell::resizeEvent(QResizeEvent *event)
+{
+    moreColorsView->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void FontEditColorCell::paintEvent(QPaintEvent *)
+{
+    if (!color)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.setBrush(*color);
+    painter.drawEllipse(discRect());
+    if (selected) {
+        painter.setPen(QPen(ui::namedColor(QStringLiteral("color_stroke_selected")), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(discRect());
+    }
+}
+
+}  // namespace toolbars
