@@ -23,7 +23,7 @@ void paintPresetMarker(QPainter &painter, const QRectF &cell)
     wash.setAlphaF(0.16f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(wash);
-    painter.drawRoundedRect(cell.adjusted(-3, 0, 3, 0), 6, 6);
+    painter.drawRoundedRect(cell, 6, 6);
     painter.setBrush(tint);
     painter.drawRoundedRect(QRectF(cell.left() + 4, cell.bottom() - 3, cell.width() - 8, 3), 1.5, 1.5);
     painter.restore();
