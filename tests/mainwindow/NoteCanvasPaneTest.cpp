@@ -173,9 +173,9 @@ TEST_F(NoteCanvasPaneTest, ThePresetStripsChooseThePensBrush)
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->brushStrip()->model().brushes().size(), 5);
     EXPECT_EQ(row->textStrip()->model().fontStyles().size(), 5);
-    row->brushStrip()->chooseRow(1);
     peninput::NotePenInput &input = pane->controller().penInput();
-    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Select) << "opening a note keeps the tool";
+    row->brushStrip()->chooseRow(1);
     ASSERT_TRUE(input.selectedBrush());
     EXPECT_EQ(input.selectedBrush()->customname, QStringLiteral("Fountain Pen_Second"));
     window->closeNotePane();

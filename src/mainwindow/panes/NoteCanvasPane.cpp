@@ -97,8 +97,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
         m_controller->penInput().setPenBrush(brush);
-        m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
     };
+    strips->brushTapped = [this] { m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen); };
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
         textstyles::FreeTextBoxSession *session = m_controller->freeTextEditing().session();
         for (int i = 0; session && i < session->fonts().size(); ++i) {

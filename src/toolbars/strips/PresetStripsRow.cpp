@@ -1,5 +1,6 @@
 #include "toolbars/strips/PresetStripsRow.h"
 
+#include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 
@@ -39,6 +40,10 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     m_brushes->setFixedHeight(36);
     auto *newPen = addButton(QStringLiteral("addPen"), QStringLiteral("New draw tool"));
     connect(newPen, &QToolButton::clicked, this, [this, newPen] { m_brushes->presentNewPenPopover(newPen); });
+    connect(m_brushes->mBrushCollectionView, &SwatchStrip::rowClicked, this, [this] {
+        if (brushTapped)
+            brushTapped();
+    });
     layout->addWidget(m_brushes, 3);
     layout->addWidget(newPen);
     auto *line = new QFrame;

@@ -21,7 +21,10 @@ public:
     PresetStripsRow(inkpanels::DrawToolPanelServices services, foundation::UserDefaults &defaults,
                     QWidget *parent = nullptr);
 
+    // The strip's current brush (at set-up and after every choice).
     std::function<void(const std::shared_ptr<ink::BrushBase> &)> brushChosen;
+    // The user clicked a brush preset (after brushChosen, when it chose one).
+    std::function<void()> brushTapped;
     std::function<void(const std::shared_ptr<textboxes::FontBase> &)> fontChosen;
 
     ToolbarBrushDataSource *brushStrip() const { return m_brushes; }

@@ -324,6 +324,9 @@ TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
     ASSERT_TRUE(row);
     ASSERT_TRUE(test::spinUntil([&] { return row->isVisible() && row->brushStrip()->mBrushCollectionView->count() == 5; }));
     toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    ASSERT_TRUE(test::spinUntil([&] { return controller().canvas().isSharp(); }));
+    test::spinFor(800);  // the pane's placement plays out
+    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select) << "opening keeps the tool";
     screenshot(QStringLiteral("strips"));
 
     // The third preset, by mouse: the pen draws with it, and its first choice shows its details.
