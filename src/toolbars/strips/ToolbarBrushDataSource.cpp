@@ -101,6 +101,8 @@ void ToolbarBrushDataSource::chooseRow(int row)
     switch (m_strip.tap(row)) {
     case BrushStrip::Tap::SelectedAgain:
     case BrushStrip::Tap::SelectedFirstTime:
+        // Drawn now: without a compositor the popover keeps a picture of what lies below it.
+        mBrushCollectionView->repaint();
         presentBrushDetailPopover(row);
         break;
     case BrushStrip::Tap::Selected:
