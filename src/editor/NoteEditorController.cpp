@@ -4,6 +4,7 @@
 #include "editor/EditingFlush.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
+#include "editor/ScrollGeometry.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/UndoRedoController.h"
 #include "editor/ZoomPolicy.h"
@@ -355,6 +356,23 @@ CASENAME NoteEditorController::currentMode() const
     return m_modes->mode();
 }
 
+bool NoteEditorController::canDragPane(const QPointF &translation) const
+{
+    if (!m_note || isDraggingSelection() || m_lassoing)
+        return false;
+    PaneDragQuery query;
+    query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;
+    query.translation = translation;
+    query.isNotebook = m_note->isNotebook();
+    const double zoom = canvas().noteViewport().zoomScale();
+    query.textListScale = zoom;
+    query.pdfScale = zoom;
+    query.pdfFitScale = ZoomPolicy::openingScale(canvas().noteViewport().viewSize().width(),
+                                                 m_pdfView->layout().widestWidth());
+    query.selectionPanMayBegin = m_pageText->isDragging();
+    return editor::canDragPane(query);
+}
+
 void NoteEditorController::finishEditing(std::function<void()> continuation)
 {
     m_flush->finishEditing(std::move(continuation));
@@ -506,12 +524,13 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         view.setFocus(Qt::MouseFocusReason);
-        // In the drawing modes the pen input has the mouse; the lasso tool draws its loop.
-        if (!m_surfaces->mouseMayTap())
-            return false;
+        // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
+        // pen input has the mouse.
         if (m_toolState.tool == AnnotationTool::selector &&
             !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
             return lassoEvent(mouse, point);
+        if (!m_surfaces->mouseMayTap())
+            return false;
         // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item.
         if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
             m_textLayer->pressAt(point))

@@ -111,6 +111,8 @@ public:
     // The interaction mode; changeCase is the one way it changes.
     ModeMachine &modes() const { return *m_modes; }
     CASENAME currentMode() const;
+    // Whether a pan with this translation may drag the note pane sideways (the pane asks).
+    bool canDragPane(const QPointF &translation) const;
     // Writes every pending edit (the pen's stroke, text being typed), then runs `continuation` once.
     void finishEditing(std::function<void()> continuation = {});
 

@@ -13,18 +13,11 @@ namespace editor {
 
 namespace {
 
-bool isShapeKind(annotations::AnnotationKind kind)
-{
-    using K = annotations::AnnotationKind;
-    return kind == K::Square || kind == K::RoundRect || kind == K::Circle || kind == K::Line || kind == K::Triangle ||
-           kind == K::Bubble;
-}
-
 QList<store::ObjectID> selectedShapes(const overlay::FloatingView &overlay)
 {
     QList<store::ObjectID> shapes;
     for (const overlay::IndexedRecord &record : overlay.selectedRecords())
-        if (!record.isGroup && isShapeKind(record.kind))
+        if (!record.isGroup && annotations::isShapeKind(record.kind))
             shapes.append(record.objectID);
     return shapes;
 }

@@ -182,3 +182,17 @@ TEST_F(EditorToolsTest, ClosingTheNoteReturnsToTheIdleModeWithNoTool)
     EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::none);
     EXPECT_FALSE(controller->actions().canUndo());
 }
+
+TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWhenIdle)
+{
+    note->setIsNotebook(std::nullopt);
+    ASSERT_FALSE(note->isNotebook().has_value());
+    EXPECT_TRUE(test::spinUntil([&] { return controller->canDragPane(QPointF(40, 3)); }))
+        << "an absent flag means a PDF document, which drags at its fit";
+    EXPECT_FALSE(controller->canDragPane(QPointF(3, 40))) << "a vertical pan scrolls";
+    controller->actions().chooseTool(AnnotationTool::brush);
+    EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "drawing";
+    controller->actions().chooseTool(AnnotationTool::none);
+    controller->perform(EditorCommand::ZoomIn);
+    EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
+}
