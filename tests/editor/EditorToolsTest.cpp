@@ -171,6 +171,8 @@ TEST_F(EditorToolsTest, PicksWithNothingSelectedSetTheStyleAndAKindAddsAShape)
     const int before = int(notesAnnotations().size());
     EXPECT_EQ(controller->actions().setShapeKind(2), 1);
     ASSERT_TRUE(test::spinUntil([&] { return notesAnnotations().size() == before + 1; }));
+    // The overlay selects the new shape once it is saved (its save must end before the editor goes).
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
     EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 0) << "adding does not change the current kind";
 }
 

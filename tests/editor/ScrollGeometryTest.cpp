@@ -49,7 +49,7 @@ TEST(ScrollGeometryTest, ARectangleIsCentredOnlyWhenItIsNotVisible)
     const Row rows[] = {
         {"inside: no scroll", {100, 100, 50, 50}, std::nullopt},
         {"top visible, bottom hidden: counts as visible", {100, 500, 50, 400}, std::nullopt},
-        {"to the left: clamped at 0", {-300, 100, 50, 50}, QPointF(0, -210)},
+        {"to the left: clamped at 0", {-300, 1000, 50, 50}, QPointF(0, 690)},
         {"near the right end: clamped at content minus view", {1500, 1000, 50, 50}, QPointF(800, 690)},
         {"above the top inset: y clamped at minus the inset", {100, 10, 50, 20}, QPointF(0, -70)},
         {"below: centred", {100, 2000, 100, 100}, QPointF(0, 1715)},
