@@ -254,9 +254,37 @@ void NoteEditorController::showPage(int page)
         m_pendingPage = std::max(page, 0);
         return;
     }
-    const QRectF rect = layout.pageRect(std::clamp(page, 0, layout.pageCount() - 1));
+    followZoom(layout.pageRect(std::clamp(page, 0, layout.pageCount() - 1)).top());
+}
+
+void NoteEditorController::followZoom(double y)
+{
     canvas::NoteCanvasView &view = canvas();
-    view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    const double offset = scrollgeometry::followZoomOffset(y, viewport.zoomScale(),
+                                                           viewport.contentSize().height() * viewport.zoomScale(),
+                                                           viewport.viewSize().height(), viewport.contentInsets());
+    view.setContentOffset(QPointF(viewport.contentOffset().x(), offset));
+    if (m_lassoing) {
+        m_lassoing = false;
+        peninput::selectionLassoPoints().clear();
+        m_penInput->selectionView().refreshLassoLayer();
+    }
+}
+
+void NoteEditorController::scrollRectIntoView(const QRectF &rect)
+{
+    canvas::NoteCanvasView &view = canvas();
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    scrollgeometry::RectIntoView input;
+    input.rect = rect;
+    input.rectInView = QRectF(viewport.viewPointOf(rect.topLeft()), viewport.viewPointOf(rect.bottomRight()));
+    input.scale = viewport.zoomScale();
+    input.bounds = viewport.viewSize();
+    input.insets = viewport.contentInsets();
+    input.contentSize = viewport.contentSize() * viewport.zoomScale();
+    if (const std::optional<QPointF> offset = scrollgeometry::scrollRectIntoView(input))
+        view.setContentOffset(*offset);
 }
 
 void NoteEditorController::flushPendingSaves()

@@ -102,6 +102,11 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
+    // Scrolls so that unscaled content position `y` is at the top, within the content; a lasso being
+    // drawn ends.
+    void followZoom(double y);
+    // Scrolls a rectangle (note coordinates) to the middle of the view unless it is visible already.
+    void scrollRectIntoView(const QRectF &rect);
     // Writes the saves still waiting: the pen's strokes, a text box being edited (which stores its text as
     // its editing ends) and the text list's typing. Overlay commands save as they run.
     void flushPendingSaves();
