@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QMouseEvent;
 class QWidget;
 
 namespace canvas {
