@@ -48,6 +48,7 @@ public:
         pdfview::PageTextLayer *pageText = nullptr;
         persistence::HistoryManager *history = nullptr;
         std::function<std::optional<QString>()> openNoteName;
+        std::function<bool()> openNoteDeleted;
     };
     CanvasSurfaces(Parts parts, ToolState &state) : m_parts(std::move(parts)), m_state(state) {}
 
@@ -102,6 +103,7 @@ public:
     bool hasUndoTarget() override;
     bool hasRedoTarget() override;
     bool step(bool isUndo, std::function<void()> done) override;
+    bool isAvailable() override { return !m_parts.openNoteDeleted || !m_parts.openNoteDeleted(); }
 
 private:
     bool hasTarget(bool undo);

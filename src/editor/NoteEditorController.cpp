@@ -113,6 +113,7 @@ void NoteEditorController::buildModes()
     parts.pageText = m_pageText.get();
     parts.history = m_history;
     parts.openNoteName = [this] { return openNoteRecordName(); };
+    parts.openNoteDeleted = [this] { return m_note && m_note->isDeleted(); };
     m_surfaces = std::make_unique<CanvasSurfaces>(std::move(parts), m_toolState);
     m_modes = std::make_unique<ModeMachine>(*m_surfaces);
     m_flush = std::make_unique<EditingFlush>(*m_surfaces);

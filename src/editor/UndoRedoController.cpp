@@ -23,6 +23,8 @@ bool UndoRedoController::canRedo()
 
 void UndoRedoController::refresh()
 {
+    if (!m_history.isAvailable())
+        return;
     const bool undo = canUndo();
     const bool redo = canRedo();
     const int state = (undo ? 1 : 0) | (redo ? 2 : 0);

@@ -15,6 +15,8 @@ public:
     virtual ~HistoryAccess() = default;
     virtual bool hasUndoTarget() = 0;
     virtual bool hasRedoTarget() = 0;
+    // False while the open note is deleted: the buttons are then left as they are.
+    virtual bool isAvailable() { return true; }
     // Applies the undo (or redo) target and saves; `done` runs on the main thread once saved. False when
     // the step did not start (`done` is then not run).
     virtual bool step(bool isUndo, std::function<void()> done) = 0;

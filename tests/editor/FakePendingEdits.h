@@ -68,11 +68,13 @@ class FakeHistory : public editor::HistoryAccess {
 public:
     int undoTargets = 0;
     int redoTargets = 0;
+    bool available = true;
     QStringList *log = nullptr;
     std::vector<std::function<void()>> running;
 
     bool hasUndoTarget() override { return undoTargets > 0; }
     bool hasRedoTarget() override { return redoTargets > 0; }
+    bool isAvailable() override { return available; }
     bool step(bool isUndo, std::function<void()> done) override
     {
         if (log)

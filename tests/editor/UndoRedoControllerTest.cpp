@@ -93,3 +93,15 @@ TEST(UndoRedoControllerTest, NothingToDoStartsNothing)
     EXPECT_TRUE(f.edits.log.isEmpty());
     EXPECT_FALSE(f.controller.isUndoing());
 }
+
+TEST(UndoRedoControllerTest, ADeletedNoteLeavesTheButtonsAsTheyWere)
+{
+    UndoFixture f;
+    f.history.undoTargets = 1;
+    f.controller.reset();
+    f.history.available = false;
+    f.history.undoTargets = 0;
+    f.controller.historyDidSave();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.reported, (QList<QPair<bool, bool>>{{true, false}}));
+}
