@@ -62,7 +62,7 @@ int main(int argc, char **argv)
         changes.push_back(benchtiming::millis([&] { actions.chooseTool(editor::AnnotationTool::text); }));
         QCoreApplication::processEvents();
     }
-    std::printf("tool_switch: median=%.3f ms p95=%.3f ms (%zu changes, %d modes reported)\n",
+    std::printf("tool_switch: median=%.4f ms p95=%.4f ms (%zu changes, %d modes reported)\n",
                 benchtiming::median(changes), benchtiming::percentile(changes, 0.95), changes.size(), reported);
     controller.closeNote();
     return 0;
