@@ -21,6 +21,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/text/TextAttributes.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
 #include "transform/SelectionFrameItem.h"
@@ -567,6 +568,18 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();
+        if (clicks == 2 && m_toolState.tool == AnnotationTool::text && m_modes->mode() == CASENAME::WAITING) {
+            // The text tool places a new text box at a double click and starts its editing.
+            text::Font font;
+            font.family = QStringLiteral("Helvetica");
+            font.pointSize = 12;
+            QPointer<NoteEditorController> self(this);
+            m_floatingView->addTextBox(font, std::nullopt, point, [self](std::optional<QString> made) {
+                if (self && made)
+                    self->m_freeText->beginEditing(*made);
+            });
+            return true;
+        }
         if (clicks >= 2) {
             if (m_pageText->press(point, clicks, mouse->modifiers()))
                 m_floatingView->deselectAll();

@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 
 #include "editor/EditorActions.h"
+#include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
@@ -143,4 +144,27 @@ TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed
     EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
     EXPECT_TRUE(controller->floatingView().selection().isEmpty()) << "the idle mode drops the selection";
     EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::text);
+
+    // With the text tool a double click places a text box and types into it.
+    moveTo(QPointF(330, 60));
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+         QStringLiteral("80"), QStringLiteral("1")}, 800);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->freeTextEditing().isEditing(); })) << "a new box is edited";
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Hello")}, 400);
+    screenshot(QStringLiteral("typing"));
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 600);
+    EXPECT_FALSE(controller->freeTextEditing().isEditing());
+    controller->floatingView().deselectAll();
+
+    // A shape of the current style, then its border colour changed and undone by key.
+    ASSERT_EQ(controller->actions().setShapeKind(2), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
+    EXPECT_EQ(controller->actions().setShapeBorderColor(QColor(20, 120, 40)), 1);
+    test::spinFor(600);
+    screenshot(QStringLiteral("shape"));
+    const int annotationsBefore = int(notesAnnotations().size());
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    EXPECT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == annotationsBefore - 1; }))
+        << "two undos take back the colour and the shape";
 }
