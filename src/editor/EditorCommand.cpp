@@ -17,6 +17,16 @@ EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers)
             return EditorCommand::Delete;
         case Qt::Key_Escape:
             return EditorCommand::DeselectAll;
+        case Qt::Key_P:
+            return EditorCommand::ToolPen;
+        case Qt::Key_H:
+            return EditorCommand::ToolHighlighter;
+        case Qt::Key_E:
+            return EditorCommand::ToolEraser;
+        case Qt::Key_L:
+            return EditorCommand::ToolLasso;
+        case Qt::Key_T:
+            return EditorCommand::ToolText;
         default:
             return EditorCommand::None;
         }

@@ -1,6 +1,12 @@
 #include "editor/NoteEditorController.h"
 
+#include "editor/CanvasSurfaces.h"
+#include "editor/EditingFlush.h"
 #include "editor/FreeTextEditingHost.h"
+#include "editor/ModeMachine.h"
+#include "editor/ScrollGeometry.h"
+#include "editor/ShapePropertyActions.h"
+#include "editor/UndoRedoController.h"
 #include "editor/ZoomPolicy.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
@@ -15,6 +21,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/text/TextAttributes.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
 #include "transform/SelectionFrameItem.h"
@@ -75,6 +82,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
         refreshSelectionFrame();
+        selectionDidChange();
         emit selectionChanged();
     });
     // New objects are placed against the part of the note in view.
@@ -92,12 +100,65 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     view.setFocusPolicy(Qt::StrongFocus);
     // Installed after the editor's own filter, so the pen sees pointer events first.
     m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
+    buildModes();
+}
+
+void NoteEditorController::buildModes()
+{
+    CanvasSurfaces::Parts parts;
+    parts.overlay = m_floatingView.get();
+    parts.pen = m_penInput.get();
+    parts.textLayer = m_textLayer.get();
+    parts.textList = m_textList.get();
+    parts.freeText = m_freeText.get();
+    parts.pageText = m_pageText.get();
+    parts.history = m_history;
+    parts.openNoteName = [this] { return openNoteRecordName(); };
+    parts.openNoteDeleted = [this] { return m_note && m_note->isDeleted(); };
+    m_surfaces = std::make_unique<CanvasSurfaces>(std::move(parts), m_toolState);
+    m_modes = std::make_unique<ModeMachine>(*m_surfaces);
+    m_flush = std::make_unique<EditingFlush>(*m_surfaces);
+    m_undoRedo = std::make_unique<UndoRedoController>(*m_surfaces, *m_flush, *m_surfaces);
+    m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
+    m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
+    m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
+    m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
+    m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
+    m_undoRedo->setBeforeStep([this] {
+        // The records the step deletes or brings back may be selected: their change is this editor's own.
+        m_floatingView->markSelectionAsLocalChange();
+        m_floatingView->deselectAll();
+    });
+    m_undoRedo->setStepFinished([this] {
+        if (m_historyStepFinished)
+            m_historyStepFinished();
+    });
+    m_deferred.setNoteExists([this] { return m_note && !m_note->isDeleted(); });
+    // The buttons follow every save of the main and background contexts.
+    for (const auto &context : {m_manager.mainThreadManagedObjectContext(), m_manager.privateObjectContext()})
+        if (context)
+            m_saveObservers.push_back(context->addDidSaveObserver(
+                [undoRedo = m_undoRedo.get()](const store::ContextDidSaveNotification &) { undoRedo->historyDidSave(); }));
+    // The pen input may change its own tool (a stylus's eraser end, the pane's tool buttons): the toolbar's
+    // tool follows, unless the change is the mode's own.
+    connect(m_penInput.get(), &peninput::NotePenInput::toolChanged, this, [this](peninput::NotePenInput::Tool tool) {
+        using Tool = peninput::NotePenInput::Tool;
+        const DrawingTool drawing = tool == Tool::Pen           ? DrawingTool::Pen
+                                    : tool == Tool::Highlighter ? DrawingTool::Highlighter
+                                    : tool == Tool::Eraser      ? DrawingTool::Eraser
+                                                                : DrawingTool::None;
+        if (drawing == DrawingTool::None && !m_surfaces->selectionViewTakesTouches())
+            return;
+        m_actions->followDrawingTool(drawing);
+    });
+    m_modes->changeCase(CASENAME::WAITING);
 }
 
 NoteEditorController::~NoteEditorController()
 {
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
+    m_saveObservers.clear();
     m_penInput->selectionView().flushBeforeClosing();
     m_penInput.reset();
     m_freeText.reset();
@@ -128,6 +189,7 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
         return false;
     closeNote();
     m_note = note;
+    m_deferred.noteChanged();
     m_pendingPage = std::max(page, 0);
     m_openingFit.start();
     m_pdfView->loadNote(note);
@@ -136,6 +198,9 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     if (note->isNotebook().value_or(false))
         m_textList->loadNote(note);
     syncPageFrames();
+    // The mode applies again to the note's layers; the undo buttons follow a moment later.
+    m_modes->changeCase(m_modes->mode());
+    m_deferred.post(100, [this] { m_undoRedo->reset(); });
     emit noteOpened();
     return true;
 }
@@ -144,6 +209,8 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
+    m_actions->chooseTool(AnnotationTool::none);
+    m_lassoing = false;
     // Strokes still waiting for their deferred save are written before the note goes.
     m_penInput->selectionView().flushBeforeClosing();
     m_freeText->endEditing();
@@ -159,6 +226,8 @@ void NoteEditorController::closeNote()
     m_frameSync.reset();
     m_pendingPage.reset();
     m_openingFit.stop();
+    m_deferred.noteChanged();
+    m_undoRedo->reset();
 }
 
 void NoteEditorController::reloadPages()
@@ -187,9 +256,37 @@ void NoteEditorController::showPage(int page)
         m_pendingPage = std::max(page, 0);
         return;
     }
-    const QRectF rect = layout.pageRect(std::clamp(page, 0, layout.pageCount() - 1));
+    followZoom(layout.pageRect(std::clamp(page, 0, layout.pageCount() - 1)).top());
+}
+
+void NoteEditorController::followZoom(double y)
+{
     canvas::NoteCanvasView &view = canvas();
-    view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), rect.top() * view.noteViewport().zoomScale()));
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    const double offset = scrollgeometry::followZoomOffset(y, viewport.zoomScale(),
+                                                           viewport.contentSize().height() * viewport.zoomScale(),
+                                                           viewport.viewSize().height(), viewport.contentInsets());
+    view.setContentOffset(QPointF(viewport.contentOffset().x(), offset));
+    if (m_lassoing) {
+        m_lassoing = false;
+        peninput::selectionLassoPoints().clear();
+        m_penInput->selectionView().refreshLassoLayer();
+    }
+}
+
+void NoteEditorController::scrollRectIntoView(const QRectF &rect)
+{
+    canvas::NoteCanvasView &view = canvas();
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    scrollgeometry::RectIntoView input;
+    input.rect = rect;
+    input.rectInView = QRectF(viewport.viewPointOf(rect.topLeft()), viewport.viewPointOf(rect.bottomRight()));
+    input.scale = viewport.zoomScale();
+    input.bounds = viewport.viewSize();
+    input.insets = viewport.contentInsets();
+    input.contentSize = viewport.contentSize() * viewport.zoomScale();
+    if (const std::optional<QPointF> offset = scrollgeometry::scrollRectIntoView(input))
+        view.setContentOffset(*offset);
 }
 
 void NoteEditorController::flushPendingSaves()
@@ -243,11 +340,24 @@ bool NoteEditorController::perform(EditorCommand command)
         return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
+        return m_actions->undo();
     case EditorCommand::Redo:
-        // The text typed last is saved (and so undoable) first.
-        m_textLayer->endEditing();
-        m_textList->flushPendingSave();
-        return historyStep(command == EditorCommand::Undo);
+        return m_actions->redo();
+    case EditorCommand::ToolPen:
+        m_actions->chooseTool(AnnotationTool::brush);
+        return true;
+    case EditorCommand::ToolHighlighter:
+        m_actions->chooseTool(AnnotationTool::highlight);
+        return true;
+    case EditorCommand::ToolEraser:
+        m_actions->chooseEraser();
+        return true;
+    case EditorCommand::ToolLasso:
+        m_actions->chooseTool(AnnotationTool::selector);
+        return true;
+    case EditorCommand::ToolText:
+        m_actions->chooseTool(AnnotationTool::text);
+        return true;
     case EditorCommand::DeselectAll:
         if (m_pageText->hasSelection()) {
             m_pageText->clearSelection();
@@ -271,40 +381,88 @@ bool NoteEditorController::perform(EditorCommand command)
     return false;
 }
 
-bool NoteEditorController::historyStep(bool isUndo)
+CASENAME NoteEditorController::currentMode() const
 {
-    if (!m_history || !m_note || m_isUndoing)
+    return m_modes->mode();
+}
+
+bool NoteEditorController::canDragPane(const QPointF &translation) const
+{
+    if (!m_note || isDraggingSelection() || m_lassoing)
         return false;
-    peninput::StrokeSaver &strokes = m_penInput->selectionView().saver();
-    if (strokes.countdown() > 0 || strokes.strokeInProgress()) {
-        // Strokes waiting for their save are written first; the step runs once they are.
-        QPointer<NoteEditorController> self(this);
-        m_penInput->selectionView().flushPendingStrokeSave([self, isUndo] {
-            if (self)
-                self->historyStep(isUndo);
-        });
-        return true;
+    PaneDragQuery query;
+    query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;
+    query.translation = translation;
+    query.isNotebook = m_note->isNotebook();
+    const double zoom = canvas().noteViewport().zoomScale();
+    query.textListScale = zoom;
+    query.pdfScale = zoom;
+    query.pdfFitScale = ZoomPolicy::openingScale(canvas().noteViewport().viewSize().width(),
+                                                 m_pdfView->layout().widestWidth());
+    query.selectionPanMayBegin = m_pageText->isDragging();
+    return editor::canDragPane(query);
+}
+
+void NoteEditorController::finishEditing(std::function<void()> continuation)
+{
+    m_flush->finishEditing(std::move(continuation));
+}
+
+void NoteEditorController::changeCase(int mode)
+{
+    if (mode >= 0 && mode < kModeCount)
+        m_modes->changeCase(CASENAME(mode));
+}
+
+// A selection made by a tap enters the selection mode; one made with the lasso the lasso's; an empty
+// selection returns to the tool's resting mode.
+void NoteEditorController::selectionDidChange()
+{
+    const CASENAME mode = m_modes->mode();
+    if (m_floatingView->selection().isEmpty()) {
+        if (isSelectionMode(mode))
+            m_modes->changeCase(CASENAME::WAITING);
+    } else if (mode == CASENAME::WAITING) {
+        m_modes->changeCase(CASENAME::ANNOTATIONSELECTED);
+    } else if (mode == CASENAME::CREATESELECTOR) {
+        m_modes->changeCase(CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
     }
-    const std::optional<QString> name = m_note->recordName();
-    if (!name)
-        return false;
-    // The records the step deletes or brings back may be selected: their change is this editor's own.
-    m_floatingView->markSelectionAsLocalChange();
-    m_floatingView->deselectAll();
-    m_isUndoing = true;
-    QPointer<NoteEditorController> self(this);
-    auto finished = [self] {
-        if (!self)
-            return;
-        self->m_isUndoing = false;
-        if (self->m_historyStepFinished)
-            self->m_historyStepFinished();
-    };
-    const auto context = m_history->setUpHistoryContext();
-    const bool started = isUndo ? m_history->undo(*name, context, finished) : m_history->redo(*name, context, finished);
-    if (!started)
-        m_isUndoing = false;
-    return started;
+}
+
+void NoteEditorController::textListDidBeginEditing()
+{
+    m_modes->changeCase(CASENAME::TEXTEDITING);
+}
+
+void NoteEditorController::textListDidEndEditing()
+{
+    m_modes->changeCase(CASENAME::WAITING);
+}
+
+// With the selector tool a left drag draws the lasso; on release the overlay selects what it reaches.
+bool NoteEditorController::lassoEvent(QMouseEvent *mouse, const QPointF &notePoint)
+{
+    QList<QPointF> &lasso = peninput::selectionLassoPoints();
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+        lasso = {notePoint};
+        m_lassoing = true;
+        break;
+    case QEvent::MouseMove:
+        lasso.append(notePoint);
+        break;
+    default: {
+        m_lassoing = false;
+        const QList<QPointF> points = lasso;
+        lasso.clear();
+        const overlay::LassoOutcome outcome = m_floatingView->lassoSelect(points, overlay::LassoMode::NoFormFields);
+        if (outcome.selection.isEmpty() && points.size() < overlay::kMinimumLassoPoints)
+            tapAt(mouse->position(), mouse->modifiers());
+        break;
+    }
+    }
+    m_penInput->selectionView().refreshLassoLayer();
+    return true;
 }
 
 void NoteEditorController::syncPageFrames()
@@ -396,6 +554,13 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         view.setFocus(Qt::MouseFocusReason);
+        // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
+        // pen input has the mouse.
+        if (m_toolState.tool == AnnotationTool::selector &&
+            !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
+            return lassoEvent(mouse, point);
+        if (!m_surfaces->mouseMayTap())
+            return false;
         // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item.
         if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
             m_textLayer->pressAt(point))
@@ -403,6 +568,18 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();
+        if (clicks == 2 && m_toolState.tool == AnnotationTool::text && m_modes->mode() == CASENAME::WAITING) {
+            // The text tool places a new text box at a double click and starts its editing.
+            text::Font font;
+            font.family = QStringLiteral("Helvetica");
+            font.pointSize = 12;
+            QPointer<NoteEditorController> self(this);
+            m_floatingView->addTextBox(font, std::nullopt, point, [self](std::optional<QString> made) {
+                if (self && made)
+                    self->m_freeText->beginEditing(*made);
+            });
+            return true;
+        }
         if (clicks >= 2) {
             if (m_pageText->press(point, clicks, mouse->modifiers()))
                 m_floatingView->deselectAll();
@@ -436,6 +613,8 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         return true;
     }
     case QEvent::MouseMove:
+        if (m_lassoing)
+            return lassoEvent(mouse, point);
         if (m_press && (mouse->buttons() & Qt::LeftButton))
             return selectionDragMove(mouse, point);
         if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
@@ -443,6 +622,8 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         m_pageText->move(point);
         return true;
     case QEvent::MouseButtonRelease: {
+        if (mouse->button() == Qt::LeftButton && m_lassoing)
+            return lassoEvent(mouse, point);
         if (mouse->button() == Qt::LeftButton && m_press) {
             const bool dragged = m_transform->isRunning();
             const PendingDrag press = *m_press;
@@ -495,6 +676,15 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;
+    // Undo and redo keys work in every mode, while text is typed too: the typing is saved first.
+    if (event->type() == QEvent::KeyPress && (watched == &canvas() || watched == canvas().viewport())) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const EditorCommand command = commandForKey(key->key(), key->modifiers());
+        if (command == EditorCommand::Undo || command == EditorCommand::Redo) {
+            perform(command);
+            return true;
+        }
+    }
     switch (m_freeText->filterEvent(watched, event)) {
     case FreeTextEditingHost::Handling::Consumed: return true;
     case FreeTextEditingHost::Handling::PassThrough: return false;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editor/DeferredNoteWork.h"
+#include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
 #include "editor/ZoomPolicy.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
+#include "platform/foundation/Subscription.h"
 #include "platform/store/ObjectID.h"
 #include "textnotes/ITextListViewControllerDelegate.h"
 
@@ -15,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QMouseEvent;
 class QWidget;
 
 namespace canvas {
@@ -46,7 +50,12 @@ class PersistenceManager;
 
 namespace editor {
 
+class CanvasSurfaces;
+class EditingFlush;
 class FreeTextEditingHost;
+class ModeMachine;
+class ShapePropertyActions;
+class UndoRedoController;
 
 // The note editor of one pane: the canvas with its two layers, the PDF view at the bottom and the
 // overlay (FloatingView) above it on the same scene, both made once and reused for every note. It opens
@@ -94,9 +103,24 @@ public:
     void reloadPages();
     // Scrolls the page to the top of the view.
     void showPage(int page);
+    // Scrolls so that unscaled content position `y` is at the top, within the content; a lasso being
+    // drawn ends.
+    void followZoom(double y);
+    // Scrolls a rectangle (note coordinates) to the middle of the view unless it is visible already.
+    void scrollRectIntoView(const QRectF &rect);
     // Writes the saves still waiting: the pen's strokes, a text box being edited (which stores its text as
     // its editing ends) and the text list's typing. Overlay commands save as they run.
     void flushPendingSaves();
+
+    // The toolbar's side of the editor: tools, undo and redo and their state, shape picks.
+    EditorActions &actions() const { return *m_actions; }
+    // The interaction mode; changeCase is the one way it changes.
+    ModeMachine &modes() const { return *m_modes; }
+    CASENAME currentMode() const;
+    // Whether a pan with this translation may drag the note pane sideways (the pane asks).
+    bool canDragPane(const QPointF &translation) const;
+    // Writes every pending edit (the pen's stroke, text being typed), then runs `continuation` once.
+    void finishEditing(std::function<void()> continuation = {});
 
     // Editing a text box in place (a double click on a selected one starts it).
     FreeTextEditingHost &freeTextEditing() const { return *m_freeText; }
@@ -122,7 +146,7 @@ public:
     double maxZoomScale() override;
     void applyZoomScale() override;
     void pdfDocumentReloaded() override;
-    void changeCase(int) override {}
+    void changeCase(int mode) override;
     void syncScrollPosition(canvas::NoteCanvasView &) override {}
     pdfview::MainTopViewController *mainTopViewController() override { return nullptr; }
     void closeNotePane(bool animated) override;
@@ -139,12 +163,16 @@ protected:
 
 private:
     // textnotes::ITextListViewControllerDelegate
+    void textListDidBeginEditing() override;
+    void textListDidEndEditing() override;
     double textListWidth() override;
     double pageWidth() override;
     void textListContentHeightDidChange(double width, double height) override;
 
     void syncPageFrames();
-    bool historyStep(bool isUndo);
+    void buildModes();
+    void selectionDidChange();
+    bool lassoEvent(QMouseEvent *mouse, const QPointF &notePoint);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
     bool dropEvent(QEvent *event);
@@ -177,7 +205,16 @@ private:
     std::optional<PendingDrag> m_press;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
-    bool m_isUndoing = false;
+    ToolState m_toolState;
+    std::unique_ptr<CanvasSurfaces> m_surfaces;
+    std::unique_ptr<ModeMachine> m_modes;
+    std::unique_ptr<EditingFlush> m_flush;
+    std::unique_ptr<UndoRedoController> m_undoRedo;
+    std::unique_ptr<ShapePropertyActions> m_shapes;
+    EditorActions *m_actions = nullptr;  // a child of this controller
+    DeferredNoteWork m_deferred;
+    std::vector<foundation::Subscription> m_saveObservers;
+    bool m_lassoing = false;  // a left drag draws the lasso
     std::function<bool()> m_textCopy;
     std::function<void()> m_historyStepFinished;
     std::function<void()> m_closePane;

@@ -43,6 +43,14 @@ TEST(EditorKeys, EachKeyGivesItsCommandAndOnlyCtrlAndShiftMatter)
         {Qt::Key_Down, Qt::NoModifier, EditorCommand::None},
         {Qt::Key_PageDown, Qt::NoModifier, EditorCommand::None},
         {Qt::Key_A, Qt::NoModifier, EditorCommand::None},
+        // Plain letters choose tools; with Ctrl or Shift they do not.
+        {Qt::Key_P, Qt::NoModifier, EditorCommand::ToolPen},
+        {Qt::Key_H, Qt::NoModifier, EditorCommand::ToolHighlighter},
+        {Qt::Key_E, Qt::NoModifier, EditorCommand::ToolEraser},
+        {Qt::Key_L, Qt::NoModifier, EditorCommand::ToolLasso},
+        {Qt::Key_T, Qt::NoModifier, EditorCommand::ToolText},
+        {Qt::Key_P, ctrl, EditorCommand::None},
+        {Qt::Key_E, Qt::ShiftModifier, EditorCommand::None},
     };
     for (const Case &c : cases)
         EXPECT_EQ(commandForKey(c.key, c.modifiers), c.command) << "key " << c.key << " modifiers " << c.modifiers;

@@ -1,0 +1,145 @@
+#include "editor/CanvasSurfaces.h"
+
+#include "editor/FreeTextEditingHost.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/PageTextLayer.h"
+#include "peninput/FloatingSelectionView.h"
+#include "peninput/NotePenInput.h"
+#include "persistence/history/HistoryManager.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextListLayer.h"
+
+namespace editor {
+
+namespace {
+
+peninput::NotePenInput::Tool penToolFor(DrawingTool drawing)
+{
+    switch (drawing) {
+    case DrawingTool::Pen:
+        return peninput::NotePenInput::Tool::Pen;
+    case DrawingTool::Highlighter:
+        return peninput::NotePenInput::Tool::Highlighter;
+    case DrawingTool::Eraser:
+        return peninput::NotePenInput::Tool::Eraser;
+    case DrawingTool::None:
+        break;
+    }
+    return peninput::NotePenInput::Tool::Select;
+}
+
+}  // namespace
+
+bool CanvasSurfaces::mouseMayTap() const
+{
+    if (!recogniserEnabled(Recogniser::Tap))
+        return false;
+    const ALLOWEDTOUCHTYPE allowed = m_touchTypes.value(int(Recogniser::Tap), ALLOWEDTOUCHTYPE::all);
+    return allowed == ALLOWEDTOUCHTYPE::all || allowed == ALLOWEDTOUCHTYPE::mouseonly;
+}
+
+void CanvasSurfaces::clearLasso()
+{
+    peninput::selectionLassoPoints().clear();
+    m_parts.pen->selectionView().refreshLassoLayer();
+}
+
+void CanvasSurfaces::deselectAll()
+{
+    if (!m_parts.overlay->selection().isEmpty())
+        m_parts.overlay->deselectAll();
+}
+
+void CanvasSurfaces::endTextEditing()
+{
+    m_parts.textLayer->endEditing();
+    m_parts.freeText->endEditing();
+}
+
+void CanvasSurfaces::clearToolbarSelectionStyle()
+{
+    if (m_styleCleared)
+        m_styleCleared();
+}
+
+void CanvasSurfaces::clearPdfTextSelection()
+{
+    if (m_parts.pageText->hasSelection())
+        m_parts.pageText->clearSelection();
+}
+
+void CanvasSurfaces::setSelectionViewTakesTouches(bool takes)
+{
+    m_selectionTakes = takes;
+    applyPenTool();
+}
+
+void CanvasSurfaces::applyPenTool()
+{
+    // The highlighter draws its strokes through the pen input as well.
+    const bool draws = m_selectionTakes || m_state.drawing == DrawingTool::Highlighter;
+    const auto tool = draws ? penToolFor(m_state.drawing) : peninput::NotePenInput::Tool::Select;
+    if (m_parts.pen->tool() != tool)
+        m_parts.pen->setTool(tool);
+}
+
+bool CanvasSurfaces::hasPendingStroke() const
+{
+    peninput::StrokeSaver &saver = m_parts.pen->selectionView().saver();
+    return saver.countdown() > 0 || saver.strokeInProgress();
+}
+
+void CanvasSurfaces::flushPendingStroke(std::function<void()> done)
+{
+    m_parts.pen->selectionView().flushPendingStrokeSave(std::move(done));
+}
+
+bool CanvasSurfaces::hasPendingText() const
+{
+    return m_parts.freeText->isEditing() || m_parts.textLayer->isEditing() || m_parts.textList->timerForSaving() > 0;
+}
+
+void CanvasSurfaces::saveText(std::function<void()> done)
+{
+    // A text box stores its text as its editing ends; a paragraph's typing is saved now.
+    m_parts.freeText->endEditing();
+    m_parts.textLayer->endEditing();
+    m_parts.textList->flushPendingSave(std::move(done));
+}
+
+bool CanvasSurfaces::hasTarget(bool undo)
+{
+    if (!m_parts.history || !m_parts.openNoteName)
+        return false;
+    const std::optional<QString> name = m_parts.openNoteName();
+    if (!name)
+        return false;
+    const auto context = m_parts.history->setUpHistoryContext();
+    const persistence::HistoryManager::Targets targets = m_parts.history->undoRedoTargets(*name, *context);
+    return undo ? targets.undo != nullptr : targets.redo != nullptr;
+}
+
+bool CanvasSurfaces::hasUndoTarget()
+{
+    return hasTarget(true);
+}
+
+bool CanvasSurfaces::hasRedoTarget()
+{
+    return hasTarget(false);
+}
+
+bool CanvasSurfaces::step(bool isUndo, std::function<void()> done)
+{
+    if (!m_parts.history || !m_parts.openNoteName)
+        return false;
+    const std::optional<QString> name = m_parts.openNoteName();
+    if (!name)
+        return false;
+    const auto context = m_parts.history->setUpHistoryContext();
+    return isUndo ? m_parts.history->undo(*name, context, std::move(done))
+                  : m_parts.history->redo(*name, context, std::move(done));
+}
+
+}  // namespace editor

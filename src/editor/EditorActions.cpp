@@ -1,0 +1,130 @@
+#include "editor/EditorActions.h"
+
+#include "editor/EditingFlush.h"
+#include "editor/ModeMachine.h"
+#include "editor/ShapePropertyActions.h"
+#include "editor/UndoRedoController.h"
+
+namespace editor {
+
+EditorActions::EditorActions(ModeMachine &modes, UndoRedoController &undoRedo, ShapePropertyActions &shapes,
+                             EditingFlush &flush, ToolState &state, QObject *parent)
+    : QObject(parent), m_modes(modes), m_undoRedo(undoRedo), m_shapes(shapes), m_flush(flush), m_state(state)
+{
+}
+
+CASENAME EditorActions::currentMode() const
+{
+    return m_modes.mode();
+}
+
+void EditorActions::setTool(AnnotationTool tool, DrawingTool drawing)
+{
+    const bool toolChangedNow = m_state.tool != tool;
+    const bool drawingChanged = m_state.drawing != drawing;
+    m_state.tool = tool;
+    m_state.drawing = drawing;
+    if (toolChangedNow)
+        emit toolChanged(tool);
+    if (drawingChanged)
+        emit drawingToolChanged(drawing);
+}
+
+void EditorActions::chooseTool(AnnotationTool tool)
+{
+    if (tool == AnnotationTool::stamp) {
+        // Stamps keep the mode; the lasso and text editing still end.
+        setTool(tool, DrawingTool::None);
+        m_modes.toolSelected(tool, m_state.drawWithPencil);
+        return;
+    }
+    DrawingTool drawing = DrawingTool::None;
+    if (tool == AnnotationTool::brush)
+        drawing = DrawingTool::Pen;
+    else if (tool == AnnotationTool::highlight)
+        drawing = DrawingTool::Highlighter;
+    setTool(tool, drawing);
+    m_modes.toolSelected(tool, m_state.drawWithPencil);
+}
+
+void EditorActions::chooseEraser()
+{
+    m_flush.finishEditing();
+    setTool(AnnotationTool::brush, DrawingTool::Eraser);
+    m_modes.changeCase(m_state.drawWithPencil ? CASENAME::DRAWING_PENCILEXIST : CASENAME::DRAWING_PENCILNOTEXIST);
+}
+
+void EditorActions::setShouldDrawWithPencil(bool pencil)
+{
+    m_state.drawWithPencil = pencil;
+    m_modes.pencilReachabilityChanged(true, pencil);
+}
+
+void EditorActions::setFormSelectorSelected(bool selected)
+{
+    m_state.formSelectorSelected = selected;
+}
+
+bool EditorActions::undo()
+{
+    return m_undoRedo.undo();
+}
+
+bool EditorActions::redo()
+{
+    return m_undoRedo.redo();
+}
+
+int EditorActions::setShapeBorderSize(double size)
+{
+    return m_shapes.setShapeBorderSize(size);
+}
+
+int EditorActions::setShapeBorderColor(const QColor &color)
+{
+    return m_shapes.setShapeBorderColor(color);
+}
+
+int EditorActions::setShapeFillColor(const QColor &color)
+{
+    return m_shapes.setShapeFillColor(color);
+}
+
+int EditorActions::setShapeKind(int kind)
+{
+    return m_shapes.setShapeKind(kind);
+}
+
+void EditorActions::reportUndoRedo(bool canUndo, bool canRedo)
+{
+    m_canUndo = canUndo;
+    m_canRedo = canRedo;
+    emit undoRedoChanged(canUndo, canRedo);
+}
+
+void EditorActions::reportMode(CASENAME mode)
+{
+    emit modeChanged(mode);
+}
+
+void EditorActions::followDrawingTool(DrawingTool drawing)
+{
+    if (drawing == m_state.drawing)
+        return;
+    switch (drawing) {
+    case DrawingTool::None:
+        chooseTool(AnnotationTool::none);
+        break;
+    case DrawingTool::Pen:
+        chooseTool(AnnotationTool::brush);
+        break;
+    case DrawingTool::Highlighter:
+        chooseTool(AnnotationTool::highlight);
+        break;
+    case DrawingTool::Eraser:
+        chooseEraser();
+        break;
+    }
+}
+
+}  // namespace editor

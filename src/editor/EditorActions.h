@@ -1,0 +1,92 @@
+#pragma once
+
+#include "editor/InteractionMode.h"
+
+#include <QColor>
+#include <QObject>
+
+namespace editor {
+
+class EditingFlush;
+class ModeMachine;
+class ShapePropertyActions;
+class UndoRedoController;
+
+// What the pen input does while a drawing tool is chosen.
+enum class DrawingTool { None, Pen, Highlighter, Eraser };
+
+// The toolbar's choices the editor reads when it switches modes.
+struct ToolState {
+    AnnotationTool tool = AnnotationTool::none;
+    DrawingTool drawing = DrawingTool::None;
+    bool formSelectorSelected = false;
+    // Only the stylus draws; fingers (and the mouse) scroll and select.
+    bool drawWithPencil = false;
+};
+
+// The editor's side of the toolbar: the calls a toolbar (or a key, or a menu command) makes on the note
+// editor, and the signals it follows back. Choosing a tool enters the tool's mode; the eraser is a brush
+// of the brush tool; undo and redo finish every pending edit first; shape picks change the current shape
+// style and the selected shapes. The state it reports (tool, mode, undo and redo) is the editor's own,
+// so a toolbar made later shows the right state at once. Main thread.
+class EditorActions final : public QObject {
+    Q_OBJECT
+public:
+    EditorActions(ModeMachine &modes, UndoRedoController &undoRedo, ShapePropertyActions &shapes,
+                  EditingFlush &flush, ToolState &state, QObject *parent = nullptr);
+
+    AnnotationTool currentTool() const { return m_state.tool; }
+    DrawingTool drawingTool() const { return m_state.drawing; }
+    CASENAME currentMode() const;
+    bool shouldDrawWithPencil() const { return m_state.drawWithPencil; }
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
+
+    // A tool chosen on the toolbar: ends text editing and enters the tool's mode. The brush tool draws with
+    // the pen, the highlight tool with the highlighter; stamp keeps the mode.
+    void chooseTool(AnnotationTool tool);
+    // The eraser chosen in the brush strip: pending edits are written, then the brush tool erases.
+    void chooseEraser();
+    // The stylus-only setting of the toolbar; switches between the two drawing modes while drawing.
+    void setShouldDrawWithPencil(bool pencil);
+    // The form builder's selector toggle.
+    void setFormSelectorSelected(bool selected);
+
+    bool undo();
+    bool redo();
+
+    // The current shape style and its picks, applied to the selected shapes in one undoable step.
+    int setShapeBorderSize(double size);
+    int setShapeBorderColor(const QColor &color);
+    int setShapeFillColor(const QColor &color);
+    int setShapeKind(int kind);
+    ShapePropertyActions &shapes() { return m_shapes; }
+
+    // Called by the editor: the undo and redo state changed, the mode changed.
+    void reportUndoRedo(bool canUndo, bool canRedo);
+    void reportMode(CASENAME mode);
+    // Called by the editor when the pen input changed its own tool (a stylus's eraser end, the pane's
+    // tool buttons): the toolbar's tool follows.
+    void followDrawingTool(DrawingTool drawing);
+
+signals:
+    void toolChanged(editor::AnnotationTool tool);
+    void drawingToolChanged(editor::DrawingTool drawing);
+    void modeChanged(editor::CASENAME mode);
+    void undoRedoChanged(bool canUndo, bool canRedo);
+    // The idle mode was entered: the toolbar drops the style it showed for a selection.
+    void selectionStyleCleared();
+
+private:
+    void setTool(AnnotationTool tool, DrawingTool drawing);
+
+    ModeMachine &m_modes;
+    UndoRedoController &m_undoRedo;
+    ShapePropertyActions &m_shapes;
+    EditingFlush &m_flush;
+    ToolState &m_state;
+    bool m_canUndo = false;
+    bool m_canRedo = false;
+};
+
+}  // namespace editor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/EditorSurfaces.h"
+
+#include <functional>
+#include <optional>
+
+namespace editor {
+
+// The editor's interaction mode and the one way it changes (changeCase): resolves a request for the idle
+// mode by the current tool, finishes an in-place PDF edit the old mode leaves behind, stores the mode and
+// applies its profile and the fixed per-mode rules to the surfaces, always in the same order. Main
+// thread only.
+class ModeMachine {
+public:
+    explicit ModeMachine(EditorSurfaces &surfaces) : m_surfaces(surfaces) {}
+
+    CASENAME mode() const { return m_mode; }
+    // Switches to `requested`. Re-applying the current mode runs every step again. CREATEIMAGE, which has
+    // no profile, is refused and leaves the mode as it is.
+    void changeCase(CASENAME requested);
+    // The mode a request lands in: only WAITING is rewritten, by the current tool.
+    CASENAME resolve(CASENAME requested) const;
+
+    // The mode a tool chosen on the toolbar enters; none for the stamp tool, which keeps the mode.
+    static std::optional<CASENAME> modeForTool(AnnotationTool tool, bool drawWithPencil);
+    // A tool was chosen: the lasso is dropped, text editing ends, and the tool's mode is entered.
+    void toolSelected(AnnotationTool tool, bool drawWithPencil);
+    // The stylus came into or went out of reach: moves between the two drawing modes, nothing elsewhere.
+    void pencilReachabilityChanged(bool reachable, bool drawWithPencil);
+
+    // Called after every switch with the mode stored.
+    void setModeChanged(std::function<void(CASENAME)> changed) { m_changed = std::move(changed); }
+
+private:
+    void applyProfile(const ONECASE &profile);
+
+    EditorSurfaces &m_surfaces;
+    CASENAME m_mode = CASENAME::WAITING;
+    std::function<void(CASENAME)> m_changed;
+};
+
+}  // namespace editor

@@ -1,0 +1,200 @@
+// The editor's tools over a real note: keys choose tools and modes, the undo and redo state follows the
+// saves, undo keys work while typing, and shape picks change the selected shapes in one undoable step.
+
+#include "overlay/OverlayStoreFixture.h"
+#include "platform/canvas/CanvasFixtures.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/MyCustomShape.h"
+#include "editor/EditorActions.h"
+#include "editor/ModeMachine.h"
+#include "editor/NoteEditorController.h"
+#include "editor/ShapePropertyActions.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/IPDFView.h"
+#include "peninput/NotePenInput.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "values/ColorStrings.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+using namespace editor;
+namespace kinds = annotations::kinds;
+
+class EditorToolsTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(2));
+        ASSERT_TRUE(document.ok());
+        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        square = shape(kinds::Square, annotations::ShapeType::kRectangle, QRectF(60, 60, 120, 80));
+        circle = shape(kinds::Circle, annotations::ShapeType::kCircle, QRectF(260, 60, 100, 100));
+        ink = annotation(kinds::BeautyInk, QRectF(60, 300, 100, 40));
+        ink->setColor(values::stringFromColor(QColor(10, 10, 10)));
+        save(false);
+        window.resize(800, 600);
+        controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
+        controller->widget()->resize(800, 600);
+        window.show();
+        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(nameOf(ink)) != nullptr; }));
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        OverlayStoreFixture::TearDown();
+    }
+
+    std::shared_ptr<persistence::Annotation> shape(const QString &type, annotations::ShapeType kind, const QRectF &rect)
+    {
+        auto a = annotation(type, rect);
+        auto model = annotations::MyCustomShape::initWithShapeType(kind, rect);
+        model.strokeSize = 5;
+        model.lineType = 1;
+        model.hasShadow = true;
+        model.strokeColor = QColor(200, 40, 40);
+        annotations::setCustomShape(*a, model);
+        a->setColor(values::stringFromColor(QColor(200, 40, 40)));
+        a->setLinewidth(5);
+        return a;
+    }
+    static QString nameOf(const std::shared_ptr<persistence::Annotation> &a) { return a->recordName().value_or(QString()); }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, k, modifiers);
+        QCoreApplication::sendEvent(&controller->canvas(), &event);
+    }
+    static bool hasColor(const std::shared_ptr<persistence::Annotation> &a, const QColor &color)
+    {
+        const auto stored = values::colorFromString(a->color().value_or(QString()));
+        return stored && values::isSimilar(*stored, color);
+    }
+
+    QWidget window;
+    std::unique_ptr<NoteEditorController> controller;
+    std::shared_ptr<persistence::Annotation> square, circle, ink;
+};
+
+TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
+{
+    using Tool = peninput::NotePenInput::Tool;
+    struct Row {
+        int key;
+        AnnotationTool tool;
+        CASENAME mode;
+        Tool pen;
+    };
+    const Row rows[] = {
+        {Qt::Key_P, AnnotationTool::brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Pen},
+        {Qt::Key_E, AnnotationTool::brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
+        {Qt::Key_L, AnnotationTool::selector, CASENAME::CREATESELECTOR, Tool::Select},
+        {Qt::Key_H, AnnotationTool::highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
+        {Qt::Key_T, AnnotationTool::text, CASENAME::WAITING, Tool::Select},
+    };
+    QList<AnnotationTool> reported;
+    QObject::connect(&controller->actions(), &EditorActions::toolChanged, [&](AnnotationTool t) { reported << t; });
+    for (const Row &row : rows) {
+        key(row.key);
+        EXPECT_EQ(controller->actions().currentTool(), row.tool) << row.key;
+        EXPECT_EQ(controller->currentMode(), row.mode) << row.key;
+        EXPECT_EQ(controller->penInput().tool(), row.pen) << row.key;
+    }
+    EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::brush, AnnotationTool::selector, AnnotationTool::highlight,
+                                               AnnotationTool::text}));
+    // The pen input's own tool change (the pane's tool buttons) brings the toolbar's tool along.
+    controller->penInput().setTool(Tool::Eraser);
+    EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+}
+
+TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInItsOwn)
+{
+    controller->floatingView().setSelection({nameOf(square)});
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    controller->floatingView().deselectAll();
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    controller->actions().chooseTool(AnnotationTool::selector);
+    controller->floatingView().setSelection({nameOf(square)});
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
+    controller->floatingView().deselectAll();
+    EXPECT_EQ(controller->currentMode(), CASENAME::CREATESELECTOR);
+}
+
+TEST_F(EditorToolsTest, ShapePicksChangeTheSelectedShapesInOneUndoableStep)
+{
+    QList<QPair<bool, bool>> buttons;
+    QObject::connect(&controller->actions(), &EditorActions::undoRedoChanged,
+                     [&](bool u, bool r) { buttons.append({u, r}); });
+    controller->floatingView().setSelection({nameOf(square), nameOf(circle), nameOf(ink)});
+    EXPECT_EQ(controller->actions().setShapeBorderColor(Qt::blue), 2) << "the ink stroke is left alone";
+    ASSERT_TRUE(test::spinUntil([&] { return hasColor(square, Qt::blue) && hasColor(circle, Qt::blue); }));
+    EXPECT_TRUE(hasColor(ink, QColor(10, 10, 10)));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); })) << "the undo button follows the save";
+    EXPECT_FALSE(buttons.isEmpty());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return hasColor(square, QColor(200, 40, 40)) && hasColor(circle, QColor(200, 40, 40)); }))
+        << "one undo takes back both shapes";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canRedo(); }));
+    EXPECT_EQ(controller->actions().shapes().borderColor(), QColor(Qt::blue)) << "the current style stays";
+}
+
+TEST_F(EditorToolsTest, AKindChangeKeepsTheShapesFrameAndStyle)
+{
+    controller->floatingView().setSelection({nameOf(circle)});
+    const QRectF frame = annotations::customShape(*circle)->frame;
+    EXPECT_EQ(controller->actions().setShapeKind(4), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return circle->type() == QStringLiteral("/Triangle"); }));
+    const auto model = annotations::customShape(*circle);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->shapeType, annotations::ShapeType::kRightTriangle);
+    EXPECT_EQ(model->frame, frame);
+    EXPECT_EQ(model->strokeSize, 5);
+    EXPECT_EQ(model->lineType, 1);
+    EXPECT_TRUE(model->hasShadow);
+    EXPECT_EQ(model->strokeColor, QColor(200, 40, 40));
+    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 4);
+    EXPECT_EQ(controller->actions().setShapeKind(6), -1) << "no seventh kind";
+}
+
+TEST_F(EditorToolsTest, PicksWithNothingSelectedSetTheStyleAndAKindAddsAShape)
+{
+    EXPECT_EQ(controller->actions().setShapeBorderSize(7), 0);
+    EXPECT_EQ(controller->actions().setShapeFillColor(Qt::green), 0);
+    EXPECT_EQ(controller->actions().shapes().borderSize(), 7);
+    const int before = int(notesAnnotations().size());
+    EXPECT_EQ(controller->actions().setShapeKind(2), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return notesAnnotations().size() == before + 1; }));
+    // The overlay selects the new shape once it is saved (its save must end before the editor goes).
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
+    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 0) << "adding does not change the current kind";
+}
+
+TEST_F(EditorToolsTest, ClosingTheNoteReturnsToTheIdleModeWithNoTool)
+{
+    controller->actions().chooseTool(AnnotationTool::selector);
+    controller->closeNote();
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::none);
+    EXPECT_FALSE(controller->actions().canUndo());
+}
+
+TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWhenIdle)
+{
+    note->setIsNotebook(std::nullopt);
+    ASSERT_FALSE(note->isNotebook().has_value());
+    EXPECT_TRUE(test::spinUntil([&] { return controller->canDragPane(QPointF(40, 3)); }))
+        << "an absent flag means a PDF document, which drags at its fit";
+    EXPECT_FALSE(controller->canDragPane(QPointF(3, 40))) << "a vertical pan scrolls";
+    controller->actions().chooseTool(AnnotationTool::brush);
+    EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "drawing";
+    controller->actions().chooseTool(AnnotationTool::none);
+    controller->perform(EditorCommand::ZoomIn);
+    EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
+}
