@@ -19,6 +19,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace overlay {
 
@@ -265,9 +266,11 @@ void FloatingView::deleteSelection(persistence::RecordEditor::Completion complet
     if (ids.isEmpty())
         return;
     m_origins.markOwnChange(marked);
-    deleteRecords(m_editor, ids, [this, marked, completion](const persistence::Result<void> &outcome) {
+    deleteRecords(m_editor, ids, [self = QPointer(this), marked, completion](const persistence::Result<void> &outcome) {
+        if (!self)
+            return;
         if (!outcome.ok())
-            m_origins.forget(marked);
+            self->m_origins.forget(marked);
         if (completion)
             completion(outcome);
     });
@@ -298,8 +301,9 @@ bool FloatingView::paste(const QByteArray &payload, const QPointF &point, persis
     ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
     auto ids = std::make_shared<QList<store::ObjectID>>();
     auto outcome = paster.paste(payload, m_section->objectID(), point,
-                                [this, ids, completion](const persistence::Result<void> &r) {
-                                    selectWhenSaved(*ids, completion, r);
+                                [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
+                                    if (self)
+                                        self->selectWhenSaved(*ids, completion, r);
                                 });
     if (auto *error = std::get_if<PasteboardError>(&outcome)) {
         if (m_presenter)
@@ -317,8 +321,9 @@ void FloatingView::duplicateSelection(persistence::RecordEditor::Completion comp
     ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
     auto ids = std::make_shared<QList<store::ObjectID>>();
     *ids = paster.duplicate(selectedMoveables(), m_section->objectID(),
-                            [this, ids, completion](const persistence::Result<void> &r) {
-                                selectWhenSaved(*ids, completion, r);
+                            [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
+                                if (self)
+                                    self->selectWhenSaved(*ids, completion, r);
                             });
 }
 

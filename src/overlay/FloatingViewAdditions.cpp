@@ -13,6 +13,7 @@
 #include "values/ColorStrings.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <cmath>
 
@@ -60,7 +61,10 @@ bool FloatingView::addNewObject(const NewObjectRequest &request, const NewObject
             if (onCard)
                 annotation->setIsFrontOrBack(onCard->isFrontShowing);
         },
-        [this, ids, completion](const persistence::Result<void> &outcome) { selectWhenSaved(*ids, completion, outcome); });
+        [self = QPointer(this), ids, completion](const persistence::Result<void> &outcome) {
+            if (self)
+                self->selectWhenSaved(*ids, completion, outcome);
+        });
     return true;
 }
 
@@ -133,10 +137,10 @@ bool FloatingView::addTextBox(const text::Font &font, const std::optional<text::
                 annotation.setColor(values::stringFromColor(style.foregroundColor.value_or(QColor(Qt::black))));
             }
         },
-        [this, completion](const persistence::Result<void> &) {
-            if (!completion)
+        [self = QPointer(this), completion](const persistence::Result<void> &) {
+            if (!completion || !self)
                 return;
-            completion(m_selection.size() == 1 ? std::optional<QString>(m_selection.front()) : std::nullopt);
+            completion(self->m_selection.size() == 1 ? std::optional<QString>(self->m_selection.front()) : std::nullopt);
         });
     if (!added && completion)
         completion(std::nullopt);

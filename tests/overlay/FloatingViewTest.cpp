@@ -356,6 +356,30 @@ TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
     ASSERT_TRUE(test::spinUntil([&] { return view->index().find(name)->isFrontShowing; }));
 }
 
+// Saves outlive the view that asked for them: a view closed before its additions, paste and deletion
+// are written must not be called back (the saves still land).
+TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
+{
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    view->setAdditionView([] {
+        AdditionView shown;
+        shown.visible = QRectF(0, 0, 612, 400);
+        shown.overlay = QSizeF(612, 792);
+        return shown;
+    });
+    ASSERT_TRUE(view->addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
+    ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
+    const QByteArray copied = view->copySelection();
+    int called = 0;
+    ASSERT_TRUE(view->addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
+    ASSERT_TRUE(view->paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
+    view->deleteSelection([&](const auto &) { ++called; });
+    view.reset();
+    settle();
+    test::spinUntil([] { return false; }, 300);
+    EXPECT_EQ(called, 0);
+}
+
 // New objects from attributes: placed at the visible centre, one undo step each, selected once saved;
 // a text box on a flash card showing its back goes on that side of the card.
 TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
