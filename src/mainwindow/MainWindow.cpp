@@ -506,6 +506,12 @@ void MainWindow::closeNotePane()
     updateActions();
 }
 
+void MainWindow::closeDocumentIfOpen(const QString &recordName)
+{
+    if (!recordName.isEmpty() && m_notePane->openNoteRecordName() == recordName)
+        closeNotePane();
+}
+
 void MainWindow::notePaneDidClose()
 {
     updateTitle();
@@ -880,14 +886,28 @@ void MainWindow::shareOpenDocument()
     const auto recordName = m_notePane->openNoteRecordName();
     if (!recordName)
         return;
-    auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_manager.mainThreadManagedObjectContext());
-    if (!note)
+    if (auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_manager.mainThreadManagedObjectContext()))
+        shareNotes({note->objectID()});
+}
+
+void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
+{
+    QList<std::shared_ptr<persistence::Note>> notes;
+    for (const auto &id : ids)
+        if (auto note = noteWithID(m_manager, id))
+            notes.append(note);
+    if (notes.isEmpty())
         return;
-    const ShareResult shared = shareDocuments(m_manager, {note});
+    // Pending strokes and text belong in the exported file.
+    if (m_notePane)
+        m_notePane->flushPendingSaves();
+    const ShareResult shared = shareDocuments(m_manager, notes);
     if (!shared.ok()) {
         m_prompts.alert(QStringLiteral("Error"), shared.error);
         return;
     }
+    if (!shared.warning.isEmpty())
+        m_prompts.alert(QString(), shared.warning);
     const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QFileInfo(shared.filePath).fileName()) : QString();
     if (target.isEmpty())
         return;

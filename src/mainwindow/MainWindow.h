@@ -75,6 +75,9 @@ public:
     bool isNotePaneOpen() const override;
     void closeNotePane() override;
     void notePaneDidClose() override;
+    void closeDocumentIfOpen(const QString &recordName) override;
+    void showSettings() override { settingClicked(); }
+    void shareNotes(const QList<store::ObjectID> &notes) override;
     persistence::PersistenceManager &persistenceManager() override { return m_manager; }
     foundation::UserDefaults &userDefaults() override { return m_defaults; }
 

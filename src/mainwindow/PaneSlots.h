@@ -5,6 +5,7 @@
 #include "platform/store/ObjectID.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,13 @@ public:
     virtual void closeNotePane() = 0;
     // The note pane left the stack (closed by a drag, a push or a removal).
     virtual void notePaneDidClose() {}
+    // Closes the note pane when it shows the document with the record name (before a pane moves the
+    // document to the Trash or deletes it).
+    virtual void closeDocumentIfOpen(const QString &recordName) { (void)recordName; }
+    // Presents the settings screen (the grid's settings button).
+    virtual void showSettings() {}
+    // Exports the notes as files and asks where to put them (the grid's "Share").
+    virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;
 };
