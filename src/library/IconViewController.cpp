@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -210,6 +211,31 @@ void IconViewController::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void IconViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A button whose request nobody answers would do nothing: it is not shown.
+    applyTrashState();
+    m_settings->setVisible(isSignalConnected(QMetaMethod::fromSignal(&IconViewController::settingsRequested)));
+}
+
+bool IconViewController::isAnswered(MenuAction action) const
+{
+    switch (action) {
+    case MenuAction::AddPeople:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::addPeopleRequested));
+    case MenuAction::StopSharing:
+    case MenuAction::LeaveSharing:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::stopSharingRequested));
+    case MenuAction::ConvertToWord:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::convertToWordRequested));
+    case MenuAction::Share:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::shareRequested));
+    default:
+        return true;
+    }
+}
+
 void IconViewController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -261,7 +287,7 @@ void IconViewController::applyTrashState()
     m_trash->setEnabled(hasTrash);
     const bool inTrash = m_model->inTrash();
     m_deleteAll->setVisible(inTrash);
-    m_search->setVisible(!inTrash);
+    m_search->setVisible(!inTrash && isSignalConnected(QMetaMethod::fromSignal(&IconViewController::searchRequested)));
     m_trash->setVisible(!inTrash);
     m_emptyState->setVisible(m_model->showsEmptyState());
 }
@@ -480,7 +506,7 @@ void IconViewController::showDocumentMenu(const IconItemPtr &item, const QPoint 
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto &entry : documentMenu(note->sharingState(), m_model->inTrash(), note->isNotebook())) {
-        if (entry.action == MenuAction::Cancel)
+        if (entry.action == MenuAction::Cancel || !isAnswered(entry.action))
             continue;
         menu->addAction(entry.title, this, [this, note, action = entry.action] {
             if (!note->recordName() && action != MenuAction::Share)
@@ -529,7 +555,7 @@ void IconViewController::showFolderMenu(const IconItemPtr &item, const QPoint &a
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto &entry : folderMenu(folder->sharingState(), m_noteEdition)) {
-        if (entry.action == MenuAction::Cancel)
+        if (entry.action == MenuAction::Cancel || !isAnswered(entry.action))
             continue;
         menu->addAction(entry.title, this, [this, folder, title = item->title, action = entry.action] {
             if (action == MenuAction::Delete)

@@ -26,6 +26,7 @@ namespace library {
 
 class BreadcrumbBar;
 class IconGridModel;
+enum class MenuAction;
 class LibraryGridView;
 class ScanImportJob;
 class ThumbnailLoader;
@@ -95,10 +96,13 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void tintIcons();
+    // Whether a menu entry's request has a receiver; entries nobody answers are left out.
+    bool isAnswered(MenuAction action) const;
     void applyItems(const QList<IconItemPtr> &reloaded);
     void applyPath();
     void applyTrashState();
