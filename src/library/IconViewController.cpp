@@ -170,6 +170,8 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
             items[i]->thumb = image;
             items[i]->thumbValid = true;
             m_grid->viewport()->update(m_grid->cellRect(i).toAlignedRect());
+            if (items[i]->type == IconItem::Document)
+                emit thumbnailShown(recordName, items[i]->title, items[i]->lastUpdate.value_or(QDateTime()), image);
             return true;
         };
         for (int i = first; i < end && i < items.size(); ++i) {

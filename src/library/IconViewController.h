@@ -5,6 +5,8 @@
 
 #include "platform/store/ObjectID.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -90,6 +92,9 @@ signals:
     void emptySpaceClicked();
     // A double click in the top-left corner (150 by 150 points): start a full sync.
     void fullSyncRequested();
+    // A document's first-page thumbnail arrived for its cell (for the host's recent-documents list).
+    void thumbnailShown(const QString &recordName, const QString &title, const QDateTime &lastUpdate,
+                        const QImage &thumbnail);
     // The picture import finished (its PDF handed on, or nothing made).
     void scanFinished(bool made);
 

@@ -2,6 +2,7 @@
 
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/DocumentSharing.h"
+#include "mainwindow/services/WidgetData.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
@@ -914,6 +915,20 @@ void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
     QFile::remove(target);
     if (!QFile::copy(shared.filePath, target))
         m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The file %1 could not be written.").arg(target));
+}
+
+foundation::UserDefaults &MainWindow::widgetSuite()
+{
+    if (!m_widgetSuite)
+        m_widgetSuite = std::make_unique<foundation::UserDefaults>(QString::fromLatin1(kWidgetSuiteName),
+                                                                   QFileInfo(m_defaults.filePath()).absolutePath());
+    return *m_widgetSuite;
+}
+
+void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
+                                   const QDateTime &lastUpdate)
+{
+    WidgetManager(widgetSuite()).addRecentDocument(thumbnail, recordName, name, lastUpdate);
 }
 
 SettingsScreen *MainWindow::settingClicked()

@@ -5,6 +5,8 @@
 #include "platform/store/ObjectID.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,12 @@ public:
     virtual void closeDocumentIfOpen(const QString &recordName) { (void)recordName; }
     // Presents the settings screen (the grid's settings button).
     virtual void showSettings() {}
+    // A document's thumbnail was drawn: it becomes the newest of the home-screen widget's documents.
+    virtual void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
+                                   const QDateTime &lastUpdate)
+    {
+        (void)thumbnail, (void)recordName, (void)name, (void)lastUpdate;
+    }
     // Exports the notes as files and asks where to put them (the grid's "Share").
     virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;

@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
     EXPECT_EQ(notePane().curleft, 1);
 }
 
-TEST_F(MainWindowTest, TheGridsSettingsShareAndTrashReachTheWindow)
+TEST_F(MainWindowTest, TheGridsSettingsShareThumbnailsAndTrashReachTheWindow)
 {
     foundation::UserDefaults::standard().setBool(QStringLiteral("donotshowdeletenote"), false);
     makeWindow(app::pdfFlavour());
@@ -264,6 +264,12 @@ TEST_F(MainWindowTest, TheGridsSettingsShareAndTrashReachTheWindow)
     auto *grid = window->findChild<library::IconViewController *>();
     ASSERT_NE(grid, nullptr);
     auto note = allNotes().first();
+
+    // Its thumbnail, once drawn in the grid, is the newest of the home-screen widget's documents.
+    EXPECT_TRUE(test::spinUntil([&] {
+        return window->widgetSuite().string(QStringLiteral("recordName_0")) == note->recordName();
+    }));
+    EXPECT_EQ(window->widgetSuite().string(QStringLiteral("name_0")), QStringLiteral("Shown"));
 
     // The settings button opens the settings screen; no search screen exists, so no search button.
     QToolButton *settings = nullptr;

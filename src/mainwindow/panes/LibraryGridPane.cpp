@@ -29,6 +29,9 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
                                                        });
                      });
     m_grid->setCloseDocument([this](const QString &recordName) { m_services.closeDocumentIfOpen(recordName); });
+    QObject::connect(m_grid, &library::IconViewController::thumbnailShown, m_grid,
+                     [this](const QString &recordName, const QString &title, const QDateTime &lastUpdate,
+                            const QImage &thumbnail) { m_services.addRecentDocument(thumbnail, recordName, title, lastUpdate); });
     QObject::connect(m_grid, &library::IconViewController::settingsRequested, m_grid,
                      [this] { m_services.showSettings(); });
     QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,

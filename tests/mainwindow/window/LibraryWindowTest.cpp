@@ -381,7 +381,11 @@ public:
                 if (list->item(i)->text().startsWith(QStringLiteral("Alpha")))
                     row = i;
             ASSERT_GE(row, 0);
-            click(list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center()));
+            // A row opens when activated: a double click on this desktop.
+            const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
+            xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 100);
+            xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")}, 400);
         }
         ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
         EXPECT_EQ(opened, note(QStringLiteral("Alpha"))->recordName().value_or(QString()));
