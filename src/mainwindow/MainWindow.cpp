@@ -129,6 +129,10 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     });
     m_stackWidget = new PaneStackWidget(m_stack);
     m_stackWidget->setEmptyText(QStringLiteral("Choose a document to open it here."));
+    connect(m_stackWidget, &PaneStackWidget::stackChanged, this, [this] {
+        if (LibraryPane *library = libraryPane())
+            library->setDragsAllowed(isNotePaneOpen());
+    });
     m_pages->addWidget(m_welcome);
     m_pages->addWidget(m_stackWidget);
     m_pages->setCurrentWidget(m_stackWidget);
@@ -830,6 +834,8 @@ bool MainWindow::isActionEnabled(MenuAction action) const
 
 void MainWindow::updateActions()
 {
+    if (LibraryPane *library = libraryPane())
+        library->setDragsAllowed(isNotePaneOpen());
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
         const bool enabled = isActionEnabled(MenuAction(it.key()));
         for (QAction *action : it.value())

@@ -104,6 +104,9 @@ public:
     virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
+    // Whether drags of documents may start: only while the window reports its note pane open
+    // (MainWindowServices::isNotePaneOpen).
+    virtual void setDragsAllowed(bool allowed) { (void)allowed; }
     // The note the user selected, for "Share".
     virtual std::optional<store::ObjectID> selectedNote() const { return std::nullopt; }
 };

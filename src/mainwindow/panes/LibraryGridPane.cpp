@@ -79,4 +79,10 @@ void LibraryGridPane::addFolder()
         m_grid->addFolder();
 }
 
+void LibraryGridPane::setDragsAllowed(bool allowed)
+{
+    if (m_grid)
+        m_grid->setDragEnabled(allowed);
+}
+
 }  // namespace mainwindow
