@@ -1,6 +1,7 @@
 #include "library/IconViewController.h"
 
 #include "library/BreadcrumbBar.h"
+#include "library/FolderPreview.h"
 #include "library/GridCommands.h"
 #include "library/GridDrops.h"
 #include "library/GridMenus.h"
@@ -11,6 +12,7 @@
 #include "library/ThumbnailLoader.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/library/NoteDuplicate.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -40,6 +42,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace library {
 
 using persistence::CoreObject;
@@ -59,6 +63,42 @@ QToolButton *toolButton(QWidget *parent, const QString &symbol, const QString &t
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
+}
+
+// The preview tiles of the folder with the record name: its documents with their saved thumbnails and
+// its sub-folders, read on the main context.
+QList<FolderPreviewTile> folderPreview(const QString &folderRecordName, store::ManagedObjectContext &context)
+{
+    const store::Predicate filedHere = persistence::predicateFor(QStringLiteral("parenttag = %@"), {folderRecordName});
+    QList<FolderPreviewTile> documents;
+    for (const auto &note : persistence::fetchObjects<Note>(filedHere, context)) {
+        if (note->isDeleted())
+            continue;
+        FolderPreviewTile tile;
+        tile.recordName = note->recordName().value_or(QString());
+        tile.lastUpdate = note->lastUpdate();
+        documents.append(tile);
+    }
+    std::stable_sort(documents.begin(), documents.end(), [](const FolderPreviewTile &a, const FolderPreviewTile &b) {
+        return isNewerThan(a.lastUpdate, b.lastUpdate);
+    });
+    QList<FolderPreviewTile> folders;
+    for (const auto &folder : persistence::childFolders(context, folderRecordName)) {
+        FolderPreviewTile tile;
+        tile.kind = FolderPreviewTile::Kind::Folder;
+        tile.recordName = folder->recordName().value_or(QString());
+        tile.lastUpdate = folder->lastUpdate();
+        folders.append(tile);
+    }
+    QList<FolderPreviewTile> tiles = folderPreviewTiles(documents, folders);
+    // Only the shown document tiles need their thumbnails read.
+    for (FolderPreviewTile &tile : tiles) {
+        if (tile.kind != FolderPreviewTile::Kind::Document)
+            continue;
+        if (auto note = persistence::fetchObjectByRecordName<Note>(tile.recordName, context))
+            tile.thumbnail = note->thumbnailImage();
+    }
+    return tiles;
 }
 
 }  // namespace
@@ -307,6 +347,7 @@ void IconViewController::loadCells(int first, int end)
             const int documents = persistence::countObjects(*item->recordID, *context);
             const int folders = int(persistence::childFolders(*context, *item->recordID).size());
             m_grid->setFolderSummary(*item->recordID, folderCountText(documents, folders));
+            m_grid->setFolderPreview(*item->recordID, folderPreview(*item->recordID, *context));
             continue;
         }
         wanted.insert(*item->recordID);
