@@ -571,9 +571,11 @@ void IconViewController::showDocumentMenu(const IconItemPtr &item, const QPoint 
                 m_manager.saveBackgroundManagedObjectContext(context, false);
                 break;
             }
-            case MenuAction::Recover: recoverNotes(m_manager, {note}, [this](const persistence::Result<void> &) {
-                    if (m_model->inTrash() && m_model->trashCount() == 0)
-                        goToRoot();
+            case MenuAction::Recover:
+                // The save ends later: the grid may be gone by then.
+                recoverNotes(m_manager, {note}, [self = QPointer<IconViewController>(this)](const persistence::Result<void> &) {
+                    if (self && self->m_model->inTrash() && self->m_model->trashCount() == 0)
+                        self->goToRoot();
                 });
                 break;
             case MenuAction::Rename:
@@ -632,11 +634,15 @@ void IconViewController::confirmDeleteNotes(const QList<std::shared_ptr<Note>> &
     for (const auto &note : notes)
         ids.append(note->objectID());
     auto run = [this, ids, inTrash] {
-        deleteNotes(m_manager, ids, inTrash, m_closeDocument, [this, inTrash](const persistence::Result<void> &) {
-            if (inTrash && m_model->inTrash() && m_model->trashCount() == 0)
-                goToRoot();
-            applyTrashState();
-        });
+        // The save ends later: the grid may be gone by then.
+        deleteNotes(m_manager, ids, inTrash, m_closeDocument,
+                    [self = QPointer<IconViewController>(this), inTrash](const persistence::Result<void> &) {
+                        if (!self)
+                            return;
+                        if (inTrash && self->m_model->inTrash() && self->m_model->trashCount() == 0)
+                            self->goToRoot();
+                        self->applyTrashState();
+                    });
     };
     auto &defaults = foundation::UserDefaults::standard();
     if (text.outsideTrash && defaults.boolValue(QString::fromLatin1(kDoNotShowDeleteNote)))

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace library;
@@ -135,9 +136,13 @@ TEST_F(IconViewControllerTest, TheMenuButtonOpensTheCellMenuInsteadOfTheDocument
             return entries;
         for (auto *action : menu->actions())
             entries << action->text();
+        QPointer<QMenu> shown = menu;
         if (screenshot)
             testsupport::saveWindowScreenshot(&grid, screenshot);
-        menu->close();
+        if (shown)
+            shown->close();
+        // The closed menu deletes itself; let it go before the next one opens.
+        spinUntil([&] { return shown.isNull(); }, 2000);
         return entries;
     };
     // Entries whose request nobody answers are left out rather than doing nothing.

@@ -274,8 +274,9 @@ TEST_F(MainWindowTest, TheGridsSettingsShareThumbnailsAndTrashReachTheWindow)
     // The settings button opens the settings screen; no search screen exists, so no search button.
     QToolButton *settings = nullptr;
     for (QToolButton *button : grid->findChildren<QToolButton *>()) {
-        if (button->toolTip() == QStringLiteral("Search"))
+        if (button->toolTip() == QStringLiteral("Search")) {
             EXPECT_FALSE(button->isVisible());
+        }
         if (button->toolTip() == QStringLiteral("Settings"))
             settings = button;
     }
@@ -312,10 +313,12 @@ TEST_F(MainWindowTest, TheGridsSettingsShareThumbnailsAndTrashReachTheWindow)
     menu->close();
     QAbstractButton *ok = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            for (QAbstractButton *button : top->findChildren<QAbstractButton *>())
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
                 if (button->isVisible() && button->text() == QStringLiteral("OK"))
                     ok = button;
+            }
+        }
         return ok != nullptr;
     }));
     ok->click();

@@ -114,13 +114,14 @@ public:
 
     void start(const app::Flavour &flavour)
     {
+        history = std::make_unique<persistence::HistoryManager>();
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = &history;
+        dependencies.historyRecorder = history.get();
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history.attach(*manager);
+        history->attach(*manager);
         PaneFactories factories;
         factories.noteContainer = makeNoteCanvasPane;
         window = std::make_unique<MainWindow>(flavour, *manager, *defaults, std::move(factories));
@@ -412,7 +413,7 @@ public:
 
     QTemporaryDir dir;
     QProcess windowManager;
-    persistence::HistoryManager history;
+    std::unique_ptr<persistence::HistoryManager> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;
