@@ -24,6 +24,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/history/HistoryManager.h"
+#include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
 
@@ -163,9 +164,10 @@ public:
             arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                       << QString::number(at.x()) << QString::number(at.y());
         }
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mousemove")
+        // Released well within a second over the target: a folder held under a drag for a second opens.
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
                   << QString::number(to.x() + 3) << QString::number(to.y() + 3) << QStringLiteral("sleep")
-                  << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+                  << QStringLiteral("0.2") << QStringLiteral("mouseup") << QStringLiteral("1");
         QProcess process;
         process.start(QStringLiteral("xdotool"), arguments);
         ASSERT_TRUE(process.waitForStarted());
@@ -298,7 +300,8 @@ public:
         auto context = manager->mainThreadManagedObjectContext();
         QHash<QString, QString> folderNames;
         for (const auto &found : persistence::fetchObjects<persistence::Folder>(store::Predicate::withValue(true), *context)) {
-            if (found->isDeleted() || !found->name())
+            // The Trash folder (the notes flavour's "Recently Deleted") is not one of the user's.
+            if (found->isDeleted() || !found->name() || found->recordName() == QLatin1String(persistence::kTrashRecordName))
                 continue;
             folderNames.insert(found->recordName().value_or(QString()), *found->name());
             shot.folders.append(*found->name());
@@ -447,6 +450,7 @@ TEST_F(LibraryWindowTest, ThePdfFlavourImportsOpensRenamesFilesTrashesAndRecover
     test::spinFor(300);
     dragWithMouse(gridPoint(gridIndex(QStringLiteral("Beta"))), gridPoint(gridIndex(QStringLiteral("Projects"))));
     ASSERT_TRUE(test::spinUntil([&] { return gridIndex(QStringLiteral("Beta")) < 0; })) << listed().join(", ").toStdString();
+    EXPECT_FALSE(grid()->model().currentFolder()) << "still at the library root";
     EXPECT_EQ(note(QStringLiteral("Beta"))->parenttag(), folder(QStringLiteral("Projects"))->recordName());
 
     // Gamma into the Trash through its menu, then recovered from the Trash.
