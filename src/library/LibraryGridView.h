@@ -35,6 +35,7 @@ public:
     void setFolderPreview(const QString &recordName, const QList<FolderPreviewTile> &tiles);
     // Whether drags may start (the main window allows them only while its note pane is open).
     void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
+    bool isDragEnabled() const { return m_dragEnabled; }
 
     GridGeometry geometry() const;
     // The cell's frame in viewport coordinates, and the menu button's hit area in it (the button inset

@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
     EXPECT_EQ(notePane().curleft, 1);
 }
 
-TEST_F(MainWindowTest, TheGridsSettingsShareThumbnailsAndTrashReachTheWindow)
+TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWindow)
 {
     foundation::UserDefaults::standard().setBool(QStringLiteral("donotshowdeletenote"), false);
     makeWindow(app::pdfFlavour());
@@ -264,6 +264,15 @@ TEST_F(MainWindowTest, TheGridsSettingsShareThumbnailsAndTrashReachTheWindow)
     auto *grid = window->findChild<library::IconViewController *>();
     ASSERT_NE(grid, nullptr);
     auto note = allNotes().first();
+    // Documents are dragged only while the note pane leaves the grid uncovered.
+    window->paneStack().animationFinished();
+    EXPECT_FALSE(window->isNotePaneOpen());
+    EXPECT_FALSE(grid->gridView().isDragEnabled());
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+    EXPECT_TRUE(grid->gridView().isDragEnabled());
+    window->openNote(note->objectID(), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
 
     // Its thumbnail, once drawn in the grid, is the newest of the home-screen widget's documents.
     EXPECT_TRUE(test::spinUntil([&] {
