@@ -1,6 +1,7 @@
 #include "library/IconViewController.h"
 
 #include "library/BreadcrumbBar.h"
+#include "library/FolderPreview.h"
 #include "library/GridCommands.h"
 #include "library/GridDrops.h"
 #include "library/GridMenus.h"
@@ -11,6 +12,7 @@
 #include "library/ThumbnailLoader.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/library/NoteDuplicate.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -38,6 +41,8 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace library {
 
@@ -58,6 +63,42 @@ QToolButton *toolButton(QWidget *parent, const QString &symbol, const QString &t
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     return button;
+}
+
+// The preview tiles of the folder with the record name: its documents with their saved thumbnails and
+// its sub-folders, read on the main context.
+QList<FolderPreviewTile> folderPreview(const QString &folderRecordName, store::ManagedObjectContext &context)
+{
+    const store::Predicate filedHere = persistence::predicateFor(QStringLiteral("parenttag = %@"), {folderRecordName});
+    QList<FolderPreviewTile> documents;
+    for (const auto &note : persistence::fetchObjects<Note>(filedHere, context)) {
+        if (note->isDeleted())
+            continue;
+        FolderPreviewTile tile;
+        tile.recordName = note->recordName().value_or(QString());
+        tile.lastUpdate = note->lastUpdate();
+        documents.append(tile);
+    }
+    std::stable_sort(documents.begin(), documents.end(), [](const FolderPreviewTile &a, const FolderPreviewTile &b) {
+        return isNewerThan(a.lastUpdate, b.lastUpdate);
+    });
+    QList<FolderPreviewTile> folders;
+    for (const auto &folder : persistence::childFolders(context, folderRecordName)) {
+        FolderPreviewTile tile;
+        tile.kind = FolderPreviewTile::Kind::Folder;
+        tile.recordName = folder->recordName().value_or(QString());
+        tile.lastUpdate = folder->lastUpdate();
+        folders.append(tile);
+    }
+    QList<FolderPreviewTile> tiles = folderPreviewTiles(documents, folders);
+    // Only the shown document tiles need their thumbnails read.
+    for (FolderPreviewTile &tile : tiles) {
+        if (tile.kind != FolderPreviewTile::Kind::Document)
+            continue;
+        if (auto note = persistence::fetchObjectByRecordName<Note>(tile.recordName, context))
+            tile.thumbnail = note->thumbnailImage();
+    }
+    return tiles;
 }
 
 }  // namespace
@@ -169,6 +210,8 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
             items[i]->thumb = image;
             items[i]->thumbValid = true;
             m_grid->viewport()->update(m_grid->cellRect(i).toAlignedRect());
+            if (items[i]->type == IconItem::Document)
+                emit thumbnailShown(recordName, items[i]->title, items[i]->lastUpdate.value_or(QDateTime()), image);
             return true;
         };
         for (int i = first; i < end && i < items.size(); ++i) {
@@ -208,6 +251,31 @@ void IconViewController::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->position().x() < 150 && event->position().y() < 150)
         emit fullSyncRequested();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void IconViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A button whose request nobody answers would do nothing: it is not shown.
+    applyTrashState();
+    m_settings->setVisible(isSignalConnected(QMetaMethod::fromSignal(&IconViewController::settingsRequested)));
+}
+
+bool IconViewController::isAnswered(MenuAction action) const
+{
+    switch (action) {
+    case MenuAction::AddPeople:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::addPeopleRequested));
+    case MenuAction::StopSharing:
+    case MenuAction::LeaveSharing:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::stopSharingRequested));
+    case MenuAction::ConvertToWord:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::convertToWordRequested));
+    case MenuAction::Share:
+        return isSignalConnected(QMetaMethod::fromSignal(&IconViewController::shareRequested));
+    default:
+        return true;
+    }
 }
 
 void IconViewController::resizeEvent(QResizeEvent *event)
@@ -261,7 +329,7 @@ void IconViewController::applyTrashState()
     m_trash->setEnabled(hasTrash);
     const bool inTrash = m_model->inTrash();
     m_deleteAll->setVisible(inTrash);
-    m_search->setVisible(!inTrash);
+    m_search->setVisible(!inTrash && isSignalConnected(QMetaMethod::fromSignal(&IconViewController::searchRequested)));
     m_trash->setVisible(!inTrash);
     m_emptyState->setVisible(m_model->showsEmptyState());
 }
@@ -279,6 +347,7 @@ void IconViewController::loadCells(int first, int end)
             const int documents = persistence::countObjects(*item->recordID, *context);
             const int folders = int(persistence::childFolders(*context, *item->recordID).size());
             m_grid->setFolderSummary(*item->recordID, folderCountText(documents, folders));
+            m_grid->setFolderPreview(*item->recordID, folderPreview(*item->recordID, *context));
             continue;
         }
         wanted.insert(*item->recordID);
@@ -480,7 +549,7 @@ void IconViewController::showDocumentMenu(const IconItemPtr &item, const QPoint 
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto &entry : documentMenu(note->sharingState(), m_model->inTrash(), note->isNotebook())) {
-        if (entry.action == MenuAction::Cancel)
+        if (entry.action == MenuAction::Cancel || !isAnswered(entry.action))
             continue;
         menu->addAction(entry.title, this, [this, note, action = entry.action] {
             if (!note->recordName() && action != MenuAction::Share)
@@ -502,9 +571,11 @@ void IconViewController::showDocumentMenu(const IconItemPtr &item, const QPoint 
                 m_manager.saveBackgroundManagedObjectContext(context, false);
                 break;
             }
-            case MenuAction::Recover: recoverNotes(m_manager, {note}, [this](const persistence::Result<void> &) {
-                    if (m_model->inTrash() && m_model->trashCount() == 0)
-                        goToRoot();
+            case MenuAction::Recover:
+                // The save ends later: the grid may be gone by then.
+                recoverNotes(m_manager, {note}, [self = QPointer<IconViewController>(this)](const persistence::Result<void> &) {
+                    if (self && self->m_model->inTrash() && self->m_model->trashCount() == 0)
+                        self->goToRoot();
                 });
                 break;
             case MenuAction::Rename:
@@ -529,7 +600,7 @@ void IconViewController::showFolderMenu(const IconItemPtr &item, const QPoint &a
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto &entry : folderMenu(folder->sharingState(), m_noteEdition)) {
-        if (entry.action == MenuAction::Cancel)
+        if (entry.action == MenuAction::Cancel || !isAnswered(entry.action))
             continue;
         menu->addAction(entry.title, this, [this, folder, title = item->title, action = entry.action] {
             if (action == MenuAction::Delete)
@@ -563,11 +634,15 @@ void IconViewController::confirmDeleteNotes(const QList<std::shared_ptr<Note>> &
     for (const auto &note : notes)
         ids.append(note->objectID());
     auto run = [this, ids, inTrash] {
-        deleteNotes(m_manager, ids, inTrash, m_closeDocument, [this, inTrash](const persistence::Result<void> &) {
-            if (inTrash && m_model->inTrash() && m_model->trashCount() == 0)
-                goToRoot();
-            applyTrashState();
-        });
+        // The save ends later: the grid may be gone by then.
+        deleteNotes(m_manager, ids, inTrash, m_closeDocument,
+                    [self = QPointer<IconViewController>(this), inTrash](const persistence::Result<void> &) {
+                        if (!self)
+                            return;
+                        if (inTrash && self->m_model->inTrash() && self->m_model->trashCount() == 0)
+                            self->goToRoot();
+                        self->applyTrashState();
+                    });
     };
     auto &defaults = foundation::UserDefaults::standard();
     if (text.outsideTrash && defaults.boolValue(QString::fromLatin1(kDoNotShowDeleteNote)))

@@ -5,6 +5,8 @@
 
 #include "platform/store/ObjectID.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +28,7 @@ namespace library {
 
 class BreadcrumbBar;
 class IconGridModel;
+enum class MenuAction;
 class LibraryGridView;
 class ScanImportJob;
 class ThumbnailLoader;
@@ -89,16 +92,22 @@ signals:
     void emptySpaceClicked();
     // A double click in the top-left corner (150 by 150 points): start a full sync.
     void fullSyncRequested();
+    // A document's first-page thumbnail arrived for its cell (for the host's recent-documents list).
+    void thumbnailShown(const QString &recordName, const QString &title, const QDateTime &lastUpdate,
+                        const QImage &thumbnail);
     // The picture import finished (its PDF handed on, or nothing made).
     void scanFinished(bool made);
 
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void tintIcons();
+    // Whether a menu entry's request has a receiver; entries nobody answers are left out.
+    bool isAnswered(MenuAction action) const;
     void applyItems(const QList<IconItemPtr> &reloaded);
     void applyPath();
     void applyTrashState();

@@ -159,6 +159,55 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     }
 }
 
+void LibraryGridView::setFolderPreview(const QString &recordName, const QList<FolderPreviewTile> &tiles)
+{
+    m_folderPreviews.insert(recordName, tiles);
+    viewport()->update();
+}
+
+void LibraryGridView::paintFolderPreview(QPainter &painter, const QList<FolderPreviewTile> &tiles, const QRectF &area,
+                                         bool dark)
+{
+    const QList<QRectF> rects = folderPreviewTileRects(area);
+    for (int i = 0; i < tiles.size() && i < rects.size(); ++i) {
+        const FolderPreviewTile &tile = tiles[i];
+        const QRectF &rect = rects[i];
+        switch (tile.kind) {
+        case FolderPreviewTile::Kind::Document: {
+            QRectF page = rect;
+            if (!tile.thumbnail.isNull()) {
+                QSizeF size = tile.thumbnail.deviceIndependentSize();
+                size.scale(rect.size(), Qt::KeepAspectRatio);
+                page = QRectF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
+                              size.height());
+                painter.drawImage(page, tile.thumbnail);
+            } else {
+                painter.fillRect(page, Qt::white);
+            }
+            painter.setPen(QPen(QColor(0, 0, 0, dark ? 0 : 50), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
+            break;
+        }
+        case FolderPreviewTile::Kind::Folder: {
+            QPainterPath card;
+            card.addRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
+            painter.fillPath(card, dark ? QColor(74, 78, 86) : QColor(250, 251, 253));
+            painter.setPen(QPen(Qt::gray, 1));
+            painter.drawPath(card);
+            const double side = rect.width() / 3.5;
+            const QRectF iconRect(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+            painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
+            break;
+        }
+        case FolderPreviewTile::Kind::Rest:
+            painter.setPen(palette().color(QPalette::Text));
+            painter.drawText(rect, Qt::AlignCenter, QString::number(tile.restCount));
+            break;
+        }
+    }
+}
+
 void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &frame)
 {
     const IconItem &item = *m_items[index];
@@ -172,9 +221,14 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
         painter.fillPath(card, dark ? QColor(58, 60, 66) : QColor(236, 240, 247));
         painter.setPen(QPen(colors.color(QPalette::Mid), 1));
         painter.drawPath(card);
-        const double side = std::min(picture.width(), picture.height()) * 0.4;
-        const QRectF iconRect(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
-        painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
+        const auto preview = m_folderPreviews.constFind(recordNameOf(item));
+        if (preview != m_folderPreviews.cend() && !preview->isEmpty()) {
+            paintFolderPreview(painter, *preview, picture.adjusted(1, 1, -1, -1), dark);
+        } else {
+            const double side = std::min(picture.width(), picture.height()) * 0.4;
+            const QRectF iconRect(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
+            painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
+        }
     } else {
         // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow.
         QRectF page = picture;

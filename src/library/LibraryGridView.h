@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FolderPreview.h"
 #include "library/GridMetrics.h"
 #include "library/IconItems.h"
 
@@ -30,8 +31,11 @@ public:
     void reloadItems(const QList<IconItemPtr> &items);
     // The count line of a folder cell, by the folder's record name.
     void setFolderSummary(const QString &recordName, const QString &summary);
+    // The preview tiles of a folder cell, by the folder's record name.
+    void setFolderPreview(const QString &recordName, const QList<FolderPreviewTile> &tiles);
     // Whether drags may start (the main window allows them only while its note pane is open).
     void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
+    bool isDragEnabled() const { return m_dragEnabled; }
 
     GridGeometry geometry() const;
     // The cell's frame in viewport coordinates, and the menu button's hit area in it (the button inset
@@ -68,6 +72,7 @@ private:
     void updateScrollRange();
     int indexAtViewport(const QPoint &point) const;
     void paintCell(QPainter &painter, int index, const QRectF &frame);
+    void paintFolderPreview(QPainter &painter, const QList<FolderPreviewTile> &tiles, const QRectF &area, bool dark);
     void setDropTarget(int index);
     void startDrag(int index);
     void announceShownCells();
@@ -76,6 +81,7 @@ private:
 
     QList<IconItemPtr> m_items;
     QHash<QString, QString> m_folderSummaries;
+    QHash<QString, QList<FolderPreviewTile>> m_folderPreviews;
     QHash<QString, QPixmap> m_symbols;
     // Per entry, the thumbnail scaled to the page's size on screen (keyed by the image's cacheKey and the
     // size) and the title's lines for the cell width: drawn 1:1 on every later frame.

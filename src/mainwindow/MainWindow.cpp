@@ -2,6 +2,7 @@
 
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/DocumentSharing.h"
+#include "mainwindow/services/WidgetData.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
@@ -128,6 +129,10 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     });
     m_stackWidget = new PaneStackWidget(m_stack);
     m_stackWidget->setEmptyText(QStringLiteral("Choose a document to open it here."));
+    connect(m_stackWidget, &PaneStackWidget::stackChanged, this, [this] {
+        if (LibraryPane *library = libraryPane())
+            library->setDragsAllowed(isNotePaneOpen());
+    });
     m_pages->addWidget(m_welcome);
     m_pages->addWidget(m_stackWidget);
     m_pages->setCurrentWidget(m_stackWidget);
@@ -506,6 +511,12 @@ void MainWindow::closeNotePane()
     updateActions();
 }
 
+void MainWindow::closeDocumentIfOpen(const QString &recordName)
+{
+    if (!recordName.isEmpty() && m_notePane->openNoteRecordName() == recordName)
+        closeNotePane();
+}
+
 void MainWindow::notePaneDidClose()
 {
     updateTitle();
@@ -823,6 +834,8 @@ bool MainWindow::isActionEnabled(MenuAction action) const
 
 void MainWindow::updateActions()
 {
+    if (LibraryPane *library = libraryPane())
+        library->setDragsAllowed(isNotePaneOpen());
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
         const bool enabled = isActionEnabled(MenuAction(it.key()));
         for (QAction *action : it.value())
@@ -880,20 +893,48 @@ void MainWindow::shareOpenDocument()
     const auto recordName = m_notePane->openNoteRecordName();
     if (!recordName)
         return;
-    auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_manager.mainThreadManagedObjectContext());
-    if (!note)
+    if (auto note = persistence::fetchObjectByRecordName<persistence::Note>(*recordName, *m_manager.mainThreadManagedObjectContext()))
+        shareNotes({note->objectID()});
+}
+
+void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
+{
+    QList<std::shared_ptr<persistence::Note>> notes;
+    for (const auto &id : ids)
+        if (auto note = noteWithID(m_manager, id))
+            notes.append(note);
+    if (notes.isEmpty())
         return;
-    const ShareResult shared = shareDocuments(m_manager, {note});
+    // Pending strokes and text belong in the exported file.
+    if (m_notePane)
+        m_notePane->flushPendingSaves();
+    const ShareResult shared = shareDocuments(m_manager, notes);
     if (!shared.ok()) {
         m_prompts.alert(QStringLiteral("Error"), shared.error);
         return;
     }
+    if (!shared.warning.isEmpty())
+        m_prompts.alert(QString(), shared.warning);
     const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QFileInfo(shared.filePath).fileName()) : QString();
     if (target.isEmpty())
         return;
     QFile::remove(target);
     if (!QFile::copy(shared.filePath, target))
         m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The file %1 could not be written.").arg(target));
+}
+
+foundation::UserDefaults &MainWindow::widgetSuite()
+{
+    if (!m_widgetSuite)
+        m_widgetSuite = std::make_unique<foundation::UserDefaults>(QString::fromLatin1(kWidgetSuiteName),
+                                                                   QFileInfo(m_defaults.filePath()).absolutePath());
+    return *m_widgetSuite;
+}
+
+void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
+                                   const QDateTime &lastUpdate)
+{
+    WidgetManager(widgetSuite()).addRecentDocument(thumbnail, recordName, name, lastUpdate);
 }
 
 SettingsScreen *MainWindow::settingClicked()

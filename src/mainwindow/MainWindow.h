@@ -75,6 +75,13 @@ public:
     bool isNotePaneOpen() const override;
     void closeNotePane() override;
     void notePaneDidClose() override;
+    void closeDocumentIfOpen(const QString &recordName) override;
+    void showSettings() override { settingClicked(); }
+    void shareNotes(const QList<store::ObjectID> &notes) override;
+    void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
+                           const QDateTime &lastUpdate) override;
+    // The settings suite the home-screen widget reads, kept beside the window's settings.
+    foundation::UserDefaults &widgetSuite();
     persistence::PersistenceManager &persistenceManager() override { return m_manager; }
     foundation::UserDefaults &userDefaults() override { return m_defaults; }
 
@@ -167,6 +174,7 @@ private:
     QProgressDialog *m_conversionProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
     std::unique_ptr<NewsletterSignup> m_signup;
+    std::unique_ptr<foundation::UserDefaults> m_widgetSuite;
     QLineEdit *m_email = nullptr;
     QPushButton *m_send = nullptr;
     QPushButton *m_unsubscribe = nullptr;

@@ -5,6 +5,9 @@
 #include "platform/store/ObjectID.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +47,19 @@ public:
     virtual void closeNotePane() = 0;
     // The note pane left the stack (closed by a drag, a push or a removal).
     virtual void notePaneDidClose() {}
+    // Closes the note pane when it shows the document with the record name (before a pane moves the
+    // document to the Trash or deletes it).
+    virtual void closeDocumentIfOpen(const QString &recordName) { (void)recordName; }
+    // Presents the settings screen (the grid's settings button).
+    virtual void showSettings() {}
+    // A document's thumbnail was drawn: it becomes the newest of the home-screen widget's documents.
+    virtual void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
+                                   const QDateTime &lastUpdate)
+    {
+        (void)thumbnail, (void)recordName, (void)name, (void)lastUpdate;
+    }
+    // Exports the notes as files and asks where to put them (the grid's "Share").
+    virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;
 };
@@ -88,6 +104,9 @@ public:
     virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
+    // Whether drags of documents may start: only while the window reports its note pane open
+    // (MainWindowServices::isNotePaneOpen).
+    virtual void setDragsAllowed(bool allowed) { (void)allowed; }
     // The note the user selected, for "Share".
     virtual std::optional<store::ObjectID> selectedNote() const { return std::nullopt; }
 };

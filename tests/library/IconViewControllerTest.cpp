@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace library;
@@ -123,19 +124,36 @@ TEST_F(IconViewControllerTest, TheMenuButtonOpensTheCellMenuInsteadOfTheDocument
     bool opened = false;
     QObject::connect(&grid, &IconViewController::openDocumentRequested, [&] { opened = true; });
     auto &view = grid.gridView();
-    click(view.viewport(), view.menuButtonRect(indexOf(grid, "Quarterly report")).center());
+    const auto menuEntries = [&](const char *screenshot) {
+        click(view.viewport(), view.menuButtonRect(indexOf(grid, "Quarterly report")).center());
+        QMenu *menu = nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        }));
+        QStringList entries;
+        if (!menu)
+            return entries;
+        for (auto *action : menu->actions())
+            entries << action->text();
+        QPointer<QMenu> shown = menu;
+        if (screenshot)
+            testsupport::saveWindowScreenshot(&grid, screenshot);
+        if (shown)
+            shown->close();
+        // The closed menu deletes itself; let it go before the next one opens.
+        spinUntil([&] { return shown.isNull(); }, 2000);
+        return entries;
+    };
+    // Entries whose request nobody answers are left out rather than doing nothing.
+    EXPECT_EQ(menuEntries(nullptr), QStringList({"Duplicate", "Rename", "Delete"}));
     EXPECT_FALSE(opened);
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        return menu != nullptr;
-    }));
-    QStringList entries;
-    for (auto *action : menu->actions())
-        entries << action->text();
-    EXPECT_EQ(entries, QStringList({"Add People", "Convert PDF to Word", "Duplicate", "Rename", "Share", "Delete"}));
-    testsupport::saveWindowScreenshot(&grid, "library_grid_menu");
-    menu->close();
+    QObject::connect(&grid, &IconViewController::addPeopleRequested, [] {});
+    QObject::connect(&grid, &IconViewController::convertToWordRequested, [] {});
+    QObject::connect(&grid, &IconViewController::shareRequested, [] {});
+    EXPECT_EQ(menuEntries("library_grid_menu"),
+              QStringList({"Add People", "Convert PDF to Word", "Duplicate", "Rename", "Share", "Delete"}));
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(IconViewControllerTest, TheTrashShowsDeleteAllAndHidesTheAddButtons)

@@ -2,7 +2,10 @@
 
 #include "Screenshot.h"
 #include "library/IconGridModel.h"
+#include "library/GridTrash.h"
 #include "library/IconViewController.h"
+#include "library/LibraryGridView.h"
+#include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/MainWindow.h"
 #include "persistence/library/LibraryQueries.h"
@@ -11,10 +14,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QMimeData>
 #include <QUrl>
 
@@ -46,6 +52,7 @@ public:
             answer(nextAnswer);
         };
         prompts.pickFiles = [this] { return picked; };
+        prompts.pickExportPath = [this](const QString &) { return exportPath; };
         window->setPrompts(prompts);
         window->resize(1200, 800);
         window->show();
@@ -87,6 +94,7 @@ public:
     QStringList questions;
     QStringList questionButtons;
     QStringList picked;
+    QString exportPath;
     int nextAnswer = 0;
     int finishedImports = 0;
 };
@@ -243,6 +251,90 @@ TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
     window->applyLayoutIdiom(app::LayoutIdiom::Wide);
     EXPECT_EQ(notePane().left, (QList<double>{0, 0.1, 0.5, 1.0}));
     EXPECT_EQ(notePane().curleft, 1);
+}
+
+TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWindow)
+{
+    foundation::UserDefaults::standard().setBool(QStringLiteral("donotshowdeletenote"), false);
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("Shown.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+    auto *grid = window->findChild<library::IconViewController *>();
+    ASSERT_NE(grid, nullptr);
+    auto note = allNotes().first();
+    // Documents are dragged only while the note pane leaves the grid uncovered.
+    window->paneStack().animationFinished();
+    EXPECT_FALSE(window->isNotePaneOpen());
+    EXPECT_FALSE(grid->gridView().isDragEnabled());
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+    EXPECT_TRUE(grid->gridView().isDragEnabled());
+    window->openNote(note->objectID(), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+
+    // Its thumbnail, once drawn in the grid, is the newest of the home-screen widget's documents.
+    EXPECT_TRUE(test::spinUntil([&] {
+        return window->widgetSuite().string(QStringLiteral("recordName_0")) == note->recordName();
+    }));
+    EXPECT_EQ(window->widgetSuite().string(QStringLiteral("name_0")), QStringLiteral("Shown"));
+
+    // The settings button opens the settings screen; no search screen exists, so no search button.
+    QToolButton *settings = nullptr;
+    for (QToolButton *button : grid->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Search")) {
+            EXPECT_FALSE(button->isVisible());
+        }
+        if (button->toolTip() == QStringLiteral("Settings"))
+            settings = button;
+    }
+    ASSERT_TRUE(settings && settings->isVisible());
+    settings->click();
+    auto *screen = window->findChild<SettingsScreen *>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    screen->close();
+
+    // Share writes the document where the user chose.
+    exportPath = dir.filePath(QStringLiteral("exported.pdf"));
+    emit grid->shareRequested({note});
+    QFile exported(exportPath);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.read(5).startsWith("%PDF-"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+
+    // Moving the open document to the Trash through its cell menu closes it first.
+    auto &view = grid->gridView();
+    const QPointF at = view.menuButtonRect(0).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &release);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Delete"))
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    menu->close();
+    QAbstractButton *ok = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+                if (button->isVisible() && button->text() == QStringLiteral("OK"))
+                    ok = button;
+            }
+        }
+        return ok != nullptr;
+    }));
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return library::trashCount(context()) == 1; }));
+    window->paneStack().animationFinished();
+    EXPECT_FALSE(window->isDocumentShown()) << "the document in the Trash is no longer shown";
+    EXPECT_EQ(window->windowTitle(), app::pdfFlavour().productName);
 }
 
 class OpeningTest : public MainWindowTest {

@@ -28,6 +28,20 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
                                                                grid->openImportedNote(note);
                                                        });
                      });
+    m_grid->setCloseDocument([this](const QString &recordName) { m_services.closeDocumentIfOpen(recordName); });
+    QObject::connect(m_grid, &library::IconViewController::thumbnailShown, m_grid,
+                     [this](const QString &recordName, const QString &title, const QDateTime &lastUpdate,
+                            const QImage &thumbnail) { m_services.addRecentDocument(thumbnail, recordName, title, lastUpdate); });
+    QObject::connect(m_grid, &library::IconViewController::settingsRequested, m_grid,
+                     [this] { m_services.showSettings(); });
+    QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,
+                     [this](const QList<std::shared_ptr<persistence::Note>> &notes) {
+                         QList<store::ObjectID> ids;
+                         for (const auto &note : notes)
+                             if (note)
+                                 ids.append(note->objectID());
+                         m_services.shareNotes(ids);
+                     });
 }
 
 LibraryGridPane::~LibraryGridPane()
@@ -63,6 +77,12 @@ void LibraryGridPane::addFolder()
 {
     if (m_grid)
         m_grid->addFolder();
+}
+
+void LibraryGridPane::setDragsAllowed(bool allowed)
+{
+    if (m_grid)
+        m_grid->setDragEnabled(allowed);
 }
 
 }  // namespace mainwindow

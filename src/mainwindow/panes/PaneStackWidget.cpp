@@ -83,6 +83,7 @@ QWidget *PaneStackWidget::shadowFor(PaneController *controller)
 void PaneStackWidget::layoutChanged(double duration)
 {
     place(duration > 0, duration);
+    emit stackChanged();
 }
 
 void PaneStackWidget::syncNow()

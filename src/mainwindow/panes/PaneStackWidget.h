@@ -25,6 +25,10 @@ public:
     // Shown in the room right of the last pane, when there is any.
     void setEmptyText(const QString &text);
 
+signals:
+    // The stack's panes moved, came or went (sent as the move starts).
+    void stackChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
