@@ -72,6 +72,11 @@ class Context:
         # A screenshot after every step, for the record and for the README's pictures.
         self.shot(name)
 
+    def feature_step(self, name):
+        """A step that needs a feature the program may lack: a failure is kept, the journey goes on with
+        the steps that do not depend on it, and report() fails the journey there at the end."""
+        return FeatureStep(self, name)
+
     def check(self, condition, message):
         if not condition:
             raise AssertionError(message)
@@ -79,3 +84,31 @@ class Context:
     def finish(self):
         for program in self.programs:
             program.close()
+
+
+class FeatureStep:
+    def __init__(self, ctx, name):
+        self.ctx = ctx
+        self.name = name
+        self.failure = None
+
+    @property
+    def ok(self):
+        return self.failure is None
+
+    def __enter__(self):
+        self._step = self.ctx.step(self.name)
+        self._step.__enter__()
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self._step.__exit__(*exc)
+        except JourneyFailed as failure:
+            self.failure = failure
+            return True
+        return False
+
+    def report(self):
+        if self.failure:
+            raise self.failure
