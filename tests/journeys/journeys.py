@@ -138,3 +138,116 @@ def journey_pdf(ctx):
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
     text_box.report()
+
+
+@journey("handover")
+def journey_handover(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Handed.pdf"), 3)
+    with ctx.step("start without a file"):
+        program = ctx.start("pagewright")
+        window = open_window(ctx, "pagewright")
+    with ctx.step("a second start hands a PDF over and ends"):
+        second = ctx.start("pagewright", pdf)
+        code = second.wait_exit(30)
+        ctx.check(code == 0, f"the second start ended with exit code {code}")
+        ctx.check(program.running(), "the first program ended")
+    with ctx.step("the running program opens it"):
+        ui.settle(ctx)
+        headings = app.wait_until(lambda: ui.page_headings(ctx, window), 20, interval=1)
+        ctx.check(headings and 1 in headings, f"the handed-over PDF is not shown (headings: {headings})")
+        ctx.check(len(ctx.desktop.windows("pagewright")) >= 1, "no window")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the library holds the note"):
+        with checks.cloud_store(ctx.folder) as store:
+            checks.note_named(store, "Handed")
+
+
+@journey("kill")
+def journey_kill(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Killed.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("choose the pen"):
+        ui.click(ctx, window, locators.TOOL_PEN)
+    with ctx.step("draw a stroke and let its save complete"):
+        draw_strokes(ctx, window, (heading.left + 240, heading.top + 60), 1)
+        time.sleep(4.0)
+    with ctx.step("draw another and kill the program a second later"):
+        draw_strokes(ctx, window, (heading.left + 240, heading.top + 140), 1)
+        time.sleep(1.0)
+        program.kill()
+    with ctx.step("start again: the stores open"):
+        program = ctx.start("pagewright")
+        open_window(ctx, "pagewright")
+        time.sleep(1.0)
+        ctx.check(program.running(), "the program did not start again")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the saved stroke is there"):
+        with checks.cloud_store(ctx.folder) as store:
+            ctx.check(store.integrity_ok(), "the store fails its integrity check")
+            kinds = checks.annotations_on_page(store, "Killed", 1)
+        ctx.check(kinds.get("/Ink", 0) >= 1, f"the stroke saved before the kill is gone ({kinds})")
+
+
+PARAGRAPHS = [
+    "Morning notes on the harbor survey.",
+    "The tide tables came from the north station.",
+    "Questions for the crew:",
+    "Paragraph four mentions the word lighthouse once.",
+    "The closing paragraph lists the next steps.",
+]
+
+
+@journey("notes")
+def journey_notes(ctx):
+    with ctx.step("start the notes flavour"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+    folder = ctx.feature_step("make a folder")
+    with folder:
+        ctx.desktop.key(locators.KEY_NEW_FOLDER)
+        ui.settle(ctx)
+        ctx.desktop.type("Survey")
+        ctx.desktop.key("Return")
+        ui.click(ctx, window, (("Survey",), locators.WHOLE), timeout=3)
+    with ctx.step("make a notebook"):
+        ui.click(ctx, window, locators.NEW_NOTE)
+        ui.settle(ctx)
+    with ctx.step("type five paragraphs with a bullet list and an indent"):
+        for n, text in enumerate(PARAGRAPHS):
+            if n == 3:
+                ctx.desktop.type("- ")          # a bullet list item
+            if n == 4:
+                ctx.desktop.key("Tab")          # an indent
+            ctx.desktop.type(text)
+            ctx.desktop.key("Return")
+        shown = ui.words(ctx, window, locators.CANVAS)
+        ctx.check(any(w.text.startswith("lighthouse") for w in shown), "the typed paragraphs are not shown")
+    with ctx.step("draw on the page"):
+        ui.click(ctx, window, locators.TOOL_PEN)
+        x, y = window.point(0.4, 0.75)
+        draw_strokes(ctx, window, (x, y), 1)
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("start again and search for a word of paragraph 4"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+        ctx.desktop.key(locators.KEY_SEARCH)
+        ui.settle(ctx)
+        ctx.desktop.type("lighthouse")
+        ctx.desktop.key("Return")
+        ui.settle(ctx)
+        hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
+        ctx.check(hit, "no search hit shown")
+    with ctx.step("the hit opens the notebook at it"):
+        ctx.desktop.click(*hit.center)
+        ui.settle(ctx)
+        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
+    with ctx.step("quit again"):
+        ui.quit_program(ctx, program)
+    folder.report()

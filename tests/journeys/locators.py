@@ -31,3 +31,8 @@ NOTE_PAGES = (("Pages",), TOP_BAR)
 MENU_HIGHLIGHT = (("Highlight",), WHOLE)
 # A way to add a text box to a page: none offered yet beyond dropping text onto the canvas.
 TOOL_TEXT_BOX = (("Text", "Textbox", "TextBox"), TOP_BAR)
+
+# The notes flavour.
+KEY_NEW_FOLDER = "ctrl+shift+n"
+NEW_NOTE = (("New",), WHOLE)             # "New Note" below the document list
+SEARCH_HIT = (("lighthouse",), WHOLE)
