@@ -7,10 +7,6 @@ import fixtures
 
 from stores import Store
 
-# Annotation kinds as stored in "type".
-INK_TYPES = ("/Ink",)
-TEXT_BOX_TYPES = ("/FreeText",)
-HIGHLIGHT_TYPES = ("/Highlight",)
 
 
 def cloud_store(folder):
@@ -65,3 +61,8 @@ def annotations_on_page(store, note_name, page):
         if page_of(y or 0, h or 0) == page:
             kinds[kind] = kinds.get(kind, 0) + 1
     return kinds
+
+
+def strokes(kinds):
+    """How many pen strokes a {type: count} holds: every ink kind ("/Ink", "/BeautyInk" ...)."""
+    return sum(count for kind, count in kinds.items() if kind and kind.endswith("Ink"))

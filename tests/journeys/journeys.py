@@ -126,7 +126,8 @@ def journey_pdf(ctx):
     with ctx.step("page 12 keeps three strokes, the text box and the highlight"):
         with checks.cloud_store(ctx.folder) as store:
             kinds = checks.annotations_on_page(store, "Journey", 12)
-        ctx.check(kinds.get("/Ink", 0) == 3, f"page 12 holds {kinds.get('/Ink', 0)} strokes, not 3 ({kinds})")
+        strokes = checks.strokes(kinds)
+        ctx.check(strokes == 3, f"page 12 holds {strokes} strokes, not 3 ({kinds})")
         ctx.check(kinds.get("/Highlight", 0) >= 1, f"no highlight on page 12 ({kinds})")
         if text_box.ok:
             ctx.check(kinds.get("/FreeText", 0) == 1, f"no text box on page 12 ({kinds})")
@@ -191,7 +192,7 @@ def journey_kill(ctx):
         with checks.cloud_store(ctx.folder) as store:
             ctx.check(store.integrity_ok(), "the store fails its integrity check")
             kinds = checks.annotations_on_page(store, "Killed", 1)
-        ctx.check(kinds.get("/Ink", 0) >= 1, f"the stroke saved before the kill is gone ({kinds})")
+        ctx.check(checks.strokes(kinds) >= 1, f"the stroke saved before the kill is gone ({kinds})")
 
 
 PARAGRAPHS = [

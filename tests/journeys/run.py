@@ -23,6 +23,7 @@ def main():
     parser.add_argument("--out", required=True, help="where screenshots, logs and data folders are kept")
     parser.add_argument("names", nargs="*", help="journeys to run (all when none)")
     args = parser.parse_args()
+    args.build, args.out = os.path.abspath(args.build), os.path.abspath(args.out)
 
     chosen = journeys.JOURNEYS
     if args.names:

@@ -1,7 +1,10 @@
 """Small steps a person takes with the programs' windows, built on the desktop's input, screenshots and
 the words read from them. Every locator comes from locators.py."""
 
+import re
 import time
+
+import fixtures
 
 import locators
 import ocr
@@ -51,8 +54,8 @@ def settle(ctx, timeout=10.0, quiet=0.6):
     return last
 
 
-def words(ctx, window, region):
-    return ocr.read_words(ctx.x.grab(), window.rect(region))
+def words(ctx, window, region, scale=2):
+    return ocr.read_words(ctx.x.grab(), window.rect(region), scale)
 
 
 def find(ctx, window, locator, timeout=10.0):
@@ -118,7 +121,7 @@ def difference_box(before, after, rect, threshold=40):
 
 def page_headings(ctx, window, region=locators.CANVAS):
     """The "Page N" headings of the journeys' PDF that show on the canvas: {N: Word of the number}."""
-    found = words(ctx, window, region)
+    found = words(ctx, window, region, scale=1)
     headings = {}
     for first, second in zip(found, found[1:]):
         if first.text == "Page" and second.text.isdigit() and abs(second.top - first.top) < first.height:
@@ -126,24 +129,58 @@ def page_headings(ctx, window, region=locators.CANVAS):
     return headings
 
 
-def scroll_to_page(ctx, window, page, max_rounds=25):
-    """Scrolls the canvas with the wheel until the heading of `page` shows in the upper part of the
-    canvas; returns the Word of its number."""
+LINE_NUMBER = re.compile(r"^(\d\d)\.(\d\d)$")
+
+
+def canvas_position(ctx, window):
+    """Where the canvas stands in the journeys' PDF, read from the numbers "PP.LL" that start its
+    lines: (pixels per point, the note's y in points at the canvas's top edge), or None."""
+    canvas = window.rect(locators.CANVAS)
+    found = ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], (canvas[0] + canvas[2]) // 2, canvas[3]), 1)
+    lines = []
+    for word in found:
+        match = LINE_NUMBER.match(word.text)
+        if match:
+            page, line = int(match.group(1)), int(match.group(2))
+            # The note's y of the line's baseline, pages stacked from the top without gaps.
+            y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
+            lines.append((y, word.top + word.height))
+    if len(lines) < 2:
+        return None
+    lines.sort()
+    (y0, s0), (y1, s1) = lines[0], lines[-1]
+    if y1 == y0 or s1 == s0:
+        return None
+    zoom = (s1 - s0) / (y1 - y0)
+    return zoom, y0 - (s0 - canvas[1]) / zoom
+
+
+def scroll_to_page(ctx, window, page, max_rounds=12):
+    """Scrolls the canvas with the wheel until the heading of `page` is near the canvas's top; returns
+    the Word of the heading's number."""
     canvas = window.rect(locators.CANVAS)
     cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
-    clicks_per_page = None
-    previous = None
+    # The heading's top, a little below the canvas's top edge.
+    target = (page - 1) * fixtures.PAGE_HEIGHT + 20
+    pixels_per_click = 40.0
     for _ in range(max_rounds):
-        headings = page_headings(ctx, window)
-        if page in headings and headings[page].top < canvas[1] + (canvas[3] - canvas[1]) * 0.6:
-            return headings[page]
-        seen = max(headings) if headings else None
-        if seen is not None and previous is not None and seen > previous[0]:
-            clicks_per_page = max(1, previous[1] // (seen - previous[0]))
-        step = 5 if clicks_per_page is None or seen is None else max(1, clicks_per_page * (page - seen))
-        if seen is not None and seen >= page:
-            step = 1 if seen == page else -clicks_per_page * (seen - page) if clicks_per_page else -5
-        ctx.desktop.scroll(cx, cy, step)
+        position = canvas_position(ctx, window)
+        if position is None:
+            ctx.desktop.scroll(cx, cy, 3)
+            settle(ctx, timeout=3, quiet=0.4)
+            continue
+        zoom, top = position
+        distance = (target - top) * zoom
+        if abs(distance) < 60:
+            break
+        clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
+        clicks = max(-60, min(60, clicks))
+        ctx.desktop.scroll(cx, cy, clicks)
         settle(ctx, timeout=3, quiet=0.4)
-        previous = (seen, step) if seen is not None else None
-    raise LookupError(f"page {page} did not come into view")
+        moved = canvas_position(ctx, window)
+        if moved and moved[1] != top:
+            pixels_per_click = max(5.0, abs((moved[1] - top) * zoom / clicks))
+    heading = page_headings(ctx, window).get(page)
+    if not heading:
+        raise LookupError(f"page {page} did not come into view")
+    return heading
