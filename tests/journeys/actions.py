@@ -55,7 +55,7 @@ class Desktop:
         self.pause()
 
     def type(self, text):
-        self.xdotool("type", "--delay", 20, text)
+        self.xdotool("type", "--delay", 20, "--", text)
         self.pause()
 
     def scroll(self, x, y, clicks):
