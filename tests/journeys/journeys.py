@@ -100,7 +100,9 @@ def journey_pdf(ctx):
         ctx.check(ink_in(undone, middle) > ink_in(before, middle) + 40, "the erased stroke did not come back")
     text_box = ctx.feature_step("add a text box and type a sentence")
     with text_box:
-        ui.click(ctx, window, locators.TOOL_TEXT_BOX, timeout=2)
+        if not ui.find(ctx, window, locators.TOOL_TEXT_BOX, timeout=2):
+            raise LookupError("the note pane offers no way to add a text box (no text tool or key)")
+        ui.click(ctx, window, locators.TOOL_TEXT_BOX)
         ctx.desktop.click(anchor[0], anchor[1] + 160)
         ctx.desktop.type("The quick brown fox writes on page twelve.")
         ctx.desktop.key("Escape")
@@ -215,7 +217,9 @@ def journey_notes(ctx):
         ui.settle(ctx)
         ctx.desktop.type("Survey")
         ctx.desktop.key("Return")
-        ui.click(ctx, window, (("Survey",), locators.WHOLE), timeout=3)
+        if not ui.find(ctx, window, (("Survey",), locators.WHOLE), timeout=3):
+            raise LookupError("New Folder made no folder in the notes flavour's folder list")
+        ui.click(ctx, window, (("Survey",), locators.WHOLE))
     with ctx.step("make a notebook"):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
@@ -230,7 +234,8 @@ def journey_notes(ctx):
             ctx.desktop.type(text)
             ctx.desktop.key("Return")
         shown = ui.words(ctx, window, locators.CANVAS)
-        ctx.check(any(w.text.startswith("lighthouse") for w in shown), "the typed paragraphs are not shown")
+        ctx.check(any(w.text.startswith("lighthouse") for w in shown),
+                  "the typed paragraphs are not shown (the notebook takes no typing)")
     with ctx.step("draw on the page"):
         ui.click(ctx, window, locators.TOOL_PEN)
         x, y = window.point(0.4, 0.75)
