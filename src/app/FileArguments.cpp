@@ -61,10 +61,6 @@ QStringList fileArgumentsReport(const CheckedFileArguments &files)
     QStringList lines;
     for (const FileArgumentProblem &problem : files.problems)
         lines.append(QStringLiteral("Cannot open '%1': %2.").arg(problem.path, problem.reason));
-    for (const QString &path : files.readable)
-        lines.append(QStringLiteral("Not opened yet: '%1' (opening documents from the command line is not "
-                                    "available yet).")
-                         .arg(QFileInfo(path).fileName()));
     return lines;
 }
 

@@ -30,9 +30,8 @@ CheckedFileArguments checkFileArguments(const QStringList &paths);
 // One line for the terminal: "<executable>: cannot open '<path>': <reason>".
 QString problemLine(const QString &executableName, const FileArgumentProblem &problem);
 
-// What the window says about the named files, one line per file: problems first, then the PDFs, which
-// are not opened since opening documents from the command line is not there yet. Empty when nothing
-// was named.
+// What the window says about the named files: one line per file that cannot be opened. The readable
+// ones are imported and opened, which shows for itself. Empty when every named file could be read.
 QStringList fileArgumentsReport(const CheckedFileArguments &files);
 
 }  // namespace app

@@ -143,10 +143,9 @@ TEST(FileArgumentTexts, TerminalLineAndReportNameEveryFileOnItsOwnLine)
     const FileArgumentProblem text{QStringLiteral("list.pdf"), QStringLiteral("is not a PDF")};
     const QStringList report = app::fileArgumentsReport(
         {{QStringLiteral("/tmp/x/ok.pdf"), QStringLiteral("/tmp/x/also.pdf")}, {missing, text}});
-    ASSERT_EQ(report.size(), 4) << report.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(report.size(), 2) << report.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(report[0], QStringLiteral("Cannot open 'a b.pdf': no such file."));
     EXPECT_EQ(report[1], QStringLiteral("Cannot open 'list.pdf': is not a PDF."));
-    EXPECT_TRUE(report[2].startsWith(QStringLiteral("Not opened yet: 'ok.pdf'"))) << report[2].toStdString();
-    EXPECT_TRUE(report[3].startsWith(QStringLiteral("Not opened yet: 'also.pdf'")))
-        << report[3].toStdString();
+    EXPECT_EQ(app::fileArgumentsReport({{QStringLiteral("/tmp/x/ok.pdf")}, {}}), QStringList())
+        << "a readable PDF is opened, not reported";
 }

@@ -181,6 +181,32 @@ TEST_F(NoteCanvasPaneTest, ThePresetStripsChooseThePensBrush)
     window->closeNotePane();
 }
 
+TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneOnlyWhileNoToolDraws)
+{
+    const QString path = dir.filePath(QStringLiteral("Slide.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }));
+    using Tool = peninput::NotePenInput::Tool;
+    const struct {
+        Tool tool;
+        bool slides;
+    } cases[] = {{Tool::Select, true}, {Tool::Pen, false}, {Tool::Highlighter, false}, {Tool::Eraser, false},
+                 {Tool::Select, true}};
+    for (const auto &c : cases) {
+        pane->controller().penInput().setTool(c.tool);
+        EXPECT_EQ(pane->canDraggableInStackScrollView({80, 5}), c.slides) << int(c.tool);
+    }
+    EXPECT_FALSE(pane->canDraggableInStackScrollView({5, 80})) << "a vertical drag never slides the pane";
+    window->closeNotePane();
+}
+
 TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
 {
     const QString path = dir.filePath(QStringLiteral("Three.pdf"));

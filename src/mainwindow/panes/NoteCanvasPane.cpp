@@ -6,7 +6,9 @@
 #include "inkpanels/DrawToolsHost.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
+#include "pdfview/PageTextLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "peninput/NotePenInput.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
@@ -158,7 +160,10 @@ NoteCanvasPane::~NoteCanvasPane()
 
 bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
-    if (m_controller->isDraggingSelection())
+    // Only an editor at rest lets a drag slide the pane: a drag that draws, erases, moves the selection
+    // or selects page text stays the editor's.
+    if (m_controller->isDraggingSelection() || m_controller->penInput().isDrawingMode() ||
+        m_controller->pageText().isDragging())
         return false;
     return std::abs(pan.translationX) > std::abs(pan.translationY);
 }

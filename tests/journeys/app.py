@@ -1,0 +1,86 @@
+"""The programs under test: started as a person would from a terminal, each over its own data folder."""
+
+import glob
+import os
+import signal
+import subprocess
+import time
+
+
+class DataFolder:
+    """An empty home for one journey: the data, settings, caches and runtime folders the programs use
+    (through the XDG variables Qt's standard paths read), kept across the restarts of that journey."""
+
+    def __init__(self, root):
+        self.root = root
+        for name in ("home", "data", "config", "cache", "runtime"):
+            os.makedirs(os.path.join(root, name), exist_ok=True)
+        os.chmod(os.path.join(root, "runtime"), 0o700)
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def environment(self, display):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("XDG_", "WAYLAND_", "QT_", "DBUS_SESSION"))}
+        env.update(HOME=self.path("home"), XDG_DATA_HOME=self.path("data"), XDG_CONFIG_HOME=self.path("config"),
+                   XDG_CACHE_HOME=self.path("cache"), XDG_RUNTIME_DIR=self.path("runtime"), DISPLAY=display,
+                   QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        return env
+
+    def store(self, file_name):
+        """The path of a store file ("cloud.sqlite", "local.sqlite", "shared.sqlite"), or None."""
+        found = glob.glob(os.path.join(self.path("data"), "**", file_name), recursive=True)
+        return found[0] if found else None
+
+
+class Program:
+    """One run of a built program. The window class is the executable's name."""
+
+    def __init__(self, executable, folder, display, log_path, arguments=()):
+        self.executable = executable
+        self.name = os.path.basename(executable)
+        self.log_path = log_path
+        self._log = open(log_path, "a")
+        self._log.write(f"--- {self.name} {' '.join(arguments)}\n")
+        self._log.flush()
+        self.process = subprocess.Popen([executable, *arguments], env=folder.environment(display), stdout=self._log,
+                                        stderr=subprocess.STDOUT, cwd=folder.path("home"))
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        """The exit code, or raises TimeoutError."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired as error:
+            raise TimeoutError(f"{self.name} still running after {timeout:.0f} s") from error
+
+    def kill(self):
+        """SIGKILL: the process ends at once, as on a crash or power loss."""
+        if self.running():
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+
+    def close(self):
+        """Ends a run left behind by a failed journey, gently first."""
+        if self.running():
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.kill()
+        self._log.close()
+
+
+def wait_until(condition, timeout, interval=0.2):
+    """Polls condition() until it returns something true; returns that, or None at the time-out."""
+    deadline = time.time() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.time() >= deadline:
+            return None
+        time.sleep(interval)

@@ -1,0 +1,261 @@
+"""The journeys, in the order they run. Each takes a harness.Context and fails by raising inside a step."""
+
+import os
+import time
+
+import app
+import checks
+import fixtures
+import locators
+import pdfpages
+import ui
+
+JOURNEYS = []
+
+
+def journey(name):
+    def register(function):
+        JOURNEYS.append((name, function))
+        return function
+    return register
+
+
+def open_window(ctx, flavour):
+    window = ui.main_window(ctx, flavour)
+    ui.settle(ctx)
+    # The first start of a data folder greets; a person presses Continue.
+    word = ui.find(ctx, window, locators.WELCOME_CONTINUE, timeout=2)
+    if word:
+        ctx.desktop.click(*word.center)
+        ui.settle(ctx)
+    return window
+
+
+def draw_strokes(ctx, window, anchor, count, width=140, gap=40):
+    """Draws `count` zigzag strokes left to right below `anchor` (x, y); returns their bounding boxes."""
+    x0, y0 = anchor
+    boxes = []
+    for k in range(count):
+        top = y0 + k * gap
+        points = [(x0 + i * width // 6, top + (0 if i % 2 == 0 else 18)) for i in range(7)]
+        ctx.desktop.drag(points)
+        boxes.append((x0 - 4, top - 4, x0 + width + 4, top + 22))
+        time.sleep(0.2)
+    return boxes
+
+
+def ink_in(image, box):
+    return image.crop_count(*box, ui.is_ink)
+
+
+def export_open_note(ctx, window, name, target):
+    """Opens the note from the grid when it is not open, shares it and saves the file at `target`."""
+    if not ui.find(ctx, window, locators.NOTE_CLOSE, timeout=1):
+        word = ui.find(ctx, window, ((name,), locators.WHOLE))
+        ctx.desktop.double_click(*word.center)
+        ui.settle(ctx)
+    ctx.desktop.key(locators.KEY_SHARE)
+    dialog = ctx.desktop.wait_for_window("pagewright", 5)
+    del dialog
+    ui.settle(ctx)
+    ctx.desktop.key("ctrl+a")
+    ctx.desktop.type(target)
+    ctx.desktop.key("Return")
+    ctx.check(app.wait_until(lambda: os.path.exists(target), 30), f"{target} was not written")
+
+
+@journey("pdf")
+def journey_pdf(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Journey.pdf"), 30)
+    with ctx.step("start with a PDF on the command line"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+    with ctx.step("the note opens at page 1"):
+        headings = ui.page_headings(ctx, window)
+        ctx.check(1 in headings, f"page 1 not shown (headings seen: {sorted(headings)})")
+    with ctx.step("scroll to page 12"):
+        heading = ui.scroll_to_page(ctx, window, 12)
+    with ctx.step("choose the pen"):
+        ui.click(ctx, window, locators.TOOL_PEN)
+    with ctx.step("draw three strokes"):
+        anchor = (heading.left + 260, heading.top + 40)
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, anchor, 3)
+        after = ui.settle(ctx)
+        for n, box in enumerate(boxes, 1):
+            ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
+    with ctx.step("choose the eraser and erase one"):
+        ui.click(ctx, window, locators.TOOL_ERASER)
+        middle = boxes[1]
+        ctx.desktop.drag([(middle[0] + 20, middle[1] - 6), (middle[0] + 40, middle[3] + 6),
+                          (middle[0] + 70, middle[1] - 6), (middle[0] + 100, middle[3] + 6)])
+        erased = ui.settle(ctx)
+        ctx.check(ink_in(erased, middle) < ink_in(before, middle) + 20,
+                  f"the middle stroke is still there ({ink_in(erased, middle)} ink pixels)")
+        ctx.check(all(ink_in(erased, b) > ink_in(before, b) + 40 for b in (boxes[0], boxes[2])),
+                  "the eraser took another stroke")
+    with ctx.step("undo the erase"):
+        ctx.desktop.key(locators.KEY_UNDO)
+        undone = ui.settle(ctx)
+        ctx.check(ink_in(undone, middle) > ink_in(before, middle) + 40, "the erased stroke did not come back")
+    text_box = ctx.feature_step("add a text box and type a sentence")
+    with text_box:
+        if not ui.find(ctx, window, locators.TOOL_TEXT_BOX, timeout=2):
+            raise LookupError("the note pane offers no way to add a text box (no text tool or key)")
+        ui.click(ctx, window, locators.TOOL_TEXT_BOX)
+        ctx.desktop.click(anchor[0], anchor[1] + 160)
+        ctx.desktop.type("The quick brown fox writes on page twelve.")
+        ctx.desktop.key("Escape")
+    with ctx.step("highlight a line of the page's text"):
+        ui.click(ctx, window, locators.TOOL_SELECT)
+        # The fifth body line of page 12, pressed at its first word and dragged to its end.
+        line = fixtures.line_text(12, 4).split()
+        found = ui.words(ctx, window, locators.CANVAS)
+        first = next((w for w in found if w.text == line[0]), None)
+        ctx.check(first is not None, f"line '{' '.join(line)}' not found on the screen")
+        last = next((w for w in found if w.text == line[-1] and abs(w.top - first.top) < 6), None)
+        end_x = last.left + last.width - 2 if last else first.left + 330
+        ctx.desktop.drag([(first.left + 2, first.center[1]), (end_x, first.center[1])])
+        ui.settle(ctx)
+        ui.click(ctx, window, locators.MENU_HIGHLIGHT)
+        ui.settle(ctx)
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("start again: the note is in the grid"):
+        program = ctx.start("pagewright")
+        window = open_window(ctx, "pagewright")
+        ctx.check(ui.find(ctx, window, (("Journey",), locators.WHOLE)), "the note 'Journey' is not in the grid")
+    with ctx.step("page 12 keeps three strokes, the text box and the highlight"):
+        with checks.cloud_store(ctx.folder) as store:
+            kinds = checks.annotations_on_page(store, "Journey", 12)
+        strokes = checks.strokes(kinds)
+        ctx.check(strokes == 3, f"page 12 holds {strokes} strokes, not 3 ({kinds})")
+        ctx.check(kinds.get("/Highlight", 0) >= 1, f"no highlight on page 12 ({kinds})")
+        if text_box.ok:
+            ctx.check(kinds.get("/FreeText", 0) == 1, f"no text box on page 12 ({kinds})")
+    with ctx.step("export it flattened"):
+        target = os.path.join(ctx.folder.path("home"), "Exported.pdf")
+        export_open_note(ctx, window, "Journey", target)
+        changed = pdfpages.changed_pixels(pdf, target, 12, ctx.out_dir)
+        ctx.check(changed > 300, f"page 12 of the export looks like the original ({changed} pixels differ)")
+    with ctx.step("quit again"):
+        ui.quit_program(ctx, program)
+    text_box.report()
+
+
+@journey("handover")
+def journey_handover(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Handed.pdf"), 3)
+    with ctx.step("start without a file"):
+        program = ctx.start("pagewright")
+        window = open_window(ctx, "pagewright")
+    with ctx.step("a second start hands a PDF over and ends"):
+        second = ctx.start("pagewright", pdf)
+        code = second.wait_exit(30)
+        ctx.check(code == 0, f"the second start ended with exit code {code}")
+        ctx.check(program.running(), "the first program ended")
+    with ctx.step("the running program opens it"):
+        ui.settle(ctx)
+        headings = app.wait_until(lambda: ui.page_headings(ctx, window), 20, interval=1)
+        ctx.check(headings and 1 in headings, f"the handed-over PDF is not shown (headings: {headings})")
+        ctx.check(len(ctx.desktop.windows("pagewright")) >= 1, "no window")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the library holds the note"):
+        with checks.cloud_store(ctx.folder) as store:
+            checks.note_named(store, "Handed")
+
+
+@journey("kill")
+def journey_kill(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Killed.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("choose the pen"):
+        ui.click(ctx, window, locators.TOOL_PEN)
+    with ctx.step("draw a stroke and let its save complete"):
+        draw_strokes(ctx, window, (heading.left + 240, heading.top + 60), 1)
+        time.sleep(4.0)
+    with ctx.step("draw another and kill the program a second later"):
+        draw_strokes(ctx, window, (heading.left + 240, heading.top + 140), 1)
+        time.sleep(1.0)
+        program.kill()
+    with ctx.step("start again: the stores open"):
+        program = ctx.start("pagewright")
+        open_window(ctx, "pagewright")
+        time.sleep(1.0)
+        ctx.check(program.running(), "the program did not start again")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the saved stroke is there"):
+        with checks.cloud_store(ctx.folder) as store:
+            ctx.check(store.integrity_ok(), "the store fails its integrity check")
+            kinds = checks.annotations_on_page(store, "Killed", 1)
+        ctx.check(checks.strokes(kinds) >= 1, f"the stroke saved before the kill is gone ({kinds})")
+
+
+PARAGRAPHS = [
+    "Morning notes on the harbor survey.",
+    "The tide tables came from the north station.",
+    "Questions for the crew:",
+    "Paragraph four mentions the word lighthouse once.",
+    "The closing paragraph lists the next steps.",
+]
+
+
+@journey("notes")
+def journey_notes(ctx):
+    with ctx.step("start the notes flavour"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+    folder = ctx.feature_step("make a folder")
+    with folder:
+        ctx.desktop.key(locators.KEY_NEW_FOLDER)
+        ui.settle(ctx)
+        ctx.desktop.type("Survey")
+        ctx.desktop.key("Return")
+        if not ui.find(ctx, window, (("Survey",), locators.WHOLE), timeout=3):
+            raise LookupError("New Folder made no folder in the notes flavour's folder list")
+        ui.click(ctx, window, (("Survey",), locators.WHOLE))
+    with ctx.step("make a notebook"):
+        ui.click(ctx, window, locators.NEW_NOTE)
+        ui.settle(ctx)
+    with ctx.step("type five paragraphs with a bullet list and an indent"):
+        # A click at the top of the page puts the caret there.
+        ctx.desktop.click(*window.point(0.4, 0.16))
+        for n, text in enumerate(PARAGRAPHS):
+            if n == 3:
+                ctx.desktop.type("- ")          # a bullet list item
+            if n == 4:
+                ctx.desktop.key("Tab")          # an indent
+            ctx.desktop.type(text)
+            ctx.desktop.key("Return")
+        shown = ui.words(ctx, window, locators.CANVAS)
+        ctx.check(any(w.text.startswith("lighthouse") for w in shown),
+                  "the typed paragraphs are not shown (the notebook takes no typing)")
+    with ctx.step("draw on the page"):
+        ui.click(ctx, window, locators.TOOL_PEN)
+        x, y = window.point(0.4, 0.75)
+        draw_strokes(ctx, window, (x, y), 1)
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("start again and search for a word of paragraph 4"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+        ctx.desktop.key(locators.KEY_SEARCH)
+        ui.settle(ctx)
+        ctx.desktop.type("lighthouse")
+        ctx.desktop.key("Return")
+        ui.settle(ctx)
+        hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
+        ctx.check(hit, "no search hit shown")
+    with ctx.step("the hit opens the notebook at it"):
+        ctx.desktop.click(*hit.center)
+        ui.settle(ctx)
+        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
+    with ctx.step("quit again"):
+        ui.quit_program(ctx, program)
+    folder.report()

@@ -1,0 +1,186 @@
+"""Small steps a person takes with the programs' windows, built on the desktop's input, screenshots and
+the words read from them. Every locator comes from locators.py."""
+
+import re
+import time
+
+import fixtures
+
+import locators
+import ocr
+import xsession
+
+# Where the main window is put: the whole screen but for openbox's title bar.
+WINDOW_GEOMETRY = (0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT)
+
+
+class Window:
+    def __init__(self, wid, x, y, width, height):
+        self.wid = wid
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def rect(self, fractions):
+        """A region given as fractions of the window's inside, in screen pixels."""
+        left, top, right, bottom = fractions
+        return (self.x + int(left * self.width), self.y + int(top * self.height),
+                self.x + int(right * self.width), self.y + int(bottom * self.height))
+
+    def point(self, fx, fy):
+        return self.x + int(fx * self.width), self.y + int(fy * self.height)
+
+
+def main_window(ctx, name_class, timeout=60, place=True):
+    """Waits for the program's window and, unless told otherwise, puts it where the locators expect it."""
+    wid = ctx.desktop.wait_for_window(name_class, timeout)
+    if place:
+        ctx.desktop.place_window(wid, *WINDOW_GEOMETRY)
+    time.sleep(0.5)
+    return Window(wid, *ctx.desktop.window_geometry(wid))
+
+
+def settle(ctx, timeout=10.0, quiet=0.6):
+    """Waits until the screen stops changing for `quiet` seconds; returns the last picture."""
+    deadline = time.time() + timeout
+    last = ctx.x.grab()
+    still_since = time.time()
+    while time.time() < deadline:
+        time.sleep(0.2)
+        now = ctx.x.grab()
+        if now.rgb != last.rgb:
+            still_since = time.time()
+            last = now
+        elif time.time() - still_since >= quiet:
+            break
+    return last
+
+
+def words(ctx, window, region, scale=2):
+    return ocr.read_words(ctx.x.grab(), window.rect(region), scale)
+
+
+def find(ctx, window, locator, timeout=10.0):
+    """The word of a locator on the screen, waiting for it to show; None when it does not."""
+    texts, region = locator
+    deadline = time.time() + timeout
+    while True:
+        found = words(ctx, window, region)
+        for text in texts:
+            word = ocr.find_word(found, text)
+            if word:
+                return word
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.5)
+
+
+def click(ctx, window, locator, timeout=10.0):
+    word = find(ctx, window, locator, timeout)
+    if not word:
+        raise LookupError(f"no '{locator[0][0]}' on the screen")
+    ctx.desktop.click(*word.center)
+    return word
+
+
+def quit_program(ctx, program, timeout=30):
+    """Quits as a person does (the Quit key) and waits for the process to end normally."""
+    ctx.desktop.key(locators.KEY_QUIT)
+    code = program.wait_exit(timeout)
+    if code != 0:
+        raise RuntimeError(f"{program.name} ended with exit code {code}")
+
+
+def count_pixels(image, rect, predicate):
+    return image.crop_count(*rect, predicate)
+
+
+def is_ink(rgb):
+    """A dark pixel that is not grey text: strokes are drawn in a saturated or black colour."""
+    r, g, b = rgb
+    return max(r, g, b) - min(r, g, b) > 60 or max(r, g, b) < 40
+
+
+def difference_box(before, after, rect, threshold=40):
+    """The bounding box (left, top, right, bottom) of pixels that changed between two pictures, and their count."""
+    left, top, right, bottom = rect
+    box = None
+    count = 0
+    for y in range(top, bottom):
+        row = y * before.width * 3
+        a = before.rgb[row + left * 3:row + right * 3]
+        b = after.rgb[row + left * 3:row + right * 3]
+        if a == b:
+            continue
+        for i in range(0, len(a), 3):
+            if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > threshold:
+                x = left + i // 3
+                count += 1
+                box = (x, y, x + 1, y + 1) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x + 1),
+                                                               max(box[3], y + 1))
+    return box, count
+
+
+def page_headings(ctx, window, region=locators.CANVAS):
+    """The "Page N" headings of the journeys' PDF that show on the canvas: {N: Word of the number}."""
+    found = words(ctx, window, region, scale=1)
+    headings = {}
+    for first, second in zip(found, found[1:]):
+        if first.text == "Page" and second.text.isdigit() and abs(second.top - first.top) < first.height:
+            headings[int(second.text)] = second
+    return headings
+
+
+LINE_NUMBER = re.compile(r"^(\d\d)\.(\d\d)$")
+
+
+def canvas_position(ctx, window):
+    """Where the canvas stands in the journeys' PDF, read from the numbers "PP.LL" that start its
+    lines: (pixels per point, the note's y in points at the canvas's top edge), or None."""
+    canvas = window.rect(locators.CANVAS)
+    found = ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], (canvas[0] + canvas[2]) // 2, canvas[3]), 1)
+    lines = []
+    for word in found:
+        match = LINE_NUMBER.match(word.text)
+        if match:
+            page, line = int(match.group(1)), int(match.group(2))
+            # The note's y of the line's baseline, pages stacked from the top without gaps.
+            y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
+            lines.append((y, word.top + word.height))
+    if len(lines) < 2:
+        return None
+    lines.sort()
+    (y0, s0), (y1, s1) = lines[0], lines[-1]
+    if y1 == y0 or s1 == s0:
+        return None
+    zoom = (s1 - s0) / (y1 - y0)
+    return zoom, y0 - (s0 - canvas[1]) / zoom
+
+
+def scroll_to_page(ctx, window, page, max_rounds=12):
+    """Scrolls the canvas with the wheel until the heading of `page` is near the canvas's top; returns
+    the Word of the heading's number."""
+    canvas = window.rect(locators.CANVAS)
+    cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
+    # The heading's top, a little below the canvas's top edge.
+    target = (page - 1) * fixtures.PAGE_HEIGHT + 20
+    pixels_per_click = 40.0
+    for _ in range(max_rounds):
+        position = canvas_position(ctx, window)
+        if position is None:
+            ctx.desktop.scroll(cx, cy, 3)
+            settle(ctx, timeout=3, quiet=0.4)
+            continue
+        zoom, top = position
+        distance = (target - top) * zoom
+        if abs(distance) < 60:
+            break
+        clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
+        clicks = max(-60, min(60, clicks))
+        ctx.desktop.scroll(cx, cy, clicks)
+        settle(ctx, timeout=3, quiet=0.4)
+        moved = canvas_position(ctx, window)
+        if moved and moved[1] != top:
+            pixels_per_click = max(5.0, abs((moved[1] - top) * zoom / clicks))
+    heading = page_headings(ctx, window).get(page)
+    if not heading:
+        raise LookupError(f"page {page} did not come into view")
+    return heading
