@@ -165,7 +165,7 @@ bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
     if (m_controller->isDraggingSelection() || m_controller->penInput().isDrawingMode() ||
         m_controller->pageText().isDragging())
         return false;
-    return std::abs(pan.translationX) > std::abs(pan.translationY);
+    return m_controller->canDragPane(QPointF(pan.translationX, pan.translationY));
 }
 
 void NoteCanvasPane::didClosed()
