@@ -1,5 +1,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
+#include "mainwindow/panes/NoteToolbarAdapter.h"
+
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
 #include "inkpanels/DrawToolsHost.h"
@@ -10,6 +12,9 @@
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "toolbars/toolbar/ToolbarMenus.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,7 +91,28 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
-    bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+    // The editing toolbar above the canvas. The notes flavour's toolbar has no top row, so there the bar
+    // above keeps its close button, title and pen buttons and the toolbar shows only its second row.
+    toolbars::TabletToolbarModel::Options toolbarOptions;
+    toolbarOptions.notesFlavour = app::isNoteEdition();
+    toolbarOptions.conversionConfigured =
+        !services.userDefaults().string(QString::fromLatin1(toolbars::kConversionServiceSetting)).value_or(QString()).isEmpty();
+    toolbarOptions.pasteboardHasAnnotations = [] { return editor::NoteEditorController::pasteboardHasAnnotations(); };
+    m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
+    m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, services.persistenceManager(), history, *m_toolbar, m_widget);
+    m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
+    m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
+    if (app::isNoteEdition()) {
+        bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+        m_toolbar->setVisible(false);
+        QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this](int height) {
+            m_toolbar->setVisible(height > toolbars::kToolbarHeightWithoutSecondRow);
+        });
+    } else {
+        close->hide();
+        m_title->hide();
+        bar->insertWidget(0, m_toolbar, 1);
+    }
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -109,6 +135,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
+    if (app::isNoteEdition())
+        layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
 }
 
@@ -155,6 +183,7 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
         return;
     m_title->setText(m_controller->note()->displayName());
     m_strip->setNote(m_controller->note());
+    m_toolbarAdapter->noteChanged();
     m_controller->widget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -163,6 +192,7 @@ void NoteCanvasPane::closeNote()
     m_controller->closeNote();
     m_strip->setNote(nullptr);
     m_title->clear();
+    m_toolbarAdapter->noteChanged();
 }
 
 std::optional<QString> NoteCanvasPane::openNoteRecordName() const

@@ -29,19 +29,19 @@ ItemLook itemLook(ToolbarItem item)
     case I::RDivider:
         return look("", "|", "", "");
     case I::ToolText:
-        return look("textformat", "", "Text", "toolText");
+        return look("textformat", "", "Text", "toolbarText");
     case I::ToolBrush:
-        return look("paintbrush", "", "Pen", "toolBrush");
+        return look("paintbrush", "", "Pen", "toolbarBrush");
     case I::ToolSelect:
-        return look("lasso", "", "Select", "toolSelect");
+        return look("lasso", "", "Select", "toolbarSelect");
     case I::ToolImage:
-        return look("photo", "", "Image", "toolImage");
+        return look("photo", "", "Image", "toolbarImage");
     case I::ToolShapes:
-        return look("square.on.circle", "", "Shapes", "toolShapes");
+        return look("square.on.circle", "", "Shapes", "toolbarShapes");
     case I::ToolStamp:
-        return look("signpost.right", "", "Stamps", "toolStamp");
+        return look("signpost.right", "", "Stamps", "toolbarStamp");
     case I::ToolFormBuilder:
-        return look("chart.bar.doc.horizontal", "", "Form Builder", "toolFormBuilder");
+        return look("chart.bar.doc.horizontal", "", "Form Builder", "toolbarFormBuilder");
     case I::FormBuildMode:
         return look("", "Form Builder", "", "toolbarFormBuildMode");
     case I::FormBuildDone:
