@@ -95,6 +95,8 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     setBackgroundRole(QPalette::Window);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
+    // The width classes decide what fits: the toolbar never holds its window wider than it is.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setSpacing(2);
     m_topRow = new QWidget(this);
     m_topLayout = new QHBoxLayout(m_topRow);
@@ -272,8 +274,8 @@ void IPadToolbarController::secondRowChanged()
 
 void IPadToolbarController::refreshLooks()
 {
-    if (m_refreshingLooks)
-        return;
+    if (m_refreshingLooks || !m_replaySlider)
+        return;  // re-entered, or a palette change while the constructor runs
     m_refreshingLooks = true;
     const SecondRow row = m_model.secondRow();
     const ShapeProperties &shape = m_model.shape();
@@ -458,6 +460,11 @@ void IPadToolbarController::askConsent(const QString &question, std::function<vo
 void IPadToolbarController::showAlert(const QString &message)
 {
     QMessageBox::information(this, QString(), message);
+}
+
+QSize IPadToolbarController::minimumSizeHint() const
+{
+    return {0, int(kToolbarHeightWithoutSecondRow)};
 }
 
 void IPadToolbarController::resizeEvent(QResizeEvent *event)

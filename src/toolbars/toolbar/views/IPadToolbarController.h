@@ -32,6 +32,7 @@ public:
     // Whether the item is placed in one of the rows now.
     bool isPlaced(ToolbarItem item) const;
     PhotoStrip &photoStrip() const { return *m_photos; }
+    QSize minimumSizeHint() const override;
 
 signals:
     // The height changed with the second row (the editor moves its content below it).
