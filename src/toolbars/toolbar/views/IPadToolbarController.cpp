@@ -302,8 +302,12 @@ void IPadToolbarController::refreshLooks()
             symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
         }
-        if (!symbol.isEmpty())
-            shown->setIcon(ui::SymbolIcons::icon(symbol, kIconSize * 2, tint));
+        if (!symbol.isEmpty()) {
+            QIcon icon = ui::SymbolIcons::icon(symbol, kIconSize * 2, tint);
+            const QColor muted = palette().color(QPalette::Disabled, QPalette::ButtonText);
+            icon.addPixmap(ui::SymbolIcons::icon(symbol, kIconSize * 2, muted).pixmap(kIconSize * 2), QIcon::Disabled);
+            shown->setIcon(icon);
+        }
         else if (!look.title.isEmpty() && shown->isEnabled() && row.selectedTint.contains(item)) {
             QPalette palette = shown->palette();
             palette.setColor(QPalette::ButtonText, selected);
