@@ -321,6 +321,12 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
     ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
     toolbars::IPadToolbarController &toolbar = static_cast<NoteCanvasPane *>(window->notePane())->toolbar();
+    // The pane has slid into place: the toolbar stays where it is between two looks.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QPoint before = toolbar.mapToGlobal(QPoint());
+        test::spinFor(300);
+        return toolbar.mapToGlobal(QPoint()) == before && toolbar.mapToGlobal(QPoint()).x() < 100;
+    }));
     ASSERT_TRUE(test::spinUntil([&] { return toolbar.isVisible() && toolbar.width() > 685; }))
         << "toolbar width " << toolbar.width();
     EXPECT_EQ(toolbar.model().toolbarState(), toolbars::TOOLBARSTATE::Full);
@@ -328,7 +334,19 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
     auto clickItem = [&](toolbars::ToolbarItem item) {
         QAbstractButton *button = toolbar.button(item);
         ASSERT_TRUE(button && button->isVisible()) << int(item);
-        moveTo(button->mapToGlobal(button->rect().center()));
+        // Nothing lies over the button (a pane still sliding, a fading overlay) when it is clicked.
+        QPoint at;
+        EXPECT_TRUE(test::spinUntil([&] {
+            at = button->mapToGlobal(button->rect().center());
+            return QApplication::widgetAt(at) == button;
+        })) << "item " << int(item) << " stays covered";
+        // The pointer is over the button as the X server sees it (the button was entered) before it
+        // clicks: the window's frame may settle after Qt last placed it.
+        EXPECT_TRUE(test::spinUntil([&] {
+            moveTo(button->mapToGlobal(button->rect().center()) + QPoint(1, 0));
+            moveTo(button->mapToGlobal(button->rect().center()));
+            return button->underMouse();
+        })) << "item " << int(item) << " never under the pointer";
         xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
     };
 
