@@ -1,5 +1,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
+#include "mainwindow/panes/NoteToolbarAdapter.h"
+
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
@@ -17,6 +19,8 @@
 #include "textboxes/FontBase.h"
 #include "textstyles/FreeTextBoxSession.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/toolbar/ToolbarMenus.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,7 +98,28 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
-    bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+    // The editing toolbar above the canvas. The notes flavour's toolbar has no top row, so there the bar
+    // above keeps its close button, title and pen buttons and the toolbar shows only its second row.
+    toolbars::TabletToolbarModel::Options toolbarOptions;
+    toolbarOptions.notesFlavour = app::isNoteEdition();
+    toolbarOptions.conversionConfigured =
+        !services.userDefaults().string(QString::fromLatin1(toolbars::kConversionServiceSetting)).value_or(QString()).isEmpty();
+    toolbarOptions.pasteboardHasAnnotations = [] { return editor::NoteEditorController::pasteboardHasAnnotations(); };
+    m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
+    m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, services.persistenceManager(), history, *m_toolbar, m_widget);
+    m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
+    m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
+    if (app::isNoteEdition()) {
+        bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+        m_toolbar->setVisible(false);
+        QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this](int height) {
+            m_toolbar->setVisible(height > toolbars::kToolbarHeightWithoutSecondRow);
+        });
+    } else {
+        close->hide();
+        m_title->hide();
+        bar->insertWidget(0, m_toolbar, 1);
+    }
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
@@ -132,6 +157,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
+    if (app::isNoteEdition())
+        layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
 }
 
@@ -181,6 +208,7 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
         return;
     m_title->setText(m_controller->note()->displayName());
     m_strip->setNote(m_controller->note());
+    m_toolbarAdapter->noteChanged();
     m_controller->widget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -189,6 +217,7 @@ void NoteCanvasPane::closeNote()
     m_controller->closeNote();
     m_strip->setNote(nullptr);
     m_title->clear();
+    m_toolbarAdapter->noteChanged();
 }
 
 std::optional<QString> NoteCanvasPane::openNoteRecordName() const

@@ -19,14 +19,19 @@ class DrawToolsHost;
 namespace pages {
 class PageStripPanel;
 }
+namespace toolbars {
+class IPadToolbarController;
+}
 
 namespace mainwindow {
+
+class NoteToolbarAdapter;
 
 // The editor command a menu action runs on the open note (None for the actions the pane does not take).
 editor::EditorCommand editorCommandFor(MenuAction action);
 
-// The note container: the note canvas (the editor's controller) under a bar with the document's name,
-// "Close" and the "Draw Tools" button of the ink panels. Adapts editor::NoteEditorController to the window's NotePane.
+// The note container: the note canvas (the editor's controller) under the editing toolbar (with the
+// document's name and close item), the "Draw Tools" button of the ink panels and "Pages". Adapts editor::NoteEditorController to the window's NotePane.
 class NoteCanvasPane final : public NotePane {
 public:
     explicit NoteCanvasPane(MainWindowServices &services);
@@ -50,6 +55,7 @@ public:
 
     editor::NoteEditorController &controller() { return *m_controller; }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
+    toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
 
@@ -60,6 +66,8 @@ private:
     editor::NoteEditorController *m_controller = nullptr;  // a child of m_widget
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
+    toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
+    NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

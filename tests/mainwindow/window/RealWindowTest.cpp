@@ -23,6 +23,9 @@
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
+
+#include <QAbstractButton>
 
 #include <QApplication>
 #include <QDir>
@@ -347,6 +350,102 @@ TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
     moveTo(styles->mapToGlobal(styles->stripLayout().cellRect(1).center().toPoint()));
     xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
     EXPECT_EQ(styles->markedRow(), 1);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
+{
+    const QString path = dir.filePath(QStringLiteral("Toolbar Report.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    canvas::NoteCanvasView &view = controller().canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    toolbars::IPadToolbarController &toolbar = static_cast<NoteCanvasPane *>(window->notePane())->toolbar();
+    // The pane has slid into place: the toolbar stays where it is between two looks.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QPoint before = toolbar.mapToGlobal(QPoint());
+        test::spinFor(300);
+        return toolbar.mapToGlobal(QPoint()) == before && toolbar.mapToGlobal(QPoint()).x() < 100;
+    }));
+    ASSERT_TRUE(test::spinUntil([&] { return toolbar.isVisible() && toolbar.width() > 685; }))
+        << "toolbar width " << toolbar.width();
+    EXPECT_EQ(toolbar.model().toolbarState(), toolbars::TOOLBARSTATE::Full);
+    EXPECT_EQ(toolbar.model().documentTitle(), QStringLiteral("Toolbar Report"));
+    auto clickItem = [&](toolbars::ToolbarItem item) {
+        QAbstractButton *button = toolbar.button(item);
+        ASSERT_TRUE(button && button->isVisible()) << int(item);
+        // Nothing lies over the button (a pane still sliding, a fading overlay) when it is clicked.
+        QPoint at;
+        EXPECT_TRUE(test::spinUntil([&] {
+            at = button->mapToGlobal(button->rect().center());
+            return QApplication::widgetAt(at) == button;
+        })) << "item " << int(item) << " stays covered";
+        // The pointer is over the button as the X server sees it (the button was entered) before it
+        // clicks: the window's frame may settle after Qt last placed it.
+        EXPECT_TRUE(test::spinUntil([&] {
+            moveTo(button->mapToGlobal(button->rect().center()) + QPoint(1, 0));
+            moveTo(button->mapToGlobal(button->rect().center()));
+            return button->underMouse();
+        })) << "item " << int(item) << " never under the pointer";
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    };
+
+    // The pen from the toolbar: the pen input draws, the second row shows the brush items.
+    clickItem(toolbars::ToolbarItem::ToolBrush);
+    EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::Brush);
+    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Eraser));
+    screenshot(QStringLiteral("toolbar-pen"));
+
+    // A stroke drawn with the mouse enables undo once it is saved; the undo button takes it back.
+    const int before = int(controller().floatingView().index().size());
+    const QPoint start = view.viewport()->mapToGlobal(view.viewport()->rect().center());
+    moveTo(start);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 50);
+    for (int step = 1; step <= 8; ++step)
+        moveTo(start + QPoint(step * 15, (step % 2) * 20));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 300);
+    window->flushPendingSaves([] {});
+    ASSERT_TRUE(test::spinUntil([&] { return int(controller().floatingView().index().size()) == before + 1; }))
+        << "the stroke reached the overlay";
+    ASSERT_TRUE(test::spinUntil([&] { return toolbar.button(toolbars::ToolbarItem::Undo)->isEnabled(); }))
+        << "undo follows the save";
+    clickItem(toolbars::ToolbarItem::Undo);
+    EXPECT_TRUE(test::spinUntil([&] { return int(controller().floatingView().index().size()) == before; }))
+        << "the undo button took the stroke back";
+    EXPECT_TRUE(test::spinUntil([&] { return toolbar.button(toolbars::ToolbarItem::Redo)->isEnabled(); }));
+
+    // The lasso selects, the shapes tool shows its row; pressing the active tool again returns to none.
+    clickItem(toolbars::ToolbarItem::ToolSelect);
+    EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::Selector);
+    EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select);
+    clickItem(toolbars::ToolbarItem::ToolShapes);
+    EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Shape0));
+    screenshot(QStringLiteral("toolbar-shapes"));
+    clickItem(toolbars::ToolbarItem::ToolShapes);
+    EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::None);
+
+    // Narrower windows: medium leaves out share and search; the thumbnail item becomes the more menu.
+    const struct {
+        int windowWidth;
+        toolbars::TOOLBARSTATE state;
+    } widths[] = {{900, toolbars::TOOLBARSTATE::Medium}, {1300, toolbars::TOOLBARSTATE::Full}};
+    for (const auto &step : widths) {
+        window->resize(step.windowWidth, window->height());
+        ASSERT_TRUE(test::spinUntil([&] { return toolbar.model().toolbarState() == step.state; }))
+            << step.windowWidth << ": toolbar " << toolbar.width();
+        EXPECT_EQ(toolbar.isPlaced(toolbars::ToolbarItem::Share), step.state == toolbars::TOOLBARSTATE::Full);
+        EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Thumbnail));
+        screenshot(QStringLiteral("toolbar-%1").arg(step.windowWidth));
+    }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace toolbars {
+
+// One entry of the share or more menu: its title and the symbol of its image (empty for none).
+struct MenuEntry {
+    QString title;
+    QString symbol;
+    friend bool operator==(const MenuEntry &, const MenuEntry &) = default;
+};
+
+// The setting that names the conversion service; the "Convert to Word" entry appears only when it is set.
+inline constexpr const char *kConversionServiceSetting = "conversion_service_endpoint";
+
+// "Share PDF", "Add People", "Convert to Word" (only with a configured conversion service) and, in the
+// notes flavour, "Share on Inkwarden".
+QList<MenuEntry> shareMenuEntries(bool notesFlavour, bool conversionConfigured);
+// The more menu of the medium and small widths: "Share PDF", "Add People", "Share on Inkwarden" (notes
+// flavour), "Search", "Thumbnail".
+QList<MenuEntry> moreMenuEntries(bool notesFlavour);
+// The paper menu: "Paper Background" (notebooks only), "Search", "Show/Hide Thumbnails".
+QStringList paperMenuEntries(bool isNotebook);
+
+// What the replay time item shows for a length in seconds: whole minutes and seconds, "02:05".
+QString replayTimeText(double seconds);
+
+// The question asked before the open note is uploaded for conversion.
+QString conversionConsentQuestion();
+
+}  // namespace toolbars

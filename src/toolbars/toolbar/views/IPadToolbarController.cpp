@@ -1,0 +1,494 @@
+#include "toolbars/toolbar/views/IPadToolbarController.h"
+
+#include "platform/ui/ColorAssets.h"
+#include "platform/ui/SymbolIcons.h"
+#include "toolbars/toolbar/PictureSources.h"
+#include "toolbars/toolbar/ToolbarDelegate.h"
+#include "toolbars/toolbar/views/IUndoButton.h"
+#include "toolbars/toolbar/views/ItemLooks.h"
+#include "toolbars/toolbar/views/PhotoStrip.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace toolbars {
+
+namespace {
+
+constexpr int kIconSize = 24;
+
+QColor tintColor()
+{
+    return ui::namedColor(QStringLiteral("color_ipadtintcolor"));
+}
+
+QColor selectedColor()
+{
+    return ui::namedColor(QStringLiteral("color_stroke_selected"));
+}
+
+// The swatch of a shape colour item: a rounded outline (border) or a filled square (fill); a fully
+// transparent colour is crossed out in red.
+QIcon shapeColorIcon(const QColor &color, bool fill)
+{
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(2, 2, kIconSize - 4, kIconSize - 4);
+    QPainterPath path;
+    path.addRoundedRect(box, 4, 4);
+    if (fill) {
+        painter.fillPath(path, color);
+        painter.strokePath(path, QPen(QColor(107, 107, 107), 1.5));
+    } else {
+        painter.strokePath(path, QPen(color.alpha() == 0 ? QColor(Qt::gray) : color, 4));
+    }
+    if (color.alpha() == 0) {
+        painter.setPen(QPen(Qt::red, 1.5));
+        painter.drawLine(QPointF(3, 3), QPointF(kIconSize - 3, kIconSize - 3));
+    }
+    return QIcon(pixmap);
+}
+
+bool isTopRowItem(ToolbarItem item)
+{
+    switch (item) {
+    case ToolbarItem::Back:
+    case ToolbarItem::Undo:
+    case ToolbarItem::Redo:
+    case ToolbarItem::EditText:
+    case ToolbarItem::ToolText:
+    case ToolbarItem::ToolBrush:
+    case ToolbarItem::ToolSelect:
+    case ToolbarItem::ToolImage:
+    case ToolbarItem::ToolShapes:
+    case ToolbarItem::ToolStamp:
+    case ToolbarItem::ToolFormBuilder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options, QWidget *parent)
+    : QWidget(parent), m_model(std::move(options))
+{
+    setObjectName(QStringLiteral("editingToolbar"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    // The width classes decide what fits: the toolbar never holds its window wider than it is.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->setSpacing(2);
+    m_topRow = new QWidget(this);
+    m_topLayout = new QHBoxLayout(m_topRow);
+    m_topLayout->setContentsMargins(0, 0, 0, 0);
+    m_topLayout->setSpacing(0);
+    m_secondRow = new QWidget(this);
+    m_secondRow->setObjectName(QStringLiteral("toolbarSecondRow"));
+    m_secondLayout = new QHBoxLayout(m_secondRow);
+    m_secondLayout->setContentsMargins(0, 0, 0, 0);
+    m_secondLayout->setSpacing(0);
+    column->addWidget(m_topRow);
+    column->addWidget(m_secondRow);
+    column->addStretch(1);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("noteTitle"));
+    QFont font = m_title->font();
+    font.setBold(true);
+    m_title->setFont(font);
+    m_title->hide();
+    m_photos = new PhotoStrip(this);
+    m_photos->setFixedHeight(52);
+    m_photos->hide();
+    connect(m_photos, &PhotoStrip::pictureChosen, this, [this](const QString &path) { insertPictureFile(path); });
+    m_replaySlider = new QSlider(Qt::Horizontal, this);
+    m_replaySlider->setObjectName(QStringLiteral("replaySlider"));
+    m_replaySlider->hide();
+    connect(m_replaySlider, &QSlider::sliderMoved, this, [this](int value) { m_model.replaySliderMoved(value); });
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { m_model.clipboardChanged(); });
+
+    m_model.setView(this);
+    topBarChanged();
+    secondRowChanged();
+}
+
+IPadToolbarController::~IPadToolbarController()
+{
+    m_model.setView(nullptr);
+}
+
+void IPadToolbarController::setDelegate(ToolbarDelegate *delegate)
+{
+    m_model.setDelegate(delegate);
+    m_model.historyChanged();
+}
+
+QAbstractButton *IPadToolbarController::button(ToolbarItem item) const
+{
+    return m_buttons.value(item);
+}
+
+bool IPadToolbarController::isPlaced(ToolbarItem item) const
+{
+    return m_placed.contains(item);
+}
+
+QAbstractButton *IPadToolbarController::makeButton(ToolbarItem item)
+{
+    const ItemLook look = itemLook(item);
+    QAbstractButton *made = nullptr;
+    if (item == ToolbarItem::Undo || item == ToolbarItem::Redo) {
+        auto *repeat = new IUndoButton(this);
+        if (item == ToolbarItem::Undo)
+            repeat->setTapCallback([this] { m_model.undoClicked(); });
+        else
+            repeat->setTapCallback([this] { m_model.redoClicked(); });
+        made = repeat;
+    } else {
+        auto *plain = new QToolButton(this);
+        plain->setAutoRaise(true);
+        connect(plain, &QToolButton::clicked, this, [this, item] { m_model.itemClicked(item); });
+        made = plain;
+    }
+    made->setObjectName(look.objectName);
+    made->setToolTip(look.tip);
+    made->setFocusPolicy(Qt::NoFocus);
+    made->setIconSize(QSize(kIconSize, kIconSize));
+    if (!look.title.isEmpty())
+        made->setText(look.title);
+    if (!look.symbol.isEmpty() && !look.title.isEmpty())
+        static_cast<QToolButton *>(made)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (item == ToolbarItem::Divider1 || item == ToolbarItem::Divider2 || item == ToolbarItem::Divider3 ||
+        item == ToolbarItem::RDivider || item == ToolbarItem::SelectorLabel || item == ToolbarItem::EditPDFLabel ||
+        item == ToolbarItem::FormBuildMode)
+        made->setEnabled(false);  // labels and separators
+    made->hide();
+    return made;
+}
+
+QAbstractButton *IPadToolbarController::ensureButton(ToolbarItem item)
+{
+    QAbstractButton *existing = m_buttons.value(item);
+    if (!existing) {
+        existing = makeButton(item);
+        m_buttons.insert(item, existing);
+    }
+    return existing;
+}
+
+void IPadToolbarController::fillRow(QHBoxLayout *row, const BarEntries &entries, bool withTitle)
+{
+    while (QLayoutItem *taken = row->takeAt(0)) {
+        if (QWidget *widget = taken->widget())
+            widget->hide();
+        delete taken;
+    }
+    for (const BarEntry &entry : entries) {
+        switch (entry.item) {
+        case ToolbarItem::FixedSpace:
+            row->addSpacing(int(entry.width));
+            break;
+        case ToolbarItem::Flex1:
+        case ToolbarItem::Flex2:
+        case ToolbarItem::Flex3:
+        case ToolbarItem::Flex4:
+            row->addStretch(1);
+            if (withTitle && entry.item == ToolbarItem::Flex1) {
+                row->addWidget(m_title);
+                m_title->show();
+            }
+            break;
+        default: {
+            QAbstractButton *shown = ensureButton(entry.item);
+            row->addWidget(shown);
+            shown->show();
+            m_placed.append(entry.item);
+            break;
+        }
+        }
+    }
+}
+
+void IPadToolbarController::topBarChanged()
+{
+    m_placed.removeIf([](ToolbarItem item) { return isTopRowItem(item) || item == ToolbarItem::Share ||
+                                                    item == ToolbarItem::Search || item == ToolbarItem::Thumbnail ||
+                                                    item == ToolbarItem::FormBuildMode || item == ToolbarItem::FormBuildDone ||
+                                                    item == ToolbarItem::Divider3; });
+    m_title->hide();
+    const BarEntries entries = m_model.topBarItems();
+    fillRow(m_topLayout, entries, true);
+    m_topRow->setVisible(!entries.isEmpty());
+    refreshLooks();
+}
+
+void IPadToolbarController::secondRowChanged()
+{
+    const SecondRow row = m_model.secondRow();
+    QList<ToolbarItem> top;
+    for (ToolbarItem item : std::as_const(m_placed))
+        if (isTopRowItem(item) || item == ToolbarItem::Share || item == ToolbarItem::Search ||
+            item == ToolbarItem::Thumbnail || item == ToolbarItem::FormBuildMode || item == ToolbarItem::FormBuildDone ||
+            item == ToolbarItem::Divider3)
+            top.append(item);
+    m_placed = top;
+    fillRow(m_secondLayout, row.items, false);
+    m_photos->setVisible(row.strip == SecondRowStrip::Photos);
+    m_replaySlider->setVisible(row.strip == SecondRowStrip::Replay);
+    if (row.strip == SecondRowStrip::Photos) {
+        m_secondLayout->insertWidget(m_secondLayout->count() - 1, m_photos, 4);
+        m_photos->reload();
+    } else if (row.strip == SecondRowStrip::Replay) {
+        m_secondLayout->insertWidget(m_secondLayout->count() / 2, m_replaySlider, 4);
+        m_replaySlider->setRange(0, int(m_model.replayLength()));
+    }
+    m_secondRow->setVisible(row.shown);
+    const int height = int(m_model.height());
+    if (height != this->height() || minimumHeight() != height) {
+        setFixedHeight(height);
+        emit heightChanged(height);
+    }
+    refreshLooks();
+}
+
+void IPadToolbarController::refreshLooks()
+{
+    if (m_refreshingLooks || !m_replaySlider)
+        return;  // re-entered, or a palette change while the constructor runs
+    m_refreshingLooks = true;
+    const SecondRow row = m_model.secondRow();
+    const ShapeProperties &shape = m_model.shape();
+    const QColor normal = tintColor();
+    const QColor selected = selectedColor();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        const ToolbarItem item = it.key();
+        QAbstractButton *shown = it.value();
+        const ItemLook look = itemLook(item);
+        QColor tint = normal;
+        if (row.selectedTint.contains(item))
+            tint = selected;
+        if (item == ToolbarItem::Zoom && m_model.isZooming())
+            tint = selected;
+        if (item == ToolbarItem::FormSelector && m_model.isFormSelectorSelected())
+            tint = selected;
+        const int shapeIndex = int(item) - int(ToolbarItem::Shape0);
+        if (shapeIndex >= 0 && shapeIndex <= 5)
+            tint = shapeIndex == shape.selectedShapeIdx ? QColor(Qt::red) : QColor(44, 122, 170);
+        QString symbol = look.symbol;
+        if (item == ToolbarItem::Thumbnail && thumbnailOpensMoreMenu(m_model.toolbarState()))
+            symbol = QStringLiteral("ellipsis.circle");
+        if (item == ToolbarItem::ReplayPlayPause) {
+            symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+            shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        }
+        if (!symbol.isEmpty()) {
+            QIcon icon = ui::SymbolIcons::icon(symbol, kIconSize * 2, tint);
+            const QColor muted = palette().color(QPalette::Disabled, QPalette::ButtonText);
+            icon.addPixmap(ui::SymbolIcons::icon(symbol, kIconSize * 2, muted).pixmap(kIconSize * 2), QIcon::Disabled);
+            shown->setIcon(icon);
+        }
+        else if (!look.title.isEmpty() && shown->isEnabled() && row.selectedTint.contains(item)) {
+            QPalette palette = shown->palette();
+            palette.setColor(QPalette::ButtonText, selected);
+            shown->setPalette(palette);
+        }
+        if (item == ToolbarItem::ShapeBorderColor)
+            shown->setIcon(shapeColorIcon(shape.selectedShapeBorderColor, false));
+        else if (item == ToolbarItem::ShapeBackColor)
+            shown->setIcon(shapeColorIcon(shape.selectedShapeBackColor, true));
+        else if (item == ToolbarItem::ShapeBorderSize)
+            shown->setText(borderSizeText(shape.selectedShapeBorderSize));
+        else if (item == ToolbarItem::ReplayingTime)
+            shown->setText(m_model.replayTimeTitle());
+        else if (item == ToolbarItem::ReplaySpeed15x || item == ToolbarItem::AutoScroll) {
+            const bool on = item == ToolbarItem::ReplaySpeed15x ? m_model.isSpeed15x() : m_model.isAutoScroll();
+            QFont font = shown->font();
+            font.setBold(on);
+            shown->setFont(font);
+        }
+    }
+    if (QAbstractButton *undo = m_buttons.value(ToolbarItem::Undo))
+        undo->setEnabled(m_model.isUndoEnabled());
+    if (QAbstractButton *redo = m_buttons.value(ToolbarItem::Redo))
+        redo->setEnabled(m_model.isRedoEnabled());
+    m_title->setText(m_model.documentTitle());
+    if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown())
+        m_replaySlider->setValue(int(m_model.replayProgress()));
+    m_refreshingLooks = false;
+}
+
+void IPadToolbarController::itemStateChanged(ToolbarItem)
+{
+    refreshLooks();
+}
+
+QPoint IPadToolbarController::anchorPoint(ToolbarItem item) const
+{
+    if (QAbstractButton *anchor = m_buttons.value(item); anchor && anchor->isVisible())
+        return anchor->mapToGlobal(QPoint(0, anchor->height()));
+    return mapToGlobal(QPoint(width() / 2, height()));
+}
+
+void IPadToolbarController::showMenu(ToolbarItem anchor, const QList<MenuEntry> &entries,
+                                     std::function<void(QString)> chosen)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("toolbarOptions"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuEntry &entry : entries) {
+        QAction *action = menu->addAction(entry.title);
+        if (!entry.symbol.isEmpty())
+            action->setIcon(ui::SymbolIcons::icon(entry.symbol, kIconSize * 2, palette().color(QPalette::WindowText)));
+        const QString title = entry.title;
+        // The choice runs once the menu has closed, so it may open other windows.
+        connect(action, &QAction::triggered, this,
+                [this, chosen, title] { QTimer::singleShot(0, this, [chosen, title] { chosen(title); }); });
+    }
+    menu->popup(anchorPoint(anchor));
+}
+
+void IPadToolbarController::showMoreTools(ToolbarItem anchor, bool undoable, bool redoable, std::function<void()> undo,
+                                          std::function<void()> redo)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("moreTools"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *undoAction = menu->addAction(QStringLiteral("Undo"));
+    undoAction->setEnabled(undoable);
+    connect(undoAction, &QAction::triggered, this, [this, undo] { QTimer::singleShot(0, this, undo); });
+    QAction *redoAction = menu->addAction(QStringLiteral("Redo"));
+    redoAction->setEnabled(redoable);
+    connect(redoAction, &QAction::triggered, this, [this, redo] { QTimer::singleShot(0, this, redo); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Add Video")), &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const QString text = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+            if (!text.contains(QLatin1String("youtu")))
+                showAlert(QStringLiteral("Please copy youtube url into clipboard."));
+        });
+    });
+    menu->addAction(QStringLiteral("Insert Table"));
+    menu->addAction(QStringLiteral("Web Page Screenshot"));
+    menu->popup(anchorPoint(anchor));
+}
+
+void IPadToolbarController::showPictureSourceChoice(ToolbarItem)
+{
+    QPointer<IPadToolbarController> self(this);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral("Where is the photo file?"), QMessageBox::NoButton, this);
+    QPushButton *file = box.addButton(QStringLiteral("Choose a File"), QMessageBox::AcceptRole);
+    QPushButton *library = box.addButton(QStringLiteral("Photo Library"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    if (!self)
+        return;
+    QString folder;
+    if (box.clickedButton() == library)
+        folder = picturesFolder();
+    else if (box.clickedButton() != file)
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Add a Picture"), folder,
+        QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
+    if (self && !path.isEmpty())
+        insertPictureFile(path);
+}
+
+void IPadToolbarController::showCamera()
+{
+    // No camera support is built in: pictures of a camera arrive as files.
+    showPictureSourceChoice(ToolbarItem::ImageCamera);
+}
+
+void IPadToolbarController::insertPictureFile(const QString &path)
+{
+    const DecodedPicture picture = decodePicture(path);
+    if (picture.image.isNull()) {
+        showAlert(QStringLiteral("Add Image Failed\n%1").arg(picture.error));
+        return;
+    }
+    m_model.insertPicture(picture.image);
+}
+
+void IPadToolbarController::showShapePicker(ToolbarItem item)
+{
+    const ShapeProperties &shape = m_model.shape();
+    if (item == ToolbarItem::ShapeBorderSize) {
+        const QStringList entries = borderSizeEntries();
+        const int current = std::max(0, int(entries.indexOf(borderSizeText(shape.selectedShapeBorderSize))));
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, QStringLiteral("Border Width"), QString(), entries, current,
+                                                     false, &ok);
+        if (ok)
+            m_model.borderSizePicked(chosen);
+        return;
+    }
+    const bool border = item == ToolbarItem::ShapeBorderColor;
+    const QColor chosen = QColorDialog::getColor(border ? shape.selectedShapeBorderColor : shape.selectedShapeBackColor,
+                                                 this, QString(), QColorDialog::ShowAlphaChannel);
+    if (!chosen.isValid())
+        return;
+    if (border)
+        m_model.borderColorPicked(chosen);
+    else
+        m_model.fillColorPicked(chosen);
+}
+
+void IPadToolbarController::askConsent(const QString &question, std::function<void()> agreed)
+{
+    if (QMessageBox::question(this, QStringLiteral("Convert to Word"), question) == QMessageBox::Yes)
+        agreed();
+}
+
+void IPadToolbarController::showAlert(const QString &message)
+{
+    QMessageBox::information(this, QString(), message);
+}
+
+QSize IPadToolbarController::minimumSizeHint() const
+{
+    return {0, int(kToolbarHeightWithoutSecondRow)};
+}
+
+void IPadToolbarController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_model.layoutWidth(width());
+}
+
+void IPadToolbarController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshLooks();
+}
+
+bool IPadToolbarController::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        refreshLooks();
+    return QWidget::event(event);
+}
+
+}  // namespace toolbars

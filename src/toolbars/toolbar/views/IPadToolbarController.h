@@ -1,0 +1,80 @@
+#pragma once
+
+#include "toolbars/toolbar/TabletToolbarModel.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QSlider;
+
+namespace toolbars {
+
+class PhotoStrip;
+
+// The editing toolbar of the desktop window (the tablet layout): a top row of navigation, undo and redo,
+// the tool buttons and the document items, chosen by the width class, and a second row that follows the
+// active tool. The widgets only draw what TabletToolbarModel decides and pass presses to it; the note
+// editor is reached through the model's ToolbarDelegate.
+class IPadToolbarController final : public QWidget, private TabletToolbarView {
+    Q_OBJECT
+public:
+    explicit IPadToolbarController(TabletToolbarModel::Options options, QWidget *parent = nullptr);
+    ~IPadToolbarController() override;
+
+    TabletToolbarModel &model() { return m_model; }
+    void setDelegate(ToolbarDelegate *delegate);
+
+    // The button that shows an item, or null when the item has none (spaces) or is not made yet.
+    QAbstractButton *button(ToolbarItem item) const;
+    // Whether the item is placed in one of the rows now.
+    bool isPlaced(ToolbarItem item) const;
+    PhotoStrip &photoStrip() const { return *m_photos; }
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The height changed with the second row (the editor moves its content below it).
+    void heightChanged(int height);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // TabletToolbarView
+    void topBarChanged() override;
+    void secondRowChanged() override;
+    void itemStateChanged(ToolbarItem item) override;
+    void showMenu(ToolbarItem anchor, const QList<MenuEntry> &entries, std::function<void(QString)> chosen) override;
+    void showMoreTools(ToolbarItem anchor, bool undoable, bool redoable, std::function<void()> undo,
+                       std::function<void()> redo) override;
+    void showPictureSourceChoice(ToolbarItem anchor) override;
+    void showCamera() override;
+    void showShapePicker(ToolbarItem item) override;
+    void askConsent(const QString &question, std::function<void()> agreed) override;
+    void showAlert(const QString &message) override;
+
+    QAbstractButton *makeButton(ToolbarItem item);
+    QAbstractButton *ensureButton(ToolbarItem item);
+    void fillRow(QHBoxLayout *row, const BarEntries &entries, bool withTitle);
+    void refreshLooks();
+    void insertPictureFile(const QString &path);
+    QPoint anchorPoint(ToolbarItem item) const;
+
+    TabletToolbarModel m_model;
+    QHash<ToolbarItem, QAbstractButton *> m_buttons;
+    QList<ToolbarItem> m_placed;
+    QWidget *m_topRow = nullptr;
+    QHBoxLayout *m_topLayout = nullptr;
+    QWidget *m_secondRow = nullptr;
+    QHBoxLayout *m_secondLayout = nullptr;
+    QLabel *m_title = nullptr;
+    PhotoStrip *m_photos = nullptr;
+    QSlider *m_replaySlider = nullptr;
+    bool m_refreshingLooks = false;
+};
+
+}  // namespace toolbars

@@ -1,0 +1,266 @@
+#include "ToolbarFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace toolbars {
+namespace {
+
+using toolbartest::ToolbarRig;
+using I = ToolbarItem;
+
+QString selected(AnnotationTool tool)
+{
+    return QStringLiteral("toolSelected %1").arg(int(tool));
+}
+
+TEST(ToolButtonTest, AButtonTogglesItsToolAndRebuildsTheRowBeforeTellingTheEditor)
+{
+    ToolbarRig rig;
+    rig.model.pressToolButton(I::ToolText);
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::Text);
+    rig.model.pressToolButton(I::ToolText);
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::None);
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("secondRow"), selected(AnnotationTool::Text), QStringLiteral("secondRow"),
+                                    selected(AnnotationTool::None)}));
+    EXPECT_EQ(rig.model.height(), kToolbarHeightWithoutSecondRow);
+}
+
+TEST(ToolButtonTest, BrushSelectsAPresetAndSecondPressReturnsToNone)
+{
+    ToolbarRig rig;
+    rig.model.pressToolButton(I::ToolBrush);
+    EXPECT_EQ(rig.log, (QStringList{selected(AnnotationTool::Brush), QStringLiteral("selectFirstBrush"),
+                                    QStringLiteral("secondRow")}));
+    EXPECT_EQ(rig.model.height(), kToolbarHeightWithSecondRow);
+    rig.log.clear();
+    rig.model.pressToolButton(I::ToolBrush);
+    EXPECT_EQ(rig.log, (QStringList{selected(AnnotationTool::None), QStringLiteral("secondRow")}));
+}
+
+TEST(ToolButtonTest, FormBuilderResetsTheSelectorAndRebuildsTheTopRow)
+{
+    ToolbarRig rig;
+    rig.model.pressToolButton(I::ToolFormBuilder);
+    rig.model.itemClicked(I::FormSelector);
+    EXPECT_TRUE(rig.model.isFormSelectorSelected());
+    EXPECT_EQ(rig.model.topBarItems().size(), 13);
+    rig.log.clear();
+    rig.model.pressToolButton(I::ToolFormBuilder);
+    EXPECT_FALSE(rig.model.isFormSelectorSelected());
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("secondRow"), selected(AnnotationTool::None), QStringLiteral("topBar")}));
+    rig.model.pressToolButton(I::Back);
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::None) << "an item that is no tool button is ignored";
+}
+
+TEST(SelectToolTest, PressingChoosesTheToolAsItsButtonWouldStampsIncluded)
+{
+    const struct {
+        const char *name;
+        AnnotationTool tool;
+        AnnotationTool result;
+    } rows[] = {
+        {"text", AnnotationTool::Text, AnnotationTool::Text},
+        {"brush", AnnotationTool::Brush, AnnotationTool::Brush},
+        {"shapes", AnnotationTool::Shapes, AnnotationTool::Shapes},
+        {"image", AnnotationTool::Image, AnnotationTool::Image},
+        {"selector", AnnotationTool::Selector, AnnotationTool::Selector},
+        {"a stamp key command chooses stamps", AnnotationTool::Stamp, AnnotationTool::Stamp},
+        {"edit text", AnnotationTool::EditText, AnnotationTool::EditText},
+        {"form builder", AnnotationTool::FormBuild, AnnotationTool::FormBuild},
+        {"a tool without a button returns to none", AnnotationTool::Hand, AnnotationTool::None},
+    };
+    for (const auto &row : rows) {
+        ToolbarRig rig;
+        rig.model.selectTool(row.tool, true);
+        EXPECT_EQ(rig.model.currentAnnotationTool(), row.result) << row.name;
+        EXPECT_TRUE(rig.log.contains(selected(row.result))) << row.name << ": " << rig.log.join(',').toStdString();
+    }
+}
+
+TEST(SelectToolTest, WithoutPressingOnlyTheSecondRowFollows)
+{
+    ToolbarRig rig;
+    rig.model.selectTool(AnnotationTool::Stamp, false);
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::Stamp);
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("secondRow")});
+    EXPECT_EQ(rig.model.secondRow().strip, SecondRowStrip::Stamps);
+}
+
+TEST(UndoRedoTest, ButtonsFollowEveryHistoryChange)
+{
+    ToolbarRig rig;
+    EXPECT_FALSE(rig.model.isUndoEnabled());
+    EXPECT_FALSE(rig.model.isRedoEnabled());
+    const struct {
+        const char *name;
+        bool undoable;
+        bool redoable;
+    } steps[] = {
+        {"a stroke saved", true, false},
+        {"undone back to the start", false, true},
+        {"redone", true, false},
+        {"undone once of two", true, true},
+    };
+    for (const auto &step : steps) {
+        rig.delegate.undoable = step.undoable;
+        rig.delegate.redoable = step.redoable;
+        rig.model.historyChanged();
+        EXPECT_EQ(rig.model.isUndoEnabled(), step.undoable) << step.name;
+        EXPECT_EQ(rig.model.isRedoEnabled(), step.redoable) << step.name;
+    }
+    rig.model.setDelegate(nullptr);
+    rig.model.historyChanged();
+    EXPECT_FALSE(rig.model.isUndoEnabled()) << "no editor, nothing to undo";
+}
+
+TEST(ShapeItemsTest, SyncShapeItemsKeepsWhatIsNotGiven)
+{
+    ToolbarRig rig;
+    rig.model.syncShapeItems(2, QColor(Qt::blue), std::nullopt, 2.9);
+    EXPECT_EQ(rig.model.shape().selectedShapeIdx, 2);
+    EXPECT_EQ(rig.model.shape().selectedShapeBorderColor, QColor(Qt::blue));
+    EXPECT_EQ(rig.model.shape().selectedShapeBackColor, QColor(Qt::transparent)) << "no fill given";
+    EXPECT_EQ(rig.model.shape().selectedShapeBorderSize, 2) << "2.9 is truncated";
+    rig.model.syncShapeItems(6, std::nullopt, QColor(Qt::yellow), std::nullopt);
+    EXPECT_EQ(rig.model.shape().selectedShapeIdx, 2) << "6 is out of range: the mark stays";
+    EXPECT_EQ(rig.model.shape().selectedShapeBackColor, QColor(Qt::yellow));
+    rig.model.syncShapeItems(std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(rig.model.shape().selectedShapeIdx, 2);
+    EXPECT_EQ(rig.model.shape().selectedShapeBorderSize, 2);
+    rig.model.clearPresetSelection();
+    EXPECT_EQ(rig.model.shape().selectedShapeIdx, -1);
+}
+
+TEST(ShapeItemsTest, ShapeItemsAndBorderSizeReachTheEditor)
+{
+    ToolbarRig rig;
+    rig.model.itemClicked(I::Shape3);
+    EXPECT_EQ(rig.model.shape().selectedShapeIdx, 3);
+    rig.model.borderSizePicked(QStringLiteral("12pt"));
+    rig.model.borderSizePicked(QStringLiteral("twelve"));
+    EXPECT_EQ(rig.model.shape().selectedShapeBorderSize, 12);
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("setShapeKind 3"), QStringLiteral("setShapeBorderSize 12")}));
+    EXPECT_EQ(parseBorderSizeText(QStringLiteral("5\npt")), 5);
+    EXPECT_FALSE(parseBorderSizeText(QStringLiteral("5px")));
+    EXPECT_EQ(borderSizeEntries().size(), 29);
+    EXPECT_EQ(borderSizeEntries().last(), QStringLiteral("29pt"));
+}
+
+TEST(ReplayTest, PlayPauseShowsTheReplaysOwnStateAfterAStop)
+{
+    ToolbarRig rig;
+    rig.delegate.recordingsLength = 125.7;
+    rig.model.itemClicked(I::Microphone);
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::Recording);
+    EXPECT_EQ(rig.model.replayTimeTitle(), QStringLiteral("02:05"));
+    rig.model.itemClicked(I::ReplayPlayPause);
+    EXPECT_TRUE(rig.model.isReplayPlaying());
+    rig.model.itemClicked(I::Microphone);  // stops the replay and closes the row
+    EXPECT_FALSE(rig.model.isReplayPlaying());
+    rig.model.itemClicked(I::Microphone);
+    rig.log.clear();
+    rig.model.itemClicked(I::ReplayPlayPause);
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("playReplay")}) << "the first play after a stop plays";
+    EXPECT_TRUE(rig.model.isReplayPlaying());
+    rig.model.itemClicked(I::ReplayPlayPause);
+    EXPECT_FALSE(rig.model.isReplayPlaying());
+    rig.delegate.playing = true;  // the replay started by itself
+    rig.model.replayStateChanged();
+    EXPECT_TRUE(rig.model.isReplayPlaying());
+    EXPECT_EQ(replayTimeText(0), QStringLiteral("00:00"));
+}
+
+TEST(MenuTest, ShareMenuOffersConversionOnlyWhenConfiguredAndAsksFirst)
+{
+    EXPECT_EQ(shareMenuEntries(false, false).size(), 2);
+    EXPECT_EQ(shareMenuEntries(false, true).size(), 3);
+    EXPECT_EQ(shareMenuEntries(true, true).size(), 4);
+    EXPECT_EQ(moreMenuEntries(false).size(), 4);
+    EXPECT_EQ(moreMenuEntries(true).size(), 5);
+    EXPECT_EQ(paperMenuEntries(false).size(), 2);
+
+    ToolbarRig rig(false, true);
+    rig.model.itemClicked(I::Share);
+    ASSERT_TRUE(rig.view.choose);
+    rig.view.choose(QStringLiteral("Convert to Word"));
+    EXPECT_FALSE(rig.log.contains(QStringLiteral("convertToWord"))) << "nothing is uploaded before consent";
+    ASSERT_TRUE(rig.view.consent);
+    rig.view.consent();
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("convertToWord")));
+
+    ToolbarRig unconfigured(false, false);
+    unconfigured.model.itemClicked(I::Share);
+    unconfigured.view.choose(QStringLiteral("Convert to Word"));
+    EXPECT_FALSE(unconfigured.log.contains(QStringLiteral("askConsent")));
+
+    ToolbarRig noNote(false, true);
+    noNote.delegate.openNote = false;
+    noNote.model.itemClicked(I::Share);
+    noNote.view.choose(QStringLiteral("Convert to Word"));
+    EXPECT_FALSE(noNote.log.contains(QStringLiteral("askConsent"))) << "no open note, nothing to convert";
+}
+
+TEST(MenuTest, ThumbnailItemOpensTheMoreMenuBelowFullWidth)
+{
+    ToolbarRig rig;
+    rig.model.layoutWidth(1000);
+    rig.model.itemClicked(I::Thumbnail);
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("toggleThumbnails")));
+    rig.log.clear();
+    rig.model.layoutWidth(500);
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("topBar")});
+    rig.model.layoutWidth(520);
+    EXPECT_EQ(rig.log.size(), 1) << "the same class does not rebuild the top row";
+    rig.model.itemClicked(I::Thumbnail);
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("menu")));
+    rig.view.choose(QStringLiteral("Search"));
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("openSearch")));
+    EXPECT_EQ(rig.model.currentAnnotationTool(), AnnotationTool::None);
+}
+
+TEST(MenuTest, MoreToolsFinishesEditingAndShowsTheHistory)
+{
+    ToolbarRig rig;
+    rig.delegate.redoable = true;
+    rig.model.itemClicked(I::MoreTool);
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("finishEditing"), QStringLiteral("moreTools 0 1")}));
+}
+
+TEST(SelectorRowTest, ClipboardChangesRebuildOnlyTheSelectorRow)
+{
+    ToolbarRig rig;
+    rig.model.pressToolButton(I::ToolShapes);
+    rig.log.clear();
+    rig.model.clipboardChanged();
+    EXPECT_TRUE(rig.log.isEmpty());
+    rig.model.pressToolButton(I::ToolSelect);
+    EXPECT_FALSE(itemsOf(rig.model.secondRow().items).contains(I::Paste));
+    rig.pasteboard = true;
+    rig.log.clear();
+    rig.model.clipboardChanged();
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("secondRow")});
+    EXPECT_TRUE(itemsOf(rig.model.secondRow().items).contains(I::Paste));
+}
+
+TEST(EditPdfBarTest, EditBarsReplaceTheRowUntilTheToolChanges)
+{
+    ToolbarRig rig;
+    rig.model.selectTool(AnnotationTool::EditText, false);
+    rig.model.showEditPDFDoneBar();
+    EXPECT_EQ(itemsOf(rig.model.secondRow().items), (QList<I>{I::Flex1, I::EditPDFDone, I::Flex2}));
+    rig.model.showEditPDFBar();
+    EXPECT_TRUE(itemsOf(rig.model.secondRow().items).contains(I::EditPDFLabel));
+    rig.model.selectTool(AnnotationTool::None, false);
+    EXPECT_FALSE(rig.model.secondRow().shown);
+}
+
+TEST(PictureTest, PicturesReachTheEditorAndEmptyOnesDoNot)
+{
+    ToolbarRig rig;
+    rig.model.insertPicture(QImage());
+    rig.model.insertPicture(QImage(40, 30, QImage::Format_ARGB32));
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("insertImage 40x30")});
+}
+
+}  // namespace
+}  // namespace toolbars

@@ -1,0 +1,163 @@
+// The desktop toolbar's widgets driven by mouse events on the offscreen platform: rows per width class,
+// tool buttons, the repeat undo button and the photo strip.
+
+#include "ToolbarFakes.h"
+
+#include "Screenshot.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
+#include "toolbars/toolbar/views/PhotoStrip.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace toolbars {
+namespace {
+
+void clickWidget(QWidget *widget, QPoint at = {}, bool releaseInside = true)
+{
+    const QPoint press = at.isNull() ? widget->rect().center() : at;
+    const QPoint release = releaseInside ? press : QPoint(-20, -20);
+    QMouseEvent down(QEvent::MouseButtonPress, press, widget->mapToGlobal(press), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, release, widget->mapToGlobal(release), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &up);
+}
+
+void spinEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct ToolbarWidgetRig {
+    ToolbarWidgetRig() : delegate(log), toolbar(TabletToolbarModel::Options{false, false, {}})
+    {
+        toolbar.setDelegate(&delegate);
+        toolbar.resize(1100, 120);
+        toolbar.show();
+        QCoreApplication::processEvents();
+    }
+    QStringList log;
+    toolbartest::RecordingDelegate delegate;
+    IPadToolbarController toolbar;
+};
+
+TEST(ToolbarWidgetTest, ResizingWalksThroughTheWidthClasses)
+{
+    ToolbarWidgetRig rig;
+    const struct {
+        const char *name;
+        int width;
+        TOOLBARSTATE state;
+        bool shareShown;
+    } rows[] = {
+        {"wide", 1100, TOOLBARSTATE::Full, true},
+        {"medium", 600, TOOLBARSTATE::Medium, false},
+        {"small", 280, TOOLBARSTATE::Small, false},
+        {"full again", 900, TOOLBARSTATE::Full, true},
+    };
+    for (const auto &row : rows) {
+        rig.toolbar.resize(row.width, rig.toolbar.height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.toolbar.model().toolbarState(), row.state) << row.name;
+        EXPECT_EQ(rig.toolbar.isPlaced(ToolbarItem::Share), row.shareShown) << row.name;
+        EXPECT_EQ(rig.toolbar.isPlaced(ToolbarItem::Redo), row.shareShown) << row.name;
+        EXPECT_TRUE(rig.toolbar.isPlaced(ToolbarItem::Thumbnail)) << row.name;
+        ASSERT_TRUE(rig.toolbar.button(ToolbarItem::Share));
+        EXPECT_EQ(rig.toolbar.button(ToolbarItem::Share)->isVisible(), row.shareShown) << row.name;
+    }
+}
+
+TEST(ToolbarWidgetTest, ClickingToolButtonsSwitchesToolsAndTheSecondRow)
+{
+    ToolbarWidgetRig rig;
+    EXPECT_EQ(rig.toolbar.height(), int(kToolbarHeightWithoutSecondRow));
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolShapes));
+    EXPECT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::Shapes);
+    EXPECT_EQ(rig.toolbar.height(), int(kToolbarHeightWithSecondRow));
+    ASSERT_TRUE(rig.toolbar.button(ToolbarItem::Shape2));
+    EXPECT_TRUE(rig.toolbar.button(ToolbarItem::Shape2)->isVisible());
+    clickWidget(rig.toolbar.button(ToolbarItem::Shape2));
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolBrush));
+    EXPECT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::Brush);
+    EXPECT_FALSE(rig.toolbar.button(ToolbarItem::Shape2)->isVisible());
+    EXPECT_TRUE(rig.toolbar.button(ToolbarItem::Eraser)->isVisible());
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolBrush));
+    EXPECT_EQ(rig.toolbar.height(), int(kToolbarHeightWithoutSecondRow));
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("toolSelected 4"), QStringLiteral("setShapeKind 2"),
+                                    QStringLiteral("toolSelected 3"), QStringLiteral("toolSelected 0")}));
+}
+
+TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)
+{
+    ToolbarWidgetRig rig;
+    QAbstractButton *undo = rig.toolbar.button(ToolbarItem::Undo);
+    ASSERT_TRUE(undo);
+    EXPECT_FALSE(undo->isEnabled());
+    rig.delegate.undoable = true;
+    rig.toolbar.model().historyChanged();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(rig.toolbar.button(ToolbarItem::Redo)->isEnabled());
+    clickWidget(undo);
+    EXPECT_EQ(rig.log, QStringList{QStringLiteral("undo")});
+    clickWidget(undo, {}, false);
+    spinEvents(50);
+    EXPECT_EQ(rig.log.size(), 1) << "a release outside does not undo";
+}
+
+TEST(ToolbarWidgetTest, PhotoStripShowsTheFolderAndInsertsAPicture)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 3; ++i) {
+        QImage image(30 + i, 20, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 90, 200, 200));
+        const QString path = dir.filePath(QStringLiteral("shot%1.png").arg(i));
+        ASSERT_TRUE(image.save(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(i * 10), QFileDevice::FileModificationTime);
+    }
+    ToolbarWidgetRig rig;
+    rig.toolbar.photoStrip().setFolder(dir.path());
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolImage));
+    PhotoStrip &strip = rig.toolbar.photoStrip();
+    EXPECT_TRUE(strip.isVisible());
+    ASSERT_EQ(strip.count(), 3);
+    EXPECT_TRUE(strip.paths().first().endsWith(QStringLiteral("shot2.png")));
+    spinEvents(100);
+    emit strip.itemClicked(strip.item(0));
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("insertImage 32x20")));
+
+    strip.setFolder(dir.filePath(QStringLiteral("gone")));
+    strip.reload();
+    EXPECT_EQ(strip.count(), 0) << "an unreadable folder leaves the strip empty";
+}
+
+TEST(ToolbarWidgetTest, ScreenshotsOfTheRowsInBothThemes)
+{
+    ToolbarWidgetRig rig;
+    rig.delegate.undoable = true;
+    rig.toolbar.model().historyChanged();
+    rig.toolbar.model().setDocumentTitle(QStringLiteral("Quarterly Report"));
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolShapes));
+    rig.toolbar.model().syncShapeItems(1, QColor(Qt::darkGreen), QColor(255, 200, 0), 5);
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(testsupport::saveImage(rig.toolbar.grab().toImage(), QStringLiteral("toolbar-shapes-%1").arg(theme))
+                         .isEmpty());
+    });
+}
+
+}  // namespace
+}  // namespace toolbars
