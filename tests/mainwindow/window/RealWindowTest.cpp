@@ -433,18 +433,22 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
     clickItem(toolbars::ToolbarItem::ToolShapes);
     EXPECT_EQ(toolbar.model().currentAnnotationTool(), toolbars::AnnotationTool::None);
 
-    // Narrower windows: medium leaves out share and search; the thumbnail item becomes the more menu.
+    // Narrower windows: medium leaves out share and search; the thumbnail item becomes the more menu. The
+    // widths are the toolbar's: the pane's other buttons take the rest of the window.
+    const int besideToolbar = window->width() - toolbar.width();
     const struct {
-        int windowWidth;
+        int toolbarWidth;
         toolbars::TOOLBARSTATE state;
-    } widths[] = {{900, toolbars::TOOLBARSTATE::Medium}, {1300, toolbars::TOOLBARSTATE::Full}};
+    } widths[] = {{550, toolbars::TOOLBARSTATE::Medium}, {1000, toolbars::TOOLBARSTATE::Full}};
     for (const auto &step : widths) {
-        window->resize(step.windowWidth, window->height());
+        const int windowWidth = step.toolbarWidth + besideToolbar;
+        window->resize(windowWidth, window->height());
         ASSERT_TRUE(test::spinUntil([&] { return toolbar.model().toolbarState() == step.state; }))
-            << step.windowWidth << ": toolbar " << toolbar.width();
+            << windowWidth << ": window " << window->width() << ", toolbar " << toolbar.width() << " of minimum "
+            << toolbar.minimumSizeHint().width() << ", window minimum " << window->minimumSizeHint().width();
         EXPECT_EQ(toolbar.isPlaced(toolbars::ToolbarItem::Share), step.state == toolbars::TOOLBARSTATE::Full);
         EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Thumbnail));
-        screenshot(QStringLiteral("toolbar-%1").arg(step.windowWidth));
+        screenshot(QStringLiteral("toolbar-%1").arg(step.toolbarWidth));
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
