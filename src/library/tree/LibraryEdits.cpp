@@ -58,6 +58,42 @@ void deleteFolderWithTombstone(const std::shared_ptr<Folder> &folder, store::Man
     context.deleteObject(folder);
 }
 
+// The folder and every folder below it, each once, also over a stored cycle.
+QList<std::shared_ptr<Folder>> folderTree(const std::shared_ptr<Folder> &folder, store::ManagedObjectContext &context)
+{
+    QList<std::shared_ptr<Folder>> tree{folder};
+    QSet<QString> visited{folder->recordName().value_or(QString())};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        const QString name = tree[i]->recordName().value_or(QString());
+        if (name.isEmpty())
+            continue;
+        for (const auto &child : persistence::childFolders(context, name)) {
+            const QString childName = child->recordName().value_or(QString());
+            if (childName.isEmpty() || childName == trashName() || visited.contains(childName))
+                continue;
+            visited.insert(childName);
+            tree.append(child);
+        }
+    }
+    return tree;
+}
+
+// Deletes the folder and its sub-folders with tombstones, once their notes were filed elsewhere. Shares
+// received from another user filed below are kept at the top level.
+void deleteFolderTree(persistence::PersistenceManager &manager, const QList<std::shared_ptr<Folder>> &tree,
+                      store::ManagedObjectContext &context)
+{
+    for (const auto &folder : tree) {
+        if (folder->isDeleted())
+            continue;
+        if (!isOwnDocument(*folder)) {
+            persistence::moveToFolder(manager, folder, nullptr, context);
+            continue;
+        }
+        deleteFolderWithTombstone(folder, context);
+    }
+}
+
 }  // namespace
 
 bool isNoteRecordName(const QString &text)
@@ -179,6 +215,7 @@ void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, co
 {
     if (!folder || folder->recordName() == trashName())
         return;
+    const auto tree = folderTree(folder, context);
     for (const auto &note : persistence::notesInFolderTree(*folder, context)) {
         if (!isOwnDocument(*note)) {
             persistence::moveToFolder(manager, note, nullptr, context);
@@ -188,7 +225,7 @@ void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager, co
             closeOpen(note->recordName().value_or(QString()));
         moveNoteToTrash(manager, note, context);
     }
-    deleteFolderWithTombstone(folder, context);
+    deleteFolderTree(manager, tree, context);
 }
 
 void deleteFolderKeepingNotes(persistence::PersistenceManager &manager, const std::shared_ptr<Folder> &folder,
@@ -196,9 +233,10 @@ void deleteFolderKeepingNotes(persistence::PersistenceManager &manager, const st
 {
     if (!folder || folder->recordName() == trashName())
         return;
+    const auto tree = folderTree(folder, context);
     for (const auto &note : persistence::notesInFolderTree(*folder, context))
         persistence::moveToFolder(manager, note, nullptr, context);
-    deleteFolderWithTombstone(folder, context);
+    deleteFolderTree(manager, tree, context);
 }
 
 int deleteAllOwnDocuments(persistence::PersistenceManager &manager, const CloseOpenNote &closeOpen,

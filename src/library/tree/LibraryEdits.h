@@ -72,13 +72,14 @@ void recoverNotes(persistence::PersistenceManager &manager, const QList<std::sha
                   store::ManagedObjectContext &context);
 
 // "Delete Folder and Notes": every note of the folder's tree moves into the Trash (received shares are
-// left at the top level), then the folder is tombstoned and deleted. The walk ends on stored cycles.
+// left at the top level), then the folder and its sub-folders are tombstoned and deleted. The walks end
+// on stored cycles.
 void deleteFolderMovingNotesToTrash(persistence::PersistenceManager &manager,
                                     const std::shared_ptr<persistence::Folder> &folder, const CloseOpenNote &closeOpen,
                                     store::ManagedObjectContext &context);
 
 // "Delete Folder Only": every note of the folder's tree is filed at the top level (into "Cloud", a share
-// root staying in its store), then the folder is tombstoned and deleted.
+// root staying in its store), then the folder and its sub-folders are tombstoned and deleted.
 void deleteFolderKeepingNotes(persistence::PersistenceManager &manager,
                               const std::shared_ptr<persistence::Folder> &folder,
                               store::ManagedObjectContext &context);

@@ -4,6 +4,7 @@
 #include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/library/Filing.h"
+#include "persistence/library/ParentTags.h"
 #include "persistence/model/StoreConfiguration.h"
 #include "search/TagManager.h"
 
@@ -171,8 +172,26 @@ TEST_F(LibraryEditsTest, DeletingMovesToTheTrashThenForGoodAndRecoveryFilesAtThe
     ASSERT_TRUE(save());
     EXPECT_EQ(deleteNotes(*manager, {note}, true, closeOpen, *context), 1);
     ASSERT_TRUE(save());
+    EXPECT_FALSE(byName(name)) << "deleted for good";
+}
+
+TEST_F(LibraryEditsTest, AnOwnShareRootGoesToTheTrashByItsParentTagRowAndLeavesATombstone)
+{
+    auto shareRoot = make<Note>(shared());  // the user's own share: no folder group
+    ASSERT_TRUE(shareRoot->isShareRoot());
+    const QString name = *shareRoot->recordName();
+    ASSERT_TRUE(save());
+
+    ASSERT_EQ(deleteNotes(*manager, {shareRoot}, false, {}, *context), 1);
+    EXPECT_EQ(persistence::parentTagForChild(name, *context), trashTag());
+    EXPECT_EQ(shareRoot->parenttag(), trashTag());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(persistence::countObjects(trashTag(), *context), 1);
+
+    ASSERT_EQ(deleteNotes(*manager, {shareRoot}, true, {}, *context), 1);
+    ASSERT_TRUE(save());
     EXPECT_FALSE(byName(name));
-    EXPECT_EQ(countOf<persistence::DeletedCloudKitObject>(), 1) << "deleted for good with a tombstone";
+    EXPECT_EQ(countOf<persistence::DeletedCloudKitObject>(), 1) << "a shared record leaves a tombstone";
 }
 
 TEST_F(LibraryEditsTest, AShareReceivedFromAnotherUserIsNeverMovedIntoTheTrash)
@@ -188,7 +207,7 @@ TEST_F(LibraryEditsTest, AShareReceivedFromAnotherUserIsNeverMovedIntoTheTrash)
     EXPECT_FALSE(received->isDeleted());
 }
 
-TEST_F(LibraryEditsTest, DeletingAFolderWithItsNotesTrashesEveryNoteOfItsTreeEvenOverACycle)
+TEST_F(LibraryEditsTest, DeletingAFolderWithItsNotesTrashesEveryNoteOfItsTree)
 {
     auto top = namedFolder(QStringLiteral("Top"));
     auto sub = namedFolder(QStringLiteral("Sub"), top);
@@ -197,17 +216,36 @@ TEST_F(LibraryEditsTest, DeletingAFolderWithItsNotesTrashesEveryNoteOfItsTreeEve
     auto b = namedNote(QStringLiteral("b"), subsub);
     auto keptElsewhere = namedNote(QStringLiteral("elsewhere"));
     ASSERT_TRUE(save());
-    sub->setParenttag(subsub->recordName());  // a stored cycle below the folder
-    ASSERT_TRUE(save());
+    QStringList closed;
 
-    deleteFolderMovingNotesToTrash(*manager, top, {}, *context);
+    deleteFolderMovingNotesToTrash(*manager, top, [&](const QString &n) { closed << n; }, *context);
     EXPECT_EQ(a->parenttag(), trashTag());
     EXPECT_EQ(a->deletedFolderID(), top->recordName());
     EXPECT_EQ(b->parenttag(), trashTag());
-    EXPECT_EQ(b->deletedFolderID(), subsub->recordName());
+    EXPECT_EQ(b->deletedFolderID(), subsub->recordName()) << "each note records the folder it came from";
     EXPECT_EQ(keptElsewhere->parenttag(), QString());
+    EXPECT_EQ(closed.size(), 2);
     ASSERT_TRUE(save());
-    EXPECT_FALSE(persistence::fetchObjectByRecordName<Folder>(*top->recordName(), *context));
+    for (const auto &gone : {top, sub, subsub})
+        EXPECT_FALSE(persistence::fetchObjectByRecordName<Folder>(*gone->recordName(), *context))
+            << "the folder and its sub-folders are deleted";
+}
+
+TEST_F(LibraryEditsTest, AFolderDeletionOverAStoredCycleEnds)
+{
+    auto top = namedFolder(QStringLiteral("Top"));
+    auto sub = namedFolder(QStringLiteral("Sub"), top);
+    auto subsub = namedFolder(QStringLiteral("Subsub"), sub);
+    auto b = namedNote(QStringLiteral("b"), subsub);
+    ASSERT_TRUE(save());
+    sub->setParenttag(subsub->recordName());  // Sub and Subsub now file each other
+    ASSERT_TRUE(save());
+
+    deleteFolderMovingNotesToTrash(*manager, sub, {}, *context);
+    EXPECT_EQ(b->parenttag(), trashTag());
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(persistence::fetchObjectByRecordName<Folder>(*subsub->recordName(), *context));
+    EXPECT_TRUE(persistence::fetchObjectByRecordName<Folder>(*top->recordName(), *context));
 }
 
 TEST_F(LibraryEditsTest, DeletingOnlyTheFolderFilesItsNotesAtTheTop)
@@ -222,6 +260,7 @@ TEST_F(LibraryEditsTest, DeletingOnlyTheFolderFilesItsNotesAtTheTop)
     EXPECT_EQ(a->parenttag(), QString());
     EXPECT_FALSE(a->deletedDate());
     EXPECT_EQ(persistence::countObjects(QString(), *context), 1);
+    EXPECT_FALSE(persistence::fetchObjectByRecordName<Folder>(*sub->recordName(), *context));
 }
 
 TEST_F(LibraryEditsTest, DeleteAllTrashesOnlyTheUsersOwnDocuments)
