@@ -139,6 +139,18 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                              if (m_services.openNoteRecordName() == recordName)
                                  m_services.closeNotePane();
                          }});
+    m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
+        [this, widget = QPointer<QWidget>(m_widget)](const foundation::Notification &) {
+            if (!widget)
+                return;
+            QMetaObject::invokeMethod(widget, [this] {
+                if (m_model.isTagOpened()) {
+                    const QString tag = m_model.tag();
+                    openTag(tag);
+                }
+            });
+        });
     openFolder(QString());
 }
 

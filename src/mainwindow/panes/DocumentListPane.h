@@ -2,6 +2,7 @@
 
 #include "library/tree/DocumentListModel.h"
 #include "mainwindow/PaneSlots.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QPointer>
 
@@ -67,6 +68,7 @@ private:
     QLabel *m_empty = nullptr;
     QToolButton *m_emptyTrash = nullptr;
     std::unique_ptr<DocumentListPaneSearch> m_search;
+    foundation::Subscription m_tagsChanged;
 };
 
 }  // namespace mainwindow

@@ -130,7 +130,24 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     layout->addLayout(bar);
 
     auto context = services.persistenceManager().mainThreadManagedObjectContext();
-    m_watcher = std::make_unique<librarytree::FolderTreeWatcher>(context, [this] { reloadAll(); });
+    // A deleted note leaves every tag; the tag store then posts "tagAddedNotify", which reads the tags
+    // again.
+    m_watcher = std::make_unique<librarytree::FolderTreeWatcher>(
+        context, [this] { reloadAll(); },
+        [this](const QString &recordName) {
+            search::TagManager(m_services.userDefaults(), foundation::NotificationCenter::defaultCenter())
+                .removeNoteFromTags(recordName, this);
+        });
+    m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
+        [this, widget = QPointer<QWidget>(m_widget)](const foundation::Notification &) {
+            if (!widget)
+                return;
+            QMetaObject::invokeMethod(widget, [this] {
+                refreshTags();
+                showTree();
+            });
+        });
     reloadAll();
     selectItem(QString::fromLatin1(librarytree::kAllNotesIdentifier));
 }

@@ -4,6 +4,7 @@
 #include "library/tree/FolderTreeWatcher.h"
 #include "library/tree/TreeDropPlanner.h"
 #include "mainwindow/PaneSlots.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QPointer>
 
@@ -65,6 +66,7 @@ private:
     librarytree::FolderTreeSource m_source;
     std::vector<std::pair<QString, int>> m_tags;
     std::unique_ptr<librarytree::FolderTreeWatcher> m_watcher;
+    foundation::Subscription m_tagsChanged;
     QPointer<QWidget> m_widget;
     FolderTreePaneView *m_tree = nullptr;
     bool m_preventSelect = false;
