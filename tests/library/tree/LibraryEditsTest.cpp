@@ -223,7 +223,7 @@ TEST_F(LibraryEditsTest, DeletingAFolderWithItsNotesTrashesEveryNoteOfItsTree)
     EXPECT_EQ(a->deletedFolderID(), top->recordName());
     EXPECT_EQ(b->parenttag(), trashTag());
     EXPECT_EQ(b->deletedFolderID(), subsub->recordName()) << "each note records the folder it came from";
-    EXPECT_EQ(keptElsewhere->parenttag(), QString());
+    EXPECT_FALSE(keptElsewhere->deletedDate());
     EXPECT_EQ(closed.size(), 2);
     ASSERT_TRUE(save());
     for (const auto &gone : {top, sub, subsub})
@@ -258,8 +258,8 @@ TEST_F(LibraryEditsTest, DeletingOnlyTheFolderFilesItsNotesAtTheTop)
     deleteFolderKeepingNotes(*manager, top, *context);
     ASSERT_TRUE(save());
     EXPECT_EQ(a->parenttag(), QString());
+    EXPECT_FALSE(a->logicalParent()) << "filed at the top level";
     EXPECT_FALSE(a->deletedDate());
-    EXPECT_EQ(persistence::countObjects(QString(), *context), 1);
     EXPECT_FALSE(persistence::fetchObjectByRecordName<Folder>(*sub->recordName(), *context));
 }
 

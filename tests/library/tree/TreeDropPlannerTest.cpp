@@ -87,10 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{"first at the top level: the order above is now", pointerAt(1, 1), {"B"}, 1, "", kNow, 50},
         DropCase{"far right is limited to one more than the row above", pointerAt(4, 9), {"B"}, 3, "A2", kNow, 0},
-        DropCase{"far left is limited to the depth of the row below", pointerAt(4, -5), {"B"}, 1, "", 50, 20},
+        DropCase{"far left is limited to the depth of the row below", pointerAt(4, -5), {"A1"}, 1, "", 50, 20},
         DropCase{"between two siblings takes both their orders", pointerAt(3, 2), {"B"}, 2, "A", 40, 30},
         DropCase{"last of the folders at the top level: order between B and 0", pointerAt(5, 1), {"A", "A1", "A2"}, 1, "",
                  20, 0},
+        DropCase{"the dragged folder's own row is no neighbour", pointerAt(4, -5), {"B"}, 1, "", 50, 0},
         DropCase{"below its own sub-folder the depth drops until the parent is outside", pointerAt(3, 3),
                  {"A", "A1", "A2"}, 1, "", kNow, 20}));
 
