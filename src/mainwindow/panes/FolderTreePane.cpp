@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "search/TagManager.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
