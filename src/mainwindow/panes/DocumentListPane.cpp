@@ -83,7 +83,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     newNote->setText(QStringLiteral("New Note"));
     newNote->setToolTip(QStringLiteral("New Note"));
     QObject::connect(newNote, &QToolButton::clicked, m_widget,
-                     [this] { createNotebook(m_services, m_model.folderRecordName()); });
+                     [this] { createNotebook(m_services, folderForNewNotes()); });
     header->addWidget(newNote);
     auto *open = new QToolButton;
     open->setObjectName(QStringLiteral("openPdf"));
@@ -95,7 +95,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFiles);
         QObject::connect(dialog, &QFileDialog::filesSelected, m_widget, [this](const QStringList &paths) {
-            m_services.importPickedFiles(paths, m_model.isTrash() ? QString() : m_model.folderRecordName());
+            m_services.importPickedFiles(paths, folderForNewNotes());
         });
         dialog->open();
     });
@@ -243,6 +243,14 @@ std::optional<store::ObjectID> DocumentListPane::selectedNote() const
 {
     auto note = m_model.noteAt(m_list->currentRow());
     return note ? std::optional(note->objectID()) : std::nullopt;
+}
+
+QString DocumentListPane::folderForNewNotes()
+{
+    // Nothing is filed into the Trash or a tag: the list shows all notes first.
+    if (m_model.isTrash() || m_model.isTagOpened())
+        openFolder(QString());
+    return m_model.folderRecordName();
 }
 
 QList<std::shared_ptr<persistence::Note>> DocumentListPane::selectedNotes() const

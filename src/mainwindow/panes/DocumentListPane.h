@@ -58,6 +58,8 @@ private:
     void showMenu(const QPoint &position);
     void deleteNotes(const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash);
     void updateToolbar();
+    // The folder new notes and imports go to (switching to all notes from the Trash or a tag).
+    QString folderForNewNotes();
     void save(std::function<void()> done = {});
 
     MainWindowServices &m_services;
