@@ -375,6 +375,17 @@ TEST_F(NotesLibraryTest, DeleteAllAsksAndMovesTheUsersDocumentsIntoTheTrash)
     const auto notes = allNotes();
     ASSERT_EQ(notes.size(), 1) << "moved into the Trash, not deleted";
     EXPECT_EQ(notes.first()->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+
+    // "New Note" while the Trash is shown makes the notebook among all notes, never in the Trash.
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->findChild<QToolButton *>(QStringLiteral("newNote"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    auto made = persistence::fetchObjectByRecordName<persistence::Note>(opened, context());
+    ASSERT_TRUE(made);
+    EXPECT_NE(made->parenttag().value_or(QString()), QString::fromLatin1(persistence::kTrashRecordName));
+    EXPECT_FALSE(made->deletedDate());
 }
 
 TEST_F(NotesLibraryTest, SearchFindsPageTextAndAHitOpensItsNoteAtItsPage)
