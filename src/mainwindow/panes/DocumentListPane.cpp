@@ -248,8 +248,11 @@ std::optional<store::ObjectID> DocumentListPane::selectedNote() const
 QString DocumentListPane::folderForNewNotes()
 {
     // Nothing is filed into the Trash or a tag: the list shows all notes first.
-    if (m_model.isTrash() || m_model.isTagOpened())
+    if (m_model.isTrash() || m_model.isTagOpened()) {
         openFolder(QString());
+        if (didSwitchToAllNotes)
+            didSwitchToAllNotes();
+    }
     return m_model.folderRecordName();
 }
 
@@ -317,8 +320,11 @@ void DocumentListPane::deleteNotes(const QList<std::shared_ptr<persistence::Note
         return;
     save([this, inTrash] {
         // An emptied Trash gives way to all notes.
-        if (inTrash && m_model.isTrash() && m_model.rowCount() == 0)
+        if (inTrash && m_model.isTrash() && m_model.rowCount() == 0) {
             openFolder(QString());
+            if (didSwitchToAllNotes)
+                didSwitchToAllNotes();
+        }
     });
 }
 

@@ -48,6 +48,9 @@ public:
     void confirmEmptyTrash();
     QList<std::shared_ptr<persistence::Note>> selectedNotes() const;
     DocumentListPaneSearch &search() { return *m_search; }
+    // Called when the list leaves the Trash or a tag for all notes on its own (a new note, an import, an
+    // emptied Trash), so the sidebar can mark "All Notes".
+    std::function<void()> didSwitchToAllNotes;
 
     QListWidget *list() const;
     const librarytree::DocumentListModel &model() const { return m_model; }

@@ -1,6 +1,7 @@
 #include "mainwindow/panes/FolderTreePane.h"
 
 #include "library/tree/LibraryEdits.h"
+#include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/DocumentListPaneAlerts.h"
 #include "mainwindow/panes/FolderTreePaneView.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -151,6 +152,26 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
         });
     reloadAll();
     selectItem(QString::fromLatin1(librarytree::kAllNotesIdentifier));
+    if (auto *list = dynamic_cast<DocumentListPane *>(&documentList))
+        list->didSwitchToAllNotes = [this] { markAllNotes(); };
+}
+
+void FolderTreePane::markAllNotes()
+{
+    const QString identifier = QString::fromLatin1(librarytree::kAllNotesIdentifier);
+    m_source.select(identifier);
+    m_preventSelect = true;
+    {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clearSelection();
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+            if (auto *row = findRow(m_tree->topLevelItem(i), identifier)) {
+                m_tree->setCurrentItem(row);
+                row->setSelected(true);
+            }
+        }
+    }
+    m_preventSelect = false;
 }
 
 FolderTreePane::~FolderTreePane()

@@ -46,6 +46,8 @@ public:
     void confirmDeleteFolder(const QString &identifier);
     void confirmDeleteAll();
     void openTrash();
+    // Marks "All Notes" without opening its list again (the list switched there itself).
+    void markAllNotes();
 
     QTreeWidget *tree() const;
     const librarytree::FolderTreeSource &source() const { return m_source; }
