@@ -8,6 +8,7 @@
 #include "mainwindow/panes/FolderTreePaneView.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
+#include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
@@ -15,6 +16,7 @@
 #include "search/TagManager.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>

@@ -14,6 +14,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryManager.h"
+#include "persistence/manager/PersistenceManager.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
