@@ -133,8 +133,14 @@ public:
         return nullptr;
     }
 
+    // A drag entering the tree, moving to the point and dropped there (Qt hands a drop only to the widget
+    // that accepted the drag's entry).
     void dropOn(QTreeWidget *tree, QPoint at, QMimeData &mime)
     {
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
         QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(tree->viewport(), &drop);
     }
