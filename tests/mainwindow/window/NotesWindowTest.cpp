@@ -299,12 +299,25 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     ASSERT_TRUE(letters);
     const QPoint from = centreOf(letters);
     const QPoint to = centreOf(row(QStringLiteral("Home")));
+    // One xdotool run holds the whole gesture: the drag runs a loop of its own until the button is let go,
+    // so the test only waits while it plays.
     moveTo(from);
-    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 150);
-    for (int step = 1; step <= 12; ++step)
-        moveTo(from + (to - from) * step / 12, 60);
-    moveTo(to, 300);
-    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 500);
+    QStringList gesture{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+    const auto moveStep = [&](QPoint point, const char *pause) {
+        gesture << QStringLiteral("mousemove") << QString::number(point.x()) << QString::number(point.y())
+                << QStringLiteral("sleep") << QString::fromLatin1(pause);
+    };
+    for (int step = 1; step <= 4; ++step)
+        moveStep(from + QPoint(0, 5 * step), "0.12");
+    const QPoint dragStart = from + QPoint(0, 20);
+    for (int step = 1; step <= 20; ++step)
+        moveStep(dragStart + (to - dragStart) * step / 20, "0.08");
+    for (int wiggle = 0; wiggle < 4; ++wiggle)
+        moveStep(to + QPoint(wiggle % 2 ? 3 : -3, 0), "0.15");
+    gesture << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess dragGesture;
+    dragGesture.start(QStringLiteral("xdotool"), gesture);
+    ASSERT_TRUE(test::spinUntil([&] { return dragGesture.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
     ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Home=1")); })) << rowTexts().join(' ').toStdString();
     screenshot(QStringLiteral("folders"));
 
