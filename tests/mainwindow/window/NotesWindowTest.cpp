@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -198,19 +199,21 @@ public:
         return message;
     }
 
-    // Picks an entry of the context menu that is open.
+    // Clicks an entry of the context menu that is open (without waiting: the menu's loop is running).
     void chooseMenuEntry(const QString &text)
     {
         QMenu *menu = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
-                    menu = found;
-            return menu != nullptr;
-        }));
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
+                menu = found;
+        ASSERT_TRUE(menu) << "no context menu is open";
         for (QAction *action : menu->actions())
             if (action->text() == text) {
-                clickAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                                         QStringLiteral("1")});
                 return;
             }
         ADD_FAILURE() << "no menu entry " << text.toStdString();
@@ -370,8 +373,9 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     click(window->findChild<QToolButton *>(QStringLiteral("trashButton")));
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
     screenshot(QStringLiteral("trash"));
+    // The context menu runs a loop of its own: the entry is clicked from a timer inside that loop.
+    QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Recover")); });
     clickAt(centreOf(list->item(0)), 3);
-    chooseMenuEntry(QStringLiteral("Recover"));
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 0; }));
     clickAt(centreOf(row(QStringLiteral("All Notes"))));
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
