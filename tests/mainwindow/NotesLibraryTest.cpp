@@ -3,16 +3,28 @@
 #include "Screenshot.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/DocumentListPane.h"
+#include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/FolderTreePane.h"
+#include "mainwindow/panes/FolderTreePaneView.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
+#include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "platform/pdf/TextFixtures.h"
 #include "search/TagManager.h"
 
+#include <QAction>
+#include <QDropEvent>
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -75,6 +87,62 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(2)));
         return path;
+    }
+
+    // Answers the open question of the library panes with the button of that text; returns the question's
+    // message, or an empty text when no question was open.
+    QString answer(const QString &button)
+    {
+        QMessageBox *box = nullptr;
+        for (auto *found : window->findChildren<QMessageBox *>(QStringLiteral("libraryQuestion"))) {
+            if (found->isVisible())
+                box = found;
+        }
+        if (!box)
+            return {};
+        const QString message = box->informativeText();
+        QPointer<QMessageBox> guard = box;
+        for (auto *candidate : box->buttons()) {
+            if (candidate->text() == button)
+                candidate->click();
+        }
+        test::spinUntil([&] { return guard.isNull(); });
+        return message;
+    }
+
+    void nameNewFolder(const QString &name)
+    {
+        QInputDialog *prompt = nullptr;
+        test::spinUntil([&] {
+            for (auto *found : window->findChildren<QInputDialog *>(QStringLiteral("libraryNamePrompt")))
+                if (found->isVisible())
+                    prompt = found;
+            return prompt != nullptr;
+        });
+        ASSERT_TRUE(prompt);
+        prompt->setTextValue(name);
+        prompt->accept();
+    }
+
+    QTreeWidgetItem *folderRow(QTreeWidget *tree, const QString &name)
+    {
+        for (auto *row = tree->topLevelItem(0); row; row = tree->itemBelow(row)) {
+            if (row->text(0) == name)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // A drag entering the tree, moving to the point and dropped there (Qt hands a drop only to the widget
+    // that accepted the drag's entry).
+    void dropOn(QTreeWidget *tree, QPoint at, QMimeData &mime)
+    {
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &drop);
     }
 
     std::unique_ptr<foundation::UserDefaults> defaults;
@@ -193,6 +261,186 @@ TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-new-notebook-%1").arg(theme));
     });
+}
+
+TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)
+{
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(tree && list);
+    picked = {writePdf(QStringLiteral("Minutes.pdf")), writePdf(QStringLiteral("Budget.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 2 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+
+    // "New Folder" asks for the name; the newest folder is listed first.
+    window->findChild<QToolButton *>(QStringLiteral("newFolder"))->click();
+    nameNewFolder(QStringLiteral("Projects"));
+    ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Projects")); }));
+    tree->findChild<QAction *>(QStringLiteral("newFolderAction"))->trigger();
+    nameNewFolder(QStringLiteral("Archive"));
+    ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Archive")); }));
+    EXPECT_EQ(rowTexts(tree->topLevelItem(0)),
+              (QStringList{QStringLiteral("All Notes=2"), QStringLiteral("Archive=0"), QStringLiteral("Projects=0")}));
+
+    // Notes dragged from the list are dropped on a folder row: they move there and count by `parenttag`.
+    // Strings naming no note are skipped.
+    QTreeWidgetItem *projects = folderRow(tree, QStringLiteral("Projects"));
+    const QString projectsName = projects->data(0, FolderTreePaneView::kIdentifierRole).toString();
+    QStringList names;
+    for (const auto &note : allNotes())
+        names << note->recordName().value_or(QString());
+    QMimeData notes;
+    notes.setText(names.join(QLatin1Char('\n')) + QStringLiteral("\nSection.nothing\nNote.nothing"));
+    dropOn(tree, tree->visualItemRect(projects).center(), notes);
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts(tree->topLevelItem(0)).contains(QStringLiteral("Projects=2")); }));
+    for (const auto &note : allNotes())
+        EXPECT_EQ(note->parenttag(), projectsName);
+
+    // A folder dragged just below "Projects", one level deeper, lands inside it.
+    projects = folderRow(tree, QStringLiteral("Projects"));
+    const QString archiveName = folderRow(tree, QStringLiteral("Archive"))->data(0, FolderTreePaneView::kIdentifierRole).toString();
+    QMimeData folder;
+    folder.setData(QString::fromLatin1(FolderTreePaneView::kFolderMimeType), archiveName.toUtf8());
+    const QRect projectsRect = tree->visualItemRect(projects);
+    dropOn(tree, QPoint(2 * tree->indentation() + 2, projectsRect.bottom() - 2), folder);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto *row = folderRow(tree, QStringLiteral("Projects"));
+        return row && row->childCount() == 1;
+    }));
+    EXPECT_EQ(folderRow(tree, QStringLiteral("Projects"))->child(0)->text(0), QStringLiteral("Archive"));
+    EXPECT_EQ(persistence::fetchObjectByRecordName<persistence::Folder>(archiveName, context())->parenttag(), projectsName);
+
+    // Deleting "Projects" with its notes asks, then moves the notes into the Trash and takes "Archive" too.
+    tree->setCurrentItem(folderRow(tree, QStringLiteral("Projects")));
+    tree->findChild<QAction *>(QStringLiteral("deleteFolderAction"))->trigger();
+    EXPECT_TRUE(answer(QStringLiteral("Delete Folder and Notes")).startsWith(QStringLiteral("Would you like")));
+    ASSERT_TRUE(test::spinUntil([&] { return tree->topLevelItem(0)->childCount() == 1; }));
+    EXPECT_EQ(rowTexts(tree->topLevelItem(0)), QStringList{QStringLiteral("All Notes=0")});
+    for (const auto &note : allNotes()) {
+        EXPECT_EQ(note->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+        EXPECT_EQ(note->deletedFolderID(), projectsName);
+    }
+
+    // The Trash: recover one note, delete the other for good, which empties the Trash.
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    ASSERT_EQ(list->count(), 2);
+    auto *emptyTrash = window->findChild<QToolButton *>(QStringLiteral("emptyTrash"));
+    EXPECT_TRUE(emptyTrash->isVisible());
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    list->findChild<QAction *>(QStringLiteral("recoverAction"))->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    list->item(0)->setSelected(true);
+    list->findChild<QAction *>(QStringLiteral("deleteAction"))->trigger();
+    EXPECT_EQ(answer(QStringLiteral("OK")), QStringLiteral("Are you sure you want to permantely delete this note?"));
+    ASSERT_TRUE(test::spinUntil([&] { return allNotes().size() == 1 && !emptyTrash->isVisible(); }));
+    EXPECT_EQ(list->count(), 1) << "an emptied Trash gives way to all notes";
+    EXPECT_EQ(allNotes().first()->parenttag().value_or(QString()), QString());
+
+    // Outside the Trash a deletion asks once more, and not after "OK, don't show again".
+    list->item(0)->setSelected(true);
+    list->findChild<QAction *>(QStringLiteral("deleteAction"))->trigger();
+    EXPECT_EQ(answer(QStringLiteral("OK, don't show again")),
+              QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days."));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 0; }));
+    EXPECT_TRUE(defaults->boolValue(QStringLiteral("donotshowdeletenote")));
+    EXPECT_EQ(allNotes().size(), 1);
+
+    // Empty Trash asks, then deletes what the Trash lists.
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    ASSERT_EQ(list->count(), 1);
+    emptyTrash->click();
+    EXPECT_TRUE(answer(QStringLiteral("OK")).startsWith(QStringLiteral("Are you sure you want to empty trash?")));
+    ASSERT_TRUE(test::spinUntil([&] { return allNotes().isEmpty(); }));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(NotesLibraryTest, DeleteAllAsksAndMovesTheUsersDocumentsIntoTheTrash)
+{
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    picked = {writePdf(QStringLiteral("Minutes.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    makeFolder(QStringLiteral("Work"), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Work")); }));
+
+    auto *deleteAll = tree->findChild<QAction *>(QStringLiteral("deleteAllAction"));
+    deleteAll->trigger();
+    EXPECT_FALSE(answer(QStringLiteral("Cancel")).isEmpty());
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(folderRow(tree, QStringLiteral("Work"))) << "cancelled: nothing changes";
+
+    deleteAll->trigger();
+    answer(QStringLiteral("Delete All"));
+    ASSERT_TRUE(test::spinUntil([&] { return !folderRow(tree, QStringLiteral("Work")); }));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1) << "moved into the Trash, not deleted";
+    EXPECT_EQ(notes.first()->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+
+    // "New Note" while the Trash is shown makes the notebook among all notes, never in the Trash.
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->findChild<QToolButton *>(QStringLiteral("newNote"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    auto made = persistence::fetchObjectByRecordName<persistence::Note>(opened, context());
+    ASSERT_TRUE(made);
+    EXPECT_NE(made->parenttag().value_or(QString()), QString::fromLatin1(persistence::kTrashRecordName));
+    EXPECT_FALSE(made->deletedDate());
+}
+
+TEST_F(NotesLibraryTest, SearchFindsPageTextAndAHitOpensItsNoteAtItsPage)
+{
+    makeWindow();
+    const QString path = dir.filePath(QStringLiteral("Letters.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}},
+                                           fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("Die Straße ist lang")}}}}));
+    }
+    picked = {path};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    auto *status = window->findChild<QLabel *>(QStringLiteral("searchStatus"));
+    ASSERT_TRUE(field && results && status);
+    field->setText(QStringLiteral("STRASSE"));
+    emit field->returnPressed();
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("Notes with Text"));
+    auto *row = qobject_cast<QLabel *>(results->itemWidget(results->item(0)));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->text().contains(QStringLiteral("<b><u>Straße</u></b>"))) << row->text().toStdString();
+
+    // The document's hits, then the hit opens the note at its page.
+    emit results->itemActivated(results->item(0));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1 && results->item(0)->data(Qt::UserRole + 7) == 0
+                                             && qobject_cast<QLabel *>(results->itemWidget(results->item(0)))
+                                             && qobject_cast<QLabel *>(results->itemWidget(results->item(0)))->text().startsWith(QStringLiteral("<small>Page 2")); },
+                                std::chrono::seconds(20)));
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    emit results->itemActivated(results->item(0));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(window->isDocumentShown());
+
+    // The history keeps the text; clearing the field shows the list again.
+    EXPECT_EQ(defaults->object(QStringLiteral("searchhistories")).toStringList(), QStringList{QStringLiteral("STRASSE")});
+    field->clear();
+    EXPECT_FALSE(results->isVisible());
 }
 
 }  // namespace

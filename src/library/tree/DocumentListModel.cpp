@@ -100,7 +100,9 @@ void DocumentListModel::openTag(const QString &tag, const QList<search::TagEntry
 
 bool DocumentListModel::isTrash() const
 {
-    return m_folder == QLatin1String(persistence::kTrashRecordName);
+    // A tag list keeps the folder it was opened over but is never the Trash: its deletions move notes
+    // into the Trash and it offers no recovery.
+    return !m_isTagOpened && m_folder == QLatin1String(persistence::kTrashRecordName);
 }
 
 int DocumentListModel::rowCount() const

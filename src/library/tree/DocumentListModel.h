@@ -41,6 +41,7 @@ public:
     // Shows the folder's notes; the empty record name shows every note outside the Trash.
     void openFolder(const QString &folderRecordName);
     const QString &folderRecordName() const { return m_folder; }
+    // Whether the list shows the Trash (never while a tag is open).
     bool isTrash() const;
     // Shows the pages of the first tag with the name, in the tag's order (none when no tag has it). A
     // tag list does not follow stored changes; the folder stays as it was.

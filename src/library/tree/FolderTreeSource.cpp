@@ -1,9 +1,12 @@
 #include "library/tree/FolderTreeSource.h"
 
 #include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -22,12 +25,35 @@ const TreeItem *findIn(const std::vector<TreeItem> &items, const QString &identi
     return nullptr;
 }
 
+// The folders by the record name they are filed under (`parenttag`), each level by `order` descending,
+// and the number of notes filed under each record name: two reads for the whole tree.
+struct FiledFolders {
+    QHash<QString, QList<std::shared_ptr<persistence::Folder>>> children;
+    QHash<QString, int> noteCounts;
+};
+
+FiledFolders readFiled(store::ManagedObjectContext &context)
+{
+    FiledFolders filed;
+    for (const auto &folder : persistence::fetchSortedObjects<persistence::Folder>(
+             store::Predicate(), store::SortDescriptor{QStringLiteral("order"), false}, context)) {
+        if (const auto tag = folder->parenttag())
+            filed.children[*tag].append(folder);
+    }
+    for (const auto &note : persistence::fetchObjects<persistence::Note>(store::Predicate(), context, nullptr,
+                                                                         {QStringLiteral("parenttag")})) {
+        if (const auto tag = note->parenttag())
+            ++filed.noteCounts[*tag];
+    }
+    return filed;
+}
+
 // Appends the folders filed under `parentTag`, depth first. `visited` ends a stored cycle: a folder met
 // again is not shown a second time nor walked into.
-void appendFolderItems(store::ManagedObjectContext &context, const QString &parentTag, std::vector<TreeItem> &into,
+void appendFolderItems(const FiledFolders &filed, const QString &parentTag, std::vector<TreeItem> &into,
                        QSet<QString> &visited)
 {
-    for (const auto &folder : persistence::childFolders(context, parentTag)) {
+    for (const auto &folder : filed.children.value(parentTag)) {
         const QString recordName = folder->recordName().value_or(QString());
         if (recordName == QLatin1String(persistence::kTrashRecordName) || recordName.isEmpty()
             || visited.contains(recordName))
@@ -36,9 +62,9 @@ void appendFolderItems(store::ManagedObjectContext &context, const QString &pare
         TreeItem item;
         item.identifier = recordName;
         item.name = folder->name().value_or(QString());
-        item.detail = QString::number(persistence::countObjects(recordName, context));
+        item.detail = QString::number(filed.noteCounts.value(recordName));
         item.folder = folder;
-        appendFolderItems(context, recordName, item.items, visited);
+        appendFolderItems(filed, recordName, item.items, visited);
         into.push_back(std::move(item));
     }
 }
@@ -58,7 +84,7 @@ void FolderTreeSource::rebuild(store::ManagedObjectContext &context)
     folders.items.push_back({QString::fromLatin1(kAllNotesIdentifier), QStringLiteral("All Notes"),
                              QString::number(persistence::countNotesOutsideTrash(context)), {}, {}});
     QSet<QString> visited;
-    appendFolderItems(context, QString(), folders.items, visited);
+    appendFolderItems(readFiled(context), QString(), folders.items, visited);
     m_sections[0] = std::move(folders);
     if (m_selection && !find(*m_selection))
         m_selection.reset();

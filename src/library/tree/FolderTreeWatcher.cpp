@@ -8,17 +8,24 @@ namespace librarytree {
 
 class FolderTreeWatcher::Delegate : public store::FetchedResultsControllerDelegate {
 public:
-    Delegate(bool everyChange, std::function<void()> &rebuild) : m_everyChange(everyChange), m_rebuild(rebuild) {}
+    Delegate(bool everyChange, std::function<void()> &rebuild, std::function<void(const QString &)> *deleted)
+        : m_everyChange(everyChange), m_rebuild(rebuild), m_deleted(deleted)
+    {
+    }
 
     void controllerWillChangeContent(store::FetchedResultsController &) override { m_shouldRebuild = m_everyChange; }
 
-    void controllerDidChangeObject(store::FetchedResultsController &, const std::shared_ptr<store::ManagedObject> &,
+    void controllerDidChangeObject(store::FetchedResultsController &, const std::shared_ptr<store::ManagedObject> &object,
                                    std::optional<store::IndexPath>, store::FetchedResultsChangeType type,
                                    std::optional<store::IndexPath>, const QStringList &changedKeys) override
     {
         switch (type) {
-        case store::FetchedResultsChangeType::Insert:
         case store::FetchedResultsChangeType::Delete:
+            if (auto note = std::dynamic_pointer_cast<persistence::Note>(object); note && m_deleted && *m_deleted)
+                (*m_deleted)(note->recordName().value_or(QString()));
+            m_shouldRebuild = true;
+            break;
+        case store::FetchedResultsChangeType::Insert:
             m_shouldRebuild = true;
             break;
         case store::FetchedResultsChangeType::Update:
@@ -40,6 +47,7 @@ public:
 private:
     bool m_everyChange;
     std::function<void()> &m_rebuild;
+    std::function<void(const QString &)> *m_deleted;
     bool m_shouldRebuild = false;
 };
 
@@ -61,10 +69,12 @@ std::unique_ptr<store::FetchedResultsController> watch(const QString &entity,
 
 }  // namespace
 
-FolderTreeWatcher::FolderTreeWatcher(std::shared_ptr<store::ManagedObjectContext> context, std::function<void()> rebuild)
+FolderTreeWatcher::FolderTreeWatcher(std::shared_ptr<store::ManagedObjectContext> context, std::function<void()> rebuild,
+                                     std::function<void(const QString &)> noteDeleted)
     : m_rebuild(std::move(rebuild)),
-      m_folderDelegate(std::make_unique<Delegate>(true, m_rebuild)),
-      m_noteDelegate(std::make_unique<Delegate>(false, m_rebuild))
+      m_noteDeleted(std::move(noteDeleted)),
+      m_folderDelegate(std::make_unique<Delegate>(true, m_rebuild, nullptr)),
+      m_noteDelegate(std::make_unique<Delegate>(false, m_rebuild, &m_noteDeleted))
 {
     m_folders = watch(persistence::Folder::entityName(), context);
     m_notes = watch(persistence::Note::entityName(), context);

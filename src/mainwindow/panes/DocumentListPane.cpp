@@ -1,16 +1,25 @@
 #include "mainwindow/panes/DocumentListPane.h"
 
 #include "mainwindow/NewNotebook.h"
+#include "mainwindow/panes/DocumentListPaneAlerts.h"
+#include "mainwindow/panes/DocumentListPaneSearch.h"
+#include "mainwindow/panes/DocumentListPaneView.h"
 
+#include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "search/TagManager.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -25,6 +34,7 @@ namespace mainwindow {
 namespace {
 
 constexpr int kRowHeight = 93;
+const QString kDoNotShowDeleteNote = QStringLiteral("donotshowdeletenote");
 constexpr QSize kCoverSize(60, kRowHeight - 16);
 
 // The cover scaled into the row, framed so a white page stands out on a white list.
@@ -56,7 +66,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     font.setPointSizeF(font.pointSizeF() * 1.4);
     font.setBold(true);
     m_title->setFont(font);
-    m_list = new QListWidget;
+    m_list = new DocumentListPaneView;
     m_list->setObjectName(QStringLiteral("documents"));
     m_list->setIconSize(kCoverSize);
     m_list->setSpacing(2);
@@ -73,13 +83,55 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     newNote->setText(QStringLiteral("New Note"));
     newNote->setToolTip(QStringLiteral("New Note"));
     QObject::connect(newNote, &QToolButton::clicked, m_widget,
-                     [this] { createNotebook(m_services, m_model.folderRecordName()); });
+                     [this] { createNotebook(m_services, folderForNewNotes()); });
     header->addWidget(newNote);
+    auto *open = new QToolButton;
+    open->setObjectName(QStringLiteral("openPdf"));
+    open->setText(QStringLiteral("Open PDF"));
+    open->setToolTip(QStringLiteral("Open PDF"));
+    QObject::connect(open, &QToolButton::clicked, m_widget, [this] {
+        auto *dialog = new QFileDialog(m_widget, QStringLiteral("Open PDF"), QString(),
+                                       QStringLiteral("PDF documents (*.pdf *.PDF)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        QObject::connect(dialog, &QFileDialog::filesSelected, m_widget, [this](const QStringList &paths) {
+            m_services.importPickedFiles(paths, folderForNewNotes());
+        });
+        dialog->open();
+    });
+    header->addWidget(open);
+    m_emptyTrash = new QToolButton;
+    m_emptyTrash->setObjectName(QStringLiteral("emptyTrash"));
+    m_emptyTrash->setText(QStringLiteral("Empty Trash"));
+    m_emptyTrash->setToolTip(QStringLiteral("Empty Trash"));
+    QObject::connect(m_emptyTrash, &QToolButton::clicked, m_widget, [this] { confirmEmptyTrash(); });
+    header->addWidget(m_emptyTrash);
     layout->addLayout(header);
+    m_search = std::make_unique<DocumentListPaneSearch>(services, m_widget);
+    layout->addWidget(m_search->field());
+    layout->addWidget(m_search->status());
     layout->addWidget(m_list, 1);
+    layout->addWidget(m_search->results(), 1);
     layout->addWidget(m_empty, 1);
+    m_search->searchingChanged = [this](bool searching) {
+        m_list->setVisible(!searching && m_model.rowCount() > 0);
+        m_empty->setVisible(!searching && m_model.rowCount() == 0);
+    };
     QObject::connect(m_list, &QListWidget::itemActivated, m_widget,
                      [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_list, &QWidget::customContextMenuRequested, m_widget,
+                     [this](const QPoint &position) { showMenu(position); });
+    // The row commands as actions of the list (on the selected rows), shared by the keys and the menu.
+    auto *deleteAction = new QAction(QStringLiteral("Delete"), m_list);
+    deleteAction->setObjectName(QStringLiteral("deleteAction"));
+    deleteAction->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    deleteAction->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(deleteAction, &QAction::triggered, m_widget, [this] { confirmDelete(selectedNotes()); });
+    m_list->addAction(deleteAction);
+    auto *recoverAction = new QAction(QStringLiteral("Recover"), m_list);
+    recoverAction->setObjectName(QStringLiteral("recoverAction"));
+    QObject::connect(recoverAction, &QAction::triggered, m_widget, [this] { recover(selectedNotes()); });
 
     m_model.setObserver({[this] { reload(); }, [this](int row) { fillRow(row); },
                          [this](const QString &recordName) {
@@ -87,12 +139,30 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                              if (m_services.openNoteRecordName() == recordName)
                                  m_services.closeNotePane();
                          }});
+    m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
+        [this, widget = QPointer<QWidget>(m_widget)](const foundation::Notification &) {
+            if (!widget)
+                return;
+            QMetaObject::invokeMethod(widget, [this] {
+                if (m_model.isTagOpened()) {
+                    const QString tag = m_model.tag();
+                    openTag(tag);
+                }
+            });
+        });
     openFolder(QString());
 }
 
 DocumentListPane::~DocumentListPane()
 {
+    m_search.reset();
     delete m_widget;
+}
+
+QListWidget *DocumentListPane::list() const
+{
+    return m_list;
 }
 
 bool DocumentListPane::canDraggableInStackScrollView(const PanInfo &pan)
@@ -112,6 +182,7 @@ void DocumentListPane::openFolder(const QString &folderRecordName)
             title = folder->name().value_or(QString());
     }
     m_title->setText(title);
+    updateToolbar();
     reload();
 }
 
@@ -137,8 +208,16 @@ void DocumentListPane::reload()
     }
     if (const auto row = m_model.rowToSelectAfterReload(selected, m_services.openNoteRecordName()))
         m_list->setCurrentRow(*row);
-    m_list->setVisible(m_model.rowCount() > 0);
-    m_empty->setVisible(m_model.rowCount() == 0);
+    const bool searching = m_search && m_search->isSearching();
+    m_list->setVisible(!searching && m_model.rowCount() > 0);
+    m_empty->setVisible(!searching && m_model.rowCount() == 0);
+    updateToolbar();
+}
+
+void DocumentListPane::updateToolbar()
+{
+    m_emptyTrash->setVisible(m_model.isTrash());
+    m_emptyTrash->setEnabled(m_model.isTrash() && m_model.rowCount() > 0);
 }
 
 void DocumentListPane::fillRow(int row)
@@ -164,6 +243,144 @@ std::optional<store::ObjectID> DocumentListPane::selectedNote() const
 {
     auto note = m_model.noteAt(m_list->currentRow());
     return note ? std::optional(note->objectID()) : std::nullopt;
+}
+
+QString DocumentListPane::folderForNewNotes()
+{
+    // Nothing is filed into the Trash or a tag: the list shows all notes first.
+    if (m_model.isTrash() || m_model.isTagOpened()) {
+        openFolder(QString());
+        if (didSwitchToAllNotes)
+            didSwitchToAllNotes();
+    }
+    return m_model.folderRecordName();
+}
+
+QList<std::shared_ptr<persistence::Note>> DocumentListPane::selectedNotes() const
+{
+    QList<std::shared_ptr<persistence::Note>> notes;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (!m_list->item(row)->isSelected())
+            continue;
+        if (auto note = m_model.noteAt(row); note && !notes.contains(note))
+            notes.append(note);
+    }
+    return notes;
+}
+
+void DocumentListPane::showMenu(const QPoint &position)
+{
+    QListWidgetItem *item = m_list->itemAt(position);
+    if (!item)
+        return;
+    if (!item->isSelected()) {
+        m_list->clearSelection();
+        item->setSelected(true);
+    }
+    const int row = m_list->row(item);
+    QMenu menu(m_list);
+    menu.addAction(QStringLiteral("Open"), m_widget, [this, row] { openRow(row); });
+    if (m_model.isTrash())
+        menu.addAction(m_list->findChild<QAction *>(QStringLiteral("recoverAction")));
+    menu.addSeparator();
+    menu.addAction(m_list->findChild<QAction *>(QStringLiteral("deleteAction")));
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void DocumentListPane::confirmDelete(const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    const bool inTrash = m_model.isTrash();
+    const auto question = librarytree::deleteQuestion(inTrash);
+    if (!inTrash && m_services.userDefaults().boolValue(kDoNotShowDeleteNote)) {
+        deleteNotes(notes, inTrash);
+        return;
+    }
+    QStringList buttons{QStringLiteral("Cancel"), QStringLiteral("OK")};
+    if (question.offersDoNotShowAgain)
+        buttons << QStringLiteral("OK, don't show again");
+    askLibraryQuestion(m_widget, question.title, question.message, buttons, [this, notes, inTrash](int answer) {
+        if (answer == 2)
+            m_services.userDefaults().setObject(kDoNotShowDeleteNote, true);
+        if (answer == 1 || answer == 2)
+            deleteNotes(notes, inTrash);
+    });
+}
+
+void DocumentListPane::deleteNotes(const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash)
+{
+    auto &manager = m_services.persistenceManager();
+    const int changed = librarytree::deleteNotes(
+        manager, notes, inTrash,
+        [this](const QString &recordName) {
+            if (m_services.openNoteRecordName() == recordName)
+                m_services.closeNotePane();
+        },
+        *manager.mainThreadManagedObjectContext());
+    if (changed == 0)
+        return;
+    save([this, inTrash] {
+        // An emptied Trash gives way to all notes.
+        if (inTrash && m_model.isTrash() && m_model.rowCount() == 0) {
+            openFolder(QString());
+            if (didSwitchToAllNotes)
+                didSwitchToAllNotes();
+        }
+    });
+}
+
+void DocumentListPane::recover(const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    if (!m_model.isTrash())
+        return;
+    auto &manager = m_services.persistenceManager();
+    librarytree::recoverNotes(manager, notes, *manager.mainThreadManagedObjectContext());
+    save();
+}
+
+void DocumentListPane::confirmEmptyTrash()
+{
+    if (!m_model.isTrash() || m_model.rowCount() == 0)
+        return;
+    QList<std::shared_ptr<persistence::Note>> notes;
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        if (auto note = m_model.noteAt(row))
+            notes.append(note);
+    }
+    const auto question = librarytree::emptyTrashQuestion();
+    askLibraryQuestion(m_widget, question.title, question.message, {QStringLiteral("Cancel"), QStringLiteral("OK")},
+                       [this, notes](int answer) {
+                           if (answer == 1)
+                               deleteNotes(notes, true);
+                       });
+}
+
+void DocumentListPane::addFolder()
+{
+    askLibraryName(m_widget, QStringLiteral("New Folder"), QStringLiteral("Folder name"), [this](const QString &name) {
+        auto &manager = m_services.persistenceManager();
+        librarytree::createRootFolder(manager, name, *manager.mainThreadManagedObjectContext());
+        save();
+    });
+}
+
+void DocumentListPane::save(std::function<void()> done)
+{
+    auto &manager = m_services.persistenceManager();
+    QPointer<QWidget> widget = m_widget;
+    manager.saveBackgroundManagedObjectContext(
+        manager.mainThreadManagedObjectContext(), false, {}, {},
+        [widget, done = std::move(done)](const persistence::Result<void> &saved) {
+            const bool ok = saved.ok();
+            const QString message = ok ? QString() : saved.errorMessage();
+            if (!widget)
+                return;
+            QMetaObject::invokeMethod(widget, [widget, ok, message, done] {
+                if (!ok)
+                    askLibraryQuestion(widget, QStringLiteral("Could not save"), message, {QStringLiteral("OK")}, {});
+                else if (done)
+                    done();
+            });
+        });
 }
 
 }  // namespace mainwindow

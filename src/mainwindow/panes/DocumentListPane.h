@@ -2,18 +2,30 @@
 
 #include "library/tree/DocumentListModel.h"
 #include "mainwindow/PaneSlots.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QPointer>
 
 class QLabel;
 class QListWidget;
+class QPoint;
+class QToolButton;
 class QWidget;
+
+namespace persistence {
+class Note;
+}
 
 namespace mainwindow {
 
+class DocumentListPaneSearch;
+class DocumentListPaneView;
+
 // The notes flavour's document list as the window's library pane: shows the rows of a
 // `librarytree::DocumentListModel`, opens a row's note through the window and keeps the open note's
-// row selected.
+// row selected. Rows are deleted (into the Trash, or for good inside it, after asking), recovered from
+// the Trash and dragged onto the sidebar's folders; the toolbar makes a new notebook, imports PDFs,
+// searches (`DocumentListPaneSearch`) and, in the Trash, empties it.
 class DocumentListPane : public LibraryPane {
 public:
     explicit DocumentListPane(MainWindowServices &services);
@@ -28,20 +40,40 @@ public:
     void openTag(const QString &tag) override;
     QString currentFolderRecordName() const override { return m_model.folderRecordName(); }
     std::optional<store::ObjectID> selectedNote() const override;
+    void addFolder() override;
 
-    QListWidget *list() const { return m_list; }
+    // The commands of the rows, as the menus and keys run them.
+    void confirmDelete(const QList<std::shared_ptr<persistence::Note>> &notes);
+    void recover(const QList<std::shared_ptr<persistence::Note>> &notes);
+    void confirmEmptyTrash();
+    QList<std::shared_ptr<persistence::Note>> selectedNotes() const;
+    DocumentListPaneSearch &search() { return *m_search; }
+    // Called when the list leaves the Trash or a tag for all notes on its own (a new note, an import, an
+    // emptied Trash), so the sidebar can mark "All Notes".
+    std::function<void()> didSwitchToAllNotes;
+
+    QListWidget *list() const;
     const librarytree::DocumentListModel &model() const { return m_model; }
 
 private:
     void fillRow(int row);
     void openRow(int row);
+    void showMenu(const QPoint &position);
+    void deleteNotes(const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash);
+    void updateToolbar();
+    // The folder new notes and imports go to (switching to all notes from the Trash or a tag).
+    QString folderForNewNotes();
+    void save(std::function<void()> done = {});
 
     MainWindowServices &m_services;
     librarytree::DocumentListModel m_model;
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
-    QListWidget *m_list = nullptr;
+    DocumentListPaneView *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    QToolButton *m_emptyTrash = nullptr;
+    std::unique_ptr<DocumentListPaneSearch> m_search;
+    foundation::Subscription m_tagsChanged;
 };
 
 }  // namespace mainwindow

@@ -1,23 +1,37 @@
 #include "mainwindow/panes/FolderTreePane.h"
 
+#include "library/tree/LibraryEdits.h"
+#include "mainwindow/panes/DocumentListPane.h"
+#include "mainwindow/panes/DocumentListPaneAlerts.h"
+#include "mainwindow/panes/FolderTreePaneView.h"
 #include "persistence/entities/LibraryEntities.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/library/Filing.h"
+#include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "search/TagManager.h"
 
+#include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mainwindow {
 
 namespace {
 
-constexpr int kIdentifierRole = Qt::UserRole + 1;
+constexpr int kIdentifierRole = FolderTreePaneView::kIdentifierRole;
+const QString kFoldersIdentifier = QStringLiteral("Folders");
 
 QTreeWidgetItem *makeRow(const librarytree::TreeItem &item)
 {
     auto *row = new QTreeWidgetItem({item.name, item.detail});
+    if (!item.folder)
+        row->setFlags(row->flags() & ~Qt::ItemIsDragEnabled);
     row->setData(0, kIdentifierRole, item.identifier);
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setSizeHint(0, QSize(0, 44));
@@ -48,7 +62,7 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     m_widget->setBackgroundRole(QPalette::AlternateBase);
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(8, 12, 16, 12);
-    m_tree = new QTreeWidget;
+    m_tree = new FolderTreePaneView;
     m_tree->setObjectName(QStringLiteral("folderTree"));
     m_tree->setColumnCount(2);
     m_tree->setHeaderHidden(true);
@@ -61,11 +75,103 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     m_tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_tree, 1);
     QObject::connect(m_tree, &QTreeWidget::itemSelectionChanged, m_widget, [this] { openSelected(); });
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_tree, &QWidget::customContextMenuRequested, m_widget,
+                     [this](const QPoint &position) { showMenu(position); });
+    // The commands as actions of the tree, shared by the keys and the context menus.
+    auto *deleteFolder = new QAction(QStringLiteral("Delete Folder…"), m_tree);
+    deleteFolder->setObjectName(QStringLiteral("deleteFolderAction"));
+    deleteFolder->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    deleteFolder->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(deleteFolder, &QAction::triggered, m_widget, [this] {
+        if (auto *row = m_tree->currentItem())
+            confirmDeleteFolder(row->data(0, kIdentifierRole).toString());
+    });
+    m_tree->addAction(deleteFolder);
+    auto *newFolderAction = new QAction(QStringLiteral("New Folder"), m_tree);
+    newFolderAction->setObjectName(QStringLiteral("newFolderAction"));
+    QObject::connect(newFolderAction, &QAction::triggered, m_widget, [this] { addFolder(); });
+    auto *deleteAll = new QAction(QStringLiteral("Delete All…"), m_tree);
+    deleteAll->setObjectName(QStringLiteral("deleteAllAction"));
+    QObject::connect(deleteAll, &QAction::triggered, m_widget, [this] { confirmDeleteAll(); });
+
+    FolderTreePaneView::Handlers handlers;
+    handlers.canDrag = [this](const QString &identifier) {
+        const librarytree::TreeItem *item = m_source.find(identifier);
+        return item && item->folder && identifier != QLatin1String(persistence::kTrashRecordName);
+    };
+    handlers.contains = [this](const QString &dragged, const QString &identifier) {
+        auto draggedFolder = folderNamed(dragged);
+        auto folder = folderNamed(identifier);
+        return draggedFolder && folder && persistence::isFolderInside(*folder, *draggedFolder);
+    };
+    handlers.orderOf = [this](const QString &identifier) {
+        auto folder = folderNamed(identifier);
+        return folder ? folder->order() : 0.0;
+    };
+    handlers.dropNotes = [this](const QStringList &strings, const QString &identifier) { dropNotes(strings, identifier); };
+    handlers.dropFolder = [this](const QString &dragged, const librarytree::FolderDropPlan &plan) {
+        dropFolder(dragged, plan);
+    };
+    m_tree->setHandlers(std::move(handlers));
+
+    auto *bar = new QHBoxLayout;
+    auto *newFolder = new QToolButton;
+    newFolder->setObjectName(QStringLiteral("newFolder"));
+    newFolder->setText(QStringLiteral("New Folder"));
+    newFolder->setToolTip(QStringLiteral("New Folder"));
+    QObject::connect(newFolder, &QToolButton::clicked, m_widget, [this] { addFolder(); });
+    auto *trash = new QToolButton;
+    trash->setObjectName(QStringLiteral("trashButton"));
+    trash->setText(QStringLiteral("Trash"));
+    trash->setToolTip(QStringLiteral("Trash"));
+    QObject::connect(trash, &QToolButton::clicked, m_widget, [this] { openTrash(); });
+    bar->addWidget(newFolder);
+    bar->addStretch(1);
+    bar->addWidget(trash);
+    layout->addLayout(bar);
 
     auto context = services.persistenceManager().mainThreadManagedObjectContext();
-    m_watcher = std::make_unique<librarytree::FolderTreeWatcher>(context, [this] { reloadAll(); });
+    // A deleted note leaves every tag; the tag store then posts "tagAddedNotify", which reads the tags
+    // again.
+    m_watcher = std::make_unique<librarytree::FolderTreeWatcher>(
+        context, [this] { reloadAll(); },
+        [this](const QString &recordName) {
+            search::TagManager(m_services.userDefaults(), foundation::NotificationCenter::defaultCenter())
+                .removeNoteFromTags(recordName, this);
+        });
+    m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
+        [this, widget = QPointer<QWidget>(m_widget)](const foundation::Notification &) {
+            if (!widget)
+                return;
+            QMetaObject::invokeMethod(widget, [this] {
+                refreshTags();
+                showTree();
+            });
+        });
     reloadAll();
     selectItem(QString::fromLatin1(librarytree::kAllNotesIdentifier));
+    if (auto *list = dynamic_cast<DocumentListPane *>(&documentList))
+        list->didSwitchToAllNotes = [this] { markAllNotes(); };
+}
+
+void FolderTreePane::markAllNotes()
+{
+    const QString identifier = QString::fromLatin1(librarytree::kAllNotesIdentifier);
+    m_source.select(identifier);
+    m_preventSelect = true;
+    {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clearSelection();
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+            if (auto *row = findRow(m_tree->topLevelItem(i), identifier)) {
+                m_tree->setCurrentItem(row);
+                row->setSelected(true);
+            }
+        }
+    }
+    m_preventSelect = false;
 }
 
 FolderTreePane::~FolderTreePane()
@@ -91,14 +197,21 @@ void FolderTreePane::refreshTags()
     m_source.setTags(m_tags);
 }
 
+QTreeWidget *FolderTreePane::tree() const
+{
+    return m_tree;
+}
+
 void FolderTreePane::showTree()
 {
     // The rebuilt rows keep the selection mark without opening the list again.
     m_preventSelect = true;
     const QSignalBlocker blocker(m_tree);
+    m_tree->clearDropMarks();
     m_tree->clear();
     for (const auto &section : m_source.sections()) {
         auto *top = new QTreeWidgetItem({section.name});
+        top->setData(0, kIdentifierRole, section.identifier);
         top->setFlags(Qt::ItemIsEnabled);
         QFont font = top->font(0);
         font.setBold(true);
@@ -146,6 +259,135 @@ void FolderTreePane::openSelected()
         m_documentList.openTag(item->name);
     else
         m_documentList.openFolder(item->folder ? identifier : QString());
+}
+
+void FolderTreePane::showMenu(const QPoint &position)
+{
+    QTreeWidgetItem *row = m_tree->itemAt(position);
+    const QString identifier = row ? row->data(0, kIdentifierRole).toString() : QString();
+    QMenu menu(m_tree);
+    if (identifier == kFoldersIdentifier) {
+        menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("newFolderAction")));
+        menu.addSeparator();
+        menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("deleteAllAction")));
+    } else if (const librarytree::TreeItem *item = m_source.find(identifier); item && item->folder) {
+        m_tree->setCurrentItem(row);
+        menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("deleteFolderAction")));
+    }
+    if (!menu.isEmpty())
+        menu.exec(m_tree->viewport()->mapToGlobal(position));
+}
+
+void FolderTreePane::addFolder()
+{
+    askLibraryName(m_widget, QStringLiteral("New Folder"), QStringLiteral("Folder name"), [this](const QString &name) {
+        librarytree::createRootFolder(m_services.persistenceManager(), name,
+                                      *m_services.persistenceManager().mainThreadManagedObjectContext());
+        save();
+    });
+}
+
+void FolderTreePane::confirmDeleteFolder(const QString &identifier)
+{
+    const librarytree::TreeItem *item = m_source.find(identifier);
+    if (!item || !item->folder)
+        return;
+    const QStringList buttons{QStringLiteral("Delete Folder and Notes"), QStringLiteral("Delete Folder Only"),
+                              QStringLiteral("Cancel")};
+    askLibraryQuestion(m_widget, QStringLiteral("Delete Folder and PDFs?"),
+                       QStringLiteral("Would you like to delete this folder and all content inside or delete this "
+                                      "folder and subfolders but keep all PDFs?"),
+                       buttons, [this, identifier](int answer) {
+                           auto folder = folderNamed(identifier);
+                           if (!folder || answer < 0 || answer > 1)
+                               return;
+                           auto &manager = m_services.persistenceManager();
+                           auto &context = *manager.mainThreadManagedObjectContext();
+                           if (answer == 0)
+                               librarytree::deleteFolderMovingNotesToTrash(
+                                   manager, folder, [this](const QString &name) { closeIfOpen(name); }, context);
+                           else
+                               librarytree::deleteFolderKeepingNotes(manager, folder, context);
+                           save();
+                       });
+}
+
+void FolderTreePane::confirmDeleteAll()
+{
+    const auto question = librarytree::deleteAllQuestion();
+    askLibraryQuestion(m_widget, question.title, question.message, {QStringLiteral("Delete All"), QStringLiteral("Cancel")},
+                       [this](int answer) {
+                           if (answer != 0)
+                               return;
+                           auto &manager = m_services.persistenceManager();
+                           librarytree::deleteAllOwnDocuments(
+                               manager, [this](const QString &name) { closeIfOpen(name); },
+                               *manager.mainThreadManagedObjectContext());
+                           save();
+                       });
+}
+
+void FolderTreePane::openTrash()
+{
+    {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clearSelection();
+        m_source.clearSelection();
+    }
+    m_documentList.openFolder(QString::fromLatin1(persistence::kTrashRecordName));
+}
+
+void FolderTreePane::dropNotes(const QStringList &strings, const QString &identifier)
+{
+    auto &manager = m_services.persistenceManager();
+    auto target = folderNamed(identifier);
+    if (librarytree::moveDroppedNotes(manager, strings, target, *manager.mainThreadManagedObjectContext()) > 0)
+        save();
+}
+
+void FolderTreePane::dropFolder(const QString &dragged, const librarytree::FolderDropPlan &plan)
+{
+    auto folder = folderNamed(dragged);
+    if (!folder)
+        return;
+    auto parent = plan.parent.isEmpty() ? nullptr : folderNamed(plan.parent);
+    if (!plan.parent.isEmpty() && !parent)
+        return;
+    auto &manager = m_services.persistenceManager();
+    if (librarytree::moveDraggedFolders(manager, {folder}, parent, plan.orderAbove, plan.orderBelow,
+                                        *manager.mainThreadManagedObjectContext())
+        > 0)
+        save();
+}
+
+std::shared_ptr<persistence::Folder> FolderTreePane::folderNamed(const QString &recordName) const
+{
+    if (recordName.isEmpty() || !recordName.startsWith(QLatin1String("Folder.")))
+        return nullptr;
+    return persistence::fetchObjectByRecordName<persistence::Folder>(
+        recordName, *m_services.persistenceManager().mainThreadManagedObjectContext());
+}
+
+void FolderTreePane::save()
+{
+    auto &manager = m_services.persistenceManager();
+    QPointer<QWidget> widget = m_widget;
+    manager.saveBackgroundManagedObjectContext(manager.mainThreadManagedObjectContext(), false, {}, {},
+                                               [widget](const persistence::Result<void> &saved) {
+                                                   if (saved.ok() || !widget)
+                                                       return;
+                                                   const QString message = saved.errorMessage();
+                                                   QMetaObject::invokeMethod(widget, [widget, message] {
+                                                       askLibraryQuestion(widget, QStringLiteral("Could not save"),
+                                                                          message, {QStringLiteral("OK")}, {});
+                                                   });
+                                               });
+}
+
+void FolderTreePane::closeIfOpen(const QString &recordName)
+{
+    if (m_services.openNoteRecordName() == recordName)
+        m_services.closeNotePane();
 }
 
 }  // namespace mainwindow

@@ -2,18 +2,29 @@
 
 #include "library/tree/FolderTreeSource.h"
 #include "library/tree/FolderTreeWatcher.h"
+#include "library/tree/TreeDropPlanner.h"
 #include "mainwindow/PaneSlots.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QPointer>
 
+class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace persistence {
+class Folder;
+}
+
 namespace mainwindow {
 
+class FolderTreePaneView;
+
 // The notes flavour's folder sidebar: shows a `librarytree::FolderTreeSource` and opens the selected
-// folder (or all notes) in the document list.
+// folder (or all notes) in the document list. Its commands: "New Folder", a folder row's "Delete
+// Folder…" (with its notes into the Trash, or keeping them), "Delete All…" on the "Folders" row, the
+// Trash button, folders dragged inside the tree and notes dropped on a row (`librarytree::LibraryEdits`).
 class FolderTreePane : public PaneController {
 public:
     FolderTreePane(MainWindowServices &services, LibraryPane &documentList);
@@ -30,20 +41,36 @@ public:
     // Selects the row with the identifier and opens its list; false when no row has it.
     bool selectItem(const QString &identifier);
 
-    QTreeWidget *tree() const { return m_tree; }
+    // The commands, as the buttons and menus run them (each asks first where it deletes).
+    void addFolder();
+    void confirmDeleteFolder(const QString &identifier);
+    void confirmDeleteAll();
+    void openTrash();
+    // Marks "All Notes" without opening its list again (the list switched there itself).
+    void markAllNotes();
+
+    QTreeWidget *tree() const;
     const librarytree::FolderTreeSource &source() const { return m_source; }
 
 private:
     void openSelected();
     void showTree();
+    void showMenu(const QPoint &position);
+    void dropNotes(const QStringList &strings, const QString &identifier);
+    void dropFolder(const QString &dragged, const librarytree::FolderDropPlan &plan);
+    std::shared_ptr<persistence::Folder> folderNamed(const QString &recordName) const;
+    // Saves the main context without reopening the selected list.
+    void save();
+    void closeIfOpen(const QString &recordName);
 
     MainWindowServices &m_services;
     LibraryPane &m_documentList;
     librarytree::FolderTreeSource m_source;
     std::vector<std::pair<QString, int>> m_tags;
     std::unique_ptr<librarytree::FolderTreeWatcher> m_watcher;
+    foundation::Subscription m_tagsChanged;
     QPointer<QWidget> m_widget;
-    QTreeWidget *m_tree = nullptr;
+    FolderTreePaneView *m_tree = nullptr;
     bool m_preventSelect = false;
 };
 

@@ -138,10 +138,14 @@ struct SerialCore {
                 lock.lock();
                 continue;
             }
-            if (delayed.empty())
+            if (delayed.empty()) {
                 wake.wait(lock);
-            else
-                wake.wait_until(lock, delayed.begin()->first);
+            } else {
+                // A copy: the wait reads the deadline again after waking, when the destructor may have
+                // dropped the entry that held it.
+                const Clock::time_point deadline = delayed.begin()->first;
+                wake.wait_until(lock, deadline);
+            }
         }
     }
 };

@@ -132,3 +132,26 @@ TEST_F(FolderTreeSourceTest, TheWatcherAsksForARebuildWhenCountsMayChange)
     ASSERT_TRUE(save());
     ASSERT_TRUE(spinUntil([&] { return rebuilds == 3; }));
 }
+
+TEST_F(FolderTreeSourceTest, TheWatcherNamesEachDeletedNoteBeforeTheRebuild)
+{
+    auto a = namedNote(QStringLiteral("a"));
+    auto b = namedNote(QStringLiteral("b"));
+    namedNote(QStringLiteral("kept"));
+    ASSERT_TRUE(save());
+    const QStringList expected{*a->recordName(), *b->recordName()};
+    QStringList deleted;
+    int rebuildsAfterDeletions = 0;
+    librarytree::FolderTreeWatcher watcher(
+        context, [&] { rebuildsAfterDeletions += deleted.size() == 2 ? 1 : 0; },
+        [&](const QString &recordName) { deleted << recordName; });
+
+    context->deleteObject(a);
+    context->deleteObject(b);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return rebuildsAfterDeletions == 1; }));
+    deleted.sort();
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    EXPECT_EQ(deleted, sortedExpected);
+}

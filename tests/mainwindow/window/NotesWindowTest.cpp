@@ -1,0 +1,396 @@
+// The Inkwarden (notes flavour) window on a real X server: from an empty library, folders are made,
+// a notebook is made in one, PDFs are imported, notes are dragged from the list onto a folder row,
+// the library is searched and a hit opened, a tag is shown, a note is trashed and recovered, and the
+// window is quit and started again over the same stores. Mouse and keys come from xdotool under
+// openbox; screenshots of the real screen in both themes.
+//
+// Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
+
+#include "Screenshot.h"
+#include "environment/Flavour.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
+#include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "persistence/history/HistoryManager.h"
+#include "persistence/manager/PersistenceManager.h"
+#include "persistence/library/LibraryQueries.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/pdf/TextFixtures.h"
+#include "search/TagManager.h"
+#include "support/WaitHelpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+QByteArray notesWindowTextPdf(const QStringList &pageTexts)
+{
+    std::vector<fixtures::TextPage> pages;
+    for (const QString &text : pageTexts)
+        pages.push_back(fixtures::TextPage{{{QPointF(72, 120), text}}});
+    return fixtures::makeTextPdf(pages, 18);
+}
+
+class NotesRealWindowTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(dir.isValid());
+        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            windowManager.waitForStarted();
+            test::spinFor(500);
+        }
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("notes-window-test"), dir.path());
+        start();
+    }
+    void TearDown() override
+    {
+        quit();
+        if (windowManager.state() == QProcess::Running) {
+            windowManager.terminate();
+            windowManager.waitForFinished(3000);
+        }
+    }
+
+    // Opens the stores and the window, as a launch does.
+    void start()
+    {
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = &history;
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        history.attach(*manager);
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(app::notesFlavour(), *manager, *defaults, std::move(factories));
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        prompts.pickFiles = [this] { return picked; };
+        window->setPrompts(prompts);
+        QObject::connect(window.get(), &MainWindow::importFinished, window.get(), [this](const ImportOutcome &) { ++imports; });
+        QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [this](const QString &name) { opened = name; });
+        window->resize(1200, 800);
+        window->move(40, 40);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        test::spinFor(300);
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+        tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+        list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+        ASSERT_TRUE(tree && list);
+    }
+
+    // Quits: the window first, then the stores, after pending saves ended.
+    void quit()
+    {
+        if (!window)
+            return;
+        test::spinUntil([&] { return !manager || manager->isPrivateObjectSaving() == 0; });
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+    }
+
+    void xdo(const QStringList &arguments, int settleMs = 250)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << process.readAllStandardError().toStdString();
+        test::spinFor(settleMs);
+    }
+    void moveTo(const QPoint &global, int settleMs = 250)
+    {
+        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())}, settleMs);
+    }
+    void clickAt(const QPoint &global, int button = 1, int repeat = 1)
+    {
+        moveTo(global);
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat), QStringLiteral("--delay"),
+             QStringLiteral("80"), QString::number(button)});
+    }
+    void click(QWidget *widget) { clickAt(widget->mapToGlobal(widget->rect().center())); }
+    void typeText(const QString &text) { xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
+    void key(const QString &name) { xdo({QStringLiteral("key"), name}); }
+
+    QTreeWidgetItem *row(const QString &text)
+    {
+        for (auto *item = tree->topLevelItem(0); item; item = tree->itemBelow(item))
+            if (item->text(0) == text)
+                return item;
+        return nullptr;
+    }
+    QPoint centreOf(QTreeWidgetItem *item) { return tree->viewport()->mapToGlobal(tree->visualItemRect(item).center()); }
+    QPoint centreOf(QListWidgetItem *item) { return list->viewport()->mapToGlobal(list->visualItemRect(item).center()); }
+    QStringList rowTexts()
+    {
+        QStringList texts;
+        for (auto *item = tree->topLevelItem(0); item; item = tree->itemBelow(item))
+            if (item->parent())
+                texts << item->text(0) + QLatin1Char('=') + item->text(1);
+        return texts;
+    }
+
+    // Names a folder in the open name prompt by typing.
+    void typeFolderName(const QString &name)
+    {
+        QInputDialog *prompt = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (auto *found : window->findChildren<QInputDialog *>(QStringLiteral("libraryNamePrompt")))
+                if (found->isVisible())
+                    prompt = found;
+            return prompt != nullptr;
+        }));
+        test::spinFor(200);
+        typeText(name);
+        key(QStringLiteral("Return"));
+    }
+
+    // Clicks the button of the open question; returns the question's message.
+    QString answerByClicking(const QString &button)
+    {
+        QMessageBox *box = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            for (auto *found : window->findChildren<QMessageBox *>(QStringLiteral("libraryQuestion")))
+                if (found->isVisible())
+                    box = found;
+            return box != nullptr;
+        }));
+        if (!box)
+            return {};
+        test::spinFor(200);
+        const QString message = box->informativeText();
+        QPointer<QMessageBox> guard = box;
+        for (auto *candidate : box->buttons())
+            if (candidate->text() == button)
+                click(candidate);
+        EXPECT_TRUE(test::spinUntil([&] { return guard.isNull() || !guard->isVisible(); }));
+        return message;
+    }
+
+    // Clicks an entry of the context menu that is open (without waiting: the menu's loop is running).
+    void chooseMenuEntry(const QString &text)
+    {
+        QMenu *menu = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
+                menu = found;
+        ASSERT_TRUE(menu) << "no context menu is open";
+        for (QAction *action : menu->actions())
+            if (action->text() == text) {
+                const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                                         QStringLiteral("1")});
+                return;
+            }
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+    }
+
+    void screenshot(const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(300);
+            const QRect frame = window->frameGeometry();
+            const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("noteswindow-%1-%2").arg(name, theme)).isEmpty());
+        });
+    }
+
+    void closeNote()
+    {
+        window->performAction(MenuAction::CloseDocument);
+        window->paneStack().animationFinished();
+        test::spinFor(300);
+    }
+
+    QList<std::shared_ptr<persistence::Note>> notes()
+    {
+        return persistence::fetchObjects<persistence::Note>(store::Predicate::withValue(true),
+                                                            *manager->mainThreadManagedObjectContext());
+    }
+
+    QTemporaryDir dir;
+    QProcess windowManager;
+    persistence::HistoryManager history;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QTreeWidget *tree = nullptr;
+    QListWidget *list = nullptr;
+    QStringList alerts;
+    QStringList picked;
+    QString opened;
+    int imports = 0;
+};
+
+TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARestart)
+{
+    // An empty library: "All Notes" with nothing in it.
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts() == QStringList{QStringLiteral("All Notes=0")}; }))
+        << rowTexts().join(' ').toStdString();
+    screenshot(QStringLiteral("empty"));
+
+    // Two folders, named by typing.
+    auto *newFolder = window->findChild<QToolButton *>(QStringLiteral("newFolder"));
+    click(newFolder);
+    typeFolderName(QStringLiteral("Work"));
+    ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Work")); }));
+    click(newFolder);
+    typeFolderName(QStringLiteral("Home"));
+    ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Home")); }));
+
+    // A new notebook in "Work": the folder's row is clicked, then "New Note".
+    clickAt(centreOf(row(QStringLiteral("Work"))));
+    click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    closeNote();
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Work=1")); })) << rowTexts().join(' ').toStdString();
+
+    // Two PDFs imported while "All Notes" is shown.
+    clickAt(centreOf(row(QStringLiteral("All Notes"))));
+    for (const auto &[name, texts] : {std::pair{QStringLiteral("Letters.pdf"), QStringList{QStringLiteral("Dear reader"), QStringLiteral("Die Straße ist lang")}},
+                                      std::pair{QStringLiteral("Recipes.pdf"), QStringList{QStringLiteral("Bread and butter")}}}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(notesWindowTextPdf(texts));
+        picked << file.fileName();
+    }
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 3 && window->pendingImports() == 0; }, std::chrono::seconds(30)));
+    closeNote();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
+    EXPECT_EQ(rowTexts().first(), QStringLiteral("All Notes=3"));
+
+    // The letters are dragged from the list onto "Home".
+    QListWidgetItem *letters = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(QLatin1String("Letters")))
+            letters = list->item(i);
+    ASSERT_TRUE(letters);
+    const QPoint from = centreOf(letters);
+    const QPoint to = centreOf(row(QStringLiteral("Home")));
+    // One xdotool run holds the whole gesture: the drag runs a loop of its own until the button is let go,
+    // so the test only waits while it plays.
+    moveTo(from);
+    QStringList gesture{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+    const auto moveStep = [&](QPoint point, const char *pause) {
+        gesture << QStringLiteral("mousemove") << QString::number(point.x()) << QString::number(point.y())
+                << QStringLiteral("sleep") << QString::fromLatin1(pause);
+    };
+    for (int step = 1; step <= 4; ++step)
+        moveStep(from + QPoint(0, 5 * step), "0.12");
+    const QPoint dragStart = from + QPoint(0, 20);
+    for (int step = 1; step <= 20; ++step)
+        moveStep(dragStart + (to - dragStart) * step / 20, "0.08");
+    for (int wiggle = 0; wiggle < 4; ++wiggle)
+        moveStep(to + QPoint(wiggle % 2 ? 3 : -3, 0), "0.15");
+    gesture << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess dragGesture;
+    dragGesture.start(QStringLiteral("xdotool"), gesture);
+    ASSERT_TRUE(test::spinUntil([&] { return dragGesture.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Home=1")); })) << rowTexts().join(' ').toStdString();
+    screenshot(QStringLiteral("folders"));
+
+    // Search: typed into the field, the hit's document shows, its page hit opens the note at page 2.
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    click(field);
+    typeText(QStringLiteral("strasse"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(30)));
+    screenshot(QStringLiteral("search"));
+    clickAt(results->viewport()->mapToGlobal(results->visualItemRect(results->item(0)).center()), 1, 2);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto *hit = results->count() == 1 ? qobject_cast<QLabel *>(results->itemWidget(results->item(0))) : nullptr;
+        return hit && hit->text().contains(QStringLiteral("Page 2"));
+    }, std::chrono::seconds(30)));
+    opened.clear();
+    clickAt(results->viewport()->mapToGlobal(results->visualItemRect(results->item(0)).center()), 1, 2);
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(opened.startsWith(QLatin1String("Note.")));
+    screenshot(QStringLiteral("hit-opened"));
+    closeNote();
+    click(field);
+    key(QStringLiteral("ctrl+a"));
+    key(QStringLiteral("BackSpace"));
+    EXPECT_FALSE(results->isVisible());
+
+    // A tag on the letters' second page (the tag store as another device left it) lists that page.
+    defaults->setString(QStringLiteral("alltags"),
+                        search::TagManager::serializeTags({{QStringLiteral("Urgent"), {{opened, 1}}}}));
+    foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(search::TagManager::kTagAddedNotification));
+    ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Urgent")); }));
+    clickAt(centreOf(row(QStringLiteral("Urgent"))));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->text().endsWith(QLatin1String("page 2")); }));
+    screenshot(QStringLiteral("tag"));
+
+    // Trash: the recipes are deleted with the Delete key, then recovered from the Trash's menu.
+    clickAt(centreOf(row(QStringLiteral("All Notes"))));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
+    QListWidgetItem *recipes = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(QLatin1String("Recipes")))
+            recipes = list->item(i);
+    ASSERT_TRUE(recipes);
+    clickAt(centreOf(recipes));
+    key(QStringLiteral("Delete"));
+    EXPECT_EQ(answerByClicking(QStringLiteral("OK")),
+              QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days."));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 2; }));
+    click(window->findChild<QToolButton *>(QStringLiteral("trashButton")));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    screenshot(QStringLiteral("trash"));
+    // The context menu runs a loop of its own: the entry is clicked from a timer inside that loop.
+    QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Recover")); });
+    clickAt(centreOf(list->item(0)), 3);
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 0; }));
+    clickAt(centreOf(row(QStringLiteral("All Notes"))));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    // Quit and start again: the folders, their notes and the tag are all there.
+    quit();
+    start();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return rowTexts() == QStringList{QStringLiteral("All Notes=3"), QStringLiteral("Home=1"), QStringLiteral("Work=1"),
+                                         QStringLiteral("Urgent=1")};
+    })) << rowTexts().join(' ').toStdString();
+    EXPECT_EQ(notes().size(), 3);
+    screenshot(QStringLiteral("restarted"));
+}
+
+}  // namespace
+}  // namespace mainwindow
