@@ -199,13 +199,18 @@ public:
         return message;
     }
 
-    // Clicks an entry of the context menu that is open (without waiting: the menu's loop is running).
-    void chooseMenuEntry(const QString &text)
+    // Clicks an entry of the context menu that is open (without waiting: the menu's loop is running). On a
+    // loaded machine the menu may open after the timer that calls this: it looks again for up to 10 s.
+    void chooseMenuEntry(const QString &text, int attempt = 0)
     {
         QMenu *menu = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
                 menu = found;
+        if (!menu && attempt < 100) {
+            QTimer::singleShot(100, window.get(), [this, text, attempt] { chooseMenuEntry(text, attempt + 1); });
+            return;
+        }
         ASSERT_TRUE(menu) << "no context menu is open";
         for (QAction *action : menu->actions())
             if (action->text() == text) {
