@@ -13,6 +13,7 @@
 #include "mainwindow/ImportFixture.h"
 
 #include "Screenshot.h"
+#include "XSession.h"
 #include "environment/Flavour.h"
 #include "library/GridCommands.h"
 #include "library/GridDrops.h"
@@ -48,8 +49,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace mainwindow {
 namespace {
+
+using testsupport::moveTo;
+using testsupport::xdo;
 
 // Another window the files are dragged out of, as from a file manager: a press and a move start a drag
 // of the files' URLs.
@@ -87,16 +93,10 @@ class LibraryWindowTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(dir.isValid());
-        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            windowManager.waitForStarted();
-            test::spinFor(500);
-        }
+        windowManager.emplace();
         defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("library-window-test"), dir.path());
         // The Trash's "don't show again" lives in the standard defaults: ask every time here.
         foundation::UserDefaults::standard().setBool(QStringLiteral("donotshowdeletenote"), false);
@@ -107,10 +107,7 @@ public:
         manager.reset();
         source.reset();
         QCoreApplication::processEvents();
-        if (windowManager.state() == QProcess::Running) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
+        windowManager.reset();
     }
 
     void start(const app::Flavour &flavour)
@@ -144,15 +141,6 @@ public:
         focusWindow();
     }
 
-    // Runs xdotool with the arguments, then lets the application take the events it caused.
-    void xdo(const QStringList &arguments, int settleMs = 250)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << process.readAllStandardError().toStdString();
-        test::spinFor(settleMs);
-    }
     // Presses at `from`, moves to `to` in steps and releases, while the application keeps running: a drag
     // runs its own event loop until the release.
     void dragWithMouse(const QPoint &from, const QPoint &to)
@@ -415,7 +403,7 @@ public:
     }
 
     QTemporaryDir dir;
-    QProcess windowManager;
+    std::optional<testsupport::WindowManager> windowManager;
     std::unique_ptr<persistence::HistoryManager> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;

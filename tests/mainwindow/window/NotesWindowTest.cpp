@@ -7,6 +7,7 @@
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
 #include "Screenshot.h"
+#include "XSession.h"
 #include "environment/Flavour.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
@@ -43,8 +44,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace mainwindow {
 namespace {
+
+using testsupport::moveTo;
+using testsupport::xdo;
 
 QByteArray notesWindowTextPdf(const QStringList &pageTexts)
 {
@@ -58,26 +64,17 @@ class NotesRealWindowTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(dir.isValid());
-        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            windowManager.waitForStarted();
-            test::spinFor(500);
-        }
+        windowManager.emplace();
         defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("notes-window-test"), dir.path());
         start();
     }
     void TearDown() override
     {
         quit();
-        if (windowManager.state() == QProcess::Running) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
+        windowManager.reset();
     }
 
     // Opens the stores and the window, as a launch does.
@@ -122,18 +119,6 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void xdo(const QStringList &arguments, int settleMs = 250)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << process.readAllStandardError().toStdString();
-        test::spinFor(settleMs);
-    }
-    void moveTo(const QPoint &global, int settleMs = 250)
-    {
-        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())}, settleMs);
-    }
     void clickAt(const QPoint &global, int button = 1, int repeat = 1)
     {
         moveTo(global);
@@ -248,7 +233,7 @@ public:
     }
 
     QTemporaryDir dir;
-    QProcess windowManager;
+    std::optional<testsupport::WindowManager> windowManager;
     persistence::HistoryManager history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;

@@ -9,6 +9,7 @@
 #include "platform/pdf/AnnotationFixtures.h"
 
 #include "Screenshot.h"
+#include "XSession.h"
 #include "environment/Flavour.h"
 #include "editor/NoteEditorController.h"
 #include "mainwindow/MainWindow.h"
@@ -38,10 +39,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 
 namespace mainwindow {
 namespace {
+
+using testsupport::moveTo;
+using testsupport::xdo;
 
 const QRectF kSquarePdfRect(150, 400, 200, 150);  // on the second page, PDF space (y up)
 
@@ -73,16 +79,10 @@ class RealWindowTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(dir.isValid());
-        if (!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
-            windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            windowManager.waitForStarted();
-            test::spinFor(500);
-        }
+        windowManager.emplace();
         persistence::PersistenceManager::Dependencies dependencies;
         dependencies.historyRecorder = &history;
         dependencies.isUndoEnabled = [] { return true; };
@@ -111,25 +111,9 @@ public:
         window.reset();
         manager.reset();
         QCoreApplication::processEvents();
-        if (windowManager.state() == QProcess::Running) {
-            windowManager.terminate();
-            windowManager.waitForFinished(3000);
-        }
+        windowManager.reset();
     }
 
-    // Runs xdotool with the arguments, then lets the application take the events it caused.
-    void xdo(const QStringList &arguments, int settleMs = 250)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << process.readAllStandardError().toStdString();
-        test::spinFor(settleMs);
-    }
-    void moveTo(const QPoint &global)
-    {
-        xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    }
     QPoint globalOf(const QPointF &notePoint)
     {
         canvas::NoteCanvasView &view = controller().canvas();
@@ -169,7 +153,7 @@ public:
     }
 
     QTemporaryDir dir;
-    QProcess windowManager;
+    std::optional<testsupport::WindowManager> windowManager;
     persistence::HistoryManager history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;
