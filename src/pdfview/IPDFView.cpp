@@ -169,13 +169,18 @@ void IPDFView::pagesRead(NotePages pages, int placeholderCount)
         emit pageGeometryRead();
         return;
     }
-    // Pages of other sizes: new pictures, laid out again where the view was, as after a reload.
+    // Pages of other sizes: new pictures, and the view kept on the same spot of the same page (the
+    // owner may have scrolled to a page of the placeholders), as after a reload.
     const canvas::NoteViewport saved = m_canvas->noteViewport();
+    const pdf::NoteLayout before = m_pages.layout();
     attachDocument(std::move(pages));
+    const double zoom = saved.zoomScale();
+    const double top = saved.contentOffset().y() / zoom;
+    const QPointF offset(saved.contentOffset().x(), sameSpotHeight(before, m_pages.layout(), top) * zoom);
     m_canvas->setContentInsets(saved.contentInsets());
-    m_canvas->setZoomScale(saved.zoomScale());
+    m_canvas->setZoomScale(zoom);
     const canvas::NoteViewport &now = m_canvas->noteViewport();
-    m_canvas->setContentOffset(reloadedOffset(saved.contentOffset(), saved.contentInsets().top(),
+    m_canvas->setContentOffset(reloadedOffset(offset, saved.contentInsets().top(),
                                               now.contentSize().height() * now.zoomScale(), now.viewSize().height()));
     if (m_delegate)
         m_delegate->pdfDocumentReloaded();
