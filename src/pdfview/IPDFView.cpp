@@ -48,6 +48,7 @@ IPDFView::IPDFView(QWidget *parent)
 
 IPDFView::~IPDFView()
 {
+    cancelPageRead();
     // The canvas is this view's: its page layer calls back into the view while it paints.
     delete m_canvas;
     if (m_noteController)
