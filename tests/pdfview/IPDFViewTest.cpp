@@ -104,6 +104,18 @@ protected:
         return note;
     }
 
+    // A note of `pages` pages in one slice, stored without splitting (quicker than savePDFDocument).
+    std::shared_ptr<persistence::Note> longNote(int pages, int landscapeEvery, bool notebook = false)
+    {
+        auto note = noteWithPages(1, notebook);
+        const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*note);
+        EXPECT_EQ(slices.size(), 1);
+        slices.first()->setData(canvasfixtures::makeTextPdf(pages, landscapeEvery));
+        slices.first()->setPagecount(pages);
+        EXPECT_TRUE(context().save().ok());
+        return note;
+    }
+
     void save()
     {
         ASSERT_TRUE(context().save().ok());
@@ -309,13 +321,7 @@ TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
     const int pages = IPDFView::kPlaceholderPageCount + 3;
     for (const Case &c : {Case{"all letter", 0, false}, Case{"mixed sizes", 3, true}}) {
         SCOPED_TRACE(c.name);
-        auto note = manager->factories().createNote(nullptr, context(), false);
-        note->setIsNotebook(false);
-        pdf::Result<pdf::Document> document =
-            pdf::Document::fromBytes(canvasfixtures::makeTextPdf(pages, c.landscapeEvery));
-        ASSERT_TRUE(document.ok());
-        ASSERT_TRUE(storage->savePDFDocument(*note, document.value(), 0, true).ok());
-        ASSERT_TRUE(context().save().ok());
+        auto note = longNote(pages, c.landscapeEvery);
         delegate.reloaded = 0;
         int read = 0;
         const QMetaObject::Connection connection =
@@ -349,13 +355,7 @@ TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
 
 TEST_F(IPDFViewTest, ALongNoteClosedWhileItsGeometryIsReadStaysClosed)
 {
-    auto note = manager->factories().createNote(nullptr, context(), false);
-    note->setIsNotebook(false);
-    pdf::Result<pdf::Document> document =
-        pdf::Document::fromBytes(canvasfixtures::makeTextPdf(IPDFView::kPlaceholderPageCount, 2));
-    ASSERT_TRUE(document.ok());
-    ASSERT_TRUE(storage->savePDFDocument(*note, document.value(), 0, true).ok());
-    ASSERT_TRUE(context().save().ok());
+    auto note = longNote(IPDFView::kPlaceholderPageCount, 2);
     int read = 0;
     QObject::connect(view.get(), &IPDFView::pageGeometryRead, [&] { ++read; });
     view->loadNote(note);
@@ -372,7 +372,7 @@ TEST_F(IPDFViewTest, ShortNotesAndNotebooksAreReadBeforeTheyAreShown)
 {
     for (const bool notebook : {false, true}) {
         SCOPED_TRACE(notebook);
-        auto note = noteWithPages(notebook ? IPDFView::kPlaceholderPageCount + 1 : 4, notebook);
+        auto note = notebook ? longNote(IPDFView::kPlaceholderPageCount + 1, 2, true) : noteWithPages(4, false);
         view->tearDown();
         view->loadNote(note);
         EXPECT_FALSE(view->isReadingPages());
