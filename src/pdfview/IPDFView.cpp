@@ -12,6 +12,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/store/PersistentStore.h"
 
 #include <QGraphicsRectItem>
@@ -47,6 +48,7 @@ IPDFView::IPDFView(QWidget *parent)
 
 IPDFView::~IPDFView()
 {
+    cancelPageRead();
     // The canvas is this view's: its page layer calls back into the view while it paints.
     delete m_canvas;
     if (m_noteController)
@@ -96,15 +98,25 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
     m_noteRecordName = note->recordName();
     m_prevPDFToken = note->pdftoken();
     m_section = note;
-    // The first page starts drawing while the note's pages are read.
-    if (m_canvas) {
-        if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(*note))
-            m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
-                                        NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
+    cancelPageRead();
+    const bool notebook = note->isNotebook().value_or(false);
+    std::optional<NotePages> placeholders = notebook ? std::nullopt : NotePages::placeholdersFromNote(*note);
+    if (placeholders && placeholders->pageCount() >= kPlaceholderPageCount) {
+        // A long note: its pages are shown (and their tiles asked for) at once, in placeholder sizes,
+        // while a worker reads their geometry.
+        attachDocument(std::move(*placeholders));
+        readPagesInBackground();
+    } else {
+        // The first page starts drawing while the note's pages are read.
+        if (m_canvas) {
+            if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(*note))
+                m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
+                                            NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
+        }
+        NotePages pages = NotePages::fromNote(*note);
+        pages.appendCopies(0, notebookFillCopies(pages.pageCount(), notebook));
+        attachDocument(std::move(pages));
     }
-    NotePages pages = NotePages::fromNote(*note);
-    pages.appendCopies(0, notebookFillCopies(pages.pageCount(), note->isNotebook().value_or(false)));
-    attachDocument(std::move(pages));
     applyZoomLimits();
     if (m_delegate)
         m_delegate->applyZoomScale();
@@ -112,6 +124,68 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
         m_markupLayer->setUpMarkupResultsController(*this);
     if (!note->pdfgroups().isEmpty())
         setUpFetchedResultsControllers();
+}
+
+void IPDFView::readPagesInBackground()
+{
+    const int generation = m_generation;
+    const int shownCount = m_pages.pageCount();
+    std::vector<NotePages::SliceBytes> slices = NotePages::sliceBytes(*m_section);
+    QPointer<IPDFView> self(this);
+    m_pageRead = foundation::WorkScheduler::shared().schedule<NotePages>(
+        foundation::WorkPriority::Visible, QStringLiteral("pdfview-pages"),
+        [slices = std::move(slices)](const std::atomic<bool> &cancelled) -> NotePages {
+            return cancelled.load() ? NotePages() : NotePages::fromSlices(slices);
+        },
+        [self, generation, shownCount](std::optional<NotePages> pages) {
+            if (!self || !pages || self->m_generation != generation || !self->m_hasDocument)
+                return;
+            self->m_pageRead.reset();
+            self->pagesRead(std::move(*pages), shownCount);
+        });
+}
+
+void IPDFView::cancelPageRead()
+{
+    if (m_pageRead) {
+        m_pageRead->cancel();
+        m_pageRead.reset();
+    }
+}
+
+void IPDFView::pagesRead(NotePages pages, int placeholderCount)
+{
+    // Pages added since (copies of the last page to reach the scrolled-to place) stay.
+    if (pages.pageCount() > 0 && m_pages.pageCount() > placeholderCount)
+        pages.appendCopies(pages.pageCount() - 1, m_pages.pageCount() - placeholderCount);
+    if (pages.sameGeometryAs(m_pages)) {
+        // Every page where the placeholders put it: the tiles drawn or asked for stay good.
+        m_pages = std::move(pages);
+        showPages();
+        emit pageGeometryRead();
+        return;
+    }
+    if (!m_canvas) {
+        attachDocument(std::move(pages));
+        emit pageGeometryRead();
+        return;
+    }
+    // Pages of other sizes: new pictures, and the view kept on the same spot of the same page (the
+    // owner may have scrolled to a page of the placeholders), as after a reload.
+    const canvas::NoteViewport saved = m_canvas->noteViewport();
+    const pdf::NoteLayout before = m_pages.layout();
+    attachDocument(std::move(pages));
+    const double zoom = saved.zoomScale();
+    const double top = saved.contentOffset().y() / zoom;
+    const QPointF offset(saved.contentOffset().x(), sameSpotHeight(before, m_pages.layout(), top) * zoom);
+    m_canvas->setContentInsets(saved.contentInsets());
+    m_canvas->setZoomScale(zoom);
+    const canvas::NoteViewport &now = m_canvas->noteViewport();
+    m_canvas->setContentOffset(reloadedOffset(offset, saved.contentInsets().top(),
+                                              now.contentSize().height() * now.zoomScale(), now.viewSize().height()));
+    if (m_delegate)
+        m_delegate->pdfDocumentReloaded();
+    emit pageGeometryRead();
 }
 
 void IPDFView::appendPagesToReach(double offsetY)
@@ -200,6 +274,7 @@ void IPDFView::setUpFetchedResultsControllers()
 
 void IPDFView::tearDown()
 {
+    cancelPageRead();
     if (m_noteController) {
         m_noteController->setDelegate(nullptr);
         m_noteController.reset();
@@ -267,6 +342,7 @@ void IPDFView::reloadDocumentKeepingPosition()
 {
     if (!m_section || !m_canvas || m_section->isDeleted())
         return;
+    cancelPageRead();
     NotePages pages = NotePages::fromNote(*m_section);
     const canvas::NoteViewport saved = m_canvas->noteViewport();
     attachDocument(std::move(pages));

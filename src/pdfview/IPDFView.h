@@ -17,6 +17,9 @@
 class QGraphicsRectItem;
 class QWidget;
 
+namespace foundation {
+class ScheduledWork;
+}
 namespace annotations {
 class PageDecoration;
 }
@@ -66,8 +69,15 @@ public:
     store::FetchedResultsController *fetchResultControllerPDF() const { return m_noteController.get(); }
     store::FetchedResultsController *fetchResultControllerPDFSlice() const { return m_sliceController.get(); }
 
+    // A note of at least this many pages (all counted in its slices) is shown at once in placeholder
+    // sizes while its page geometry is read off the main thread; shorter notes and notebooks are read
+    // before they are shown.
+    static constexpr int kPlaceholderPageCount = 200;
+
     // What is shown: the pages (null after tearDown) and where they lie.
     bool hasDocument() const { return m_hasDocument; }
+    // Whether the shown pages are placeholders whose geometry is still being read.
+    bool isReadingPages() const { return m_pageRead != nullptr; }
     const NotePages &pages() const { return m_pages; }
     pdf::NoteLayout layout() const;
 
@@ -110,10 +120,16 @@ public:
 signals:
     // A fetch of the note's controllers failed: the note is shown without the layer it feeds.
     void fetchFailed(const QString &message);
+    // The geometry of a long note's pages arrived and the pages are shown in their real sizes.
+    void pageGeometryRead();
 
 private:
     void applyZoomLimits();
     void showPages();
+    // Reads the shown note's page geometry on a worker; pagesRead takes it on the main thread.
+    void readPagesInBackground();
+    void cancelPageRead();
+    void pagesRead(NotePages pages, int placeholderCount);
     // The canvas token of the pages attached as generation `generation` of the shown note.
     QString canvasToken(int generation) const;
     void noteUpdated();
@@ -140,6 +156,7 @@ private:
     SelectionRects m_selectionRects;
     QList<QGraphicsRectItem *> m_searchHighlight;  // owned by the scene
     QTimer m_reloadTimer;
+    std::shared_ptr<foundation::ScheduledWork> m_pageRead;  // the geometry read of the shown placeholders
 };
 
 }  // namespace pdfview

@@ -6,19 +6,79 @@
 
 namespace pdfview {
 
+namespace {
+
+bool sameGeometry(const std::optional<pdf::PageGeometry> &a, const std::optional<pdf::PageGeometry> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->mediaBox == b->mediaBox && a->cropBox == b->cropBox && a->rotation == b->rotation;
+}
+
+}  // namespace
+
 NotePages NotePages::fromNote(const persistence::Note &note)
 {
-    NotePages pages;
-    const auto slices = persistence::NotePDFStorage::sortedPDFSlices(note);
-    int number = 0;
-    for (const auto &slice : slices) {
+    return fromSlices(sliceBytes(note));
+}
+
+std::vector<NotePages::SliceBytes> NotePages::sliceBytes(const persistence::Note &note)
+{
+    std::vector<SliceBytes> slices;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
         const std::optional<QByteArray> data = slice->data();
         if (!data || data->isEmpty())
             continue;
         // Renderers are kept per slice: the key names the slice's place and bytes.
-        pages.appendDocument(*data, QStringLiteral("slice%1").arg(number++));
+        slices.push_back(SliceBytes{*data, QStringLiteral("slice%1").arg(slices.size())});
+    }
+    return slices;
+}
+
+NotePages NotePages::fromSlices(const std::vector<SliceBytes> &slices)
+{
+    NotePages pages;
+    for (const SliceBytes &slice : slices)
+        pages.appendDocument(slice.bytes, slice.rendererKey);
+    return pages;
+}
+
+std::optional<NotePages> NotePages::placeholdersFromNote(const persistence::Note &note)
+{
+    NotePages pages;
+    int number = 0;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
+        const std::optional<QByteArray> data = slice->data();
+        if (!data || data->isEmpty())
+            continue;
+        const std::optional<int> count = slice->pagecount();
+        if (!count || *count <= 0)
+            return std::nullopt;
+        pages.appendPlaceholders(*data, QStringLiteral("slice%1").arg(number++), *count);
     }
     return pages;
+}
+
+pdf::PageGeometry NotePages::placeholderGeometry()
+{
+    pdf::PageGeometry geometry;
+    geometry.mediaBox = QRectF(0, 0, pdf::NoteLayout::kUnreadablePageWidth, pdf::NoteLayout::kUnreadablePageHeight);
+    geometry.cropBox = geometry.mediaBox;
+    return geometry;
+}
+
+bool NotePages::sameGeometryAs(const NotePages &other) const
+{
+    if (pageCount() != other.pageCount())
+        return false;
+    for (size_t i = 0; i < m_geometries.size(); ++i) {
+        const canvas::PageSource &a = m_sources[i];
+        const canvas::PageSource &b = other.m_sources[i];
+        if (!sameGeometry(m_geometries[i], other.m_geometries[i]) || a.rendererToken != b.rendererToken ||
+            a.index != b.index)
+            return false;
+    }
+    return true;
 }
 
 std::optional<canvas::PageSource> NotePages::firstPageSource(const persistence::Note &note)
@@ -56,6 +116,14 @@ void NotePages::appendDocument(const QByteArray &bytes, const QString &rendererK
     for (int i = 0; i < count; ++i) {
         pdf::Result<pdf::PageGeometry> geometry = document.value().pageGeometry(i);
         m_geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
+        m_sources.push_back(canvas::PageSource{rendererKey, bytes, i, count});
+    }
+}
+
+void NotePages::appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        m_geometries.push_back(placeholderGeometry());
         m_sources.push_back(canvas::PageSource{rendererKey, bytes, i, count});
     }
 }

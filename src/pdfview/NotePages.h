@@ -15,14 +15,33 @@ class Note;
 namespace pdfview {
 
 // The pages a PDF view shows for a note: each page's geometry and where its picture comes from, read
-// straight from the note's PDF slices (each slice opened once, on the main thread, for its page
-// geometry), so a long note opens without its whole document being assembled. Slices without data or
+// straight from the note's PDF slices (each slice opened once for its page geometry), so a long note
+// opens without its whole document being assembled. Reading the geometry of a long note takes a while:
+// the view first shows placeholder pages counted from the slices' stored page counts, and reads the
+// real geometry off the main thread (sliceBytes on the main thread, fromSlices on a worker). Slices without data or
 // that cannot be read are left out, as the note's assembled document leaves them out. Copies of a page
 // (a notebook filled up or grown) share its source and exist only here.
 class NotePages {
 public:
     NotePages() = default;
     static NotePages fromNote(const persistence::Note &note);
+
+    // A slice's bytes and the key its renderers are kept under, taken from the store on the main thread.
+    struct SliceBytes {
+        QByteArray bytes;
+        QString rendererKey;
+    };
+    // The note's slices with data, in order. Main thread (the note's context).
+    static std::vector<SliceBytes> sliceBytes(const persistence::Note &note);
+    // The pages of those slices, each slice opened for its page geometry. Any thread.
+    static NotePages fromSlices(const std::vector<SliceBytes> &slices);
+    // Placeholder pages, without opening any slice: as many as the slices' stored page counts say,
+    // each of kPlaceholderGeometry, drawn from the right page of its slice. Nothing when a slice with
+    // data has no stored page count (its pages must be read to be counted).
+    static std::optional<NotePages> placeholdersFromNote(const persistence::Note &note);
+    static pdf::PageGeometry placeholderGeometry();
+    // Whether both hold the same pages, each of the same geometry and from the same place of its slice.
+    bool sameGeometryAs(const NotePages &other) const;
     // Pages of one whole document's bytes (a cover, a paper background, a test).
     static NotePages fromBytes(const QByteArray &bytes);
 
@@ -42,6 +61,7 @@ public:
 
 private:
     void appendDocument(const QByteArray &bytes, const QString &rendererKey);
+    void appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count);
 
     std::vector<std::optional<pdf::PageGeometry>> m_geometries;
     std::vector<canvas::PageSource> m_sources;

@@ -1,5 +1,7 @@
 #include "pdfview/StackedPageGeometry.h"
 
+#include <algorithm>
+
 namespace pdfview {
 
 namespace {
@@ -35,6 +37,19 @@ std::optional<PageAndPoint> pageAndPoint(const pdf::NoteLayout &layout, const QP
         return std::nullopt;
     const QRectF page = layout.pageRect(index);
     return PageAndPoint{index, QPointF(point.x() - page.left(), page.height() - (point.y() - page.top()))};
+}
+
+double sameSpotHeight(const pdf::NoteLayout &before, const pdf::NoteLayout &after, double y)
+{
+    if (before.pageCount() == 0 || after.pageCount() == 0 || y <= 0)
+        return y;
+    if (y >= before.totalHeight())
+        return after.totalHeight() + (y - before.totalHeight());
+    const int page = before.nearestPage(y);
+    const QRectF from = before.pageRect(page);
+    const double fraction = from.height() > 0 ? std::clamp((y - from.top()) / from.height(), 0.0, 1.0) : 0;
+    const QRectF to = after.pageRect(std::min(page, after.pageCount() - 1));
+    return to.top() + fraction * to.height();
 }
 
 }  // namespace pdfview

@@ -31,4 +31,9 @@ struct PageAndPoint {
 // clipped. Nothing only without pages.
 std::optional<PageAndPoint> pageAndPoint(const pdf::NoteLayout &layout, const QPointF &point);
 
+// A height of stacked page space laid out as `before` → the height of the same spot when the pages are
+// laid out as `after`: the same page (the last of `after` when it has fewer), the same fraction of its
+// height. Above the pages it is unchanged, below them as far below; unchanged when either has no pages.
+double sameSpotHeight(const pdf::NoteLayout &before, const pdf::NoteLayout &after, double y);
+
 }  // namespace pdfview

@@ -104,6 +104,18 @@ protected:
         return note;
     }
 
+    // A note of `pages` pages in one slice, stored without splitting (quicker than savePDFDocument).
+    std::shared_ptr<persistence::Note> longNote(int pages, int landscapeEvery, bool notebook = false)
+    {
+        auto note = noteWithPages(1, notebook);
+        const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*note);
+        EXPECT_EQ(slices.size(), 1);
+        slices.first()->setData(canvasfixtures::makeTextPdf(pages, landscapeEvery));
+        slices.first()->setPagecount(pages);
+        EXPECT_TRUE(context().save().ok());
+        return note;
+    }
+
     void save()
     {
         ASSERT_TRUE(context().save().ok());
@@ -283,4 +295,87 @@ TEST_F(IPDFViewTest, PagesShowTheNotesWatermarkInBothThemes)
         EXPECT_GT(red, 3);
         testsupport::saveWindowScreenshot(&window, QStringLiteral("pdfview-watermark-") + suffix);
     });
+}
+
+namespace {
+
+// Whether the view's pages lie where the note's pages, read in full, lie.
+void expectLaidOutAsRead(const IPDFView &view, const persistence::Note &note)
+{
+    const pdf::NoteLayout read = NotePages::fromNote(note).layout();
+    const pdf::NoteLayout shown = view.layout();
+    ASSERT_EQ(shown.pageCount(), read.pageCount());
+    for (int i = 0; i < read.pageCount(); ++i)
+        ASSERT_EQ(shown.pageRect(i), read.pageRect(i)) << "page " << i;
+}
+
+}  // namespace
+
+TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
+{
+    struct Case {
+        const char *name;
+        int landscapeEvery;  // 0: every page US Letter, the placeholders' size
+        bool relaidOut;
+    };
+    const int pages = IPDFView::kPlaceholderPageCount + 3;
+    for (const Case &c : {Case{"all letter", 0, false}, Case{"mixed sizes", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        auto note = longNote(pages, c.landscapeEvery);
+        delegate.reloaded = 0;
+        int read = 0;
+        const QMetaObject::Connection connection =
+            QObject::connect(view.get(), &IPDFView::pageGeometryRead, [&] { ++read; });
+
+        view->tearDown();
+        view->loadNote(note);
+        // Shown at once: every page counted, each in the placeholder size, tiles asked for.
+        ASSERT_TRUE(view->isReadingPages());
+        ASSERT_EQ(view->layout().pageCount(), pages);
+        for (int i : {0, 1, pages - 1})
+            EXPECT_EQ(view->layout().pageRect(i).size(), QSizeF(612, 792)) << i;
+        const QString placeholderToken = view->canvasView()->document()->token;
+        EXPECT_FALSE(view->canvasView()->isSharp());
+
+        ASSERT_TRUE(test::spinUntil([&] { return read > 0; }, 20000));
+        EXPECT_FALSE(view->isReadingPages());
+        expectLaidOutAsRead(*view, *note);
+        ASSERT_EQ(view->canvasView()->document()->pageCount(), pages);
+        EXPECT_EQ(view->canvasView()->document()->layout.pageRect(2), view->layout().pageRect(2));
+        // Pages where the placeholders were keep the tiles drawn meanwhile (the same pictures); other
+        // sizes mean new pictures and the owner told, as after a reload.
+        EXPECT_EQ(view->canvasView()->document()->token != placeholderToken, c.relaidOut);
+        EXPECT_EQ(delegate.reloaded, c.relaidOut ? 1 : 0);
+        ASSERT_TRUE(test::spinUntil([&] { return view->canvasView()->isSharp(); }, 20000));
+        test::spinFor(20);
+        EXPECT_EQ(read, 1);
+        QObject::disconnect(connection);
+    }
+}
+
+TEST_F(IPDFViewTest, ALongNoteClosedWhileItsGeometryIsReadStaysClosed)
+{
+    auto note = longNote(IPDFView::kPlaceholderPageCount, 2);
+    int read = 0;
+    QObject::connect(view.get(), &IPDFView::pageGeometryRead, [&] { ++read; });
+    view->loadNote(note);
+    ASSERT_TRUE(view->isReadingPages());
+    view->tearDown();
+    EXPECT_FALSE(view->isReadingPages());
+    test::spinFor(500);
+    EXPECT_EQ(read, 0);
+    EXPECT_FALSE(view->hasDocument());
+    EXPECT_EQ(view->canvasView()->document(), nullptr);
+}
+
+TEST_F(IPDFViewTest, ShortNotesAndNotebooksAreReadBeforeTheyAreShown)
+{
+    for (const bool notebook : {false, true}) {
+        SCOPED_TRACE(notebook);
+        auto note = notebook ? longNote(IPDFView::kPlaceholderPageCount + 1, 2, true) : noteWithPages(4, false);
+        view->tearDown();
+        view->loadNote(note);
+        EXPECT_FALSE(view->isReadingPages());
+        expectLaidOutAsRead(*view, *note);
+    }
 }

@@ -99,3 +99,29 @@ TEST(NotebookGrowthTest, FillingGrowingAndRestoringThePosition)
     EXPECT_EQ(reloadedOffset(QPointF(5, -500), 64, 2000, 700), QPointF(5, -64));
     EXPECT_EQ(reloadedOffset(QPointF(5, 200), 64, 300, 700), QPointF(5, -64));
 }
+
+TEST(StackedPageGeometryTest, TheSameSpotAfterThePagesAreLaidOutAgain)
+{
+    // Placeholders (three letter pages) and the pages as read: letter, A4 landscape, letter.
+    const pdf::NoteLayout before = layoutOf({page(612, 792), page(612, 792), page(612, 792)});
+    const pdf::NoteLayout after = layoutOf({page(612, 792), page(842, 595), page(612, 792)});
+    const pdf::NoteLayout shorter = layoutOf({page(612, 792)});
+    struct Case {
+        const char *name;
+        const pdf::NoteLayout &to;
+        double y;
+        double expected;
+    };
+    const Case cases[] = {
+        {"first page unchanged", after, 396, 396},
+        {"halfway down the second page", after, 792 + 396, 792 + 297.5},
+        {"top of the third page", after, 2 * 792, 792 + 595},
+        {"a quarter into the third page", after, 2 * 792 + 198, 792 + 595 + 198},
+        {"above the pages (a top inset)", after, -40, -40},
+        {"below the pages", after, 3 * 792 + 10, 792 + 595 + 792 + 10},
+        {"a page gone: the same spot of the last", shorter, 792 + 396, 396},
+        {"no pages", pdf::NoteLayout(), 500, 500},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(sameSpotHeight(before, c.to, c.y), c.expected) << c.name;
+}
