@@ -65,7 +65,7 @@ public:
     bool selectionViewTakesTouches() const { return m_selectionTakes; }
 
     // EditorSurfaces
-    AnnotationTool currentTool() const override { return m_state.tool; }
+    toolbars::AnnotationTool currentTool() const override { return m_state.tool; }
     bool isFormSelectorSelected() const override { return m_state.formSelectorSelected; }
     void redrawFormTextWidgets() override {}
     void stopAutoScroll() override {}
