@@ -106,6 +106,8 @@ public:
     bool isAvailable() override { return !m_parts.openNoteDeleted || !m_parts.openNoteDeleted(); }
 
 private:
+    // The open note, when there is one and a history to step through.
+    std::optional<QString> historyNoteName() const;
     bool hasTarget(bool undo);
 
     Parts m_parts;
