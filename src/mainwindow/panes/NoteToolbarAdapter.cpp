@@ -15,8 +15,8 @@ NoteToolbarAdapter::NoteToolbarAdapter(editor::NoteEditorController &controller,
     : QObject(parent), m_controller(controller), m_toolbar(&toolbar)
 {
     editor::EditorActions &actions = m_controller.actions();
-    // A tool the editor chose by itself (a key, the stylus's eraser end) shows on the toolbar; a choice
-    // the toolbar made comes back here as the tool it already shows.
+    // A tool the editor chose by itself (a key, the stylus's eraser end) shows on the toolbar. The
+    // toolbar's own choices come back here too, as a tool it already shows or is about to.
     connect(&actions, &editor::EditorActions::toolChanged, this, [this](AnnotationTool tool) {
         if (m_toolbar && m_toolbar->model().currentAnnotationTool() != tool)
             m_toolbar->model().selectTool(tool, false);
