@@ -333,9 +333,9 @@ TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndT
 
     // A shape kind with nothing selected adds a selected shape in the toolbar's style; its save enables undo.
     toolbar.itemClicked(toolbars::ToolbarItem::Shape2);
-    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection().size() == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     const QList<overlay::IndexedRecord> selected = overlay.selectedRecords();
-    ASSERT_EQ(selected.size(), 1);
+    ASSERT_FALSE(selected.front().isGroup);
     const store::ObjectID shape = selected.front().objectID;
     const int records = int(overlay.index().size());
     EXPECT_TRUE(test::spinUntil([&] { return toolbar.isUndoEnabled(); })) << "the undo button follows the save";
