@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     for (int round = 0; round < 100; ++round) {
         changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Brush); }));
         changes.push_back(benchtiming::millis([&] { actions.chooseEraser(); }));
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Selector); }));
+        changes.push_back(
+            benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Selector); }));
         changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Text); }));
         QCoreApplication::processEvents();
     }

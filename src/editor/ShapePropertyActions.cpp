@@ -31,7 +31,10 @@ int ShapePropertyActions::editSelectedShapes(std::function<void(persistence::Ann
     if (shapes.isEmpty())
         return 0;
     return m_overlay.editor().edit<persistence::Annotation>(
-        shapes, [change = std::move(change)](persistence::Annotation &shape, store::ManagedObjectContext &) { change(shape); },
+        shapes,
+        [change = std::move(change)](persistence::Annotation &shape, store::ManagedObjectContext &) {
+            change(shape);
+        },
         std::move(completion));
 }
 

@@ -106,8 +106,8 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
         EXPECT_EQ(controller->currentMode(), row.mode) << row.key;
         EXPECT_EQ(controller->penInput().tool(), row.pen) << row.key;
     }
-    EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::Brush, AnnotationTool::Selector, AnnotationTool::Highlight,
-                                               AnnotationTool::Text}));
+    EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::Brush, AnnotationTool::Selector,
+                                               AnnotationTool::Highlight, AnnotationTool::Text}));
     // The pen input's own tool change (the pane's tool buttons) brings the toolbar's tool along.
     controller->penInput().setTool(Tool::Eraser);
     EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);

@@ -164,8 +164,10 @@ TEST(ModeMachineTest, TheIdleModeIsResolvedByTheCurrentTool)
         M expected;
     };
     const Row rows[] = {
-        {"the selector rests in its lasso mode", AnnotationTool::Selector, false, M::WAITING, M::CREATESELECTOR},
-        {"the form builder with its selector", AnnotationTool::FormBuild, true, M::WAITING, M::FORMBUILDSELECTOR},
+        {"the selector rests in its lasso mode", AnnotationTool::Selector, false, M::WAITING,
+         M::CREATESELECTOR},
+        {"the form builder with its selector", AnnotationTool::FormBuild, true, M::WAITING,
+         M::FORMBUILDSELECTOR},
         {"the form builder without it", AnnotationTool::FormBuild, false, M::WAITING, M::FORMBUILD},
         {"the text tool idles", AnnotationTool::Text, false, M::WAITING, M::WAITING},
         {"the brush idles when asked to", AnnotationTool::Brush, false, M::WAITING, M::WAITING},

@@ -266,7 +266,8 @@ public:
     {
         auto shape = std::dynamic_pointer_cast<persistence::Annotation>(
             manager->mainThreadManagedObjectContext()->objectWithID(id));
-        const auto stored = shape ? values::colorFromString(shape->color().value_or(QString())) : std::nullopt;
+        const auto stored =
+            shape ? values::colorFromString(shape->color().value_or(QString())) : std::nullopt;
         return stored && values::isSimilar(*stored, color);
     }
 };
@@ -277,9 +278,9 @@ TEST_F(NoteToolbarAdapterTest, AToolbarPressSetsTheEditorsToolAndModeAndAKeyMove
     ASSERT_NE(pane, nullptr);
     toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
     editor::EditorActions &actions = pane->controller().actions();
+    using editor::CASENAME;
     using toolbars::AnnotationTool;
     using toolbars::ToolbarItem;
-    using editor::CASENAME;
 
     const struct {
         ToolbarItem button;
@@ -338,7 +339,8 @@ TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndT
     ASSERT_FALSE(selected.front().isGroup);
     const store::ObjectID shape = selected.front().objectID;
     const int records = int(overlay.index().size());
-    EXPECT_TRUE(test::spinUntil([&] { return toolbar.isUndoEnabled(); })) << "the undo button follows the save";
+    EXPECT_TRUE(test::spinUntil([&] { return toolbar.isUndoEnabled(); }))
+        << "the undo button follows the save";
     EXPECT_TRUE(shapeHasBorder(shape, Qt::red));
 
     toolbar.borderColorPicked(Qt::blue);
@@ -348,13 +350,15 @@ TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndT
     pane->controller().setHistoryStepFinished([&] { ++steps; });
     toolbar.undoClicked();
     ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
-    EXPECT_TRUE(test::spinUntil([&] { return shapeHasBorder(shape, Qt::red); })) << "one undo takes the colour back";
+    EXPECT_TRUE(test::spinUntil([&] { return shapeHasBorder(shape, Qt::red); }))
+        << "one undo takes the colour back";
     EXPECT_EQ(int(overlay.index().size()), records) << "and leaves the shape";
     EXPECT_TRUE(test::spinUntil([&] { return toolbar.isRedoEnabled() && toolbar.isUndoEnabled(); }));
 
     toolbar.undoClicked();
     ASSERT_TRUE(test::spinUntil([&] { return steps == 2; }));
-    EXPECT_TRUE(test::spinUntil([&] { return int(overlay.index().size()) == records - 1; })) << "then the shape goes";
+    EXPECT_TRUE(test::spinUntil([&] { return int(overlay.index().size()) == records - 1; }))
+        << "then the shape goes";
     EXPECT_TRUE(test::spinUntil([&] { return !toolbar.isUndoEnabled() && toolbar.isRedoEnabled(); }));
     window->closeNotePane();
 }
