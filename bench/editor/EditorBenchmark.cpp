@@ -56,10 +56,11 @@ int main(int argc, char **argv)
     QObject::connect(&actions, &editor::EditorActions::modeChanged, [&] { ++reported; });
     std::vector<double> changes;
     for (int round = 0; round < 100; ++round) {
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(editor::AnnotationTool::brush); }));
+        changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Brush); }));
         changes.push_back(benchtiming::millis([&] { actions.chooseEraser(); }));
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(editor::AnnotationTool::selector); }));
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(editor::AnnotationTool::text); }));
+        changes.push_back(
+            benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Selector); }));
+        changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Text); }));
         QCoreApplication::processEvents();
     }
     std::printf("tool_switch: median=%.4f ms p95=%.4f ms (%zu changes, %d modes reported)\n",

@@ -108,11 +108,16 @@ void CanvasSurfaces::saveText(std::function<void()> done)
     m_parts.textList->flushPendingSave(std::move(done));
 }
 
-bool CanvasSurfaces::hasTarget(bool undo)
+std::optional<QString> CanvasSurfaces::historyNoteName() const
 {
     if (!m_parts.history || !m_parts.openNoteName)
-        return false;
-    const std::optional<QString> name = m_parts.openNoteName();
+        return std::nullopt;
+    return m_parts.openNoteName();
+}
+
+bool CanvasSurfaces::hasTarget(bool undo)
+{
+    const std::optional<QString> name = historyNoteName();
     if (!name)
         return false;
     const auto context = m_parts.history->setUpHistoryContext();
@@ -132,9 +137,7 @@ bool CanvasSurfaces::hasRedoTarget()
 
 bool CanvasSurfaces::step(bool isUndo, std::function<void()> done)
 {
-    if (!m_parts.history || !m_parts.openNoteName)
-        return false;
-    const std::optional<QString> name = m_parts.openNoteName();
+    const std::optional<QString> name = historyNoteName();
     if (!name)
         return false;
     const auto context = m_parts.history->setUpHistoryContext();

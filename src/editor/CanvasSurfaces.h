@@ -65,7 +65,7 @@ public:
     bool selectionViewTakesTouches() const { return m_selectionTakes; }
 
     // EditorSurfaces
-    AnnotationTool currentTool() const override { return m_state.tool; }
+    toolbars::AnnotationTool currentTool() const override { return m_state.tool; }
     bool isFormSelectorSelected() const override { return m_state.formSelectorSelected; }
     void redrawFormTextWidgets() override {}
     void stopAutoScroll() override {}
@@ -106,6 +106,8 @@ public:
     bool isAvailable() override { return !m_parts.openNoteDeleted || !m_parts.openNoteDeleted(); }
 
 private:
+    // The open note, when there is one and a history to step through.
+    std::optional<QString> historyNoteName() const;
     bool hasTarget(bool undo);
 
     Parts m_parts;

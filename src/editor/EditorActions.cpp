@@ -7,6 +7,8 @@
 
 namespace editor {
 
+using toolbars::AnnotationTool;
+
 EditorActions::EditorActions(ModeMachine &modes, UndoRedoController &undoRedo, ShapePropertyActions &shapes,
                              EditingFlush &flush, ToolState &state, QObject *parent)
     : QObject(parent), m_modes(modes), m_undoRedo(undoRedo), m_shapes(shapes), m_flush(flush), m_state(state)
@@ -32,16 +34,16 @@ void EditorActions::setTool(AnnotationTool tool, DrawingTool drawing)
 
 void EditorActions::chooseTool(AnnotationTool tool)
 {
-    if (tool == AnnotationTool::stamp) {
+    if (tool == AnnotationTool::Stamp) {
         // Stamps keep the mode; the lasso and text editing still end.
         setTool(tool, DrawingTool::None);
         m_modes.toolSelected(tool, m_state.drawWithPencil);
         return;
     }
     DrawingTool drawing = DrawingTool::None;
-    if (tool == AnnotationTool::brush)
+    if (tool == AnnotationTool::Brush)
         drawing = DrawingTool::Pen;
-    else if (tool == AnnotationTool::highlight)
+    else if (tool == AnnotationTool::Highlight)
         drawing = DrawingTool::Highlighter;
     setTool(tool, drawing);
     m_modes.toolSelected(tool, m_state.drawWithPencil);
@@ -50,7 +52,7 @@ void EditorActions::chooseTool(AnnotationTool tool)
 void EditorActions::chooseEraser()
 {
     m_flush.finishEditing();
-    setTool(AnnotationTool::brush, DrawingTool::Eraser);
+    setTool(AnnotationTool::Brush, DrawingTool::Eraser);
     m_modes.changeCase(m_state.drawWithPencil ? CASENAME::DRAWING_PENCILEXIST : CASENAME::DRAWING_PENCILNOTEXIST);
 }
 
@@ -113,13 +115,13 @@ void EditorActions::followDrawingTool(DrawingTool drawing)
         return;
     switch (drawing) {
     case DrawingTool::None:
-        chooseTool(AnnotationTool::none);
+        chooseTool(AnnotationTool::None);
         break;
     case DrawingTool::Pen:
-        chooseTool(AnnotationTool::brush);
+        chooseTool(AnnotationTool::Brush);
         break;
     case DrawingTool::Highlighter:
-        chooseTool(AnnotationTool::highlight);
+        chooseTool(AnnotationTool::Highlight);
         break;
     case DrawingTool::Eraser:
         chooseEraser();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/InteractionMode.h"
+#include "toolbars/toolbar/AnnotationTool.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,7 +18,7 @@ enum class DrawingTool { None, Pen, Highlighter, Eraser };
 
 // The toolbar's choices the editor reads when it switches modes.
 struct ToolState {
-    AnnotationTool tool = AnnotationTool::none;
+    toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
     DrawingTool drawing = DrawingTool::None;
     bool formSelectorSelected = false;
     // Only the stylus draws; fingers (and the mouse) scroll and select.
@@ -35,7 +36,7 @@ public:
     EditorActions(ModeMachine &modes, UndoRedoController &undoRedo, ShapePropertyActions &shapes,
                   EditingFlush &flush, ToolState &state, QObject *parent = nullptr);
 
-    AnnotationTool currentTool() const { return m_state.tool; }
+    toolbars::AnnotationTool currentTool() const { return m_state.tool; }
     DrawingTool drawingTool() const { return m_state.drawing; }
     CASENAME currentMode() const;
     bool shouldDrawWithPencil() const { return m_state.drawWithPencil; }
@@ -44,7 +45,7 @@ public:
 
     // A tool chosen on the toolbar: ends text editing and enters the tool's mode. The brush tool draws with
     // the pen, the highlight tool with the highlighter; stamp keeps the mode.
-    void chooseTool(AnnotationTool tool);
+    void chooseTool(toolbars::AnnotationTool tool);
     // The eraser chosen in the brush strip: pending edits are written, then the brush tool erases.
     void chooseEraser();
     // The stylus-only setting of the toolbar; switches between the two drawing modes while drawing.
@@ -70,7 +71,7 @@ public:
     void followDrawingTool(DrawingTool drawing);
 
 signals:
-    void toolChanged(editor::AnnotationTool tool);
+    void toolChanged(toolbars::AnnotationTool tool);
     void drawingToolChanged(editor::DrawingTool drawing);
     void modeChanged(editor::CASENAME mode);
     void undoRedoChanged(bool canUndo, bool canRedo);
@@ -78,7 +79,7 @@ signals:
     void selectionStyleCleared();
 
 private:
-    void setTool(AnnotationTool tool, DrawingTool drawing);
+    void setTool(toolbars::AnnotationTool tool, DrawingTool drawing);
 
     ModeMachine &m_modes;
     UndoRedoController &m_undoRedo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/InteractionMode.h"
+#include "toolbars/toolbar/AnnotationTool.h"
 
 namespace editor {
 
@@ -26,7 +27,7 @@ public:
     virtual ~EditorSurfaces() = default;
 
     // The toolbar's state a request for the idle mode is resolved by.
-    virtual AnnotationTool currentTool() const = 0;
+    virtual toolbars::AnnotationTool currentTool() const = 0;
     virtual bool isFormSelectorSelected() const = 0;
 
     virtual void redrawFormTextWidgets() = 0;

@@ -83,11 +83,4 @@ std::optional<ONECASE> ONECASE::profile(CASENAME mode)
     return kProfiles[size_t(mode)];
 }
 
-std::optional<AnnotationTool> toolFromRaw(int raw)
-{
-    if (raw < 0 || raw >= kToolCount)
-        return std::nullopt;
-    return AnnotationTool(raw);
-}
-
 }  // namespace editor

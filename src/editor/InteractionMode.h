@@ -64,32 +64,4 @@ struct ONECASE {
     static std::optional<ONECASE> profile(CASENAME mode);
 };
 
-// The tools the toolbar offers, by their raw values (the declaration index).
-enum class AnnotationTool {
-    none,
-    text,
-    highlight,
-    brush,
-    shapes,
-    image,
-    selector,
-    signature,
-    comments,
-    edittext,
-    formbuild,
-    hand,
-    replay,
-    recording,
-    stamp,
-    share,
-    library,
-    paperbackground,
-    settings,
-    search,
-    watermark,
-};
-inline constexpr int kToolCount = 21;
-// The tool of raw value `raw`; none outside 0–20.
-std::optional<AnnotationTool> toolFromRaw(int raw);
-
 }  // namespace editor

@@ -5,6 +5,8 @@
 
 namespace editor {
 
+using toolbars::AnnotationTool;
+
 namespace {
 Q_LOGGING_CATEGORY(lcModes, "inkwarden.editor.modes", QtWarningMsg)
 }  // namespace
@@ -14,9 +16,9 @@ CASENAME ModeMachine::resolve(CASENAME requested) const
     if (requested != CASENAME::WAITING)
         return requested;
     switch (m_surfaces.currentTool()) {
-    case AnnotationTool::selector:
+    case AnnotationTool::Selector:
         return CASENAME::CREATESELECTOR;
-    case AnnotationTool::formbuild:
+    case AnnotationTool::FormBuild:
         return m_surfaces.isFormSelectorSelected() ? CASENAME::FORMBUILDSELECTOR : CASENAME::FORMBUILD;
     default:
         return CASENAME::WAITING;
@@ -99,19 +101,19 @@ void ModeMachine::applyProfile(const ONECASE &profile)
 std::optional<CASENAME> ModeMachine::modeForTool(AnnotationTool tool, bool drawWithPencil)
 {
     switch (tool) {
-    case AnnotationTool::highlight:
+    case AnnotationTool::Highlight:
         return CASENAME::CREATEHIGHLIGHT;
-    case AnnotationTool::brush:
+    case AnnotationTool::Brush:
         return drawWithPencil ? CASENAME::DRAWING_PENCILEXIST : CASENAME::DRAWING_PENCILNOTEXIST;
-    case AnnotationTool::selector:
+    case AnnotationTool::Selector:
         return CASENAME::CREATESELECTOR;
-    case AnnotationTool::edittext:
+    case AnnotationTool::EditText:
         return CASENAME::PDFEITTEXTSHOULD;
-    case AnnotationTool::formbuild:
+    case AnnotationTool::FormBuild:
         return CASENAME::FORMBUILD;
-    case AnnotationTool::replay:
+    case AnnotationTool::Replay:
         return CASENAME::REPLAYING;
-    case AnnotationTool::stamp:
+    case AnnotationTool::Stamp:
         return std::nullopt;
     default:
         return CASENAME::WAITING;

@@ -23,9 +23,9 @@ public:
     CASENAME resolve(CASENAME requested) const;
 
     // The mode a tool chosen on the toolbar enters; none for the stamp tool, which keeps the mode.
-    static std::optional<CASENAME> modeForTool(AnnotationTool tool, bool drawWithPencil);
+    static std::optional<CASENAME> modeForTool(toolbars::AnnotationTool tool, bool drawWithPencil);
     // A tool was chosen: the lasso is dropped, text editing ends, and the tool's mode is entered.
-    void toolSelected(AnnotationTool tool, bool drawWithPencil);
+    void toolSelected(toolbars::AnnotationTool tool, bool drawWithPencil);
     // The stylus came into or went out of reach: moves between the two drawing modes, nothing elsewhere.
     void pencilReachabilityChanged(bool reachable, bool drawWithPencil);
 

@@ -43,6 +43,8 @@
 
 namespace editor {
 
+using toolbars::AnnotationTool;
+
 namespace {
 
 // How far (in view pixels) a pressed mouse moves before the press becomes a drag of the selection.
@@ -209,7 +211,7 @@ void NoteEditorController::closeNote()
 {
     if (!m_note)
         return;
-    m_actions->chooseTool(AnnotationTool::none);
+    m_actions->chooseTool(AnnotationTool::None);
     m_lassoing = false;
     // Strokes still waiting for their deferred save are written before the note goes.
     m_penInput->selectionView().flushBeforeClosing();
@@ -344,19 +346,19 @@ bool NoteEditorController::perform(EditorCommand command)
     case EditorCommand::Redo:
         return m_actions->redo();
     case EditorCommand::ToolPen:
-        m_actions->chooseTool(AnnotationTool::brush);
+        m_actions->chooseTool(AnnotationTool::Brush);
         return true;
     case EditorCommand::ToolHighlighter:
-        m_actions->chooseTool(AnnotationTool::highlight);
+        m_actions->chooseTool(AnnotationTool::Highlight);
         return true;
     case EditorCommand::ToolEraser:
         m_actions->chooseEraser();
         return true;
     case EditorCommand::ToolLasso:
-        m_actions->chooseTool(AnnotationTool::selector);
+        m_actions->chooseTool(AnnotationTool::Selector);
         return true;
     case EditorCommand::ToolText:
-        m_actions->chooseTool(AnnotationTool::text);
+        m_actions->chooseTool(AnnotationTool::Text);
         return true;
     case EditorCommand::DeselectAll:
         if (m_pageText->hasSelection()) {
@@ -556,7 +558,7 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         view.setFocus(Qt::MouseFocusReason);
         // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
         // pen input has the mouse.
-        if (m_toolState.tool == AnnotationTool::selector &&
+        if (m_toolState.tool == AnnotationTool::Selector &&
             !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
             return lassoEvent(mouse, point);
         if (!m_surfaces->mouseMayTap())
@@ -568,7 +570,7 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();
-        if (clicks == 2 && m_toolState.tool == AnnotationTool::text && m_modes->mode() == CASENAME::WAITING) {
+        if (clicks == 2 && m_toolState.tool == AnnotationTool::Text && m_modes->mode() == CASENAME::WAITING) {
             // The text tool places a new text box at a double click and starts its editing.
             text::Font font;
             font.family = QStringLiteral("Helvetica");

@@ -24,15 +24,25 @@ QList<store::ObjectID> selectedShapes(const overlay::FloatingView &overlay)
 
 }  // namespace
 
-int ShapePropertyActions::setShapeBorderSize(double size, persistence::RecordEditor::Completion completion)
+int ShapePropertyActions::editSelectedShapes(std::function<void(persistence::Annotation &)> change,
+                                             persistence::RecordEditor::Completion completion)
 {
-    m_size = size;
     const QList<store::ObjectID> shapes = selectedShapes(m_overlay);
     if (shapes.isEmpty())
         return 0;
     return m_overlay.editor().edit<persistence::Annotation>(
         shapes,
-        [size](persistence::Annotation &shape, store::ManagedObjectContext &) {
+        [change = std::move(change)](persistence::Annotation &shape, store::ManagedObjectContext &) {
+            change(shape);
+        },
+        std::move(completion));
+}
+
+int ShapePropertyActions::setShapeBorderSize(double size, persistence::RecordEditor::Completion completion)
+{
+    m_size = size;
+    return editSelectedShapes(
+        [size](persistence::Annotation &shape) {
             auto model = annotations::customShape(shape);
             if (!model)
                 return;
@@ -50,26 +60,17 @@ int ShapePropertyActions::setShapeBorderSize(double size, persistence::RecordEdi
 int ShapePropertyActions::setShapeBorderColor(const QColor &color, persistence::RecordEditor::Completion completion)
 {
     m_border = color;
-    const QList<store::ObjectID> shapes = selectedShapes(m_overlay);
-    if (shapes.isEmpty())
-        return 0;
     const QString stored = values::stringFromColor(color);
-    return m_overlay.editor().edit<persistence::Annotation>(
-        shapes, [stored](persistence::Annotation &shape, store::ManagedObjectContext &) { shape.setColor(stored); },
-        std::move(completion));
+    return editSelectedShapes([stored](persistence::Annotation &shape) { shape.setColor(stored); },
+                              std::move(completion));
 }
 
 int ShapePropertyActions::setShapeFillColor(const QColor &color, persistence::RecordEditor::Completion completion)
 {
     m_fill = color;
-    const QList<store::ObjectID> shapes = selectedShapes(m_overlay);
-    if (shapes.isEmpty())
-        return 0;
     const QString stored = values::stringFromColor(color);
-    return m_overlay.editor().edit<persistence::Annotation>(
-        shapes,
-        [stored](persistence::Annotation &shape, store::ManagedObjectContext &) { shape.setOverlaycolor(stored); },
-        std::move(completion));
+    return editSelectedShapes([stored](persistence::Annotation &shape) { shape.setOverlaycolor(stored); },
+                              std::move(completion));
 }
 
 int ShapePropertyActions::setShapeKind(int kind, persistence::RecordEditor::Completion completion)
@@ -77,15 +78,11 @@ int ShapePropertyActions::setShapeKind(int kind, persistence::RecordEditor::Comp
     const std::optional<overlay::ShapeChoice> choice = overlay::shapeChoice(kind);
     if (!choice)
         return -1;
-    const QList<store::ObjectID> shapes = selectedShapes(m_overlay);
     if (m_overlay.selection().isEmpty())
         return m_overlay.addShape(std::nullopt, kind, m_fill, m_border, m_size, std::move(completion)) ? 1 : 0;
     m_kind = kind;
-    if (shapes.isEmpty())
-        return 0;
-    return m_overlay.editor().edit<persistence::Annotation>(
-        shapes,
-        [choice](persistence::Annotation &shape, store::ManagedObjectContext &) {
+    return editSelectedShapes(
+        [choice](persistence::Annotation &shape) {
             const auto old = annotations::customShape(shape);
             if (!old)
                 return;

@@ -10,6 +10,9 @@
 namespace overlay {
 class FloatingView;
 }
+namespace persistence {
+class Annotation;
+}
 
 namespace editor {
 
@@ -40,6 +43,10 @@ public:
     int setShapeKind(int kind, persistence::RecordEditor::Completion completion = {});
 
 private:
+    // Applies `change` to the selected shapes in one saved step; answers how many there were.
+    int editSelectedShapes(std::function<void(persistence::Annotation &)> change,
+                           persistence::RecordEditor::Completion completion);
+
     overlay::FloatingView &m_overlay;
     int m_kind = 0;
     QColor m_border = Qt::red;

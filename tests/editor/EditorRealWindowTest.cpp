@@ -27,6 +27,7 @@
 #include <cmath>
 
 using namespace editor;
+using toolbars::AnnotationTool;
 
 class EditorRealWindowTest : public OverlayStoreFixture {
 public:
@@ -143,7 +144,7 @@ TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed
     xdo({QStringLiteral("key"), QStringLiteral("t")});
     EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
     EXPECT_TRUE(controller->floatingView().selection().isEmpty()) << "the idle mode drops the selection";
-    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::text);
+    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::Text);
 
     // With the text tool a double click places a text box and types into it.
     moveTo(QPointF(330, 60));

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 using namespace editor;
+using toolbars::AnnotationTool;
 namespace kinds = annotations::kinds;
 
 class EditorToolsTest : public OverlayStoreFixture {
@@ -91,11 +92,11 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
         Tool pen;
     };
     const Row rows[] = {
-        {Qt::Key_P, AnnotationTool::brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Pen},
-        {Qt::Key_E, AnnotationTool::brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
-        {Qt::Key_L, AnnotationTool::selector, CASENAME::CREATESELECTOR, Tool::Select},
-        {Qt::Key_H, AnnotationTool::highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
-        {Qt::Key_T, AnnotationTool::text, CASENAME::WAITING, Tool::Select},
+        {Qt::Key_P, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Pen},
+        {Qt::Key_E, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
+        {Qt::Key_L, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::Select},
+        {Qt::Key_H, AnnotationTool::Highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
+        {Qt::Key_T, AnnotationTool::Text, CASENAME::WAITING, Tool::Select},
     };
     QList<AnnotationTool> reported;
     QObject::connect(&controller->actions(), &EditorActions::toolChanged, [&](AnnotationTool t) { reported << t; });
@@ -105,8 +106,8 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
         EXPECT_EQ(controller->currentMode(), row.mode) << row.key;
         EXPECT_EQ(controller->penInput().tool(), row.pen) << row.key;
     }
-    EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::brush, AnnotationTool::selector, AnnotationTool::highlight,
-                                               AnnotationTool::text}));
+    EXPECT_EQ(reported, (QList<AnnotationTool>{AnnotationTool::Brush, AnnotationTool::Selector,
+                                               AnnotationTool::Highlight, AnnotationTool::Text}));
     // The pen input's own tool change (the pane's tool buttons) brings the toolbar's tool along.
     controller->penInput().setTool(Tool::Eraser);
     EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);
@@ -119,7 +120,7 @@ TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInIt
     EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
     controller->floatingView().deselectAll();
     EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
-    controller->actions().chooseTool(AnnotationTool::selector);
+    controller->actions().chooseTool(AnnotationTool::Selector);
     controller->floatingView().setSelection({nameOf(square)});
     EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
     controller->floatingView().deselectAll();
@@ -178,10 +179,10 @@ TEST_F(EditorToolsTest, PicksWithNothingSelectedSetTheStyleAndAKindAddsAShape)
 
 TEST_F(EditorToolsTest, ClosingTheNoteReturnsToTheIdleModeWithNoTool)
 {
-    controller->actions().chooseTool(AnnotationTool::selector);
+    controller->actions().chooseTool(AnnotationTool::Selector);
     controller->closeNote();
     EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
-    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::none);
+    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::None);
     EXPECT_FALSE(controller->actions().canUndo());
 }
 
@@ -192,9 +193,9 @@ TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWh
     EXPECT_TRUE(test::spinUntil([&] { return controller->canDragPane(QPointF(40, 3)); }))
         << "an absent flag means a PDF document, which drags at its fit";
     EXPECT_FALSE(controller->canDragPane(QPointF(3, 40))) << "a vertical pan scrolls";
-    controller->actions().chooseTool(AnnotationTool::brush);
+    controller->actions().chooseTool(AnnotationTool::Brush);
     EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "drawing";
-    controller->actions().chooseTool(AnnotationTool::none);
+    controller->actions().chooseTool(AnnotationTool::None);
     controller->perform(EditorCommand::ZoomIn);
     EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
 }

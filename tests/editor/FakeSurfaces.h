@@ -28,7 +28,7 @@ public:
         return QString::fromLatin1(names[int(r)]);
     }
 
-    editor::AnnotationTool tool = editor::AnnotationTool::none;
+    toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
     bool formSelector = false;
     bool imageEdit = false;
     bool recognisers = true;
@@ -45,7 +45,7 @@ public:
     }
     static QString b(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
 
-    editor::AnnotationTool currentTool() const override { return tool; }
+    toolbars::AnnotationTool currentTool() const override { return tool; }
     bool isFormSelectorSelected() const override { return formSelector; }
     void redrawFormTextWidgets() override { note("redrawForms"); }
     void stopAutoScroll() override { note("stopAutoScroll"); }

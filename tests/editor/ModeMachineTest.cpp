@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace editor;
+using toolbars::AnnotationTool;
 using M = CASENAME;
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ModeMachineTest, EveryModeButCreateImageAppliesItsRowOfTheProfileTable)
     };
     for (const Row &row : rows) {
         ModeFixture f;
-        f.surfaces.tool = row.mode == M::FORMBUILDSELECTOR ? AnnotationTool::formbuild : AnnotationTool::none;
+        f.surfaces.tool = row.mode == M::FORMBUILDSELECTOR ? AnnotationTool::FormBuild : AnnotationTool::None;
         const auto last = f.enter(row.mode);
         const QString name = caseName(row.mode);
         EXPECT_EQ(f.machine.mode(), row.mode) << name.toStdString();
@@ -163,13 +164,15 @@ TEST(ModeMachineTest, TheIdleModeIsResolvedByTheCurrentTool)
         M expected;
     };
     const Row rows[] = {
-        {"the selector rests in its lasso mode", AnnotationTool::selector, false, M::WAITING, M::CREATESELECTOR},
-        {"the form builder with its selector", AnnotationTool::formbuild, true, M::WAITING, M::FORMBUILDSELECTOR},
-        {"the form builder without it", AnnotationTool::formbuild, false, M::WAITING, M::FORMBUILD},
-        {"the text tool idles", AnnotationTool::text, false, M::WAITING, M::WAITING},
-        {"the brush idles when asked to", AnnotationTool::brush, false, M::WAITING, M::WAITING},
-        {"only WAITING is rewritten", AnnotationTool::formbuild, false, M::CREATESELECTOR, M::CREATESELECTOR},
-        {"a selection stays a selection", AnnotationTool::selector, false, M::ANNOTATIONSELECTED,
+        {"the selector rests in its lasso mode", AnnotationTool::Selector, false, M::WAITING,
+         M::CREATESELECTOR},
+        {"the form builder with its selector", AnnotationTool::FormBuild, true, M::WAITING,
+         M::FORMBUILDSELECTOR},
+        {"the form builder without it", AnnotationTool::FormBuild, false, M::WAITING, M::FORMBUILD},
+        {"the text tool idles", AnnotationTool::Text, false, M::WAITING, M::WAITING},
+        {"the brush idles when asked to", AnnotationTool::Brush, false, M::WAITING, M::WAITING},
+        {"only WAITING is rewritten", AnnotationTool::FormBuild, false, M::CREATESELECTOR, M::CREATESELECTOR},
+        {"a selection stays a selection", AnnotationTool::Selector, false, M::ANNOTATIONSELECTED,
          M::ANNOTATIONSELECTED},
     };
     for (const Row &row : rows) {
@@ -240,8 +243,6 @@ TEST(ModeMachineTest, ModesAreNamedExactlyByTheirCaseNames)
     EXPECT_EQ(touchTypes(ALLOWEDTOUCHTYPE::all),
               (QList<TouchKind>{TouchKind::Direct, TouchKind::Stylus, TouchKind::IndirectPointer, TouchKind::Indirect}));
     EXPECT_EQ(touchTypes(ALLOWEDTOUCHTYPE::mouseonly), QList<TouchKind>{TouchKind::Indirect});
-    EXPECT_EQ(toolFromRaw(20), AnnotationTool::watermark);
-    EXPECT_FALSE(toolFromRaw(21).has_value());
 }
 
 TEST(ModeMachineTest, EachToolEntersItsModeAndStampsKeepTheMode)
@@ -252,18 +253,18 @@ TEST(ModeMachineTest, EachToolEntersItsModeAndStampsKeepTheMode)
         std::optional<M> mode;
     };
     const Row rows[] = {
-        {AnnotationTool::none, false, M::WAITING},
-        {AnnotationTool::text, false, M::WAITING},
-        {AnnotationTool::highlight, false, M::CREATEHIGHLIGHT},
-        {AnnotationTool::brush, false, M::DRAWING_PENCILNOTEXIST},
-        {AnnotationTool::brush, true, M::DRAWING_PENCILEXIST},
-        {AnnotationTool::shapes, false, M::WAITING},
-        {AnnotationTool::selector, false, M::CREATESELECTOR},
-        {AnnotationTool::edittext, false, M::PDFEITTEXTSHOULD},
-        {AnnotationTool::formbuild, false, M::FORMBUILD},
-        {AnnotationTool::replay, false, M::REPLAYING},
-        {AnnotationTool::stamp, false, std::nullopt},
-        {AnnotationTool::watermark, false, M::WAITING},
+        {AnnotationTool::None, false, M::WAITING},
+        {AnnotationTool::Text, false, M::WAITING},
+        {AnnotationTool::Highlight, false, M::CREATEHIGHLIGHT},
+        {AnnotationTool::Brush, false, M::DRAWING_PENCILNOTEXIST},
+        {AnnotationTool::Brush, true, M::DRAWING_PENCILEXIST},
+        {AnnotationTool::Shapes, false, M::WAITING},
+        {AnnotationTool::Selector, false, M::CREATESELECTOR},
+        {AnnotationTool::EditText, false, M::PDFEITTEXTSHOULD},
+        {AnnotationTool::FormBuild, false, M::FORMBUILD},
+        {AnnotationTool::Replay, false, M::REPLAYING},
+        {AnnotationTool::Stamp, false, std::nullopt},
+        {AnnotationTool::Watermark, false, M::WAITING},
     };
     for (const Row &row : rows)
         EXPECT_EQ(ModeMachine::modeForTool(row.tool, row.pencil), row.mode) << int(row.tool);
@@ -271,7 +272,7 @@ TEST(ModeMachineTest, EachToolEntersItsModeAndStampsKeepTheMode)
     ModeFixture f;
     f.machine.changeCase(M::CREATESELECTOR);
     f.surfaces.calls.clear();
-    f.machine.toolSelected(AnnotationTool::stamp, false);
+    f.machine.toolSelected(AnnotationTool::Stamp, false);
     EXPECT_EQ(f.surfaces.calls, (QStringList{"clearLasso", "endText"}));
     EXPECT_EQ(f.machine.mode(), M::CREATESELECTOR);
 }

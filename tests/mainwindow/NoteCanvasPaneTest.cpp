@@ -10,6 +10,7 @@
 #include "ImportFixture.h"
 
 #include "Screenshot.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
@@ -18,10 +19,14 @@
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
+#include "persistence/entities/AnnotationEntities.h"
 #include "persistence/history/HistoryManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
+#include "values/ColorStrings.h"
 
 #include <QFile>
 #include <QMenu>
@@ -236,6 +241,125 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
     const QString before = note->pdftoken().value_or(QString());
     EXPECT_TRUE(test::spinUntil([&] { return note->pdftoken().value_or(QString()) != before; }));
     EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 3);
+    window->closeNotePane();
+}
+
+// The toolbar of the pane and the editor under it: one tool, one undo history.
+class NoteToolbarAdapterTest : public NoteCanvasPaneTest {
+public:
+    NoteCanvasPane *openPlainNote(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return nullptr;
+            file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+        }
+        window->importPickedFiles({path}, QString());
+        auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }))
+            return nullptr;
+        return pane;
+    }
+    bool shapeHasBorder(const store::ObjectID &id, const QColor &color)
+    {
+        auto shape = std::dynamic_pointer_cast<persistence::Annotation>(
+            manager->mainThreadManagedObjectContext()->objectWithID(id));
+        const auto stored =
+            shape ? values::colorFromString(shape->color().value_or(QString())) : std::nullopt;
+        return stored && values::isSimilar(*stored, color);
+    }
+};
+
+TEST_F(NoteToolbarAdapterTest, AToolbarPressSetsTheEditorsToolAndModeAndAKeyMovesTheToolbar)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Tools.pdf"));
+    ASSERT_NE(pane, nullptr);
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    editor::EditorActions &actions = pane->controller().actions();
+    using editor::CASENAME;
+    using toolbars::AnnotationTool;
+    using toolbars::ToolbarItem;
+
+    const struct {
+        ToolbarItem button;
+        AnnotationTool tool;
+        CASENAME mode;
+    } presses[] = {
+        {ToolbarItem::ToolBrush, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST},
+        {ToolbarItem::ToolSelect, AnnotationTool::Selector, CASENAME::CREATESELECTOR},
+        {ToolbarItem::ToolText, AnnotationTool::Text, CASENAME::WAITING},
+        {ToolbarItem::ToolSelect, AnnotationTool::Selector, CASENAME::CREATESELECTOR},
+        {ToolbarItem::ToolSelect, AnnotationTool::None, CASENAME::WAITING},  // a second press lets go
+    };
+    for (const auto &press : presses) {
+        toolbar.pressToolButton(press.button);
+        EXPECT_EQ(actions.currentTool(), press.tool) << int(press.button);
+        EXPECT_EQ(actions.currentMode(), press.mode) << int(press.button);
+        EXPECT_EQ(toolbar.currentAnnotationTool(), press.tool) << int(press.button);
+    }
+
+    const struct {
+        int key;
+        AnnotationTool tool;
+        editor::DrawingTool drawing;
+    } keys[] = {
+        {Qt::Key_P, AnnotationTool::Brush, editor::DrawingTool::Pen},
+        {Qt::Key_L, AnnotationTool::Selector, editor::DrawingTool::None},
+        {Qt::Key_E, AnnotationTool::Brush, editor::DrawingTool::Eraser},
+        {Qt::Key_H, AnnotationTool::Highlight, editor::DrawingTool::Highlighter},
+        {Qt::Key_T, AnnotationTool::Text, editor::DrawingTool::None},
+    };
+    for (const auto &row : keys) {
+        QKeyEvent event(QEvent::KeyPress, row.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pane->controller().canvas(), &event);
+        EXPECT_EQ(actions.currentTool(), row.tool) << row.key;
+        EXPECT_EQ(actions.drawingTool(), row.drawing) << row.key;
+        EXPECT_EQ(toolbar.currentAnnotationTool(), row.tool) << "the toolbar follows key " << row.key;
+    }
+    window->closeNotePane();
+    EXPECT_EQ(toolbar.currentAnnotationTool(), AnnotationTool::None) << "closing the note lets the tool go";
+}
+
+TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Shapes.pdf"));
+    ASSERT_NE(pane, nullptr);
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    test::spinFor(200);  // the editor reads the new note's history after it opened
+    EXPECT_FALSE(toolbar.isUndoEnabled()) << "a new note has nothing to undo";
+    EXPECT_FALSE(toolbar.isRedoEnabled());
+
+    // A shape kind with nothing selected adds a selected shape in the toolbar's style; its save enables undo.
+    toolbar.itemClicked(toolbars::ToolbarItem::Shape2);
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
+    const QList<overlay::IndexedRecord> selected = overlay.selectedRecords();
+    ASSERT_FALSE(selected.front().isGroup);
+    const store::ObjectID shape = selected.front().objectID;
+    const int records = int(overlay.index().size());
+    EXPECT_TRUE(test::spinUntil([&] { return toolbar.isUndoEnabled(); }))
+        << "the undo button follows the save";
+    EXPECT_TRUE(shapeHasBorder(shape, Qt::red));
+
+    toolbar.borderColorPicked(Qt::blue);
+    ASSERT_TRUE(test::spinUntil([&] { return shapeHasBorder(shape, Qt::blue); }));
+
+    int steps = 0;
+    pane->controller().setHistoryStepFinished([&] { ++steps; });
+    toolbar.undoClicked();
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return shapeHasBorder(shape, Qt::red); }))
+        << "one undo takes the colour back";
+    EXPECT_EQ(int(overlay.index().size()), records) << "and leaves the shape";
+    EXPECT_TRUE(test::spinUntil([&] { return toolbar.isRedoEnabled() && toolbar.isUndoEnabled(); }));
+
+    toolbar.undoClicked();
+    ASSERT_TRUE(test::spinUntil([&] { return steps == 2; }));
+    EXPECT_TRUE(test::spinUntil([&] { return int(overlay.index().size()) == records - 1; }))
+        << "then the shape goes";
+    EXPECT_TRUE(test::spinUntil([&] { return !toolbar.isUndoEnabled() && toolbar.isRedoEnabled(); }));
     window->closeNotePane();
 }
 

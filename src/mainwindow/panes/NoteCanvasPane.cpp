@@ -106,7 +106,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         !services.userDefaults().string(QString::fromLatin1(toolbars::kConversionServiceSetting)).value_or(QString()).isEmpty();
     toolbarOptions.pasteboardHasAnnotations = [] { return editor::NoteEditorController::pasteboardHasAnnotations(); };
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
-    m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, services.persistenceManager(), history, *m_toolbar, m_widget);
+    m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
     m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
     if (app::isNoteEdition()) {

@@ -2,22 +2,14 @@
 
 #include "toolbars/toolbar/ToolbarDelegate.h"
 
-#include "platform/foundation/Subscription.h"
-
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace editor {
 class NoteEditorController;
 }
-namespace persistence {
-class HistoryManager;
-class PersistenceManager;
-}  // namespace persistence
 
 namespace toolbars {
 class IPadToolbarController;
@@ -25,21 +17,22 @@ class IPadToolbarController;
 
 namespace mainwindow {
 
-// The note pane's answer to the toolbar: each request becomes one of NoteEditorController's calls (tools
-// through its pen input, undo and redo through its commands, pictures and shapes through its overlay).
-// It also keeps the toolbar in step with the editor: undo and redo availability after every save, the
-// tool the pen input moved to by itself, and the title of the open note. Main thread only.
+// The note pane's answer to the toolbar: tools, the eraser, undo and redo and the shape picks go to the
+// editor's actions (NoteEditorController::actions()); pasting, pictures and closing to the controller.
+// It also keeps the toolbar in step with the editor: the tool the editor moved to by itself (a key, the
+// stylus's eraser end), undo and redo availability as the editor reports it, and the title of the open
+// note. Main thread only.
 class NoteToolbarAdapter final : public QObject, public toolbars::ToolbarDelegate {
     Q_OBJECT
 public:
-    NoteToolbarAdapter(editor::NoteEditorController &controller, persistence::PersistenceManager &manager,
-                       persistence::HistoryManager *history, toolbars::IPadToolbarController &toolbar,
+    NoteToolbarAdapter(editor::NoteEditorController &controller, toolbars::IPadToolbarController &toolbar,
                        QObject *parent = nullptr);
     ~NoteToolbarAdapter() override;
 
     void setCloseEditorPane(std::function<void()> close) { m_close = std::move(close); }
     void setToggleThumbnails(std::function<void()> toggle) { m_toggleThumbnails = std::move(toggle); }
-    // The open note changed (opened or closed): title, tool and undo state follow.
+    // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
+    // tool itself).
     void noteChanged();
 
     // toolbars::ToolbarDelegate
@@ -49,9 +42,9 @@ public:
     bool canUndo() const override;
     bool canRedo() const override;
     void setShapeKind(int kind) override;
-    void setShapeBorderSize(int) override {}
-    void setShapeBorderColor(const QColor &) override {}
-    void setShapeFillColor(const QColor &) override {}
+    void setShapeBorderSize(int points) override;
+    void setShapeBorderColor(const QColor &color) override;
+    void setShapeFillColor(const QColor &color) override;
     void finishEditing(std::function<void()> then) override;
     void eraserSelected() override;
     void pasteAtCenter() override;
@@ -62,16 +55,10 @@ public:
     void insertImage(const QImage &image) override;
 
 private:
-    void scheduleHistoryRefresh();
-
     editor::NoteEditorController &m_controller;
-    persistence::HistoryManager *m_history;
     QPointer<toolbars::IPadToolbarController> m_toolbar;
     std::function<void()> m_close;
     std::function<void()> m_toggleThumbnails;
-    // Saves are reported on the saving thread; the flag tells a late report that the adapter is gone.
-    std::shared_ptr<std::atomic<bool>> m_alive;
-    std::vector<foundation::Subscription> m_saves;
 };
 
 }  // namespace mainwindow

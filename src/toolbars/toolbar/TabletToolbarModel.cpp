@@ -522,9 +522,8 @@ void TabletToolbarModel::showEditPDFDoneBar()
 
 void TabletToolbarModel::showEditPDFBar()
 {
-    m_editPdfBar = BarEntries{{ToolbarItem::Flex1},        {ToolbarItem::EditPDFLabel},      {ToolbarItem::Flex2},
-                              {ToolbarItem::AddWatermark}, BarEntry::space(14),              {ToolbarItem::FormBuilderSecond},
-                              BarEntry::space(18)};
+    // The bar of the edit-text tool's own row.
+    m_editPdfBar = secondRowFor(AnnotationTool::EditText, m_options.notesFlavour, false).items;
     if (m_view)
         m_view->secondRowChanged();
 }

@@ -86,6 +86,19 @@ TEST(SelectToolTest, WithoutPressingOnlyTheSecondRowFollows)
     EXPECT_EQ(rig.model.secondRow().strip, SecondRowStrip::Stamps);
 }
 
+TEST(SelectToolTest, TheEditorsOwnChoicesShowWithoutReachingTheEditorAgain)
+{
+    // The tools the editor's keys choose, in turn: the toolbar shows each and never echoes it back.
+    ToolbarRig rig;
+    for (AnnotationTool tool : {AnnotationTool::Brush, AnnotationTool::Selector, AnnotationTool::Highlight,
+                                AnnotationTool::Text, AnnotationTool::Brush, AnnotationTool::None}) {
+        rig.log.clear();
+        rig.model.selectTool(tool, false);
+        EXPECT_EQ(rig.model.currentAnnotationTool(), tool) << int(tool);
+        EXPECT_EQ(rig.log, QStringList{QStringLiteral("secondRow")}) << int(tool);
+    }
+}
+
 TEST(UndoRedoTest, ButtonsFollowEveryHistoryChange)
 {
     ToolbarRig rig;
@@ -139,7 +152,12 @@ TEST(ShapeItemsTest, ShapeItemsAndBorderSizeReachTheEditor)
     rig.model.borderSizePicked(QStringLiteral("12pt"));
     rig.model.borderSizePicked(QStringLiteral("twelve"));
     EXPECT_EQ(rig.model.shape().selectedShapeBorderSize, 12);
-    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("setShapeKind 3"), QStringLiteral("setShapeBorderSize 12")}));
+    rig.model.borderColorPicked(QColor(Qt::blue));
+    rig.model.fillColorPicked(QColor(Qt::yellow));
+    EXPECT_EQ(rig.model.shape().selectedShapeBorderColor, QColor(Qt::blue));
+    EXPECT_EQ(rig.model.shape().selectedShapeBackColor, QColor(Qt::yellow));
+    EXPECT_EQ(rig.log, (QStringList{QStringLiteral("setShapeKind 3"), QStringLiteral("setShapeBorderSize 12"),
+                                    QStringLiteral("border #0000ff"), QStringLiteral("fill #ffff00")}));
     EXPECT_EQ(parseBorderSizeText(QStringLiteral("5\npt")), 5);
     EXPECT_FALSE(parseBorderSizeText(QStringLiteral("5px")));
     EXPECT_EQ(borderSizeEntries().size(), 29);
