@@ -19,7 +19,9 @@ CompactToolbarModel::CompactToolbarModel(TabletToolbarModel &items, bool notesFl
 
 void CompactToolbarModel::carouselItemChanged(int index)
 {
-    if (index < 0 || index >= cycleTools().size())
+    // The carousel also reports its resting item again when it loads or lays out: only a turn to
+    // another item chooses a tool.
+    if (index < 0 || index >= cycleTools().size() || index == m_selected)
         return;
     m_selected = index;
     if (!m_turning)

@@ -43,7 +43,8 @@ public:
     int selectedIndex() const { return m_selected; }
     // The carousel started to turn to item `index`: by the user (the tool is chosen: the editor is told
     // and its page shown; leaving the form builder first returns the editor to waiting), or by the model
-    // following the editor (nothing is reported). An index outside the list is ignored.
+    // following the editor (nothing is reported). The selected index again, or one outside the list, is
+    // ignored.
     void carouselItemChanged(int index);
     // Item `index` was clicked: its tool is chosen as by a turn unless it is the current tool already.
     void carouselItemSelected(int index);

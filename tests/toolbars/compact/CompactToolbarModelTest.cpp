@@ -33,7 +33,15 @@ TEST_F(CompactModelFixture, TurningTheCarouselChoosesTheToolOnTheSharedItemModel
     EXPECT_EQ(editor.log, QStringList({QStringLiteral("tool %1").arg(int(AnnotationTool::Shapes))}));
     EXPECT_EQ(view.log, QStringList({QStringLiteral("page %1").arg(int(AnnotationTool::Shapes))}));
     compact.carouselItemChanged(12);  // outside the list
+    compact.carouselItemChanged(10);  // the carousel reporting its resting item again
     EXPECT_EQ(compact.selectedIndex(), 10);
+    EXPECT_EQ(editor.log.size(), 1);
+    // A click on the centred button chooses its tool only when the editor is in another mode.
+    compact.carouselItemSelected(10);
+    EXPECT_EQ(editor.log.size(), 1);
+    items.selectTool(AnnotationTool::None, false);
+    compact.carouselItemSelected(10);
+    EXPECT_EQ(editor.log.size(), 2);
 }
 
 TEST_F(CompactModelFixture, LeavingTheFormBuilderReturnsTheEditorToWaitingFirst)

@@ -69,7 +69,10 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
         row->addWidget(label, 4);
     }
     const QColor tint = pageTint();
-    for (const PageButton &entry : pageButtons(page, model.notesFlavour())) {
+    const QList<PageButton> entries = pageButtons(page, model.notesFlavour());
+    // A narrow row has room for captions under four buttons at most; more show their icons only.
+    const bool iconsOnly = entries.size() > 4;
+    for (const PageButton &entry : entries) {
         QToolButton *button = nullptr;
         if (entry.action == PageAction::Item) {
             const ItemLook look = itemLook(entry.item);
@@ -83,6 +86,9 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
             button = pageButton(entry.icon, entry.title, tint, this);
             button->setObjectName(QStringLiteral("compactAction%1").arg(int(entry.action)));
         }
+        if (iconsOnly && !button->icon().isNull())
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setMinimumWidth(0);
         connect(button, &QToolButton::clicked, this, [this, entry] { m_model.pagePressed(entry); });
         row->addWidget(button);
     }
