@@ -3,6 +3,8 @@
 #include "platform/ui/ColorAssets.h"
 #include "platform/ui/SymbolIcons.h"
 #include "toolbars/compact/CompactToolbarModel.h"
+#include "toolbars/toolbar/ShapeItems.h"
+#include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
 
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace toolbars {
@@ -33,11 +36,47 @@ QToolButton *pageButton(const QString &symbol, const QString &caption, const QCo
     button->setIconSize(QSize(kPageIconSize, kPageIconSize));
     if (!symbol.isEmpty())
         button->setIcon(ui::SymbolIcons::icon(symbol, kPageIconSize, tint));
+    button->setProperty("symbol", symbol);
     button->setText(caption);
     QFont font = button->font();
     font.setPointSizeF(8.5);
     button->setFont(font);
     return button;
+}
+
+// Icons are drawn in the tint of the current look; called again when the palette changes.
+void retint(QWidget *page)
+{
+    const QColor tint = pageTint();
+    for (QToolButton *button : page->findChildren<QToolButton *>()) {
+        const QString symbol = button->property("symbol").toString();
+        if (!symbol.isEmpty())
+            button->setIcon(ui::SymbolIcons::icon(symbol, kPageIconSize, tint));
+    }
+}
+
+// The swatch of a shape colour: a ring for the border, a disc for the fill.
+QIcon swatchIcon(const QColor &color, bool fill)
+{
+    QPixmap pixmap(kPageIconSize * 2, kPageIconSize * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(3, 3, kPageIconSize - 6, kPageIconSize - 6);
+    if (fill) {
+        painter.setPen(QPen(pageTint(), 1));
+        painter.setBrush(color);
+    } else {
+        painter.setPen(QPen(color, 4));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawEllipse(circle);
+    if (color.alpha() == 0) {
+        painter.setPen(QPen(Qt::red, 1.5));
+        painter.drawLine(circle.bottomLeft(), circle.topRight());
+    }
+    return QIcon(pixmap);
 }
 
 void setOpacity(QWidget *widget, double opacity)
@@ -96,8 +135,35 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
     refresh();
 }
 
+void CompactButtonPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        refresh();
+}
+
 void CompactButtonPage::refresh()
 {
+    retint(this);
+    const ShapeProperties &shape = m_model.items().shape();
+    if (QToolButton *border = m_items.value(ToolbarItem::ShapeBorderColor)) {
+        border->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        border->setIcon(swatchIcon(shape.selectedShapeBorderColor, false));
+    }
+    if (QToolButton *fill = m_items.value(ToolbarItem::ShapeBackColor)) {
+        fill->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        fill->setIcon(swatchIcon(shape.selectedShapeBackColor, true));
+    }
+    if (QToolButton *width = m_items.value(ToolbarItem::ShapeBorderSize)) {
+        width->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        width->setText(borderSizeText(shape.selectedShapeBorderSize));
+    }
+    for (int kind = 0; kind < 5; ++kind) {
+        if (QToolButton *button = m_items.value(ToolbarItem(int(ToolbarItem::Shape0) + kind))) {
+            button->setCheckable(true);
+            button->setChecked(shape.selectedShapeIdx == kind);
+        }
+    }
     if (QToolButton *paste = m_items.value(ToolbarItem::Paste))
         paste->setVisible(m_model.pasteShown());
     if (QToolButton *selector = m_items.value(ToolbarItem::FormSelector)) {
@@ -156,8 +222,16 @@ CompactSearchPage::CompactSearchPage(CompactToolbarModel &model, QWidget *parent
     refresh();
 }
 
+void CompactSearchPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        refresh();
+}
+
 void CompactSearchPage::refresh()
 {
+    retint(this);
     const SearchPageModel &page = m_model.searchPage();
     m_field->setVisible(page.showsSearchField());
     m_results->setVisible(!page.showsSearchField());

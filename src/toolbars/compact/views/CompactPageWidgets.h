@@ -24,6 +24,9 @@ public:
     // The button of an item of the item model, or null.
     QToolButton *button(ToolbarItem item) const { return m_items.value(item); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     CyclePage m_page;
     CompactToolbarModel &m_model;
@@ -40,6 +43,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     CompactToolbarModel &m_model;
