@@ -8,7 +8,6 @@
 #include "toolbars/toolbar/views/ItemLooks.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,16 +76,6 @@ QIcon swatchIcon(const QColor &color, bool fill)
         painter.drawLine(circle.bottomLeft(), circle.topRight());
     }
     return QIcon(pixmap);
-}
-
-void setOpacity(QWidget *widget, double opacity)
-{
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
 }
 
 }  // namespace
@@ -205,10 +194,12 @@ CompactSearchPage::CompactSearchPage(CompactToolbarModel &model, QWidget *parent
     m_previous->setObjectName(QStringLiteral("compactSearchPrevious"));
     m_previous->setToolTip(QStringLiteral("Previous"));
     m_previous->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_previous->setProperty("symbol", QString());
     m_next = pageButton(QStringLiteral("chevron.right"), QString(), tint, m_results);
     m_next->setObjectName(QStringLiteral("compactSearchNext"));
     m_next->setToolTip(QStringLiteral("Next"));
     m_next->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_next->setProperty("symbol", QString());
     auto *done = pageButton(QString(), QStringLiteral("Done"), tint, m_results);
     done->setObjectName(QStringLiteral("compactSearchDone"));
     connect(m_previous, &QToolButton::clicked, this, [this] { m_model.searchPrevious(); });
@@ -238,8 +229,18 @@ void CompactSearchPage::refresh()
     m_line->setText(page.resultLine());
     m_previous->setEnabled(page.previousEnabled());
     m_next->setEnabled(page.nextEnabled());
-    setOpacity(m_previous, SearchPageModel::arrowOpacity(page.previousEnabled()));
-    setOpacity(m_next, SearchPageModel::arrowOpacity(page.nextEnabled()));
+    // Half-transparent arrows at the ends of the list.
+    const auto arrow = [](QToolButton *button, const QString &symbol, bool enabled) {
+        QColor tint = pageTint();
+        tint.setAlphaF(SearchPageModel::arrowOpacity(enabled));
+        QIcon icon;
+        const QPixmap pixmap = ui::SymbolIcons::icon(symbol, kPageIconSize, tint).pixmap(kPageIconSize, kPageIconSize);
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(pixmap, QIcon::Disabled);
+        button->setIcon(icon);
+    };
+    arrow(m_previous, QStringLiteral("chevron.left"), page.previousEnabled());
+    arrow(m_next, QStringLiteral("chevron.right"), page.nextEnabled());
 }
 
 bool CompactSearchPage::eventFilter(QObject *watched, QEvent *event)
