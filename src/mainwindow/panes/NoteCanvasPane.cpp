@@ -164,9 +164,17 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
     layout->addWidget(m_compactToolbar);
+    // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
+    // widening restores it as it was.
     m_compactToolbar->followWidthOf(m_widget, [this](bool compact) {
         const bool shown = !app::isNoteEdition() || m_toolbar->model().height() > toolbars::kToolbarHeightWithoutSecondRow;
         m_toolbar->setVisible(shown && !compact);
+        if (compact) {
+            m_stripShownWhenWide = m_strip->isVisibleTo(m_widget);
+            m_strip->hide();
+        } else {
+            m_strip->setVisible(m_stripShownWhenWide);
+        }
     });
 }
 

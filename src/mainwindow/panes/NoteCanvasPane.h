@@ -70,6 +70,7 @@ private:
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
     toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
     toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
+    bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
 };
 

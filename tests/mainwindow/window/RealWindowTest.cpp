@@ -476,7 +476,10 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
     const int wideWindow = window->width();
     QWidget *paneWidget = compact.parentWidget();
 
-    // Narrowed until the pane is 300 points or less: the compact toolbar replaces the wide one.
+    // Narrowed until the pane is 300 points or less: the compact toolbar replaces the wide one. The
+    // window's layout keeps it at least 302 wide (the note pane alone needs 228), so the test lowers the
+    // window's own minimum.
+    window->setMinimumWidth(200);
     for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
         window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
         test::spinFor(400);
