@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "textboxes/FontBase.h"
 #include "textstyles/FreeTextBoxSession.h"
+#include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -109,11 +110,13 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
     m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
+    // A narrow pane shows the compact toolbar at its bottom instead (added to the layout below).
+    m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
     if (app::isNoteEdition()) {
         bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this](int height) {
-            m_toolbar->setVisible(height > toolbars::kToolbarHeightWithoutSecondRow);
+            m_toolbar->setVisible(height > toolbars::kToolbarHeightWithoutSecondRow && !m_compactToolbar->isCompact());
         });
     } else {
         close->hide();
@@ -160,6 +163,19 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (app::isNoteEdition())
         layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
+    layout->addWidget(m_compactToolbar);
+    // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
+    // widening restores it as it was.
+    m_compactToolbar->followWidthOf(m_widget, [this](bool compact) {
+        const bool shown = !app::isNoteEdition() || m_toolbar->model().height() > toolbars::kToolbarHeightWithoutSecondRow;
+        m_toolbar->setVisible(shown && !compact);
+        if (compact) {
+            m_stripShownWhenWide = m_strip->isVisibleTo(m_widget);
+            m_strip->hide();
+        } else {
+            m_strip->setVisible(m_stripShownWhenWide);
+        }
+    });
 }
 
 void NoteCanvasPane::showPageGrid()

@@ -20,6 +20,7 @@ namespace pages {
 class PageStripPanel;
 }
 namespace toolbars {
+class CompactToolbar;
 class IPadToolbarController;
 }
 
@@ -56,6 +57,7 @@ public:
     editor::NoteEditorController &controller() { return *m_controller; }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
     toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
+    toolbars::CompactToolbar &compactToolbar() { return *m_compactToolbar; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
 
@@ -67,6 +69,8 @@ private:
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
     toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
+    toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
+    bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
 };
 

@@ -53,6 +53,7 @@ public:
     void setDelegate(ToolbarDelegate *delegate) { m_delegate = delegate; }
     ToolbarDelegate *delegate() const { return m_delegate; }
     void setView(TabletToolbarView *view) { m_view = view; }
+    const Options &options() const { return m_options; }
 
     // ---- State ----
     AnnotationTool currentAnnotationTool() const { return m_tool; }

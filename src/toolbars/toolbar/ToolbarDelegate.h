@@ -40,6 +40,11 @@ public:
     virtual void closeEditorPane() {}
     virtual void toggleThumbnails() {}
     virtual void openSearch() {}
+    // The compact toolbar's search page steps through the results the editor handed it last
+    // (setSearchResults): scroll to result `index` of that list, which stays the editor's.
+    virtual void selectSearchResult(int index) {}
+    // The search hits drawn on the pages are cleared (the search page's Done).
+    virtual void clearSearchHighlights() {}
     virtual void exportNote() {}
     virtual void collaborateNote() {}
     // The open note exported and handed to the conversion service (after the user agreed to upload it).

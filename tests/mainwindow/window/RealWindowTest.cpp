@@ -24,6 +24,9 @@
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
+#include "toolbars/compact/CarouselLook.h"
+#include "toolbars/compact/CycleTools.h"
+#include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QAbstractButton>
@@ -435,6 +438,67 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
         screenshot(QStringLiteral("toolbar-%1").arg(step.toolbarWidth));
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseReaches)
+{
+    const QString path = dir.filePath(QStringLiteral("Compact.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    auto *pane = static_cast<NoteCanvasPane *>(window->notePane());
+    toolbars::IPadToolbarController &wide = pane->toolbar();
+    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    ASSERT_TRUE(test::spinUntil([&] { return wide.isVisible() && !compact.isVisible(); }));
+    const int wideWindow = window->width();
+    QWidget *paneWidget = compact.parentWidget();
+
+    // Narrowed until the pane is 300 points or less: the compact toolbar replaces the wide one. The
+    // window's layout keeps it at least 302 wide (the note pane alone needs 228), so the test lowers the
+    // window's own minimum.
+    window->setMinimumWidth(200);
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        test::spinFor(400);
+    }
+    ASSERT_LE(paneWidget->width(), 300) << "window " << window->width() << " minimum " << window->minimumSizeHint().width();
+    ASSERT_TRUE(test::spinUntil([&] { return compact.isVisible() && !wide.isVisible(); }));
+    screenshot(QStringLiteral("compact-text"));
+
+    // Every page by mouse: a click on the button right of the centre turns the carousel to it.
+    components::CircularCarousel &carousel = compact.carousel();
+    const int count = int(toolbars::cycleTools().size());
+    for (int i = 1; i < count; ++i) {
+        const double slot = toolbars::CycleCarouselLook::itemWidth(carousel.width());
+        const QPoint at = carousel.mapToGlobal(QPoint(int(carousel.width() / 2.0 + toolbars::CycleCarouselLook::translationAtOffset(1, slot)),
+                                                      carousel.height() / 2));
+        moveTo(at);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+        const toolbars::AnnotationTool tool = toolbars::cycleTools()[i].tool;
+        ASSERT_TRUE(test::spinUntil([&] {
+            return compact.model().selectedIndex() == i && !compact.host().isAnimating() &&
+                   compact.pageOnShow() == compact.pageWidget(*toolbars::cyclePageOfTool(tool));
+        })) << toolbars::cycleTools()[i].title.toStdString() << " never came; selected " << compact.model().selectedIndex();
+        EXPECT_EQ(wide.model().currentAnnotationTool(), tool);
+        // Close whatever the tool opened (a menu, a popover), so the next click reaches the carousel.
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (i == 1 || i == 10)
+            screenshot(QStringLiteral("compact-%1").arg(toolbars::cycleTools()[i].title.toLower().replace(' ', '-')));
+    }
+
+    // Widened again: the wide toolbar is back with the tool the compact one chose.
+    window->resize(wideWindow, window->height());
+    ASSERT_TRUE(test::spinUntil([&] { return wide.isVisible() && !compact.isVisible(); }));
+    EXPECT_EQ(wide.model().currentAnnotationTool(), toolbars::AnnotationTool::EditText);
+    screenshot(QStringLiteral("compact-widened"));
 }
 
 }  // namespace

@@ -270,6 +270,7 @@ void IPadToolbarController::secondRowChanged()
         emit heightChanged(height);
     }
     refreshLooks();
+    emit modelChanged();
 }
 
 void IPadToolbarController::refreshLooks()
@@ -341,6 +342,7 @@ void IPadToolbarController::refreshLooks()
 void IPadToolbarController::itemStateChanged(ToolbarItem)
 {
     refreshLooks();
+    emit modelChanged();
 }
 
 QPoint IPadToolbarController::anchorPoint(ToolbarItem item) const

@@ -37,6 +37,8 @@ public:
 signals:
     // The height changed with the second row (the editor moves its content below it).
     void heightChanged(int height);
+    // The model's state changed (a row, a tool, an item's look): other faces of the model follow it.
+    void modelChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "toolbars/compact/CompactPages.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace toolbars {
+
+class CompactToolbarModel;
+
+// A page of buttons: the page's buttons from CompactPages, each with its icon above its caption, and
+// the page's hint. Presses go to the model; `refresh` follows the looks the item model decides.
+class CompactButtonPage final : public QWidget {
+    Q_OBJECT
+public:
+    CompactButtonPage(CyclePage page, CompactToolbarModel &model, QWidget *parent = nullptr);
+    CyclePage page() const { return m_page; }
+    void refresh();
+    // The button of an item of the item model, or null.
+    QToolButton *button(ToolbarItem item) const { return m_items.value(item); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    CyclePage m_page;
+    CompactToolbarModel &m_model;
+    QHash<ToolbarItem, QToolButton *> m_items;
+};
+
+// The search page: a search field that opens the search when clicked, or, once the editor shows a
+// result, the "(n) term" line with previous, next and done.
+class CompactSearchPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompactSearchPage(CompactToolbarModel &model, QWidget *parent = nullptr);
+    void refresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    CompactToolbarModel &m_model;
+    QLineEdit *m_field = nullptr;
+    QWidget *m_results = nullptr;
+    QLabel *m_line = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+};
+
+}  // namespace toolbars

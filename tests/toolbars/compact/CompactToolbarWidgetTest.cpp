@@ -1,0 +1,142 @@
+#include "CompactFakes.h"
+#include "Screenshot.h"
+#include "WaitHelpers.h"
+#include "toolbars/compact/CycleTools.h"
+#include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/RoundedButtonView.h"
+#include "toolbars/toolbar/TabletToolbarModel.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace toolbars;
+
+namespace {
+
+// A note pane stand-in: the wide toolbar on top, the compact one at the bottom, as the note pane has them.
+struct CompactRig {
+    CompactRig()
+    {
+        pane.resize(280, 600);
+        auto *layout = new QVBoxLayout(&pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        wide = new IPadToolbarController(TabletToolbarModel::Options{}, &pane);
+        wide->setDelegate(&editor);
+        layout->addWidget(wide);
+        layout->addStretch(1);
+        compact = new CompactToolbar(*wide, false, &pane);
+        layout->addWidget(compact);
+        compact->followWidthOf(&pane, [this](bool narrow) {
+            switches.append(narrow);
+            wide->setVisible(!narrow);
+        });
+        pane.show();
+        testsupport::settleLayout(&pane);
+    }
+    bool settled()
+    {
+        return test::spinUntil([&] { return !compact->host().isAnimating(); }, std::chrono::seconds(3));
+    }
+
+    compacttest::LogDelegate editor;
+    QWidget pane;
+    IPadToolbarController *wide = nullptr;
+    CompactToolbar *compact = nullptr;
+    QList<bool> switches;
+};
+
+}  // namespace
+
+TEST(CompactToolbarWidgetTest, ShowsWhileThePaneIsNarrowAndGoesWhenItWidens)
+{
+    CompactRig rig;
+    EXPECT_EQ(rig.switches, QList<bool>({true}));
+    EXPECT_TRUE(rig.compact->isVisible());
+    EXPECT_FALSE(rig.wide->isVisible());
+    // The text page is on show from the start, and narrowing chose nothing for the editor.
+    EXPECT_EQ(rig.compact->pageOnShow(), rig.compact->pageWidget(CyclePage::Text));
+    EXPECT_TRUE(rig.editor.log.isEmpty());
+
+    rig.pane.resize(800, 600);
+    testsupport::settleLayout(&rig.pane);
+    EXPECT_EQ(rig.switches, QList<bool>({true, false}));
+    EXPECT_FALSE(rig.compact->isVisible());
+    EXPECT_TRUE(rig.wide->isVisible());
+    rig.pane.resize(300, 600);
+    testsupport::settleLayout(&rig.pane);
+    EXPECT_EQ(rig.switches, QList<bool>({true, false, true}));
+}
+
+TEST(CompactToolbarWidgetTest, TurningTheCarouselChoosesTheToolAndSlidesItsPageIn)
+{
+    CompactRig rig;
+    rig.compact->carousel().scrollToItem(10, 0.0);  // Shape
+    EXPECT_EQ(rig.editor.log, QStringList({QStringLiteral("tool %1").arg(int(AnnotationTool::Shapes))}));
+    EXPECT_EQ(rig.wide->model().currentAnnotationTool(), AnnotationTool::Shapes);
+    EXPECT_TRUE(rig.compact->host().isAnimating());
+    ASSERT_TRUE(rig.settled());
+    QWidget *shapes = rig.compact->pageWidget(CyclePage::Shapes);
+    EXPECT_EQ(rig.compact->pageOnShow(), shapes);
+    EXPECT_EQ(shapes->pos(), QPoint(0, 0));
+    EXPECT_FALSE(rig.compact->pageWidget(CyclePage::Text)->isVisible());
+    // The selected look follows the carousel.
+    for (const auto &[index, view] : rig.compact->carousel().itemViews()) {
+        if (auto *button = qobject_cast<RoundedButtonView *>(view)) {
+            EXPECT_EQ(button->isSelectedState(), button->toolIndex() == 10) << button->toolIndex();
+        }
+    }
+
+    // A shape press on the page is the item model's press.
+    auto *oval = shapes->findChild<QToolButton *>(QStringLiteral("compact_toolbarShape1"));
+    ASSERT_TRUE(oval);
+    oval->click();
+    EXPECT_EQ(rig.wide->model().shape().selectedShapeIdx, 1);
+    EXPECT_TRUE(rig.editor.log.contains(QStringLiteral("shape 1")));
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        rig.pane.update();
+        testsupport::saveScreenshot(&rig.pane, QStringLiteral("compact-toolbar-shapes-") + suffix);
+    });
+}
+
+TEST(CompactToolbarWidgetTest, FollowsTheEditorWithoutReportingBack)
+{
+    CompactRig rig;
+    rig.wide->model().selectTool(AnnotationTool::Search, false);
+    ASSERT_TRUE(test::spinUntil([&] { return rig.compact->pageOnShow() == rig.compact->pageWidget(CyclePage::Search); }, std::chrono::seconds(3)));
+    EXPECT_EQ(rig.compact->model().selectedIndex(), 9);
+    EXPECT_TRUE(rig.editor.log.isEmpty()) << rig.editor.log.join(',').toStdString();
+
+    // The editor shows result 1 of 3: the page shows the line and steps through the results.
+    rig.compact->model().setSearchResults(3, QStringLiteral("tax"), 0);
+    QWidget *page = rig.compact->pageWidget(CyclePage::Search);
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("compactSearchLine"))->text(), QStringLiteral("(3) tax"));
+    EXPECT_FALSE(page->findChild<QLineEdit *>(QStringLiteral("compactSearchField"))->isVisible());
+    auto *previous = page->findChild<QToolButton *>(QStringLiteral("compactSearchPrevious"));
+    auto *next = page->findChild<QToolButton *>(QStringLiteral("compactSearchNext"));
+    EXPECT_FALSE(previous->isEnabled());
+    next->click();
+    EXPECT_TRUE(previous->isEnabled());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        rig.pane.update();
+        testsupport::saveScreenshot(&rig.pane, QStringLiteral("compact-toolbar-search-") + suffix);
+    });
+    page->findChild<QToolButton *>(QStringLiteral("compactSearchDone"))->click();
+    EXPECT_TRUE(page->findChild<QLineEdit *>(QStringLiteral("compactSearchField"))->isVisible());
+    EXPECT_EQ(rig.editor.log, QStringList({"result 1", "clearHighlights"}));
+}
+
+TEST(CompactToolbarWidgetTest, AQuickSecondChoiceWaitsForTheFirstSlide)
+{
+    CompactRig rig;
+    rig.compact->carousel().scrollToItem(1, 0.0);  // Draw
+    rig.compact->carousel().scrollToItem(2, 0.0);  // Selector, while Draw slides in
+    ASSERT_TRUE(test::spinUntil([&] { return rig.compact->pageOnShow() == rig.compact->pageWidget(CyclePage::Selector); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(rig.settled());
+    EXPECT_FALSE(rig.compact->pageWidget(CyclePage::Brush)->isVisible());
+    EXPECT_EQ(rig.wide->model().currentAnnotationTool(), AnnotationTool::Selector);
+}
