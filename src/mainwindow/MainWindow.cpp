@@ -135,6 +135,16 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     });
     m_pages->addWidget(m_welcome);
     m_pages->addWidget(m_stackWidget);
+    // A stacked widget is as wide as the widest minimum of its pages, shown or not: the welcome page's
+    // form would keep the window from narrowing to the compact toolbar. Only the shown page counts.
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this] {
+        for (int i = 0; i < m_pages->count(); ++i) {
+            QWidget *page = m_pages->widget(i);
+            QSizePolicy policy = page->sizePolicy();
+            policy.setHorizontalPolicy(page == m_pages->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            page->setSizePolicy(policy);
+        }
+    });
     m_pages->setCurrentWidget(m_stackWidget);
     m_fileReport = new QLabel;
     m_fileReport->setObjectName(QStringLiteral("fileReport"));

@@ -253,6 +253,16 @@ TEST_F(MainWindowTest, ANarrowWindowPlacesTheNotePaneOverTheWholeGrid)
     EXPECT_EQ(notePane().curleft, 1);
 }
 
+// The window narrows below 300 points, where the note pane shows the compact toolbar: the hidden welcome
+// page's form does not hold it wide.
+TEST_F(MainWindowTest, TheWindowNarrowsToTheCompactToolbarsWidth)
+{
+    for (const app::Flavour &flavour : {app::pdfFlavour(), app::notesFlavour()}) {
+        makeWindow(flavour);
+        EXPECT_LT(window->minimumSizeHint().width(), 280) << flavour.productName.toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWindow)
 {
     foundation::UserDefaults::standard().setBool(QStringLiteral("donotshowdeletenote"), false);
