@@ -10,8 +10,10 @@ import locators
 import ocr
 import xsession
 
-# Where the main window is put: the whole screen but for openbox's title bar.
-WINDOW_GEOMETRY = (0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT)
+# Where the main window is put: the whole screen; its inside is shorter by openbox's title bar, so that
+# the window's bottom edge (the sidebar's buttons) stays on the screen.
+TITLE_BAR = 24
+WINDOW_GEOMETRY = (0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT - TITLE_BAR)
 
 
 class Window:
@@ -79,6 +81,15 @@ def click(ctx, window, locator, timeout=10.0):
         raise LookupError(f"no '{locator[0][0]}' on the screen")
     ctx.desktop.click(*word.center)
     return word
+
+
+def choose_tool(ctx, window, key, focus=True):
+    """Chooses a tool of the note canvas by its key; with `focus`, first gives the canvas the keyboard
+    focus with a click on its neutral margin."""
+    if focus:
+        ctx.desktop.click(*window.point(*locators.CANVAS_NEUTRAL))
+    ctx.desktop.key(key)
+    settle(ctx, timeout=3, quiet=0.4)
 
 
 def quit_program(ctx, program, timeout=30):
