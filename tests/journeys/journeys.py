@@ -235,8 +235,10 @@ def journey_notes(ctx):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
     with ctx.step("type five paragraphs with a bullet list and an indent"):
-        # A click at the top of the page puts the caret there.
-        ctx.desktop.click(*window.point(0.4, 0.16))
+        # A click on the notebook's first (empty) paragraph, below the page's top margin, puts the caret there.
+        top = ui.page_top(ctx, window)
+        ctx.check(top is not None, "no page shown")
+        ctx.desktop.click(window.point(0.4, 0)[0], top + 50)
         for n, text in enumerate(PARAGRAPHS):
             if n == 3:
                 ctx.desktop.type("- ")          # a bullet list item

@@ -92,6 +92,21 @@ def choose_tool(ctx, window, key, focus=True):
     settle(ctx, timeout=3, quiet=0.4)
 
 
+def page_top(ctx, window, fx=0.4, start=0.08):
+    """The screen y where the paper begins below the toolbars, looking down the column at `fx`: the first
+    white pixel below `start` with a non-white pixel right above it; None when no page shows."""
+    image = ctx.x.grab()
+    x, y = window.point(fx, start)
+    bottom = window.y + window.height
+    def white(yy):
+        i = (yy * image.width + x) * 3
+        return image.rgb[i] >= 250 and image.rgb[i + 1] >= 250 and image.rgb[i + 2] >= 250
+    for yy in range(y + 1, bottom):
+        if white(yy) and not white(yy - 1):
+            return yy
+    return None
+
+
 def quit_program(ctx, program, timeout=30):
     """Quits as a person does (the Quit key) and waits for the process to end normally."""
     ctx.desktop.key(locators.KEY_QUIT)
