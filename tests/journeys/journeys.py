@@ -234,11 +234,28 @@ def journey_notes(ctx):
     with ctx.step("make a notebook in it"):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
-    with ctx.step("type five paragraphs with a bullet list and an indent"):
-        # A click on the notebook's first (empty) paragraph, below the page's top margin, puts the caret there.
+    with ctx.step("click into the first paragraph"):
+        # A click on the notebook's first (empty) paragraph puts the caret there. Its line lies below the
+        # page's top margin, which may be under the toolbars: clicks go down the page's top until a typed
+        # "x" shows (and is taken back).
+        ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
         top = ui.page_top(ctx, window)
         ctx.check(top is not None, "no page shown")
-        ctx.desktop.click(window.point(0.4, 0)[0], top + 50)
+        x = window.point(0.4, 0)[0]
+        canvas = window.rect(locators.CANVAS)
+        for y in range(top + 6, top + 140, 10):
+            ctx.desktop.click(x, y)
+            before = ui.settle(ctx, timeout=2, quiet=0.3)
+            ctx.desktop.type("x")
+            after = ui.settle(ctx, timeout=2, quiet=0.3)
+            _, changed = ui.difference_box(before, after, canvas)
+            if changed > 20:
+                ctx.desktop.key("BackSpace")
+                break
+        else:
+            raise LookupError("no click on the page's top started the typing")
+        ui.settle(ctx)
+    with ctx.step("type five paragraphs with a bullet list and an indent"):
         for n, text in enumerate(PARAGRAPHS):
             if n == 3:
                 ctx.desktop.type("- ")          # a bullet list item
