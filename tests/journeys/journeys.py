@@ -50,7 +50,7 @@ def ink_in(image, box):
 
 def export_open_note(ctx, window, name, target):
     """Opens the note from the grid when it is not open, shares it and saves the file at `target`."""
-    if not ui.find(ctx, window, locators.NOTE_CLOSE, timeout=1):
+    if not ui.find(ctx, window, locators.NOTE_PAGES, timeout=1):
         word = ui.find(ctx, window, ((name,), locators.WHOLE))
         ctx.desktop.double_click(*word.center)
         ui.settle(ctx)
@@ -76,8 +76,10 @@ def journey_pdf(ctx):
     with ctx.step("scroll to page 12"):
         heading = ui.scroll_to_page(ctx, window, 12)
     with ctx.step("choose the pen"):
-        ui.click(ctx, window, locators.TOOL_PEN)
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
     with ctx.step("draw three strokes"):
+        # The pen's options row opens under the toolbar and moves the page down: read the heading again.
+        heading = ui.page_headings(ctx, window).get(12) or heading
         anchor = (heading.left + 260, heading.top + 40)
         before = ctx.x.grab()
         boxes = draw_strokes(ctx, window, anchor, 3)
@@ -85,7 +87,7 @@ def journey_pdf(ctx):
         for n, box in enumerate(boxes, 1):
             ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
     with ctx.step("choose the eraser and erase one"):
-        ui.click(ctx, window, locators.TOOL_ERASER)
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_ERASER, focus=False)
         middle = boxes[1]
         ctx.desktop.drag([(middle[0] + 20, middle[1] - 6), (middle[0] + 40, middle[3] + 6),
                           (middle[0] + 70, middle[1] - 6), (middle[0] + 100, middle[3] + 6)])
@@ -100,14 +102,22 @@ def journey_pdf(ctx):
         ctx.check(ink_in(undone, middle) > ink_in(before, middle) + 40, "the erased stroke did not come back")
     text_box = ctx.feature_step("add a text box and type a sentence")
     with text_box:
-        if not ui.find(ctx, window, locators.TOOL_TEXT_BOX, timeout=2):
-            raise LookupError("the note pane offers no way to add a text box (no text tool or key)")
-        ui.click(ctx, window, locators.TOOL_TEXT_BOX)
-        ctx.desktop.click(anchor[0], anchor[1] + 160)
+        # The text tool places a text box at a double click and starts its editing.
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT, focus=False)
+        before = ctx.x.grab()
+        ctx.desktop.double_click(anchor[0], anchor[1] + 320)
+        ui.settle(ctx)
         ctx.desktop.type("The quick brown fox writes on page twelve.")
+        typed = ui.settle(ctx)
+        box, changed = ui.difference_box(before, typed, window.rect(locators.CANVAS))
+        ctx.check(changed > 200, f"no text box shown where it was placed ({changed} pixels changed)")
+        shown = ui.words(ctx, window, (0.0, 0.10, 0.86, 1.0))
+        ctx.check(any(w.text.startswith("twelve") for w in shown), "the typed sentence is not shown")
         ctx.desktop.key("Escape")
+        ui.settle(ctx)
     with ctx.step("highlight a line of the page's text"):
-        ui.click(ctx, window, locators.TOOL_SELECT)
+        # The text tool selects the page's text with a drag.
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT, focus=False)
         # The fifth body line of page 12, pressed at its first word and dragged to its end.
         line = fixtures.line_text(12, 4).split()
         found = ui.words(ctx, window, locators.CANVAS)
@@ -175,8 +185,9 @@ def journey_kill(ctx):
         heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
         ctx.check(heading, "page 1 not shown")
     with ctx.step("choose the pen"):
-        ui.click(ctx, window, locators.TOOL_PEN)
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
     with ctx.step("draw a stroke and let its save complete"):
+        heading = ui.page_headings(ctx, window).get(1) or heading
         draw_strokes(ctx, window, (heading.left + 240, heading.top + 60), 1)
         time.sleep(4.0)
     with ctx.step("draw another and kill the program a second later"):
@@ -211,21 +222,40 @@ def journey_notes(ctx):
     with ctx.step("start the notes flavour"):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
-    folder = ctx.feature_step("make a folder")
-    with folder:
-        ctx.desktop.key(locators.KEY_NEW_FOLDER)
+    with ctx.step("make a folder"):
+        ui.click(ctx, window, locators.NEW_FOLDER)
+        ctx.desktop.wait_for_window("inkwarden", 5)
         ui.settle(ctx)
         ctx.desktop.type("Survey")
         ctx.desktop.key("Return")
-        if not ui.find(ctx, window, (("Survey",), locators.WHOLE), timeout=3):
-            raise LookupError("New Folder made no folder in the notes flavour's folder list")
-        ui.click(ctx, window, (("Survey",), locators.WHOLE))
-    with ctx.step("make a notebook"):
+        ui.settle(ctx)
+        ui.click(ctx, window, (("Survey",), locators.SIDEBAR), timeout=5)
+        ui.settle(ctx)
+    with ctx.step("make a notebook in it"):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
+    with ctx.step("click into the first paragraph"):
+        # A click on the notebook's first (empty) paragraph puts the caret there. Its line lies below the
+        # page's top margin, which may be under the toolbars: clicks go down the page's top until a typed
+        # "x" shows (and is taken back).
+        ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
+        top = ui.page_top(ctx, window)
+        ctx.check(top is not None, "no page shown")
+        x = window.point(0.4, 0)[0]
+        canvas = window.rect(locators.CANVAS)
+        for y in range(top + 6, top + 140, 10):
+            ctx.desktop.click(x, y)
+            before = ui.settle(ctx, timeout=2, quiet=0.3)
+            ctx.desktop.type("x")
+            after = ui.settle(ctx, timeout=2, quiet=0.3)
+            _, changed = ui.difference_box(before, after, canvas)
+            if changed > 20:
+                ctx.desktop.key("BackSpace")
+                break
+        else:
+            raise LookupError("no click on the page's top started the typing")
+        ui.settle(ctx)
     with ctx.step("type five paragraphs with a bullet list and an indent"):
-        # A click at the top of the page puts the caret there.
-        ctx.desktop.click(*window.point(0.4, 0.16))
         for n, text in enumerate(PARAGRAPHS):
             if n == 3:
                 ctx.desktop.type("- ")          # a bullet list item
@@ -233,13 +263,19 @@ def journey_notes(ctx):
                 ctx.desktop.key("Tab")          # an indent
             ctx.desktop.type(text)
             ctx.desktop.key("Return")
+        ui.settle(ctx)
         shown = ui.words(ctx, window, locators.CANVAS)
         ctx.check(any(w.text.startswith("lighthouse") for w in shown),
                   "the typed paragraphs are not shown (the notebook takes no typing)")
     with ctx.step("draw on the page"):
-        ui.click(ctx, window, locators.TOOL_PEN)
+        # Escape ends the typing; the canvas keeps the keyboard focus for the tool key.
+        ctx.desktop.key("Escape")
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN, focus=False)
         x, y = window.point(0.4, 0.75)
-        draw_strokes(ctx, window, (x, y), 1)
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, (x, y), 1)
+        after = ui.settle(ctx)
+        ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
     with ctx.step("start again and search for a word of paragraph 4"):
@@ -258,4 +294,3 @@ def journey_notes(ctx):
         ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
-    folder.report()

@@ -19,20 +19,27 @@ TOP_BAR = (0.0, 0.0, 1.0, 0.14)          # the menu bar and the note pane's bar 
 CANVAS = (0.0, 0.10, 0.86, 1.0)          # the note canvas, left of the page strip
 PAGE_STRIP = (0.86, 0.10, 1.0, 1.0)
 
+# The note canvas's tool keys (the toolbar shows the tools as icons without words). They act while the
+# canvas has the keyboard focus and no text is being edited.
+KEY_TOOL_PEN = "p"
+KEY_TOOL_HIGHLIGHTER = "h"
+KEY_TOOL_ERASER = "e"
+KEY_TOOL_LASSO = "l"
+KEY_TOOL_TEXT = "t"             # page text is selected by dragging; a double click places a text box
+# A point of the canvas where a click does nothing but give the canvas the keyboard focus: the grey
+# margin left of the page.
+CANVAS_NEUTRAL = (0.02, 0.6)
+
 # Controls found by their words: (words, region). The first word found wins.
 WELCOME_CONTINUE = (("Continue",), WHOLE)
-TOOL_SELECT = (("Select",), TOP_BAR)
-TOOL_PEN = (("Pen",), TOP_BAR)
-TOOL_HIGHLIGHTER = (("Highlighter",), TOP_BAR)
-TOOL_ERASER = (("Eraser",), TOP_BAR)
-NOTE_CLOSE = (("Close",), TOP_BAR)
+# Shown while a note is open: the button of the page strip at the toolbar's right end.
 NOTE_PAGES = (("Pages",), TOP_BAR)
 # The edit menu over a text selection of the page.
 MENU_HIGHLIGHT = (("Highlight",), WHOLE)
-# A way to add a text box to a page: none offered yet beyond dropping text onto the canvas.
-TOOL_TEXT_BOX = (("Text", "Textbox", "TextBox"), TOP_BAR)
 
 # The notes flavour.
 KEY_NEW_FOLDER = "ctrl+shift+n"
-NEW_NOTE = (("New",), WHOLE)             # "New Note" below the document list
+SIDEBAR = (0.0, 0.0, 0.3, 1.0)
+NEW_FOLDER = (("Folder",), SIDEBAR)     # "New Folder" below the folder list
+NEW_NOTE = (("Note",), WHOLE)            # "New Note" over the document list
 SEARCH_HIT = (("lighthouse",), WHOLE)

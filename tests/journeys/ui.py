@@ -10,8 +10,10 @@ import locators
 import ocr
 import xsession
 
-# Where the main window is put: the whole screen but for openbox's title bar.
-WINDOW_GEOMETRY = (0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT)
+# Where the main window is put: the whole screen; its inside is shorter by openbox's title bar, so that
+# the window's bottom edge (the sidebar's buttons) stays on the screen.
+TITLE_BAR = 24
+WINDOW_GEOMETRY = (0, 0, xsession.SCREEN_WIDTH, xsession.SCREEN_HEIGHT - TITLE_BAR)
 
 
 class Window:
@@ -79,6 +81,30 @@ def click(ctx, window, locator, timeout=10.0):
         raise LookupError(f"no '{locator[0][0]}' on the screen")
     ctx.desktop.click(*word.center)
     return word
+
+
+def choose_tool(ctx, window, key, focus=True):
+    """Chooses a tool of the note canvas by its key; with `focus`, first gives the canvas the keyboard
+    focus with a click on its neutral margin."""
+    if focus:
+        ctx.desktop.click(*window.point(*locators.CANVAS_NEUTRAL))
+    ctx.desktop.key(key)
+    settle(ctx, timeout=3, quiet=0.4)
+
+
+def page_top(ctx, window, fx=0.4, start=0.08):
+    """The screen y where the paper begins below the toolbars, looking down the column at `fx`: the first
+    white pixel below `start` with a non-white pixel right above it; None when no page shows."""
+    image = ctx.x.grab()
+    x, y = window.point(fx, start)
+    bottom = window.y + window.height
+    def white(yy):
+        i = (yy * image.width + x) * 3
+        return image.rgb[i] >= 250 and image.rgb[i + 1] >= 250 and image.rgb[i + 2] >= 250
+    for yy in range(y + 1, bottom):
+        if white(yy) and not white(yy - 1):
+            return yy
+    return None
 
 
 def quit_program(ctx, program, timeout=30):

@@ -250,6 +250,15 @@ bool NoteCanvasView::viewportEvent(QEvent *event)
 
 void NoteCanvasView::keyPressEvent(QKeyEvent *event)
 {
+    // An item being typed in (a paragraph, a text box) has the keys first: Space, the arrows, Home and
+    // End move its caret or insert. Keys it leaves (an arrow at its last line, say) scroll the note.
+    const bool offered = m_scene->focusItem() != nullptr;
+    if (offered) {
+        event->ignore();
+        QGraphicsView::keyPressEvent(event);
+        if (event->isAccepted())
+            return;
+    }
     const double page = std::max(kLineStep, m_viewport.viewSize().height() - kLineStep);
     switch (event->key()) {
     case Qt::Key_Up:
@@ -280,7 +289,10 @@ void NoteCanvasView::keyPressEvent(QKeyEvent *event)
         setContentOffset(QPointF(m_viewport.contentOffset().x(), m_viewport.maximumOffset().y()));
         break;
     default:
-        QGraphicsView::keyPressEvent(event);
+        if (offered)
+            event->ignore();
+        else
+            QGraphicsView::keyPressEvent(event);
         return;
     }
     event->accept();
