@@ -116,7 +116,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this](int height) {
-            m_toolbar->setVisible(height > toolbars::kToolbarHeightWithoutSecondRow && !m_compactToolbar->isCompact());
+            showWideToolbar(height, m_compactToolbar->isCompact());
         });
     } else {
         close->hide();
@@ -167,8 +167,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
     // widening restores it as it was.
     m_compactToolbar->followWidthOf(m_widget, [this](bool compact) {
-        const bool shown = !app::isNoteEdition() || m_toolbar->model().height() > toolbars::kToolbarHeightWithoutSecondRow;
-        m_toolbar->setVisible(shown && !compact);
+        showWideToolbar(m_toolbar->model().height(), compact);
         if (compact) {
             m_stripShownWhenWide = m_strip->isVisibleTo(m_widget);
             m_strip->hide();
@@ -176,6 +175,12 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
             m_strip->setVisible(m_stripShownWhenWide);
         }
     });
+}
+
+void NoteCanvasPane::showWideToolbar(int toolbarHeight, bool compact)
+{
+    const bool hasRows = !app::isNoteEdition() || toolbarHeight > toolbars::kToolbarHeightWithoutSecondRow;
+    m_toolbar->setVisible(hasRows && !compact);
 }
 
 void NoteCanvasPane::showPageGrid()

@@ -62,6 +62,9 @@ public:
     void showPageGrid();
 
 private:
+    // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
+    // row gives it something to show.
+    void showWideToolbar(int toolbarHeight, bool compact);
     MainWindowServices &m_services;
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
