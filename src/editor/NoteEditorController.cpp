@@ -390,7 +390,8 @@ CASENAME NoteEditorController::currentMode() const
 
 bool NoteEditorController::canDragPane(const QPointF &translation) const
 {
-    if (!m_note || isDraggingSelection() || m_lassoing)
+    // A drag that draws, erases or selects page text stays the editor's.
+    if (!m_note || isDraggingSelection() || m_lassoing || m_penInput->isDrawingMode() || m_pageText->isDragging())
         return false;
     PaneDragQuery query;
     query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;

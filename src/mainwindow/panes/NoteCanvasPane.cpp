@@ -210,9 +210,6 @@ bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
     // Only an editor at rest lets a drag slide the pane: a drag that draws, erases, moves the selection
     // or selects page text stays the editor's.
-    if (m_controller->isDraggingSelection() || m_controller->penInput().isDrawingMode() ||
-        m_controller->pageText().isDragging())
-        return false;
     return m_controller->canDragPane(QPointF(pan.translationX, pan.translationY));
 }
 
