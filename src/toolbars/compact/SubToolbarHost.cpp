@@ -40,8 +40,11 @@ bool cycleSlideIsForward(AnnotationTool from, AnnotationTool to)
 
 SubToolbarHost::Answer SubToolbarHost::request(AnnotationTool tool)
 {
-    if (m_animating)
+    if (m_animating) {
+        m_waiting = tool;
         return Answer::Deferred;
+    }
+    m_waiting.reset();
     if (tool == m_tool)
         return Answer::Unchanged;
     PageChange change;

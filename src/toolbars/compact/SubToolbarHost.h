@@ -44,8 +44,9 @@ struct PageChange {
 
 // Which page the page row shows and how a change of tool moves it. The row starts empty with the tool
 // None; the widgets call `request` for every tool asked for and `finished` once the slide has ended.
-// A request while a slide runs is deferred: the widgets ask again 0.1 s later until it is accepted, so
-// nothing is dropped and the old page of the later change is the then current one. Main thread only.
+// A request while a slide runs is deferred: the widgets ask again 0.1 s later for `waitingTool` until
+// it is accepted, so nothing is dropped, the latest request wins over older ones still waiting, and
+// the old page of the later change is the then current one. Main thread only.
 class SubToolbarHost {
 public:
     enum class Answer { Change, Unchanged, Deferred };
@@ -54,6 +55,9 @@ public:
     // Unchanged: `tool` is on show already. Deferred: a slide runs; ask again later.
     Answer request(AnnotationTool tool);
     void finished();
+
+    // The latest request that was deferred and not yet overtaken by an accepted one.
+    std::optional<AnnotationTool> waitingTool() const { return m_waiting; }
 
     const PageChange &change() const { return m_change; }
     AnnotationTool currentTool() const { return m_tool; }
@@ -65,6 +69,7 @@ private:
     AnnotationTool m_tool = AnnotationTool::None;
     bool m_animating = false;
     std::optional<CyclePage> m_onShow;
+    std::optional<AnnotationTool> m_waiting;
     PageChange m_change;
 };
 

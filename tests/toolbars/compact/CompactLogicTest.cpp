@@ -101,6 +101,21 @@ TEST(SubToolbarHostTest, FirstPageAtOnceLaterOnesSlideAndRequestsWaitForTheSlide
     EXPECT_EQ(host.request(AnnotationTool::Brush), SubToolbarHost::Answer::Unchanged);
 }
 
+TEST(SubToolbarHostTest, TheLatestRequestWinsOverAnOlderOneStillWaiting)
+{
+    SubToolbarHost host;
+    host.request(AnnotationTool::Text);
+    EXPECT_EQ(host.request(AnnotationTool::Brush), SubToolbarHost::Answer::Deferred);
+    EXPECT_EQ(host.request(AnnotationTool::Selector), SubToolbarHost::Answer::Deferred);
+    EXPECT_EQ(host.waitingTool(), AnnotationTool::Selector);
+    host.finished();
+    // A request accepted directly overtakes whatever still waits for its retry.
+    ASSERT_EQ(host.request(AnnotationTool::Shapes), SubToolbarHost::Answer::Change);
+    EXPECT_FALSE(host.waitingTool());
+    host.finished();
+    EXPECT_EQ(host.pageOnShow(), CyclePage::Shapes);
+}
+
 TEST(SubToolbarHostTest, ToolWithoutPageEmptiesTheRowAndTheNextPageComesAtOnce)
 {
     SubToolbarHost host;

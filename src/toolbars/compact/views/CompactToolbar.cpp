@@ -141,7 +141,10 @@ void CompactToolbar::showSubToolbar(AnnotationTool tool)
     case SubToolbarHost::Answer::Unchanged:
         return;
     case SubToolbarHost::Answer::Deferred:
-        QTimer::singleShot(100, this, [this, tool] { showSubToolbar(tool); });
+        QTimer::singleShot(100, this, [this] {
+            if (const std::optional<AnnotationTool> waiting = m_host.waitingTool())
+                showSubToolbar(*waiting);
+        });
         return;
     case SubToolbarHost::Answer::Change:
         break;
