@@ -10,6 +10,20 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Leaves at once with the status: a drawing given up over its budget may still be running on a thread
+// of its own, and must not meet the libraries' teardown.
+[[noreturn]] void leave(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -30,11 +44,11 @@ int main(int argc, char **argv)
         if (!outcome.detail.isEmpty())
             std::fprintf(stderr, "detail: %s\n", qPrintable(outcome.detail));
         std::fprintf(stderr, "refused at %s: %s\n", qPrintable(outcome.stage), qPrintable(outcome.message));
-        return 3;
+        leave(3);
     }
     std::printf("ok: %s\n", qPrintable(outcome.message));
     // The flattened export's page 1 against the original's, for scripts/corpus to sum up.
     if (outcome.difference)
         std::printf("difference: %.6f\n", *outcome.difference);
-    return 0;
+    leave(0);
 }

@@ -8,6 +8,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -42,14 +43,16 @@ void announce(const QString &stage)
 }
 
 // Page 1 of bytes drawn as the note shows it; a page the renderer cannot draw is shown as a
-// placeholder, which is not a refusal.
+// placeholder, which is not a refusal. A drawing over its budget is given up from outside poppler
+// (the refusal names it); it may go on running on its own thread until the process leaves.
 std::optional<pdf::Error> drawFirstPage(const pdf::Document &document, const QByteArray &bytes)
 {
-    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
-    if (!renderer)
-        return renderer.error();
-    if (renderer.value().pageCount() == 0)
+    pdf::Result<pdf::PageRenderer> opened = pdf::PageRenderer::fromBytes(bytes);
+    if (!opened)
+        return opened.error();
+    if (opened.value().pageCount() == 0)
         return std::nullopt;
+    const auto renderer = std::make_shared<const pdf::PageRenderer>(std::move(opened).value());
     pdf::RenderLimits limits;
     limits.budget = std::chrono::milliseconds(8000);
     // At most 2000 pixels across, as a window or a thumbnail would show it.
@@ -58,7 +61,7 @@ std::optional<pdf::Error> drawFirstPage(const pdf::Document &document, const QBy
         const QSizeF points = geometry.value().cropBox.size();
         scale = std::min(1.0, 2000 / std::max({points.width(), points.height(), 1.0}));
     }
-    pdf::Result<QImage> picture = renderer.value().render(0, scale, pdf::PageBox::Crop, limits);
+    pdf::Result<QImage> picture = pdf::renderGuarded(renderer, 0, scale, pdf::PageBox::Crop, limits);
     if (!picture && picture.error().code != pdf::Error::Code::PageUnreadable)
         return picture.error();
     return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/ZoomBuckets.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/PageRenderTask.h"
 #include "platform/pdf/RendererPool.h"
 
 #include <algorithm>
@@ -23,8 +25,9 @@ struct TileResult {
 
 }  // namespace
 
-TileLoader::TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool)
-    : m_cache(cache), m_scheduler(scheduler), m_pool(pool)
+TileLoader::TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool,
+                       std::chrono::milliseconds renderBudget)
+    : m_cache(cache), m_scheduler(scheduler), m_pool(pool), m_renderBudget(renderBudget)
 {
 }
 
@@ -46,6 +49,14 @@ void TileLoader::setDocument(std::shared_ptr<const CanvasDocument> document)
         }
     }
     m_failed.clear();
+    // A page that overran stays given up while its token is shown: drawing it again would only tie
+    // up another worker for as long.
+    for (auto it = m_overrunPages.begin(); it != m_overrunPages.end();) {
+        if (!document || it->first != document->token)
+            it = m_overrunPages.erase(it);
+        else
+            ++it;
+    }
     if (m_document && (!document || document->token != m_document->token))
         invalidateDocument(m_document->token);
     m_document = std::move(document);
@@ -62,6 +73,12 @@ void TileLoader::invalidateDocument(const QString &token)
         }
     }
     m_cache.removeDocument(token);
+    for (auto it = m_overrunPages.begin(); it != m_overrunPages.end();) {
+        if (it->first == token)
+            it = m_overrunPages.erase(it);
+        else
+            ++it;
+    }
     QSet<QString> renderers;
     if (m_document && m_document->token == token) {
         for (const CanvasPage &page : m_document->pages)
@@ -116,7 +133,7 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
     const QPointF centre = visibleNoteRect.center();
     collect(visibleNoteRect, bucket, true, centre, wanted, seen);
     const auto missing = [this](const Wanted &tile) {
-        return !m_failed.contains(tile.key) && !m_cache.contains(tile.key);
+        return !hasFailed(tile.key) && !m_cache.contains(tile.key);
     };
     // The neighbours wait until every visible tile is in, so they never take workers from them.
     const bool visibleComplete = std::none_of(wanted.begin(), wanted.end(), missing);
@@ -174,7 +191,7 @@ void TileLoader::prefetch(const QString &token, int page, const PageSource &sour
 {
     for (const QPoint &tile : tiles) {
         const TileKey key{token, page, bucket, tile.x(), tile.y()};
-        if (m_inFlight.contains(key) || m_cache.contains(key))
+        if (m_inFlight.contains(key) || m_cache.contains(key) || m_overrunPages.contains({token, page}))
             continue;
         // The renderer clips the square to the page's picture, as TileGrid clips it.
         schedule(key, source, QRect(tile.x() * kTileSide, tile.y() * kTileSide, kTileSide, kTileSide),
@@ -188,9 +205,19 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
     const double scale = bucketScale(key.bucket);
     pdf::RendererPool *pool = &m_pool;
     auto handle = std::make_shared<std::shared_ptr<foundation::ScheduledWork>>();
+    // Called from the worker when the drawing begins: the page is given up once it runs past its
+    // budget and the allowance. The handle is set before the main queue runs anything posted now.
+    const std::chrono::milliseconds budget = m_renderBudget;
+    auto watch = [this, alive = m_alive, key, handle, budget] {
+        foundation::DispatchQueue::main().asyncAfter(budget + pdf::overrunAllowance(budget),
+                                                     [this, alive, key, handle] {
+                                                         if (*alive)
+                                                             overran(key, *handle);
+                                                     });
+    };
     auto work = m_scheduler.schedule<TileResult>(
         priority, groupOf(key.document),
-        [source, scale, pixels, pool](const std::atomic<bool> &cancelled) -> TileResult {
+        [source, scale, pixels, pool, budget, watch](const std::atomic<bool> &cancelled) -> TileResult {
             if (cancelled.load())
                 return {};
             if (source.bytes.isEmpty())
@@ -199,9 +226,10 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
                 pool->acquire(source.rendererToken, [&] { return source.bytes; }, source.qpdfPageCount);
             if (!renderer)
                 return TileResult{{}, true};
-            const pdf::RenderLimits limits{std::chrono::milliseconds(15000), &cancelled};
-            pdf::Result<QImage> image = renderer.value()->renderRegion(source.index, scale, pixels,
-                                                                       pdf::PageBox::Crop, limits);
+            watch();
+            const pdf::RenderLimits limits{budget, &cancelled};
+            pdf::Result<QImage> image =
+                renderer.value()->renderRegion(source.index, scale, pixels, pdf::PageBox::Crop, limits);
             if (!image) {
                 const auto code = image.error().code;
                 const bool aborted = code == pdf::Error::Code::Cancelled || cancelled.load();
@@ -221,8 +249,34 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
     m_inFlight.insert(key, std::move(work));
 }
 
-void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
-                          bool failed)
+void TileLoader::overran(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work)
+{
+    const auto found = m_inFlight.constFind(key);
+    if (found == m_inFlight.constEnd() || found.value() != work)
+        return;  // finished in time, cancelled, or asked for again since
+    m_overrunPages.insert({key.document, key.page});
+    // The page's other tiles read the same content: cancelled with this one. Those already drawing
+    // stop when poppler next checks the flag; their workers stay busy until then.
+    QList<TileKey> givenUp;
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (it.key().document == key.document && it.key().page == key.page) {
+            it.value()->cancel();
+            givenUp.append(it.key());
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (tileArrived) {
+        for (const TileKey &tile : std::as_const(givenUp))
+            tileArrived(tile);
+    }
+    if (m_document && !m_lastVisible.isEmpty())
+        update(m_lastVisible, m_lastBucket);
+}
+
+void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work,
+                          QImage image, bool failed)
 {
     const auto found = m_inFlight.constFind(key);
     if (found == m_inFlight.constEnd() || found.value() != work)

@@ -6,8 +6,10 @@
 #include <QRectF>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace foundation {
 class ScheduledWork;
@@ -25,11 +27,22 @@ namespace canvas {
 // missing tiles of the visible region (visible priority, nearest the view's centre first), then, once
 // every visible tile is there and all of them fit in the cache together, for those one screen above and
 // below it (near priority), and cancels
-// every tile still rendering that left that neighbourhood or belongs to another zoom bucket. Finished tiles go into the cache and are
-// announced through tileArrived. Main thread; the renders run on the scheduler's workers.
+// every tile still rendering that left that neighbourhood or belongs to another zoom bucket. Finished tiles
+// go into the cache and are announced through tileArrived. Main thread; the renders run on the scheduler's
+// workers.
+//
+// Each tile's drawing has a time budget. Poppler checks it only between the operators it draws, so a
+// content stream that keeps it parsing is given up from outside as well: once the budget and
+// pdf::overrunAllowance have passed since the drawing began, the whole page counts as failed (its
+// other tiles are cancelled and none is asked for again while the document's token stays), and the
+// page shows its placeholder. The worker finishes that drawing before it takes other work, so its
+// renderer is never used twice at a time; the late picture is dropped.
 class TileLoader {
 public:
-    TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool);
+    static constexpr std::chrono::milliseconds kRenderBudget{15000};
+
+    TileLoader(TileCache &cache, foundation::WorkScheduler &scheduler, pdf::RendererPool &pool,
+               std::chrono::milliseconds renderBudget = kRenderBudget);
     ~TileLoader();
     TileLoader(const TileLoader &) = delete;
     TileLoader &operator=(const TileLoader &) = delete;
@@ -53,8 +66,12 @@ public:
 
     bool isRendering(const TileKey &key) const { return m_inFlight.contains(key); }
     QList<TileKey> renderingTiles() const { return m_inFlight.keys(); }
-    // Tiles whose page could not be drawn (shown as a placeholder, not asked for again).
-    bool hasFailed(const TileKey &key) const { return m_failed.contains(key); }
+    // Tiles whose page could not be drawn, or whose page overran its time budget (shown as a
+    // placeholder, not asked for again).
+    bool hasFailed(const TileKey &key) const
+    {
+        return m_failed.contains(key) || m_overrunPages.contains({key.document, key.page});
+    }
 
     // Called on the main thread for every tile that arrived in the cache, or failed.
     std::function<void(const TileKey &key)> tileArrived;
@@ -75,6 +92,8 @@ private:
     void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
                   bool failed);
 
+    // The drawing of the tile is still running past its budget and allowance: its page is given up.
+    void overran(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work);
     TileCache &m_cache;
     foundation::WorkScheduler &m_scheduler;
     pdf::RendererPool &m_pool;
@@ -85,6 +104,9 @@ private:
     QHash<TileKey, std::shared_ptr<foundation::ScheduledWork>> m_inFlight;
     QSet<TileKey> m_failed;
     // Set to false when the loader goes away, so completions still queued do nothing.
+    // Pages (token, index) whose drawing overran its budget; kept while the token is shown.
+    QSet<std::pair<QString, int>> m_overrunPages;
+    const std::chrono::milliseconds m_renderBudget;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

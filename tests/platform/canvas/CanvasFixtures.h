@@ -52,6 +52,50 @@ inline QByteArray makeTextPdf(int pages, int landscapeEvery = 0)
     return bytes;
 }
 
+// A PDF of square pages of `side` points, one per content stream given, written out by hand (no PDF
+// library in these tests), with a correct cross-reference table.
+inline QByteArray makeContentPdf(const QList<QByteArray> &contents, int side = 300)
+{
+    QList<QByteArray> objects;
+    QByteArray kids;
+    const int count = int(contents.size());
+    for (int i = 0; i < count; ++i)
+        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.append("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>");
+    for (int i = 0; i < count; ++i) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(side) + " " +
+                       QByteArray::number(side) + "] /Resources << >> /Contents " +
+                       QByteArray::number(4 + 2 * i) + " 0 R >>");
+        objects.append("<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n" +
+                       contents[i] + "\nendstream");
+    }
+    QByteArray bytes = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(bytes.size());
+        bytes += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = bytes.size();
+    bytes += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    bytes += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+             QByteArray::number(xref) + "\n%%EOF\n";
+    return bytes;
+}
+
+// A content stream of nothing but numbers: poppler parses it for a long while (over a second in the
+// sanitizer build) without reaching an operator, where it would check its time budget.
+inline QByteArray garbageContent(int numbers = 100'000)
+{
+    QByteArray content;
+    content.reserve(qsizetype(numbers) * 2);
+    for (int i = 0; i < numbers; ++i)
+        content += "1 ";
+    return content;
+}
+
 // The whole document shown on the canvas under the token.
 inline std::shared_ptr<const canvas::CanvasDocument> canvasDocument(const QByteArray &bytes, const QString &token)
 {

@@ -288,3 +288,46 @@ TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
     loader.setDocument(document);
     EXPECT_FALSE(loader.isRendering(other));
 }
+
+TEST_F(TileLoaderTest, APageThatOverrunsItsBudgetShowsItsPlaceholderWhileItsWorkerFinishesIt)
+{
+    const QByteArray bytes =
+        canvasfixtures::makeContentPdf({canvasfixtures::garbageContent(), "1 0 0 rg 0 0 300 300 re f"});
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-garbage"));
+    ASSERT_TRUE(document);
+    foundation::WorkScheduler workers{2};
+    // Long enough for the plain page, far too short for the garbage.
+    TileLoader budgeted(cache, workers, pool, std::chrono::milliseconds(300));
+    QList<TileKey> arrived;
+    budgeted.tileArrived = [&](const TileKey &key) { arrived.append(key); };
+    budgeted.setDocument(document);
+    budgeted.update(QRectF(0, 0, 300, 600), 0);
+    const TileKey garbage{QStringLiteral("token-garbage"), 0, 0, 0, 0};
+    const TileKey plain{QStringLiteral("token-garbage"), 1, 0, 0, 0};
+    ASSERT_TRUE(budgeted.isRendering(garbage));
+
+    ASSERT_TRUE(test::spinUntil([&] { return budgeted.hasFailed(garbage); }));
+    EXPECT_TRUE(arrived.contains(garbage)) << "the view is told to show the placeholder";
+    EXPECT_FALSE(budgeted.isRendering(garbage));
+    EXPECT_GT(workers.pendingCount(QStringLiteral("canvas-tiles:token-garbage")), 0)
+        << "given up from outside while poppler is still parsing";
+    EXPECT_TRUE(budgeted.hasFailed(TileKey{QStringLiteral("token-garbage"), 0, 1, 0, 0}))
+        << "the whole page, at every zoom";
+    ASSERT_TRUE(test::spinUntil([&] { return cache.contains(plain) || budgeted.hasFailed(plain); }));
+    EXPECT_TRUE(cache.contains(plain)) << "the other page draws meanwhile";
+    EXPECT_FALSE(budgeted.hasFailed(plain));
+
+    // The late picture is dropped, and the page is not asked for again.
+    workers.waitUntilAllFinished();
+    test::spinFor(50);
+    EXPECT_FALSE(cache.contains(garbage));
+    budgeted.update(QRectF(0, 0, 300, 600), 0);
+    EXPECT_FALSE(budgeted.isRendering(garbage));
+    EXPECT_TRUE(budgeted.hasFailed(garbage));
+
+    // Another document under another token is drawn afresh.
+    budgeted.setDocument(canvasfixtures::canvasDocument(bytes, QStringLiteral("token-garbage-2")));
+    EXPECT_FALSE(budgeted.hasFailed(TileKey{QStringLiteral("token-garbage-2"), 0, 0, 0, 0}));
+    budgeted.cancelAll();
+    workers.waitUntilAllFinished();
+}

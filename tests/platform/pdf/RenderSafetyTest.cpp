@@ -1,9 +1,11 @@
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include "FormFixtures.h"
 #include "PdfFixtures.h"
 #include "PixelProbe.h"
 #include "SlowFixture.h"
+#include "support/WaitHelpers.h"
 
 #include <QElapsedTimer>
 
@@ -51,6 +53,38 @@ TEST(RenderSafety, GivesUpWhenTheBudgetRunsOutOrTheCallerCancels)
     ASSERT_FALSE(stopped.ok());
     EXPECT_EQ(stopped.error().code, pdf::Error::Code::Cancelled);
     EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST(RenderSafety, AGuardedDrawingThatOverrunsItsBudgetIsGivenUpWhileItsThreadFinishesIt)
+{
+    pdf::Result<pdf::PageRenderer> opened =
+        pdf::PageRenderer::fromBytes(fixtures::makeGarbageContentPdf(100'000));
+    ASSERT_TRUE(opened.ok());
+    auto renderer = std::make_shared<const pdf::PageRenderer>(std::move(opened).value());
+    const pdf::Result<QImage> late =
+        pdf::renderGuarded(renderer, 0, 1, pdf::PageBox::Crop, {std::chrono::milliseconds(20)});
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().code, pdf::Error::Code::TimedOut);
+    EXPECT_EQ(late.error().message, "Page 1 took too long to draw and was given up.");
+    EXPECT_GT(renderer.use_count(), 1) << "given up from outside, while poppler still parses";
+    EXPECT_TRUE(test::waitUntil([&] { return renderer.use_count() == 1; })) << "the drawing ends and lets go";
+
+    // A caller's cancel flag ends the wait the same way.
+    const std::atomic<bool> cancelled{true};
+    const pdf::Result<QImage> stopped = pdf::renderGuarded(renderer, 0, 1, pdf::PageBox::Crop,
+                                                           {std::chrono::milliseconds(60000), &cancelled});
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().code, pdf::Error::Code::Cancelled);
+    EXPECT_TRUE(test::waitUntil([&] { return renderer.use_count() == 1; }));
+
+    // A page drawn in time comes back as render() gives it.
+    pdf::Result<pdf::PageRenderer> plain =
+        pdf::PageRenderer::fromBytes(fixtures::makePdf({{QRectF(0, 0, 100, 100)}}));
+    ASSERT_TRUE(plain.ok());
+    const pdf::Result<QImage> picture =
+        pdf::renderGuarded(std::make_shared<const pdf::PageRenderer>(std::move(plain).value()), 0, 0.5);
+    ASSERT_TRUE(picture.ok()) << picture.error().message.toStdString();
+    EXPECT_EQ(fixtures::inkAt(picture.value(), 0.25, 0.25), Ink::Red);
 }
 
 TEST(RenderSafety, NumbersPagesAsQpdfDoesWhenPopplerCountsOtherwise)
