@@ -458,3 +458,34 @@ TEST(Document, PagesOfAProtectedDocumentKeepItsProtectionAndPermissionsWhereverT
     ASSERT_TRUE(fromOpen.insertPageCopy(assembled, 0, 0).ok());
     EXPECT_FALSE(fromOpen.isProtected()) << "a document whose protection was removed passes none on";
 }
+
+TEST(Document, AStreamThatStopsDecodingHalfWayIsCopiedAsItStandsAndOnlyItsRedrawFails)
+{
+    const pdf::Document source = openDocument(fixtures::makeDamagedFlatePdf(fixtures::FlateDamage::Middle));
+    pdf::Document assembled = pdf::Document::createEmpty();
+    ASSERT_TRUE(assembled.insertPageCopy(source, 0, 0).ok());
+    const pdf::Result<pdf::Document> copied = source.copy();
+    ASSERT_TRUE(copied.ok()) << copied.error().detail.toStdString();
+    const struct {
+        const char *name;
+        pdf::Result<QByteArray> bytes;
+    } cases[] = {
+        {"its page copied", assembled.toBytes()},
+        {"its page alone", source.singlePageBytes(0)},
+        {"a copy of the document", copied.value().toBytes()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bytes.ok()) << c.bytes.error().detail.toStdString();
+        EXPECT_TRUE(c.bytes.value().contains(QByteArray(24, '\xff'))) << "the stream's bytes as the file has them";
+        EXPECT_TRUE(pdf::PageRenderer::fromBytes(c.bytes.value()).value().render(0, 0.25).ok())
+            << "poppler draws what it can of the page";
+    }
+    // Redrawing the page needs its content decoded: that alone fails, and says the document is damaged.
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const pdf::Result<void> appended = redrawn.appendRedrawnPage(source, 0, QSizeF(612, 792));
+    ASSERT_FALSE(appended.ok());
+    EXPECT_EQ(appended.error().code, pdf::Error::Code::Damaged);
+    EXPECT_EQ(appended.error().message, "The document is damaged and cannot be read.");
+    EXPECT_FALSE(appended.error().detail.isEmpty());
+}

@@ -115,17 +115,27 @@ inline QByteArray makePdf(const std::vector<FixturePage> &pages, const FixtureOp
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
-// One letter page whose content stream is Flate data with a damaged tail: its first part decodes
-// (a red square over the lower-left quarter, drawn many times), its last bytes are garbage. Written
+// Where the Flate data of makeDamagedFlatePdf is overwritten with garbage.
+enum class FlateDamage {
+    Tail,    // its last bytes: what comes before decodes
+    Middle,  // bytes a third of the way in: zlib stops there with a data error
+};
+
+// One letter page whose content stream is Flate data with damaged bytes: its first part decodes
+// (a red square over the lower-left quarter, drawn many times), the damaged bytes are 0xff. Written
 // as it stands, without qpdf decoding or compressing anything.
-inline QByteArray makeDamagedFlatePdf()
+inline QByteArray makeDamagedFlatePdf(FlateDamage damage = FlateDamage::Tail)
 {
     std::string content;
     for (int i = 0; i < 400; ++i)
         content += "1 0 0 rg 0 0 306 396 re f\n";
     QByteArray zlib = qCompress(QByteArray::fromStdString(content)).mid(4);  // without Qt's length prefix
-    zlib.chop(24);
-    zlib.append(QByteArray(24, '\xff'));
+    if (damage == FlateDamage::Tail) {
+        zlib.chop(24);
+        zlib.append(QByteArray(24, '\xff'));
+    } else {
+        zlib.replace(zlib.size() / 3, 24, QByteArray(24, '\xff'));
+    }
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
