@@ -2,6 +2,8 @@
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cstdlib>
@@ -39,6 +41,13 @@ std::optional<double> firstPageDifference(const QByteArray &original, const QByt
     const QImage after = firstPage(exported);
     if (before.isNull() || after.isNull())
         return std::nullopt;
+    if (const QString folder = qEnvironmentVariable("CORPUS_PICTURES"); !folder.isEmpty()) {
+        before.save(QDir(folder).filePath(QStringLiteral("original.png")));
+        after.save(QDir(folder).filePath(QStringLiteral("export.png")));
+        QFile file(QDir(folder).filePath(QStringLiteral("export.pdf")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(exported);
+    }
     if (before.size() != after.size())
         return 1.0;
     qint64 differing = 0;

@@ -161,6 +161,10 @@ bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation 
         return importShape(record, annotation, pageTop, pageHeight);
     if (subtype == QLatin1String("Highlight") || subtype == QLatin1String("Underline") ||
         subtype == QLatin1String("StrikeOut")) {
+        // Markup without /C paints nothing in its file; the record's own default colour would cover
+        // the text it marks.
+        if (!annotation.color)
+            record.setColor(values::stringFromColor(QColor(Qt::transparent)));
         setColor(record, annotation);
         return true;
     }

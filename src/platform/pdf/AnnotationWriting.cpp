@@ -38,6 +38,12 @@ bool isVisible(const std::optional<QColor> &color)
     return color && color->isValid() && color->alphaF() > 0;
 }
 
+bool isTextMarkup(const Annotation &annotation)
+{
+    return annotation.subtype == QLatin1String("Highlight") || annotation.subtype == QLatin1String("Underline") ||
+           annotation.subtype == QLatin1String("StrikeOut") || annotation.subtype == QLatin1String("Squiggly");
+}
+
 QPDFObjectHandle colorArray(const QColor &color)
 {
     const QColor rgb = color.toRgb();
@@ -146,6 +152,12 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
             dict.replaceKey("/C", colorArray(*annotation.color));
             if (annotation.color->alphaF() < 1 && !annotation.opacity)
                 dict.replaceKey("/CA", real(annotation.color->alphaF()));
+        } else if (isTextMarkup(annotation) && annotation.color && annotation.color->isValid() &&
+                   !annotation.opacity) {
+            // Markup that paints nothing: said outright, since viewers draw markup without /C in a
+            // colour of their own.
+            dict.replaceKey("/C", colorArray(*annotation.color));
+            dict.replaceKey("/CA", real(0));
         }
         if (annotation.opacity && *annotation.opacity < 1)
             dict.replaceKey("/CA", real(std::clamp(*annotation.opacity, 0.0, 1.0)));

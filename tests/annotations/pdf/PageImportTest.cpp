@@ -247,14 +247,17 @@ TEST_F(ImportFixture, SeeThroughHighlightsAndHighlighterInkKeepTheirOpacity)
     pdf.annotate(0, "<< /Subtype /Ink /Rect [0 0 300 300] /C [0 0 1] /CA 0.3 /InkList [[10 10 20 20]] >>");
     pdf.annotate(0, "<< /Subtype /Underline /Rect [40 590 210 645] /C [1 0 0] /QuadPoints "
                     "[50 640 200 640 50 620 200 620] >>");
+    // Without a colour: its file paints nothing, so neither may the record.
+    pdf.annotate(0, "<< /Subtype /Highlight /Rect [40 490 210 545] /QuadPoints "
+                    "[50 540 200 540 50 520 200 520] >>");
     pdf::Document document = open(pdf.bytes());
     const PageImport imported = importPage(document, 0, {0, 0});
-    ASSERT_EQ(imported.records.size(), 3u);
+    ASSERT_EQ(imported.records.size(), 4u);
     const struct {
         const char *name;
         double alpha;
-    } expected[] = {{"highlight", 0.5}, {"highlighter ink", 0.3}, {"opaque underline", 1.0}};
-    for (size_t i = 0; i < 3; ++i) {
+    } expected[] = {{"highlight", 0.5}, {"highlighter ink", 0.3}, {"opaque underline", 1.0}, {"uncoloured highlight", 0.0}};
+    for (size_t i = 0; i < 4; ++i) {
         const std::optional<QColor> color = values::colorFromString(imported.records[i]->color().value_or(""));
         ASSERT_TRUE(color) << expected[i].name;
         EXPECT_NEAR(color->alphaF(), expected[i].alpha, 0.01) << expected[i].name;

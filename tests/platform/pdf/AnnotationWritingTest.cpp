@@ -386,3 +386,25 @@ TEST(AnnotationWriting, RefusalsLeaveTheDocumentAsItWas)
     EXPECT_TRUE(reread.annots(0).empty());
     EXPECT_FALSE(reread.pdf.getRoot().hasKey("/AcroForm"));
 }
+
+TEST(AnnotationWriting, MarkupThatPaintsNothingIsWrittenSeeThroughAndViewersDrawNothing)
+{
+    pdf::Document document = openDocument(makePdf({FixturePage()}));
+    pdf::Annotation highlight = make("Highlight", QRectF(300, 100, 200, 100), Qt::transparent);
+    highlight.quadPoints = {quad(QRectF(300, 100, 200, 100))};
+    ASSERT_TRUE(document.addAnnotation(0, highlight).ok());
+    ASSERT_TRUE(document.addAnnotation(0, make("StrikeOut", QRectF(300, 300, 200, 100), Qt::transparent)).ok());
+    const QByteArray bytes = bytesOf(document);
+    Reread reread(bytes);
+    for (QPDFObjectHandle annotation : reread.annots(0)) {
+        SCOPED_TRACE(annotation.getKey("/Subtype").getName());
+        EXPECT_EQ(annotation.getKey("/CA").getNumericValue(), 0);
+        EXPECT_TRUE(annotation.getKey("/C").isArray());
+    }
+    // Poppler draws markup itself when its appearance is empty: in no colour of its own here.
+    std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+    ASSERT_TRUE(poppler);
+    const QImage image = poppler->page(0)->renderToImage(72, 72);
+    EXPECT_EQ(image.pixelColor(400, 792 - 150), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(400, 792 - 350), QColor(Qt::white));
+}
