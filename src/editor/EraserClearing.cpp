@@ -3,6 +3,7 @@
 #include "overlay/FloatingView.h"
 #include "overlay/RecordIndex.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/pdf/NoteLayout.h"
 
 namespace editor {
 
@@ -32,6 +33,20 @@ QStringList recordsToClear(const overlay::RecordIndex &index, const std::optiona
         names.append(record->recordName);
     }
     return names;
+}
+
+std::optional<QRectF> pageInView(const pdf::NoteLayout &layout, const QRectF &visible)
+{
+    std::optional<QRectF> page;
+    double most = 0;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        const QRectF meets = layout.pageRect(i).intersected(visible);
+        if (meets.width() * meets.height() > most) {
+            most = meets.width() * meets.height();
+            page = layout.pageRect(i);
+        }
+    }
+    return page;
 }
 
 int clearAnnotations(overlay::FloatingView &overlay, const std::optional<QRectF> &page)

@@ -232,6 +232,9 @@ TEST_F(EditorToolsTest, TheEraserOptionsClearThePageOrTheNoteInOneUndoableStep)
         << "the second page has nothing";
     EXPECT_EQ(clearAnnotations(controller->floatingView(), layout.pageRect(1)), 0);
     EXPECT_EQ(recordsToClear(controller->floatingView().index(), layout.pageRect(0)).size(), 3);
+    EXPECT_EQ(pageInView(layout, layout.pageRect(0).adjusted(0, 500, 0, 500)), layout.pageRect(1))
+        << "the page that fills most of the view";
+    EXPECT_EQ(pageInView(layout, QRectF(-500, -500, 100, 100)), std::nullopt);
 
     EXPECT_EQ(clearAnnotations(controller->floatingView(), std::nullopt), 3);
     ASSERT_TRUE(test::spinUntil([&] { return recordsToClear(controller->floatingView().index(), std::nullopt).isEmpty(); }));
