@@ -215,9 +215,10 @@ std::pair<double, double> openInEditor(persistence::PersistenceManager &manager,
     return {took, zoom};
 }
 
-// The page view and the overlay alone on one canvas, at the editor's zoom.
+// The page view and the overlay alone on one canvas, at the editor's zoom. `overlayPart` gets the time
+// the overlay's opening took of it.
 double openInLayers(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Note> &note,
-                    double zoom)
+                    double zoom, double &overlayPart)
 {
     QWidget window;
     window.resize(kViewSize);
@@ -233,8 +234,11 @@ double openInLayers(persistence::PersistenceManager &manager, const std::shared_
     timer.start();
     view.loadNote(note);
     view.setScaleFactor(zoom);
+    QElapsedTimer overlayTimer;
+    overlayTimer.start();
     if (!overlay.openNote(note->objectID()))
         std::abort();
+    overlayPart = millisSince(overlayTimer);
     spinUntil([&] { return view.canvasView()->isSharp(); });
     view.canvasView()->viewport()->repaint();
     const double took = millisSince(timer);
@@ -274,14 +278,18 @@ int runEditorOpenBenchmark(const QString &program)
 
     std::vector<double> ours;
     std::vector<double> ref;
+    std::vector<double> overlayParts;
     for (int run = 0; run < kRuns; ++run) {
         const auto [took, zoom] = openInEditor(*manager, history, note);
         ours.push_back(took);
-        ref.push_back(openInLayers(*manager, note, zoom));
+        double overlayPart = 0;
+        ref.push_back(openInLayers(*manager, note, zoom, overlayPart));
+        overlayParts.push_back(overlayPart);
     }
     std::printf("editor_open: ours=%.3fms ref=%.3fms ratio=%.2f (goal 1.3)\n", median(ours), median(ref),
                 median(ours) / median(ref));
-    std::printf("editor_open: median=%.3fms (goal 300ms)\n", median(ours));
+    std::printf("editor_open: median=%.3fms (goal 300ms); of the reference, the overlay's opening %.3fms\n",
+                median(ours), median(overlayParts));
     std::fflush(stdout);
 
     QProcess child;

@@ -38,7 +38,8 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::TouchEnd && type != QEvent::TouchCancel)
         for (const QEventPoint &point : touch->points())
             if (point.state() != QEventPoint::State::Released)
-                down.append({point.id(), point.position()});
+                // From the global position: it is set however the event was made.
+                down.append({point.id(), m_canvas.viewport()->mapFromGlobal(point.globalPosition())});
     const CASENAME mode = m_mode();
     const bool penTakesFingers = isDrawingMode(mode);
     // One finger pans only where it neither draws nor selects: a drawing mode once a stylus was seen.

@@ -21,6 +21,9 @@
 #include "values/ColorStrings.h"
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -251,4 +254,38 @@ TEST(EraserOptionsChoice, TheOptionsOpenTheFirstTimeEverAndWhenTheEraserIsChosen
     EXPECT_TRUE(eraserOptionsShouldOpen(false, defaults)) << "the first choice ever";
     EXPECT_FALSE(eraserOptionsShouldOpen(false, defaults)) << "later choices after another tool";
     EXPECT_TRUE(eraserOptionsShouldOpen(true, defaults)) << "the eraser chosen while it is the tool";
+}
+
+TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)
+{
+    QPointingDevice screen(QStringLiteral("editor-test-touchscreen"), 4711, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QWidget *viewport = controller->canvas().viewport();
+    const auto send = [&](QEvent::Type type, const QList<std::pair<QPointF, QEventPoint::State>> &fingers) {
+        QList<QEventPoint> points;
+        for (int i = 0; i < fingers.size(); ++i) {
+            const QPointF global = viewport->mapToGlobal(fingers[i].first);
+            points.append(QEventPoint(i + 1, fingers[i].second, global, global));
+        }
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    using S = QEventPoint::State;
+    const canvas::NoteViewport &viewport0 = controller->canvas().noteViewport();
+    const QPointF offset = viewport0.contentOffset();
+    const double zoom = viewport0.zoomScale();
+    send(QEvent::TouchBegin, {{{300, 300}, S::Pressed}, {{400, 300}, S::Pressed}});
+    send(QEvent::TouchUpdate, {{{300, 250}, S::Updated}, {{400, 250}, S::Updated}});
+    EXPECT_NEAR(controller->canvas().noteViewport().contentOffset().y(), offset.y() + 50, 0.5)
+        << "the note follows two fingers up";
+    send(QEvent::TouchUpdate, {{{250, 250}, S::Updated}, {{450, 250}, S::Updated}});
+    EXPECT_NEAR(controller->canvas().noteViewport().zoomScale(), std::min(zoom * 2, controller->maxZoomScale()), 0.01)
+        << "fingers twice as far apart zoom in";
+    send(QEvent::TouchEnd, {{{250, 250}, S::Released}, {{450, 250}, S::Released}});
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+
+    const QPointF onSquare = controller->canvas().noteViewport().viewPointOf(QPointF(120, 100));
+    send(QEvent::TouchBegin, {{onSquare, S::Pressed}});
+    send(QEvent::TouchEnd, {{onSquare, S::Released}});
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{nameOf(square)}) << "a finger tap is a click";
 }
