@@ -528,6 +528,10 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
     emit bar.hits()->itemActivated(bar.hits()->item(0));
     const QRectF shown = pane->controller().canvas().noteViewport().visibleNoteRect();
     EXPECT_TRUE(shown.intersects(pane->controller().pdfView().layout().pageRect(3))) << "the hit's page is shown";
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::settleLayout(window.get());
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("note-search") + suffix);
+    });
 
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";

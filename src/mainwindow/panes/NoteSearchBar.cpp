@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 NoteSearchBar::NoteSearchBar(persistence::PersistenceManager &manager, QWidget *parent)
@@ -52,7 +54,8 @@ NoteSearchBar::NoteSearchBar(persistence::PersistenceManager &manager, QWidget *
     layout->addLayout(row);
     m_hits = new QListWidget(this);
     m_hits->setObjectName(QStringLiteral("noteSearchHits"));
-    m_hits->setMaximumHeight(160);
+    m_hits->setMaximumHeight(120);
+    m_hits->hide();
     layout->addWidget(m_hits);
     connect(m_hits, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         if (m_search)
@@ -147,6 +150,10 @@ void NoteSearchBar::addHitRow(int row)
 
 void NoteSearchBar::refresh()
 {
+    // The list shows once there are hits, as tall as they need up to its limit.
+    m_hits->setVisible(m_hits->count() > 0);
+    if (m_hits->count() > 0)
+        m_hits->setFixedHeight(std::min(120, m_hits->count() * m_hits->sizeHintForRow(0) + 2 * m_hits->frameWidth()));
     const bool has = m_search != nullptr;
     m_status->setText(has ? m_search->list().countText() : QString());
     m_previous->setEnabled(has && m_search->list().previousEnabled());
