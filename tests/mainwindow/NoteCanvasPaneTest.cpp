@@ -533,6 +533,12 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
         testsupport::saveWindowScreenshot(window.get(), QStringLiteral("note-search") + suffix);
     });
 
+    bar.close();
+    EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "Done hides the bar";
+    window->performAction(MenuAction::Search);
+    EXPECT_TRUE(bar.isVisibleTo(pane->paneWidget())) << "Ctrl+F opens it again";
+    EXPECT_EQ(bar.hits()->count(), 0) << "with nothing left of the last search";
+
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
 }
