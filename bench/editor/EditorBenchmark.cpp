@@ -1,5 +1,7 @@
+// editor_open: see EditorOpenBenchmark.cpp.
 // tool_switch: what one change of tool costs the note editor, the toolbar's call until the mode is applied.
 #include "Timing.h"
+#include "EditorOpenBenchmark.h"
 
 #include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
@@ -20,6 +22,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--open-once"))
+        return runEditorOpenOnce(arguments[2], arguments[3]);
+    if (const int failed = runEditorOpenBenchmark(QCoreApplication::applicationFilePath()))
+        return failed;
     QTemporaryDir dir;
     auto history = std::make_shared<persistence::HistoryManager>();
     persistence::PersistenceManager::Dependencies dependencies;

@@ -109,6 +109,13 @@ void EditorActions::reportMode(CASENAME mode)
     emit modeChanged(mode);
 }
 
+void EditorActions::followSelection(const ToolbarSelectionStyle &style)
+{
+    if (style.kind == ToolbarSelectionStyle::Kind::Shape)
+        m_shapes.followSelection(style.shapeIndex, style.shapeBorder, style.shapeFill, style.shapeBorderSize);
+    emit selectionStyleChanged(style);
+}
+
 void EditorActions::followDrawingTool(DrawingTool drawing)
 {
     if (drawing == m_state.drawing)

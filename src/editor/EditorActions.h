@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/InteractionMode.h"
+#include "editor/SelectionStyle.h"
 #include "toolbars/toolbar/AnnotationTool.h"
 
 #include <QColor>
@@ -66,6 +67,9 @@ public:
     // Called by the editor: the undo and redo state changed, the mode changed.
     void reportUndoRedo(bool canUndo, bool canRedo);
     void reportMode(CASENAME mode);
+    // Called by the editor when the overlay's selection changed: a selection of shapes becomes the current
+    // shape style (new shapes take it), and the toolbar is told the selection's style.
+    void followSelection(const ToolbarSelectionStyle &style);
     // Called by the editor when the pen input changed its own tool (a stylus's eraser end, the pane's
     // tool buttons): the toolbar's tool follows.
     void followDrawingTool(DrawingTool drawing);
@@ -77,6 +81,8 @@ signals:
     void undoRedoChanged(bool canUndo, bool canRedo);
     // The idle mode was entered: the toolbar drops the style it showed for a selection.
     void selectionStyleCleared();
+    // The selection changed: the style its objects share (Cleared for none or a mix).
+    void selectionStyleChanged(const editor::ToolbarSelectionStyle &style);
 
 private:
     void setTool(toolbars::AnnotationTool tool, DrawingTool drawing);

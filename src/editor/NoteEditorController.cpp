@@ -6,6 +6,7 @@
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
 #include "editor/ShapePropertyActions.h"
+#include "editor/TouchNavigationInput.h"
 #include "editor/UndoRedoController.h"
 #include "editor/ZoomPolicy.h"
 #include "overlay/FloatingView.h"
@@ -124,6 +125,7 @@ void NoteEditorController::buildModes()
     m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
+    m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
     m_undoRedo->setBeforeStep([this] {
@@ -421,6 +423,8 @@ void NoteEditorController::changeCase(int mode)
 // selection returns to the tool's resting mode.
 void NoteEditorController::selectionDidChange()
 {
+    m_actions->followSelection(toolbarStyleForSelection(
+        readSelectedObjectStyles(*m_floatingView, *m_manager.mainThreadManagedObjectContext())));
     const CASENAME mode = m_modes->mode();
     if (m_floatingView->selection().isEmpty()) {
         if (isSelectionMode(mode))

@@ -55,6 +55,7 @@ class EditingFlush;
 class FreeTextEditingHost;
 class ModeMachine;
 class ShapePropertyActions;
+class TouchNavigationInput;
 class UndoRedoController;
 
 // The note editor of one pane: the canvas with its two layers, the PDF view at the bottom and the
@@ -211,6 +212,7 @@ private:
     std::unique_ptr<EditingFlush> m_flush;
     std::unique_ptr<UndoRedoController> m_undoRedo;
     std::unique_ptr<ShapePropertyActions> m_shapes;
+    std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;

@@ -38,6 +38,16 @@ int ShapePropertyActions::editSelectedShapes(std::function<void(persistence::Ann
         std::move(completion));
 }
 
+void ShapePropertyActions::followSelection(std::optional<int> kind, const QColor &border, const QColor &fill,
+                                           double size)
+{
+    if (kind && *kind >= 0 && *kind < kKindCount)
+        m_kind = *kind;
+    m_border = border;
+    m_fill = fill;
+    m_size = size;
+}
+
 int ShapePropertyActions::setShapeBorderSize(double size, persistence::RecordEditor::Completion completion)
 {
     m_size = size;

@@ -33,6 +33,10 @@ public:
     QColor fillColor() const { return m_fill; }
     double borderSize() const { return m_size; }
 
+    // The style of a selection of shapes becomes the current style, without changing any shape; a kind
+    // left unset keeps the current kind.
+    void followSelection(std::optional<int> kind, const QColor &border, const QColor &fill, double size);
+
     // Each returns how many selected shapes it changed (0: only the current style changed).
     int setShapeBorderSize(double size, persistence::RecordEditor::Completion completion = {});
     int setShapeBorderColor(const QColor &color, persistence::RecordEditor::Completion completion = {});

@@ -6,6 +6,7 @@
 #include "toolbars/BrushPresetStore.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
 
 namespace inkpanels {
@@ -127,6 +128,26 @@ void DrawToolsHost::openEraserOptions()
         if (guard)
             guard->dismiss();
     };
+    // An eraser that may remove nothing is refused: the message leads back to the options.
+    connect(popover, &ui::Popover::dismissed, this, [this] {
+        if (!m_eraserOptions || !eraserOptionsAllOff(m_eraserOptions->options()))
+            return;
+        const QString message = QStringLiteral("Please turn on at least one item to erase.");
+        auto reopen = [self = QPointer<DrawToolsHost>(this)] {
+            if (self)
+                self->openEraserOptions();
+        };
+        if (m_alert) {
+            m_alert(message, reopen);
+            return;
+        }
+        auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok,
+                                    m_button ? m_button->window() : nullptr);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &QMessageBox::finished, this, reopen);
+        box->open();
+    });
 }
 
 void DrawToolsHost::setEraserClearCallbacks(std::function<void()> clearPage, std::function<void()> clearAll)

@@ -41,6 +41,10 @@ public:
     // Kept for the editor's life: the eraser reads its choices.
     IEraserOptionsController *eraserOptions() const { return m_eraserOptions; }
     void setEraserClearCallbacks(std::function<void()> clearPage, std::function<void()> clearAll);
+    // Shows a message with one "OK" button, then runs `ok`. The default is a window-modal message box.
+    using Alert = std::function<void(const QString &message, std::function<void()> ok)>;
+    void setAlert(Alert alert) { m_alert = std::move(alert); }
+
 
     toolbars::BrushPresetStore &presetStore() { return *m_presets; }
     INewPenView1Controller *openPanel() const { return m_panel; }
@@ -64,6 +68,7 @@ private:
     QPointer<INewPenView1Controller> m_panel;
     QPointer<BrushDetailViewController> m_detail;
     QPointer<IEraserOptionsController> m_eraserOptions;
+    Alert m_alert;
     std::shared_ptr<ink::BrushBase> m_detailBrush;
     int m_detailIndex = 0;
 };

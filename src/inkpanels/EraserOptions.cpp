@@ -49,4 +49,15 @@ bool eraserOptionChecked(const QList<std::shared_ptr<EraserOption>> &options, Er
     return fallback;
 }
 
+bool eraserOptionsAllOff(const QList<std::shared_ptr<EraserOption>> &options)
+{
+    for (EraserOptionsEnum kind : {EraserOptionsEnum::erasePens, EraserOptionsEnum::eraseMarkers,
+                                   EraserOptionsEnum::eraseTextHighlights, EraserOptionsEnum::eraseShapes,
+                                   EraserOptionsEnum::erasePhotos, EraserOptionsEnum::eraseTextBoxes,
+                                   EraserOptionsEnum::eraseHyperlinks})
+        if (eraserOptionChecked(options, kind, true))
+            return false;
+    return true;
+}
+
 }  // namespace inkpanels

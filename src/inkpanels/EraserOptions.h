@@ -45,4 +45,8 @@ QList<std::shared_ptr<EraserOption>> makeEraserOptions();
 bool eraserOptionChecked(const QList<std::shared_ptr<EraserOption>> &options, EraserOptionsEnum kind,
                          bool fallback);
 
+// Whether the seven erase switches (pens, markers, text highlights, shapes, photos, text boxes, links) are
+// all there and all off, so the eraser could remove nothing. A missing switch counts as on.
+bool eraserOptionsAllOff(const QList<std::shared_ptr<EraserOption>> &options);
+
 }  // namespace inkpanels

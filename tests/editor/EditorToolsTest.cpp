@@ -8,6 +8,7 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
 #include "editor/EditorActions.h"
+#include "editor/EraserClearing.h"
 #include "editor/ModeMachine.h"
 #include "editor/NoteEditorController.h"
 #include "editor/ShapePropertyActions.h"
@@ -15,10 +16,15 @@
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <QPointingDevice>
+#include <QTouchEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace editor;
@@ -174,7 +180,9 @@ TEST_F(EditorToolsTest, PicksWithNothingSelectedSetTheStyleAndAKindAddsAShape)
     ASSERT_TRUE(test::spinUntil([&] { return notesAnnotations().size() == before + 1; }));
     // The overlay selects the new shape once it is saved (its save must end before the editor goes).
     ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
-    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 0) << "adding does not change the current kind";
+    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 2)
+        << "the new shape, once selected, makes its kind the current one";
+    EXPECT_EQ(controller->actions().shapes().borderSize(), 7) << "and keeps the style it was made in";
 }
 
 TEST_F(EditorToolsTest, ClosingTheNoteReturnsToTheIdleModeWithNoTool)
@@ -198,4 +206,86 @@ TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWh
     controller->actions().chooseTool(AnnotationTool::None);
     controller->perform(EditorCommand::ZoomIn);
     EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
+}
+
+TEST_F(EditorToolsTest, SelectingShapesMakesTheirStyleTheCurrentOneAndTellsTheToolbar)
+{
+    QList<ToolbarSelectionStyle> told;
+    QObject::connect(&controller->actions(), &EditorActions::selectionStyleChanged,
+                     [&](const ToolbarSelectionStyle &style) { told.append(style); });
+    controller->floatingView().setSelection({nameOf(circle)});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.back().kind, ToolbarSelectionStyle::Kind::Shape);
+    EXPECT_EQ(told.back().shapeIndex, 2);
+    EXPECT_TRUE(values::isSimilar(told.back().shapeBorder, QColor(200, 40, 40)));
+    EXPECT_EQ(told.back().shapeBorderSize, 5);
+    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 2) << "new shapes take the selected style";
+    EXPECT_EQ(controller->actions().shapes().borderSize(), 5);
+
+    controller->floatingView().setSelection({nameOf(circle), nameOf(ink)});
+    EXPECT_EQ(told.back().kind, ToolbarSelectionStyle::Kind::Cleared) << "a shape with a stroke is a mix";
+    EXPECT_EQ(controller->actions().shapes().selectedShapeIndex(), 2) << "a mix leaves the current style";
+}
+
+TEST_F(EditorToolsTest, TheEraserOptionsClearThePageOrTheNoteInOneUndoableStep)
+{
+    const pdf::NoteLayout layout = controller->pdfView().layout();
+    ASSERT_EQ(layout.pageCount(), 2);
+    EXPECT_EQ(recordsToClear(controller->floatingView().index(), layout.pageRect(1)), QStringList())
+        << "the second page has nothing";
+    EXPECT_EQ(clearAnnotations(controller->floatingView(), layout.pageRect(1)), 0);
+    EXPECT_EQ(recordsToClear(controller->floatingView().index(), layout.pageRect(0)).size(), 3);
+    EXPECT_EQ(pageInView(layout, layout.pageRect(0).adjusted(0, 500, 0, 500)), layout.pageRect(1))
+        << "the page that fills most of the view";
+    EXPECT_EQ(pageInView(layout, QRectF(-500, -500, 100, 100)), std::nullopt);
+
+    EXPECT_EQ(clearAnnotations(controller->floatingView(), std::nullopt), 3);
+    ASSERT_TRUE(test::spinUntil([&] { return recordsToClear(controller->floatingView().index(), std::nullopt).isEmpty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    controller->actions().undo();
+    EXPECT_TRUE(test::spinUntil([&] { return recordsToClear(controller->floatingView().index(), std::nullopt).size() == 3; }))
+        << "one undo brings every cleared object back";
+}
+
+TEST(EraserOptionsChoice, TheOptionsOpenTheFirstTimeEverAndWhenTheEraserIsChosenAgain)
+{
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("eraser-choice"), dir.path());
+    EXPECT_TRUE(eraserOptionsShouldOpen(false, defaults)) << "the first choice ever";
+    EXPECT_FALSE(eraserOptionsShouldOpen(false, defaults)) << "later choices after another tool";
+    EXPECT_TRUE(eraserOptionsShouldOpen(true, defaults)) << "the eraser chosen while it is the tool";
+}
+
+TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)
+{
+    QPointingDevice screen(QStringLiteral("editor-test-touchscreen"), 4711, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QWidget *viewport = controller->canvas().viewport();
+    const auto send = [&](QEvent::Type type, const QList<std::pair<QPointF, QEventPoint::State>> &fingers) {
+        QList<QEventPoint> points;
+        for (int i = 0; i < fingers.size(); ++i) {
+            const QPointF global = viewport->mapToGlobal(fingers[i].first);
+            points.append(QEventPoint(i + 1, fingers[i].second, global, global));
+        }
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    using S = QEventPoint::State;
+    const canvas::NoteViewport &viewport0 = controller->canvas().noteViewport();
+    const QPointF offset = viewport0.contentOffset();
+    const double zoom = viewport0.zoomScale();
+    send(QEvent::TouchBegin, {{{300, 300}, S::Pressed}, {{400, 300}, S::Pressed}});
+    send(QEvent::TouchUpdate, {{{300, 250}, S::Updated}, {{400, 250}, S::Updated}});
+    EXPECT_NEAR(controller->canvas().noteViewport().contentOffset().y(), offset.y() + 50, 0.5)
+        << "the note follows two fingers up";
+    send(QEvent::TouchUpdate, {{{250, 250}, S::Updated}, {{450, 250}, S::Updated}});
+    EXPECT_NEAR(controller->canvas().noteViewport().zoomScale(), std::min(zoom * 2, controller->maxZoomScale()), 0.01)
+        << "fingers twice as far apart zoom in";
+    send(QEvent::TouchEnd, {{{250, 250}, S::Released}, {{450, 250}, S::Released}});
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+
+    const QPointF onSquare = controller->canvas().noteViewport().viewPointOf(QPointF(120, 100));
+    send(QEvent::TouchBegin, {{onSquare, S::Pressed}});
+    send(QEvent::TouchEnd, {{onSquare, S::Released}});
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{nameOf(square)}) << "a finger tap is a click";
 }

@@ -8,6 +8,7 @@
 #include "persistence/manager/EntityFactories.h"
 #include "toolbars/BrushPresetStore.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -89,6 +90,33 @@ TEST_F(DrawToolsHostTest, TheMenuOffersEveryPanelAndTheEraserOptionsOutliveTheir
     QCoreApplication::processEvents();
     ASSERT_NE(host->eraserOptions(), nullptr) << "kept for the editor's life";
     EXPECT_TRUE(host->eraserOptions()->isChecked(EraserOptionsEnum::erasePens, false));
+}
+
+TEST_F(DrawToolsHostTest, ClosingTheEraserOptionsWithEverySwitchOffAsksAgainAndReopensThem)
+{
+    QStringList messages;
+    std::function<void()> ok;
+    host->setAlert([&](const QString &message, std::function<void()> then) {
+        messages << message;
+        ok = std::move(then);
+    });
+    host->openEraserOptions();
+    IEraserOptionsController *options = host->eraserOptions();
+    ASSERT_NE(options, nullptr);
+    for (EraserOptionsEnum kind : {EraserOptionsEnum::erasePens, EraserOptionsEnum::eraseMarkers})
+        options->switchFor(kind)->setChecked(false);
+    ASSERT_TRUE(eraserOptionsAllOff(options->options())) << "only auto-deselect is left on";
+    options->dismissPopover();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Please turn on at least one item to erase.")});
+    ASSERT_TRUE(ok);
+    ok();
+    EXPECT_TRUE(options->isVisible()) << "OK leads back to the options";
+
+    options->switchFor(EraserOptionsEnum::erasePhotos)->setChecked(true);
+    options->dismissPopover();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1) << "one switch on closes them quietly";
 }
 
 }  // namespace

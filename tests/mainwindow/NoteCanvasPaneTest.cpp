@@ -11,9 +11,15 @@
 
 #include "Screenshot.h"
 #include "editor/EditorActions.h"
+#include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
+#include "editor/ShapePropertyActions.h"
 #include "mainwindow/MainWindow.h"
+#include "inkpanels/DrawToolsHost.h"
+#include "inkpanels/IEraserOptionsController.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
+#include "mainwindow/panes/NotePaneChoices.h"
+#include "mainwindow/panes/NoteSearchBar.h"
 #include "overlay/FloatingView.h"
 #include "pages/NotePageSlots.h"
 #include "pages/views/PageStripPanel.h"
@@ -24,11 +30,16 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "platform/pdf/TextFixtures.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "toolbars/toolbar/ToolbarDelegate.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
 #include <QFile>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
 
@@ -361,6 +372,175 @@ TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndT
         << "then the shape goes";
     EXPECT_TRUE(test::spinUntil([&] { return !toolbar.isUndoEnabled() && toolbar.isRedoEnabled(); }));
     window->closeNotePane();
+}
+
+TEST_F(NoteToolbarAdapterTest, SelectingAShapeShowsItsKindBorderAndFillOnTheToolbar)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Styles.pdf"));
+    ASSERT_NE(pane, nullptr);
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 4, Qt::green, Qt::blue, 6.7));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
+    const QString triangle = overlay.selectedRecords().front().recordName;
+    overlay.deselectAll();
+    ASSERT_TRUE(overlay.addShape(QPointF(300, 300), 0, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return overlay.selectedRecords().size() == 1 && overlay.selectedRecords().front().recordName != triangle;
+    }));
+    const QString square = overlay.selectedRecords().front().recordName;
+    EXPECT_EQ(toolbar.shape().selectedShapeIdx, 0) << "the new shape's selection shows its kind";
+
+    overlay.setSelection({triangle});
+    EXPECT_EQ(toolbar.shape().selectedShapeIdx, 4);
+    EXPECT_EQ(toolbar.shape().selectedShapeBorderColor, QColor(Qt::blue));
+    EXPECT_EQ(toolbar.shape().selectedShapeBackColor, QColor(Qt::green));
+    EXPECT_EQ(toolbar.shape().selectedShapeBorderSize, 6) << "whole points only";
+
+    overlay.setSelection({square, triangle});
+    EXPECT_EQ(toolbar.shape().selectedShapeIdx, 4) << "the last selected shape decides";
+    overlay.setSelection({triangle, square});
+    EXPECT_EQ(toolbar.shape().selectedShapeIdx, 0);
+    EXPECT_EQ(toolbar.shape().selectedShapeBorderColor, QColor(Qt::red));
+
+    // Letting go keeps what the row shows; a new shape from the row takes the style last shown.
+    overlay.deselectAll();
+    EXPECT_EQ(toolbar.shape().selectedShapeBorderColor, QColor(Qt::red));
+    EXPECT_EQ(pane->controller().actions().shapes().borderSize(), 2);
+    window->closeNotePane();
+}
+
+TEST_F(NoteToolbarAdapterTest, TheEraserOpensItsOptionsTheFirstTimeAndWhenChosenAgainAndThePenReadsThem)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Eraser.pdf"));
+    ASSERT_NE(pane, nullptr);
+    toolbars::ToolbarDelegate *delegate = pane->toolbar().model().delegate();
+    ASSERT_NE(delegate, nullptr);
+    auto *host = pane->paneWidget()->findChild<inkpanels::DrawToolsHost *>();
+    ASSERT_NE(host, nullptr);
+    inkpanels::IEraserOptionsController *options = host->eraserOptions();
+    ASSERT_NE(options, nullptr);
+    const auto shown = [&] { return options->isVisible(); };
+
+    delegate->eraserSelected();
+    EXPECT_EQ(pane->controller().actions().drawingTool(), editor::DrawingTool::Eraser);
+    EXPECT_TRUE(shown()) << "the first choice ever opens the options";
+    options->dismissPopover();
+    delegate->toolSelected(toolbars::AnnotationTool::Brush);
+    delegate->eraserSelected();
+    EXPECT_FALSE(shown()) << "choosing it after another brush does not";
+    delegate->eraserSelected();
+    EXPECT_TRUE(shown()) << "choosing it while it is the tool does";
+
+    options->switchFor(inkpanels::EraserOptionsEnum::eraseShapes)->setChecked(true);
+    const auto read = pane->controller().penInput().eraserOptions();
+    ASSERT_TRUE(read.has_value()) << "the eraser reads the options shown";
+    EXPECT_TRUE(read->isOn(peninput::EraserOptionsEnum::eraseShapes, false));
+    EXPECT_TRUE(read->isOn(peninput::EraserOptionsEnum::erasePens, false));
+    EXPECT_FALSE(read->isOn(peninput::EraserOptionsEnum::erasePhotos, true));
+    options->dismissPopover();
+    window->closeNotePane();
+}
+
+TEST_F(NoteToolbarAdapterTest, TheClearButtonsEmptyThePageInViewOrTheNoteAndAutoDeselectGivesBackThePen)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Clear.pdf"));
+    ASSERT_NE(pane, nullptr);
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 2, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
+    pane->toolbar().model().delegate()->eraserSelected();
+    auto *host = pane->paneWidget()->findChild<inkpanels::DrawToolsHost *>();
+    ASSERT_NE(host, nullptr);
+    host->eraserOptions()->eraserOptionCellClearPage();
+    EXPECT_TRUE(test::spinUntil([&] { return editor::recordsToClear(overlay.index(), std::nullopt).isEmpty(); }))
+        << "the page in view is emptied";
+    EXPECT_EQ(pane->controller().actions().drawingTool(), editor::DrawingTool::Pen)
+        << "auto-deselect (on by default) gives the pen back";
+    EXPECT_EQ(pane->clearAnnotations(false), 0) << "nothing is left to clear";
+    window->closeNotePane();
+    EXPECT_EQ(pane->clearAnnotations(false), 0) << "without a note nothing happens";
+}
+
+TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
+{
+    EXPECT_EQ(sidebarChoices(true), (QStringList{QStringLiteral("Hide Sidebar"), QStringLiteral("Show Thumbnails View")}));
+    EXPECT_EQ(sidebarChoices(false).front(), QStringLiteral("Show Sidebar"));
+    EXPECT_EQ(sidebarChoice(QStringLiteral("Show Thumbnails View")), SidebarChoice::ShowThumbnailGrid);
+    EXPECT_EQ(sidebarChoice(QStringLiteral("Thumbnails")), SidebarChoice::None);
+
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Sidebar.pdf"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
+    pane->applySidebarChoice(QStringLiteral("Hide Sidebar"));
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
+    EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), false);
+    pane->applySidebarChoice(QStringLiteral("Show Sidebar"));
+    EXPECT_TRUE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
+    EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), true);
+    window->closeNotePane();
+}
+
+TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
+{
+    QStringList asked;
+    WindowPrompts prompts;
+    prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+    prompts.pickExportPath = [&](const QString &suggested) {
+        asked << suggested;
+        return dir.filePath(QStringLiteral("exported.pdf"));
+    };
+    window->setPrompts(prompts);
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Shared.pdf"));
+    ASSERT_NE(pane, nullptr);
+    pane->toolbar().model().delegate()->exportNote();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().endsWith(QStringLiteral(".pdf"))) << asked.front().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exported.pdf"))));
+    EXPECT_TRUE(alerts.isEmpty());
+    window->closeNotePane();
+}
+
+TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPage)
+{
+    const QString path = dir.filePath(QStringLiteral("Fruit.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        std::vector<fixtures::TextPage> pages(4, fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}});
+        pages[3] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("an apple a day")}}};
+        file.write(fixtures::makeTextPdf(pages));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 4; }));
+    NoteSearchBar &bar = pane->searchBar();
+    EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget()));
+
+    pane->toolbar().model().delegate()->openSearch();
+    EXPECT_TRUE(bar.isVisibleTo(pane->paneWidget()));
+    bar.field()->setText(QStringLiteral("APPLE"));
+    emit bar.field()->returnPressed();
+    ASSERT_TRUE(test::spinUntil([&] { return bar.hits()->count() == 1 && !bar.isSearching(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(bar.hits()->item(0)->text().startsWith(QStringLiteral("Page 4"))) << bar.hits()->item(0)->text().toStdString();
+    pane->controller().showPage(0);
+    emit bar.hits()->itemActivated(bar.hits()->item(0));
+    const QRectF shown = pane->controller().canvas().noteViewport().visibleNoteRect();
+    EXPECT_TRUE(shown.intersects(pane->controller().pdfView().layout().pageRect(3))) << "the hit's page is shown";
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::settleLayout(window.get());
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("note-search") + suffix);
+    });
+
+    bar.close();
+    EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "Done hides the bar";
+    window->performAction(MenuAction::Search);
+    EXPECT_TRUE(bar.isVisibleTo(pane->paneWidget())) << "Ctrl+F opens it again";
+    EXPECT_EQ(bar.hits()->count(), 0) << "with nothing left of the last search";
+
+    window->closeNotePane();
+    EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
+#include "mainwindow/panes/NotePaneChoices.h"
+#include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NoteToolbarAdapter.h"
 
+#include "editor/EditorActions.h"
+#include "editor/EraserClearing.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
 #include "inkpanels/DrawToolsHost.h"
+#include "inkpanels/IEraserOptionsController.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/IPDFView.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pdfview/PageTextLayer.h"
@@ -24,7 +31,9 @@
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTimer>
@@ -109,7 +118,19 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
-    m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
+    m_toolbarAdapter->setToggleThumbnails([this] { showSidebarChoices(); });
+    m_toolbarAdapter->setShowEraserOptions([this] { m_drawTools->openEraserOptions(); }, services.userDefaults());
+    m_toolbarAdapter->setExportNote([this] {
+        if (const auto &note = m_controller->note())
+            m_services.shareNotes({note->objectID()});
+    });
+    // The eraser removes what its options allow; their clear buttons empty the page in view or the note.
+    m_controller->penInput().setEraserOptionsSource([this]() -> std::optional<peninput::EraserOptions> {
+        if (!m_drawTools->eraserOptions())
+            return std::nullopt;
+        return penEraserOptions(m_drawTools->eraserOptions()->options());
+    });
+    m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
     // A narrow pane shows the compact toolbar at its bottom instead (added to the layout below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
     if (app::isNoteEdition()) {
@@ -138,6 +159,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     };
     strips->setUp();
     layout->addWidget(strips);
+    m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
+    m_searchBar->setShowPage([this](int page) { m_controller->showPage(page); });
+    m_toolbarAdapter->setOpenSearch([this] { openSearch(); });
+    layout->addWidget(m_searchBar);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -160,6 +185,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
+    // The strip shows as the user left it last ("showThumb"); shown until then.
+    if (const auto shown = services.userDefaults().boolIfPresent(QStringLiteral("showThumb"))) {
+        m_strip->setVisible(*shown);
+        m_stripShownWhenWide = *shown;
+    }
     if (app::isNoteEdition())
         layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
@@ -201,6 +231,59 @@ void NoteCanvasPane::showPageGrid()
     grid.exec();
 }
 
+void NoteCanvasPane::openSearch()
+{
+    if (m_controller->note())
+        m_searchBar->open(m_controller->note());
+}
+
+void NoteCanvasPane::showSidebarChoices()
+{
+    auto *menu = new QMenu(m_widget);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &title : sidebarChoices(m_strip->isVisibleTo(m_widget)))
+        menu->addAction(title, m_widget, [this, title] { applySidebarChoice(title); });
+    menu->popup(QCursor::pos());
+}
+
+void NoteCanvasPane::applySidebarChoice(const QString &title)
+{
+    switch (sidebarChoice(title)) {
+    case SidebarChoice::ToggleSidebar: {
+        const bool show = !m_strip->isVisibleTo(m_widget);
+        m_strip->setVisible(show);
+        m_stripShownWhenWide = show;
+        m_services.userDefaults().setBool(QStringLiteral("showThumb"), show);
+        break;
+    }
+    case SidebarChoice::ShowThumbnailGrid:
+        showPageGrid();
+        break;
+    case SidebarChoice::None:
+        break;
+    }
+}
+
+int NoteCanvasPane::clearAnnotations(bool pageOnly)
+{
+    if (!m_controller->note())
+        return 0;
+    std::optional<QRectF> page;
+    if (pageOnly) {
+        page = editor::pageInView(m_controller->pdfView().layout(),
+                                  m_controller->canvas().noteViewport().visibleNoteRect());
+        if (!page)
+            return 0;
+    }
+    const int cleared = editor::clearAnnotations(m_controller->floatingView(), page);
+    // With auto-deselect the eraser gives way to the pen once it has cleared.
+    const inkpanels::IEraserOptionsController *options = m_drawTools->eraserOptions();
+    if (options && options->isChecked(inkpanels::EraserOptionsEnum::autoDeselect, false) &&
+        m_controller->actions().drawingTool() == editor::DrawingTool::Eraser)
+        m_controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    return cleared;
+}
+
 NoteCanvasPane::~NoteCanvasPane()
 {
     delete m_widget;
@@ -232,6 +315,7 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
 
 void NoteCanvasPane::closeNote()
 {
+    m_searchBar->close();
     m_controller->closeNote();
     m_strip->setNote(nullptr);
     m_title->clear();
@@ -275,6 +359,10 @@ bool NoteCanvasPane::pasteboardHasAnnotations() const
 
 void NoteCanvasPane::performCommand(MenuAction action)
 {
+    if (action == MenuAction::Search) {
+        openSearch();
+        return;
+    }
     m_controller->perform(editorCommandFor(action));
 }
 

@@ -26,6 +26,7 @@ class IPadToolbarController;
 
 namespace mainwindow {
 
+class NoteSearchBar;
 class NoteToolbarAdapter;
 
 // The editor command a menu action runs on the open note (None for the actions the pane does not take).
@@ -60,6 +61,14 @@ public:
     toolbars::CompactToolbar &compactToolbar() { return *m_compactToolbar; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
+    // The search inside the open note (the toolbar's search item, Ctrl+F).
+    NoteSearchBar &searchBar() { return *m_searchBar; }
+    void openSearch();
+    // The toolbar's thumbnail item: a menu to show or hide the page strip or open the page grid.
+    void showSidebarChoices();
+    void applySidebarChoice(const QString &title);
+    // The eraser options' clear buttons: the annotations of the page in view, or of the whole note.
+    int clearAnnotations(bool pageOnly);
 
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
@@ -75,6 +84,7 @@ private:
     toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
+    NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget
 };
 
 // The factory the executables give PaneFactories::noteContainer.

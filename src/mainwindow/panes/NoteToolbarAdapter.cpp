@@ -1,6 +1,7 @@
 #include "mainwindow/panes/NoteToolbarAdapter.h"
 
 #include "editor/EditorActions.h"
+#include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "persistence/entities/Note.h"
@@ -28,6 +29,14 @@ NoteToolbarAdapter::NoteToolbarAdapter(editor::NoteEditorController &controller,
         m_toolbar->model().setUndoEnabled(canUndo);
         m_toolbar->model().setRedoEnabled(canRedo);
     });
+    // A selection of shapes shows its kind, border and fill on the shape row.
+    connect(&actions, &editor::EditorActions::selectionStyleChanged, this,
+            [this](const editor::ToolbarSelectionStyle &style) {
+                if (!m_toolbar || style.kind != editor::ToolbarSelectionStyle::Kind::Shape)
+                    return;
+                m_toolbar->model().syncShapeItems(style.shapeIndex, style.shapeBorder, style.shapeFill,
+                                                  double(style.shapeBorderSize));
+            });
     m_toolbar->setDelegate(this);
 }
 
@@ -42,7 +51,9 @@ void NoteToolbarAdapter::noteChanged()
     if (!m_toolbar)
         return;
     const auto &note = m_controller.note();
-    m_toolbar->model().setDocumentTitle(note ? note->displayName() : QString());
+    // A notebook's name is not shown on the toolbar (its pages carry their own text).
+    const bool named = note && !note->isNotebook().value_or(false);
+    m_toolbar->model().setDocumentTitle(named ? note->displayName() : QString());
     m_toolbar->model().historyChanged();
 }
 
@@ -99,7 +110,10 @@ void NoteToolbarAdapter::finishEditing(std::function<void()> then)
 
 void NoteToolbarAdapter::eraserSelected()
 {
+    const bool wasEraser = m_controller.actions().drawingTool() == editor::DrawingTool::Eraser;
     m_controller.actions().chooseEraser();
+    if (m_showEraserOptions && m_defaults && editor::eraserOptionsShouldOpen(wasEraser, *m_defaults))
+        m_showEraserOptions();
 }
 
 void NoteToolbarAdapter::pasteAtCenter()
@@ -117,6 +131,18 @@ void NoteToolbarAdapter::toggleThumbnails()
 {
     if (m_toggleThumbnails)
         m_toggleThumbnails();
+}
+
+void NoteToolbarAdapter::exportNote()
+{
+    if (m_controller.note() && m_exportNote)
+        m_exportNote();
+}
+
+void NoteToolbarAdapter::openSearch()
+{
+    if (m_controller.note() && m_openSearch)
+        m_openSearch();
 }
 
 bool NoteToolbarAdapter::hasOpenNote() const

@@ -10,6 +10,9 @@
 namespace editor {
 class NoteEditorController;
 }
+namespace foundation {
+class UserDefaults;
+}
 
 namespace toolbars {
 class IPadToolbarController;
@@ -31,6 +34,15 @@ public:
 
     void setCloseEditorPane(std::function<void()> close) { m_close = std::move(close); }
     void setToggleThumbnails(std::function<void()> toggle) { m_toggleThumbnails = std::move(toggle); }
+    // The eraser's options, opened when the eraser is chosen again or for the first time ever (the
+    // defaults remember that first time).
+    void setShowEraserOptions(std::function<void()> show, foundation::UserDefaults &defaults)
+    {
+        m_showEraserOptions = std::move(show);
+        m_defaults = &defaults;
+    }
+    void setExportNote(std::function<void()> exportNote) { m_exportNote = std::move(exportNote); }
+    void setOpenSearch(std::function<void()> openSearch) { m_openSearch = std::move(openSearch); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -50,6 +62,8 @@ public:
     void pasteAtCenter() override;
     void closeEditorPane() override;
     void toggleThumbnails() override;
+    void exportNote() override;
+    void openSearch() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -59,6 +73,10 @@ private:
     QPointer<toolbars::IPadToolbarController> m_toolbar;
     std::function<void()> m_close;
     std::function<void()> m_toggleThumbnails;
+    std::function<void()> m_showEraserOptions;
+    foundation::UserDefaults *m_defaults = nullptr;
+    std::function<void()> m_exportNote;
+    std::function<void()> m_openSearch;
 };
 
 }  // namespace mainwindow

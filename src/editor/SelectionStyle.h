@@ -1,0 +1,75 @@
+#pragma once
+
+#include "annotations/AnnotationKinds.h"
+#include "toolbars/toolbar/AnnotationTool.h"
+#include "values/BrushName.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace overlay {
+class FloatingView;
+}
+namespace store {
+class ManagedObjectContext;
+}
+
+namespace editor {
+
+// What the toolbar needs of one selected object, read from its stored record.
+struct SelectedObjectStyle {
+    bool isGroup = false;
+    // Groups.
+    bool isFlashCard = false;
+    bool isFrontShowing = false;
+    std::optional<QString> frontStickyColor;
+    std::optional<QString> backStickyColor;
+    // Annotations.
+    annotations::AnnotationKind kind = annotations::AnnotationKind::None;
+    bool hasContents = false;
+    std::optional<QString> color;
+    std::optional<QString> overlayColor;
+    std::optional<double> lineWidth;
+    std::optional<QString> brushName;
+};
+
+// The style the toolbar shows for a selection: the first kind whose rule holds for every selected object
+// decides (shapes, strokes, flash cards, text boxes); anything else clears it.
+struct ToolbarSelectionStyle {
+    enum class Kind { Cleared, Shape, Ink, FlashCard, TextBox };
+    Kind kind = Kind::Cleared;
+
+    // Shapes: the last selected shape with a stored model gives these; without one the kind stays unset.
+    std::optional<int> shapeIndex;
+    QColor shapeBorder = Qt::black;
+    QColor shapeFill = QColor(0, 0, 0, 0);
+    int shapeBorderSize = 1;
+
+    // Strokes: the last one gives these.
+    std::optional<values::BrushName> brush;
+    std::optional<QColor> inkColor;
+    double inkWidth = 1;
+
+    // Flash cards: the colour of the side the first card shows (none when it stores none).
+    std::optional<QColor> stickyColor;
+
+    // The tool whose row shows this style (None for a cleared style).
+    toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
+
+    bool operator==(const ToolbarSelectionStyle &) const = default;
+};
+
+// The index of a shape kind among the six the toolbar offers (Square 0 ... Bubble 5); none otherwise.
+std::optional<int> toolbarShapeIndex(annotations::AnnotationKind kind);
+
+// The toolbar's style for the selected objects, in selection order.
+ToolbarSelectionStyle toolbarStyleForSelection(const QList<SelectedObjectStyle> &selection);
+
+// The selected objects of the overlay, read from `context` (objects it cannot find are left out).
+QList<SelectedObjectStyle> readSelectedObjectStyles(const overlay::FloatingView &overlay,
+                                                    store::ManagedObjectContext &context);
+
+}  // namespace editor

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/store/ObjectID.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}
+namespace search {
+class DocumentSearch;
+}
+
+namespace mainwindow {
+
+// The search inside the open note, above its canvas: a field, the count with previous and next, the
+// hits in page order and "Done". Return searches the note (the page-text index is brought up to date for
+// it first); a hit chosen in the list, or stepped to, shows its page in the editor. The search runs off
+// the main thread (search::DocumentSearch); the list fills as hits arrive. Hidden until opened.
+class NoteSearchBar final : public QWidget {
+    Q_OBJECT
+public:
+    NoteSearchBar(persistence::PersistenceManager &manager, QWidget *parent = nullptr);
+    ~NoteSearchBar() override;
+
+    // Shows the bar for the note with the field focused; a search of another note ends.
+    void open(const std::shared_ptr<persistence::Note> &note);
+    // Ends the search and hides the bar.
+    void close();
+    void search(const QString &text);
+
+    // Shows a hit's page (0-based).
+    void setShowPage(std::function<void(int page)> show) { m_showPage = std::move(show); }
+
+    QLineEdit *field() const { return m_field; }
+    QListWidget *hits() const { return m_hits; }
+    QLabel *status() const { return m_status; }
+    bool isSearching() const;
+
+private:
+    void addHitRow(int row);
+    void refresh();
+
+    persistence::PersistenceManager &m_manager;
+    QString m_indexPath;
+    std::shared_ptr<persistence::Note> m_note;
+    std::unique_ptr<search::DocumentSearch> m_search;
+    bool m_running = false;
+    std::function<void(int)> m_showPage;
+    QLineEdit *m_field = nullptr;
+    QLabel *m_status = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QListWidget *m_hits = nullptr;
+};
+
+}  // namespace mainwindow
