@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kSaveTicks = 3;
 constexpr int kSaveTickMilliseconds = 500;
+// When a note opens, paragraphs starting in its first this many points are measured at once (more than
+// a tall window shows at the smallest zoom of a notebook); the rest follow in chunks of this many.
+constexpr double kFirstMeasuredHeight = 2400;
+constexpr int kMeasureChunk = 120;
 
 text::AttributedString emptyTextIn(const QFont &font)
 {
@@ -77,14 +81,62 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
         }
     }
     m_param.cvMinScale = isThumbnail ? 0.0001 : (isNotebook() ? 0.5 : 0.2);
+    ++m_measureGeneration;
+    m_measureBelow = m_param.cvTopInset + kFirstMeasuredHeight;
+    m_measureCursor = 0;
     TextSnapshot snapshot = snapshotForCurrentState();
     calcCellFrames(snapshot);
     applySnapshot(std::move(snapshot), false);
+    if (m_frames.estimatedCount == 0) {
+        m_measureBelow = std::numeric_limits<double>::infinity();
+    } else {
+        QPointer<ITextListViewController> self(this);
+        const int generation = m_measureGeneration;
+        QTimer::singleShot(0, this, [self, generation] {
+            if (self)
+                self->measureNextChunk(generation);
+        });
+    }
+}
+
+void ITextListViewController::measureNextChunk(int generation)
+{
+    if (generation != m_measureGeneration || !isMeasuringInBackground() || !m_section)
+        return;
+    const auto &shown = m_snapshot.main();
+    int measured = 0;
+    while (m_measureCursor < shown.size() && measured < kMeasureChunk) {
+        if (measureParagraphAtFrame(*shown[m_measureCursor], m_frames, m_param, m_measurer))
+            ++measured;
+        ++m_measureCursor;
+    }
+    if (m_measureCursor < shown.size()) {
+        QPointer<ITextListViewController> self(this);
+        QTimer::singleShot(0, this, [self, generation] {
+            if (self)
+                self->measureNextChunk(generation);
+        });
+        return;
+    }
+    finishMeasuring();
+}
+
+void ITextListViewController::finishMeasuring()
+{
+    if (!isMeasuringInBackground())
+        return;
+    ++m_measureGeneration;
+    m_measureBelow = std::numeric_limits<double>::infinity();
+    calcCellFrames(m_snapshot);
+    if (m_view)
+        m_view->applyFrames(m_frames);
 }
 
 void ITextListViewController::closeNote()
 {
     stopTimer();
+    ++m_measureGeneration;
+    m_measureBelow = std::numeric_limits<double>::infinity();
     m_section.reset();
     m_coreData.unbind();
 }
@@ -119,7 +171,7 @@ void ITextListViewController::calcCellFrames(const TextSnapshot &snapshot)
         return;
     const double oldHeight = m_param.cvHeight;
     m_prevFrames = std::move(m_frames);
-    m_frames = textnotes::calcCellFrames(snapshot, m_coreData.allParagraphs(), m_param, m_measurer);
+    m_frames = textnotes::calcCellFrames(snapshot, m_coreData.allParagraphs(), m_param, m_measurer, m_measureBelow);
     m_param.emptyHeight = m_frames.emptyHeight;
     m_param.cvHeight = m_frames.cvHeight;
     if (m_param.cvHeight != oldHeight && m_delegate) {

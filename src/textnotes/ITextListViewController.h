@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace persistence {
@@ -58,6 +59,11 @@ public:
     void calcCellFrames(const TextSnapshot &snapshot);
     // Follows a new page width (the view's, in the follows-the-view mode).
     void setPageWidth(double width);
+    // True while paragraphs below the first screen still show estimated heights; they are measured a
+    // chunk at a time from the event loop right after a note opens.
+    bool isMeasuringInBackground() const { return m_measureBelow != std::numeric_limits<double>::infinity(); }
+    // Measures every remaining paragraph now and lays the text out exactly.
+    void finishMeasuring();
 
     // Typing. `shouldChangeText`: the edit replaces [location, location + length) of the item's current
     // text by the replacement; true when the text view applies it itself, false when it was turned into a
@@ -98,6 +104,7 @@ private:
     void saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion = {});
     void stopTimer();
     void splitParagraph(int item, const QList<text::AttributedString> &pieces, int tailLength);
+    void measureNextChunk(int generation);
 
     persistence::PersistenceManager &m_manager;
     ITextCoreData m_coreData;
@@ -111,6 +118,11 @@ private:
     ITextListViewControllerDelegate *m_delegate = nullptr;
     QTimer m_timer;
     int m_timerForSaving = 0;
+    // Paragraphs whose cells start below this content y are estimated until measured (see
+    // isMeasuringInBackground); infinity once all are measured.
+    double m_measureBelow = std::numeric_limits<double>::infinity();
+    int m_measureGeneration = 0;
+    int m_measureCursor = 0;
     bool m_isThumbnail = false;
 };
 
