@@ -1,11 +1,15 @@
 #include "textnotes/ITextListViewController.h"
 
 #include "persistence/TextHelpers.h"
+#include "persistence/entities/TParagraphCodable.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/TimingLog.h"
 #include "platform/text/TextAttributes.h"
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewControllerDelegate.h"
+#include "textnotes/ParagraphDrop.h"
 #include "textnotes/TextListView.h"
 #include "textnotes/TextStructure.h"
 
@@ -488,6 +492,69 @@ bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionL
         m_view->focusItem(item - 1, caret);
     saveContext(true, true);
     foundation::logElapsedTime(QStringLiteral("deleteKeyOnFirstCharacter speed"));
+    return true;
+}
+
+ITextDragItem ITextListViewController::dragItemForParagraph(int item)
+{
+    ITextDragItem dragItem;
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return dragItem;
+    m_dragObjects = {paragraph};
+    for (const auto &member : paragraphWithDescendants(paragraph))
+        dragItem.paragraphs.append(codableFromParagraph(*member));
+    return dragItem;
+}
+
+DropTargetResult ITextListViewController::dropTargetAt(QPointF point, bool local) const
+{
+    if (!isNotebook())
+        return {};
+    DropTargetInput input;
+    input.snapshot = &m_snapshot;
+    input.frames = &m_frames;
+    input.param = &m_param;
+    input.blocks = m_coreData.sortedBlocks();
+    if (local)
+        input.dragged = m_dragObjects;
+    // The canvas shows the text page at its own scale: content and page coordinates are the same.
+    return dropTarget(input, point);
+}
+
+bool ITextListViewController::performDrop(const ITextDragItem &item, bool local, QPointF point)
+{
+    foundation::pushTimingMark();
+    store::ManagedObjectContext *context = m_coreData.context();
+    const DropTargetResult found = dropTargetAt(point, local);
+    foundation::logElapsedTime(QStringLiteral("performDrop speed"));
+    if (!context || !found.target || item.paragraphs.isEmpty())
+        return false;
+    stopTimer();
+    QList<DroppedGroup> groups;
+    DroppedGroup group;
+    QList<std::shared_ptr<TParagraph>> created;
+    for (const persistence::TParagraphCodable &snapshot : item.paragraphs) {
+        if (local) {
+            auto paragraph = persistence::fetchObjectByRecordName<TParagraph>(snapshot.recordName, *context);
+            if (paragraph && !paragraph->isDeleted())
+                group.append(paragraph);
+        } else if (auto paragraph = m_coreData.createEmptyParagraph()) {
+            paragraph->applySnapshot(snapshot);
+            // The name of an object in some other note or program names nothing here.
+            paragraph->setInlineObjectID(QString(""));
+            group.append(paragraph);
+            created.append(paragraph);
+        }
+    }
+    groups.append(group);
+    if (!placeDroppedGroups(m_coreData, m_snapshot, *found.target, groups)) {
+        for (const auto &paragraph : created)
+            context->deleteObject(paragraph);
+        return false;
+    }
+    updateUI(true);
+    saveContext(true, true);
     return true;
 }
 

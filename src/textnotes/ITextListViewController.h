@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textnotes/CellFrames.h"
+#include "textnotes/DropTarget.h"
 #include "textnotes/ITextCoreData.h"
 #include "textnotes/ITextParams.h"
 #include "textnotes/TextMeasurer.h"
@@ -21,6 +22,7 @@ class PersistenceManager;
 
 namespace textnotes {
 
+class ITextDragItem;
 class ITextListViewControllerDelegate;
 class TextListView;
 
@@ -82,6 +84,20 @@ public:
     // deletes as usual. True when the key was handled.
     bool deleteKeyOnFirstCharacter(int item, int selectionLength);
 
+    // Paragraph drag and drop. A drag lifts the item's paragraph with its descendants (kept as the drag's
+    // objects until dragEnded) and carries copies of their values.
+    ITextDragItem dragItemForParagraph(int item);
+    const QList<std::shared_ptr<persistence::TParagraph>> &dragObjects() const { return m_dragObjects; }
+    void dragEnded() { m_dragObjects.clear(); }
+    // The target under the point (content coordinates) and its feedback; `local` for a drag that started
+    // in this text list.
+    DropTargetResult dropTargetAt(QPointF point, bool local) const;
+    // Drops the item's paragraphs at the point: a local drag moves the paragraphs it names (those no longer
+    // there are left out), a drop from elsewhere makes new paragraphs from the values, without their inline
+    // objects' names. The target is worked out first: without one nothing changes and false is returned.
+    // Otherwise the view is rebuilt and the note saved once, with an undo entry.
+    bool performDrop(const ITextDragItem &item, bool local, QPointF point);
+
     // The deferred save: three ticks of 0.5 s after the last change.
     int timerForSaving() const { return m_timerForSaving; }
     void saveTimerTick();
@@ -118,6 +134,7 @@ private:
     ITextListViewControllerDelegate *m_delegate = nullptr;
     QTimer m_timer;
     int m_timerForSaving = 0;
+    QList<std::shared_ptr<persistence::TParagraph>> m_dragObjects;
     // Paragraphs whose cells start below this content y are estimated until measured (see
     // isMeasuringInBackground); infinity once all are measured.
     double m_measureBelow = std::numeric_limits<double>::infinity();
