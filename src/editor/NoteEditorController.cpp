@@ -22,6 +22,7 @@
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/text/TextAttributes.h"
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
 #include "transform/SelectionFrameItem.h"
@@ -513,12 +514,18 @@ bool NoteEditorController::dropEvent(QEvent *event)
 {
     canvas::NoteCanvasView &view = canvas();
     if (event->type() == QEvent::DragLeave) {
+        m_textLayer->clearDropFeedback();
         m_floatingView->dropEnded(m_dragCarriesImages);
         return true;
     }
     auto *drop = static_cast<QDropEvent *>(event);
     const QMimeData *data = drop->mimeData();
     const QPointF point = view.noteViewport().notePointAt(drop->position());
+    // Dragged paragraphs go to a notebook's text list.
+    if (data && textnotes::ITextDragItem::canHandle(*data) && m_note && m_note->isNotebook().value_or(false)) {
+        m_textLayer->dragDropEvent(event, point);
+        return true;
+    }
     if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
         drop->ignore();
         return true;

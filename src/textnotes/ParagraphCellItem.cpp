@@ -3,6 +3,9 @@
 #include "textnotes/TextMeasurer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QGraphicsSceneMouseEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,6 +41,24 @@ void ParagraphCellItem::setEditing(bool editing)
         m_editing = editing;
         update();
     }
+}
+
+void ParagraphCellItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The marker room at the left is the paragraph's handle: a press there may become a drag.
+    if (event->button() == Qt::LeftButton && m_dragStarter && event->pos().x() < m_toggleRoom)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ParagraphCellItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF moved = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    if (!m_dragStarter || !(event->buttons() & Qt::LeftButton) || QLineF(QPointF(), moved).length() < QApplication::startDragDistance())
+        return;
+    ungrabMouse();
+    m_dragStarter(*this, event->widget());
 }
 
 QRectF ParagraphCellItem::boundingRect() const
