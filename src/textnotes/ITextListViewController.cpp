@@ -460,6 +460,40 @@ void ITextListViewController::addChildToEmptyToggle(int item)
     }
 }
 
+void ITextListViewController::setToggleTypeOfParagraph(int item, TToggleType type)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return;
+    if (paragraph->toggleTypeValue() == type) {
+        paragraph->setToggleType(qint16(TToggleType::Nothing));
+    } else {
+        paragraph->setToggleType(qint16(type));
+        // Any other style shows what a closed toggle hid.
+        if (type != TToggleType::Toggle)
+            paragraph->setIsExpanded(true);
+    }
+    paragraph->shouldReload = true;
+    updateUI(true);
+    saveContext(true, true);
+}
+
+void ITextListViewController::deleteParagraph(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    store::ManagedObjectContext *context = m_coreData.context();
+    if (!paragraph || !context || !paragraphLocation(paragraph))
+        return;
+    stopTimer();
+    for (const auto &member : paragraphWithDescendants(paragraph)) {
+        member->createDeletionTombstone();
+        context->deleteObject(member);
+    }
+    deleteEmptyColumns(m_coreData);
+    updateUI(true);
+    saveContext(true, true);
+}
+
 bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionLength)
 {
     foundation::pushTimingMark();

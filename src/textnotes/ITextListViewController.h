@@ -79,6 +79,12 @@ public:
     void indentParagraph(int delta, int item);
     void toggleExpanded(int item);
     void addChildToEmptyToggle(int item);
+    // The list style of the item's paragraph: the style it already has turns it off; any style but a
+    // toggle opens the paragraph. The view shows it at once; saved with an undo entry.
+    void setToggleTypeOfParagraph(int item, persistence::TToggleType type);
+    // Deletes the item's paragraph with its descendants (tombstones written), tidies empty columns and
+    // blocks, shows the rest and saves with an undo entry. Nothing for an item without a paragraph.
+    void deleteParagraph(int item);
     // Backspace with the caret at the item's start: the paragraph's text joins the one shown before it
     // (caret at the join). With a selection, or at the first item, nothing happens here and the text view
     // deletes as usual. True when the key was handled.
