@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QPainter>
@@ -59,6 +60,16 @@ void ParagraphCellItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         return;
     ungrabMouse();
     m_dragStarter(*this, event->widget());
+}
+
+void ParagraphCellItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (!m_menuRequester) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_menuRequester(*this, event->screenPos(), event->widget());
 }
 
 QRectF ParagraphCellItem::boundingRect() const

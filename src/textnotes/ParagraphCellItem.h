@@ -32,6 +32,12 @@ public:
     // view the press came through.
     void setDragStarter(std::function<void(ParagraphCellItem &, QWidget *)> starter) { m_dragStarter = std::move(starter); }
 
+    // Called for a context menu (right click) on the cell, with the screen point and the view.
+    void setMenuRequester(std::function<void(ParagraphCellItem &, QPoint, QWidget *)> requester)
+    {
+        m_menuRequester = std::move(requester);
+    }
+
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -41,6 +47,7 @@ public:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
     void ensureLayout();
@@ -55,6 +62,7 @@ private:
     double m_laidOutWidth = -1;
     bool m_editing = false;
     std::function<void(ParagraphCellItem &, QWidget *)> m_dragStarter;
+    std::function<void(ParagraphCellItem &, QPoint, QWidget *)> m_menuRequester;
 };
 
 }  // namespace textnotes

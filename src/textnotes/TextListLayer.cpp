@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDebug>
 #include <QDrag>
+#include <QMenu>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -142,6 +143,12 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
                 // Started after the event: the drag runs its own loop, and a drop rebuilds the cells.
                 QTimer::singleShot(0, this, [this, paragraph = dragged.paragraph(), source = QPointer<QWidget>(source)] {
                     startDrag(paragraph, source);
+                });
+            });
+            cell->setMenuRequester([this](ParagraphCellItem &pressed, QPoint screenPoint, QWidget *view) {
+                // Shown after the event: a choice may rebuild the cells.
+                QTimer::singleShot(0, this, [this, paragraph = pressed.paragraph(), screenPoint, view = QPointer<QWidget>(view)] {
+                    showParagraphMenu(paragraph, screenPoint, view);
                 });
             });
             m_scene->addItem(cell);
@@ -373,6 +380,29 @@ void TextListLayer::clearDropFeedback()
     if (m_scene)
         qDeleteAll(m_dropLines);
     m_dropLines.clear();
+}
+
+void TextListLayer::showParagraphMenu(const std::shared_ptr<persistence::TParagraph> &paragraph, QPoint screenPoint,
+                                      QPointer<QWidget> view)
+{
+    if (!view || !m_list.snapshot().indexOf(paragraph.get()))
+        return;
+    QMenu menu(view);
+    QAction *remove = menu.addAction(tr("Delete"));
+    QAction *listStyle = nullptr;
+    if (paragraph->paragraphType().value_or(0) == qint16(persistence::TParagraphType::Text))
+        listStyle = menu.addAction(tr("List Style…"));
+    QAction *chosen = menu.exec(screenPoint);
+    // The paragraph may have moved or gone while the menu was open.
+    const auto item = m_list.snapshot().indexOf(paragraph.get());
+    if (!chosen || !item)
+        return;
+    if (chosen == remove) {
+        endEditing();
+        m_list.deleteParagraph(*item);
+    } else if (chosen == listStyle) {
+        emit listStyleRequested(*item, screenPoint, view);
+    }
 }
 
 }  // namespace textnotes

@@ -55,10 +55,15 @@ protected:
 signals:
     // The editor wants the rectangle (note space) in view.
     void revealRequested(const QRectF &noteRect);
+    // "List Style…" was chosen in a paragraph's menu: the host offers the list styles for the item, next
+    // to the screen point.
+    void listStyleRequested(int item, QPoint screenPoint, QWidget *view);
 
 private:
     void startDrag(const std::shared_ptr<persistence::TParagraph> &paragraph, QPointer<QWidget> source);
     void showDropFeedback(const QList<DropFeedback> &feedback);
+    void showParagraphMenu(const std::shared_ptr<persistence::TParagraph> &paragraph, QPoint screenPoint,
+                           QPointer<QWidget> view);
     QString markerFor(const TextSnapshot &snapshot, int item) const;
     void placeCells(const CellFrames &frames);
 
