@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     // open_notebook_2000
-    std::vector<double> opens, openRefs;
+    std::vector<double> opens, openRefs, settled;
     for (int run = 0; run < 7; ++run) {
         forgetMeasurements(note);
         QGraphicsScene scene;
@@ -133,6 +133,10 @@ int main(int argc, char **argv)
         list.loadNote(note);
         draw(scene, kFirstScreen);
         opens.push_back(timer.nsecsElapsed() / 1e6);
+        // The paragraphs below the first screen are measured from the event loop afterwards.
+        while (list.isMeasuringInBackground())
+            QCoreApplication::processEvents();
+        settled.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.start();
         QTextDocument bare;
@@ -146,6 +150,7 @@ int main(int argc, char **argv)
         openRefs.push_back(timer.nsecsElapsed() / 1e6);
     }
     report("open_notebook_2000", median(opens), median(openRefs));
+    report("open_notebook_2000_all_measured", median(settled), median(openRefs));
 
     // keystroke
     {

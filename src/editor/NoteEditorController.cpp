@@ -23,8 +23,11 @@
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/text/TextAttributes.h"
+#include "platform/ui/Popover.h"
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
+#include "textstyles/FontParagraphListViewController.h"
 #include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 
@@ -78,6 +81,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
             [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
     m_freeText = std::make_unique<FreeTextEditingHost>(view, *m_floatingView, manager);
+    connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this, &NoteEditorController::showListStyles);
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
         syncPageFrames();
@@ -517,12 +521,18 @@ bool NoteEditorController::dropEvent(QEvent *event)
 {
     canvas::NoteCanvasView &view = canvas();
     if (event->type() == QEvent::DragLeave) {
+        m_textLayer->clearDropFeedback();
         m_floatingView->dropEnded(m_dragCarriesImages);
         return true;
     }
     auto *drop = static_cast<QDropEvent *>(event);
     const QMimeData *data = drop->mimeData();
     const QPointF point = view.noteViewport().notePointAt(drop->position());
+    // Dragged paragraphs go to a notebook's text list.
+    if (data && textnotes::ITextDragItem::canHandle(*data) && m_note && m_note->isNotebook().value_or(false)) {
+        m_textLayer->dragDropEvent(event, point);
+        return true;
+    }
     if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
         drop->ignore();
         return true;
@@ -787,6 +797,29 @@ void NoteEditorController::openReplacementNote(const std::shared_ptr<persistence
 {
     if (note)
         openNote(note->objectID(), 0);
+}
+
+// The list style popover for a paragraph of the text list: bullet, alphabetical or numbered.
+void NoteEditorController::showListStyles(int item, QPoint screenPoint, QWidget *anchorView)
+{
+    if (!anchorView)
+        return;
+    auto *chooser = new textstyles::FontParagraphListViewController;
+    auto *popover = new ui::Popover(chooser, canvas().window());
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setSourceView(anchorView);
+    popover->setSourceRect(QRect(anchorView->mapFromGlobal(screenPoint), QSize(1, 1)));
+    popover->setPreferredContentSize(textstyles::FontParagraphListViewController::kPreferredSize);
+    const auto paragraph = m_textList->paragraphAt(item);
+    connect(chooser, &textstyles::FontParagraphListViewController::listStyleChosen, this,
+            [this, paragraph](int index) {
+                const auto type = textstyles::toggleTypeForListStyle(index);
+                const auto at = paragraph ? m_textList->snapshot().indexOf(paragraph.get()) : std::nullopt;
+                if (type && at)
+                    m_textList->setToggleTypeOfParagraph(*at, persistence::TToggleType(*type));
+            });
+    connect(chooser, &textstyles::FontParagraphListViewController::closeRequested, popover, [popover] { popover->dismiss(); });
+    popover->present();
 }
 
 }  // namespace editor

@@ -163,6 +163,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showListStyles(int item, QPoint screenPoint, QWidget *anchorView);
+
     // textnotes::ITextListViewControllerDelegate
     void textListDidBeginEditing() override;
     void textListDidEndEditing() override;

@@ -24,11 +24,22 @@ Placement placementOf(const TParagraph &paragraph)
     return placement;
 }
 
-double measuredHeight(TParagraph &paragraph, double textWidth, const ITextParams &param, TextMeasurer &measurer,
-                      double emptyHeight)
+bool isInline(const TParagraph &paragraph)
 {
-    if (paragraph.paragraphType().value_or(0) == qint16(persistence::TParagraphType::Inline))
+    return paragraph.paragraphType().value_or(0) == qint16(persistence::TParagraphType::Inline);
+}
+
+double measuredHeight(TParagraph &paragraph, double textWidth, const ITextParams &param, TextMeasurer &measurer,
+                      double emptyHeight, bool estimate, int &estimatedCount)
+{
+    if (isInline(paragraph))
         return std::max(20.0, paragraph.inlineBounds().height());
+    if (paragraph.tempWidth != textWidth && estimate) {
+        ++estimatedCount;
+        if (!paragraph.textTemp)
+            paragraph.textTemp = paragraph.attributedText();
+        return measurer.estimatedHeight(*paragraph.textTemp, param.mainFont, textWidth);
+    }
     if (paragraph.tempWidth != textWidth) {
         const text::AttributedString text = paragraph.attributedText();
         if (!paragraph.textTemp)
@@ -48,8 +59,23 @@ double paragraphTextWidth(const ITextParams &param, double columnWidth, int inde
     return std::max(10.0, columnWidth - param.cvToggleLeftInset - param.cvIndent * indentLevel);
 }
 
+bool measureParagraphAtFrame(TParagraph &paragraph, const CellFrames &frames, const ITextParams &param,
+                             TextMeasurer &measurer)
+{
+    const auto frame = frames.cellFrames.constFind(paragraph.recordName().value_or(QString()));
+    if (frame == frames.cellFrames.cend() || isInline(paragraph))
+        return false;
+    // A cell is as wide as its text plus the toggle room.
+    const double width = frame->width() - param.cvToggleLeftInset;
+    if (paragraph.tempWidth == width)
+        return false;
+    int estimated = 0;
+    measuredHeight(paragraph, width, param, measurer, frames.emptyHeight, false, estimated);
+    return true;
+}
+
 CellFrames calcCellFrames(const TextSnapshot &snapshot, const QList<std::shared_ptr<TParagraph>> &all,
-                          const ITextParams &param, TextMeasurer &measurer)
+                          const ITextParams &param, TextMeasurer &measurer, double measureBelow)
 {
     foundation::pushTimingMark();
     CellFrames out;
@@ -88,7 +114,8 @@ CellFrames calcCellFrames(const TextSnapshot &snapshot, const QList<std::shared_
         if (snapshot.contains(&paragraph)) {
             const int level = paragraph.indentLevelValue();
             const double textWidth = paragraphTextWidth(param, columnWidth, level);
-            double cellHeight = measuredHeight(paragraph, textWidth, param, measurer, out.emptyHeight) +
+            double cellHeight = measuredHeight(paragraph, textWidth, param, measurer, out.emptyHeight,
+                                               y > measureBelow, out.estimatedCount) +
                                 param.cvParagraphHeightGap;
             if (paragraph.toggleTypeValue() == persistence::TToggleType::Toggle && paragraph.isExpandedValue()) {
                 const bool childless = !following || !following->column || following->column != here.column ||

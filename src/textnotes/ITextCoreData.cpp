@@ -85,9 +85,10 @@ bool ITextCoreData::fetchNoteResultController(const std::shared_ptr<persistence:
     request.entityName = TParagraph::entityName();
     request.predicate = persistence::predicateFor(QStringLiteral("parent.parent.parent.parent.recordName = %@"),
                                                   {*note->recordName()});
-    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("parent.parent.parent.order"), true},
-                               store::SortDescriptor{QStringLiteral("parent.parent.order"), true},
-                               store::SortDescriptor{QStringLiteral("order"), true}};
+    // Only the kind of each change is used (reading order comes from allParagraphs()), so the results are
+    // sorted by the paragraph's own order: sorting along the key paths up to the block walked three
+    // relationships per comparison and took a third of the time of opening a long note.
+    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
     std::shared_ptr<store::ManagedObjectContext> context = m_context->shared_from_this();
     auto controller = std::make_unique<store::FetchedResultsController>(request, context);
     controller->setDelegate(this);

@@ -1,11 +1,15 @@
 #include "textnotes/ITextListViewController.h"
 
 #include "persistence/TextHelpers.h"
+#include "persistence/entities/TParagraphCodable.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/TimingLog.h"
 #include "platform/text/TextAttributes.h"
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewControllerDelegate.h"
+#include "textnotes/ParagraphDrop.h"
 #include "textnotes/TextListView.h"
 #include "textnotes/TextStructure.h"
 
@@ -23,6 +27,10 @@ namespace {
 
 constexpr int kSaveTicks = 3;
 constexpr int kSaveTickMilliseconds = 500;
+// When a note opens, paragraphs starting in its first this many points are measured at once (more than
+// a tall window shows at the smallest zoom of a notebook); the rest follow in chunks of this many.
+constexpr double kFirstMeasuredHeight = 2400;
+constexpr int kMeasureChunk = 120;
 
 text::AttributedString emptyTextIn(const QFont &font)
 {
@@ -77,14 +85,62 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
         }
     }
     m_param.cvMinScale = isThumbnail ? 0.0001 : (isNotebook() ? 0.5 : 0.2);
+    ++m_measureGeneration;
+    m_measureBelow = m_param.cvTopInset + kFirstMeasuredHeight;
+    m_measureCursor = 0;
     TextSnapshot snapshot = snapshotForCurrentState();
     calcCellFrames(snapshot);
     applySnapshot(std::move(snapshot), false);
+    if (m_frames.estimatedCount == 0) {
+        m_measureBelow = std::numeric_limits<double>::infinity();
+    } else {
+        QPointer<ITextListViewController> self(this);
+        const int generation = m_measureGeneration;
+        QTimer::singleShot(0, this, [self, generation] {
+            if (self)
+                self->measureNextChunk(generation);
+        });
+    }
+}
+
+void ITextListViewController::measureNextChunk(int generation)
+{
+    if (generation != m_measureGeneration || !isMeasuringInBackground() || !m_section)
+        return;
+    const auto &shown = m_snapshot.main();
+    int measured = 0;
+    while (m_measureCursor < shown.size() && measured < kMeasureChunk) {
+        if (measureParagraphAtFrame(*shown[m_measureCursor], m_frames, m_param, m_measurer))
+            ++measured;
+        ++m_measureCursor;
+    }
+    if (m_measureCursor < shown.size()) {
+        QPointer<ITextListViewController> self(this);
+        QTimer::singleShot(0, this, [self, generation] {
+            if (self)
+                self->measureNextChunk(generation);
+        });
+        return;
+    }
+    finishMeasuring();
+}
+
+void ITextListViewController::finishMeasuring()
+{
+    if (!isMeasuringInBackground())
+        return;
+    ++m_measureGeneration;
+    m_measureBelow = std::numeric_limits<double>::infinity();
+    calcCellFrames(m_snapshot);
+    if (m_view)
+        m_view->applyFrames(m_frames);
 }
 
 void ITextListViewController::closeNote()
 {
     stopTimer();
+    ++m_measureGeneration;
+    m_measureBelow = std::numeric_limits<double>::infinity();
     m_section.reset();
     m_coreData.unbind();
 }
@@ -119,7 +175,7 @@ void ITextListViewController::calcCellFrames(const TextSnapshot &snapshot)
         return;
     const double oldHeight = m_param.cvHeight;
     m_prevFrames = std::move(m_frames);
-    m_frames = textnotes::calcCellFrames(snapshot, m_coreData.allParagraphs(), m_param, m_measurer);
+    m_frames = textnotes::calcCellFrames(snapshot, m_coreData.allParagraphs(), m_param, m_measurer, m_measureBelow);
     m_param.emptyHeight = m_frames.emptyHeight;
     m_param.cvHeight = m_frames.cvHeight;
     if (m_param.cvHeight != oldHeight && m_delegate) {
@@ -404,6 +460,40 @@ void ITextListViewController::addChildToEmptyToggle(int item)
     }
 }
 
+void ITextListViewController::setToggleTypeOfParagraph(int item, TToggleType type)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return;
+    if (paragraph->toggleTypeValue() == type) {
+        paragraph->setToggleType(qint16(TToggleType::Nothing));
+    } else {
+        paragraph->setToggleType(qint16(type));
+        // Any other style shows what a closed toggle hid.
+        if (type != TToggleType::Toggle)
+            paragraph->setIsExpanded(true);
+    }
+    paragraph->shouldReload = true;
+    updateUI(true);
+    saveContext(true, true);
+}
+
+void ITextListViewController::deleteParagraph(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    store::ManagedObjectContext *context = m_coreData.context();
+    if (!paragraph || !context || !paragraphLocation(paragraph))
+        return;
+    stopTimer();
+    for (const auto &member : paragraphWithDescendants(paragraph)) {
+        member->createDeletionTombstone();
+        context->deleteObject(member);
+    }
+    deleteEmptyColumns(m_coreData);
+    updateUI(true);
+    saveContext(true, true);
+}
+
 bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionLength)
 {
     foundation::pushTimingMark();
@@ -436,6 +526,69 @@ bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionL
         m_view->focusItem(item - 1, caret);
     saveContext(true, true);
     foundation::logElapsedTime(QStringLiteral("deleteKeyOnFirstCharacter speed"));
+    return true;
+}
+
+ITextDragItem ITextListViewController::dragItemForParagraph(int item)
+{
+    ITextDragItem dragItem;
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph)
+        return dragItem;
+    m_dragObjects = {paragraph};
+    for (const auto &member : paragraphWithDescendants(paragraph))
+        dragItem.paragraphs.append(codableFromParagraph(*member));
+    return dragItem;
+}
+
+DropTargetResult ITextListViewController::dropTargetAt(QPointF point, bool local) const
+{
+    if (!isNotebook())
+        return {};
+    DropTargetInput input;
+    input.snapshot = &m_snapshot;
+    input.frames = &m_frames;
+    input.param = &m_param;
+    input.blocks = m_coreData.sortedBlocks();
+    if (local)
+        input.dragged = m_dragObjects;
+    // The canvas shows the text page at its own scale: content and page coordinates are the same.
+    return dropTarget(input, point);
+}
+
+bool ITextListViewController::performDrop(const ITextDragItem &item, bool local, QPointF point)
+{
+    foundation::pushTimingMark();
+    store::ManagedObjectContext *context = m_coreData.context();
+    const DropTargetResult found = dropTargetAt(point, local);
+    foundation::logElapsedTime(QStringLiteral("performDrop speed"));
+    if (!context || !found.target || item.paragraphs.isEmpty())
+        return false;
+    stopTimer();
+    QList<DroppedGroup> groups;
+    DroppedGroup group;
+    QList<std::shared_ptr<TParagraph>> created;
+    for (const persistence::TParagraphCodable &snapshot : item.paragraphs) {
+        if (local) {
+            auto paragraph = persistence::fetchObjectByRecordName<TParagraph>(snapshot.recordName, *context);
+            if (paragraph && !paragraph->isDeleted())
+                group.append(paragraph);
+        } else if (auto paragraph = m_coreData.createEmptyParagraph()) {
+            paragraph->applySnapshot(snapshot);
+            // The name of an object in some other note or program names nothing here.
+            paragraph->setInlineObjectID(QString(""));
+            group.append(paragraph);
+            created.append(paragraph);
+        }
+    }
+    groups.append(group);
+    if (!placeDroppedGroups(m_coreData, m_snapshot, *found.target, groups)) {
+        for (const auto &paragraph : created)
+            context->deleteObject(paragraph);
+        return false;
+    }
+    updateUI(true);
+    saveContext(true, true);
     return true;
 }
 

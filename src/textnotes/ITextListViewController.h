@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textnotes/CellFrames.h"
+#include "textnotes/DropTarget.h"
 #include "textnotes/ITextCoreData.h"
 #include "textnotes/ITextParams.h"
 #include "textnotes/TextMeasurer.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace persistence {
@@ -20,6 +22,7 @@ class PersistenceManager;
 
 namespace textnotes {
 
+class ITextDragItem;
 class ITextListViewControllerDelegate;
 class TextListView;
 
@@ -58,6 +61,11 @@ public:
     void calcCellFrames(const TextSnapshot &snapshot);
     // Follows a new page width (the view's, in the follows-the-view mode).
     void setPageWidth(double width);
+    // True while paragraphs below the first screen still show estimated heights; they are measured a
+    // chunk at a time from the event loop right after a note opens.
+    bool isMeasuringInBackground() const { return m_measureBelow != std::numeric_limits<double>::infinity(); }
+    // Measures every remaining paragraph now and lays the text out exactly.
+    void finishMeasuring();
 
     // Typing. `shouldChangeText`: the edit replaces [location, location + length) of the item's current
     // text by the replacement; true when the text view applies it itself, false when it was turned into a
@@ -71,10 +79,30 @@ public:
     void indentParagraph(int delta, int item);
     void toggleExpanded(int item);
     void addChildToEmptyToggle(int item);
+    // The list style of the item's paragraph: the style it already has turns it off; any style but a
+    // toggle opens the paragraph. The view shows it at once; saved with an undo entry.
+    void setToggleTypeOfParagraph(int item, persistence::TToggleType type);
+    // Deletes the item's paragraph with its descendants (tombstones written), tidies empty columns and
+    // blocks, shows the rest and saves with an undo entry. Nothing for an item without a paragraph.
+    void deleteParagraph(int item);
     // Backspace with the caret at the item's start: the paragraph's text joins the one shown before it
     // (caret at the join). With a selection, or at the first item, nothing happens here and the text view
     // deletes as usual. True when the key was handled.
     bool deleteKeyOnFirstCharacter(int item, int selectionLength);
+
+    // Paragraph drag and drop. A drag lifts the item's paragraph with its descendants (kept as the drag's
+    // objects until dragEnded) and carries copies of their values.
+    ITextDragItem dragItemForParagraph(int item);
+    const QList<std::shared_ptr<persistence::TParagraph>> &dragObjects() const { return m_dragObjects; }
+    void dragEnded() { m_dragObjects.clear(); }
+    // The target under the point (content coordinates) and its feedback; `local` for a drag that started
+    // in this text list.
+    DropTargetResult dropTargetAt(QPointF point, bool local) const;
+    // Drops the item's paragraphs at the point: a local drag moves the paragraphs it names (those no longer
+    // there are left out), a drop from elsewhere makes new paragraphs from the values, without their inline
+    // objects' names. The target is worked out first: without one nothing changes and false is returned.
+    // Otherwise the view is rebuilt and the note saved once, with an undo entry.
+    bool performDrop(const ITextDragItem &item, bool local, QPointF point);
 
     // The deferred save: three ticks of 0.5 s after the last change.
     int timerForSaving() const { return m_timerForSaving; }
@@ -98,6 +126,7 @@ private:
     void saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion = {});
     void stopTimer();
     void splitParagraph(int item, const QList<text::AttributedString> &pieces, int tailLength);
+    void measureNextChunk(int generation);
 
     persistence::PersistenceManager &m_manager;
     ITextCoreData m_coreData;
@@ -111,6 +140,12 @@ private:
     ITextListViewControllerDelegate *m_delegate = nullptr;
     QTimer m_timer;
     int m_timerForSaving = 0;
+    QList<std::shared_ptr<persistence::TParagraph>> m_dragObjects;
+    // Paragraphs whose cells start below this content y are estimated until measured (see
+    // isMeasuringInBackground); infinity once all are measured.
+    double m_measureBelow = std::numeric_limits<double>::infinity();
+    int m_measureGeneration = 0;
+    int m_measureCursor = 0;
     bool m_isThumbnail = false;
 };
 

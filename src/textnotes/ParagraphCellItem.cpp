@@ -3,6 +3,10 @@
 #include "textnotes/TextMeasurer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,6 +42,34 @@ void ParagraphCellItem::setEditing(bool editing)
         m_editing = editing;
         update();
     }
+}
+
+void ParagraphCellItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The marker room at the left is the paragraph's handle: a press there may become a drag.
+    if (event->button() == Qt::LeftButton && m_dragStarter && event->pos().x() < m_toggleRoom)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ParagraphCellItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF moved = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    if (!m_dragStarter || !(event->buttons() & Qt::LeftButton) || QLineF(QPointF(), moved).length() < QApplication::startDragDistance())
+        return;
+    ungrabMouse();
+    m_dragStarter(*this, event->widget());
+}
+
+void ParagraphCellItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (!m_menuRequester) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_menuRequester(*this, event->screenPos(), event->widget());
 }
 
 QRectF ParagraphCellItem::boundingRect() const

@@ -5,6 +5,7 @@
 #include <QGraphicsItem>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 namespace textnotes {
@@ -27,11 +28,26 @@ public:
     bool isEditing() const { return m_editing; }
     double toggleRoom() const { return m_toggleRoom; }
 
+    // Called when a press in the marker room moved far enough to drag the paragraph; the widget is the
+    // view the press came through.
+    void setDragStarter(std::function<void(ParagraphCellItem &, QWidget *)> starter) { m_dragStarter = std::move(starter); }
+
+    // Called for a context menu (right click) on the cell, with the screen point and the view.
+    void setMenuRequester(std::function<void(ParagraphCellItem &, QPoint, QWidget *)> requester)
+    {
+        m_menuRequester = std::move(requester);
+    }
+
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     enum { Type = UserType + 0x5450 };
     int type() const override { return Type; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
 
 private:
     void ensureLayout();
@@ -45,6 +61,8 @@ private:
     std::unique_ptr<QTextDocument> m_document;  // laid out lazily, only for cells that are drawn
     double m_laidOutWidth = -1;
     bool m_editing = false;
+    std::function<void(ParagraphCellItem &, QWidget *)> m_dragStarter;
+    std::function<void(ParagraphCellItem &, QPoint, QWidget *)> m_menuRequester;
 };
 
 }  // namespace textnotes

@@ -1,11 +1,21 @@
 #include "textnotes/TextListLayer.h"
 
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ParagraphCellItem.h"
 #include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextMeasurer.h"
+#include "textnotes/TextStructure.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDebug>
+#include <QDrag>
+#include <QMenu>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -85,6 +95,7 @@ TextListLayer::~TextListLayer()
 
 void TextListLayer::clear()
 {
+    clearDropFeedback();
     if (m_scene)
         endEditing();
     // Items of a scene already gone went with it.
@@ -128,6 +139,18 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
         if (!cell) {
             cell = new ParagraphCellItem(paragraph, m_list.param().mainFont, toggleRoom);
             cell->setZValue(m_z);
+            cell->setDragStarter([this](ParagraphCellItem &dragged, QWidget *source) {
+                // Started after the event: the drag runs its own loop, and a drop rebuilds the cells.
+                QTimer::singleShot(0, this, [this, paragraph = dragged.paragraph(), source = QPointer<QWidget>(source)] {
+                    startDrag(paragraph, source);
+                });
+            });
+            cell->setMenuRequester([this](ParagraphCellItem &pressed, QPoint screenPoint, QWidget *view) {
+                // Shown after the event: a choice may rebuild the cells.
+                QTimer::singleShot(0, this, [this, paragraph = pressed.paragraph(), screenPoint, view = QPointer<QWidget>(view)] {
+                    showParagraphMenu(paragraph, screenPoint, view);
+                });
+            });
             m_scene->addItem(cell);
         } else if (snapshot.isReloaded(paragraph.get())) {
             cell->rebind();
@@ -216,6 +239,9 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
     }
     if (paragraph->paragraphType().value_or(0) != qint16(persistence::TParagraphType::Text))
         return false;
+    // The marker room is the paragraph's drag handle: the cell takes the press.
+    if (local.x() < cell->toggleRoom())
+        return true;
     // The caret goes where the press fell in the text.
     QTextDocument probe;
     layoutTextDocument(probe, paragraph->attributedText(), m_list.param().mainFont,
@@ -248,6 +274,135 @@ void TextListLayer::endEditing()
     }
     m_editor->clearFocus();
     m_editor->unbind();
+}
+
+void TextListLayer::startDrag(const std::shared_ptr<persistence::TParagraph> &paragraph, QPointer<QWidget> source)
+{
+    const auto item = m_list.snapshot().indexOf(paragraph.get());
+    ParagraphCellItem *cell = m_cells.value(paragraph.get());
+    if (!item || !cell || !source || !m_scene)
+        return;
+    endEditing();
+    const ITextDragItem dragItem = m_list.dragItemForParagraph(*item);
+    auto *mime = new QMimeData;
+    if (!dragItem.writeTo(*mime)) {
+        delete mime;
+        m_list.dragEnded();
+        return;
+    }
+    // The lifted unit as it shows, on a green wash.
+    QRectF lifted;
+    for (const auto &member : paragraphWithVisibleDescendants(paragraph, m_list.snapshot())) {
+        if (ParagraphCellItem *shown = m_cells.value(member.get()))
+            lifted = lifted.united(shown->sceneBoundingRect());
+    }
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime);
+    if (!lifted.isEmpty()) {
+        QPixmap picture(lifted.size().toSize().boundedTo(QSize(1200, 800)));
+        picture.fill(QColor(0, 255, 0, 64));
+        QPainter painter(&picture);
+        m_scene->render(&painter, QRectF(QPointF(), picture.size()), QRectF(lifted.topLeft(), picture.size()));
+        painter.end();
+        drag->setPixmap(picture);
+    }
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_list.dragEnded();
+    clearDropFeedback();
+}
+
+void TextListLayer::dragDropEvent(QEvent *event, const QPointF &notePoint)
+{
+    if (event->type() == QEvent::DragLeave) {
+        clearDropFeedback();
+        return;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    const bool local = drop->source() != nullptr && !m_list.dragObjects().isEmpty();
+    const Qt::DropAction action = local ? Qt::MoveAction : Qt::CopyAction;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        // Entering is always taken so that the moves that follow are seen; each move proposes or refuses.
+        drop->setDropAction(action);
+        drop->accept();
+        break;
+    case QEvent::DragMove: {
+        const DropTargetResult found = m_list.dropTargetAt(notePoint, local);
+        showDropFeedback(found.feedback);
+        if (found.target) {
+            drop->setDropAction(action);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        clearDropFeedback();
+        const DecodedDragItem read = ITextDragItem::readFrom(*drop->mimeData());
+        if (!read.item) {
+            qWarning().noquote() << "Dropped paragraphs refused:" << read.error;
+            drop->ignore();
+            break;
+        }
+        if (m_list.performDrop(*read.item, local, notePoint)) {
+            drop->setDropAction(action);
+            drop->accept();
+        } else {
+            drop->ignore();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TextListLayer::showDropFeedback(const QList<DropFeedback> &feedback)
+{
+    clearDropFeedback();
+    if (!m_scene)
+        return;
+    for (const DropFeedback &shape : feedback) {
+        auto *rect = new QGraphicsRectItem(shape.rect);
+        rect->setPen(Qt::NoPen);
+        rect->setBrush(shape.kind == DropFeedback::Kind::ParentHighlight ? QColor(0, 122, 255, 26)
+                                                                          : QColor(0, 0, 255, 128));
+        rect->setZValue(m_z + 0.75);
+        rect->setAcceptedMouseButtons(Qt::NoButton);
+        m_scene->addItem(rect);
+        m_dropLines.append(rect);
+    }
+}
+
+void TextListLayer::clearDropFeedback()
+{
+    if (m_scene)
+        qDeleteAll(m_dropLines);
+    m_dropLines.clear();
+}
+
+void TextListLayer::showParagraphMenu(const std::shared_ptr<persistence::TParagraph> &paragraph, QPoint screenPoint,
+                                      QPointer<QWidget> view)
+{
+    if (!view || !m_list.snapshot().indexOf(paragraph.get()))
+        return;
+    QMenu menu(view);
+    QAction *remove = menu.addAction(tr("Delete"));
+    QAction *listStyle = nullptr;
+    if (paragraph->paragraphType().value_or(0) == qint16(persistence::TParagraphType::Text))
+        listStyle = menu.addAction(tr("List Style…"));
+    QAction *chosen = menu.exec(screenPoint);
+    // The paragraph may have moved or gone while the menu was open.
+    const auto item = m_list.snapshot().indexOf(paragraph.get());
+    if (!chosen || !item)
+        return;
+    if (chosen == remove) {
+        endEditing();
+        m_list.deleteParagraph(*item);
+    } else if (chosen == listStyle) {
+        emit listStyleRequested(*item, screenPoint, view);
+    }
 }
 
 }  // namespace textnotes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textnotes/DropTarget.h"
 #include "textnotes/TextListView.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 
 class QGraphicsScene;
 class QGraphicsItem;
+class QGraphicsRectItem;
+class QWidget;
 
 namespace textnotes {
 
@@ -35,6 +38,11 @@ public:
     bool pressAt(const QPointF &notePoint);
     bool isEditing() const;
     void endEditing();
+
+    // A drag over or a drop on the note (DragEnter, DragMove, DragLeave, Drop) that carries dragged
+    // paragraphs: shows where they would go and drops them there. The point is in note space.
+    void dragDropEvent(QEvent *event, const QPointF &notePoint);
+    void clearDropFeedback();
     // Forgets every cell (the note closed).
     void clear();
     int cellCount() const { return int(m_cells.size()); }
@@ -47,8 +55,15 @@ protected:
 signals:
     // The editor wants the rectangle (note space) in view.
     void revealRequested(const QRectF &noteRect);
+    // "List Style…" was chosen in a paragraph's menu: the host offers the list styles for the item, next
+    // to the screen point.
+    void listStyleRequested(int item, QPoint screenPoint, QWidget *view);
 
 private:
+    void startDrag(const std::shared_ptr<persistence::TParagraph> &paragraph, QPointer<QWidget> source);
+    void showDropFeedback(const QList<DropFeedback> &feedback);
+    void showParagraphMenu(const std::shared_ptr<persistence::TParagraph> &paragraph, QPoint screenPoint,
+                           QPointer<QWidget> view);
     QString markerFor(const TextSnapshot &snapshot, int item) const;
     void placeCells(const CellFrames &frames);
 
@@ -57,6 +72,7 @@ private:
     double m_z = 0;
     ParagraphEditorItem *m_editor = nullptr;  // on the scene, owned here
     QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
+    QList<QGraphicsRectItem *> m_dropLines;  // on the scene, owned here
 };
 
 }  // namespace textnotes

@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -30,6 +31,11 @@ QPaintDevice &pointPaintDevice();
 void layoutTextDocument(QTextDocument &document, const text::AttributedString &text, const QFont &defaultFont,
                         double width);
 
+// The height the document layout gives one paragraph of text without a paragraph style or inline
+// objects, found with a bare QTextLayout (several times faster than filling a document); none for any
+// other text.
+std::optional<double> plainParagraphHeight(const text::AttributedString &text, const QFont &defaultFont, double width);
+
 // Measures paragraph text in points. Heights are kept per (stored text, width), so paragraphs that return
 // with the same text (a note opened again, an undo) are not laid out again. Main thread only.
 class TextMeasurer {
@@ -45,6 +51,10 @@ public:
     // an empty key measures every time.
     double textHeight(const text::AttributedString &text, const QFont &defaultFont, double width,
                       const QByteArray &key = {});
+
+    // A height for the text at the width from its length alone (no shaping): lines of the font's average
+    // character width. For text not yet measured, until it is.
+    double estimatedHeight(const text::AttributedString &text, const QFont &defaultFont, double width);
 
     int cachedCount() const { return int(m_heights.size()); }
     void clearCache() { m_heights.clear(); }
@@ -65,6 +75,7 @@ private:
     QHash<Key, double> m_heights;
     QFont m_emptyFont;
     double m_emptyHeight = -1;
+    double m_averageCharWidth = -1;
 };
 
 }  // namespace textnotes

@@ -41,6 +41,7 @@ void FontParagraphListViewController::choose(int index)
 {
     if (delegate)
         delegate->chooseListStyle(index);
+    emit listStyleChosen(index);
     emit closeRequested();
 }
 

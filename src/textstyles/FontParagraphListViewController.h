@@ -32,6 +32,8 @@ public:
     void onBtnList3() { choose(2); }
 
 signals:
+    // The button index chosen (0, 1 or 2), reported along with the delegate's call.
+    void listStyleChosen(int index);
     void closeRequested();
 
 private:

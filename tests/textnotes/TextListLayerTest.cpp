@@ -1,5 +1,7 @@
 #include "Screenshot.h"
 #include "TextNoteFixture.h"
+#include "platform/text/AttributedStringCoder.h"
+#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
@@ -7,7 +9,9 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 
 using persistence::TToggleType;
@@ -140,4 +144,45 @@ TEST_F(TextListLayerTest, Screenshot)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(view.get(), "textnotes_list_" + suffix).isEmpty());
     });
+}
+
+TEST_F(TextListLayerTest, ParagraphsDroppedFromElsewhereShowWhereTheyGoAndLandThere)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "first");
+    paragraph(col, "second");
+    list->loadNote(note);
+    textnotes::ITextDragItem outside;
+    persistence::TParagraphCodable snapshot;
+    snapshot.textData = text::archiveAttributedString(text::AttributedString("dropped"));
+    outside.paragraphs = {snapshot};
+    QMimeData mime;
+    ASSERT_TRUE(outside.writeTo(mime));
+    const QRectF first = list->frames().cellFrames.value(*list->paragraphAt(0)->recordName());
+    const QPointF below(first.left() + 10, first.bottom() - 1);
+    const int itemsBefore = int(scene->items().size());
+
+    QDragMoveEvent move(below.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    layer->dragDropEvent(&move, below);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "a drag from elsewhere copies";
+    EXPECT_GT(scene->items().size(), itemsBefore) << "the drop line shows";
+
+    QDragMoveEvent far(QPoint(10, 700), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    layer->dragDropEvent(&far, QPointF(first.left() + 10, first.bottom() + 500));
+    EXPECT_FALSE(far.isAccepted());
+    EXPECT_EQ(scene->items().size(), itemsBefore) << "no target, no feedback";
+
+    QDropEvent drop(below, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    layer->dragDropEvent(&drop, below);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(shown(), QStringList({"first", "dropped", "second"}));
+    EXPECT_EQ(layer->cellCount(), 3);
+
+    QMimeData junk;
+    junk.setData(textnotes::ITextDragItem::kTypeIdentifier, "[{\"toggleType\": 9}]");
+    QDropEvent refused(below, Qt::CopyAction, &junk, Qt::LeftButton, Qt::NoModifier);
+    layer->dragDropEvent(&refused, below);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(shown().size(), 3);
 }

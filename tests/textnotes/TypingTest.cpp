@@ -255,3 +255,40 @@ TEST_F(TypingTest, TypingThatChangesNoHeightMovesNoCell)
     EXPECT_DOUBLE_EQ(frames.cellFrames.value(*list->paragraphAt(1)->recordName()).y(),
                      frames.cellFrames.value(*list->paragraphAt(0)->recordName()).bottom());
 }
+
+TEST_F(TypingTest, ChoosingAListStyleSetsItAndChoosingItAgainTurnsItOff)
+{
+    auto col = singleColumnBlock(0);
+    auto toggle = paragraph(col, "toggle", 0, TToggleType::Toggle);
+    toggle->setIsExpanded(false);
+    paragraph(col, "hidden", 1);
+    open();
+    ASSERT_EQ(shown(), QStringList({"toggle"}));
+    const int historyBefore = historyRows();
+    list->setToggleTypeOfParagraph(0, TToggleType::Check);
+    EXPECT_EQ(toggle->toggleTypeValue(), TToggleType::Check);
+    EXPECT_EQ(shown(), QStringList({"toggle", "hidden"})) << "a check list shows what the closed toggle hid";
+    list->setToggleTypeOfParagraph(0, TToggleType::Check);
+    EXPECT_EQ(toggle->toggleTypeValue(), TToggleType::Nothing);
+    settle();
+    EXPECT_EQ(historyRows(), historyBefore + 2);
+}
+
+TEST_F(TypingTest, DeletingAParagraphTakesItsSubtreeAndLeavesNoEmptyColumn)
+{
+    auto top = block(0);
+    auto left = column(top, 0, 0.5f);
+    auto right = column(top, 100, 0.5f);
+    paragraph(left, "keep");
+    auto head = paragraph(right, "head");
+    paragraph(right, "child", 1);
+    paragraph(right, "grandchild", 2);
+    open();
+    list->deleteParagraph(*list->snapshot().indexOf(head.get()));
+    settle();
+    EXPECT_EQ(shown(), QStringList({"keep"}));
+    ASSERT_EQ(core.sortedBlocks().size(), 1);
+    const auto columns = core.sortedBlocks().first()->sortedColumns();
+    ASSERT_EQ(columns.size(), 1);
+    EXPECT_FLOAT_EQ(columns.first()->widthPercent().value_or(0), 1.0f);
+}

@@ -120,9 +120,13 @@ TEST(ListStylePopover, ReportsTheButtonsInOrderAndAlwaysCloses)
     } chooser;
     textstyles::FontParagraphListViewController popover;
     int closed = 0;
+    QList<int> signalled;
     QObject::connect(&popover, &textstyles::FontParagraphListViewController::closeRequested, [&] { ++closed; });
+    QObject::connect(&popover, &textstyles::FontParagraphListViewController::listStyleChosen,
+                     [&](int index) { signalled << index; });
     popover.button(0)->click();  // no delegate yet
     EXPECT_EQ(closed, 1);
+    EXPECT_EQ(signalled, (QList<int>{0})) << "the editor hears the choice without being the delegate";
     popover.delegate = &chooser;
     for (int i = 0; i < 3; ++i)
         popover.button(i)->click();
