@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,16 +63,38 @@ QImage firstPagePicture(const QByteArray &pdfBytes, std::optional<QColor> strap)
     return image;
 }
 
-QImage madeCoverPicture(const QColor &colour, const QColor &strap)
+// A made page's picture: a cover gets its spine shade and strap, a paper (no strap) neither.
+QImage madePagePicture(const QColor &colour, std::optional<QColor> strap)
 {
     QImage image(kMadePagePixels * kPictureScale, QImage::Format_RGB32);
     image.fill(colour);
-    QPainter painter(&image);
-    painter.scale(kPictureScale, kPictureScale);
-    const CoverStrap bands = coverStrap(QSizeF(kMadePagePixels));
-    painter.fillRect(bands.spine, QColor(0, 0, 0, 51));
-    painter.fillRect(bands.strap, strap);
+    if (strap) {
+        QPainter painter(&image);
+        painter.scale(kPictureScale, kPictureScale);
+        const CoverStrap bands = coverStrap(QSizeF(kMadePagePixels));
+        painter.fillRect(bands.spine, QColor(0, 0, 0, 51));
+        painter.fillRect(bands.strap, *strap);
+    }
     return image;
+}
+
+// The title of a fixed item written across the middle of its picture.
+QImage titled(QImage picture, const QString &title)
+{
+    if (picture.isNull() || title.isEmpty())
+        return picture;
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF band(picture.width() * 0.1, picture.height() * 0.4, picture.width() * 0.8, picture.height() * 0.2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawRoundedRect(band, 4, 4);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(8, int(band.height() * 0.4)));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(band, Qt::AlignCenter | Qt::TextWordWrap, title);
+    return picture;
 }
 
 QIcon swatchIcon(const QColor &colour, bool selected)
@@ -108,7 +131,7 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     const CoverManager catalogue(std::move(bundleCovers), std::move(cachedCovers), std::move(bundleNoteBacks));
     std::tie(m_coverURLs, m_otherCoverURLs) = catalogue.loadCovers();
     std::tie(m_noteBackURLs, m_otherNoteBackURLs) = catalogue.loadNoteBacks();
-    m_paperColorImage = madeCoverPicture(Qt::white, Qt::transparent);
+    m_paperColorImage = madePagePicture(QColor(255, 220, 160), std::nullopt);
 
     auto *layout = new QVBoxLayout(this);
     auto *sides = new QHBoxLayout;
@@ -117,6 +140,7 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     auto *sideGroup = new QButtonGroup(this);
     for (QPushButton *side : {m_coverSide, m_paperSide}) {
         side->setCheckable(true);
+        side->setFocusPolicy(Qt::TabFocus);
         sideGroup->addButton(side);
         sides->addWidget(side);
     }
@@ -135,7 +159,8 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
         list->setMovement(QListView::Static);
         list->setIconSize(items.itemSize.toSize());
         list->setGridSize((items.itemSize + QSizeF(items.interItemSpacing, items.lineSpacing) * 0.5).toSize());
-        list->setFixedHeight(kStripHeight);
+        // The two rows take the strip's height; the frame and the scroll bar get room of their own.
+        list->setFixedHeight(kStripHeight + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -228,12 +253,16 @@ QImage CoverChooserPanel::itemPicture(CoverStrip strip, int item) const
     using Kind = CoverStripItem::Kind;
     switch (coverStripItem(item, int(first.size()), int(second.size())).kind) {
     case Kind::Plain:
-        return covers ? madeCoverPicture(Qt::white, m_chooser.strapColor()) : madeCoverPicture(Qt::white, Qt::transparent);
+        return titled(madePagePicture(Qt::white, covers ? std::optional<QColor>(m_chooser.strapColor()) : std::nullopt),
+                      covers ? QStringLiteral("No Cover") : QStringLiteral("Blank"));
     case Kind::OwnPicture:
-        return covers ? madeCoverPicture(Qt::lightGray, m_chooser.strapColor())
-                      : (m_paperPhotoImage.isNull() ? madeCoverPicture(Qt::lightGray, Qt::transparent) : m_paperPhotoImage);
+        if (!covers && !m_paperPhotoImage.isNull())
+            return m_paperPhotoImage;
+        return titled(madePagePicture(Qt::lightGray, covers ? std::optional<QColor>(m_chooser.strapColor()) : std::nullopt),
+                      QStringLiteral("Your Photo"));
     case Kind::OwnColour:
-        return covers ? madeCoverPicture(QColor(255, 220, 160), m_chooser.strapColor()) : m_paperColorImage;
+        return titled(covers ? madePagePicture(QColor(255, 220, 160), m_chooser.strapColor()) : m_paperColorImage,
+                      QStringLiteral("Your Colour"));
     case Kind::Template: {
         const QByteArray bytes = readFileBytes(templatePath(strip, item));
         if (covers)
@@ -264,11 +293,6 @@ void CoverChooserPanel::fillStrip(CoverStrip strip)
             entry->setIcon(QIcon(QPixmap::fromImage(picture)));
         else
             entry->setFlags(Qt::NoItemFlags);
-        static const char *const kTitles[] = {"", "Your Photo", "", "Your Colour"};
-        if (item == 0)
-            entry->setText(covers ? QStringLiteral("No Cover") : QStringLiteral("Blank"));
-        else if (item == 1 || item == 3)
-            entry->setText(QString::fromLatin1(kTitles[item]));
     }
     if (QListWidgetItem *selected = list->item(m_chooser.selectedItem(strip)))
         selected->setSelected(true);
@@ -379,10 +403,10 @@ void CoverChooserPanel::pickOwnColour(CoverStrip strip)
     if (strip == CoverStrip::Covers) {
         m_chooser.coverColorPicked(picked);
         if (QListWidgetItem *entry = m_covers->item(3))
-            entry->setIcon(QIcon(QPixmap::fromImage(madeCoverPicture(picked, m_chooser.strapColor()))));
+            entry->setIcon(QIcon(QPixmap::fromImage(madePagePicture(picked, m_chooser.strapColor()))));
     } else {
         m_chooser.noteBackColorPicked(picked);
-        m_paperColorImage = madeCoverPicture(picked, Qt::transparent);
+        m_paperColorImage = madePagePicture(picked, std::nullopt);
         redrawItems(strip, {3});
     }
 }
