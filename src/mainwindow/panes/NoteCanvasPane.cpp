@@ -6,8 +6,11 @@
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
 #include "inkpanels/DrawToolsHost.h"
+#include "pages/views/CoverChooserDialog.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
+#include "pdfview/IPDFView.h"
+#include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
@@ -93,6 +96,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
     bar->addWidget(m_drawTools->makeButton(m_widget));
     bar->addWidget(pagesButton);
+    auto *paperButton = new QPushButton(QStringLiteral("Paper"));
+    paperButton->setObjectName(QStringLiteral("showCoverPanel"));
+    QObject::connect(paperButton, &QPushButton::clicked, m_widget, [this] { showCoverPanel(); });
+    bar->addWidget(paperButton);
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
@@ -110,6 +117,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
     m_toolbarAdapter->setToggleThumbnails([this] { m_strip->setVisible(!m_strip->isVisible()); });
+    m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
     // A narrow pane shows the compact toolbar at its bottom instead (added to the layout below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
     if (app::isNoteEdition()) {
@@ -199,6 +207,30 @@ void NoteCanvasPane::showPageGrid()
         m_strip->reloadIfDocumentChanged();
     });
     grid.exec();
+}
+
+void NoteCanvasPane::showCoverPanel()
+{
+    if (!m_controller->note())
+        return;
+    if (m_coverChooser)
+        m_coverChooser->close();
+    // The preview shows in the editor only: the stored pages come back when it is taken back.
+    auto show = [this](const std::optional<QByteArray> &document) {
+        pdfview::IPDFView &view = m_controller->pdfView();
+        if (document)
+            view.attachDocument(pdfview::NotePages::fromBytes(*document));
+        else
+            view.reloadDocumentKeepingPosition();
+    };
+    m_coverChooser = new pages::CoverChooserDialog(m_services.persistenceManager(), m_controller->note(),
+                                                   m_strip->selection().selectedIdx(), std::move(show), m_widget);
+    m_coverChooser->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(m_coverChooser, &pages::CoverChooserDialog::applied, m_widget, [this] {
+        m_controller->reloadPages();
+        m_strip->reloadIfDocumentChanged();
+    });
+    m_coverChooser->show();
 }
 
 NoteCanvasPane::~NoteCanvasPane()

@@ -17,6 +17,7 @@ namespace inkpanels {
 class DrawToolsHost;
 }
 namespace pages {
+class CoverChooserDialog;
 class PageStripPanel;
 }
 namespace toolbars {
@@ -60,6 +61,10 @@ public:
     toolbars::CompactToolbar &compactToolbar() { return *m_compactToolbar; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
+    // Opens the cover and paper chooser of the open note beside the editor (a newer one replaces an
+    // open one), on the paper side; nothing without a note.
+    void showCoverPanel();
+    pages::CoverChooserDialog *coverChooser() const { return m_coverChooser; }
 
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
@@ -75,6 +80,7 @@ private:
     toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
+    QPointer<pages::CoverChooserDialog> m_coverChooser;   // a child of m_widget while open
 };
 
 // The factory the executables give PaneFactories::noteContainer.

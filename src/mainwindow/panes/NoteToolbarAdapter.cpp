@@ -119,6 +119,12 @@ void NoteToolbarAdapter::toggleThumbnails()
         m_toggleThumbnails();
 }
 
+void NoteToolbarAdapter::showCoverPanel()
+{
+    if (m_showCoverPanel)
+        m_showCoverPanel();
+}
+
 bool NoteToolbarAdapter::hasOpenNote() const
 {
     return m_controller.note() != nullptr;

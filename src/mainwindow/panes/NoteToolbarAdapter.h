@@ -31,6 +31,7 @@ public:
 
     void setCloseEditorPane(std::function<void()> close) { m_close = std::move(close); }
     void setToggleThumbnails(std::function<void()> toggle) { m_toggleThumbnails = std::move(toggle); }
+    void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -50,6 +51,7 @@ public:
     void pasteAtCenter() override;
     void closeEditorPane() override;
     void toggleThumbnails() override;
+    void showCoverPanel() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -59,6 +61,7 @@ private:
     QPointer<toolbars::IPadToolbarController> m_toolbar;
     std::function<void()> m_close;
     std::function<void()> m_toggleThumbnails;
+    std::function<void()> m_showCoverPanel;
 };
 
 }  // namespace mainwindow
