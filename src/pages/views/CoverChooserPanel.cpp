@@ -141,6 +141,7 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     for (QPushButton *side : {m_coverSide, m_paperSide}) {
         side->setCheckable(true);
         side->setFocusPolicy(Qt::TabFocus);
+        side->setAutoDefault(false);
         sideGroup->addButton(side);
         sides->addWidget(side);
     }
@@ -204,6 +205,9 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     connect(m_applyToCurrentPage, &QPushButton::clicked, this, [this] { m_chooser.applyToCurrentPage(); });
     connect(applyAll, &QPushButton::clicked, this, [this] { m_chooser.applyAll(); });
     connect(cancel, &QPushButton::clicked, this, [this] { m_chooser.cancel(); });
+    // Return in the chooser's window presses none of them: every press stores or discards a choice.
+    for (QPushButton *button : {m_applyToCurrentPage, applyAll, cancel})
+        button->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(m_applyToCurrentPage);
