@@ -264,6 +264,9 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
 
 void NoteCanvasPane::closeNote()
 {
+    // The chooser belongs to the note going away: its previews go with it.
+    if (m_coverChooser)
+        m_coverChooser->close();
     m_controller->closeNote();
     m_strip->setNote(nullptr);
     m_title->clear();
