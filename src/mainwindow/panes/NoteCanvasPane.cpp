@@ -96,10 +96,6 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
     bar->addWidget(m_drawTools->makeButton(m_widget));
     bar->addWidget(pagesButton);
-    auto *paperButton = new QPushButton(QStringLiteral("Paper"));
-    paperButton->setObjectName(QStringLiteral("showCoverPanel"));
-    QObject::connect(paperButton, &QPushButton::clicked, m_widget, [this] { showCoverPanel(); });
-    bar->addWidget(paperButton);
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
@@ -206,7 +202,16 @@ void NoteCanvasPane::showPageGrid()
         m_controller->reloadPages();
         m_strip->reloadIfDocumentChanged();
     });
+    bool paperRequested = false;
+    QObject::connect(&grid, &pages::PageGridDialog::paperRequested, m_widget, [&paperRequested] { paperRequested = true; });
     grid.exec();
+    if (paperRequested)
+        showCoverPanel();
+}
+
+pages::CoverChooserDialog *NoteCanvasPane::coverChooser() const
+{
+    return m_coverChooser.data();
 }
 
 void NoteCanvasPane::showCoverPanel()

@@ -64,7 +64,8 @@ public:
     // Opens the cover and paper chooser of the open note beside the editor (a newer one replaces an
     // open one), on the paper side; nothing without a note.
     void showCoverPanel();
-    pages::CoverChooserDialog *coverChooser() const { return m_coverChooser; }
+    // The chooser while it is open, else null.
+    pages::CoverChooserDialog *coverChooser() const;
 
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second

@@ -4,6 +4,7 @@
 #include "pages/NotePageSlots.h"
 #include "pages/views/CoverChooserDialog.h"
 #include "pages/views/CoverChooserPanel.h"
+#include "pages/views/PageGridDialog.h"
 
 #include "persistence/entities/Note.h"
 
@@ -78,6 +79,20 @@ TEST_F(CoverChooserViewsTest, ClosingTheWindowTakesThePreviewBackAndStoresNothin
     settle();
     EXPECT_EQ(note->pdftoken().value_or(QString()), token);
     EXPECT_FALSE(note->coverpdf().has_value());
+}
+
+TEST_F(CoverChooserViewsTest, ThePageGridsPaperButtonAsksForTheChooserAndCloses)
+{
+    fillNote();
+    pages::PageGridDialog grid(*manager, note, 0);
+    grid.show();
+    bool requested = false;
+    QObject::connect(&grid, &pages::PageGridDialog::paperRequested, [&] { requested = true; });
+    auto *paper = grid.findChild<QPushButton *>(QStringLiteral("btnPaper"));
+    ASSERT_TRUE(paper);
+    paper->click();
+    EXPECT_TRUE(requested);
+    EXPECT_FALSE(grid.isVisible());
 }
 
 TEST_F(CoverChooserViewsTest, ScreenshotsOfBothSides)
