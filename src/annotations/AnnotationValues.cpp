@@ -29,7 +29,9 @@ void clearMainContextTempBoundPoints(const store::ObjectID &id,
         const auto context = mainContext.lock();
         if (!context)
             return;
-        if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(context->objectWithID(id)))
+        // Only an object the main context already holds has a cache to empty; loading one would only
+        // read its row for nothing (thousands of rows when whole pages move).
+        if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(context->objectRegisteredForID(id)))
             annotation->tempBoundPoints.clear();
     });
 }

@@ -7,6 +7,8 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QDebug>
+
 namespace pages {
 
 namespace {
@@ -14,6 +16,23 @@ namespace {
 const QString kUngroupedPredicate = QStringLiteral("parent.parent.recordName == %@ AND parent.isGroup == %@");
 const QString kGroupPredicate = QStringLiteral("parent.recordName == %@ AND isGroup = %@");
 const QString kBandSuffix = QStringLiteral(" AND boundy1 >= %@ AND boundy1 < %@");
+
+// Sorted by order, with every value: the objects of a page are moved, copied or deleted next, and a
+// change would otherwise read the values stored externally one row at a time.
+template <typename T>
+QList<std::shared_ptr<T>> fetchWhole(const store::Predicate &predicate, store::ManagedObjectContext &context)
+{
+    store::FetchRequest<T> request;
+    request.predicate = predicate;
+    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
+    request.includesLazyValues = true;
+    store::Result<QList<std::shared_ptr<T>>> fetched = context.execute(request);
+    if (!fetched) {
+        qWarning().noquote() << "Error fetching page content:" << fetched.error().message;
+        return {};
+    }
+    return fetched.value();
+}
 
 }  // namespace
 
@@ -32,11 +51,10 @@ PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectC
         ungrouped << float(band->top) << float(band->top + band->height);
         grouped << float(band->top) << float(band->top + band->height);
     }
-    const store::SortDescriptor byOrder{QStringLiteral("order"), true};
-    content.annotations = persistence::fetchSortedObjects<persistence::Annotation>(
-        persistence::predicateFor(kUngroupedPredicate + suffix, ungrouped), byOrder, context);
-    content.groups = persistence::fetchSortedObjects<persistence::AnnotationGroup>(
-        persistence::predicateFor(kGroupPredicate + suffix, grouped), byOrder, context);
+    content.annotations = fetchWhole<persistence::Annotation>(
+        persistence::predicateFor(kUngroupedPredicate + suffix, ungrouped), context);
+    content.groups = fetchWhole<persistence::AnnotationGroup>(
+        persistence::predicateFor(kGroupPredicate + suffix, grouped), context);
     return content;
 }
 

@@ -5,8 +5,10 @@
 #include "pages/PageStack.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
+#include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityData.h"
 #include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/NotePageGeometry.h"
@@ -224,6 +226,10 @@ pdf::Result<QList<QSizeF>> TPageManager::insertPages(const persistence::Note &no
         }
     }
 
+    // The container with room is looked up once and filled, not looked up again for every annotation
+    // (each look-up counts the members of every container of the note).
+    std::shared_ptr<persistence::AnnotationGroup> container;
+    int room = 0;
     for (size_t k = 0; k < incoming.size(); ++k) {
         const CopiedPageRecord &record = incoming[k].record;
         const QRectF page = after.pageRect(index + int(k));
@@ -238,12 +244,18 @@ pdf::Result<QList<QSizeF>> TPageManager::insertPages(const persistence::Note &no
             moveBy(*group, offset, m_mainContext);
         }
         for (const QByteArray &data : record.annotations) {
-            auto container = m_factories.availableAnnotationGroup(found, context, false, false, false);
+            if (!container || room <= 0) {
+                container = m_factories.availableAnnotationGroup(found, context, false, false, false);
+                room = persistence::kContainerCapacity -
+                       persistence::countChildren(container->recordName().value_or(QString()),
+                                                  persistence::Annotation::entityName(), context);
+            }
             auto annotation = m_factories.createAnnotation(container, context, false);
             if (!persistence::fromData(*annotation, data, true, false, m_factories)) {
                 context.deleteObject(annotation);
                 continue;
             }
+            --room;
             moveBy(*annotation, offset, m_mainContext);
         }
         sizes.append(incoming[k].size);

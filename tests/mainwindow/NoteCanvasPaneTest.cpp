@@ -22,6 +22,8 @@
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "overlay/FloatingView.h"
 #include "pages/NotePageSlots.h"
+#include "pages/views/CoverChooserDialog.h"
+#include "pages/views/CoverChooserPanel.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace mainwindow {
@@ -541,6 +544,46 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
 
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST_F(NoteCanvasPaneTest, TheChooserOpensOnThePaperSideAndPreviewsOnTheEditorsPage)
+{
+    const QString path = dir.filePath(QStringLiteral("Two.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        fixtures::FixturePage wide;
+        wide.mediaBox = QRectF(0, 0, 842, 595);
+        file.write(fixtures::makePdf({wide, wide}));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 2; }));
+    const QString token = pane->controller().note()->pdftoken().value_or(QString());
+
+    // What the toolbar's "Paper Background" item and the page grid's "Paper" button run.
+    pane->showCoverPanel();
+    pages::CoverChooserDialog *chooser = pane->coverChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_FALSE(chooser->panel().chooser().isCovering()) << "opens on the paper side";
+
+    // The blank paper (612 x 792) shows on the editor's first page; nothing is stored.
+    chooser->panel().itemTapped(pages::CoverStrip::Papers, 0);
+    EXPECT_EQ(pane->controller().pdfView().layout().pageRect(0).size(), QSizeF(612, 792));
+    EXPECT_EQ(pane->controller().pdfView().layout().pageRect(1).size(), QSizeF(842, 595));
+    EXPECT_EQ(pane->controller().note()->pdftoken().value_or(QString()), token);
+
+    QPointer<pages::CoverChooserDialog> alive(chooser);
+    window->closeNotePane();
+    EXPECT_TRUE(test::spinUntil([&] { return alive.isNull(); })) << "the chooser goes with its note";
 }
 
 }  // namespace

@@ -371,3 +371,40 @@ TEST_F(TPageManagerTest, PaperReplacesExactlyTheChosenPagesAndKeepsWhatIsOnThem)
 }
 
 }  // namespace
+
+namespace {
+
+class PastedContainersTest : public PagesFixture {};
+
+TEST_F(PastedContainersTest, ManyPastedAnnotationsFillContainersUpToTheirCapacity)
+{
+    fillNote({{"A", {612, 792}, 0}});
+    // Page A holds its two annotations and 800 more: more than one container takes.
+    for (int k = 0; k < 800; ++k)
+        annotationAt(QPointF(5, 300 + k * 0.5), QSizeF(2, 2));
+    save(false);
+    const QByteArray record = pageManager->copyPage(*note, 0, *main());
+    ASSERT_TRUE(pageManager->insertPages(*note, 1, {record}, *main()).ok());
+    saveStep();
+
+    int total = 0;
+    for (const auto &container : persistence::fetchObjects<persistence::AnnotationGroup>(
+             persistence::predicateFor(QStringLiteral("parent.recordName == %@ AND isGroup = %@"), {noteName(), false}),
+             *main())) {
+        const int members = persistence::countChildren(*container->recordName(),
+                                                       persistence::Annotation::entityName(), *main());
+        // The fixture filled its own container past the capacity; the pasted ones respect it.
+        if (container->recordName() != group->recordName()) {
+            EXPECT_LE(members, persistence::kContainerCapacity);
+        }
+        total += members;
+    }
+    EXPECT_EQ(total, 2 * 802);
+    const QMap<QString, Placement> after = placements();
+    int onCopy = 0;
+    for (const Placement &placement : after)
+        onCopy += placement.page == QStringLiteral("A") ? 1 : 0;
+    EXPECT_EQ(onCopy, 2 * 802);
+}
+
+}  // namespace

@@ -12,9 +12,11 @@
 #include "inkpanels/DrawToolsHost.h"
 #include "inkpanels/IEraserOptionsController.h"
 #include "overlay/FloatingView.h"
-#include "pdfview/IPDFView.h"
+#include "pages/views/CoverChooserDialog.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
+#include "pdfview/IPDFView.h"
+#include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
@@ -131,6 +133,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         return penEraserOptions(m_drawTools->eraserOptions()->options());
     });
     m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
+    m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
     // A narrow pane shows the compact toolbar at its bottom instead (added to the layout below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
     if (app::isNoteEdition()) {
@@ -228,7 +231,40 @@ void NoteCanvasPane::showPageGrid()
         m_controller->reloadPages();
         m_strip->reloadIfDocumentChanged();
     });
+    bool paperRequested = false;
+    QObject::connect(&grid, &pages::PageGridDialog::paperRequested, m_widget, [&paperRequested] { paperRequested = true; });
     grid.exec();
+    if (paperRequested)
+        showCoverPanel();
+}
+
+pages::CoverChooserDialog *NoteCanvasPane::coverChooser() const
+{
+    return m_coverChooser.data();
+}
+
+void NoteCanvasPane::showCoverPanel()
+{
+    if (!m_controller->note())
+        return;
+    if (m_coverChooser)
+        m_coverChooser->close();
+    // The preview shows in the editor only: the stored pages come back when it is taken back.
+    auto show = [this](const std::optional<QByteArray> &document) {
+        pdfview::IPDFView &view = m_controller->pdfView();
+        if (document)
+            view.attachDocument(pdfview::NotePages::fromBytes(*document));
+        else
+            view.reloadDocumentKeepingPosition();
+    };
+    m_coverChooser = new pages::CoverChooserDialog(m_services.persistenceManager(), m_controller->note(),
+                                                   m_strip->selection().selectedIdx(), std::move(show), m_widget);
+    m_coverChooser->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(m_coverChooser, &pages::CoverChooserDialog::applied, m_widget, [this] {
+        m_controller->reloadPages();
+        m_strip->reloadIfDocumentChanged();
+    });
+    m_coverChooser->show();
 }
 
 void NoteCanvasPane::openSearch()
@@ -316,6 +352,9 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
 void NoteCanvasPane::closeNote()
 {
     m_searchBar->close();
+    // The chooser belongs to the note going away: its previews go with it.
+    if (m_coverChooser)
+        m_coverChooser->close();
     m_controller->closeNote();
     m_strip->setNote(nullptr);
     m_title->clear();

@@ -17,6 +17,7 @@ namespace inkpanels {
 class DrawToolsHost;
 }
 namespace pages {
+class CoverChooserDialog;
 class PageStripPanel;
 }
 namespace toolbars {
@@ -69,6 +70,11 @@ public:
     void applySidebarChoice(const QString &title);
     // The eraser options' clear buttons: the annotations of the page in view, or of the whole note.
     int clearAnnotations(bool pageOnly);
+    // Opens the cover and paper chooser of the open note beside the editor (a newer one replaces an
+    // open one), on the paper side; nothing without a note.
+    void showCoverPanel();
+    // The chooser while it is open, else null.
+    pages::CoverChooserDialog *coverChooser() const;
 
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
@@ -85,6 +91,7 @@ private:
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget
+    QPointer<pages::CoverChooserDialog> m_coverChooser;   // a child of m_widget while open
 };
 
 // The factory the executables give PaneFactories::noteContainer.

@@ -145,6 +145,12 @@ void NoteToolbarAdapter::openSearch()
         m_openSearch();
 }
 
+void NoteToolbarAdapter::showCoverPanel()
+{
+    if (m_showCoverPanel)
+        m_showCoverPanel();
+}
+
 bool NoteToolbarAdapter::hasOpenNote() const
 {
     return m_controller.note() != nullptr;

@@ -43,6 +43,7 @@ public:
     }
     void setExportNote(std::function<void()> exportNote) { m_exportNote = std::move(exportNote); }
     void setOpenSearch(std::function<void()> openSearch) { m_openSearch = std::move(openSearch); }
+    void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -64,6 +65,7 @@ public:
     void toggleThumbnails() override;
     void exportNote() override;
     void openSearch() override;
+    void showCoverPanel() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -77,6 +79,7 @@ private:
     foundation::UserDefaults *m_defaults = nullptr;
     std::function<void()> m_exportNote;
     std::function<void()> m_openSearch;
+    std::function<void()> m_showCoverPanel;
 };
 
 }  // namespace mainwindow

@@ -65,6 +65,13 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     top->addStretch();
     top->addWidget(m_title);
     top->addStretch();
+    auto *paper = new QPushButton(QStringLiteral("Paper"));
+    paper->setObjectName(QStringLiteral("btnPaper"));
+    connect(paper, &QPushButton::clicked, this, [this] {
+        emit paperRequested();
+        accept();
+    });
+    top->addWidget(paper);
     top->addWidget(close);
     layout->addLayout(top);
 

@@ -66,6 +66,8 @@ public:
 signals:
     // A command's save is done and the grid shows its result.
     void commandFinished();
+    // "Paper" was pressed: the grid closes so that the cover and paper chooser can open.
+    void paperRequested();
 
 private:
     void refresh();

@@ -121,6 +121,14 @@ void NotePageGeometry::moveAnnotations(Note &note, const std::optional<float> &f
         group->setBoundy1(float(rect.y()));
         group->setBoundw(float(rect.width()));
         group->setBoundh(float(rect.height()));
+        // A group's members keep their own bounds in the same space: they go with it.
+        for (const auto &member : group->annotations()) {
+            if (member->isDeleted())
+                continue;
+            const QRectF memberRect(member->boundx1().value_or(0), member->boundy1().value_or(0),
+                                    member->boundw().value_or(0), member->boundh().value_or(0));
+            m_move(*member, memberRect.translated(offset));
+        }
     }
 }
 

@@ -49,9 +49,11 @@ public:
     QList<QRectF> pageFrames(const Note &note, double width, double pageHeight = 792) const;
     TextLayoutFrames textLayoutFrames(const Note &note, double width) const;
 
-    // Moves every ungrouped annotation and every grouping group sideways by (new - old) / 2.
+    // Moves every ungrouped annotation and every grouping group (with its members) sideways by
+    // (new - old) / 2.
     void repositionAnnotations(Note &note, double oldWidth, double newWidth) const;
-    // Moves every ungrouped annotation and grouping group whose top is at or below y down by delta.
+    // Moves every ungrouped annotation and grouping group (with its members) whose top is at or below y
+    // down by delta.
     void shiftAnnotationsBelow(Note &note, double y, double delta) const;
 
     // Tidies a notebook's text blocks after pages were copied or moved. Blocks without any paragraph

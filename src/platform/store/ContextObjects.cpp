@@ -6,6 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <map>
+
 namespace store {
 
 using State = ManagedObject::State;
@@ -117,6 +120,53 @@ std::shared_ptr<ManagedObject> Private::objectWithID(const ObjectID &id)
 {
     auto found = existingObjectWithID(id);
     return found ? found.value() : nullptr;
+}
+
+std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vector<ObjectID> &ids)
+{
+    std::vector<std::shared_ptr<ManagedObject>> read;
+    if (parentContext())
+        return read;
+    takeHandedOverIDs();
+    std::map<std::pair<PersistentStore *, const EntityDescription *>, std::vector<qint64>> missing;
+    for (const ObjectID &requested : ids) {
+        const ObjectID id = objects.resolveAlias(requested);
+        if (!id.isValid() || id.isTemporaryID() || !id.persistentStore() || objects.object(id))
+            continue;
+        missing[{id.persistentStore(), id.entity()}].push_back(id.primaryKey());
+    }
+    if (missing.empty())
+        return read;
+    constexpr size_t kKeysPerQuery = 256;
+    auto lock = coordinator->lockStores();
+    for (auto &[where, keys] : missing) {
+        auto [store, entity] = where;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
+                                 .arg(store->rowColumns(entity, QString()),
+                                      PersistentStore::quoted(PersistentStore::tableName(entity)));
+        for (size_t first = 0; first < keys.size(); first += kKeysPerQuery) {
+            const size_t count = std::min(kKeysPerQuery, keys.size() - first);
+            QString sql = head;
+            for (size_t i = 0; i < count; ++i)
+                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+            sql += QLatin1Char(')');
+            // A statement that cannot be prepared leaves the rows to objectWithID, one by one.
+            const std::shared_ptr<SqliteStatement> statement = store->statement(sql);
+            if (!statement)
+                return read;
+            for (size_t i = 0; i < count; ++i)
+                statement->bindInt64(int(i) + 1, keys[first + i]);
+            while (statement->step()) {
+                const qint64 key = statement->int64(0);
+                read.push_back(materialize(ObjectID::permanent(entity, store, key),
+                                           store->readRow(*statement, 0, entity), nullptr));
+            }
+            statement->reset();
+        }
+    }
+    return read;
 }
 
 void Private::loadUnloadedSlots(ManagedObject *object)

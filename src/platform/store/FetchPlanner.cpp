@@ -97,7 +97,7 @@ bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase
 // predicate or a sort descriptor names it.
 quint64 slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &request)
 {
-    quint64 leftOut = leavesOutLazyValues(entity, request) ? entity->lazySlots() : 0;
+    quint64 leftOut = !request.includesLazyValues && leavesOutLazyValues(entity, request) ? entity->lazySlots() : 0;
     if (request.loadedAttributes.isEmpty())
         return leftOut;
     QSet<QString> kept(request.loadedAttributes.begin(), request.loadedAttributes.end());

@@ -34,6 +34,9 @@ struct FetchRequestBase {
     // the store on the first access to any of them, as values stored externally are. For callers that
     // read a few attributes of many objects, such as drawing a page of records.
     QStringList loadedAttributes;
+    // Object results: the rows bring also the values that allow external storage (normally read on first
+    // use, one row at a time). For callers about to change many of the objects: a change reads them first.
+    bool includesLazyValues = false;
 };
 
 // A request for objects of class T (its STORE_ENTITY name), or of any entity with T = ManagedObject:

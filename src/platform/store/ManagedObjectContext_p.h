@@ -75,6 +75,12 @@ struct ManagedObjectContext::Private {
     std::optional<RowValues> loadRowFromStore(const ObjectID &id);
     Result<std::shared_ptr<ManagedObject>> existingObjectWithID(const ObjectID &requested);
     std::shared_ptr<ManagedObject> objectWithID(const ObjectID &id);
+    // Registers the stored objects of `ids` that the context does not hold yet, reading their rows a few
+    // hundred at a time instead of one query per object; IDs it holds, temporary IDs and rows that are
+    // gone are skipped. Only a root context reads ahead (a child's rows may be an ancestor's values);
+    // objectWithID gives the same objects with or without it. The context holds objects weakly: the
+    // caller keeps the returned ones for as long as it wants them registered.
+    std::vector<std::shared_ptr<ManagedObject>> prefetchRows(const std::vector<ObjectID> &ids);
     // Reads the values an object fetch left out of the object (see allowsExternalStorage).
     void loadUnloadedSlots(ManagedObject *object);
     // Brings the objects given in a notification in line with a finished save and tells the observers.

@@ -67,6 +67,19 @@ Result<void> ParentSave::save()
                == parent.objects.resolveAlias(committed.objectID(slot));
     };
 
+    // The parent's objects of the rows this save changes, read together rather than one query each
+    // (and held until the save is done).
+    std::vector<std::shared_ptr<ManagedObject>> readAhead;
+    {
+        std::vector<ObjectID> touched;
+        touched.reserve(d.changes.updated().size() + d.changes.deleted().size());
+        for (const auto &object : d.changes.updated())
+            touched.push_back(internals(object).id);
+        for (const auto &object : d.changes.deleted())
+            touched.push_back(internals(object).id);
+        readAhead = parent.prefetchRows(touched);
+    }
+
     // Conflicts: the parent's values differ from those this context read.
     std::vector<UpdatePlan> plans;
     plans.reserve(d.changes.updated().size());

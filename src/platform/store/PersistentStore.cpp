@@ -559,15 +559,21 @@ SqliteStatement *PersistentStore::updateStatement(const EntityDescription *entit
 
 SqliteStatement *PersistentStore::deleteStatement(const EntityDescription *entity)
 {
-    return entityStatement(m_entityStatements[entity->index()].remove,
+    // The SQL is built only when the statement is prepared: these run once per row of a save or a fault.
+    EntityStatements &statements = m_entityStatements[entity->index()];
+    if (statements.remove)
+        return statements.remove.get();
+    return entityStatement(statements.remove,
                            QStringLiteral("DELETE FROM %1 WHERE \"Z_PK\" = ?").arg(quoted(tableName(entity))));
 }
 
 SqliteStatement *PersistentStore::selectByKeyStatement(const EntityDescription *entity)
 {
-    return entityStatement(m_entityStatements[entity->index()].select,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
-                               .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
+    EntityStatements &statements = m_entityStatements[entity->index()];
+    if (statements.select)
+        return statements.select.get();
+    return entityStatement(statements.select, QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
+                                                  .arg(rowColumns(entity, QString()), quoted(tableName(entity))));
 }
 
 const QByteArray &PersistentStore::entityNameUtf8(const EntityDescription *entity) const

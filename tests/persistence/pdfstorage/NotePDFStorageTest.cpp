@@ -224,6 +224,32 @@ TEST_F(NotePDFStorageTest, RotationTurnsAQuarterAndMovesAnnotationsBelow)
     EXPECT_FALSE(storage->rotatePage(*note, 2, *geometry).ok());
 }
 
+TEST_F(NotePDFStorageTest, AGroupBelowATurnedPageMovesWithItsMembers)
+{
+    auto note = newNote();
+    pdf::Document document = openPdf(fixtures::makePayloadPdf({{12, 100}, {12, 100}}));
+    ASSERT_TRUE(document.setPageRotation(0, 270).ok());
+    ASSERT_TRUE(document.setPageRotation(1, -90).ok());
+    ASSERT_TRUE(storage->savePDFDocument(*note, document, 0, true).ok());
+    // A group the user made, on page 1 (page 0 is shown 792 x 612), and its member.
+    auto group = manager->factories().availableAnnotationGroup(note, context(), true, false, true);
+    group->setBoundx1(100);
+    group->setBoundy1(700);
+    group->setBoundw(50);
+    group->setBoundh(50);
+    auto member = manager->factories().createAnnotation(group, context(), false);
+    member->setBoundx1(110);
+    member->setBoundy1(710);
+    member->setBoundw(5);
+    member->setBoundh(5);
+
+    // Page 0 becomes 180 taller and the widest page stays 792 (page 1 is still turned): down by 180.
+    ASSERT_TRUE(storage->rotatePage(*note, 0, *geometry).ok());
+    EXPECT_FLOAT_EQ(*group->boundy1(), 880);
+    EXPECT_FLOAT_EQ(*member->boundy1(), 890);
+    EXPECT_FLOAT_EQ(*member->boundx1(), 110);
+}
+
 TEST_F(NotePDFStorageTest, PageFramesStackDisplayedSizesFromTheTop)
 {
     auto note = newNote();

@@ -361,3 +361,39 @@ TEST_F(ContextObserverTest, AnObserverHearsSavesUntilItsSubscriptionEndsEvenAfte
 }
 
 }  // namespace
+
+namespace {
+
+class ChildSaveReadAheadTest : public ContextChainTest {};
+
+TEST_F(ChildSaveReadAheadTest, AChildSavingManyRowsTheParentNeverReadKeepsEveryValue)
+{
+    // More rows than one read of the parent takes, some changed and some deleted.
+    auto note = makeNote(main, QStringLiteral("Many"), 600);
+    ASSERT_TRUE(main->save().ok());
+    auto writer = newPrivateChild(root);
+    writer->performAndWait([&] {
+        const QList<std::shared_ptr<Annotation>> annotations = fetchAll<Annotation>(writer);
+        ASSERT_EQ(annotations.size(), 600);
+        for (int i = 0; i < annotations.size(); ++i) {
+            if (i % 100 == 7)
+                writer->deleteObject(annotations[i]);
+            else
+                annotations[i]->setBoundy1(1000 + i);
+        }
+        ASSERT_TRUE(writer->save().ok());
+    });
+    root->performAndWait([&] {
+        EXPECT_EQ(root->deletedObjects().size(), 6);
+        ASSERT_TRUE(root->save().ok());
+    });
+    auto check = newRoot();
+    check->performAndWait([&] {
+        const QList<std::shared_ptr<Annotation>> stored = fetchAll<Annotation>(check);
+        ASSERT_EQ(stored.size(), 594);
+        for (const auto &annotation : stored)
+            EXPECT_GE(annotation->boundy1(), 1000);
+    });
+}
+
+}  // namespace

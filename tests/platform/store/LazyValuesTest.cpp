@@ -139,3 +139,20 @@ TEST_F(LazyValuesTest, ChangingAnObjectFetchedWithChosenAttributesKeepsTheOthers
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LazyValuesTest, AFetchAskingForLazyValuesBringsThemWithTheRow)
+{
+    reader->performAndWait([&] {
+        FetchRequest<Note> request;
+        request.includesLazyValues = true;
+        auto notes = reader->execute(request);
+        ASSERT_TRUE(notes.ok());
+        ASSERT_EQ(notes.value().size(), 1);
+        replaceStoredThumbnail(QByteArray("newer"));
+        EXPECT_EQ(notes.value().first()->thumbnail(), kPicture) << "read with the row, before the change";
+    });
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "pages/views/CoverChooserDialog.h"
+
+#include "pages/views/CoverChooserPanel.h"
+
+#include "pages/NoteBackgrounds.h"
+#include "pages/NotePageSlots.h"
+
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pages {
+
+namespace {
+
+// How long a paper change shows before the chooser goes.
+constexpr int kClosePauseMs = 450;
+
+}  // namespace
+
+CoverChooserDialog::CoverChooserDialog(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
+                                       int currentPage, ShowDocument showDocument, QWidget *parent)
+    : QDialog(parent), m_manager(manager), m_note(std::move(note)), m_currentPage(currentPage),
+      m_showDocument(std::move(showDocument))
+{
+    setWindowTitle(QStringLiteral("Cover and Paper"));
+    setObjectName(QStringLiteral("coverChooserDialog"));
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    m_panel = new CoverChooserPanel(this, m_note ? m_note->coverIndex().value_or(0) : 0, QStringLiteral(":/covers"),
+                                    caches + QStringLiteral("/covers"), QStringLiteral(":/noteback"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
+    m_panel->setCovering(false);
+    resize(720, 420);
+}
+
+CoverChooserDialog::~CoverChooserDialog() = default;
+
+QList<int> CoverChooserDialog::pagesFor(bool allPages) const
+{
+    return m_note ? noteBackPages(m_currentPage, NoteSlicePages::of(*m_note).pageCount(), allPages) : QList<int>();
+}
+
+void CoverChooserDialog::setCoverPreview(const std::optional<QByteArray> &cover)
+{
+    if (m_note)
+        m_note->tempCoverPDF = cover;
+}
+
+void CoverChooserDialog::storeCover(const QByteArray &cover, int coverIndex)
+{
+    if (!m_note)
+        return;
+    NoteBackgrounds(m_manager, m_note).storeCover(cover, coverIndex, [this](bool saved) {
+        if (saved)
+            emit applied();
+    });
+}
+
+void CoverChooserDialog::previewNoteBack(const QByteArray &paper, bool allPages)
+{
+    if (!m_note || !m_note->pdftoken() || !m_showDocument)
+        return;
+    pdf::Result<QByteArray> shown = noteBackPreview(*m_note, paper, pagesFor(allPages));
+    if (!shown)
+        return;
+    m_showDocument(shown.value());
+    m_previewShown = true;
+}
+
+void CoverChooserDialog::cancelNoteBackPreview()
+{
+    if (m_previewShown && m_showDocument)
+        m_showDocument(std::nullopt);
+    m_previewShown = false;
+}
+
+void CoverChooserDialog::applyNoteBack(const QByteArray &paper, bool allPages)
+{
+    if (!m_note)
+        return;
+    pdf::Result<void> started = NoteBackgrounds(m_manager, m_note).applyNoteBack(paper, pagesFor(allPages), [this](bool saved) {
+        if (saved)
+            emit applied();
+    });
+    if (!started) {
+        cancelNoteBackPreview();
+        QMessageBox::warning(this, QStringLiteral("Paper"),
+                             QStringLiteral("The paper could not be applied: %1").arg(started.error().message));
+        return;
+    }
+    // The stored pages get a new pdftoken: the editor reloads them and the preview is gone.
+    m_previewShown = false;
+}
+
+void CoverChooserDialog::closeCoverPanel(bool afterPause)
+{
+    m_finished = true;
+    if (afterPause)
+        QTimer::singleShot(kClosePauseMs, this, [this] { close(); });
+    else
+        close();
+}
+
+void CoverChooserDialog::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window, not by a button: nothing previewed stays.
+    if (!m_finished) {
+        setCoverPreview(std::nullopt);
+        cancelNoteBackPreview();
+        m_panel->chooser().revertSelection();
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace pages

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pages/CoverChooser.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace persistence {
+class Note;
+class PersistenceManager;
+}  // namespace persistence
+
+namespace pages {
+
+class CoverChooserPanel;
+
+// The cover and paper chooser of one open note, in a window of its own beside the editor: it previews
+// a paper on the editor's current page (through `showDocument`, never stored), takes the preview back,
+// and applies a paper to exactly the chosen pages (one undo step) or stores a cover. Closing it without
+// a button takes every preview back. Opens on the paper side.
+class CoverChooserDialog : public QDialog, private CoverChooserDelegate {
+    Q_OBJECT
+public:
+    // `showDocument` shows the bytes of a document in the editor in place of the stored pages, or with
+    // nullopt the stored pages again.
+    using ShowDocument = std::function<void(const std::optional<QByteArray> &)>;
+
+    CoverChooserDialog(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
+                       int currentPage, ShowDocument showDocument, QWidget *parent = nullptr);
+    ~CoverChooserDialog() override;
+
+    CoverChooserPanel &panel() const { return *m_panel; }
+
+signals:
+    // A paper or a cover was stored and saved.
+    void applied();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setCoverPreview(const std::optional<QByteArray> &cover) override;
+    void storeCover(const QByteArray &cover, int coverIndex) override;
+    void previewNoteBack(const QByteArray &paper, bool allPages) override;
+    void cancelNoteBackPreview() override;
+    void applyNoteBack(const QByteArray &paper, bool allPages) override;
+    void closeCoverPanel(bool afterPause) override;
+    QList<int> pagesFor(bool allPages) const;
+
+    persistence::PersistenceManager &m_manager;
+    std::shared_ptr<persistence::Note> m_note;
+    int m_currentPage;
+    ShowDocument m_showDocument;
+    CoverChooserPanel *m_panel = nullptr;
+    bool m_previewShown = false;
+    bool m_finished = false;
+};
+
+}  // namespace pages

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "pages/CoverChooser.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QButtonGroup;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QToolButton;
+
+namespace pages {
+
+// The cover and paper chooser: a "Cover" and a "Paper" side, each a strip of two rows of pictures
+// (no cover or blank, your own picture, your own colour, then the templates of the catalogue), the
+// strap colour swatches on the cover side, and the buttons "Apply to This Page" (paper side), "Apply"
+// and "Cancel". The decisions are CoverChooser's; this widget shows its state and passes taps on.
+class CoverChooserPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The catalogue folders (see CoverManager); `storedCoverIndex` marks the note's cover item.
+    CoverChooserPanel(CoverChooserDelegate *delegate, int storedCoverIndex, QString bundleCovers,
+                      QString cachedCovers, QString bundleNoteBacks, QWidget *parent = nullptr);
+    ~CoverChooserPanel() override;
+
+    CoverChooser &chooser() { return m_chooser; }
+    // Shows a side (the editor opens the chooser on the paper side).
+    void setCovering(bool covering);
+    // A tap on an item of a strip, as the strip reports it (also for tests).
+    void itemTapped(CoverStrip strip, int item);
+
+private:
+    void fillStrip(CoverStrip strip);
+    void redrawItems(CoverStrip strip, const QList<int> &items);
+    QImage itemPicture(CoverStrip strip, int item) const;
+    QString templatePath(CoverStrip strip, int item) const;
+    void pickOwnFile(CoverStrip strip);
+    void pickOwnColour(CoverStrip strip);
+    void refreshSwatches();
+    QListWidget *stripWidget(CoverStrip strip) const;
+
+    CoverChooser m_chooser;
+    QStringList m_coverURLs;
+    QStringList m_otherCoverURLs;
+    QStringList m_noteBackURLs;
+    QStringList m_otherNoteBackURLs;
+    QListWidget *m_covers = nullptr;
+    QListWidget *m_papers = nullptr;
+    QPushButton *m_coverSide = nullptr;
+    QPushButton *m_paperSide = nullptr;
+    QWidget *m_swatchRow = nullptr;
+    QList<QToolButton *> m_swatches;
+    QPushButton *m_applyToCurrentPage = nullptr;
+    QImage m_paperPhotoImage;
+    QImage m_paperColorImage;
+};
+
+}  // namespace pages
