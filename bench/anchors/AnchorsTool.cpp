@@ -151,6 +151,11 @@ int storeDocument(const QString &pdfPath, const QString &strokesPath)
                 made = false;
                 return;
             }
+            // The group the pen would be handed, followed here rather than asked for at every stroke
+            // (asking counts the members of every group): a new one once it is full.
+            auto group = manager.factories().availableAnnotationGroup(note, *context, false, false, false);
+            int members = persistence::countChildren(group->recordName().value_or(QString()),
+                                                     persistence::Annotation::entityName(), *context);
             for (; next < strokes->strokes.size() && strokes->strokes[next].page < lastPage; ++next) {
                 const anchors::Stroke &stroke = strokes->strokes[next];
                 if (stroke.page >= layout.pageCount()) {
@@ -160,7 +165,11 @@ int storeDocument(const QString &pdfPath, const QString &strokesPath)
                 QRectF bounds;
                 const QList<ink::LinePoint> samples =
                     noteSamples(stroke, layout.pageRect(stroke.page).topLeft(), strokes->width, bounds);
-                auto group = manager.factories().availableAnnotationGroup(note, *context, false, false, false);
+                if (members >= persistence::kContainerCapacity) {
+                    group = manager.factories().availableAnnotationGroup(note, *context, false, false, true);
+                    members = 0;
+                }
+                ++members;
                 auto annotation = manager.factories().createAnnotation(group, *context, false);
                 const peninput::InkRecordValues values =
                     peninput::inkRecordValues(samples, bounds, *brush, QByteArray(), false);
