@@ -65,6 +65,8 @@ QList<QPointF> boundPoints(persistence::Annotation &a, int step)
     }
     const QList<float> values = values::floatArrayFromData(a.drawpoints().value_or(QByteArray()));
     QList<QPointF> samples;
+    samples.reserve(values.size() / 8);
+    points.reserve(values.size() / 8);
     for (qsizetype i = 0; i + 8 <= values.size(); i += 8)
         samples.append(QPointF(values[i] * sx + R.x(), values[i + 1] * sy + R.y()));
     for (qsizetype i = 0; i < samples.size(); ++i) {
@@ -84,6 +86,8 @@ QList<QPointF> boundPoints(persistence::Annotation &a, int step)
             p = quadPointAtFraction(q1, false, 0, uv.x(), uv.y());
         }
     }
+    // Kept for every stroke of an open note: no room to spare.
+    points.squeeze();
     a.tempBoundPoints = points;
     return points;
 }

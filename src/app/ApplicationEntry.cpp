@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -229,7 +230,6 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
         scene.importOpenedFiles(checked.readable);
         window.showFileReport(fileArgumentsReport(checked));
     };
-    takeFiles(files);
     handOverServer.setHandler([&](const QStringList &paths) {
         print(stdout, QStringLiteral("%1: %2 file(s) from another start\n")
                           .arg(flavour.executableName)
@@ -244,6 +244,9 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
     });
     windowWidget.show();
     print(stdout, QStringLiteral("%1: window shown\n").arg(flavour.executableName));
+    // The files named here open once the loop runs: the window shows at once, not after a long document
+    // has been opened.
+    QTimer::singleShot(0, &windowWidget, [&takeFiles, &files] { takeFiles(files); });
     const int exitCode = application.exec();
     quitRequest = nullptr;
     madeWindow.reset();

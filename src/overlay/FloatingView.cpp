@@ -91,6 +91,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_annotations.reset();
     m_flashCards.reset();
     m_bridge.reset();
+    m_groups.clear();
     auto main = m_manager->mainThreadManagedObjectContext();
     auto found = main->existingObjectWithID(noteID);
     m_section = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
@@ -125,6 +126,8 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_annotations->setDelegate(m_bridge.get());
     m_flashCards->setDelegate(m_bridge.get());
 
+    m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
+        persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name}), *main);
     m_layers->removeAll();
     m_layers->reconcile(shownRecords());
     m_live->rebuildIndex();
@@ -143,6 +146,7 @@ void FloatingView::closeNote()
     m_bridge.reset();
     m_layers->removeAll();
     m_index.clear();
+    m_groups.clear();
 }
 
 QList<annotations::Moveable> FloatingView::shownRecords() const

@@ -26,6 +26,7 @@ class QGraphicsScene;
 class QMimeData;
 
 namespace persistence {
+class AnnotationGroup;
 class PersistenceManager;
 class Note;
 }  // namespace persistence
@@ -206,6 +207,9 @@ private:
     // Which controller is the flash-card one, for the bridge (null while none).
     const store::FetchedResultsController *m_flashCardsKey = nullptr;
     std::shared_ptr<persistence::Note> m_section;
+    // The note's annotation groups as they were at opening, held while it is open: every annotation asks
+    // for its group, and the context holds objects only weakly, so each ask would read the row again.
+    QList<std::shared_ptr<persistence::AnnotationGroup>> m_groups;
     std::shared_ptr<store::ManagedObjectContext> m_background;
     QStringList m_selection;
     annotations::OverlayPresenter *m_presenter = nullptr;

@@ -413,7 +413,10 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
                 });
             return;
         }
-        applyBeautyInkContent(*shapeLayer, beautyInkOutline(*drawpaths), color, keepInkPath);
+        if (keepInkPath)
+            applyBeautyInkContent(*shapeLayer, beautyInkOutline(*drawpaths), color, true);
+        else
+            applyDeferredBeautyInkContent(*shapeLayer, *drawpaths, color);
         return;
     }
     if (isShapeKind(kind)) {

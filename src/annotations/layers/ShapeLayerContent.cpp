@@ -32,6 +32,13 @@ void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPa
         apply(layer, beautyInkContent(*outline, color), keepInkPath);
 }
 
+void applyDeferredBeautyInkContent(ShapeLayerItem &layer, const QByteArray &drawpaths,
+                                   const std::optional<QString> &color)
+{
+    apply(layer, beautyInkContent(QPainterPath(), color), true);
+    layer.setDeferredPath([drawpaths] { return beautyInkOutline(drawpaths); });
+}
+
 bool applyShapeContent(const persistence::Annotation &a, ShapeLayerItem &layer)
 {
     const auto content = shapeContent(a);

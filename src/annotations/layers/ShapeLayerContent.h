@@ -24,6 +24,11 @@ void applyInkContent(const persistence::Annotation &annotation, ShapeLayerItem &
 void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPath> &outline,
                            const std::optional<QString> &color, bool keepInkPath);
 
+// The same for a stroke whose outline is read from its stored `drawpaths` bytes only when the layer is
+// first drawn (ShapeLayerItem::setDeferredPath); colours and line style are set at once.
+void applyDeferredBeautyInkContent(ShapeLayerItem &layer, const QByteArray &drawpaths,
+                                   const std::optional<QString> &color);
+
 // A shape record whose model decodes: its path moved to the layer's origin, stroked in `color` (black)
 // with `linewidth` (1) and filled with `overlaycolor` (clear); a Line is filled in its stroke colour
 // with line width 0. Returns false, changing nothing, when the model does not decode.

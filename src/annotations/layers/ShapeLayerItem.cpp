@@ -3,6 +3,7 @@
 #include "annotations/VectorContent.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace annotations {
 
@@ -10,9 +11,17 @@ ShapeLayerItem::ShapeLayerItem(QGraphicsItem *parent) : LayerItem(parent)
 {
 }
 
+const std::optional<QPainterPath> &ShapeLayerItem::path() const
+{
+    makeDeferredPath();
+    return m_path;
+}
+
 void ShapeLayerItem::setPath(const std::optional<QPainterPath> &path)
 {
     prepareGeometryChange();
+    m_makePath = nullptr;
+    m_deferredBoundsShown = false;
     m_path = path;
     if (m_path)
         m_path->setFillRule(m_fillRule);
@@ -53,7 +62,44 @@ void ShapeLayerItem::setFillRule(Qt::FillRule rule)
     update();
 }
 
-QRectF ShapeLayerItem::boundingRect() const
+void ShapeLayerItem::setDeferredPath(std::function<std::optional<QPainterPath>()> make)
+{
+    prepareGeometryChange();
+    m_makePath = std::move(make);
+    m_deferredBoundsShown = false;
+    update();
+}
+
+void ShapeLayerItem::makeDeferredPath() const
+{
+    if (!m_makePath)
+        return;
+    const auto make = std::exchange(m_makePath, nullptr);
+    m_deferredBoundsShown = true;
+    if (auto made = make()) {
+        m_path = std::move(made);
+        m_path->setFillRule(m_fillRule);
+    }
+    auto *self = const_cast<ShapeLayerItem *>(this);
+    QTimer::singleShot(0, self, [self] {
+        if (!self->m_deferredBoundsShown)
+            return;
+        if (self->pathBounds() != self->deferredBounds())
+            self->prepareGeometryChange();
+        self->m_deferredBoundsShown = false;
+        self->update();
+    });
+}
+
+QRectF ShapeLayerItem::deferredBounds() const
+{
+    const QRectF bounds = layerBounds();
+    // The outline of a stroke lies in its bounds; its curves' control points may reach a little out.
+    const double grow = m_lineWidth * 2 + 2 + 0.05 * (bounds.width() + bounds.height());
+    return bounds.adjusted(-grow, -grow, grow, grow);
+}
+
+QRectF ShapeLayerItem::pathBounds() const
 {
     QRectF rect = layerBounds();
     if (m_path && !m_path->isEmpty()) {
@@ -64,8 +110,14 @@ QRectF ShapeLayerItem::boundingRect() const
     return rect;
 }
 
+QRectF ShapeLayerItem::boundingRect() const
+{
+    return m_makePath || m_deferredBoundsShown ? deferredBounds() : pathBounds();
+}
+
 void ShapeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    makeDeferredPath();
     if (!m_path)
         return;
     VectorContent content;

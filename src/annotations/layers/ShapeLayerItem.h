@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPainterPath>
 
+#include <functional>
 #include <optional>
 
 namespace annotations {
@@ -16,9 +17,16 @@ class ShapeLayerItem : public LayerItem {
 public:
     explicit ShapeLayerItem(QGraphicsItem *parent = nullptr);
 
-    const std::optional<QPainterPath> &path() const { return m_path; }
-    // Nothing removes the path (the layer shows nothing).
+    // The path; a deferred one is made now.
+    const std::optional<QPainterPath> &path() const;
+    // Nothing removes the path (the layer shows nothing). Drops a deferred path.
     void setPath(const std::optional<QPainterPath> &path);
+    // A path made only when first needed (painted, or asked for by path()), so that a note of many
+    // strokes does not build the outlines of pages never shown. Until then the layer keeps any path it
+    // had, and its bounding rectangle is its layer bounds with a margin for the outline (a path reaching
+    // beyond that gets its exact bounds right after it is made). Nothing from `make` changes nothing.
+    void setDeferredPath(std::function<std::optional<QPainterPath>()> make);
+    bool hasDeferredPath() const { return bool(m_makePath); }
 
     std::optional<QColor> strokeColor() const { return m_stroke; }
     void setStrokeColor(const std::optional<QColor> &color);
@@ -41,7 +49,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
-    std::optional<QPainterPath> m_path;
+    QRectF deferredBounds() const;
+    QRectF pathBounds() const;
+    // Makes a deferred path; the bounding rectangle stays the deferred one until the queued geometry
+    // change, since this may run while the item is painted.
+    void makeDeferredPath() const;
+
+    mutable std::optional<QPainterPath> m_path;
+    mutable std::function<std::optional<QPainterPath>()> m_makePath;
+    // The path was made from a deferral and the bounding rectangle still says the deferred bounds.
+    mutable bool m_deferredBoundsShown = false;
     std::optional<QColor> m_stroke;
     QColor m_fill = Qt::black;
     double m_lineWidth = 1;

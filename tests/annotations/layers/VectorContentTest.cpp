@@ -10,6 +10,8 @@
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 
+#include <QPainter>
+
 using namespace annotations;
 
 namespace {
@@ -43,6 +45,52 @@ TEST_F(VectorContentTest, ADrawnStrokeWithoutOutlineLeavesItsLayerEmpty)
     layer.buildVectorLayer(false, true);
     test::spinFor(std::chrono::milliseconds(20));
     EXPECT_FALSE(shape->path().has_value());
+}
+
+TEST_F(VectorContentTest, ADeferredOutlineIsMadeOnceWhenFirstDrawnAndItsBoundsFollowAfterThePaint)
+{
+    ShapeLayerItem shape;
+    shape.setLayerBounds({0, 0, 40, 20});
+    int made = 0;
+    QPainterPath wide;  // reaching far beyond the margin kept for a deferred outline
+    wide.addRect(-30, -30, 200, 100);
+    wide.setFillRule(Qt::WindingFill);
+    shape.setDeferredPath([&] {
+        ++made;
+        return std::optional(wide);
+    });
+    EXPECT_EQ(made, 0) << "nothing is built before the layer is drawn";
+    const QRectF deferred = shape.boundingRect();
+    EXPECT_TRUE(deferred.contains(QRectF(0, 0, 40, 20)));
+
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        shape.paint(&painter, nullptr, nullptr);
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(shape.boundingRect(), deferred) << "the bounds never change while the item is painted";
+    test::spinFor(20);
+    EXPECT_TRUE(shape.boundingRect().contains(wide.controlPointRect())) << "then they cover the outline";
+    ASSERT_TRUE(shape.path().has_value());
+    EXPECT_EQ(*shape.path(), wide);
+    EXPECT_EQ(made, 1) << "made once";
+
+    // An outline that cannot be read keeps the one shown before; setPath drops one not made yet.
+    shape.setDeferredPath([&] {
+        ++made;
+        return std::optional<QPainterPath>();
+    });
+    EXPECT_EQ(*shape.path(), wide);
+    shape.setDeferredPath([&] {
+        ++made;
+        return std::optional(QPainterPath());
+    });
+    QPainterPath small;
+    small.addRect(0, 0, 4, 4);
+    shape.setPath(small);
+    EXPECT_EQ(shape.path()->boundingRect(), QRectF(0, 0, 4, 4));
+    EXPECT_EQ(made, 2);
 }
 
 TEST_F(VectorContentTest, ADrawnStrokeIsFilledNotStrokedAndKeepsItsPathOnARefresh)
