@@ -877,6 +877,15 @@ void MainWindow::performAction(MenuAction action)
         if (LibraryPane *library = libraryPane())
             library->addFolder();
         return;
+    case MenuAction::Search:
+        // The notes flavour's document list holds the search screen; the grid has none yet.
+        if (m_documentList && libraryPane() == m_documentList.get()) {
+            const bool noteShown = m_notePane && m_stack.indexOf(m_notePane.get()) >= 0
+                                   && m_notePane->openNoteRecordName().has_value();
+            m_documentList->showSearch(noteShown);
+            return;
+        }
+        break;
     case MenuAction::ClosePDF:
     case MenuAction::CloseDocument:
         closeNotePane();

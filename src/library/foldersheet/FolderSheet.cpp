@@ -63,6 +63,9 @@ QListView *makeIconGrid(const QString &name)
     grid->setAcceptDrops(false);
     grid->setFrameShape(QFrame::NoFrame);
     grid->setTextElideMode(Qt::ElideNone);
+    // The chosen cell carries a clear mark, and its icon keeps its own colours.
+    grid->setStyleSheet(QStringLiteral("QListView::item:selected { background: rgba(0, 122, 255, 50); "
+                                       "border-radius: 8px; }"));
     return grid;
 }
 
@@ -99,7 +102,9 @@ FolderSheet::FolderSheet(persistence::PersistenceManager &manager, QWidget *pare
     m_title->setFont(titleFont);
     auto *done = new QPushButton(QStringLiteral("Done"));
     done->setObjectName(QStringLiteral("folderSheetDone"));
-    done->setDefault(true);
+    // Return in the name field is Done; in the search field it only ends the search, so no button is the
+    // dialog's default.
+    done->setAutoDefault(false);
     connect(done, &QPushButton::clicked, this, &FolderSheet::onBtnDone);
     m_done = done;
     top->addWidget(cancel);
@@ -197,14 +202,17 @@ FolderSheet::FolderSheet(persistence::PersistenceManager &manager, QWidget *pare
     m_symbolGrid->setModel(m_symbolModel);
     symbolLayout->addWidget(m_search);
     symbolLayout->addWidget(m_symbolGrid, 1);
+    connect(m_search, &QLineEdit::returnPressed, m_search, [this] { m_search->clearFocus(); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_state.filterSymbols(text);
         m_symbolModel->setEntries(m_state.symbols());
         showSelection();
     });
     connect(m_symbolGrid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (m_state.chooseSymbolAt(index.row()))
+        if (m_state.chooseSymbolAt(index.row())) {
             updatePreview();
+            showSelection();
+        }
     });
 
     m_emojiGrid = makeIconGrid(QStringLiteral("emojiGrid"));
@@ -212,8 +220,10 @@ FolderSheet::FolderSheet(persistence::PersistenceManager &manager, QWidget *pare
     m_emojiModel->setEntries(m_state.emojis());
     m_emojiGrid->setModel(m_emojiModel);
     connect(m_emojiGrid, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (m_state.chooseEmojiAt(index.row()))
+        if (m_state.chooseEmojiAt(index.row())) {
             updatePreview();
+            showSelection();
+        }
     });
 
     auto *nonePage = new QLabel(QStringLiteral("The folder shows no icon."));
@@ -224,8 +234,9 @@ FolderSheet::FolderSheet(persistence::PersistenceManager &manager, QWidget *pare
     m_pages->addWidget(nonePage);
     layout->addWidget(m_pages, 1);
 
-    m_palette.load();
-    m_palette.select(0);
+    // The first opening marks the first colour; when it writes the default palette, the last one written.
+    const bool madeDefaults = m_palette.load();
+    m_palette.select(madeDefaults ? int(m_palette.colors().size()) - 1 : 0);
     applyKind(m_state.kind());
 }
 

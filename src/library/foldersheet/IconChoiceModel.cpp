@@ -49,10 +49,14 @@ QVariant IconChoiceModel::data(const QModelIndex &index, int role) const
         if (found != m_icons.constEnd())
             return *found;
         QIcon icon;
+        QPixmap picture;
         if (m_kind == Kind::Emojis)
-            icon = QIcon(QPixmap::fromImage(imageFromEmoji(entry)));
+            picture = QPixmap::fromImage(imageFromEmoji(entry));
         else if (auto symbol = components::systemImageNamed(entry, {}, m_tint))
-            icon = *symbol;
+            picture = symbol->pixmap(64, 64);
+        // The chosen cell shows the picture as it is (the grid marks the cell behind it).
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
         m_icons.insert(entry, icon);
         return icon;
     }
