@@ -132,7 +132,9 @@ std::optional<QImage> folderIconImage(const persistence::Folder &folder, int siz
     case IconKind::None:
         return std::nullopt;
     case IconKind::Emoji: {
-        const QImage emoji = imageFromEmoji(name, qreal(size) / 40.0);
+        // Colour emoji fonts are bitmaps: drawn large, then scaled down smoothly, they stay centred and crisp.
+        QImage emoji = imageFromEmoji(name, 2.0).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        emoji.setDevicePixelRatio(1.0);
         return emoji;
     }
     case IconKind::Symbol: {

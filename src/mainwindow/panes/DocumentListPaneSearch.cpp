@@ -37,6 +37,7 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole + 7;
 constexpr int kSlideMs = 300;
+constexpr int kColumnWidth = 380;
 
 void addRichRow(QListWidget *list, const QString &html, int row)
 {
@@ -122,7 +123,15 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
     m_screen->setAutoFillBackground(true);
     m_screen->setBackgroundRole(QPalette::Base);
     m_screen->hide();
-    auto *layout = new QVBoxLayout(m_screen);
+    // The note pane may lie over the right part of the list: the screen's content keeps to a column at
+    // the left, which stays in sight.
+    auto *outer = new QHBoxLayout(m_screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget;
+    column->setMaximumWidth(kColumnWidth);
+    outer->addWidget(column, 1);
+    outer->addStretch(0);
+    auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 

@@ -179,6 +179,7 @@ public:
         foldersheet::FolderSheet *sheet = openSheet();
         ASSERT_TRUE(sheet);
         test::spinFor(200);
+        click(sheet->nameField());
         typeText(name);
         key(QStringLiteral("Return"));
     }
