@@ -336,6 +336,8 @@ void FolderSheet::showPalette()
 {
     m_strip->setCount(int(m_palette.colors().size()));
     m_strip->setMarkedRow(m_palette.selectedIndex());
+    if (m_palette.selectedIndex() >= 0)
+        m_strip->scrollRowToCentre(m_palette.selectedIndex());
 }
 
 void FolderSheet::chooseColor(int row)

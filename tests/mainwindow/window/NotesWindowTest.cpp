@@ -290,8 +290,8 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     clickAt(sheet->emojiGrid()->viewport()->mapToGlobal(sheet->emojiGrid()->visualRect(emojiCell).center()));
     ASSERT_TRUE(test::spinUntil([&] { return sheet->state().selectedEmoji() == sheet->state().emojis().at(5); }));
     auto *strip = sheet->colorStrip();
-    clickAt(strip->mapToGlobal(strip->stripLayout().cellRect(3).center().toPoint()));
-    ASSERT_TRUE(test::spinUntil([&] { return sheet->palette().selectedIndex() == 3; }));
+    clickAt(strip->mapToGlobal(strip->stripLayout().cellRect(5).center().toPoint()));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->palette().selectedIndex() == 5; }));
     sheetScreenshot(sheet, QStringLiteral("folder-sheet"));
     typeFolderName(QStringLiteral("Home"));
     ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Home")); }));
