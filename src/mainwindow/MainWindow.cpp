@@ -876,7 +876,10 @@ void MainWindow::performAction(MenuAction action)
         return;
     }
     case MenuAction::NewFolder:
-        if (LibraryPane *library = libraryPane())
+        // The notes flavour makes folders in its sidebar, through the folder sheet.
+        if (auto *tree = dynamic_cast<FolderTreePane *>(m_folderTree.get()); tree && !m_libraryGrid)
+            tree->addFolder();
+        else if (LibraryPane *library = libraryPane())
             library->addFolder();
         return;
     case MenuAction::Search:

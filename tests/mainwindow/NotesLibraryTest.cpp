@@ -280,7 +280,8 @@ TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)
     window->findChild<QToolButton *>(QStringLiteral("newFolder"))->click();
     nameNewFolder(QStringLiteral("Projects"));
     ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Projects")); }));
-    tree->findChild<QAction *>(QStringLiteral("newFolderAction"))->trigger();
+    // The File menu's "New Folder" opens the same sheet.
+    window->performAction(MenuAction::NewFolder);
     nameNewFolder(QStringLiteral("Archive"));
     ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Archive")); }));
     EXPECT_EQ(rowTexts(tree->topLevelItem(0)),
