@@ -191,6 +191,8 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
 
 MainWindow::~MainWindow()
 {
+    // Focus still moves while the child widgets go (an open dialog, say): the menus are gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     m_stack.onLayoutChanged = nullptr;
     // The panes' widgets are owned by their panes, not by the stack widget.
     for (PaneController *pane : std::initializer_list<PaneController *>{m_libraryGrid.get(), m_folderTree.get(),
@@ -874,9 +876,29 @@ void MainWindow::performAction(MenuAction action)
         return;
     }
     case MenuAction::NewFolder:
-        if (LibraryPane *library = libraryPane())
+        // The notes flavour makes folders in its sidebar, through the folder sheet.
+        if (auto *tree = dynamic_cast<FolderTreePane *>(m_folderTree.get()); tree && !m_libraryGrid)
+            tree->addFolder();
+        else if (LibraryPane *library = libraryPane())
             library->addFolder();
         return;
+    case MenuAction::Search:
+        // The notes flavour's document list holds the search screen; the grid has none yet.
+        if (m_documentList && libraryPane() == m_documentList.get()) {
+            const bool noteShown = m_notePane && m_stack.indexOf(m_notePane.get()) >= 0
+                                   && m_notePane->openNoteRecordName().has_value();
+            m_documentList->showSearch(noteShown);
+            // The search lies over the document list: a note pane covering the list moves to its last
+            // place, beside the list, keeping its width.
+            if (const int note = m_stack.notePaneIndex(); note > 0) {
+                const ViewInfo &view = m_stack.views()[size_t(note)];
+                const int last = int(view.left.size()) - 1;
+                if (last >= 0 && view.curleft != last)
+                    m_stack.setPanePosition(note, last, view.curwidth);
+            }
+            return;
+        }
+        break;
     case MenuAction::ClosePDF:
     case MenuAction::CloseDocument:
         closeNotePane();

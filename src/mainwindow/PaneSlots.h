@@ -104,6 +104,8 @@ public:
     virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
+    // "Search" of the Edit menu: shows the search, scoped to the open note when asked from it.
+    virtual void showSearch(bool fromOpenNote) { (void)fromOpenNote; }
     // Whether drags of documents may start: only while the window reports its note pane open
     // (MainWindowServices::isNotePaneOpen).
     virtual void setDragsAllowed(bool allowed) { (void)allowed; }

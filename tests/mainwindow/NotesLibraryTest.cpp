@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 
 #include "Screenshot.h"
+#include "library/foldersheet/FolderSheet.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/DocumentListPaneSearch.h"
@@ -112,16 +113,16 @@ public:
 
     void nameNewFolder(const QString &name)
     {
-        QInputDialog *prompt = nullptr;
+        foldersheet::FolderSheet *sheet = nullptr;
         test::spinUntil([&] {
-            for (auto *found : window->findChildren<QInputDialog *>(QStringLiteral("libraryNamePrompt")))
+            for (auto *found : window->findChildren<foldersheet::FolderSheet *>(QStringLiteral("folderSheet")))
                 if (found->isVisible())
-                    prompt = found;
-            return prompt != nullptr;
+                    sheet = found;
+            return sheet != nullptr;
         });
-        ASSERT_TRUE(prompt);
-        prompt->setTextValue(name);
-        prompt->accept();
+        ASSERT_TRUE(sheet);
+        sheet->nameField()->setText(name);
+        sheet->doneButton()->click();
     }
 
     QTreeWidgetItem *folderRow(QTreeWidget *tree, const QString &name)
@@ -279,7 +280,8 @@ TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)
     window->findChild<QToolButton *>(QStringLiteral("newFolder"))->click();
     nameNewFolder(QStringLiteral("Projects"));
     ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Projects")); }));
-    tree->findChild<QAction *>(QStringLiteral("newFolderAction"))->trigger();
+    // The File menu's "New Folder" opens the same sheet.
+    window->performAction(MenuAction::NewFolder);
     nameNewFolder(QStringLiteral("Archive"));
     ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Archive")); }));
     EXPECT_EQ(rowTexts(tree->topLevelItem(0)),
@@ -441,6 +443,85 @@ TEST_F(NotesLibraryTest, SearchFindsPageTextAndAHitOpensItsNoteAtItsPage)
     EXPECT_EQ(defaults->object(QStringLiteral("searchhistories")).toStringList(), QStringList{QStringLiteral("STRASSE")});
     field->clear();
     EXPECT_FALSE(results->isVisible());
+}
+
+TEST_F(NotesLibraryTest, SearchInTheOpenNoteListsMatchesWhileTypingAndStepsThroughItsHits)
+{
+    makeWindow();
+    const QString path = dir.filePath(QStringLiteral("Tides.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("the tide comes in")}}},
+                                           fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}},
+                                           fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("a Tide table")}}},
+                                           fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("TIDE again")}}}}));
+    }
+    picked = {path};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    ASSERT_TRUE(window->isDocumentShown()) << "the imported note is open";
+
+    // "Search" from the open note: the screen slides up scoped to that note.
+    window->performAction(MenuAction::Search);
+    auto *screen = window->findChild<QWidget *>(QStringLiteral("searchScreen"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(test::spinUntil([&] { return screen->isVisible() && screen->y() == 0; }));
+    auto *thisNote = window->findChild<QToolButton *>(QStringLiteral("searchScope1"));
+    ASSERT_TRUE(thisNote);
+    EXPECT_TRUE(thisNote->isChecked());
+
+    // Typing lists the matches at once, with their page.
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    field->setText(QStringLiteral("tide"));
+    const auto rowText = [&](int row) {
+        auto *label = qobject_cast<QLabel *>(results->itemWidget(results->item(row)));
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 3; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(rowText(0).contains(QStringLiteral("Page:  1"))) << rowText(0).toStdString();
+    EXPECT_TRUE(rowText(2).contains(QStringLiteral("Page:  4"))) << rowText(2).toStdString();
+
+    // Return lists the hits to step through: no wrapping, the count between the buttons.
+    emit field->returnPressed();
+    auto *previous = window->findChild<QToolButton *>(QStringLiteral("searchPrevious"));
+    auto *next = window->findChild<QToolButton *>(QStringLiteral("searchNext"));
+    auto *count = window->findChild<QLabel *>(QStringLiteral("searchCount"));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 3 && count->text() == QStringLiteral("3"); },
+                                std::chrono::seconds(20)));
+    EXPECT_TRUE(previous->isVisible() && next->isVisible());
+    EXPECT_FALSE(previous->isEnabled() || next->isEnabled()) << "until a hit is chosen";
+    emit results->itemActivated(results->item(0));
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    next->click();
+    EXPECT_EQ(results->currentRow(), 1);
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    next->click();
+    EXPECT_EQ(results->currentRow(), 2);
+    EXPECT_FALSE(next->isEnabled()) << "the last hit";
+    next->click();
+    EXPECT_EQ(results->currentRow(), 2) << "no wrapping";
+    previous->click();
+    previous->click();
+    EXPECT_EQ(results->currentRow(), 0);
+    EXPECT_FALSE(previous->isEnabled());
+    testsupport::settleLayout(window.get());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-search-hits-%1").arg(theme));
+    });
+
+    // Choosing a match of the list made while typing opens its page and closes the search.
+    field->setText(QStringLiteral("tid"));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 3 && rowText(1).contains(QStringLiteral("Page:  3")); },
+                                std::chrono::seconds(20)));
+    emit results->itemActivated(results->item(1));
+    ASSERT_TRUE(test::spinUntil([&] { return !screen->isVisible(); }));
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(defaults->object(QStringLiteral("searchhistories")).toStringList(), QStringList{QStringLiteral("tide")})
+        << "only submitted texts are remembered";
 }
 
 }  // namespace

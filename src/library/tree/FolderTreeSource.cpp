@@ -4,7 +4,10 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
+#include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QDebug>
 
 #include <QHash>
 #include <QSet>
@@ -35,10 +38,33 @@ struct FiledFolders {
 FiledFolders readFiled(store::ManagedObjectContext &context)
 {
     FiledFolders filed;
-    for (const auto &folder : persistence::fetchSortedObjects<persistence::Folder>(
-             store::Predicate(), store::SortDescriptor{QStringLiteral("order"), false}, context)) {
+    // Only what the rows show is read with the folders (their other attributes load when first used).
+    store::FetchRequest<persistence::Folder> request;
+    request.sortDescriptors = {{QStringLiteral("order"), false}};
+    request.loadedAttributes = {QStringLiteral("recordName"), QStringLiteral("name"),      QStringLiteral("parenttag"),
+                                QStringLiteral("order"),      QStringLiteral("icon_name"), QStringLiteral("icon_type"),
+                                QStringLiteral("icon_color")};
+    const auto folders = context.execute(request);
+    if (!folders)
+        qWarning().noquote() << QStringLiteral("Error fetching from CoreData: ") + folders.error().message;
+    for (const auto &folder : folders ? folders.value() : QList<std::shared_ptr<persistence::Folder>>()) {
         if (const auto tag = folder->parenttag())
             filed.children[*tag].append(folder);
+    }
+    if (!context.parent() && !context.hasChanges()) {
+        // A root context without changes sees what the stores hold: the stores count the notes of each
+        // folder themselves, so no note is read.
+        store::FetchRequest<persistence::Note> counts;
+        counts.propertiesToFetch = {QStringLiteral("parenttag"), QString::fromLatin1(store::kCountProperty)};
+        counts.propertiesToGroupBy = {QStringLiteral("parenttag")};
+        if (const auto rows = context.executeForDictionaries(counts); rows.ok()) {
+            for (const QVariantMap &row : rows.value()) {
+                const QVariant tag = row.value(QStringLiteral("parenttag"));
+                if (!tag.isNull())
+                    filed.noteCounts[tag.toString()] += row.value(QString::fromLatin1(store::kCountProperty)).toInt();
+            }
+            return filed;
+        }
     }
     for (const auto &note : persistence::fetchObjects<persistence::Note>(store::Predicate(), context, nullptr,
                                                                          {QStringLiteral("parenttag")})) {

@@ -106,16 +106,20 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_emptyTrash->setToolTip(QStringLiteral("Empty Trash"));
     QObject::connect(m_emptyTrash, &QToolButton::clicked, m_widget, [this] { confirmEmptyTrash(); });
     header->addWidget(m_emptyTrash);
+    auto *searchButton = new QToolButton;
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    searchButton->setText(QStringLiteral("Search"));
+    searchButton->setToolTip(QStringLiteral("Search"));
+    QObject::connect(searchButton, &QToolButton::clicked, m_widget, [this] { showSearch(false); });
+    header->addWidget(searchButton);
     layout->addLayout(header);
-    m_search = std::make_unique<DocumentListPaneSearch>(services, m_widget);
-    layout->addWidget(m_search->field());
-    layout->addWidget(m_search->status());
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_search->results(), 1);
     layout->addWidget(m_empty, 1);
-    m_search->searchingChanged = [this](bool searching) {
-        m_list->setVisible(!searching && m_model.rowCount() > 0);
-        m_empty->setVisible(!searching && m_model.rowCount() == 0);
+    // The search screen slides up over the whole list (`DocumentListPaneSearch`).
+    m_search = std::make_unique<DocumentListPaneSearch>(services, m_widget);
+    m_search->didCloseSearch = [this] {
+        updateToolbar();
+        selectOpenNoteRow();
     };
     QObject::connect(m_list, &QListWidget::itemActivated, m_widget,
                      [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
@@ -208,9 +212,8 @@ void DocumentListPane::reload()
     }
     if (const auto row = m_model.rowToSelectAfterReload(selected, m_services.openNoteRecordName()))
         m_list->setCurrentRow(*row);
-    const bool searching = m_search && m_search->isSearching();
-    m_list->setVisible(!searching && m_model.rowCount() > 0);
-    m_empty->setVisible(!searching && m_model.rowCount() == 0);
+    m_list->setVisible(m_model.rowCount() > 0);
+    m_empty->setVisible(m_model.rowCount() == 0);
     updateToolbar();
 }
 
@@ -231,6 +234,23 @@ void DocumentListPane::fillRow(int row)
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(coverIcon(note->thumbnailImage()));
+}
+
+void DocumentListPane::showSearch(bool fromOpenNote)
+{
+    m_search->showSearch(fromOpenNote);
+}
+
+void DocumentListPane::selectOpenNoteRow()
+{
+    const auto open = m_services.openNoteRecordName();
+    if (!open)
+        return;
+    if (const auto row = m_model.rowOf(*open)) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentRow(*row);
+        m_list->scrollToItem(m_list->item(*row), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void DocumentListPane::openRow(int row)

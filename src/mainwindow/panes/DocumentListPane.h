@@ -25,7 +25,7 @@ class DocumentListPaneView;
 // `librarytree::DocumentListModel`, opens a row's note through the window and keeps the open note's
 // row selected. Rows are deleted (into the Trash, or for good inside it, after asking), recovered from
 // the Trash and dragged onto the sidebar's folders; the toolbar makes a new notebook, imports PDFs,
-// searches (`DocumentListPaneSearch`) and, in the Trash, empties it.
+// searches (`DocumentListPaneSearch`, a screen sliding up over the list) and, in the Trash, empties it.
 class DocumentListPane : public LibraryPane {
 public:
     explicit DocumentListPane(MainWindowServices &services);
@@ -41,6 +41,8 @@ public:
     QString currentFolderRecordName() const override { return m_model.folderRecordName(); }
     std::optional<store::ObjectID> selectedNote() const override;
     void addFolder() override;
+    // Slides the search screen up over the list (the "Search" button, the menu's "Search").
+    void showSearch(bool fromOpenNote) override;
 
     // The commands of the rows, as the menus and keys run them.
     void confirmDelete(const QList<std::shared_ptr<persistence::Note>> &notes);
@@ -58,6 +60,8 @@ public:
 private:
     void fillRow(int row);
     void openRow(int row);
+    // Selects the row of the note open in the editor, scrolled to the middle, without opening it.
+    void selectOpenNoteRow();
     void showMenu(const QPoint &position);
     void deleteNotes(const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash);
     void updateToolbar();

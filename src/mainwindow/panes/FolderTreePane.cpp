@@ -1,5 +1,7 @@
 #include "mainwindow/panes/FolderTreePane.h"
 
+#include "library/foldersheet/FolderIcon.h"
+#include "library/foldersheet/FolderSheet.h"
 #include "library/tree/LibraryEdits.h"
 #include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/DocumentListPaneAlerts.h"
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,16 +30,23 @@ namespace {
 constexpr int kIdentifierRole = FolderTreePaneView::kIdentifierRole;
 const QString kFoldersIdentifier = QStringLiteral("Folders");
 
-QTreeWidgetItem *makeRow(const librarytree::TreeItem &item)
+constexpr int kRowIconSize = 20;
+
+QTreeWidgetItem *makeRow(const librarytree::TreeItem &item, qreal scale)
 {
     auto *row = new QTreeWidgetItem({item.name, item.detail});
     if (!item.folder)
         row->setFlags(row->flags() & ~Qt::ItemIsDragEnabled);
+    else if (auto icon = foldersheet::folderIconImage(*item.folder, int(kRowIconSize * scale))) {
+        QPixmap picture = QPixmap::fromImage(*icon);
+        picture.setDevicePixelRatio(scale);
+        row->setIcon(0, QIcon(picture));
+    }
     row->setData(0, kIdentifierRole, item.identifier);
     row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     row->setSizeHint(0, QSize(0, 44));
     for (const auto &child : item.items)
-        row->addChild(makeRow(child));
+        row->addChild(makeRow(child, scale));
     return row;
 }
 
@@ -67,6 +77,7 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     m_tree->setColumnCount(2);
     m_tree->setHeaderHidden(true);
     m_tree->setIndentation(14);
+    m_tree->setIconSize(QSize(kRowIconSize, kRowIconSize));
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setAutoFillBackground(false);
     m_tree->viewport()->setAutoFillBackground(false);
@@ -91,6 +102,12 @@ FolderTreePane::FolderTreePane(MainWindowServices &services, LibraryPane &docume
     auto *newFolderAction = new QAction(QStringLiteral("New Folder"), m_tree);
     newFolderAction->setObjectName(QStringLiteral("newFolderAction"));
     QObject::connect(newFolderAction, &QAction::triggered, m_widget, [this] { addFolder(); });
+    auto *editAction = new QAction(QStringLiteral("Edit Folder…"), m_tree);
+    editAction->setObjectName(QStringLiteral("editFolderAction"));
+    QObject::connect(editAction, &QAction::triggered, m_widget, [this] {
+        if (auto *row = m_tree->currentItem())
+            editFolder(row->data(0, kIdentifierRole).toString());
+    });
     auto *deleteAll = new QAction(QStringLiteral("Delete All…"), m_tree);
     deleteAll->setObjectName(QStringLiteral("deleteAllAction"));
     QObject::connect(deleteAll, &QAction::triggered, m_widget, [this] { confirmDeleteAll(); });
@@ -218,7 +235,7 @@ void FolderTreePane::showTree()
         top->setFont(0, font);
         top->setSizeHint(0, QSize(0, section.identifier == QLatin1String("tag") ? 66 : 44));
         for (const auto &item : section.items)
-            top->addChild(makeRow(item));
+            top->addChild(makeRow(item, m_tree->devicePixelRatioF()));
         m_tree->addTopLevelItem(top);
     }
     m_tree->expandAll();
@@ -272,19 +289,35 @@ void FolderTreePane::showMenu(const QPoint &position)
         menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("deleteAllAction")));
     } else if (const librarytree::TreeItem *item = m_source.find(identifier); item && item->folder) {
         m_tree->setCurrentItem(row);
+        menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("editFolderAction")));
         menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("deleteFolderAction")));
     }
     if (!menu.isEmpty())
         menu.exec(m_tree->viewport()->mapToGlobal(position));
 }
 
+foldersheet::FolderSheet &FolderTreePane::folderSheet()
+{
+    // One sheet for the life of the pane: it opens again on the icon and colour chosen last.
+    if (!m_sheet) {
+        m_sheet = new foldersheet::FolderSheet(m_services.persistenceManager(), m_widget);
+        m_sheet->finished = [this](const std::shared_ptr<persistence::Folder> &) { save(); };
+    }
+    return *m_sheet;
+}
+
 void FolderTreePane::addFolder()
 {
-    askLibraryName(m_widget, QStringLiteral("New Folder"), QStringLiteral("Folder name"), [this](const QString &name) {
-        librarytree::createRootFolder(m_services.persistenceManager(), name,
-                                      *m_services.persistenceManager().mainThreadManagedObjectContext());
-        save();
-    });
+    folderSheet().showForCreate();
+}
+
+void FolderTreePane::editFolder(const QString &identifier)
+{
+    const librarytree::TreeItem *item = m_source.find(identifier);
+    if (!item || !item->folder || identifier == QLatin1String(persistence::kTrashRecordName))
+        return;
+    if (auto folder = folderNamed(identifier))
+        folderSheet().showForEditing(folder);
 }
 
 void FolderTreePane::confirmDeleteFolder(const QString &identifier)

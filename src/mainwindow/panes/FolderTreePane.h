@@ -16,14 +16,17 @@ class QWidget;
 namespace persistence {
 class Folder;
 }
+namespace foldersheet {
+class FolderSheet;
+}
 
 namespace mainwindow {
 
 class FolderTreePaneView;
 
-// The notes flavour's folder sidebar: shows a `librarytree::FolderTreeSource` and opens the selected
-// folder (or all notes) in the document list. Its commands: "New Folder", a folder row's "Delete
-// Folder…" (with its notes into the Trash, or keeping them), "Delete All…" on the "Folders" row, the
+// The notes flavour's folder sidebar: shows a `librarytree::FolderTreeSource` (folders with their
+// icons) and opens the selected folder (or all notes) in the document list. Its commands: "New Folder"
+// and a folder row's "Edit Folder…" (the folder sheet), a folder row's "Delete Folder…" (with its notes into the Trash, or keeping them), "Delete All…" on the "Folders" row, the
 // Trash button, folders dragged inside the tree and notes dropped on a row (`librarytree::LibraryEdits`).
 class FolderTreePane : public PaneController {
 public:
@@ -42,7 +45,11 @@ public:
     bool selectItem(const QString &identifier);
 
     // The commands, as the buttons and menus run them (each asks first where it deletes).
+    // "New Folder" and a folder row's "Edit Folder…" open the folder sheet (name, icon and colour).
     void addFolder();
+    void editFolder(const QString &identifier);
+    // The sheet, made on first use; tests drive it.
+    foldersheet::FolderSheet &folderSheet();
     void confirmDeleteFolder(const QString &identifier);
     void confirmDeleteAll();
     void openTrash();
@@ -71,6 +78,7 @@ private:
     foundation::Subscription m_tagsChanged;
     QPointer<QWidget> m_widget;
     FolderTreePaneView *m_tree = nullptr;
+    QPointer<foldersheet::FolderSheet> m_sheet;
     bool m_preventSelect = false;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/store/predicate/SqlQueryBuilder.h"
 #include "platform/store/predicate/StorageValue.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <vector>
 
@@ -20,12 +22,15 @@ struct ColumnKind {
     AttributeType type = AttributeType::String;
     const EntityDescription *destination = nullptr;
     bool isRowKey = false;
+    bool isCount = false;
 };
 
 std::optional<ColumnKind> columnKind(const EntityDescription *entity, const QString &keyPath)
 {
     if (keyPath == QLatin1String(kObjectIDProperty) && !entity->attribute(keyPath) && !entity->relationship(keyPath))
         return ColumnKind{false, AttributeType::Integer64, entity, true};
+    if (keyPath == QLatin1String(kCountProperty))
+        return ColumnKind{true, AttributeType::Integer64, nullptr, false, true};
     const QStringList components = keyPath.split(QLatin1Char('.'));
     const EntityDescription *current = entity;
     for (int i = 0; i < components.size(); ++i) {
@@ -62,8 +67,20 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
             properties << relationship->name;
     }
     std::vector<ColumnKind> kinds;
+    const bool grouped = !request.propertiesToGroupBy.isEmpty();
+    for (const QString &group : request.propertiesToGroupBy) {
+        const auto kind = columnKind(entity, group);
+        if (!kind || !kind->isAttribute || kind->isCount)
+            return makeError(StoreError::Code::UnknownKey,
+                             QStringLiteral("\"%1\" can group only by stored attributes, not \"%2\"").arg(entity->name(), group));
+        if (!properties.contains(group))
+            return makeError(StoreError::Code::UnknownKey,
+                             QStringLiteral("\"%1\" groups by \"%2\", which it does not fetch").arg(entity->name(), group));
+    }
     for (const QString &property : properties) {
         auto kind = columnKind(entity, property);
+        if (kind && kind->isCount && !grouped)
+            kind.reset();
         if (!kind)
             return makeError(StoreError::Code::UnknownKey,
                              QStringLiteral("\"%1\" has no stored property \"%2\"").arg(entity->name(), property));
@@ -87,10 +104,21 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
                 columns << builder.primaryKeyColumn();
                 continue;
             }
+            if (kinds[i].isCount) {
+                columns << QStringLiteral("COUNT(*)");
+                continue;
+            }
             auto column = builder.columnForKeyPath(properties[int(i)]);
             if (!column)
                 return predicateError(request.entityName, column.error());
             columns << *column;
+        }
+        QStringList groupColumns;
+        for (const QString &group : request.propertiesToGroupBy) {
+            auto column = builder.columnForKeyPath(group);
+            if (!column)
+                return predicateError(request.entityName, column.error());
+            groupColumns << *column;
         }
         QStringList order;
         QStringList sortColumns;
@@ -105,6 +133,8 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
                           .arg(request.returnsDistinctResults ? QStringLiteral("DISTINCT ") : QString(),
                                (merged ? columns + sortColumns : columns).join(QStringLiteral(", ")),
                                builder.fromClause(), *where);
+        if (!groupColumns.isEmpty())
+            sql += QStringLiteral(" GROUP BY ") + groupColumns.join(QStringLiteral(", "));
         if (!order.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
         if (!merged && (request.fetchLimit > 0 || request.fetchOffset > 0))
@@ -138,6 +168,30 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
+    }
+    if (merged && grouped) {
+        // A group found in several stores is one group: its counts add up.
+        const QString countKey = QString::fromLatin1(kCountProperty);
+        std::vector<Row> groups;
+        QHash<QString, size_t> groupAt;
+        for (Row &row : rows) {
+            // Groups are of attribute values only, whose type and text tell them apart.
+            QString key;
+            for (const QString &group : request.propertiesToGroupBy) {
+                const QVariant value = row.values.value(group);
+                key += QString::number(value.isNull() ? -1 : value.typeId()) + QLatin1Char(':') + value.toString()
+                       + QChar(0x1F);
+            }
+            const auto found = groupAt.constFind(key);
+            if (found == groupAt.constEnd()) {
+                groupAt.insert(key, groups.size());
+                groups.push_back(std::move(row));
+            } else if (row.values.contains(countKey)) {
+                Row &same = groups[*found];
+                same.values[countKey] = same.values.value(countKey).toLongLong() + row.values.value(countKey).toLongLong();
+            }
+        }
+        rows = std::move(groups);
     }
     if (merged) {
         if (!request.sortDescriptors.isEmpty()) {

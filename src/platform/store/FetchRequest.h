@@ -14,6 +14,9 @@ class PersistentStore;
 
 // The name under which dictionary results carry each row's ObjectID when propertiesToFetch asks for it.
 inline constexpr const char *kObjectIDProperty = "objectID";
+// The name under which grouped dictionary results (propertiesToGroupBy) carry each group's number of rows
+// when propertiesToFetch asks for it.
+inline constexpr const char *kCountProperty = "@count";
 
 // What to fetch. Object, object-ID and count results see the unsaved inserts, changes and deletions of
 // the context and its ancestors; dictionary results read the stores only.
@@ -29,6 +32,10 @@ struct FetchRequestBase {
     // kObjectIDProperty names the row's own ObjectID (unless the entity has a property of that name).
     QStringList propertiesToFetch;
     bool returnsDistinctResults = false;
+    // Dictionary results: one row per group of rows agreeing on these properties (attribute names or
+    // key paths, each also in propertiesToFetch); kCountProperty then gives the group's size, summed
+    // over the stores. What to count per folder without reading every row.
+    QStringList propertiesToGroupBy;
     // Object results: when not empty, the rows bring only these attributes (with the to-one keys and
     // whatever the predicate and sort descriptors name); the object's other attributes are read from
     // the store on the first access to any of them, as values stored externally are. For callers that

@@ -155,3 +155,28 @@ TEST_F(FolderTreeSourceTest, TheWatcherNamesEachDeletedNoteBeforeTheRebuild)
     sortedExpected.sort();
     EXPECT_EQ(deleted, sortedExpected);
 }
+
+TEST_F(FolderTreeSourceTest, CountsAgreeWithUnsavedChangesAndAcrossTheStores)
+{
+    auto work = namedFolder(QStringLiteral("Work"), nullptr, 2);
+    auto home = namedFolder(QStringLiteral("Home"), nullptr, 1);
+    namedNote(QStringLiteral("a"), work);
+    namedNote(QStringLiteral("b"), home);
+    // A share received into the "Shared" store, filed under the same folder by its tag.
+    note(shared())->setParenttag(work->recordName());
+
+    FolderTreeSource source;
+    source.rebuild(*context);
+    const QStringList expected{QStringLiteral("All Notes=3"), QStringLiteral("Work=2"), QStringLiteral("Home=1")};
+    EXPECT_EQ(names(source.sections()[0].items), expected) << "read from the unsaved objects";
+    ASSERT_TRUE(save());
+    ASSERT_FALSE(context->hasChanges());
+    source.rebuild(*context);
+    EXPECT_EQ(names(source.sections()[0].items), expected) << "counted by the stores, added up over both";
+
+    namedNote(QStringLiteral("c"), home);
+    source.rebuild(*context);
+    EXPECT_EQ(names(source.sections()[0].items),
+              (QStringList{QStringLiteral("All Notes=4"), QStringLiteral("Work=2"), QStringLiteral("Home=2")}))
+        << "an unsaved note counts at once";
+}

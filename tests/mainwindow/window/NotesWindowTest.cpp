@@ -9,6 +9,8 @@
 #include "Screenshot.h"
 #include "XSession.h"
 #include "environment/Flavour.h"
+#include "library/foldersheet/FolderSheet.h"
+#include "toolbars/pickers/SwatchStrip.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -29,6 +31,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,16 +151,35 @@ public:
     }
 
     // Names a folder in the open name prompt by typing.
+    foldersheet::FolderSheet *openSheet()
+    {
+        foldersheet::FolderSheet *sheet = nullptr;
+        test::spinUntil([&] {
+            for (auto *found : window->findChildren<foldersheet::FolderSheet *>(QStringLiteral("folderSheet")))
+                if (found->isVisible() && found->windowHandle() && found->windowHandle()->isExposed())
+                    sheet = found;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+
+    void sheetScreenshot(foldersheet::FolderSheet *sheet, const QString &name)
+    {
+        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+            test::spinFor(300);
+            const QRect frame = sheet->frameGeometry();
+            const QImage shot = sheet->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+            EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("noteswindow-%1-%2").arg(name, theme)).isEmpty());
+        });
+    }
+
+    // Types a name into the folder sheet and takes it with Return.
     void typeFolderName(const QString &name)
     {
-        QInputDialog *prompt = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            for (auto *found : window->findChildren<QInputDialog *>(QStringLiteral("libraryNamePrompt")))
-                if (found->isVisible())
-                    prompt = found;
-            return prompt != nullptr;
-        }));
+        foldersheet::FolderSheet *sheet = openSheet();
+        ASSERT_TRUE(sheet);
         test::spinFor(200);
+        click(sheet->nameField());
         typeText(name);
         key(QStringLiteral("Return"));
     }
@@ -258,9 +280,28 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     click(newFolder);
     typeFolderName(QStringLiteral("Work"));
     ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Work")); }));
+    // The second one gets an emoji and a colour from the folder sheet, by mouse.
     click(newFolder);
+    foldersheet::FolderSheet *sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    click(sheet->kindButton(foldersheet::IconKind::Emoji));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->emojiGrid()->isVisible(); }));
+    const QModelIndex emojiCell = sheet->emojiGrid()->model()->index(5, 0);
+    clickAt(sheet->emojiGrid()->viewport()->mapToGlobal(sheet->emojiGrid()->visualRect(emojiCell).center()));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->state().selectedEmoji() == sheet->state().emojis().at(5); }));
+    auto *strip = sheet->colorStrip();
+    clickAt(strip->mapToGlobal(strip->stripLayout().cellRect(5).center().toPoint()));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet->palette().selectedIndex() == 5; }));
+    sheetScreenshot(sheet, QStringLiteral("folder-sheet"));
     typeFolderName(QStringLiteral("Home"));
     ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Home")); }));
+    EXPECT_FALSE(row(QStringLiteral("Home"))->icon(0).isNull()) << "the folder shows its emoji";
+    const auto homeFolder = persistence::fetchObjects<persistence::Folder>(
+        store::Predicate::withValue(true), *manager->mainThreadManagedObjectContext());
+    bool homeHasEmoji = false;
+    for (const auto &folder : homeFolder)
+        homeHasEmoji |= folder->name() == QStringLiteral("Home") && folder->icon_type() == 2;
+    EXPECT_TRUE(homeHasEmoji);
 
     // A new notebook in "Work": the folder's row is clicked, then "New Note".
     clickAt(centreOf(row(QStringLiteral("Work"))));
@@ -317,6 +358,9 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     // Search: typed into the field, the hit's document shows, its page hit opens the note at page 2.
     auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
     auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    auto *searchScreen = window->findChild<QWidget *>(QStringLiteral("searchScreen"));
+    click(window->findChild<QToolButton *>(QStringLiteral("searchButton")));
+    ASSERT_TRUE(test::spinUntil([&] { return searchScreen->isVisible() && searchScreen->y() == 0; }));
     click(field);
     typeText(QStringLiteral("strasse"));
     key(QStringLiteral("Return"));
@@ -327,6 +371,11 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
         auto *hit = results->count() == 1 ? qobject_cast<QLabel *>(results->itemWidget(results->item(0))) : nullptr;
         return hit && hit->text().contains(QStringLiteral("Page 2"));
     }, std::chrono::seconds(30)));
+    // One hit: the step buttons have nowhere to go, the count between them says 1.
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("searchCount"))->text(), QStringLiteral("1"));
+    EXPECT_FALSE(window->findChild<QToolButton *>(QStringLiteral("searchPrevious"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QToolButton *>(QStringLiteral("searchNext"))->isEnabled());
+    screenshot(QStringLiteral("search-hits"));
     opened.clear();
     clickAt(results->viewport()->mapToGlobal(results->visualItemRect(results->item(0)).center()), 1, 2);
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
@@ -337,6 +386,9 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     key(QStringLiteral("ctrl+a"));
     key(QStringLiteral("BackSpace"));
     EXPECT_FALSE(results->isVisible());
+    EXPECT_TRUE(window->findChild<QListWidget *>(QStringLiteral("searchHistory"))->isVisible()) << "the earlier searches";
+    click(window->findChild<QPushButton *>(QStringLiteral("searchCancel")));
+    ASSERT_TRUE(test::spinUntil([&] { return !searchScreen->isVisible(); })) << "the search slides away";
 
     // A tag on the letters' second page (the tag store as another device left it) lists that page.
     defaults->setString(QStringLiteral("alltags"),
@@ -371,11 +423,24 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 
+    // "Edit Folder…" from the folder's menu: the sheet shows the name, which is changed by typing.
+    QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Edit Folder…")); });
+    clickAt(centreOf(row(QStringLiteral("Work"))), 3);
+    foldersheet::FolderSheet *editSheet = openSheet();
+    ASSERT_TRUE(editSheet);
+    EXPECT_EQ(editSheet->nameField()->text(), QStringLiteral("Work"));
+    sheetScreenshot(editSheet, QStringLiteral("folder-sheet-edit"));
+    click(editSheet->nameField());
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("Office"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Office")); })) << rowTexts().join(' ').toStdString();
+
     // Quit and start again: the folders, their notes and the tag are all there.
     quit();
     start();
     ASSERT_TRUE(test::spinUntil([&] {
-        return rowTexts() == QStringList{QStringLiteral("All Notes=3"), QStringLiteral("Home=1"), QStringLiteral("Work=1"),
+        return rowTexts() == QStringList{QStringLiteral("All Notes=3"), QStringLiteral("Home=1"), QStringLiteral("Office=1"),
                                          QStringLiteral("Urgent=1")};
     })) << rowTexts().join(' ').toStdString();
     EXPECT_EQ(notes().size(), 3);

@@ -346,6 +346,39 @@ TEST_F(FetchTest, ObjectIdsCountsAndDistinctDictionaries)
     EXPECT_EQ(parentRows.value().first().value(QStringLiteral("parent")).value<ObjectID>(), savedObjects.value(QStringLiteral("F2"))->objectID());
 }
 
+TEST_F(FetchTest, GroupedDictionariesCountTheRowsOfEachGroup)
+{
+    FetchRequest<> all(QStringLiteral("Annotation"));
+    const int total = main->count(all).value();
+
+    FetchRequest<> grouped(QStringLiteral("Annotation"));
+    grouped.propertiesToFetch = {QStringLiteral("type"), QString::fromLatin1(kCountProperty)};
+    grouped.propertiesToGroupBy = {QStringLiteral("type")};
+    grouped.sortDescriptors = {{QStringLiteral("type"), true}};
+    auto rows = main->executeForDictionaries(grouped);
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    int counted = 0;
+    QStringList types;
+    for (const QVariantMap &row : rows.value()) {
+        types << row.value(QStringLiteral("type")).toString();
+        counted += row.value(QString::fromLatin1(kCountProperty)).toInt();
+    }
+    EXPECT_EQ(types, (QStringList{QStringLiteral("/FreeText"), QStringLiteral("/Ink")})) << "one row per group";
+    EXPECT_EQ(counted, total) << "every row counted once";
+
+    FetchRequest<> notFetched(QStringLiteral("Annotation"));
+    notFetched.propertiesToFetch = {QString::fromLatin1(kCountProperty)};
+    notFetched.propertiesToGroupBy = {QStringLiteral("type")};
+    EXPECT_FALSE(main->executeForDictionaries(notFetched).ok()) << "a group key must be fetched";
+    FetchRequest<> ungrouped(QStringLiteral("Annotation"));
+    ungrouped.propertiesToFetch = {QString::fromLatin1(kCountProperty)};
+    EXPECT_FALSE(main->executeForDictionaries(ungrouped).ok()) << "a count needs groups";
+    FetchRequest<> byRelation(QStringLiteral("Annotation"));
+    byRelation.propertiesToFetch = {QStringLiteral("parent"), QString::fromLatin1(kCountProperty)};
+    byRelation.propertiesToGroupBy = {QStringLiteral("parent")};
+    EXPECT_FALSE(main->executeForDictionaries(byRelation).ok()) << "groups are of stored attributes";
+}
+
 TEST_F(FetchTest, DictionariesCarryTheRowsOwnObjectIDWhenAsked)
 {
     FetchRequest<> request(QStringLiteral("Annotation"));

@@ -1,0 +1,124 @@
+#include "search/InDocumentSearchList.h"
+
+#include "TextPdf.h"
+#include "support/WaitHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using search::InDocumentSearchList;
+
+bool waitForList(const InDocumentSearchList &list)
+{
+    return test::spinUntil([&] { return !list.isSearching(); }, std::chrono::seconds(20));
+}
+
+TEST(InDocumentSearchListTest, MatchesShowTheirPageAndAFewLinesAroundThem)
+{
+    const QString page = QStringLiteral("Short first line\n") + QString(150, QLatin1Char('x'))
+                         + QStringLiteral(" the Lighthouse stands ") + QString(150, QLatin1Char('y'))
+                         + QStringLiteral("\nlast line");
+    const auto matches = InDocumentSearchList::matchesInPage(page, 3, QStringLiteral("lighthouse"));
+    ASSERT_EQ(matches.size(), 1);
+    const auto &match = matches.first();
+    EXPECT_EQ(match.pageIndex, 3);
+    EXPECT_EQ(match.pageLabel, QStringLiteral("4"));
+    EXPECT_TRUE(match.outlineLabel.isEmpty());
+    EXPECT_EQ(page.mid(match.range.start, match.range.length), QStringLiteral("Lighthouse")) << "case-insensitive";
+    EXPECT_TRUE(match.snippet.text.startsWith(QLatin1Char('x'))) << "widened to its whole line";
+    EXPECT_FALSE(match.snippet.text.contains(QStringLiteral("Short first line")));
+    ASSERT_EQ(match.snippet.highlights.size(), 1);
+    EXPECT_EQ(match.snippet.text.mid(match.snippet.highlights[0].start, match.snippet.highlights[0].length),
+              QStringLiteral("Lighthouse"));
+}
+
+TEST(InDocumentSearchListTest, TypingListsMatchesInPageOrderAndAnEmptyTextKeepsThem)
+{
+    InDocumentSearchList list;
+    list.setPageTexts({QStringLiteral("nothing"), QStringLiteral("a note and a Note"), QStringLiteral("NOTE")});
+    int reloads = 0;
+    list.reloadData = [&] { ++reloads; };
+    list.startSearch(QStringLiteral("no"));
+    ASSERT_TRUE(waitForList(list));
+    EXPECT_EQ(list.resultCount(), 4);
+    list.startSearch(QStringLiteral("note"));
+    EXPECT_EQ(list.resultCount(), 0) << "a new text empties the list at once";
+    ASSERT_TRUE(waitForList(list));
+    ASSERT_EQ(list.resultCount(), 3);
+    EXPECT_EQ(list.matches()[0].pageIndex, 1);
+    EXPECT_EQ(list.matches()[2].pageIndex, 2);
+    EXPECT_EQ(list.destinationText(0), QStringLiteral(" Page:  2")) << "no outline entry: the line begins with the blank";
+    list.startSearch(QString());
+    EXPECT_EQ(list.resultCount(), 3) << "deleting the text keeps the rows of the last search";
+    EXPECT_GT(reloads, 0);
+}
+
+TEST(InDocumentSearchListTest, ChoosingARowHandsItOverAndCloses)
+{
+    InDocumentSearchList list;
+    list.setPageTexts({QStringLiteral("tea"), QStringLiteral("tea"), QStringLiteral("tea")});
+    list.startSearch(QStringLiteral("tea"));
+    ASSERT_TRUE(waitForList(list));
+    std::optional<int> chosenPage;
+    int closed = 0;
+    list.didSelectSelection = [&](const InDocumentSearchList::Match &match) { chosenPage = match.pageIndex; };
+    list.dismiss = [&] { ++closed; };
+    list.selectResult(2);
+    EXPECT_EQ(list.selIdx(), 2);
+    EXPECT_EQ(chosenPage, 2);
+    EXPECT_EQ(closed, 1);
+
+    list.didSelectSelection = nullptr;
+    list.selectResult(0);
+    EXPECT_EQ(list.selIdx(), 0) << "without a delegate the row is still remembered";
+    EXPECT_EQ(closed, 2) << "and the list closes";
+    list.selectResult(7);
+    EXPECT_EQ(closed, 2) << "a row past the list does nothing";
+}
+
+TEST(InDocumentSearchListTest, PreparedRowsShowTheirOneBasedPage)
+{
+    InDocumentSearchList list;
+    list.setTextResults({{4, 3, 0, {QStringLiteral("the cat"), {}}}, {9, 3, 11, {QStringLiteral("a cat"), {}}}});
+    EXPECT_FALSE(list.isDocumentMode());
+    list.startSearch(QStringLiteral("cat"));
+    EXPECT_EQ(list.resultCount(), 2);
+    EXPECT_EQ(list.destinationText(0), QStringLiteral(" Page:  1"));
+    EXPECT_EQ(list.destinationText(1), QStringLiteral(" Page:  12"));
+    std::pair<int, int> range;
+    list.didSelectTextRange = [&](int location, int length) { range = {location, length}; };
+    list.selectResult(1);
+    EXPECT_EQ(range, std::make_pair(9, 3));
+}
+
+TEST(InDocumentSearchListTest, ADocumentIsReadSliceBySliceOnce)
+{
+    InDocumentSearchList list;
+    list.setDocument({{0, 2, textPdf({{QStringLiteral("first page")}, {QStringLiteral("Die Straße ist lang")}})},
+                      {2, 1, textPdf({{QStringLiteral("a strasse again")}})}});
+    list.startSearch(QStringLiteral("STRASSE"));
+    ASSERT_TRUE(waitForList(list));
+    ASSERT_EQ(list.resultCount(), 2) << "ß matches ss";
+    EXPECT_EQ(list.matches()[0].pageIndex, 1);
+    EXPECT_EQ(list.matches()[1].pageIndex, 2) << "pages of the second slice follow those of the first";
+    list.startSearch(QStringLiteral("first"));
+    ASSERT_TRUE(waitForList(list));
+    EXPECT_EQ(list.resultCount(), 1);
+}
+
+TEST(InDocumentSearchListTest, CancelStopsTheFindAndCloses)
+{
+    InDocumentSearchList list;
+    list.setPageTexts(QStringList(200, QStringLiteral("word word word")));
+    int closed = 0;
+    list.dismiss = [&] { ++closed; };
+    list.startSearch(QStringLiteral("word"));
+    list.cancel();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(list.isSearching());
+    test::spinFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(list.resultCount(), 0) << "matches of the dropped find never arrive";
+}
+
+}  // namespace
