@@ -6,7 +6,9 @@
 
 namespace store {
 
-namespace {
+// Named rather than anonymous: `ContextObservers::State` holds these, and the build may compile this
+// file inside a batch where an anonymous type in a class's fields is an error-prone linkage mix.
+namespace observers_detail {
 
 template <typename Notification>
 struct Entry {
@@ -17,7 +19,10 @@ struct Entry {
 template <typename Notification>
 using Entries = std::vector<std::shared_ptr<Entry<Notification>>>;
 
-}  // namespace
+}  // namespace observers_detail
+
+using observers_detail::Entries;
+using observers_detail::Entry;
 
 struct ContextObservers::State {
     std::mutex mutex;
