@@ -235,38 +235,40 @@ def journey_notes(ctx):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
     with ctx.step("click into the first paragraph"):
-        # A click on the notebook's first (empty) paragraph puts the caret there. Its line lies below the
-        # page's top margin, which may be under the toolbars: clicks go down the page's top until a typed
-        # "x" shows (and is taken back).
+        # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
+        # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
-        top = ui.page_top(ctx, window)
-        ctx.check(top is not None, "no page shown")
-        x = window.point(0.4, 0)[0]
-        canvas = window.rect(locators.CANVAS)
-        for y in range(top + 6, top + 140, 10):
+        box = app.wait_until(lambda: ui.page_box(ctx, window), 10, interval=0.5)
+        ctx.check(box, "no page shown")
+        left, top, right = box
+        x = left + (right - left) // 3
+        for y in range(top + 8, top + 200, 12):
             ctx.desktop.click(x, y)
-            before = ui.settle(ctx, timeout=2, quiet=0.3)
+            before = ui.settle(ctx, timeout=3, quiet=0.3)
             ctx.desktop.type("x")
-            after = ui.settle(ctx, timeout=2, quiet=0.3)
-            _, changed = ui.difference_box(before, after, canvas)
-            if changed > 20:
+            after = ui.settle(ctx, timeout=3, quiet=0.3)
+            shown, changed = ui.difference_box(before, after, (left, top, right, y + 80))
+            if shown and shown[2] - shown[0] >= 4 and changed > 15:
                 ctx.desktop.key("BackSpace")
                 break
         else:
             raise LookupError("no click on the page's top started the typing")
         ui.settle(ctx)
-    with ctx.step("type five paragraphs with a bullet list and an indent"):
+    with ctx.step("type five paragraphs with an indent"):
         for n, text in enumerate(PARAGRAPHS):
-            if n == 3:
-                ctx.desktop.type("- ")          # a bullet list item
             if n == 4:
                 ctx.desktop.key("Tab")          # an indent
             ctx.desktop.type(text)
             ctx.desktop.key("Return")
         ui.settle(ctx)
-        shown = ui.words(ctx, window, locators.CANVAS)
-        ctx.check(any(w.text.startswith("lighthouse") for w in shown),
-                  "the typed paragraphs are not shown (the notebook takes no typing)")
+        shown = app.wait_until(lambda: any(w.text.startswith("lighthouse") for w in ui.words(ctx, window, locators.CANVAS)),
+                               10, interval=1)
+        ctx.check(shown, "the typed paragraphs are not shown (the notebook takes no typing)")
+    bullets = ctx.feature_step("make paragraph 4 a bullet list item")
+    with bullets:
+        # The text list sets a list style on the edited paragraph through the toolbar's list item, which
+        # the notes toolbar does not offer yet.
+        ctx.check(ui.find(ctx, window, locators.LIST_STYLE, timeout=2), "the toolbar offers no list style")
     with ctx.step("draw on the page"):
         # Escape ends the typing; the canvas keeps the keyboard focus for the tool key.
         ctx.desktop.key("Escape")
@@ -276,21 +278,35 @@ def journey_notes(ctx):
         boxes = draw_strokes(ctx, window, (x, y), 1)
         after = ui.settle(ctx)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
+    with ctx.step("the stroke's save completes"):
+        # Known fault, left for the editor: a quit within a second of a stroke drawn after typing can lose
+        # the stroke. The journey waits for its deferred save (a second) so that it checks the rest.
+        def stroke_stored():
+            with checks.cloud_store(ctx.folder) as store:
+                return store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0] > 0
+        ctx.check(app.wait_until(stroke_stored, 15, interval=0.5), "the stroke was not saved within 15 s")
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
+    with ctx.step("the stroke and the paragraphs are stored"):
+        with checks.cloud_store(ctx.folder) as store:
+            inks = store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0]
+            texts = store.rows('SELECT COUNT(*) FROM "TParagraph"')[0][0]
+        ctx.check(inks >= 1, "no stroke stored")
+        ctx.check(texts >= 5, f"{texts} paragraphs stored, not 5 or more")
     with ctx.step("start again and search for a word of paragraph 4"):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
-        ctx.desktop.key(locators.KEY_SEARCH)
-        ui.settle(ctx)
+        ui.click(ctx, window, locators.SEARCH_FIELD)
+        ui.settle(ctx, timeout=3, quiet=0.3)
         ctx.desktop.type("lighthouse")
         ctx.desktop.key("Return")
         ui.settle(ctx)
         hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
         ctx.check(hit, "no search hit shown")
     with ctx.step("the hit opens the notebook at it"):
-        ctx.desktop.click(*hit.center)
+        ctx.desktop.double_click(*hit.center)
         ui.settle(ctx)
         ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
+    bullets.report()

@@ -42,4 +42,7 @@ KEY_NEW_FOLDER = "ctrl+shift+n"
 SIDEBAR = (0.0, 0.0, 0.3, 1.0)
 NEW_FOLDER = (("Folder",), SIDEBAR)     # "New Folder" below the folder list
 NEW_NOTE = (("Note",), WHOLE)            # "New Note" over the document list
-SEARCH_HIT = (("lighthouse",), WHOLE)
+SEARCH_FIELD = (("Search",), WHOLE)       # the document list's search field, by its placeholder
+SEARCH_HIT = (("Found",), WHOLE)        # a result row: "N Found · date", then its excerpt
+# The toolbar's list style item (bullet, lettered, numbered), shown while a notebook's paragraph is edited.
+LIST_STYLE = (("List",), TOP_BAR)
