@@ -9,6 +9,7 @@ import fixtures
 import locators
 import pdfpages
 import ui
+import xsession
 
 JOURNEYS = []
 
@@ -42,6 +43,16 @@ def draw_strokes(ctx, window, anchor, count, width=140, gap=40):
         boxes.append((x0 - 4, top - 4, x0 + width + 4, top + 22))
         time.sleep(0.2)
     return boxes
+
+
+def wait_for_stroke_save(ctx, timeout=15):
+    """Waits until a stroke is in the stores. Known fault, left for the pen input: a quit within a second
+    of a stroke (before its deferred save) can lose the stroke, so the journeys let that save run first."""
+    def stored():
+        with checks.cloud_store(ctx.folder) as store:
+            return store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0] > 0
+    if not app.wait_until(stored, timeout, interval=0.5):
+        raise AssertionError(f"the stroke was not saved within {timeout} s")
 
 
 def ink_in(image, box):
@@ -86,6 +97,7 @@ def journey_pdf(ctx):
         after = ui.settle(ctx)
         for n, box in enumerate(boxes, 1):
             ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
+        ctx.document("pdf-strokes")
     with ctx.step("choose the eraser and erase one"):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_ERASER, focus=False)
         middle = boxes[1]
@@ -135,6 +147,7 @@ def journey_pdf(ctx):
         program = ctx.start("pagewright")
         window = open_window(ctx, "pagewright")
         ctx.check(ui.find(ctx, window, (("Journey",), locators.WHOLE)), "the note 'Journey' is not in the grid")
+        ctx.document("pdf-library")
     with ctx.step("page 12 keeps three strokes, the text box and the highlight"):
         with checks.cloud_store(ctx.folder) as store:
             kinds = checks.annotations_on_page(store, "Journey", 12)
@@ -278,13 +291,9 @@ def journey_notes(ctx):
         boxes = draw_strokes(ctx, window, (x, y), 1)
         after = ui.settle(ctx)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
+        ctx.document("notes-notebook")
     with ctx.step("the stroke's save completes"):
-        # Known fault, left for the editor: a quit within a second of a stroke drawn after typing can lose
-        # the stroke. The journey waits for its deferred save (a second) so that it checks the rest.
-        def stroke_stored():
-            with checks.cloud_store(ctx.folder) as store:
-                return store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0] > 0
-        ctx.check(app.wait_until(stroke_stored, 15, interval=0.5), "the stroke was not saved within 15 s")
+        wait_for_stroke_save(ctx)
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
     with ctx.step("the stroke and the paragraphs are stored"):
@@ -303,6 +312,7 @@ def journey_notes(ctx):
         ui.settle(ctx)
         hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
         ctx.check(hit, "no search hit shown")
+        ctx.document("notes-search")
     with ctx.step("the hit opens the notebook at it"):
         ctx.desktop.double_click(*hit.center)
         ui.settle(ctx)
@@ -310,3 +320,45 @@ def journey_notes(ctx):
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
     bullets.report()
+
+
+@journey("narrow")
+def journey_narrow(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Narrow.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("shrink the window below 300 points"):
+        ctx.desktop.place_window(window.wid, 0, 0, NARROW_WIDTH, xsession.SCREEN_HEIGHT - ui.TITLE_BAR)
+        narrow = app.wait_until(lambda: ui.Window(window.wid, *ctx.desktop.window_geometry(window.wid))
+                                if ctx.desktop.window_geometry(window.wid)[2] < 300 else None, 10, interval=0.5)
+        ctx.check(narrow, f"the window stays {ctx.desktop.window_geometry(window.wid)[2]} pixels wide")
+        window = narrow
+        ui.settle(ctx)
+    with ctx.step("the compact toolbar appears"):
+        # The compact bar's carousel of tools ("Text", "Draw", "Selector" ...) shows at the window's foot.
+        ctx.check(ui.find(ctx, window, locators.COMPACT_TOOLBAR, timeout=10), "no compact toolbar shown")
+        ctx.document("pdf-narrow")
+    with ctx.step("the pen still draws"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
+        x, y = window.point(0.2, 0.4)
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, (x, y), 1, width=int(window.width * 0.6))
+        after = ui.settle(ctx)
+        ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
+    with ctx.step("the stroke's save completes"):
+        wait_for_stroke_save(ctx)
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the stroke is stored"):
+        with checks.cloud_store(ctx.folder) as store:
+            note = checks.note_named(store, "Narrow")
+            kinds = {}
+            for kind, *_ in checks.annotations(store, note["Z_PK"]):
+                kinds[kind] = kinds.get(kind, 0) + 1
+        ctx.check(checks.strokes(kinds) >= 1, f"no stroke stored ({kinds})")
+
+
+NARROW_WIDTH = 280
