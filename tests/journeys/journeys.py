@@ -46,8 +46,7 @@ def draw_strokes(ctx, window, anchor, count, width=140, gap=40):
 
 
 def wait_for_stroke_save(ctx, timeout=15):
-    """Waits until a stroke is in the stores. Known fault, left for the pen input: a quit within a second
-    of a stroke (before its deferred save) can lose the stroke, so the journeys let that save run first."""
+    """Waits until a stroke is in the stores (its deferred save runs about a second after it ends)."""
     def stored():
         with checks.cloud_store(ctx.folder) as store:
             return store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0] > 0
@@ -202,7 +201,7 @@ def journey_kill(ctx):
     with ctx.step("draw a stroke and let its save complete"):
         heading = ui.page_headings(ctx, window).get(1) or heading
         draw_strokes(ctx, window, (heading.left + 240, heading.top + 60), 1)
-        time.sleep(4.0)
+        wait_for_stroke_save(ctx)
     with ctx.step("draw another and kill the program a second later"):
         draw_strokes(ctx, window, (heading.left + 240, heading.top + 140), 1)
         time.sleep(1.0)
@@ -292,8 +291,6 @@ def journey_notes(ctx):
         after = ui.settle(ctx)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
         ctx.document("notes-notebook")
-    with ctx.step("the stroke's save completes"):
-        wait_for_stroke_save(ctx)
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
     with ctx.step("the stroke and the paragraphs are stored"):
@@ -348,8 +345,6 @@ def journey_narrow(ctx):
         boxes = draw_strokes(ctx, window, (x, y), 1, width=int(window.width * 0.6))
         after = ui.settle(ctx)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
-    with ctx.step("the stroke's save completes"):
-        wait_for_stroke_save(ctx)
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
     with ctx.step("the stroke is stored"):
