@@ -578,10 +578,11 @@ bool NoteEditorController::mouseEvent(QEvent *event)
             return lassoEvent(mouse, point);
         if (!m_surfaces->mouseMayTap())
             return false;
-        // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item.
+        // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
+        // the text lies; in the rest of the cell the caret stays where pressAt put it.
         if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
             m_textLayer->pressAt(point))
-            return false;
+            return !m_textLayer->editorTakesPressAt(point);
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();

@@ -154,7 +154,10 @@ void StrokeSaver::tick()
 {
     if (m_strokeInProgress)
         return;
-    if (--m_countdown <= 0)
+    // The last tick writes: flush() takes a count of 0 for "nothing waiting", so it must see 1 here.
+    if (m_countdown > 1)
+        --m_countdown;
+    else
         flush();
 }
 

@@ -259,6 +259,11 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
     return true;
 }
 
+bool TextListLayer::editorTakesPressAt(const QPointF &notePoint) const
+{
+    return m_editor->isVisible() && m_editor->contains(m_editor->mapFromScene(notePoint));
+}
+
 bool TextListLayer::isEditing() const
 {
     return m_editor->paragraph() != nullptr && m_editor->hasFocus();

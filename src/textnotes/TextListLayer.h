@@ -36,6 +36,10 @@ public:
     // of an empty open toggle it adds a child, on a cell it starts editing there. False when no cell is
     // there (the press belongs to the layers below or above).
     bool pressAt(const QPointF &notePoint);
+    // Whether a press at the note point lands on the editor item itself, which then takes it (caret, dragged
+    // selection). Elsewhere in the edited cell (the gap below its text) the scene finds nothing that takes
+    // focus and would clear the editor's: the caller keeps such a press.
+    bool editorTakesPressAt(const QPointF &notePoint) const;
     bool isEditing() const;
     void endEditing();
 

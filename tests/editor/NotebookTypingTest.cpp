@@ -96,3 +96,31 @@ TEST_F(NotebookTypingTest, AClickAndKeysWriteParagraphsThatAreSaved)
         EXPECT_FALSE(testsupport::saveScreenshot(&window, "editor_notebook_typing_" + suffix).isEmpty());
     });
 }
+
+// The cell of an empty paragraph is taller than its line of text: a click anywhere in it, the gap below
+// the text too, must leave the caret there for the keys.
+TEST_F(NotebookTypingTest, AClickAnywhereInAParagraphsCellStartsTheTyping)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_EQ(list.snapshot().main().size(), 1);
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    const struct {
+        const char *name;
+        QPointF point;
+    } cases[] = {
+        {"on the text's line", cell.topLeft() + QPointF(cell.width() / 2, 2)},
+        {"in the gap below the text", cell.bottomLeft() + QPointF(cell.width() / 2, -1.5)},
+        {"at the cell's left end, low", cell.bottomLeft() + QPointF(2, -1.5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->textListLayer().endEditing();
+        const QString before = list.paragraphAt(0)->attributedText().string();
+        click(c.point);
+        EXPECT_TRUE(controller->textListLayer().isEditing());
+        typeText("x");
+        EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), before + QLatin1Char('x')) << "the key went nowhere";
+    }
+}

@@ -20,7 +20,7 @@ class JourneyFailed(Exception):
 
 
 class Context:
-    def __init__(self, name, out_dir, build_dir, xsession):
+    def __init__(self, name, out_dir, build_dir, xsession, docs_dir=None):
         self.name = name
         self.out_dir = out_dir
         self.build_dir = build_dir
@@ -31,6 +31,7 @@ class Context:
         self.folder = app.DataFolder(os.path.join(out_dir, "folder"))
         self.log_path = os.path.join(out_dir, "program.log")
         self.programs = []
+        self.docs_dir = docs_dir
         self.current_step = "start"
         self._shots = 0
 
@@ -52,6 +53,12 @@ class Context:
         path = os.path.join(self.out_dir, f"{self._shots:02d}-{safe}.png")
         image = self.x.screenshot(path)
         return path, image
+
+    def document(self, name):
+        """Keeps the screen as the user guide's picture docs/NAME.png, so the guide shows the current program."""
+        if self.docs_dir:
+            os.makedirs(self.docs_dir, exist_ok=True)
+            self.x.screenshot(os.path.join(self.docs_dir, f"{name}.png"))
 
     @contextlib.contextmanager
     def step(self, name):

@@ -9,6 +9,7 @@ import fixtures
 import locators
 import pdfpages
 import ui
+import xsession
 
 JOURNEYS = []
 
@@ -42,6 +43,15 @@ def draw_strokes(ctx, window, anchor, count, width=140, gap=40):
         boxes.append((x0 - 4, top - 4, x0 + width + 4, top + 22))
         time.sleep(0.2)
     return boxes
+
+
+def wait_for_stroke_save(ctx, timeout=15):
+    """Waits until a stroke is in the stores (its deferred save runs about a second after it ends)."""
+    def stored():
+        with checks.cloud_store(ctx.folder) as store:
+            return store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0] > 0
+    if not app.wait_until(stored, timeout, interval=0.5):
+        raise AssertionError(f"the stroke was not saved within {timeout} s")
 
 
 def ink_in(image, box):
@@ -86,6 +96,7 @@ def journey_pdf(ctx):
         after = ui.settle(ctx)
         for n, box in enumerate(boxes, 1):
             ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
+        ctx.document("pdf-strokes")
     with ctx.step("choose the eraser and erase one"):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_ERASER, focus=False)
         middle = boxes[1]
@@ -135,6 +146,7 @@ def journey_pdf(ctx):
         program = ctx.start("pagewright")
         window = open_window(ctx, "pagewright")
         ctx.check(ui.find(ctx, window, (("Journey",), locators.WHOLE)), "the note 'Journey' is not in the grid")
+        ctx.document("pdf-library")
     with ctx.step("page 12 keeps three strokes, the text box and the highlight"):
         with checks.cloud_store(ctx.folder) as store:
             kinds = checks.annotations_on_page(store, "Journey", 12)
@@ -189,7 +201,7 @@ def journey_kill(ctx):
     with ctx.step("draw a stroke and let its save complete"):
         heading = ui.page_headings(ctx, window).get(1) or heading
         draw_strokes(ctx, window, (heading.left + 240, heading.top + 60), 1)
-        time.sleep(4.0)
+        wait_for_stroke_save(ctx)
     with ctx.step("draw another and kill the program a second later"):
         draw_strokes(ctx, window, (heading.left + 240, heading.top + 140), 1)
         time.sleep(1.0)
@@ -235,38 +247,40 @@ def journey_notes(ctx):
         ui.click(ctx, window, locators.NEW_NOTE)
         ui.settle(ctx)
     with ctx.step("click into the first paragraph"):
-        # A click on the notebook's first (empty) paragraph puts the caret there. Its line lies below the
-        # page's top margin, which may be under the toolbars: clicks go down the page's top until a typed
-        # "x" shows (and is taken back).
+        # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
+        # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
-        top = ui.page_top(ctx, window)
-        ctx.check(top is not None, "no page shown")
-        x = window.point(0.4, 0)[0]
-        canvas = window.rect(locators.CANVAS)
-        for y in range(top + 6, top + 140, 10):
+        box = app.wait_until(lambda: ui.page_box(ctx, window), 10, interval=0.5)
+        ctx.check(box, "no page shown")
+        left, top, right = box
+        x = left + (right - left) // 3
+        for y in range(top + 8, top + 200, 12):
             ctx.desktop.click(x, y)
-            before = ui.settle(ctx, timeout=2, quiet=0.3)
+            before = ui.settle(ctx, timeout=3, quiet=0.3)
             ctx.desktop.type("x")
-            after = ui.settle(ctx, timeout=2, quiet=0.3)
-            _, changed = ui.difference_box(before, after, canvas)
-            if changed > 20:
+            after = ui.settle(ctx, timeout=3, quiet=0.3)
+            shown, changed = ui.difference_box(before, after, (left, top, right, y + 80))
+            if shown and shown[2] - shown[0] >= 4 and changed > 15:
                 ctx.desktop.key("BackSpace")
                 break
         else:
             raise LookupError("no click on the page's top started the typing")
         ui.settle(ctx)
-    with ctx.step("type five paragraphs with a bullet list and an indent"):
+    with ctx.step("type five paragraphs with an indent"):
         for n, text in enumerate(PARAGRAPHS):
-            if n == 3:
-                ctx.desktop.type("- ")          # a bullet list item
             if n == 4:
                 ctx.desktop.key("Tab")          # an indent
             ctx.desktop.type(text)
             ctx.desktop.key("Return")
         ui.settle(ctx)
-        shown = ui.words(ctx, window, locators.CANVAS)
-        ctx.check(any(w.text.startswith("lighthouse") for w in shown),
-                  "the typed paragraphs are not shown (the notebook takes no typing)")
+        shown = app.wait_until(lambda: any(w.text.startswith("lighthouse") for w in ui.words(ctx, window, locators.CANVAS)),
+                               10, interval=1)
+        ctx.check(shown, "the typed paragraphs are not shown (the notebook takes no typing)")
+    bullets = ctx.feature_step("make paragraph 4 a bullet list item")
+    with bullets:
+        # The text list sets a list style on the edited paragraph through the toolbar's list item, which
+        # the notes toolbar does not offer yet.
+        ctx.check(ui.find(ctx, window, locators.LIST_STYLE, timeout=2), "the toolbar offers no list style")
     with ctx.step("draw on the page"):
         # Escape ends the typing; the canvas keeps the keyboard focus for the tool key.
         ctx.desktop.key("Escape")
@@ -276,21 +290,70 @@ def journey_notes(ctx):
         boxes = draw_strokes(ctx, window, (x, y), 1)
         after = ui.settle(ctx)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
+        ctx.document("notes-notebook")
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
+    with ctx.step("the stroke and the paragraphs are stored"):
+        with checks.cloud_store(ctx.folder) as store:
+            inks = store.rows('SELECT COUNT(*) FROM "Annotation" WHERE "type" LIKE \'%Ink\'')[0][0]
+            texts = store.rows('SELECT COUNT(*) FROM "TParagraph"')[0][0]
+        ctx.check(inks >= 1, "no stroke stored")
+        ctx.check(texts >= 5, f"{texts} paragraphs stored, not 5 or more")
     with ctx.step("start again and search for a word of paragraph 4"):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
-        ctx.desktop.key(locators.KEY_SEARCH)
-        ui.settle(ctx)
+        ui.click(ctx, window, locators.SEARCH_FIELD)
+        ui.settle(ctx, timeout=3, quiet=0.3)
         ctx.desktop.type("lighthouse")
         ctx.desktop.key("Return")
         ui.settle(ctx)
         hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
         ctx.check(hit, "no search hit shown")
+        ctx.document("notes-search")
     with ctx.step("the hit opens the notebook at it"):
-        ctx.desktop.click(*hit.center)
+        ctx.desktop.double_click(*hit.center)
         ui.settle(ctx)
         ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
+    bullets.report()
+
+
+@journey("narrow")
+def journey_narrow(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Narrow.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("shrink the window below 300 points"):
+        ctx.desktop.place_window(window.wid, 0, 0, NARROW_WIDTH, xsession.SCREEN_HEIGHT - ui.TITLE_BAR)
+        narrow = app.wait_until(lambda: ui.Window(window.wid, *ctx.desktop.window_geometry(window.wid))
+                                if ctx.desktop.window_geometry(window.wid)[2] < 300 else None, 10, interval=0.5)
+        ctx.check(narrow, f"the window stays {ctx.desktop.window_geometry(window.wid)[2]} pixels wide")
+        window = narrow
+        ui.settle(ctx)
+    with ctx.step("the compact toolbar appears"):
+        # The compact bar's carousel of tools ("Text", "Draw", "Selector" ...) shows at the window's foot.
+        ctx.check(ui.find(ctx, window, locators.COMPACT_TOOLBAR, timeout=10), "no compact toolbar shown")
+        ctx.document("pdf-narrow")
+    with ctx.step("the pen still draws"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
+        x, y = window.point(0.2, 0.4)
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, (x, y), 1, width=int(window.width * 0.6))
+        after = ui.settle(ctx)
+        ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("the stroke is stored"):
+        with checks.cloud_store(ctx.folder) as store:
+            note = checks.note_named(store, "Narrow")
+            kinds = {}
+            for kind, *_ in checks.annotations(store, note["Z_PK"]):
+                kinds[kind] = kinds.get(kind, 0) + 1
+        ctx.check(checks.strokes(kinds) >= 1, f"no stroke stored ({kinds})")
+
+
+NARROW_WIDTH = 280

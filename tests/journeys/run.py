@@ -21,6 +21,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the build folder holding bin/pagewright and bin/inkwarden")
     parser.add_argument("--out", required=True, help="where screenshots, logs and data folders are kept")
+    parser.add_argument("--docs", help="where the user guide's pictures are written (none when not given)")
     parser.add_argument("names", nargs="*", help="journeys to run (all when none)")
     args = parser.parse_args()
     args.build, args.out = os.path.abspath(args.build), os.path.abspath(args.out)
@@ -38,7 +39,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     with xsession.XSession(os.path.join(args.out, "x")) as x:
         for name, journey in chosen:
-            ctx = harness.Context(name, os.path.join(args.out, name), args.build, x)
+            ctx = harness.Context(name, os.path.join(args.out, name), args.build, x,
+                                  os.path.abspath(args.docs) if args.docs else None)
             started = time.time()
             try:
                 journey(ctx)

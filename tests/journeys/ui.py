@@ -40,18 +40,48 @@ def main_window(ctx, name_class, timeout=60, place=True):
     return Window(wid, *ctx.desktop.window_geometry(wid))
 
 
+def _small_change(before, after, rows=40, pixels=120):
+    """Whether two pictures differ only in a small spot: a blinking caret, not a page being drawn."""
+    a, b = before.rgb, after.rgb
+    if len(a) != len(b):
+        return False
+    # The first and last differing bytes, by halving (each comparison is one memcmp).
+    lo, hi = 0, len(a)
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if a[lo:mid] != b[lo:mid]:
+            hi = mid
+        else:
+            lo = mid
+    first = lo
+    lo, hi = first, len(a)
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if a[mid:hi] != b[mid:hi]:
+            lo = mid
+        else:
+            hi = mid
+    last = lo
+    stride = before.width * 3
+    if last // stride - first // stride > rows:
+        return False
+    changed = sum(1 for i in range(first - first % 3, last + 1, 3) if a[i:i + 3] != b[i:i + 3])
+    return changed <= pixels
+
+
 def settle(ctx, timeout=10.0, quiet=0.6):
-    """Waits until the screen stops changing for `quiet` seconds; returns the last picture."""
+    """Waits until the screen stops changing for `quiet` seconds (a blinking caret does not count as a
+    change); returns the last picture."""
     deadline = time.time() + timeout
     last = ctx.x.grab()
     still_since = time.time()
     while time.time() < deadline:
-        time.sleep(0.2)
+        time.sleep(0.1)
         now = ctx.x.grab()
-        if now.rgb != last.rgb:
+        if now.rgb != last.rgb and not _small_change(last, now):
             still_since = time.time()
-            last = now
-        elif time.time() - still_since >= quiet:
+        last = now
+        if time.time() - still_since >= quiet:
             break
     return last
 
@@ -92,19 +122,33 @@ def choose_tool(ctx, window, key, focus=True):
     settle(ctx, timeout=3, quiet=0.4)
 
 
-def page_top(ctx, window, fx=0.4, start=0.08):
-    """The screen y where the paper begins below the toolbars, looking down the column at `fx`: the first
-    white pixel below `start` with a non-white pixel right above it; None when no page shows."""
+def _white(image, x, y):
+    r, g, b = image.pixel(x, y)
+    return r >= 250 and g >= 250 and b >= 250
+
+
+def page_box(ctx, window, fy=0.6):
+    """Where the visible page lies on the canvas: (left, top, right) in screen pixels, or None when no page
+    shows. The page is the widest run of white across the canvas at the height `fy`; its top is where the
+    grey canvas margin left of it begins below the (white) toolbars."""
     image = ctx.x.grab()
-    x, y = window.point(fx, start)
-    bottom = window.y + window.height
-    def white(yy):
-        i = (yy * image.width + x) * 3
-        return image.rgb[i] >= 250 and image.rgb[i + 1] >= 250 and image.rgb[i + 2] >= 250
-    for yy in range(y + 1, bottom):
-        if white(yy) and not white(yy - 1):
-            return yy
-    return None
+    left, _, right, bottom = window.rect(locators.CANVAS)
+    y = window.point(0, fy)[1]
+    best, run_start = (0, 0), None
+    for x in range(left, right + 1):
+        if x < right and _white(image, x, y):
+            run_start = x if run_start is None else run_start
+        elif run_start is not None:
+            if x - run_start > best[1] - best[0]:
+                best = (run_start, x)
+            run_start = None
+    if best[1] - best[0] < 100 or best[0] - 3 < left:
+        return None
+    margin = best[0] - 3
+    top = y
+    while top > window.y and not _white(image, margin, top - 1):
+        top -= 1
+    return best[0], top, best[1]
 
 
 def quit_program(ctx, program, timeout=30):

@@ -261,3 +261,13 @@ TEST_F(StrokeRoadTest, ClosingWritesTheWaitingStrokes)
     settle();
     EXPECT_EQ(strokes().size(), 1);
 }
+
+// The countdown's last tick writes the strokes; closing at that moment, before the write, must write them
+// itself rather than take the spent countdown for "nothing waiting".
+TEST_F(StrokeRoadTest, ClosingAsTheCountdownRunsOutStillWritesTheStroke)
+{
+    draw(QPointF(20, 20), 20);
+    ASSERT_TRUE(test::spinUntil([&] { return pen->saver().countdown() <= 0; }));
+    pen->flushBeforeClosing();
+    EXPECT_EQ(strokes().size(), 1) << "the stores lack the stroke once closing returned";
+}

@@ -15,8 +15,11 @@
 //   (5) A merge never overwrites what the receiver changed itself: inserted objects keep every value,
 //       updated objects their changed slots. Their committed values and version become the snapshot's,
 //       so the receiver's next save compares against what the saver wrote.
-//   (6) Deleted objects leave the receiver (detached, still readable) and are reported as deleted.
-//   (7) References to other contexts are taken under the links lock and dropped outside it, and outside
+//   (6) A snapshot older than the receiver's row (its version below the receiver's) is not merged: merges
+//       arrive late, and the receiver's own save since then already holds the stored row, newer values
+//       of every slot included. Row versions only grow, so an older one never holds anything newer.
+//   (7) Deleted objects leave the receiver (detached, still readable) and are reported as deleted.
+//   (8) References to other contexts are taken under the links lock and dropped outside it, and outside
 //       every context lock (releaseOutsideContextLocks): dropping the last one destroys a context, which
 //       takes its own lock and its parent's links lock.
 #include "platform/store/ParentMerge_p.h"
@@ -65,6 +68,8 @@ void ParentMerge::merge(const SaveChanges &changes)
             object = d.materialize(entry.id, std::move(row), entry.assignedStore);
         } else {
             auto &state = internals(object);
+            if (entry.row.version < state.version)
+                continue;  // (6)
             const EntityDescription *entity = state.entity;
             unloadInverseSets(entity, state.values);
             for (const QString &key : entry.changedKeys) {
@@ -104,7 +109,7 @@ void ParentMerge::merge(const SaveChanges &changes)
             continue;
         auto &state = internals(object);
         unloadInverseSets(state.entity, state.values);
-        // (6)
+        // (7)
         d.changes.setState(object.get(), State::Unchanged);
         state.change.reset();
         state.deletedAndGone = true;
@@ -144,7 +149,7 @@ void Private::notifyChildren(const std::shared_ptr<const SaveChanges> &changes, 
     for (auto &child : alive) {
         if (child.get() != except)
             child->d->scheduleMergeFromParent(changes);
-        releaseOutsideContextLocks(std::move(child));  // (7)
+        releaseOutsideContextLocks(std::move(child));  // (8)
     }
 }
 
@@ -163,7 +168,7 @@ bool Private::wantsChangeSnapshots() const
     bool merging = false;
     for (auto &sibling : siblings) {
         merging = merging || (sibling.get() != &q && sibling->d->automaticallyMerges());
-        releaseOutsideContextLocks(std::move(sibling));  // (7)
+        releaseOutsideContextLocks(std::move(sibling));  // (8)
     }
     return merging;
 }

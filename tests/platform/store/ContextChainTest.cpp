@@ -185,6 +185,34 @@ TEST_F(ContextChainTest, TheMainContextMergesRootSavesAndReportsChangedKeysAndOl
     EXPECT_TRUE(note->isDeleted());
 }
 
+// The main context saves its own change after another root saved, before that save's merge reached it:
+// the late merge carries an older row and must not take back what the main context saved since.
+TEST_F(ContextChainTest, AMergeArrivingAfterANewerOwnSaveKeepsTheNewerValues)
+{
+    main->setAutomaticallyMergesChangesFromParent(true);
+    main->setMergePolicy(MergePolicy::PropertyObjectTrump);
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.late"));
+        ASSERT_TRUE(root->save().ok());
+    });
+    ASSERT_TRUE(drain(main));
+    auto note = fetchAll<Note>(main).first();
+    // The root's save is merged into the main context only when the main queue runs next.
+    root->performAndWait([&] {
+        fetchAll<Note>(root).first()->setPagecount(7);
+        ASSERT_TRUE(root->save().ok());
+    });
+    note->setName(QStringLiteral("Mine"));
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(note->pagecount(), 7) << "the conflicting save took the stored pagecount";
+    ASSERT_TRUE(drain(main));
+    EXPECT_EQ(note->name(), QStringLiteral("Mine")) << "the older row of the late merge was applied";
+    EXPECT_EQ(note->pagecount(), 7);
+    EXPECT_FALSE(main->hasChanges());
+    auto reader = newRoot();
+    reader->performAndWait([&] { EXPECT_EQ(fetchAll<Note>(reader).first()->name(), QStringLiteral("Mine")); });
+}
+
 TEST_F(ContextChainTest, DidSaveCarriesIdsChangedKeysAndReadableDeletedObjects)
 {
     root->performAndWait([&] {
