@@ -276,11 +276,21 @@ def journey_notes(ctx):
         shown = app.wait_until(lambda: any(w.text.startswith("lighthouse") for w in ui.words(ctx, window, locators.CANVAS)),
                                10, interval=1)
         ctx.check(shown, "the typed paragraphs are not shown (the notebook takes no typing)")
-    bullets = ctx.feature_step("make paragraph 4 a bullet list item")
-    with bullets:
-        # The text list sets a list style on the edited paragraph through the toolbar's list item, which
-        # the notes toolbar does not offer yet.
-        ctx.check(ui.find(ctx, window, locators.LIST_STYLE, timeout=2), "the toolbar offers no list style")
+    with ctx.step("make paragraph 4 a bullet list item"):
+        # A paragraph's menu offers "List Style…", whose popover (a window of its own) holds the bulleted,
+        # lettered and numbered styles from top to bottom.
+        word = ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5)
+        ctx.check(word, "paragraph 4 is not shown")
+        ctx.desktop.click(*word.center, button=3)
+        ui.settle(ctx, timeout=3, quiet=0.3)
+        shown_before = set(ctx.desktop.windows("inkwarden"))
+        ui.click(ctx, window, locators.LIST_STYLE_MENU, timeout=5)
+        popover = app.wait_until(lambda: [w for w in ctx.desktop.windows("inkwarden") if w not in shown_before], 5,
+                                 interval=0.2)
+        ctx.check(popover, "no list style popover")
+        x, y, width, height = ctx.desktop.window_geometry(popover[-1])
+        ctx.desktop.click(x + width // 2, y + height // 4)
+        ui.settle(ctx)
     with ctx.step("draw on the page"):
         # Escape ends the typing; the canvas keeps the keyboard focus for the tool key.
         ctx.desktop.key("Escape")
@@ -299,6 +309,9 @@ def journey_notes(ctx):
             texts = store.rows('SELECT COUNT(*) FROM "TParagraph"')[0][0]
         ctx.check(inks >= 1, "no stroke stored")
         ctx.check(texts >= 5, f"{texts} paragraphs stored, not 5 or more")
+        with checks.cloud_store(ctx.folder) as store:
+            bullets = store.rows('SELECT COUNT(*) FROM "TParagraph" WHERE "toggleType" = 5')[0][0]
+        ctx.check(bullets == 1, f"{bullets} bulleted paragraphs stored, not 1")
     with ctx.step("start again and search for a word of paragraph 4"):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
@@ -316,7 +329,6 @@ def journey_notes(ctx):
         ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
-    bullets.report()
 
 
 @journey("narrow")

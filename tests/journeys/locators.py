@@ -44,7 +44,7 @@ NEW_FOLDER = (("Folder",), SIDEBAR)     # "New Folder" below the folder list
 NEW_NOTE = (("Note",), WHOLE)            # "New Note" over the document list
 SEARCH_FIELD = (("Search",), WHOLE)       # the document list's search field, by its placeholder
 SEARCH_HIT = (("Found",), WHOLE)        # a result row: "N Found · date", then its excerpt
-# The toolbar's list style item (bullet, lettered, numbered), shown while a notebook's paragraph is edited.
-LIST_STYLE = (("List",), TOP_BAR)
+# A notebook paragraph's context menu item that opens the list styles (bullet, lettered, numbered).
+LIST_STYLE_MENU = (("Style",), WHOLE)
 # The compact toolbar of a narrow window: its carousel of tools at the window's foot.
 COMPACT_TOOLBAR = (("Selector", "Draw"), (0.0, 0.75, 1.0, 1.0))
