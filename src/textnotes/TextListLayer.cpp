@@ -239,15 +239,13 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
     }
     if (paragraph->paragraphType().value_or(0) != qint16(persistence::TParagraphType::Text))
         return false;
-    // The marker room is the paragraph's drag handle: the cell takes the press.
-    if (local.x() < cell->toggleRoom())
-        return true;
-    // The caret goes where the press fell in the text.
+    // The caret goes where the press fell in the text; a press in the marker room (the paragraph's drag
+    // handle, which the cell takes too) puts it at the start of that line, so a plain click still types.
     QTextDocument probe;
     layoutTextDocument(probe, paragraph->attributedText(), m_list.param().mainFont,
                        std::max(10.0, cell->boundingRect().width() - cell->toggleRoom()));
-    const int caret = std::max(
-        0, probe.documentLayout()->hitTest(local - QPointF(cell->toggleRoom(), 0), Qt::FuzzyHit));
+    const QPointF inText(std::max(0.0, local.x() - cell->toggleRoom()), local.y());
+    const int caret = std::max(0, probe.documentLayout()->hitTest(inText, Qt::FuzzyHit));
     if (m_editor->paragraph() == paragraph) {
         QTextCursor cursor = m_editor->textCursor();
         cursor.setPosition(std::min(caret, m_editor->document()->characterCount() - 1));
