@@ -3,6 +3,7 @@
 // strokes and painted, against the page view and the overlay alone opening the same note at the same
 // zoom on one canvas. Medians of several runs, each in new windows. Then the peak resident size of a
 // process that only opens the stored note in the editor once.
+#include "TextPdf.h"
 #include "Timing.h"
 #include "EditorOpenBenchmark.h"
 
@@ -75,33 +76,9 @@ void spinUntil(const std::function<bool()> &condition)
     }
 }
 
-// Pages of fifty lines of Helvetica text, as the page view's benchmark makes them.
 QByteArray makeTextPdf()
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    for (int p = 0; p < kPages; ++p) {
-        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
-        for (int line = 0; line < 50; ++line)
-            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
-                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
-        content += "ET\n";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::makeTextPdf(kPages);
 }
 
 // Stores the note (its pages and strokes) in the stores of `folder`; its record name, empty on failure.

@@ -1,4 +1,5 @@
 // Page operations on a stored 1000-page text note with 10,000 annotations; see README.md.
+#include "TextPdf.h"
 #include "pages/GridThumbnails.h"
 #include "pages/NotePageSlots.h"
 #include "pages/PageGridModel.h"
@@ -42,30 +43,7 @@ double median(std::vector<double> values)
 
 QByteArray makeTextPdf()
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    for (int p = 0; p < kPages; ++p) {
-        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
-        for (int line = 0; line < 50; ++line)
-            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
-                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
-        content += "ET\n";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::makeTextPdf(kPages);
 }
 
 // qpdf alone: open the document, reorder or remove pages, write it.

@@ -6,6 +6,7 @@
 // scroll_frame: a scripted scroll through 200 pages at 60 steps a second, the main thread's time per
 // frame (the step and its synchronous paint): median and p95; then the time from the last step until
 // every tile the view shows is sharp; then the process's peak resident size.
+#include "TextPdf.h"
 #include "Timing.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/IPDFViewDelegate.h"
@@ -54,33 +55,9 @@ double millisSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Pages of fifty lines of Helvetica text, compressed as qpdf writes them (as the other PDF benchmarks).
 QByteArray makeTextPdf()
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    for (int p = 0; p < kPages; ++p) {
-        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
-        for (int line = 0; line < 50; ++line)
-            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
-                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
-        content += "ET\n";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::makeTextPdf(kPages);
 }
 
 // The canvas's owner, answering the zoom limits; everything else does nothing.

@@ -1,5 +1,6 @@
 // A note's PDF storage, its export and its undo history against qpdf, poppler and a time goal, in one run.
 #include "ExportBenchmark.h"
+#include "TextPdf.h"
 #include "Timing.h"
 
 #include "persistence/entities/DocumentEntities.h"
@@ -44,33 +45,9 @@ void report(const char *name, double ours, double ref)
     std::fflush(stdout);
 }
 
-// Pages of a few paragraphs of Helvetica text, compressed as qpdf writes them.
 QByteArray makeTextPdf()
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    for (int p = 0; p < kPages; ++p) {
-        std::string content = "BT /F1 10 Tf 72 720 Td 12 TL\n";
-        for (int line = 0; line < 50; ++line)
-            content += "(Page " + std::to_string(p + 1) + ", line " + std::to_string(line + 1) +
-                       ": the quick brown fox jumps over the lazy dog again and again.) '\n";
-        content += "ET\n";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::makeTextPdf(kPages);
 }
 
 // qpdf alone: every page of the file written as its own single-page file.
