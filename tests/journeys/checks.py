@@ -2,11 +2,12 @@
 library and the annotations on each page of a note."""
 
 import os
+import re
+import subprocess
 
 import fixtures
 
 from stores import Store
-
 
 
 def cloud_store(folder):
@@ -66,3 +67,35 @@ def annotations_on_page(store, note_name, page):
 def strokes(kinds):
     """How many pen strokes a {type: count} holds: every ink kind ("/Ink", "/BeautyInk" ...)."""
     return sum(count for kind, count in kinds.items() if kind and kind.endswith("Ink"))
+
+
+def page_order(store, note_name, work_dir):
+    """The note's stored pages in order, each as the number of its "Page N" heading in the journeys' PDF
+    (None for a page without one, such as a blank page): the note's PDF slices read in ascending order,
+    each a small PDF of its own, their pages' text read with pdftotext."""
+    note = note_named(store, note_name)
+    slice_table = table(store, "PDFSlice")
+    group_table = table(store, "PDFSliceGroup")
+    slices = store.rows(f'SELECT s."data", s."pagecount" FROM "{slice_table}" s JOIN "{group_table}" g '
+                        f'ON s."parent" = g."Z_PK" WHERE g."parent" = ? ORDER BY s."order"', note["Z_PK"])
+    order = []
+    os.makedirs(work_dir, exist_ok=True)
+    path = os.path.join(work_dir, "slice.pdf")
+    for data, pagecount in slices:
+        if not data:
+            raise ValueError(f"a PDF slice of {note_name} holds no data")
+        with open(path, "wb") as f:
+            f.write(data)
+        for page in range(1, (pagecount or 0) + 1):
+            text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-layout", path, "-"],
+                                  check=True, capture_output=True, timeout=60, text=True).stdout
+            heading = re.search(r"Page (\d+)", text)
+            order.append(int(heading.group(1)) if heading else None)
+    return order
+
+
+def stroke_pages(store, note_name):
+    """The 0-based page index of each stroke of a note, from the middle of its bounds."""
+    note = note_named(store, note_name)
+    return sorted(page_of(y or 0, h or 0) - 1 for kind, _x, y, _w, h in annotations(store, note["Z_PK"])
+                  if kind and kind.endswith("Ink"))

@@ -12,11 +12,15 @@ import ui
 import xsession
 
 JOURNEYS = []
+# Journeys run only when named (not yet reliable enough for every run).
+BY_NAME_ONLY = set()
 
 
-def journey(name):
+def journey(name, by_name_only=False):
     def register(function):
         JOURNEYS.append((name, function))
+        if by_name_only:
+            BY_NAME_ONLY.add(name)
         return function
     return register
 
@@ -369,3 +373,126 @@ def journey_narrow(ctx):
 
 
 NARROW_WIDTH = 280
+
+
+def wait_for_page_order(ctx, name, expected, timeout=30):
+    """Waits until the store's page order of note `name` is `expected` (headings, None for a blank page)."""
+    seen = []
+
+    def matches():
+        with checks.cloud_store(ctx.folder) as store:
+            seen[:] = [checks.page_order(store, name, os.path.join(ctx.out_dir, "slices"))]
+        return seen[0] == expected
+    if not app.wait_until(matches, timeout, interval=0.5):
+        raise AssertionError(f"the stored pages are {seen[0] if seen else '?'}, not {expected}")
+
+
+def open_page_grid(ctx, window):
+    shown_before = set(ctx.desktop.windows("pagewright"))
+    ui.click(ctx, window, locators.NOTE_PAGES)
+    grid = ui.new_window(ctx, "pagewright", shown_before)
+    ctx.check(grid, "the page grid did not open")
+    ui.settle(ctx)
+    # The grid grows to the main window's size after it first shows.
+    return ui.window_of(ctx, grid.wid)
+
+
+def grid_thumbnails(ctx, grid, count, timeout=10):
+    """The page thumbnails of the grid, once `count` of them show."""
+    # The pages lie between the grid's bars of commands.
+    region = grid.rect((0.0, 0.06, 1.0, 0.94))
+    found = app.wait_until(lambda: (lambda boxes: boxes if len(boxes) == count else None)(
+        ui.white_boxes(ctx.x.grab(), region)), timeout, interval=0.5)
+    if not found:
+        raise AssertionError(f"the grid does not show {count} pages "
+                             f"({len(ui.white_boxes(ctx.x.grab(), region))} seen)")
+    return found
+
+
+def middle(box):
+    return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+
+
+@journey("pages", by_name_only=True)
+def journey_pages(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Shuffle.pdf"), 6)
+    with ctx.step("start with a six-page PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = open_window(ctx, "pagewright")
+        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("choose the pen"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
+    with ctx.step("draw a stroke on each page"):
+        for page in range(1, 7):
+            line = ui.scroll_to_line(ctx, window, page, 10)
+            draw_strokes(ctx, window, (line.left + 300, line.top), 1)
+            ui.settle(ctx, timeout=3, quiet=0.4)
+
+        def six_stored():
+            with checks.cloud_store(ctx.folder) as store:
+                return checks.stroke_pages(store, "Shuffle") == list(range(6))
+        if not app.wait_until(six_stored, 20, interval=0.5):
+            with checks.cloud_store(ctx.folder) as store:
+                raise AssertionError(f"the strokes lie on pages {checks.stroke_pages(store, 'Shuffle')}, not 0..5")
+        wait_for_page_order(ctx, "Shuffle", [1, 2, 3, 4, 5, 6])
+    with ctx.step("open the page grid"):
+        grid = open_page_grid(ctx, window)
+        thumbs = grid_thumbnails(ctx, grid, 6)
+        ctx.document("pdf-page-grid")
+    with ctx.step("insert a blank page before page 2"):
+        # A blank page goes in after the selected page: select page 1 first.
+        ctx.desktop.click(*middle(thumbs[0]))
+        ui.settle(ctx, timeout=3, quiet=0.3)
+        shown_before = set(ctx.desktop.windows("pagewright"))
+        ui.click(ctx, grid, locators.GRID_ADD)
+        menu = ui.new_window(ctx, "pagewright", shown_before, timeout=5) or grid
+        ui.click(ctx, menu, locators.MENU_BLANK_PAGE)
+        wait_for_page_order(ctx, "Shuffle", [1, None, 2, 3, 4, 5, 6])
+        ui.settle(ctx)
+    with ctx.step("move page 5 to the front"):
+        thumbs = grid_thumbnails(ctx, grid, 7)
+        start = middle(thumbs[4])
+        first = thumbs[0]
+        end = (first[0] - 6, (first[1] + first[3]) // 2)
+        steps = 20
+        points = [(start[0] + (end[0] - start[0]) * k // steps, start[1] + (end[1] - start[1]) * k // steps)
+                  for k in range(steps + 1)]
+        ctx.desktop.drag(points, step_delay=0.05)
+        wait_for_page_order(ctx, "Shuffle", [4, 1, None, 2, 3, 5, 6])
+        ui.settle(ctx)
+    with ctx.step("delete page 3"):
+        thumbs = grid_thumbnails(ctx, grid, 7)
+        ctx.desktop.click(*middle(thumbs[2]))
+        ui.settle(ctx, timeout=3, quiet=0.3)
+        shown_before = set(ctx.desktop.windows("pagewright"))
+        ui.click(ctx, grid, locators.GRID_DELETE)
+        ctx.check(ui.new_window(ctx, "pagewright", shown_before), "no confirmation asked")
+        # The question ("Will you delete 1 page?") shows over the grid's pages, above the grid's own "Delete";
+        # its button is the lowest "Delete" there.
+        texts, region = locators.CONFIRM_DELETE
+        button = app.wait_until(lambda: max((w for w in ui.words(ctx, grid, region) if w.text == texts[0]),
+                                            key=lambda w: w.top, default=None), 10, interval=0.5)
+        ctx.check(button, "no Delete button in the question")
+        ctx.desktop.click(*button.center)
+        wait_for_page_order(ctx, "Shuffle", [4, 1, 2, 3, 5, 6])
+        ui.settle(ctx)
+    with ctx.step("close the grid and undo"):
+        ctx.desktop.key(locators.KEY_CLOSE_GRID)
+        app.wait_until(lambda: grid.wid not in ctx.desktop.windows("pagewright"), 10, interval=0.2)
+        ui.settle(ctx)
+        ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
+        ctx.desktop.key(locators.KEY_UNDO)
+        wait_for_page_order(ctx, "Shuffle", [4, 1, None, 2, 3, 5, 6])
+        ui.settle(ctx)
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("every stroke is on its page, the pages in their order"):
+        with checks.cloud_store(ctx.folder) as store:
+            order = checks.page_order(store, "Shuffle", os.path.join(ctx.out_dir, "slices"))
+            on = checks.stroke_pages(store, "Shuffle")
+        expected = [4, 1, None, 2, 3, 5, 6]
+        ctx.check(order == expected, f"the stored pages are {order}, not {expected}")
+        # The stroke drawn on page N lies on the page that now holds page N's content.
+        ctx.check(on == sorted(order.index(n) for n in range(1, 7)),
+                  f"the strokes lie on pages {on} (0-based), the pages are {order}")

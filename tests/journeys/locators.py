@@ -48,3 +48,11 @@ SEARCH_HIT = (("Found",), WHOLE)        # a result row: "N Found · date", then 
 LIST_STYLE_MENU = (("Style",), WHOLE)
 # The compact toolbar of a narrow window: its carousel of tools at the window's foot.
 COMPACT_TOOLBAR = (("Selector", "Draw"), (0.0, 0.75, 1.0, 1.0))
+
+# The page grid ("Thumbnails"), opened by "Pages" in the note pane's bar: its commands above the pages.
+GRID_ADD = (("Add",), WHOLE)
+GRID_DELETE = (("Delete",), WHOLE)
+KEY_CLOSE_GRID = "Escape"
+# The grid's add menu, and its delete confirmation over the grid's pages (windows of their own).
+MENU_BLANK_PAGE = (("Blank",), WHOLE)
+CONFIRM_DELETE = (("Delete",), (0.0, 0.06, 1.0, 0.9))

@@ -26,7 +26,7 @@ def main():
     args = parser.parse_args()
     args.build, args.out = os.path.abspath(args.build), os.path.abspath(args.out)
 
-    chosen = journeys.JOURNEYS
+    chosen = [(n, f) for n, f in journeys.JOURNEYS if n not in journeys.BY_NAME_ONLY]
     if args.names:
         unknown = [n for n in args.names if n not in dict(journeys.JOURNEYS)]
         if unknown:

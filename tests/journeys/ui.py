@@ -254,3 +254,93 @@ def scroll_to_page(ctx, window, page, max_rounds=12):
     if not heading:
         raise LookupError(f"page {page} did not come into view")
     return heading
+
+
+def scroll_to_line(ctx, window, page, line, band=(0.3, 0.9), max_rounds=12):
+    """Scrolls the canvas with the wheel until a body line of `page` (its number "PP.LL") shows between the
+    heights `band` of the window, below whatever toolbars cover the canvas's top; aims at line `line` in the
+    band's middle. Returns the Word of the number of the shown line nearest that."""
+    canvas = window.rect(locators.CANVAS)
+    cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
+    low, high = window.point(0, band[0])[1], window.point(0, band[1])[1]
+    target_y = (low + high) // 2
+    # The note's y of the line's baseline, as canvas_position counts it.
+    note_y = (page - 1) * fixtures.PAGE_HEIGHT + fixtures.PAGE_HEIGHT - (fixtures.LINE_TOP - line * fixtures.LINE_STEP)
+    pixels_per_click = 40.0
+    for _ in range(max_rounds):
+        shown = ocr.read_words(ctx.x.grab(), (canvas[0], canvas[1], cx, canvas[3]), 1)
+        lines = [w for w in shown if LINE_NUMBER.match(w.text) and int(LINE_NUMBER.match(w.text).group(1)) == page
+                 and low <= w.top <= high]
+        if lines:
+            return min(lines, key=lambda w: abs(w.top - target_y))
+        position = canvas_position(ctx, window)
+        if position:
+            zoom, top = position
+            distance = (note_y - top) * zoom - (target_y - canvas[1])
+        else:
+            distance = 120
+        clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
+        clicks = max(-60, min(60, clicks))
+        ctx.desktop.scroll(cx, cy, clicks)
+        settle(ctx, timeout=3, quiet=0.4)
+        moved = canvas_position(ctx, window)
+        if position and moved and moved[1] != position[1]:
+            pixels_per_click = max(5.0, abs((moved[1] - position[1]) * position[0] / clicks))
+    raise LookupError(f"no line of page {page} came into view")
+
+
+def window_of(ctx, wid):
+    return Window(wid, *ctx.desktop.window_geometry(wid))
+
+
+def new_window(ctx, name_class, shown_before, timeout=10.0):
+    """A window of the program that was not among `shown_before`, once it shows; None when none does."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        fresh = [w for w in ctx.desktop.windows(name_class) if w not in shown_before]
+        if fresh:
+            time.sleep(0.3)
+            return window_of(ctx, fresh[-1])
+        time.sleep(0.2)
+    return None
+
+
+def white_boxes(image, rect, step=3, min_size=40):
+    """The white rectangles (pages and their thumbnails) in a region, as (left, top, right, bottom) in screen
+    pixels, in reading order: rows from the top, left to right in each. Found as connected runs of white on
+    a grid of `step` pixels; smaller than `min_size` pixels either way are left out."""
+    left, top, right, bottom = rect
+    left, top = max(0, left), max(0, top)
+    right, bottom = min(right, image.width), min(bottom, image.height)
+    columns = range(left, right, step)
+    rows = range(top, bottom, step)
+    white = [[_white(image, x, y) for x in columns] for y in rows]
+    seen = [[False] * len(columns) for _ in rows]
+    boxes = []
+    for j in range(len(rows)):
+        for i in range(len(columns)):
+            if not white[j][i] or seen[j][i]:
+                continue
+            stack = [(j, i)]
+            seen[j][i] = True
+            lo_i = hi_i = i
+            lo_j = hi_j = j
+            while stack:
+                b, a = stack.pop()
+                lo_i, hi_i, lo_j, hi_j = min(lo_i, a), max(hi_i, a), min(lo_j, b), max(hi_j, b)
+                for nb, na in ((b + 1, a), (b - 1, a), (b, a + 1), (b, a - 1)):
+                    if 0 <= nb < len(rows) and 0 <= na < len(columns) and white[nb][na] and not seen[nb][na]:
+                        seen[nb][na] = True
+                        stack.append((nb, na))
+            box = (columns[lo_i], rows[lo_j], columns[hi_i] + 1, rows[hi_j] + 1)
+            if box[2] - box[0] >= min_size and box[3] - box[1] >= min_size:
+                boxes.append(box)
+    boxes.sort(key=lambda b: (b[1], b[0]))
+    # Rows: boxes whose tops lie within half a box of the row's first.
+    ordered, row = [], []
+    for box in boxes:
+        if row and box[1] - row[0][1] > (row[0][3] - row[0][1]) // 2:
+            ordered += sorted(row)
+            row = []
+        row.append(box)
+    return ordered + sorted(row)
