@@ -192,14 +192,20 @@ def journey_handover(ctx):
             checks.note_named(store, "Handed")
 
 
+def start_at_page_one(ctx, pdf):
+    """Starts the PDF flavour with `pdf` on the command line; its process, window and page 1's heading."""
+    program = ctx.start("pagewright", pdf)
+    window = open_window(ctx, "pagewright")
+    heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+    ctx.check(heading, "page 1 not shown")
+    return program, window, heading
+
+
 @journey("kill")
 def journey_kill(ctx):
     pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Killed.pdf"), 3)
     with ctx.step("start with a PDF"):
-        program = ctx.start("pagewright", pdf)
-        window = open_window(ctx, "pagewright")
-        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
-        ctx.check(heading, "page 1 not shown")
+        program, window, heading = start_at_page_one(ctx, pdf)
     with ctx.step("choose the pen"):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
     with ctx.step("draw a stroke and let its save complete"):
@@ -339,10 +345,7 @@ def journey_notes(ctx):
 def journey_narrow(ctx):
     pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Narrow.pdf"), 3)
     with ctx.step("start with a PDF"):
-        program = ctx.start("pagewright", pdf)
-        window = open_window(ctx, "pagewright")
-        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
-        ctx.check(heading, "page 1 not shown")
+        program, window, heading = start_at_page_one(ctx, pdf)
     with ctx.step("shrink the window below 300 points"):
         ctx.desktop.place_window(window.wid, 0, 0, NARROW_WIDTH, xsession.SCREEN_HEIGHT - ui.TITLE_BAR)
         narrow = app.wait_until(lambda: ui.Window(window.wid, *ctx.desktop.window_geometry(window.wid))
@@ -417,10 +420,7 @@ def middle(box):
 def journey_pages(ctx):
     pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Shuffle.pdf"), 6)
     with ctx.step("start with a six-page PDF"):
-        program = ctx.start("pagewright", pdf)
-        window = open_window(ctx, "pagewright")
-        heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
-        ctx.check(heading, "page 1 not shown")
+        program, window, heading = start_at_page_one(ctx, pdf)
     with ctx.step("choose the pen"):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
     with ctx.step("draw a stroke on each page"):
