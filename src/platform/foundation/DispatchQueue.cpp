@@ -22,7 +22,8 @@
 
 namespace foundation {
 
-namespace {
+// Named rather than anonymous: the class below holds these types, and a batched build would warn.
+namespace dispatchqueue_detail {
 
 using Clock = std::chrono::steady_clock;
 
@@ -179,7 +180,9 @@ void nameCurrentThread(const QString &label)
     pthread_setname_np(pthread_self(), name.constData());
 }
 
-}  // namespace
+}  // namespace dispatchqueue_detail
+
+using namespace dispatchqueue_detail;
 
 class DispatchQueue::Private {
 public:

@@ -9,7 +9,8 @@
 
 namespace foundation {
 
-namespace {
+// Named rather than anonymous: the class below holds these types, and a batched build would warn.
+namespace notificationcenter_detail {
 
 struct Observer {
     quint64 id = 0;
@@ -26,7 +27,9 @@ struct Observer {
     }
 };
 
-}  // namespace
+}  // namespace notificationcenter_detail
+
+using namespace notificationcenter_detail;
 
 struct NotificationCenter::Private {
     std::mutex mutex;

@@ -24,7 +24,8 @@
 
 namespace foundation {
 
-namespace {
+// Named rather than anonymous: the class below holds these types, and a batched build would warn.
+namespace userdefaults_detail {
 
 constexpr auto kFileExtension = "cbor";
 
@@ -299,7 +300,9 @@ DispatchQueue &fileQueue()
     return queue;
 }
 
-}  // namespace
+}  // namespace userdefaults_detail
+
+using namespace userdefaults_detail;
 
 // Made, written and destroyed on the file queue; read and changed in memory from any thread under
 // `mutex`.
