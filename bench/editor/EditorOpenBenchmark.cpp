@@ -3,6 +3,8 @@
 // strokes and painted, against the page view and the overlay alone opening the same note at the same
 // zoom on one canvas. Medians of several runs, each in new windows. Then the peak resident size of a
 // process that only opens the stored note in the editor once.
+#include "PenStrokes.h"
+#include "BenchPdfViewDelegate.h"
 #include "TextPdf.h"
 #include "Timing.h"
 #include "EditorOpenBenchmark.h"
@@ -27,10 +29,6 @@
 #include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,11 +74,6 @@ void spinUntil(const std::function<bool()> &condition)
     }
 }
 
-QByteArray makeTextPdf()
-{
-    return benchpdf::makeTextPdf(kPages);
-}
-
 // Stores the note (its pages and strokes) in the stores of `folder`; its record name, empty on failure.
 QString makeNote(const QString &folder)
 {
@@ -94,39 +87,19 @@ QString makeNote(const QString &folder)
     auto note = manager->factories().createNote(nullptr, *main, false);
     note->setIsNotebook(false);
     persistence::NotePDFStorage storage(manager->factories());
-    if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(makeTextPdf()).value(), 0, true).ok())
+    if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(benchpdf::makeTextPdf(kPages)).value(), 0, true).ok())
         return {};
     auto group = manager->factories().availableAnnotationGroup(note, *main, false, false, false);
-    ink::BrushBase brush;
-    brush.defaultBrushSize = 2;
-    brush.color = QColor(20, 40, 160);
-    brush.name = values::BrushName::Pen;
+    const ink::BrushBase brush = benchink::benchPen();
     QRandomGenerator random(11);
     for (int page = 0; page < kPages; ++page) {
         for (int s = 0; s < kStrokesPerPage; ++s) {
-            double x = 60 + random.bounded(kPage.width() - 120);
-            double y = page * kPage.height() + 60 + random.bounded(kPage.height() - 120);
-            double angle = random.bounded(6.28);
-            QList<ink::LinePoint> samples;
-            QRectF bounds(x, y, 0, 0);
-            for (int p = 0; p < kPointsPerStroke; ++p) {
-                angle += random.bounded(0.6) - 0.3;
-                x += 1.5 * std::cos(angle);
-                y += 1.5 * std::sin(angle);
-                ink::LinePoint point;
-                point.x = point.avx = x;
-                point.y = point.avy = y;
-                point.size = point.avsize = 2;
-                point.force = 1;
-                samples.append(point);
-                bounds = bounds.united(QRectF(x - 1, y - 1, 2, 2));
-            }
+            const double x = 60 + random.bounded(kPage.width() - 120);
+            const double y = page * kPage.height() + 60 + random.bounded(kPage.height() - 120);
+            QRectF bounds;
+            const QList<ink::LinePoint> samples = benchink::wanderingLine(random, x, y, kPointsPerStroke, bounds);
             auto stroke = manager->factories().createAnnotation(group, *main, false);
-            stroke->setType(annotations::kinds::BeautyInk);
-            stroke->setOrder(page * kStrokesPerPage + s);
-            annotations::writeBounds(*stroke, bounds);
-            stroke->setDrawpoints(ink::drawPointsFromSamples(samples));
-            annotations::applyBrush(*stroke, brush);
+            benchink::writePenStroke(*stroke, samples, bounds, brush, page * kStrokesPerPage + s);
         }
     }
     if (!main->save().ok())
@@ -153,20 +126,7 @@ std::shared_ptr<persistence::Note> storedNote(persistence::PersistenceManager &m
     return note;
 }
 
-// The canvas's owner for the reference: the zoom limits; everything else does nothing.
-struct BenchDelegate : pdfview::IPDFViewDelegate {
-    double minZoomScale() override { return 0.25; }
-    double maxZoomScale() override { return 8; }
-    void applyZoomScale() override {}
-    void pdfDocumentReloaded() override {}
-    void changeCase(int) override {}
-    void syncScrollPosition(canvas::NoteCanvasView &) override {}
-    pdfview::MainTopViewController *mainTopViewController() override { return nullptr; }
-    void closeNotePane(bool) override {}
-    void openReplacementNote(const std::shared_ptr<persistence::Note> &) override {}
-    void refreshDocumentTitle() override {}
-    void beginPDFTextEdit(int, const QString &) override {}
-};
+using BenchDelegate = benchpdf::BenchPdfViewDelegate;
 
 // Opens the note in a new editor until the view is sharp and painted: the time, and the zoom it opened at.
 std::pair<double, double> openInEditor(persistence::PersistenceManager &manager, persistence::HistoryManager &history,

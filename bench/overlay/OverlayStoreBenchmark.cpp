@@ -6,6 +6,7 @@
 // (the step and its synchronous paint): median and p95.
 // live_update: a background save moving 100 strokes, from the save's start until the overlay shows
 // them moved: median.
+#include "PenStrokes.h"
 #include "Timing.h"
 #include "OverlayStoreBenchmark.h"
 
@@ -105,38 +106,18 @@ int runOverlayStoreBenchmarks()
     auto group = manager->factories().availableAnnotationGroup(note, *main, false, false, false);
 
     // 10,000 pen strokes, 100 a page, each a wandering line of 40 samples.
-    ink::BrushBase brush;
-    brush.defaultBrushSize = 2;
-    brush.color = QColor(20, 40, 160);
-    brush.name = values::BrushName::Pen;
+    const ink::BrushBase brush = benchink::benchPen();
     QRandomGenerator random(7);
     std::vector<QPainterPath> firstPagePaths;
     QStringList names;
     for (int page = 0; page < kPages; ++page) {
         for (int s = 0; s < kStrokesPerPage; ++s) {
-            double x = 40 + random.bounded(kPage.width() - 80);
-            double y = page * kPage.height() + 40 + random.bounded(kPage.height() - 80);
-            double angle = random.bounded(6.28);
-            QList<ink::LinePoint> samples;
-            QRectF bounds(x, y, 0, 0);
-            for (int p = 0; p < kPointsPerStroke; ++p) {
-                angle += random.bounded(0.6) - 0.3;
-                x += 1.5 * std::cos(angle);
-                y += 1.5 * std::sin(angle);
-                ink::LinePoint point;
-                point.x = point.avx = x;
-                point.y = point.avy = y;
-                point.size = point.avsize = 2;
-                point.force = 1;
-                samples.append(point);
-                bounds = bounds.united(QRectF(x - 1, y - 1, 2, 2));
-            }
+            const double x = 40 + random.bounded(kPage.width() - 80);
+            const double y = page * kPage.height() + 40 + random.bounded(kPage.height() - 80);
+            QRectF bounds;
+            const QList<ink::LinePoint> samples = benchink::wanderingLine(random, x, y, kPointsPerStroke, bounds);
             auto stroke = manager->factories().createAnnotation(group, *main, false);
-            stroke->setType(annotations::kinds::BeautyInk);
-            stroke->setOrder(page * kStrokesPerPage + s);
-            annotations::writeBounds(*stroke, bounds);
-            stroke->setDrawpoints(ink::drawPointsFromSamples(samples));
-            annotations::applyBrush(*stroke, brush);
+            benchink::writePenStroke(*stroke, samples, bounds, brush, page * kStrokesPerPage + s);
             names.append(stroke->recordName().value_or(QString()));
             if (page == 0)
                 firstPagePaths.push_back(ink::bezierPathFromDrawPaths(*stroke->drawpaths()).value_or(QPainterPath()));

@@ -41,11 +41,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-QByteArray makeTextPdf()
-{
-    return benchpdf::makeTextPdf(kPages);
-}
-
 // qpdf alone: open the document, reorder or remove pages, write it.
 double qpdfReference(const QByteArray &bytes, const std::function<void(QPDFPageDocumentHelper &)> &change)
 {
@@ -147,7 +142,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray original = makeTextPdf();
+    const QByteArray original = benchpdf::makeTextPdf(kPages);
 
     {
         Stores stores;

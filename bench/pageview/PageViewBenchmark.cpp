@@ -6,6 +6,7 @@
 // scroll_frame: a scripted scroll through 200 pages at 60 steps a second, the main thread's time per
 // frame (the step and its synchronous paint): median and p95; then the time from the last step until
 // every tile the view shows is sharp; then the process's peak resident size.
+#include "BenchPdfViewDelegate.h"
 #include "TextPdf.h"
 #include "Timing.h"
 #include "pdfview/IPDFView.h"
@@ -20,10 +21,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <poppler-qt6.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,25 +52,7 @@ double millisSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QByteArray makeTextPdf()
-{
-    return benchpdf::makeTextPdf(kPages);
-}
-
-// The canvas's owner, answering the zoom limits; everything else does nothing.
-struct BenchDelegate : pdfview::IPDFViewDelegate {
-    double minZoomScale() override { return 0.25; }
-    double maxZoomScale() override { return 8; }
-    void applyZoomScale() override {}
-    void pdfDocumentReloaded() override {}
-    void changeCase(int) override {}
-    void syncScrollPosition(canvas::NoteCanvasView &) override {}
-    pdfview::MainTopViewController *mainTopViewController() override { return nullptr; }
-    void closeNotePane(bool) override {}
-    void openReplacementNote(const std::shared_ptr<persistence::Note> &) override {}
-    void refreshDocumentTitle() override {}
-    void beginPDFTextEdit(int, const QString &) override {}
-};
+using BenchDelegate = benchpdf::BenchPdfViewDelegate;
 
 void spinUntil(const std::function<bool()> &condition)
 {
@@ -133,7 +112,7 @@ int main(int argc, char **argv)
     std::shared_ptr<persistence::PersistenceManager> manager = created.value();
     store::ManagedObjectContext &context = *manager->mainThreadManagedObjectContext();
     persistence::NotePDFStorage storage(manager->factories());
-    const QByteArray original = makeTextPdf();
+    const QByteArray original = benchpdf::makeTextPdf(kPages);
     auto note = manager->factories().createNote(nullptr, context, false);
     note->setIsNotebook(false);
     if (!storage.savePDFDocument(*note, pdf::Document::fromBytes(original).value(), 0, true).ok() ||

@@ -45,11 +45,6 @@ void report(const char *name, double ours, double ref)
     std::fflush(stdout);
 }
 
-QByteArray makeTextPdf()
-{
-    return benchpdf::makeTextPdf(kPages);
-}
-
 // qpdf alone: every page of the file written as its own single-page file.
 double qpdfSplit(const QByteArray &bytes)
 {
@@ -104,7 +99,7 @@ int main(int argc, char **argv)
     store::ManagedObjectContext &context = *manager->mainThreadManagedObjectContext();
     NotePDFStorage storage(manager->factories());
 
-    const QByteArray original = makeTextPdf();
+    const QByteArray original = benchpdf::makeTextPdf(kPages);
     const pdf::Document document = pdf::Document::fromBytes(original).value();
 
     // import_1000
