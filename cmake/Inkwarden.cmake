@@ -67,6 +67,27 @@ function(_inkwarden_shared_pch target kind)
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  _inkwarden_plain_moc_file(${target})
+endfunction()
+
+# Automatic moc gives every target a mocs_compilation.cpp, which holds only a comment when none of the
+# target's classes needs moc (most targets). Loading a precompiled header costs seconds (the files are
+# well over 100 MB), so such a file is compiled without one. Should a class gain Q_OBJECT before the
+# next configure, the file is still compiled correctly, only without the shared header.
+function(_inkwarden_plain_moc_file target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(file IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${source_dir})
+    if(file MATCHES "\\.(h|cpp)$")
+      file(STRINGS ${file} moc_macros REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(moc_macros)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(_inkwarden_common target)
