@@ -7,15 +7,50 @@ import subprocess
 import time
 
 
+# A dark colour scheme in the desktop settings file Qt's platform theme reads (red, green, blue).
+DARK_COLOURS = """[Colors:Window]
+BackgroundNormal=35,35,38
+ForegroundNormal=230,230,232
+ForegroundInactive=150,150,155
+
+[Colors:View]
+BackgroundNormal=28,28,30
+BackgroundAlternate=40,40,44
+ForegroundNormal=230,230,232
+ForegroundInactive=150,150,155
+
+[Colors:Button]
+BackgroundNormal=58,58,62
+ForegroundNormal=230,230,232
+ForegroundInactive=150,150,155
+
+[Colors:Selection]
+BackgroundNormal=10,132,255
+ForegroundNormal=255,255,255
+
+[Colors:Tooltip]
+BackgroundNormal=58,58,62
+ForegroundNormal=230,230,232
+"""
+
+
 class DataFolder:
     """An empty home for one journey: the data, settings, caches and runtime folders the programs use
     (through the XDG variables Qt's standard paths read), kept across the restarts of that journey."""
 
     def __init__(self, root):
         self.root = root
+        self.dark = False
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(os.path.join(root, name), exist_ok=True)
         os.chmod(os.path.join(root, "runtime"), 0o700)
+
+    def use_dark_desktop(self):
+        """Programs started from now on run on a desktop with a dark colour scheme, as a person who chose
+        one in the desktop's settings has it: Qt reads the scheme's colours from the settings folder."""
+        with open(os.path.join(self.path("config"), "kdeglobals"), "w") as out:
+            out.write(DARK_COLOURS)
+        self.dark = True
 
     def path(self, name):
         return os.path.join(self.root, name)
@@ -26,6 +61,8 @@ class DataFolder:
         env.update(HOME=self.path("home"), XDG_DATA_HOME=self.path("data"), XDG_CONFIG_HOME=self.path("config"),
                    XDG_CACHE_HOME=self.path("cache"), XDG_RUNTIME_DIR=self.path("runtime"), DISPLAY=display,
                    QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if self.dark:
+            env.update(XDG_CURRENT_DESKTOP="KDE", KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true")
         return env
 
     def store(self, file_name):

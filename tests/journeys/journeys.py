@@ -416,7 +416,7 @@ def middle(box):
     return (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
 
 
-@journey("pages", by_name_only=True)
+@journey("pages")
 def journey_pages(ctx):
     pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Shuffle.pdf"), 6)
     with ctx.step("start with a six-page PDF"):
@@ -496,3 +496,40 @@ def journey_pages(ctx):
         # The stroke drawn on page N lies on the page that now holds page N's content.
         ctx.check(on == sorted(order.index(n) for n in range(1, 7)),
                   f"the strokes lie on pages {on} (0-based), the pages are {order}")
+
+
+def is_dark(rgb):
+    return max(rgb) < 80
+
+
+@journey("dark")
+def journey_dark(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Evening.pdf"), 3)
+    ctx.folder.use_dark_desktop()
+    with ctx.step("start with a PDF on a desktop in a dark colour scheme"):
+        program, window, heading = start_at_page_one(ctx, pdf)
+    with ctx.step("the window takes the desktop's dark colours"):
+        # The bars above the canvas and the margin beside the page are the window's own colour.
+        shown = ctx.x.grab()
+        bars = window.rect((0.0, 0.0, 1.0, 0.10))
+        area = (bars[2] - bars[0]) * (bars[3] - bars[1])
+        dark = ui.count_pixels(shown, bars, is_dark)
+        ctx.check(dark > area // 2, f"the window's bars are not dark ({dark} of {area} pixels)")
+    with ctx.step("choose the pen and draw"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
+        heading = ui.page_headings(ctx, window).get(1) or heading
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, (heading.left + 260, heading.top + 40), 2)
+        after = ui.settle(ctx)
+        for n, box in enumerate(boxes, 1):
+            ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
+        ctx.document("pdf-strokes-dark")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+    with ctx.step("start again: the library in the dark colours"):
+        program = ctx.start("pagewright")
+        open_window(ctx, "pagewright")
+        ui.settle(ctx)
+        ctx.document("pdf-library-dark")
+    with ctx.step("quit again"):
+        ui.quit_program(ctx, program)
