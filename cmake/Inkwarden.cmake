@@ -43,6 +43,7 @@ set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 # building its own: building one costs about as much as compiling a source file. The compile flags of
 # all targets match, and their Qt module macros differ only in being present or not, which both
 # compilers accept (none of them is read by the precompiled headers).
+# The libraries of fuzz builds use them too (clang); the fuzz targets themselves do not.
 function(_inkwarden_shared_pch target kind)
   set(owner inkwarden_pch_${kind})
   if(NOT TARGET ${owner})
@@ -94,7 +95,7 @@ function(_inkwarden_common target)
   cmake_parse_arguments(ARG "WIDGETS;TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
   target_link_options(${target} PUBLIC ${INKWARDEN_SANITIZER_FLAGS})
-  if(INKWARDEN_PCH AND NOT INKWARDEN_FUZZ)
+  if(INKWARDEN_PCH)
     if(ARG_TEST)
       _inkwarden_shared_pch(${target} tests)
     elseif(ARG_WIDGETS)
