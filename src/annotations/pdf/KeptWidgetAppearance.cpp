@@ -55,7 +55,7 @@ std::optional<FileAnnotation> fileAnnotation(const persistence::Annotation &reco
     const std::optional<QByteArray> copy = record.pdfAnnotData();
     if (!copy || copy->isEmpty() || annotationKind(record) != kind)
         return std::nullopt;
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy, pdf::Document::Origin::OwnCopy);
     if (!document || document.value().pageCount() != 1)
         return std::nullopt;
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.value().annotations(0);
