@@ -79,12 +79,19 @@ double popplerOpen(const QByteArray &bytes)
 
 }  // namespace
 
+namespace {
+void reportUndoTargets(PersistenceManager &manager, HistoryManager &history);
+}
+
 int main(int argc, char **argv)
 {
     // Exports draw with QPainter into PDF writers, which want a GUI application; no screen is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // `bench_pdf NAME`: only the figures whose name starts with NAME (for profiling one of them).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto wanted = [&](const char *figure) { return only.isEmpty() || QLatin1String(figure).startsWith(only); };
     QTemporaryDir dir;
     HistoryManager history;
     PersistenceManager::Dependencies dependencies;
@@ -106,7 +113,8 @@ int main(int argc, char **argv)
     std::vector<double> ours;
     std::vector<double> ref;
     std::shared_ptr<Note> note;
-    for (int run = 0; run < kRuns; ++run) {
+    const bool opening = wanted("import_1000") || wanted("open_1000");
+    for (int run = 0; run < (opening ? kRuns : 0); ++run) {
         ref.push_back(qpdfSplit(original));
         note = manager->factories().createNote(nullptr, context, false);
         note->setIsNotebook(false);
@@ -115,13 +123,14 @@ int main(int argc, char **argv)
                 std::abort();
         }));
     }
-    report("import_1000", median(ours), median(ref));
+    if (wanted("import_1000"))
+        report("import_1000", median(ours), median(ref));
 
     // open_1000: the note opened and page 1 drawn from its slices, as a view first shows it; every run
     // starts from nothing opened, as poppler's does.
     ours.clear();
     ref.clear();
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < (wanted("open_1000") ? kRuns : 0); ++run) {
         ref.push_back(popplerOpen(original));
         ours.push_back(millis([&] {
             const NotePageRenderer renderer(*note);
@@ -129,14 +138,31 @@ int main(int argc, char **argv)
                 std::abort();
         }));
     }
-    report("open_1000", median(ours), median(ref));
+    if (wanted("open_1000"))
+        report("open_1000", median(ours), median(ref));
 
-    runExportBenchmark(*manager, original, kRuns);
+    if (wanted("export_1000"))
+        runExportBenchmark(*manager, original, kRuns);
 
-    // undo_targets_10k
-    auto historyNote = manager->factories().createNote(nullptr, context, false);
+    if (wanted("undo_targets_10k"))
+        reportUndoTargets(*manager, history);
+    if (wanted("thumbnail_500"))
+        reportThumbnail500(*manager, document);
+    if (wanted("import_links_5000"))
+        reportImportLinks5000(*manager, 3);
+    return 0;
+}
+
+namespace {
+
+// undo_targets_10k
+void reportUndoTargets(PersistenceManager &manager, HistoryManager &history)
+{
+    store::ManagedObjectContext &context = *manager.mainThreadManagedObjectContext();
+    std::vector<double> ours;
+    auto historyNote = manager.factories().createNote(nullptr, context, false);
     for (int i = 0; i < 10000; ++i) {
-        auto row = manager->factories().createHistory(manager->factories().availableHistoryGroup(historyNote, context, false),
+        auto row = manager.factories().createHistory(manager.factories().availableHistoryGroup(historyNote, context, false),
                                                       context, false);
         row->setActions(i % 7 == 3 ? QStringLiteral("undo") : QStringLiteral("update"));
         row->setAdded(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + i, Qt::UTC));
@@ -145,7 +171,6 @@ int main(int argc, char **argv)
     }
     if (!context.save().ok())
         std::abort();
-    ours.clear();
     for (int run = 0; run < 21; ++run) {
         ours.push_back(millis([&] {
             if (!history.undoRedoTargets(*historyNote->recordName(), context).undo)
@@ -153,8 +178,6 @@ int main(int argc, char **argv)
         }));
     }
     report("undo_targets_10k", median(ours), 5.0);
-
-    reportThumbnail500(*manager, document);
-    reportImportLinks5000(*manager, 3);
-    return 0;
 }
+
+}  // namespace

@@ -14,6 +14,8 @@
 
 #include <minizip/zip.h>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 QStringList uniqueExportFileNames(const QList<std::optional<QString>> &documentNames)
@@ -98,8 +100,33 @@ ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, 
     return result;
 }
 
+bool anyDocumentProtected(persistence::PersistenceManager &manager,
+                          const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    persistence::NotePDFStorage storage(manager.factories());
+    return std::any_of(notes.begin(), notes.end(), [&](const std::shared_ptr<persistence::Note> &note) {
+        const pdf::Result<pdf::Document> document = storage.pdfDocument(*note);
+        return document.ok() && document.value().isProtected();
+    });
+}
+
+QString protectedShareQuestion(int documents)
+{
+    return documents == 1
+               ? QStringLiteral("This document is protected by its owner: it is encrypted, and may not allow "
+                                "printing, copying or changes. Keep this protection in the shared file?")
+               : QStringLiteral("Some of these documents are protected by their owners: they are encrypted, and may "
+                                "not allow printing, copying or changes. Keep this protection in the shared files?");
+}
+
+QStringList protectedShareButtons()
+{
+    return {QStringLiteral("Keep Protection"), QStringLiteral("Remove Protection"), QStringLiteral("Cancel")};
+}
+
 ShareResult shareDocuments(persistence::PersistenceManager &manager,
-                           const QList<std::shared_ptr<persistence::Note>> &notes)
+                           const QList<std::shared_ptr<persistence::Note>> &notes,
+                           noteexport::ExportProtection protection)
 {
     QList<std::optional<QString>> names;
     for (const auto &note : notes)
@@ -116,6 +143,8 @@ ShareResult shareDocuments(persistence::PersistenceManager &manager,
             failed.append(fileNames[i]);
             continue;
         }
+        if (protection == noteexport::ExportProtection::Remove)
+            document.value().removeProtection();
         auto bytes = document.value().toBytes();
         if (!bytes.ok()) {
             failed.append(fileNames[i]);

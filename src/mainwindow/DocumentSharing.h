@@ -1,5 +1,7 @@
 #pragma once
 
+#include "noteexport/NoteExport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,9 +36,21 @@ struct ShareResult {
 ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, const QString &folder);
 
 // `shareDocumentsAsZip`: the notes (saved, of the main context) exported with their annotations into a
-// new folder of their own below the user's cache folder, then written as writeShareFiles does. Blocks
-// while drawing; call on the main thread.
+// new folder of their own below the user's cache folder, then written as writeShareFiles does. A
+// protected document's export keeps its encryption and owner's permissions unless `protection` says
+// Remove. Blocks while drawing; call on the main thread.
 ShareResult shareDocuments(persistence::PersistenceManager &manager,
-                           const QList<std::shared_ptr<persistence::Note>> &notes);
+                           const QList<std::shared_ptr<persistence::Note>> &notes,
+                           noteexport::ExportProtection protection = noteexport::ExportProtection::Keep);
+
+// Whether the document of any of the notes (saved, of the main context) is protected: encrypted, with
+// the owner's permissions, which its export keeps unless the user chooses otherwise. Main thread.
+bool anyDocumentProtected(persistence::PersistenceManager &manager,
+                          const QList<std::shared_ptr<persistence::Note>> &notes);
+
+// What the window asks before sharing protected documents, and its buttons in order: keep the
+// protection (the default), remove it, cancel.
+QString protectedShareQuestion(int documents);
+QStringList protectedShareButtons();
 
 }  // namespace mainwindow

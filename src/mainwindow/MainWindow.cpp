@@ -940,7 +940,23 @@ void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
     // Pending strokes and text belong in the exported file.
     if (m_notePane)
         m_notePane->flushPendingSaves();
-    const ShareResult shared = shareDocuments(m_manager, notes);
+    // A protected document's export keeps its protection unless the user chooses otherwise.
+    if (anyDocumentProtected(m_manager, notes) && m_prompts.question) {
+        m_prompts.question(protectedShareQuestion(int(notes.size())), protectedShareButtons(),
+                           [this, notes](int answer) {
+                               if (answer == 0 || answer == 1)
+                                   exportNotes(notes, answer == 0 ? noteexport::ExportProtection::Keep
+                                                                  : noteexport::ExportProtection::Remove);
+                           });
+        return;
+    }
+    exportNotes(notes, noteexport::ExportProtection::Keep);
+}
+
+void MainWindow::exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes,
+                             noteexport::ExportProtection protection)
+{
+    const ShareResult shared = shareDocuments(m_manager, notes, protection);
     if (!shared.ok()) {
         m_prompts.alert(QStringLiteral("Error"), shared.error);
         return;

@@ -21,6 +21,14 @@ class QPushButton;
 class QProgressDialog;
 class QStackedWidget;
 
+namespace noteexport {
+enum class ExportProtection;
+}
+
+namespace persistence {
+class Note;
+}
+
 namespace foundation {
 class UserDefaults;
 }
@@ -144,6 +152,7 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
+    void exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes, noteexport::ExportProtection protection);
     void notePagesStored(const store::ObjectID &note);
     void reloadLibrary();
     QString currentFolder() const;

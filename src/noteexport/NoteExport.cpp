@@ -39,7 +39,9 @@ struct Item {
     bool captioned = false;
     bool flatten = false;
     bool markup = false;  // has no drawing of its own: always a PDF annotation
-    std::optional<QByteArray> keptAppearance;  // an unchanged form field or blending stamp, as its file drew it
+    // An unchanged form field, blending stamp or blending ink, as its file drew it, and where (note space).
+    std::optional<QByteArray> keptAppearance;
+    QRectF keptRect;
     std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
     bool done = false;
 };
@@ -173,6 +175,13 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             item.keptAppearance = annotations::keptWidgetAppearance(*record);
         if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
             item.keptAppearance = annotations::keptStampAppearance(*record);
+        item.keptRect = item.rect;
+        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages) {
+            if (std::optional<annotations::KeptAppearance> ink = annotations::keptInkAppearance(*record)) {
+                item.keptAppearance = std::move(ink->drawing);
+                item.keptRect = ink->rect;
+            }
+        }
         if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
             item.listTopIndex = annotations::fileListTopIndex(*record);
         items.push_back(std::move(item));
@@ -227,7 +236,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         for (Item *item : drawn) {
             if (!item->keptAppearance)
                 continue;
-            const QRectF onPage = placement.toPage(item->rect);
+            const QRectF onPage = placement.toPage(item->keptRect);
             if (pdf::Result<void> overlaid = document.overlayPage(i, *item->keptAppearance, onPage); !overlaid)
                 return overlaid.error();
         }

@@ -7,6 +7,7 @@
 #include "persistence/entities/Note.h"
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/BandFetch.h"
 #include "thumbnails/PageMarkup.h"
@@ -66,14 +67,16 @@ pdf::Result<QByteArray> uprightPageBytes(const pdf::Document &document, int inde
     return single.toBytes();
 }
 
-// The page raster at the factor from uprightPageBytes; the placeholder when there are no bytes or they
-// cannot be drawn, none when the drawing was cancelled.
+// The page raster at the factor from uprightPageBytes; the placeholder when there are no bytes, they
+// cannot be drawn or the drawing overran its budget (given up from outside poppler, which may be
+// stuck parsing a content stream), none when the drawing was cancelled.
 std::optional<QImage> pageRaster(const std::optional<QByteArray> &upright, const QSizeF &size, double factor,
                                  const pdf::RenderLimits &limits)
 {
     if (upright) {
-        if (pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(*upright, 1)) {
-            pdf::Result<QImage> image = renderer.value().render(0, factor, pdf::PageBox::Crop, limits);
+        if (pdf::Result<pdf::PageRenderer> opened = pdf::PageRenderer::fromBytes(*upright, 1)) {
+            const auto renderer = std::make_shared<const pdf::PageRenderer>(std::move(opened).value());
+            pdf::Result<QImage> image = pdf::renderGuarded(renderer, 0, factor, pdf::PageBox::Crop, limits);
             if (image)
                 return std::move(image).value();
             if (image.error().code == pdf::Error::Code::Cancelled)

@@ -54,7 +54,8 @@ struct ThumbnailOptions {
 // difference.
 //
 // The page is rasterised at pageRasterFactor pixels per point, then drawn scaled. A page that cannot
-// be drawn (damaged, over its time budget) shows PageRenderer::placeholder instead; so does a page whose
+// be drawn (damaged, over its time budget, whether or not poppler notices) shows
+// PageRenderer::placeholder instead; so does a page whose
 // geometry cannot be read, in its US Letter slot of the layout, with the records of that slot drawn
 // over it but no markup.
 //

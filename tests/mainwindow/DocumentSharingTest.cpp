@@ -84,12 +84,47 @@ TEST(ShareFiles, AFailedWriteIsReportedAndNoOlderFileIsHandedOn)
 
 #include "ImportFixture.h"
 #include "mainwindow/PdfImport.h"
+#include "platform/pdf/Document.h"
 #include "platform/pdf/PdfFixtures.h"
 
 namespace mainwindow {
 namespace {
 
 class ShareDocumentsTest : public ManagerFixture {};
+
+bool sharedFileIsProtected(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(file.readAll());
+    EXPECT_TRUE(document.ok());
+    return document.ok() && document.value().isProtected();
+}
+
+TEST_F(ShareDocumentsTest, AProtectedDocumentIsSharedWithItsProtectionUnlessTheUserRemovesIt)
+{
+    PdfImporter importer(*manager);
+    int stored = 0;
+    importer.importPDFData({restrictedCopy(fixtures::makePdf({{}})), QStringLiteral("/x/Owned.pdf"), {}}, {}, [&](bool ok) { stored += ok; });
+    importer.importPDFData({fixtures::makePdf({{}}), QStringLiteral("/x/Open.pdf"), {}}, {}, [&](bool ok) { stored += ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored == 2; }));
+    std::shared_ptr<persistence::Note> owned, open;
+    for (const auto &note : allNotes())
+        (note->name() == QStringLiteral("Owned") ? owned : open) = note;
+    ASSERT_TRUE(owned && open);
+
+    EXPECT_TRUE(anyDocumentProtected(*manager, {open, owned}));
+    EXPECT_FALSE(anyDocumentProtected(*manager, {open}));
+
+    const ShareResult kept = shareDocuments(*manager, {owned});
+    ASSERT_TRUE(kept.ok()) << kept.error.toStdString();
+    EXPECT_TRUE(sharedFileIsProtected(kept.filePath));
+    const ShareResult removed = shareDocuments(*manager, {owned}, noteexport::ExportProtection::Remove);
+    ASSERT_TRUE(removed.ok()) << removed.error.toStdString();
+    EXPECT_FALSE(sharedFileIsProtected(removed.filePath));
+    QFile::remove(kept.filePath);
+    QFile::remove(removed.filePath);
+}
 
 TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames)
 {

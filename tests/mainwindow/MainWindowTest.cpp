@@ -12,6 +12,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/pdf/Document.h"
 #include "platform/pdf/PdfFixtures.h"
 
 #include <QAbstractButton>
@@ -314,6 +315,8 @@ TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWind
     EXPECT_TRUE(exported.read(5).startsWith("%PDF-"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 
+    EXPECT_TRUE(questions.isEmpty()) << "a document without protection is shared without a question";
+
     // Moving the open document to the Trash through its cell menu closes it first.
     auto &view = grid->gridView();
     const QPointF at = view.menuButtonRect(0).center();
@@ -414,6 +417,42 @@ TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)
     EXPECT_EQ(questions.first(), QString::fromLatin1(kTrashRecoverMessage));
     ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
     EXPECT_EQ(note->parenttag(), QString());
+}
+
+TEST_F(MainWindowTest, SharingAProtectedDocumentAsksWhetherToKeepItsProtection)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    const QString path = dir.filePath(QStringLiteral("Owned.pdf"));
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(restrictedCopy(fixtures::makePdf({{}})));
+    source.close();
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    auto *grid = window->findChild<library::IconViewController *>();
+    ASSERT_NE(grid, nullptr);
+    const auto note = allNotes().first();
+
+    const auto shareAnswering = [&](int answer, const QString &name) {
+        questions.clear();
+        nextAnswer = answer;
+        exportPath = dir.filePath(name);
+        emit grid->shareRequested({note});
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_EQ(questionButtons, (QStringList{QStringLiteral("Keep Protection"), QStringLiteral("Remove Protection"),
+                                                QStringLiteral("Cancel")}));
+        QFile exported(exportPath);
+        if (!exported.open(QIODevice::ReadOnly))
+            return std::optional<bool>();
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(exported.readAll());
+        EXPECT_TRUE(document.ok());
+        return std::optional<bool>(document.ok() && document.value().isProtected());
+    };
+    EXPECT_EQ(shareAnswering(0, QStringLiteral("kept.pdf")), std::optional<bool>(true));
+    EXPECT_EQ(shareAnswering(1, QStringLiteral("removed.pdf")), std::optional<bool>(false));
+    EXPECT_EQ(shareAnswering(2, QStringLiteral("cancelled.pdf")), std::nullopt) << "nothing is written";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

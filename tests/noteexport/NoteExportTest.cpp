@@ -134,6 +134,43 @@ QByteArray pageWithMultiplyStamp()
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+// One letter page with a black bar across [140 598 160 612] under yellow highlighter ink whose
+// appearance strokes its paths 12 wide with the Multiply blend mode: the bar shows through. Its
+// rectangle [90 560 210 630] is larger than the box around its strokes, as files often have it.
+QByteArray pageWithMultiplyInk(const std::vector<double> &pathHeights)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    std::string paths, drawing = "/GS0 gs 1 1 0 RG 12 w 1 J 1 j\n";
+    for (double y : pathHeights) {
+        paths += "[100 " + std::to_string(y) + " 200 " + std::to_string(y) + "] ";
+        drawing += "10 " + std::to_string(y - 560) + " m 110 " + std::to_string(y - 560) + " l S\n";
+    }
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, drawing);
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 120 70]"));
+    appearance.getDict().replaceKey("/Resources",
+                                    QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
+    QPDFObjectHandle ink = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Ink /F 4 /C [1 1 0] /BS << /W 12 >> /Rect [90 560 210 630] /InkList [" + paths +
+        "] >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    ink.replaceKey("/AP", ap);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 140 598 20 14 re f\n"));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{ink}));
+    page = pdf.makeIndirectObject(page);
+    ink.replaceKey("/P", page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 bool blueAt(const QImage &image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);
@@ -515,6 +552,63 @@ TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileI
     annotations::setBounds(*stamp, false, annotations::boundRect(*stamp).adjusted(0, 0, 20, 0));
     save();
     EXPECT_FALSE(barShowsThrough()) << "a resized stamp is drawn from its picture";
+}
+
+TEST_F(NoteExportTest, HighlighterInkPaintingWithABlendModeKeepsItsFilesAppearanceWhileItIsAsItCameIn)
+{
+    pdf::Document source = pdf::Document::fromBytes(pageWithMultiplyInk({605})).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> stroke = imported.value().records.front();
+    ASSERT_EQ(annotations::annotationKind(*stroke), annotations::AnnotationKind::BeautyInk);
+    save();
+
+    // Flattened: whether the bar shows through the stroke, checking the stroke is drawn where it was.
+    const auto barShowsThrough = [&] {
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        const QColor bar = page.pixelColor(150, 792 - 605), stroke = page.pixelColor(120, 792 - 605),
+                     above = page.pixelColor(120, 792 - 620), end = page.pixelColor(203, 792 - 605);
+        EXPECT_TRUE(stroke.red() > 200 && stroke.green() > 200 && stroke.blue() < 60) << "the stroke is drawn";
+        EXPECT_TRUE(end.red() > 200 && end.green() > 200 && end.blue() < 60) << "to its round end";
+        EXPECT_GT(above.blue(), 200) << "and nothing above it";
+        return bar.red() < 40 && bar.green() < 40 && bar.blue() < 40;
+    };
+    EXPECT_TRUE(barShowsThrough()) << "flattened, the stroke multiplies with the page";
+    const pdf::Document asAnnotations = pdf::Document::fromBytes(exported(false)).value();
+    const auto written = asAnnotations.annotations(0);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.value().size(), 1u);
+    EXPECT_EQ(written.value().front().blendMode, QStringLiteral("Multiply")) << "as an annotation, too";
+    EXPECT_EQ(written.value().front().rect, QRectF(90, 560, 120, 70)) << "on the file's rectangle";
+
+    stroke->setColor(values::stringFromColor(QColor(255, 255, 0)));
+    save();
+    EXPECT_TRUE(barShowsThrough()) << "the same colour again";
+    stroke->setColor(values::stringFromColor(QColor(255, 255, 10)));
+    save();
+    EXPECT_FALSE(barShowsThrough()) << "a stroke given another colour is drawn as a stroke of ours";
+}
+
+TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOurs)
+{
+    // Each path becomes a record of its own, and the file's appearance holds them all: drawing it for
+    // each would paint every path as often as there are paths.
+    pdf::Document source = pdf::Document::fromBytes(pageWithMultiplyInk({605, 580})).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 2u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    save();
+
+    const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+    const QColor bar = page.pixelColor(150, 792 - 605), second = page.pixelColor(120, 792 - 580);
+    EXPECT_TRUE(bar.red() > 200 && bar.green() > 200 && bar.blue() < 60) << "our stroke covers the bar";
+    EXPECT_TRUE(second.red() > 200 && second.green() > 200 && second.blue() < 60) << "the second path is drawn";
+    EXPECT_EQ(subtypesByPage(exported(false)), (std::vector<std::vector<std::string>>{{"/Stamp", "/Stamp"}}));
 }
 
 TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAskedNotTo)

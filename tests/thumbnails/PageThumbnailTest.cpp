@@ -5,6 +5,7 @@
 #include "thumbnails/PageThumbnail.h"
 
 #include "platform/pdf/NoteLayout.h"
+#include "platform/pdf/SlowFixture.h"
 
 #include <QPainter>
 
@@ -68,6 +69,22 @@ TEST_F(PageThumbnailTest, APageWithoutAnnotationsIsItsPictureAtTheScaleForScreen
     EXPECT_FALSE(image->hasAlphaChannel());
     EXPECT_TRUE(near(image->pixel(70, 90), QColor(255, 0, 0))) << "the page's mark in its upper-left quarter";
     EXPECT_TRUE(near(image->pixel(230, 300), kWhite));
+}
+
+TEST_F(PageThumbnailTest, APageThatOverrunsItsBudgetUnnoticedByPopplerShowsThePlaceholderWithItsRecords)
+{
+    // Poppler parses the numbers far past the budget without looking at it: the page is given up from
+    // outside, and the records are still drawn over the placeholder.
+    pdf::Document document = pdf::Document::fromBytes(fixtures::makeGarbageContentPdf(100'000)).value();
+    square(QRectF(20, 20, 40, 40), kBlue);
+    ThumbnailOptions options;
+    options.limits.budget = std::chrono::milliseconds(20);
+
+    const QImage image = thumbnail(document, 0, options);
+    ASSERT_EQ(image.size(), QSize(500, 500));
+    EXPECT_TRUE(near(image.pixel(250, 250), QColor(160, 160, 160), 40)) << "the placeholder's cross";
+    EXPECT_TRUE(near(image.pixel(250, 100), kWhite)) << "on a blank page";
+    EXPECT_TRUE(near(image.pixel(40, 40), kBlue));
 }
 
 TEST_F(PageThumbnailTest, NoImageForAPageOutsideTheDocumentOrAScaleThatIsNoSize)

@@ -26,16 +26,10 @@ constexpr double kDefaultFontSize = 12;
 constexpr double kDefaultInkWidth = 1;
 constexpr double kStampScale = 1;
 
-// The colour keeps the annotation's /CA as its alpha: see-through highlights and highlighter ink stay
-// see-through (the export writes the alpha back as /CA).
 void setColor(persistence::Annotation &record, const pdf::Annotation &annotation)
 {
-    if (!annotation.color)
-        return;
-    QColor color = *annotation.color;
-    if (annotation.opacity)
-        color.setAlphaF(float(color.alphaF() * *annotation.opacity));
-    record.setColor(values::stringFromColor(color));
+    if (const std::optional<QString> color = importedColor(annotation))
+        record.setColor(*color);
 }
 
 // Maps the annotation's page space into the note's: y turned downwards from the page's top.
@@ -110,28 +104,21 @@ bool importInk(persistence::Annotation &record, const pdf::Annotation &annotatio
     if (path == annotation.inkList.end())
         return importStamp(record, annotation, page);
 
-    const QRectF b = annotation.rect;
-    const double width = annotation.borderWidth.value_or(kDefaultInkWidth);
-    QList<ink::LinePoint> samples;
-    samples.reserve(path->size());
-    for (const QPointF &point : *path) {
-        ink::LinePoint sample;
-        // Relative to the record's top-left corner, y downwards.
-        sample.x = sample.avx = point.x() - b.x();
-        sample.y = sample.avy = b.height() - (point.y() - b.y());
-        sample.size = sample.avsize = width;
-        sample.opacity = 1;
-        sample.azimuth = sample.avazimuth = QPointF(1, 0);
-        sample.speed = 1;
-        samples << sample;
-    }
+    const QList<ink::LinePoint> samples = inkSamples(annotation, *path);
     record.setType(kinds::BeautyInk);
     setColor(record, annotation);
     record.setOverlaycolor(record.color());
     record.setDrawpoints(ink::drawPointsFromSamples(samples));
     setBrushName(record, values::BrushName::Pen);
-    record.setLinewidth(float(width));
+    record.setLinewidth(float(importedInkWidth(annotation)));
     record.setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+    // A stroke cannot blend with the page under it either: ink painting with a blend mode (a
+    // highlighter's Multiply) keeps its file's appearance, which the exports use while the stroke is
+    // as it came in and was the annotation's only path.
+    if (!annotation.blendMode.isEmpty() && page.rotation == 0 && page.document) {
+        if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
+            record.setPdfAnnotData(copy.value());
+    }
     return true;
 }
 
@@ -142,6 +129,43 @@ bool importLink(persistence::Annotation &record, const pdf::Annotation &annotati
 }
 
 }  // namespace
+
+std::optional<QString> importedColor(const pdf::Annotation &annotation)
+{
+    if (!annotation.color)
+        return std::nullopt;
+    // The colour keeps the annotation's /CA as its alpha: see-through highlights and highlighter ink
+    // stay see-through (the export writes the alpha back as /CA).
+    QColor color = *annotation.color;
+    if (annotation.opacity)
+        color.setAlphaF(float(color.alphaF() * *annotation.opacity));
+    return values::stringFromColor(color);
+}
+
+double importedInkWidth(const pdf::Annotation &annotation)
+{
+    return annotation.borderWidth.value_or(kDefaultInkWidth);
+}
+
+QList<ink::LinePoint> inkSamples(const pdf::Annotation &annotation, const QPolygonF &path)
+{
+    const QRectF b = annotation.rect;
+    const double width = importedInkWidth(annotation);
+    QList<ink::LinePoint> samples;
+    samples.reserve(path.size());
+    for (const QPointF &point : path) {
+        ink::LinePoint sample;
+        // Relative to the record's top-left corner, y downwards.
+        sample.x = sample.avx = point.x() - b.x();
+        sample.y = sample.avy = b.height() - (point.y() - b.y());
+        sample.size = sample.avsize = width;
+        sample.opacity = 1;
+        sample.azimuth = sample.avazimuth = QPointF(1, 0);
+        sample.speed = 1;
+        samples << sample;
+    }
+    return samples;
+}
 
 bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation &annotation, double pageTop,
                          double pageHeight, const PDFImportPage &page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ink/LinePoint.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/pdf/Annotation.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -43,12 +44,20 @@ struct PDFImportPage {
 // - Highlight, Underline, StrikeOut: color. Link: color, then the action (ActionImport.h); false
 //   without an action.
 // - Ink: a "/BeautyInk" stroke of the first non-empty path (pen brush, width = border width or 1,
-//   color = overlaycolor); without any path it is taken as a Stamp.
+//   color = overlaycolor); without any path it is taken as a Stamp. Ink painting with a blend mode on
+//   an unturned page also keeps a copy of the annotation (pdfAnnotData), as a blending stamp does.
 // - Stamp: the picture of its appearance at 1 pixel per point (setImage); false without one.
 // - Widget: the form-field attributes (WidgetImport.h); false for a go-to whose page is known while the
 //   annotation belongs to no document.
 // - anything else (Popup, Text, FileAttachment, ...): false.
 bool importPDFAnnotation(persistence::Annotation &record, const pdf::Annotation &annotation, double pageTop,
                          double pageHeight, const PDFImportPage &page = {});
+
+// The values an ink annotation's stroke is imported with, so a later look can tell whether a record
+// still holds them: its colour string (/C with /CA as alpha; nothing without /C), its width, and the
+// samples of one of its paths, relative to the top-left corner of its rectangle, y downwards.
+std::optional<QString> importedColor(const pdf::Annotation &annotation);
+double importedInkWidth(const pdf::Annotation &annotation);
+QList<ink::LinePoint> inkSamples(const pdf::Annotation &annotation, const QPolygonF &path);
 
 }  // namespace annotations

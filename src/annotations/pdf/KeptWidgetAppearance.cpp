@@ -2,6 +2,9 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/pdf/AnnotationImport.h"
+#include "annotations/pdf/PageAnnotationImport.h"
+#include "ink/StoredInk.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/pdf/Document.h"
 
@@ -52,7 +55,7 @@ std::optional<FileAnnotation> fileAnnotation(const persistence::Annotation &reco
     const std::optional<QByteArray> copy = record.pdfAnnotData();
     if (!copy || copy->isEmpty() || annotationKind(record) != kind)
         return std::nullopt;
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*copy, pdf::Document::Origin::OwnCopy);
     if (!document || document.value().pageCount() != 1)
         return std::nullopt;
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.value().annotations(0);
@@ -88,6 +91,32 @@ std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &rec
     if (!appearance)
         return std::nullopt;
     return appearance.value();
+}
+
+std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &record)
+{
+    const std::optional<FileAnnotation> file = fileAnnotation(record, AnnotationKind::BeautyInk);
+    if (!file || !file->annotation.hasAppearanceStream || std::fabs(rotationAngle(record)) > 0.01)
+        return std::nullopt;
+    const pdf::Annotation &ink = file->annotation;
+    // The record was imported from a piece of the annotation; one made of several paths cannot be
+    // drawn in part.
+    const std::vector<pdf::Annotation> pieces = importPieces(ink);
+    if (pieces.size() != 1 || pieces.front().inkList.size() != 1 || pieces.front().inkList.front().isEmpty())
+        return std::nullopt;
+    const pdf::Annotation &piece = pieces.front();
+    if (!keepsItsSize(record, piece) || record.color() != importedColor(ink) || !record.linewidth() ||
+        std::fabs(*record.linewidth() - importedInkWidth(ink)) > 0.01 ||
+        record.drawpoints() != ink::drawPointsFromSamples(inkSamples(piece, piece.inkList.front())))
+        return std::nullopt;
+    pdf::Result<QByteArray> appearance = file->document.annotationAppearanceBytes(0, ink.indexOnPage);
+    if (!appearance)
+        return std::nullopt;
+    // The annotation's rectangle where it lies around the piece's (page space is y up, note space y down).
+    const QRectF bounds = boundRect(record);
+    const QRectF a = ink.rect, p = piece.rect;
+    const QRectF rect(bounds.x() + (a.x() - p.x()), bounds.y() + (p.bottom() - a.bottom()), a.width(), a.height());
+    return KeptAppearance{appearance.value(), rect};
 }
 
 std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)

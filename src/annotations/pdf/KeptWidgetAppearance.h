@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 
 #include <optional>
 
@@ -20,6 +21,19 @@ std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &re
 // The appearance a stamp had in its file, kept on import when it paints with a blend mode (a picture
 // cannot), for as long as the stamp keeps its size and is not turned. Nothing otherwise.
 std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &record);
+
+// A file's appearance and where it is drawn, in note space.
+struct KeptAppearance {
+    QByteArray drawing;  // a one-page PDF whose media box is the file's annotation rectangle
+    QRectF rect;
+};
+
+// The appearance an ink stroke had in its file, kept on import when it paints with a blend mode (a
+// highlighter's Multiply, which the record's own drawing cannot do), for as long as the stroke is as
+// it came in: the only path of its annotation, with its points, colour and width, its size and not
+// turned. Drawn where the file's rectangle lies around the stroke's box, which may be larger.
+// Nothing otherwise.
+std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &record);
 
 // The first row a list box showed in its file (/TI), from the copy of its widget made on import; kept
 // after its value changed, as a viewer keeps a list's scroll position when a row is picked.

@@ -423,12 +423,19 @@ std::optional<pdf::Annotation> makePDFAnnotation(const Annotation &record, const
         result = markup(record, typeString(kind).mid(1), document, placement);
         break;
     case PDFExportForm::Picture:
-        // A stamp blending with its page keeps its file's appearance, which a picture cannot replace.
+        // A stamp or ink blending with its page keeps its file's appearance, which a picture cannot
+        // replace.
         if (std::optional<QByteArray> kept = keptStampAppearance(record)) {
             pdf::Annotation stamp;
             stamp.subtype = QStringLiteral("Stamp");
             stamp.rect = placement.toPage(r);
             stamp.appearanceDrawing = *kept;
+            result = stamp;
+        } else if (std::optional<KeptAppearance> ink = keptInkAppearance(record)) {
+            pdf::Annotation stamp;
+            stamp.subtype = QStringLiteral("Stamp");
+            stamp.rect = placement.toPage(ink->rect);
+            stamp.appearanceDrawing = ink->drawing;
             result = stamp;
         } else {
             result = imageStamp(record, placement);

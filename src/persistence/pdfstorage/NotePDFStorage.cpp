@@ -31,7 +31,7 @@ std::optional<pdf::Document> readSlice(const PDFSlice &slice)
     const std::optional<QByteArray> data = slice.data();
     if (!data)
         return std::nullopt;
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*data);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*data, pdf::Document::Origin::OwnCopy);
     if (!document)
         return std::nullopt;
     return std::move(document).value();
@@ -82,7 +82,7 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(const Note &note) c
                            !std::any_of(slices.begin(), slices.end(), [](const auto &s) { return s->hasChanges(); });
     if (cacheable) {
         if (std::optional<QByteArray> bytes = m_cache->find(*recordName, *token)) {
-            if (pdf::Result<pdf::Document> cached = pdf::Document::fromBytes(*bytes))
+            if (pdf::Result<pdf::Document> cached = pdf::Document::fromBytes(*bytes, pdf::Document::Origin::OwnCopy))
                 return cached;
         }
     }

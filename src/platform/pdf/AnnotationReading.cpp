@@ -24,10 +24,6 @@ namespace {
 constexpr std::chrono::milliseconds kAppearanceBudget{5000};
 constexpr const char *kAppearanceName = "/Ap0";
 
-Error damaged(const std::exception &exception)
-{
-    return damagedDocument(exception);
-}
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)
 {
@@ -356,7 +352,7 @@ Result<std::vector<Annotation>> Document::annotations(int pageIndex) const
         }
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damaged(exception);
+        return damagedDocument(exception, m_impl->ownCopy);
     }
     m_impl->collectWarnings();
     return result;
@@ -393,7 +389,7 @@ Result<void> Document::removeAnnotations(int pageIndex, const std::vector<int> &
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damaged(exception);
+        return damagedDocument(exception, m_impl->ownCopy);
     }
 }
 
@@ -453,7 +449,7 @@ Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexO
         m_impl->collectWarnings();
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damaged(exception);
+        return damagedDocument(exception, m_impl->ownCopy);
     }
     return pageBytes;
 }
@@ -534,7 +530,7 @@ Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPag
         return bytes;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damaged(exception);
+        return damagedDocument(exception, m_impl->ownCopy);
     }
 }
 

@@ -35,7 +35,7 @@ bool encryptsAttachmentsOnly(const QByteArray &bytes)
     return text.contains(QLatin1String("/EFF")) && text.contains(identity) && text.contains(identityStrings);
 }
 
-Error errorFrom(const std::exception &exception, Error::Code fallback, const QByteArray &bytes = {})
+Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownCopy, const QByteArray &bytes = {})
 {
     const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
     if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password) {
@@ -45,13 +45,13 @@ Error errorFrom(const std::exception &exception, Error::Code fallback, const QBy
                                    "cannot be opened without it.")};
         return {Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
     }
-    const QString detail = QString::fromStdString(exception.what());
+    const QString detail = logDetail(exception, ownCopy);
     // qpdf's repair rebuilds a lost cross-reference table or trailer, but not a page tree that
     // refers back to itself; name that case plainly.
     if (detail.contains(QLatin1String("loop detected"), Qt::CaseInsensitive))
         return {fallback, QStringLiteral("The page tree of the document refers back to itself."), detail};
     if (fallback == Error::Code::Damaged)
-        return damagedDocument(exception);
+        return damagedDocument(exception, ownCopy);
     return {fallback, detail};
 }
 
@@ -155,10 +155,25 @@ std::optional<QByteArray> withRebuiltTrailer(const QByteArray &bytes)
 
 }  // namespace
 
-Error damagedDocument(const std::exception &exception)
+QString logDetail(const std::exception &exception, bool ownCopy)
+{
+    const QString text = QString::fromStdString(exception.what());
+    if (!ownCopy)
+        return text;
+    // qpdf's words without the place it names (a file, an object, an offset), which is not the user's.
+    static const QRegularExpression objectNumber(QStringLiteral("\\bobject \\d+ \\d+"));
+    static const QRegularExpression offset(QStringLiteral(",? ?\\boffset \\d+"));
+    const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
+    QString words = qpdfError ? QString::fromStdString(qpdfError->getMessageDetail()) : text;
+    words.replace(objectNumber, QStringLiteral("an object"));
+    words.remove(offset);
+    return QStringLiteral("in a copy of the document: ") + words;
+}
+
+Error damagedDocument(const std::exception &exception, bool ownCopy)
 {
     return {Error::Code::Damaged, QStringLiteral("The document is damaged and cannot be read."),
-            QString::fromStdString(exception.what())};
+            logDetail(exception, ownCopy)};
 }
 
 namespace {
@@ -205,23 +220,26 @@ void removeAttachments(QPDF &qpdf, std::vector<QPDFPageObjectHelper> &pages)
 
 }  // namespace
 
-Result<Document> Document::fromBytes(const QByteArray &bytes)
+Result<Document> Document::fromBytes(const QByteArray &bytes, Origin origin)
 {
     if (bytes.isEmpty())
         return Error{Error::Code::Damaged, QStringLiteral("The file is empty.")};
+    const bool ownCopy = origin == Origin::OwnCopy;
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
+    impl->ownCopy = ownCopy;
     try {
         impl->qpdf.processMemoryFile("document", impl->bytes.constData(), size_t(impl->bytes.size()));
         impl->reloadPages();
     } catch (const std::exception &exception) {
-        const Error error = errorFrom(exception, Error::Code::Damaged, bytes);
+        const Error error = errorFrom(exception, Error::Code::Damaged, ownCopy, bytes);
         // Only the attachments are encrypted: the rest opens without the password, the attachments
         // are left out.
         if (error.code == Error::Code::Encrypted && encryptsAttachmentsOnly(bytes)) {
             if (std::optional<QByteArray> readable = withoutEncryptionReference(bytes)) {
                 auto opened = std::make_unique<Impl>();
                 opened->bytes = *readable;
+                opened->ownCopy = ownCopy;
                 try {
                     opened->qpdf.processMemoryFile("document", opened->bytes.constData(),
                                                    size_t(opened->bytes.size()));
@@ -239,7 +257,7 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
         if (error.code == Error::Code::Damaged && error.detail.contains(QLatin1String("trailer")) &&
             !bytes.contains("trailer")) {
             if (std::optional<QByteArray> repaired = withRebuiltTrailer(bytes)) {
-                Result<Document> retried = fromBytes(*repaired);
+                Result<Document> retried = fromBytes(*repaired, origin);
                 if (retried)
                     retried.value().m_impl->warnings.prepend(
                         QStringLiteral("The file had no trailer; one naming its catalog was added."));
@@ -258,6 +276,7 @@ Result<Document> Document::fromBytes(const QByteArray &bytes)
 Document Document::createEmpty()
 {
     auto impl = std::make_unique<Impl>();
+    impl->ownCopy = true;
     impl->qpdf.emptyPDF();
     return Document(std::move(impl));
 }
@@ -290,7 +309,7 @@ Result<PageGeometry> Document::pageGeometry(int index) const
         return geometry;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
     }
 }
 
@@ -349,7 +368,7 @@ Result<QByteArray> Document::toBytes() const
         return bytes;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed);
+        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy);
     }
 }
 
@@ -387,7 +406,7 @@ Result<void> Document::writeTo(QIODevice &device) const
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed);
+        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy);
     }
 }
 
@@ -437,7 +456,7 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
         source.m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy);
     }
 }
 
@@ -494,7 +513,7 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
         m_impl->reloadPages();
         m_impl->collectWarnings();
         source.m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy);
     }
 }
 
@@ -509,7 +528,7 @@ Result<void> Document::removePage(int index)
     } catch (const std::exception &exception) {
         m_impl->reloadPages();
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
     }
 }
 
@@ -525,7 +544,7 @@ Result<void> Document::setPageRotation(int index, int degrees)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
     }
 }
 
@@ -562,7 +581,7 @@ Result<void> Document::removeAnnotationsAndFormFields()
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
     }
 }
 
@@ -571,7 +590,7 @@ Result<Document> Document::copy() const
     Result<QByteArray> bytes = toBytes();
     if (!bytes)
         return bytes.error();
-    return fromBytes(bytes.value());
+    return fromBytes(bytes.value(), Origin::OwnCopy);
 }
 
 Document::Permissions Document::permissions() const

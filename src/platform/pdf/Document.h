@@ -38,10 +38,15 @@ struct PageGeometry {
 // pages may load objects lazily); use each document on one thread at a time.
 class Document {
 public:
+    // Who wrote the bytes a document is read from: a file from outside (the user's), or this program
+    // (a stored slice, a copy). An error's detail names objects (and offsets) of the user's file only;
+    // in a document this program made, their numbers are not the file's, and they are left out.
+    enum class Origin { OutsideFile, OwnCopy };
+
     // Parses the bytes. Damaged files that qpdf can repair open with warnings(); files it cannot
     // read give Error::Code::Damaged, files that need a password Error::Code::Encrypted.
-    static Result<Document> fromBytes(const QByteArray &bytes);
-    // A new document without pages.
+    static Result<Document> fromBytes(const QByteArray &bytes, Origin origin = Origin::OutsideFile);
+    // A new document without pages (made by this program, as Origin::OwnCopy).
     static Document createEmpty();
 
     Document(Document &&other) noexcept;
@@ -91,7 +96,7 @@ public:
     // Removes every annotation of every page, and the document's interactive form with the fields
     // the widget annotations carried.
     Result<void> removeAnnotationsAndFormFields();
-    // An independent copy, read back from toBytes().
+    // An independent copy, read back from toBytes() (as Origin::OwnCopy).
     Result<Document> copy() const;
 
     // What the document's owner allows (files opened without a password may still restrict them).

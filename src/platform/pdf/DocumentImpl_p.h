@@ -18,10 +18,14 @@
 
 namespace pdf {
 
+// qpdf's words for the log: as they stand for the user's file; for a document this program made
+// (`ownCopy`) without the places they name (objects, offsets), which are not the user's file's.
+QString logDetail(const std::exception &exception, bool ownCopy);
+
 // What a user reads when qpdf fails on the file's structure or data: that the document is damaged.
 // qpdf's own words (object numbers, offsets, "overflow/underflow converting ...") go to the error's
 // detail, for the log only.
-Error damagedDocument(const std::exception &exception);
+Error damagedDocument(const std::exception &exception, bool ownCopy);
 
 struct Document::Impl {
     const quint64 identity = nextIdentity();
@@ -34,6 +38,9 @@ struct Document::Impl {
     // pages came from. Empty: none.
     QByteArray protection;
     bool protectionRemoved = false;  // written without any encryption, its own or adopted
+    // Made by this program (empty, a copy, stored slices read back), not read from the user's file:
+    // its object numbers are not the file's (Document::Origin).
+    bool ownCopy = false;
 
     Impl()
     {

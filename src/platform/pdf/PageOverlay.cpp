@@ -76,7 +76,7 @@ Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, c
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception);
+        return damagedDocument(exception, m_impl->ownCopy);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include <cmath>
 
 using fixtures::FixtureOptions;
@@ -488,4 +492,36 @@ TEST(Document, AStreamThatStopsDecodingHalfWayIsCopiedAsItStandsAndOnlyItsRedraw
     EXPECT_EQ(appended.error().code, pdf::Error::Code::Damaged);
     EXPECT_EQ(appended.error().message, "The document is damaged and cannot be read.");
     EXPECT_FALSE(appended.error().detail.isEmpty());
+}
+
+TEST(Document, AnErrorsDetailNamesObjectsOfTheUsersFileAndNoneOfThisProgramsCopies)
+{
+    const QByteArray bytes = fixtures::makeDamagedFlatePdf(fixtures::FlateDamage::Middle);
+    QPDF file;
+    file.processMemoryFile("file", bytes.constData(), size_t(bytes.size()));
+    const int contents = QPDFPageDocumentHelper(file).getAllPages().front().getObjectHandle().getKey("/Contents").getObjectID();
+
+    const pdf::Document opened = openDocument(bytes);
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const pdf::Result<void> fromFile = redrawn.appendRedrawnPage(opened, 0, QSizeF(612, 792));
+    ASSERT_FALSE(fromFile.ok());
+    EXPECT_TRUE(fromFile.error().detail.contains(QStringLiteral("object %1 0").arg(contents)))
+        << "the content stream's number in the user's file: " << fromFile.error().detail.toStdString();
+
+    // The page as a stored slice holds it: copied into a document of its own and read back.
+    pdf::Document slice = pdf::Document::createEmpty();
+    ASSERT_TRUE(slice.insertPageCopy(opened, 0, 0).ok());
+    const pdf::Document stored = pdf::Document::fromBytes(slice.toBytes().value(), pdf::Document::Origin::OwnCopy).value();
+    const pdf::Result<pdf::Document> copied = opened.copy();
+    ASSERT_TRUE(copied.ok());
+    const QRegularExpression anyNumberedObject(QStringLiteral("object \\d+ \\d+|offset \\d+"));
+    for (const pdf::Document *copy : {&stored, &copied.value()}) {
+        const pdf::Result<void> fromCopy = redrawn.appendRedrawnPage(*copy, 0, QSizeF(612, 792));
+        ASSERT_FALSE(fromCopy.ok());
+        EXPECT_EQ(fromCopy.error().message, "The document is damaged and cannot be read.");
+        const QString detail = fromCopy.error().detail;
+        EXPECT_FALSE(detail.contains(anyNumberedObject)) << detail.toStdString();
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("in a copy of the document: "))) << detail.toStdString();
+        EXPECT_GT(detail.size(), 30) << "qpdf's own words stay";
+    }
 }
