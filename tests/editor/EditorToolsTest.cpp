@@ -256,6 +256,78 @@ TEST(EraserOptionsChoice, TheOptionsOpenTheFirstTimeEverAndWhenTheEraserIsChosen
     EXPECT_TRUE(eraserOptionsShouldOpen(true, defaults)) << "the eraser chosen while it is the tool";
 }
 
+TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARightClick)
+{
+    QPointingDevice screen(QStringLiteral("editor-test-gestures"), 4712, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QWidget *viewport = controller->canvas().viewport();
+    using S = QEventPoint::State;
+    const auto send = [&](QEvent::Type type, const QList<std::pair<QPointF, S>> &fingers) {
+        QList<QEventPoint> points;
+        for (int i = 0; i < fingers.size(); ++i) {
+            const QPointF global = viewport->mapToGlobal(fingers[i].first);
+            points.append(QEventPoint(i + 1, fingers[i].second, global, global));
+        }
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const auto swipe = [&](double dx) {
+        const QList<QPointF> from{{300, 300}, {340, 300}, {380, 300}};
+        auto at = [&](double by, S state) {
+            QList<std::pair<QPointF, S>> fingers;
+            for (const QPointF &p : from)
+                fingers.append({p + QPointF(by, 0), state});
+            return fingers;
+        };
+        send(QEvent::TouchBegin, at(0, S::Pressed));
+        send(QEvent::TouchUpdate, at(dx / 2, S::Updated));
+        send(QEvent::TouchUpdate, at(dx, S::Updated));
+        send(QEvent::TouchEnd, at(dx, S::Released));
+    };
+    const QRectF before = annotations::boundRect(*square);
+    controller->floatingView().setSelection({nameOf(square)});
+    controller->floatingView().moveSelection(30, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    auto squareBound = [&] {
+        main()->refreshObject(square, false);
+        return annotations::boundRect(*square);
+    };
+    ASSERT_EQ(squareBound(), before.translated(30, 0));
+
+    key(Qt::Key_P);
+    ASSERT_TRUE(isDrawingMode(controller->currentMode())) << "the pen's mode: fingers draw";
+    send(QEvent::TouchBegin, {{{500, 400}, S::Pressed}, {{560, 400}, S::Pressed}});
+    send(QEvent::TouchEnd, {{{500, 400}, S::Released}, {{560, 400}, S::Released}});
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before; })) << "a two-finger tap undoes";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canRedo(); }));
+    swipe(120);
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before.translated(30, 0); }))
+        << "three fingers to the right redo";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    key(Qt::Key_Escape);
+    swipe(-120);
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before; })) << "three fingers to the left undo";
+
+    // A finger held still is a right click where the fingers are the navigation's.
+    key(Qt::Key_L);
+    ASSERT_FALSE(isDrawingMode(controller->currentMode()));
+    struct RightClicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+                ++count;
+            return false;
+        }
+    } rightClicks;
+    viewport->installEventFilter(&rightClicks);
+    send(QEvent::TouchBegin, {{{500, 450}, S::Pressed}});
+    EXPECT_TRUE(test::spinUntil([&] { return rightClicks.count == 1; }));
+    send(QEvent::TouchEnd, {{{500, 450}, S::Released}});
+    viewport->removeEventFilter(&rightClicks);
+    EXPECT_EQ(rightClicks.count, 1);
+}
+
 TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)
 {
     QPointingDevice screen(QStringLiteral("editor-test-touchscreen"), 4711, QInputDevice::DeviceType::TouchScreen,
