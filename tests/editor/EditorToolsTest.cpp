@@ -19,7 +19,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
+#include "textboxes/FontBase.h"
+#include "platform/text/AttributedString.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <algorithm>
 #include <QPointingDevice>
@@ -118,6 +121,43 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
     controller->penInput().setTool(Tool::Eraser);
     EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+}
+
+TEST_F(EditorToolsTest, AToolbarFontRestylesTheSelectedTextBoxOrMakesANewOneWhileWaiting)
+{
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty()) << "a font is installed";
+    auto box = annotation(kinds::FreeText, QRectF(400, 300, 160, 40));
+    text::TextAttributes plain;
+    plain.font = text::Font{QStringLiteral("No Such Face"), 12};
+    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Hello"), plain)));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(nameOf(box)) != nullptr; }));
+    auto style = std::make_shared<textboxes::FontBase>(family, true, false, QColor(0, 128, 0), QStringLiteral("Mine"), 26,
+                                                       textboxes::FontParagraphType::Body);
+
+    controller->floatingView().setSelection({nameOf(box)});
+    ASSERT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    controller->applyFontToSelection(style);
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(box, false);
+        return box->fontName() == family;
+    }));
+    EXPECT_EQ(box->fontSize(), 26.0f);
+    const text::AttributedString restyled = annotations::attributedText(*box);
+    EXPECT_EQ(restyled.string(), QStringLiteral("Hello"));
+    EXPECT_EQ(restyled.attributesAt(0).font, (text::Font{family, 26})) << "the whole box";
+    EXPECT_EQ(restyled.attributesAt(4).foregroundColor, QColor(0, 128, 0));
+    EXPECT_TRUE(restyled.attributesAt(4).underline);
+
+    controller->floatingView().deselectAll();
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    const auto countBoxes = [&] {
+        const auto all = notesAnnotations();
+        return std::count_if(all.begin(), all.end(), [](const auto &a) { return a->type() == kinds::FreeText; });
+    };
+    controller->applyFontToSelection(style);
+    EXPECT_TRUE(test::spinUntil([&] { return countBoxes() == 2; })) << "waiting: a new text box in that font";
 }
 
 TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInItsOwn)
