@@ -325,9 +325,17 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    liveStroke();
-    strokeCommit();
-    eraseSweep();
-    transform100();
+    // Named figures run alone (for profiling one of them): live_stroke, stroke_commit, erase_sweep,
+    // transform_100; none named runs them all.
+    const QStringList only = app.arguments().mid(1);
+    auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    if (wanted("live_stroke"))
+        liveStroke();
+    if (wanted("stroke_commit"))
+        strokeCommit();
+    if (wanted("erase_sweep"))
+        eraseSweep();
+    if (wanted("transform_100"))
+        transform100();
     return 0;
 }

@@ -80,6 +80,9 @@ void CanvasSurfaces::applyPenTool()
     // The highlighter draws its strokes through the pen input as well.
     const bool draws = m_selectionTakes || m_state.drawing == DrawingTool::Highlighter;
     const auto tool = draws ? penToolFor(m_state.drawing) : peninput::NotePenInput::Tool::Select;
+    // The connector tool is the pen's drawing mode with another brush: the pen keeps it.
+    if (tool == peninput::NotePenInput::Tool::Pen && m_parts.pen->tool() == peninput::NotePenInput::Tool::Connector)
+        return;
     if (m_parts.pen->tool() != tool)
         m_parts.pen->setTool(tool);
 }

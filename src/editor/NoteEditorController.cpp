@@ -6,6 +6,7 @@
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
 #include "editor/ShapePropertyActions.h"
+#include "editor/ToolbarFontTarget.h"
 #include "editor/TouchNavigationInput.h"
 #include "editor/UndoRedoController.h"
 #include "editor/ZoomPolicy.h"
@@ -28,6 +29,8 @@
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
 #include "textstyles/FontParagraphListViewController.h"
+#include "editor/EditorConnectors.h"
+#include "transform/ConnectorSession.h"
 #include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 
@@ -107,6 +110,12 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     view.setFocusPolicy(Qt::StrongFocus);
     // Installed after the editor's own filter, so the pen sees pointer events first.
     m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
+    // Connectors being drawn lie over the overlay's records, under the selection frame.
+    m_connectors = std::make_unique<EditorConnectors>(
+        std::make_unique<transform::ConnectorSession>(*view.scene(), *m_floatingView, manager,
+                                                      canvas::NoteCanvasView::kOverlayLayerZ + 5),
+        [this] { return m_penInput->selectedBrush(); });
+    m_penInput->setConnectorInput(m_connectors.get());
     buildModes();
 }
 
@@ -130,6 +139,8 @@ void NoteEditorController::buildModes()
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
+    m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
+    m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
     m_undoRedo->setBeforeStep([this] {
@@ -151,7 +162,7 @@ void NoteEditorController::buildModes()
     // tool follows, unless the change is the mode's own.
     connect(m_penInput.get(), &peninput::NotePenInput::toolChanged, this, [this](peninput::NotePenInput::Tool tool) {
         using Tool = peninput::NotePenInput::Tool;
-        const DrawingTool drawing = tool == Tool::Pen           ? DrawingTool::Pen
+        const DrawingTool drawing = tool == Tool::Pen || tool == Tool::Connector ? DrawingTool::Pen
                                     : tool == Tool::Highlighter ? DrawingTool::Highlighter
                                     : tool == Tool::Eraser      ? DrawingTool::Eraser
                                                                 : DrawingTool::None;
@@ -663,6 +674,11 @@ bool NoteEditorController::mouseEvent(QEvent *event)
     default:
         return false;
     }
+}
+
+void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)
+{
+    m_fontTarget->applyFontToSelection(style);
 }
 
 void NoteEditorController::refreshSelectionFrame()

@@ -39,6 +39,9 @@ namespace transform {
 class SelectionFrameItem;
 class SelectionTransformSession;
 }  // namespace transform
+namespace textboxes {
+class FontBase;
+}
 namespace peninput {
 class NotePenInput;
 }
@@ -52,6 +55,8 @@ namespace editor {
 
 class CanvasSurfaces;
 class EditingFlush;
+class EditorConnectors;
+class ToolbarFontTarget;
 class FreeTextEditingHost;
 class ModeMachine;
 class ShapePropertyActions;
@@ -134,6 +139,8 @@ public:
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).
     bool perform(EditorCommand command);
+    // A font chosen on the toolbar's text strip (see ToolbarFontTarget).
+    void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style);
     // Copy of the page text selection: tried before copying objects; true when it copied something.
     void setTextCopyHandler(std::function<bool()> handler) { m_textCopy = std::move(handler); }
 
@@ -191,6 +198,7 @@ private:
     bool m_dragCarriesImages = false;
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
+    std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
@@ -214,6 +222,7 @@ private:
     std::unique_ptr<EditingFlush> m_flush;
     std::unique_ptr<UndoRedoController> m_undoRedo;
     std::unique_ptr<ShapePropertyActions> m_shapes;
+    std::unique_ptr<ToolbarFontTarget> m_fontTarget;
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;

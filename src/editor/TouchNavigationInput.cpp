@@ -8,20 +8,83 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace editor {
-
-namespace {
-// How far a finger may move and still tap, in view pixels.
-constexpr double kTapSlop = 8;
-}
 
 TouchNavigationInput::TouchNavigationInput(canvas::NoteCanvasView &canvas, const CanvasSurfaces &surfaces,
                                            std::function<CASENAME()> mode, QObject *parent)
     : QObject(parent), m_canvas(canvas), m_surfaces(surfaces), m_mode(std::move(mode))
 {
     canvas.viewport()->installEventFilter(this);
+    m_clock.start();
+    m_longPress.setSingleShot(true);
+    connect(&m_longPress, &QTimer::timeout, this, [this] {
+        perform(m_gestures.tick(m_clock.elapsed() / 1000.0), Qt::NoModifier);
+        scheduleTick();
+    });
+}
+
+void TouchNavigationInput::setUndoRedo(std::function<void()> undo, std::function<void()> redo)
+{
+    m_undo = std::move(undo);
+    m_redo = std::move(redo);
+}
+
+void TouchNavigationInput::scheduleTick()
+{
+    const std::optional<double> due = m_gestures.nextDeadline();
+    if (!due) {
+        m_longPress.stop();
+        return;
+    }
+    const double wait = *due - m_clock.elapsed() / 1000.0;
+    m_longPress.start(std::max(0, int(std::ceil(wait * 1000))));
+}
+
+void TouchNavigationInput::click(const QPointF &at, Qt::MouseButton button, bool doubleClick,
+                                 Qt::KeyboardModifiers modifiers)
+{
+    const QPointF global = m_canvas.viewport()->mapToGlobal(at);
+    QMouseEvent press(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, global, button, button,
+                      modifiers);
+    QCoreApplication::sendEvent(m_canvas.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
+    QCoreApplication::sendEvent(m_canvas.viewport(), &release);
+}
+
+void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures, Qt::KeyboardModifiers modifiers)
+{
+    for (const TouchGestures::Gesture &g : gestures) {
+        switch (g.kind) {
+        case TouchGestures::Kind::TwoFingerTap:
+        case TouchGestures::Kind::SwipeLeft:
+        case TouchGestures::Kind::SwipeRight: {
+            // After the event: the pen input behind this filter sees the fingers lift first, so a stroke
+            // they began has ended when the step asks for pending strokes.
+            const bool undo = g.kind != TouchGestures::Kind::SwipeRight;
+            QMetaObject::invokeMethod(
+                this,
+                [this, undo] {
+                    if (const auto &step = undo ? m_undo : m_redo)
+                        step();
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        case TouchGestures::Kind::Tap:
+            // Where the pen takes fingers, its stroke was the tap.
+            if (m_fingersNavigate)
+                click(g.position, Qt::LeftButton, g.taps == 2, modifiers);
+            break;
+        case TouchGestures::Kind::LongPress:
+            if (m_fingersNavigate)
+                click(g.position, Qt::RightButton, false, modifiers);
+            break;
+        }
+    }
 }
 
 bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
@@ -51,24 +114,19 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
         if (!step->pan.isNull())
             m_canvas.setContentOffset(m_canvas.noteViewport().contentOffset() - step->pan);
     }
-    if (penTakesFingers)
+    if (type == QEvent::TouchBegin)
+        m_fingersNavigate = !penTakesFingers;
+    QList<TouchGestures::Finger> fingers;
+    for (const TouchNavigation::Finger &f : down)
+        fingers.append({f.id, f.position});
+    perform(m_gestures.update(fingers, m_clock.elapsed() / 1000.0, type == QEvent::TouchCancel), touch->modifiers());
+    scheduleTick();
+    if (penTakesFingers) {
+        if (type == QEvent::TouchEnd || type == QEvent::TouchCancel)
+            m_navigation.reset();
         return false;
-
-    // The fingers are the navigation's; a tap is a click.
-    if (type == QEvent::TouchBegin && down.size() == 1)
-        m_tapAt = down.front().position;
-    else if (down.size() > 1 || type == QEvent::TouchCancel)
-        m_tapAt.reset();
-    else if (m_tapAt && down.size() == 1 && QLineF(*m_tapAt, down.front().position).length() > kTapSlop)
-        m_tapAt.reset();
-    if (type == QEvent::TouchEnd && m_tapAt) {
-        const QPointF at = *std::exchange(m_tapAt, std::nullopt);
-        const QPointF global = m_canvas.viewport()->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, touch->modifiers());
-        QCoreApplication::sendEvent(m_canvas.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, touch->modifiers());
-        QCoreApplication::sendEvent(m_canvas.viewport(), &release);
     }
+
     if (type == QEvent::TouchEnd || type == QEvent::TouchCancel)
         m_navigation.reset();
     touch->accept();

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace inkcanvas {
@@ -23,25 +25,40 @@ QRectF LiveStrokeItem::tileRect(const QPoint &tile) const
 
 void LiveStrokeItem::drawPiece(QPainter &painter, const Piece &piece, const QColor &color)
 {
-    // Pieces go into an opaque buffer, so their parts may overlap freely.
-    if (piece.fromWidth == piece.toWidth) {
-        painter.setPen(QPen(color, piece.fromWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(piece.from, piece.from == piece.to ? piece.to + QPointF(1e-6, 0) : piece.to);
-        return;
-    }
+    // One filled outline: the hull of the circles round both ends (an arc of each joined by the two
+    // tangents). Filling it is much cheaper than stroking a round-capped line, which flattens curves for
+    // both caps, or filling two circles and the band between them. Pieces go into an opaque buffer, so
+    // their outlines may overlap freely.
     const double r0 = piece.fromWidth / 2, r1 = piece.toWidth / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(piece.from, r0, r0);
-    painter.drawEllipse(piece.to, r1, r1);
     const QPointF d = piece.to - piece.from;
     const double length = std::hypot(d.x(), d.y());
-    if (length > 0) {
-        const QPointF n(-d.y() / length, d.x() / length);
-        const QPointF body[] = {piece.from + n * r0, piece.to + n * r1, piece.to - n * r1, piece.from - n * r0};
-        painter.drawPolygon(body, 4);
+    // Enough corners round a whole circle that the outline strays at most a tenth of a device pixel.
+    const double pixels = std::max(r0, r1) * std::sqrt(std::abs(painter.transform().determinant()));
+    const int corners = pixels <= 0.1 ? 4 : std::clamp(2 * int(std::ceil(M_PI / std::acos(1 - 0.1 / pixels))), 4, 128);
+    QVarLengthArray<QPointF, 136> outline;
+    auto arc = [&](const QPointF &centre, double radius, QPointF u, double sweep, int steps) {
+        const double c = std::cos(sweep / steps), sn = std::sin(sweep / steps);
+        for (int i = 0; i <= steps; ++i) {
+            outline.append(centre + u * radius);
+            u = QPointF(u.x() * c - u.y() * sn, u.x() * sn + u.y() * c);
+        }
+    };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    if (length <= std::abs(r0 - r1) || length == 0) {
+        // One end's circle holds the other: it is the piece.
+        const bool fromLarger = r0 >= r1;
+        arc(fromLarger ? piece.from : piece.to, fromLarger ? r0 : r1, QPointF(1, 0), 2 * M_PI, corners);
+    } else {
+        const QPointF along = d / length, across(-along.y(), along.x());
+        // The tangents touch both circles where the radius makes this angle with the piece.
+        const double cosine = (r0 - r1) / length, sine = std::sqrt(1 - cosine * cosine);
+        const double front = 2 * std::acos(cosine);
+        const int frontSteps = std::clamp(int(std::lround(corners * front / (2 * M_PI))), 1, corners - 1);
+        arc(piece.to, r1, along * cosine - across * sine, front, frontSteps);
+        arc(piece.from, r0, along * cosine + across * sine, 2 * M_PI - front, corners - frontSteps);
     }
+    painter.drawPolygon(outline.data(), int(outline.size()));
 }
 
 QRectF LiveStrokeItem::pieceBounds(const Piece &piece) const
@@ -128,6 +145,9 @@ void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const
     const int y0 = int(std::floor(area.top() / side)), y1 = int(std::floor(area.bottom() / side));
     painter.save();
     painter.setOpacity(painter.opacity() * m_opacity);
+    // An opaque stroke darkens nothing where its pieces overlap (the tiles overlap them too): its tail is
+    // drawn straight over the tiles, without composing a copy of each.
+    const bool opaque = m_opacity >= 1;
     for (int ty = y0; ty <= y1; ++ty) {
         for (int tx = x0; tx <= x1; ++tx) {
             const QPoint key(tx, ty);
@@ -141,7 +161,7 @@ void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const
                 continue;
             const QRectF target(rect.topLeft() + QPointF(pixels.topLeft()) / m_scale, QSizeF(pixels.size()) / m_scale);
             const auto it = m_tiles.constFind(key);
-            const bool underTail = !m_tail.isEmpty() && target.intersects(m_tailBounds);
+            const bool underTail = !opaque && !m_tail.isEmpty() && target.intersects(m_tailBounds);
             if (!underTail) {
                 if (it != m_tiles.constEnd())
                     painter.drawImage(target, *it, QRectF(pixels));
@@ -164,6 +184,11 @@ void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const
             tail.end();
             painter.drawImage(target, composed);
         }
+    }
+    if (opaque && !m_tail.isEmpty() && area.intersects(m_tailBounds)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Piece &piece : m_tail)
+            drawPiece(painter, piece, m_color);
     }
     painter.restore();
 }

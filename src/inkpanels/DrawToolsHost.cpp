@@ -78,7 +78,7 @@ void DrawToolsHost::fillMenu(QMenu *menu)
     }
     presets->setEnabled(!brushes.isEmpty());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Eraser Options…"), this, &DrawToolsHost::openEraserOptions);
+    menu->addAction(QStringLiteral("Eraser Options…"), this, [this] { openEraserOptions(); });
 }
 
 void DrawToolsHost::openNewDrawTool()
@@ -118,11 +118,13 @@ void DrawToolsHost::openBrushDetail(const std::shared_ptr<ink::BrushBase> &brush
     };
 }
 
-void DrawToolsHost::openEraserOptions()
+void DrawToolsHost::openEraserOptions(QWidget *sender)
 {
     if (!m_eraserOptions)
         return;
-    auto *popover = presentInPopover(m_eraserOptions, anchor(), QSize(300, 420), true);
+    m_tempEraseButton = sender;
+    QWidget *on = sender && sender->isVisible() ? sender : anchor();
+    auto *popover = presentInPopover(m_eraserOptions, on, QSize(300, 420), true);
     QPointer<ui::Popover> guard = popover;
     m_eraserOptions->dismissPopover = [guard] {
         if (guard)
@@ -135,7 +137,7 @@ void DrawToolsHost::openEraserOptions()
         const QString message = QStringLiteral("Please turn on at least one item to erase.");
         auto reopen = [self = QPointer<DrawToolsHost>(this)] {
             if (self)
-                self->openEraserOptions();
+                self->openEraserOptions(self->m_tempEraseButton);
         };
         if (m_alert) {
             m_alert(message, reopen);

@@ -36,7 +36,10 @@ public:
     void openNewDrawTool();
     void openEditDrawTool(const std::shared_ptr<ink::BrushBase> &brush, int index);
     void openBrushDetail(const std::shared_ptr<ink::BrushBase> &brush, int index);
-    void openEraserOptions();
+    // Opens the eraser options on `sender` (the control that asked: the toolbar's eraser item), or on the
+    // "Draw Tools" button without one. The alert for options that erase nothing reopens them on the same
+    // control.
+    void openEraserOptions(QWidget *sender = nullptr);
 
     // Kept for the editor's life: the eraser reads its choices.
     IEraserOptionsController *eraserOptions() const { return m_eraserOptions; }
@@ -68,6 +71,7 @@ private:
     QPointer<INewPenView1Controller> m_panel;
     QPointer<BrushDetailViewController> m_detail;
     QPointer<IEraserOptionsController> m_eraserOptions;
+    QPointer<QWidget> m_tempEraseButton;  // the control the eraser options last opened on
     Alert m_alert;
     std::shared_ptr<ink::BrushBase> m_detailBrush;
     int m_detailIndex = 0;

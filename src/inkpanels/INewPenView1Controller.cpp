@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,8 +86,20 @@ INewPenView1Controller::INewPenView1Controller(DrawToolPanelServices services, Q
     for (size_t i = 0; i < colorButtonColors.size() && i < static_cast<size_t>(defaults.size()); ++i)
         colorButtonColors[i] = defaults[static_cast<qsizetype>(i)];
     build();
+    // The panel follows the on-screen keyboard's coming and going (it keeps its layout either way).
+    if (QInputMethod *keyboard = QGuiApplication::inputMethod())
+        connect(keyboard, &QInputMethod::visibleChanged, this, [this, keyboard] {
+            if (keyboard->isVisible())
+                keyboardWillShowWithNotification();
+            else
+                keyboardWillHideWithNotification();
+        });
     refreshControls();
 }
+
+void INewPenView1Controller::keyboardWillShowWithNotification() {}
+
+void INewPenView1Controller::keyboardWillHideWithNotification() {}
 
 INewPenView1Controller::~INewPenView1Controller()
 {

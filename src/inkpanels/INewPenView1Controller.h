@@ -124,6 +124,9 @@ public:
     void cancel();
     void openPressureCurvePage();
     void closePressureCurvePage();
+    // The on-screen keyboard's observers: the panel's layout does not move for the keyboard.
+    void keyboardWillShowWithNotification();
+    void keyboardWillHideWithNotification();
 
 protected:
     void showEvent(QShowEvent *event) override;

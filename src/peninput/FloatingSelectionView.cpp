@@ -266,9 +266,14 @@ void FloatingSelectionView::cancelForSecondFinger()
 bool FloatingSelectionView::touchesEnded(const QList<ui::PointerSample> &samples, int touchesDown)
 {
     if (!m_primary || !primaryIn(samples)) {
-        // Other fingers lifting; the last one ends the sequence.
-        if (touchesDown == 0)
+        // Other fingers lifting; the last one ends the sequence. Without a stroke drawn (fingers that
+        // came down together, or a stroke a second finger cancelled) the touch ends here, so saves
+        // and the steps waiting on them never wait for a stroke that will not come.
+        if (touchesDown == 0) {
             m_moved = false;
+            if (!m_primary && m_saver->strokeInProgress())
+                m_saver->strokeEnded();
+        }
         return m_primary.has_value();
     }
     // The stroke is finished whatever mode the editor is in now, so drawing never stays blocked.

@@ -12,13 +12,25 @@
 
 namespace peninput {
 
+namespace {
+
+// The connector tool draws with the pen's colour and size.
+std::shared_ptr<ink::BrushBase> connectorBrush(const ink::BrushBase &pen)
+{
+    auto connector = std::make_shared<ink::BrushBase>(pen);
+    connector->name = values::BrushName::Connector;
+    return connector;
+}
+
+}  // namespace
+
 NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view,
                            persistence::PersistenceManager &manager, QObject *parent)
     : QObject(parent), m_canvas(&canvas), m_view(&view),
       m_selectionView(std::make_unique<FloatingSelectionView>(view, manager)),
       m_transform(std::make_unique<SelectionTransform>(view, manager)),
       m_pen(ink::BrushBase::penPreset(QString())), m_highlighter(ink::BrushBase::highlighterMarkerPreset(QString())),
-      m_eraser(ink::BrushBase::eraserPreset(QString()))
+      m_eraser(ink::BrushBase::eraserPreset(QString())), m_connector(connectorBrush(*m_pen))
 {
     m_selectionView->setDelegate(this);
     m_selectionView->installDrawingViews();
@@ -54,8 +66,10 @@ void NotePenInput::setTool(Tool tool)
 
 void NotePenInput::setPenBrush(std::shared_ptr<ink::BrushBase> brush)
 {
-    if (brush)
-        m_pen = std::move(brush);
+    if (!brush)
+        return;
+    m_pen = std::move(brush);
+    m_connector = connectorBrush(*m_pen);
 }
 
 std::shared_ptr<ink::BrushBase> NotePenInput::selectedBrush() const
@@ -67,6 +81,8 @@ std::shared_ptr<ink::BrushBase> NotePenInput::selectedBrush() const
         return m_highlighter;
     case Tool::Eraser:
         return m_eraser;
+    case Tool::Connector:
+        return m_connector;
     case Tool::Select:
         break;
     }

@@ -28,7 +28,8 @@ class SelectionTransform;
 class NotePenInput final : public QObject, public FloatingSelectionViewDelegate {
     Q_OBJECT
 public:
-    enum class Tool { Select, Pen, Highlighter, Eraser };
+    // Connector draws connectors between objects with the pen's colour and size (the "Connector" brush).
+    enum class Tool { Select, Pen, Highlighter, Eraser, Connector };
 
     NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view, persistence::PersistenceManager &manager,
                  QObject *parent = nullptr);
@@ -40,6 +41,8 @@ public:
     void setPenBrush(std::shared_ptr<ink::BrushBase> brush);
     // Where the eraser reads its options (the eraser options panel); none: the defaults.
     void setEraserOptionsSource(std::function<std::optional<EraserOptions>()> source) { m_eraserOptions = std::move(source); }
+    // Where connector drags go (the editor's connector session); without one a connector drag draws nothing.
+    void setConnectorInput(ConnectorInput *input) { m_selectionView->setConnectorInput(input); }
     // Only the stylus draws (by default once a stylus has been seen).
     void setStylusOnly(std::optional<bool> stylusOnly) { m_stylusOnly = stylusOnly; }
 
@@ -77,6 +80,7 @@ private:
     std::shared_ptr<ink::BrushBase> m_pen;
     std::shared_ptr<ink::BrushBase> m_highlighter;
     std::shared_ptr<ink::BrushBase> m_eraser;
+    std::shared_ptr<ink::BrushBase> m_connector;
     std::function<std::optional<EraserOptions>()> m_eraserOptions;
     std::optional<bool> m_stylusOnly;
     QList<ui::PointerSample> m_pendingMoves;

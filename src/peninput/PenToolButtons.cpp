@@ -18,7 +18,8 @@ PenToolButtons::PenToolButtons(NotePenInput &input, QWidget *parent) : QWidget(p
     } tools[] = {{NotePenInput::Tool::Select, "Select", "toolSelect"},
                  {NotePenInput::Tool::Pen, "Pen", "toolPen"},
                  {NotePenInput::Tool::Highlighter, "Highlighter", "toolHighlighter"},
-                 {NotePenInput::Tool::Eraser, "Eraser", "toolEraser"}};
+                 {NotePenInput::Tool::Eraser, "Eraser", "toolEraser"},
+                 {NotePenInput::Tool::Connector, "Connector", "toolConnector"}};
     for (const auto &tool : tools) {
         auto *button = new QToolButton;
         button->setText(QString::fromLatin1(tool.title));

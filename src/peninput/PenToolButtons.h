@@ -8,7 +8,7 @@ class QButtonGroup;
 
 namespace peninput {
 
-// The note pane's tool buttons: "Select", "Pen", "Highlighter", "Eraser", one checked, kept in step with
+// The note pane's tool buttons: "Select", "Pen", "Highlighter", "Eraser", "Connector", one checked, kept in step with
 // the pen input's tool.
 class PenToolButtons final : public QWidget {
     Q_OBJECT

@@ -44,7 +44,7 @@ std::optional<QPointF> ConnectorDrag::snapEnd(const QString &excluded, const QPo
     return snap.point;
 }
 
-void ConnectorDrag::begin(const QPointF &point)
+void ConnectorDrag::begin(const QPointF &point, const std::optional<LineStyle> &style)
 {
     m_end.reset();
     m_indicator.reset();
@@ -52,6 +52,12 @@ void ConnectorDrag::begin(const QPointF &point)
     const QPointF first = snapped.value_or(point);
     auto shape = annotations::MyCustomShape::initWithShapeType(annotations::ShapeType::kLine,
                                                                QRectF(first, QSizeF(1, 1)));
+    if (style) {
+        shape.strokeSize = style->strokeSize;
+        shape.startType = style->startType;
+        shape.endType = style->endType;
+        shape.lineType = style->lineType;
+    }
     shape.points = {first, first + QPointF(kNeverEmpty, 0)};
     shape.buildPath();
     m_shape = shape;

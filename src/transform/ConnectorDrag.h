@@ -27,10 +27,20 @@ class ConnectorDrag {
 public:
     using LineEnds = std::function<std::optional<std::pair<QPointF, QPointF>>(const QString &recordName)>;
 
+    // How the line is drawn, from the connector brush: its size truncated to whole units, the start and
+    // end marks (the brush's end type modulo 2 and divided by 2) and the line style (1 dashed).
+    struct LineStyle {
+        int strokeSize = 1;
+        int startType = 0;
+        int endType = 0;
+        int lineType = 0;
+    };
+
     ConnectorDrag(const overlay::RecordIndex &index, LineEnds lineEnds = {});
 
-    // The drag began at `point`: the start snaps onto the record under it, if any.
-    void begin(const QPointF &point);
+    // The drag began at `point`: the start snaps onto the record under it, if any. Without a style the
+    // line keeps the shape's own defaults.
+    void begin(const QPointF &point, const std::optional<LineStyle> &style = std::nullopt);
     // The end follows `point`, snapping onto another record (never the start's).
     void move(const QPointF &point);
 

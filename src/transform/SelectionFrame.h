@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/AnnotationKinds.h"
+#include "transform/AlignmentIndicatorViews.h"
 
 #include <QColor>
 #include <QList>
@@ -61,6 +62,8 @@ struct HandleRects {
 struct SelectionFrameLayout {
     QList<FramedElements> objects;
     HandleRects handles;
+    // The alignment guide lines drawn and not yet removed, in the overlay's coordinates.
+    QList<GuideLine> guides;
 };
 
 // The colour of the blue look: red 0, green 82/255, blue 238/255.

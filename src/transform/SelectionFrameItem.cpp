@@ -1,6 +1,7 @@
 #include "transform/SelectionFrameItem.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QSvgRenderer>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -49,6 +50,10 @@ void SelectionFrameItem::setLayout(const SelectionFrameLayout &layout)
             const QRectF box = elementTurn(e).map(e.path).boundingRect();
             m_bounds |= box.adjusted(-e.lineWidth, -e.lineWidth, e.lineWidth, e.lineWidth);
         }
+    for (const GuideLine &guide : m_layout.guides) {
+        const double w = std::max(guide.width, 1.0);
+        m_bounds |= QRectF(guide.line.p1(), guide.line.p2()).normalized().adjusted(-w, -w, w, w);
+    }
     update();
 }
 
@@ -86,6 +91,10 @@ void SelectionFrameItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
             }
             painter->restore();
         }
+    for (const GuideLine &guide : m_layout.guides) {
+        painter->setPen(QPen(guide.color, guide.width));
+        painter->drawLine(guide.line);
+    }
 }
 
 }  // namespace transform

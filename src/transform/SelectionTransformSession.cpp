@@ -172,6 +172,7 @@ SelectionFrameLayout SelectionTransformSession::refreshSelectionFrame(double zoo
     m_handles = layout.handles;
     if (framed.isEmpty())
         AlignmentIndicatorViews::shared().removeAllLines();
+    layout.guides = AlignmentIndicatorViews::shared().layersLines;
     return layout;
 }
 

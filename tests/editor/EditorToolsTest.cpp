@@ -19,7 +19,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
+#include "textboxes/FontBase.h"
+#include "platform/text/AttributedString.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <algorithm>
 #include <QPointingDevice>
@@ -118,6 +121,43 @@ TEST_F(EditorToolsTest, ToolKeysChooseTheToolTheModeAndThePensTool)
     controller->penInput().setTool(Tool::Eraser);
     EXPECT_EQ(controller->actions().drawingTool(), DrawingTool::Eraser);
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+}
+
+TEST_F(EditorToolsTest, AToolbarFontRestylesTheSelectedTextBoxOrMakesANewOneWhileWaiting)
+{
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty()) << "a font is installed";
+    auto box = annotation(kinds::FreeText, QRectF(400, 300, 160, 40));
+    text::TextAttributes plain;
+    plain.font = text::Font{QStringLiteral("No Such Face"), 12};
+    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Hello"), plain)));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(nameOf(box)) != nullptr; }));
+    auto style = std::make_shared<textboxes::FontBase>(family, true, false, QColor(0, 128, 0), QStringLiteral("Mine"), 26,
+                                                       textboxes::FontParagraphType::Body);
+
+    controller->floatingView().setSelection({nameOf(box)});
+    ASSERT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    controller->applyFontToSelection(style);
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(box, false);
+        return box->fontName() == family;
+    }));
+    EXPECT_EQ(box->fontSize(), 26.0f);
+    const text::AttributedString restyled = annotations::attributedText(*box);
+    EXPECT_EQ(restyled.string(), QStringLiteral("Hello"));
+    EXPECT_EQ(restyled.attributesAt(0).font, (text::Font{family, 26})) << "the whole box";
+    EXPECT_EQ(restyled.attributesAt(4).foregroundColor, QColor(0, 128, 0));
+    EXPECT_TRUE(restyled.attributesAt(4).underline);
+
+    controller->floatingView().deselectAll();
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    const auto countBoxes = [&] {
+        const auto all = notesAnnotations();
+        return std::count_if(all.begin(), all.end(), [](const auto &a) { return a->type() == kinds::FreeText; });
+    };
+    controller->applyFontToSelection(style);
+    EXPECT_TRUE(test::spinUntil([&] { return countBoxes() == 2; })) << "waiting: a new text box in that font";
 }
 
 TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInItsOwn)
@@ -254,6 +294,78 @@ TEST(EraserOptionsChoice, TheOptionsOpenTheFirstTimeEverAndWhenTheEraserIsChosen
     EXPECT_TRUE(eraserOptionsShouldOpen(false, defaults)) << "the first choice ever";
     EXPECT_FALSE(eraserOptionsShouldOpen(false, defaults)) << "later choices after another tool";
     EXPECT_TRUE(eraserOptionsShouldOpen(true, defaults)) << "the eraser chosen while it is the tool";
+}
+
+TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARightClick)
+{
+    QPointingDevice screen(QStringLiteral("editor-test-gestures"), 4712, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QWidget *viewport = controller->canvas().viewport();
+    using S = QEventPoint::State;
+    const auto send = [&](QEvent::Type type, const QList<std::pair<QPointF, S>> &fingers) {
+        QList<QEventPoint> points;
+        for (int i = 0; i < fingers.size(); ++i) {
+            const QPointF global = viewport->mapToGlobal(fingers[i].first);
+            points.append(QEventPoint(i + 1, fingers[i].second, global, global));
+        }
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const auto swipe = [&](double dx) {
+        const QList<QPointF> from{{300, 300}, {340, 300}, {380, 300}};
+        auto at = [&](double by, S state) {
+            QList<std::pair<QPointF, S>> fingers;
+            for (const QPointF &p : from)
+                fingers.append({p + QPointF(by, 0), state});
+            return fingers;
+        };
+        send(QEvent::TouchBegin, at(0, S::Pressed));
+        send(QEvent::TouchUpdate, at(dx / 2, S::Updated));
+        send(QEvent::TouchUpdate, at(dx, S::Updated));
+        send(QEvent::TouchEnd, at(dx, S::Released));
+    };
+    const QRectF before = annotations::boundRect(*square);
+    controller->floatingView().setSelection({nameOf(square)});
+    controller->floatingView().moveSelection(30, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    auto squareBound = [&] {
+        main()->refreshObject(square, false);
+        return annotations::boundRect(*square);
+    };
+    ASSERT_EQ(squareBound(), before.translated(30, 0));
+
+    key(Qt::Key_P);
+    ASSERT_TRUE(isDrawingMode(controller->currentMode())) << "the pen's mode: fingers draw";
+    send(QEvent::TouchBegin, {{{500, 400}, S::Pressed}, {{560, 400}, S::Pressed}});
+    send(QEvent::TouchEnd, {{{500, 400}, S::Released}, {{560, 400}, S::Released}});
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before; })) << "a two-finger tap undoes";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canRedo(); }));
+    swipe(120);
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before.translated(30, 0); }))
+        << "three fingers to the right redo";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    key(Qt::Key_Escape);
+    swipe(-120);
+    EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before; })) << "three fingers to the left undo";
+
+    // A finger held still is a right click where the fingers are the navigation's.
+    key(Qt::Key_L);
+    ASSERT_FALSE(isDrawingMode(controller->currentMode()));
+    struct RightClicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+                ++count;
+            return false;
+        }
+    } rightClicks;
+    viewport->installEventFilter(&rightClicks);
+    send(QEvent::TouchBegin, {{{500, 450}, S::Pressed}});
+    EXPECT_TRUE(test::spinUntil([&] { return rightClicks.count == 1; }));
+    send(QEvent::TouchEnd, {{{500, 450}, S::Released}});
+    viewport->removeEventFilter(&rightClicks);
+    EXPECT_EQ(rightClicks.count, 1);
 }
 
 TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)

@@ -168,6 +168,8 @@ TEST_F(NoteEditorControllerTest, CopyAndPasteThroughTheClipboardAddOneObject)
     key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(NoteEditorController::pasteboardHasAnnotations());
     key(Qt::Key_V, Qt::ControlModifier);
+    // The paste is written on another queue: wait for it, then make sure it was one object.
+    EXPECT_TRUE(test::spinUntil([&] { return notesAnnotations().size() >= 3; }));
     settle();
     EXPECT_EQ(notesAnnotations().size(), 3);
 }

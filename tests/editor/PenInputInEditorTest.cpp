@@ -10,6 +10,11 @@
 #include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "editor/EditorConnectors.h"
+#include "ink/BrushBase.h"
+#include "values/ColorStrings.h"
 
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -157,6 +162,71 @@ TEST_F(PenInputInEditorTest, UndoRightAfterAStrokeWritesItFirstThenUndoesIt)
     ASSERT_TRUE(test::spinUntil([&] { return steps == 1; }));
     settle();
     EXPECT_EQ(strokeCount(), 0) << "the stroke was saved, then undone";
+}
+
+TEST_F(PenInputInEditorTest, TheConnectorToolStoresALineAttachedToTheBoxUnderItsStart)
+{
+    auto box = annotation(annotations::kinds::Square, QRectF(100, 100, 100, 80));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(box->recordName().value_or(QString())) != nullptr; }));
+    auto pen = ink::BrushBase::penPreset(QString());
+    pen->color = QColor(0, 0, 255);
+    controller->penInput().setPenBrush(pen);
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Connector);
+
+    // A drag of under 5 units stores nothing.
+    mouseStroke(QPointF(300, 300), QPointF(303, 300), 1);
+    // From just outside the box's right edge into empty space.
+    mouseStroke(QPointF(203, 140), QPointF(400, 320), 10);
+    writeAll();
+    QList<std::shared_ptr<persistence::Annotation>> lines;
+    ASSERT_TRUE(test::spinUntil([&] {
+        lines.clear();
+        for (const auto &a : notesAnnotations())
+            if (a->type() == annotations::kinds::Line)
+                lines.append(a);
+        return !lines.isEmpty();
+    }));
+    settle();
+    ASSERT_EQ(lines.size(), 1) << "the short drag stored nothing";
+    const auto &line = lines.first();
+    EXPECT_EQ(line->connector1recordname(), box->recordName());
+    EXPECT_FALSE(line->connector2recordname().has_value());
+    EXPECT_EQ(line->color(), values::stringFromColor(QColor(0, 0, 255)));
+    const auto shape = annotations::customShape(*line);
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_NEAR(shape->points[0].x(), 200, 0.01) << "the start sits on the box's right edge";
+    EXPECT_NEAR(shape->points[0].y(), 140, 2.6);
+    EXPECT_EQ(shape->strokeSize, int(pen->defaultBrushSize));
+    EXPECT_EQ(strokeCount(), 0) << "a connector is not an ink stroke";
+    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Connector)
+        << "the editor's pen mode keeps the connector tool";
+}
+
+TEST(EditorConnectorsTest, TheBrushGivesTheLinesSizeMarksAndStyle)
+{
+    const struct {
+        const char *why;
+        double size;
+        int endType, lineType;
+        transform::ConnectorDrag::LineStyle expected;
+    } rows[] = {
+        {"no marks, solid", 6.7, 0, 0, {6, 0, 0, 0}},
+        {"a mark at the start only", 3, 1, 0, {3, 1, 0, 0}},
+        {"a mark at the end only, dashed", 2.2, 2, 1, {2, 0, 1, 1}},
+        {"marks at both ends", 12, 3, 0, {12, 1, 1, 0}},
+    };
+    for (const auto &row : rows) {
+        ink::BrushBase brush;
+        brush.defaultBrushSize = row.size;
+        brush.connectorEndType = row.endType;
+        brush.connectorType = row.lineType;
+        const auto style = connectorLineStyle(brush);
+        EXPECT_EQ(style.strokeSize, row.expected.strokeSize) << row.why;
+        EXPECT_EQ(style.startType, row.expected.startType) << row.why;
+        EXPECT_EQ(style.endType, row.expected.endType) << row.why;
+        EXPECT_EQ(style.lineType, row.expected.lineType) << row.why;
+    }
 }
 
 TEST_F(PenInputInEditorTest, StrokesInBothThemes)

@@ -22,11 +22,12 @@ CanvasTouch at(double x, double y)
     return c;
 }
 
-QImage render(const LiveStrokeItem &item, const QSize &size)
+QImage render(const LiveStrokeItem &item, const QSize &size, double scale = 1)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     item.paintInto(painter, QRectF());
     return image;
 }
@@ -66,6 +67,89 @@ TEST(LiveStrokeItem, TheTailShowsAndFinishingKeepsIt)
     item.finish();
     EXPECT_EQ(qRed(render(item, QSize(60, 20)).pixel(25, 10)), 0);
     EXPECT_GE(item.tileCount(), 1);
+}
+
+TEST(LiveStrokeItem, AnOpaqueTailOverItsInkLooksAsOnceFinished)
+{
+    for (const double opacity : {1.0, 0.6}) {
+        LiveStrokeItem item(QColor(20, 40, 200), opacity, 2);
+        item.addSegment(QPointF(10, 20), 8, QPointF(60, 24), 8);
+        item.addSegment(QPointF(60, 24), 8, QPointF(30, 30), 9);
+        item.setTail({{QPointF(30, 30), 9, QPointF(15, 22), 7}, {QPointF(15, 22), 7, QPointF(70, 18), 7}});
+        // At the buffer's resolution, where the tail and the tiles are drawn alike.
+        const QImage live = render(item, QSize(180, 100), 2);
+        item.finish();
+        const QImage finished = render(item, QSize(180, 100), 2);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < live.height(); ++y)
+            for (int x = 0; x < live.width(); ++x) {
+                inked += finished.pixel(x, y) != qRgb(255, 255, 255);
+                const QColor a = live.pixelColor(x, y), b = finished.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.blue() - b.blue()) > 64;
+            }
+        EXPECT_GT(inked, 300) << opacity;
+        EXPECT_LE(differing, inked / 50) << "at most edge pixels differ, opacity " << opacity;
+    }
+}
+
+TEST(LiveStrokeItem, APieceCoversARoundCappedSegment)
+{
+    const struct {
+        const char *why;
+        QPointF from, to;
+        double fromWidth, toWidth, scale;
+    } rows[] = {
+        {"a thin pen piece", {10, 10}, {14, 11}, 4, 4, 2},
+        {"a long wide piece", {10, 20}, {70, 40}, 16, 16, 1},
+        {"a dot", {30, 30}, {30, 30}, 12, 12, 2},
+        {"widening", {10, 30}, {60, 20}, 4, 14, 2},
+        {"one end's circle holds the other", {30, 30}, {32, 30}, 30, 6, 1},
+    };
+    for (const auto &row : rows) {
+        LiveStrokeItem item(Qt::black, 1, row.scale);
+        item.addSegment(row.from, row.fromWidth, row.to, row.toWidth);
+        // Both at the buffer's resolution.
+        const QSize size = (QSizeF(90, 70) * row.scale).toSize();
+        const QImage drawn = render(item, size, row.scale);
+        // The same shape drawn the plain way, a circle round each end and the band between them, eight
+        // times finer without smoothing, then averaged down: exact coverage to within 1/64 of a pixel.
+        constexpr int kFine = 8;
+        QImage fine(size * kFine, QImage::Format_ARGB32_Premultiplied);
+        fine.fill(Qt::white);
+        QPainter painter(&fine);
+        painter.scale(row.scale * kFine, row.scale * kFine);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const double r0 = row.fromWidth / 2, r1 = row.toWidth / 2;
+        painter.drawEllipse(row.from, r0, r0);
+        painter.drawEllipse(row.to, r1, r1);
+        const QPointF d = row.to - row.from;
+        if (const double length = std::hypot(d.x(), d.y()); length > 0) {
+            const QPointF n(-d.y() / length, d.x() / length);
+            const QPointF band[] = {row.from + n * r0, row.to + n * r1, row.to - n * r1, row.from - n * r0};
+            painter.drawPolygon(band, 4);
+        }
+        painter.end();
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                int sum = 0;
+                for (int j = 0; j < kFine; ++j)
+                    for (int i = 0; i < kFine; ++i)
+                        sum += qRed(fine.pixel(x * kFine + i, y * kFine + j));
+                const int grey = sum / (kFine * kFine);
+                expected.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        int inked = 0, differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                inked += qRed(expected.pixel(x, y)) < 128;
+                differing += std::abs(qRed(drawn.pixel(x, y)) - qRed(expected.pixel(x, y))) > 40;
+            }
+        EXPECT_GT(inked, 0) << row.why;
+        EXPECT_LE(differing, 2 + inked / 50) << row.why;
+        EXPECT_EQ(qRed(drawn.pixel((row.to * row.scale).toPoint())), 0) << row.why;
+    }
 }
 
 TEST(LiveStrokeItem, TilesFollowTheStrokeNotItsLength)

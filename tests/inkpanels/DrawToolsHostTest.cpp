@@ -119,4 +119,36 @@ TEST_F(DrawToolsHostTest, ClosingTheEraserOptionsWithEverySwitchOffAsksAgainAndR
     EXPECT_EQ(messages.size(), 1) << "one switch on closes them quietly";
 }
 
+TEST_F(DrawToolsHostTest, TheEraserOptionsOpenOnTheControlThatAskedAndReopenThere)
+{
+    auto *eraserItem = new QToolButton(&window);
+    eraserItem->setGeometry(480, 300, 40, 30);
+    eraserItem->show();
+    button->move(10, 10);
+    std::function<void()> ok;
+    host->setAlert([&](const QString &, std::function<void()> then) { ok = std::move(then); });
+    auto distanceTo = [](QWidget *content, QWidget *control) {
+        const QPoint at = content->mapToGlobal(content->rect().center());
+        return (at - control->mapToGlobal(control->rect().center())).manhattanLength();
+    };
+
+    host->openEraserOptions(eraserItem);
+    IEraserOptionsController *options = host->eraserOptions();
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->isVisible());
+    EXPECT_LT(distanceTo(options, eraserItem), distanceTo(options, button)) << "next to the eraser item";
+
+    for (EraserOptionsEnum kind : {EraserOptionsEnum::erasePens, EraserOptionsEnum::eraseMarkers})
+        options->switchFor(kind)->setChecked(false);
+    options->dismissPopover();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ok);
+    ok();
+    ASSERT_TRUE(options->isVisible());
+    EXPECT_LT(distanceTo(options, eraserItem), distanceTo(options, button)) << "the alert reopens them there too";
+    options->switchFor(EraserOptionsEnum::erasePens)->setChecked(true);
+    options->dismissPopover();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace

@@ -236,6 +236,7 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
         page.squareAnnotation = true;
         file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(3, page)));
     }
+    defaults->setBool(QStringLiteral("showThumb"), true);  // the user shows the sidebar
     window->importPickedFiles({path}, QString());
     auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
     ASSERT_NE(pane, nullptr);
@@ -474,13 +475,19 @@ TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
 
     NoteCanvasPane *pane = openPlainNote(QStringLiteral("Sidebar.pdf"));
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
-    pane->applySidebarChoice(QStringLiteral("Hide Sidebar"));
-    EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
-    EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), false);
+    ASSERT_FALSE(defaults->boolIfPresent(QStringLiteral("showThumb")).has_value());
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget())) << "hidden until the user shows it";
     pane->applySidebarChoice(QStringLiteral("Show Sidebar"));
     EXPECT_TRUE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
     EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), true);
+    pane->applySidebarChoice(QStringLiteral("Hide Sidebar"));
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
+    EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), false);
+    window->closeNotePane();
+    // Opened again, the note pane keeps the last choice.
+    pane = openPlainNote(QStringLiteral("Sidebar2.pdf"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
     window->closeNotePane();
 }
 

@@ -6,6 +6,8 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
 #include "overlay/FloatingView.h"
+#include "transform/AlignmentIndicatorViews.h"
+#include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 #include "platform/text/AttributedString.h"
 
@@ -323,4 +325,30 @@ TEST_F(SelectionTransformSessionTest, WhileALassoPathExistsOnlyGroupsAreFramedAn
     EXPECT_FALSE(session->beginDrag({150, 125}, 1));
     lasso = false;
     EXPECT_EQ(session->refreshSelectionFrame(1).objects.size(), 2);
+}
+
+TEST_F(SelectionTransformSessionTest, DrawnGuideLinesShowWithTheFrameUntilNothingIsSelected)
+{
+    auto image = add(kinds::Stamp, {100, 100, 100, 50});
+    open();
+    view->setSelection({nameOf(image)});
+    AlignmentIndicatorViews &guides = AlignmentIndicatorViews::shared();
+    guides.removeAllLines();
+    guides.parentView = GuideParent{QRectF(0, 0, 1000, 1000), QPointF(500, 500)};
+    guides.currentView = std::make_shared<AlignmenntIndicatorSubView>(std::nullopt, QRectF(450.5, 100, 100, 50), 1000);
+    guides.shouldDrawLine = true;
+    ASSERT_DOUBLE_EQ(guides.alignCenterXWithParent(), 0.5);
+
+    const SelectionFrameLayout shown = session->refreshSelectionFrame(1);
+    ASSERT_EQ(shown.guides.size(), 1);
+    EXPECT_EQ(shown.guides.first().line, QLineF(500, 0, 500, 1000)) << "the full-height line through the centre";
+    SelectionFrameItem item;
+    item.setLayout(shown);
+    EXPECT_TRUE(item.boundingRect().contains(QPointF(500, 999))) << "the item repaints the whole guide";
+
+    view->deselectAll();
+    EXPECT_TRUE(session->refreshSelectionFrame(1).guides.isEmpty()) << "an empty frame removes the guides";
+    EXPECT_TRUE(guides.layersLines.isEmpty());
+    guides.currentView.reset();
+    guides.parentView.reset();
 }

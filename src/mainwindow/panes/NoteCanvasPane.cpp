@@ -26,7 +26,6 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "textboxes/FontBase.h"
-#include "textstyles/FreeTextBoxSession.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
@@ -121,7 +120,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
     m_toolbarAdapter->setToggleThumbnails([this] { showSidebarChoices(); });
-    m_toolbarAdapter->setShowEraserOptions([this] { m_drawTools->openEraserOptions(); }, services.userDefaults());
+    // The options open on the toolbar's eraser item, the control that asked for them.
+    m_toolbarAdapter->setShowEraserOptions(
+        [this] { m_drawTools->openEraserOptions(m_toolbar->findChild<QWidget *>(QStringLiteral("toolbarEraser"))); },
+        services.userDefaults());
     m_toolbarAdapter->setExportNote([this] {
         if (const auto &note = m_controller->note())
             m_services.shareNotes({note->objectID()});
@@ -154,11 +156,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     };
     strips->brushTapped = [this] { m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen); };
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
-        textstyles::FreeTextBoxSession *session = m_controller->freeTextEditing().session();
-        for (int i = 0; session && i < session->fonts().size(); ++i) {
-            if (session->fonts()[i]->recordName == style->recordName)
-                session->fontItemClicked(i);
-        }
+        m_controller->applyFontToSelection(style);
     };
     strips->setUp();
     layout->addWidget(strips);
@@ -188,11 +186,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
-    // The strip shows as the user left it last ("showThumb"); shown until then.
-    if (const auto shown = services.userDefaults().boolIfPresent(QStringLiteral("showThumb"))) {
-        m_strip->setVisible(*shown);
-        m_stripShownWhenWide = *shown;
-    }
+    // The strip shows as the user left it last ("showThumb"); hidden until the user first shows it.
+    const bool stripShown = services.userDefaults().boolIfPresent(QStringLiteral("showThumb")).value_or(false);
+    m_strip->setVisible(stripShown);
+    m_stripShownWhenWide = stripShown;
     if (app::isNoteEdition())
         layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);

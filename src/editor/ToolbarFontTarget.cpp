@@ -1,0 +1,79 @@
+#include "editor/ToolbarFontTarget.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/layers/FreeTextBoxItem.h"
+#include "editor/FreeTextEditingHost.h"
+#include "editor/SelectionTextStyle.h"
+#include "overlay/FloatingView.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "textboxes/FontBase.h"
+#include "textstyles/FreeTextBoxSession.h"
+
+#include <QFontDatabase>
+#include <QTextCursor>
+
+namespace editor {
+
+namespace {
+
+bool fontInstalled(const QString &name)
+{
+    return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+ToolbarFontTarget::ToolbarFontTarget(overlay::FloatingView &overlay, FreeTextEditingHost &freeText,
+                                     std::function<CASENAME()> mode)
+    : m_overlay(overlay), m_freeText(freeText), m_mode(std::move(mode))
+{
+}
+
+void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)
+{
+    if (!style)
+        return;
+    m_selectedFont = style;
+    const text::Font font = fontForToolbarStyle(*style, fontInstalled);
+    const CASENAME mode = m_mode ? m_mode() : CASENAME::WAITING;
+    if (mode == CASENAME::WAITING) {
+        m_overlay.addTextBox(font, std::nullopt, std::nullopt);
+        return;
+    }
+    if (annotations::FreeTextBoxItem *box = m_freeText.editingBox()) {
+        const QTextCursor cursor = box->textCursor();
+        const int location = cursor.selectionStart();
+        textstyles::FreeTextBoxSession *session = m_freeText.session();
+        const text::TextAttributes typing = session ? session->typingAttributes() : text::TextAttributes{};
+        const AppliedFont applied = applyFontToText(box->attributedText(), location, cursor.selectionEnd() - location,
+                                                    true, font, *style, typing);
+        if (box->annot) {
+            box->annot->setFontName(style->mFontName);
+            box->annot->setFontSize(float(style->mFontSize));
+        }
+        if (applied.textChanged)
+            box->replaceTextAsChange(applied.text, true);
+        if (session)
+            session->setTypingAttributes(applied.typing);
+        return;
+    }
+    if (mode != CASENAME::ANNOTATIONSELECTED && mode != CASENAME::ANNOTATIONSELECTEDBYSELECTOR)
+        return;
+    const QList<overlay::IndexedRecord> selected = m_overlay.selectedRecords();
+    if (selected.isEmpty() || selected.first().isGroup || selected.first().kind != annotations::AnnotationKind::FreeText)
+        return;
+    // The first selected object, a text box shown without typing: its whole text, as one step.
+    const auto restyle = std::shared_ptr<textboxes::FontBase>(style);
+    m_overlay.editor().edit<persistence::Annotation>(
+        {selected.first().objectID}, [restyle, font](persistence::Annotation &box, store::ManagedObjectContext &) {
+            const text::AttributedString text = annotations::attributedText(box);
+            const AppliedFont applied = applyFontToText(text, 0, 0, true, font, *restyle, {});
+            if (applied.textChanged)
+                box.setContents(annotations::archivedAttributedText(applied.text));
+            box.setFontName(restyle->mFontName);
+            box.setFontSize(float(restyle->mFontSize));
+        });
+}
+
+}  // namespace editor
