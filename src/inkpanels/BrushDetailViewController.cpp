@@ -78,14 +78,16 @@ void BrushDetailViewController::didSelectColor(IColorSelectView *view,
 {
     if (view == mColorSelectView && delegate && item && item->mColor.isValid())
         delegate->brushDetailColorChanged(item->mColor);
-    closePopover();
+    if (!keepOpenAfterPick)
+        closePopover();
 }
 
 void BrushDetailViewController::sizeSelectViewDidSelect(SizeSelectView *view, double size)
 {
     if (view == mSizeSelectView && delegate)
         delegate->brushDetailSizeChanged(size);
-    closePopover();
+    if (!keepOpenAfterPick)
+        closePopover();
 }
 
 void BrushDetailViewController::closePopover()

@@ -32,9 +32,10 @@ public:
 };
 
 // The popover on a brush of the brush strip: the brush's colour in the palette, its width in the size
-// picker, and (notes flavour) three buttons to edit, delete or duplicate it. Every choice closes the
-// popover and goes to the delegate; the popover changes neither the brush nor its preset (opening it
-// may add the brush's colour to the palette).
+// picker, and (notes flavour) three buttons to edit, delete or duplicate it. Every choice goes to the
+// delegate; the buttons then close the popover, and so do a colour or a width unless the presenter asked
+// it to stay open for them (keepOpenAfterPick). The popover changes neither the brush nor its preset
+// (opening it may add the brush's colour to the palette).
 class BrushDetailViewController : public QWidget, private toolbars::IColorSelectDelegate,
                                   private toolbars::ISizeSelectionDelegate {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
     IBrushDetailDelegate *delegate = nullptr;
     // Closes the popover that shows this (set by whoever presents it).
     std::function<void()> dismissPopover;
+    // A colour or width chosen leaves the popover open, so that both can be tried in turn; the three
+    // buttons still close it. Off by default.
+    bool keepOpenAfterPick = false;
 
     IColorSelectView *mColorSelectView = nullptr;
     SizeSelectView *mSizeSelectView = nullptr;

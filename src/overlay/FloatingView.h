@@ -121,6 +121,10 @@ public:
     // completion gets the new box's record name once it is saved and selected (none without a note).
     bool addTextBox(const text::Font &font, const std::optional<text::AttributedString> &text,
                     std::optional<QPointF> point, std::function<void(std::optional<QString>)> completion = {});
+    // A stamp preset ("/CustomStamp") at the visible centre, stepped down on repeats: `size` is its
+    // outline's extent at `fontSize` (the caller measures it). Saved with an undo step and selected.
+    bool addCustomStamp(const QString &caption, const QColor &color, int boxStyle, std::optional<bool> capitalized,
+                        float fontSize, const QSizeF &size, persistence::RecordEditor::Completion completion = {});
     // An annotation of a size written by the caller in its own context (not saved here); `configure`
     // runs in that context's perform-and-wait. The new annotation's ID.
     std::optional<store::ObjectID> addAnnotationAtCenter(store::ManagedObjectContext &context, bool noStep,

@@ -147,6 +147,30 @@ bool FloatingView::addTextBox(const text::Font &font, const std::optional<text::
     return added;
 }
 
+bool FloatingView::addCustomStamp(const QString &caption, const QColor &color, int boxStyle,
+                                  std::optional<bool> capitalized, float fontSize, const QSizeF &size,
+                                  persistence::RecordEditor::Completion completion)
+{
+    if (size.isEmpty())
+        return false;
+    NewObjectRequest request;
+    request.kind = NewObjectKind::CallerFilled;
+    request.size = size;
+    request.leftOffset = size.width() * 0.5;
+    return addNewObject(
+        request,
+        [&](persistence::Annotation &annotation, const QRectF &) {
+            annotation.setType(annotations::kinds::CustomStamp);
+            annotation.setFontSize(fontSize);
+            annotation.setCaption(caption);
+            annotation.setColor(values::stringFromColor(color));
+            annotation.setBoxStyle(boxStyle);
+            if (capitalized)
+                annotation.setCapitalized(*capitalized);
+        },
+        std::move(completion));
+}
+
 std::optional<store::ObjectID> FloatingView::addAnnotationAtCenter(
     store::ManagedObjectContext &context, bool noStep, const std::function<void(persistence::Annotation &)> &configure,
     double width, double height, double leftOffset)

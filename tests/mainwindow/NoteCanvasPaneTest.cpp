@@ -4,6 +4,8 @@
 #include "ink/BrushBase.h"
 #include "peninput/NotePenInput.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarStampDataSource.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "toolbars/strips/TextStrip.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
@@ -35,11 +37,15 @@
 #include "platform/pdf/TextFixtures.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
+#include "toolbars/compact/CycleTools.h"
+#include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
 #include <QFile>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -551,6 +557,116 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
 
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
+}
+
+TEST_F(NoteToolbarAdapterTest, AStampOfTheStripGoesOnThePageSelected)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Stamped.pdf"));
+    ASSERT_TRUE(pane);
+    auto *row = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(test::spinUntil([&] { return row->stampStrip()->model().count() == 4; }));
+    const double zoom = pane->controller().canvas().noteViewport().zoomScale();
+    ASSERT_TRUE(row->stampStrip()->model().tap(2));
+    QList<std::shared_ptr<persistence::Annotation>> stamps;
+    ASSERT_TRUE(test::spinUntil([&] {
+        stamps = persistence::fetchObjects<persistence::Annotation>(
+            persistence::predicateFor(QStringLiteral("type == %@"), {QStringLiteral("/CustomStamp")}),
+            *manager->mainThreadManagedObjectContext());
+        return stamps.size() == 1 && !stamps.front()->hasChanges();
+    }));
+    const auto &stamp = stamps.front();
+    EXPECT_EQ(stamp->caption(), std::optional<QString>(QStringLiteral("CONFIDENTIAL")));
+    EXPECT_EQ(stamp->boxStyle(), std::optional<int>(0));
+    EXPECT_EQ(stamp->capitalized(), std::optional<bool>(true));
+    ASSERT_TRUE(stamp->fontSize());
+    EXPECT_NEAR(*stamp->fontSize(), 12.0 / zoom, 1e-3) << "12 points on screen";
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
+    EXPECT_EQ(overlay.selectedRecords().front().recordName, stamp->recordName().value_or(QString()))
+        << "the placed stamp is selected";
+}
+
+TEST_F(NoteToolbarAdapterTest, TheCompactSearchPageShowsTheHitStepsThroughTheHitsAndDoneEndsTheSearch)
+{
+    const QString path = dir.filePath(QStringLiteral("Orchard.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        std::vector<fixtures::TextPage> pages(4, fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}});
+        pages[1] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("apple trees")}}};
+        pages[3] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("an apple a day")}}};
+        file.write(fixtures::makeTextPdf(pages));
+    }
+    window->importPickedFiles({path}, QString());
+    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 4; }));
+    // A narrow window: the compact toolbar replaces the wide one.
+    window->setMinimumWidth(200);
+    QWidget *paneWidget = pane->paneWidget();
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        testsupport::settleLayout(window.get());
+    }
+    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    ASSERT_TRUE(compact.isCompact()) << "pane " << paneWidget->width();
+    toolbars::CompactToolbarModel &model = compact.model();
+
+    // The search tool's page: a click on its field opens the search of the open note.
+    compact.carousel().scrollToItem(9, 0.0);
+    QWidget *page = compact.pageWidget(toolbars::CyclePage::Search);
+    ASSERT_TRUE(test::spinUntil([&] { return compact.pageOnShow() == page && !compact.host().isAnimating(); }));
+    auto *field = page->findChild<QLineEdit *>(QStringLiteral("compactSearchField"));
+    ASSERT_TRUE(field && field->isVisible());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &release);
+    NoteSearchBar &bar = pane->searchBar();
+    ASSERT_TRUE(bar.isVisibleTo(paneWidget));
+
+    // The search ends on the first hit: the page shows the count and the term.
+    bar.field()->setText(QStringLiteral("apple"));
+    emit bar.field()->returnPressed();
+    ASSERT_TRUE(test::spinUntil([&] { return bar.hits()->count() == 2 && !bar.isSearching(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(model.searchPage().resultLine(), QStringLiteral("(2) apple"));
+    EXPECT_EQ(model.searchPage().currentIndex(), 0);
+    auto *line = page->findChild<QLabel *>(QStringLiteral("compactSearchLine"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(field->isVisible());
+    const auto showsPage = [&](int index) {
+        return pane->controller().canvas().noteViewport().visibleNoteRect().intersects(
+            pane->controller().pdfView().layout().pageRect(index));
+    };
+
+    // Next moves the editor to the second hit and the bar's list with it; previous comes back.
+    auto *previous = page->findChild<QToolButton *>(QStringLiteral("compactSearchPrevious"));
+    auto *next = page->findChild<QToolButton *>(QStringLiteral("compactSearchNext"));
+    EXPECT_FALSE(previous->isEnabled());
+    next->click();
+    EXPECT_TRUE(showsPage(3)) << "the second hit's page";
+    EXPECT_EQ(bar.hits()->currentRow(), 1);
+    EXPECT_EQ(model.searchPage().currentIndex(), 1);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::settleLayout(window.get());
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("note-search-compact-") + suffix);
+    });
+    previous->click();
+    EXPECT_TRUE(showsPage(1)) << "the first hit's page";
+    EXPECT_EQ(bar.hits()->currentRow(), 0);
+
+    // A hit chosen in the bar's list is followed by the page too.
+    emit bar.hits()->itemActivated(bar.hits()->item(1));
+    EXPECT_EQ(model.searchPage().currentIndex(), 1);
+
+    // Done ends the search: the bar goes and the page shows its field again.
+    page->findChild<QToolButton *>(QStringLiteral("compactSearchDone"))->click();
+    EXPECT_FALSE(bar.isVisibleTo(paneWidget));
+    EXPECT_TRUE(model.searchPage().showsSearchField());
+    EXPECT_TRUE(field->isVisible());
 }
 
 }  // namespace

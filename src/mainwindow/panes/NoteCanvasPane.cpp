@@ -9,6 +9,7 @@
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "environment/Environment.h"
+#include "forms/StampPath.h"
 #include "inkpanels/DrawToolsHost.h"
 #include "inkpanels/IEraserOptionsController.h"
 #include "overlay/FloatingView.h"
@@ -28,6 +29,7 @@
 #include "textboxes/FontBase.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
@@ -158,11 +160,32 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
         m_controller->applyFontToSelection(style);
     };
+    // A stamp of the strip goes on the page in view at 12 points on screen, selected.
+    strips->stampChosen = [this](const toolbars::CustomStampOrg &stamp) {
+        if (!m_controller->note())
+            return;
+        const double zoom = m_controller->canvas().noteViewport().zoomScale();
+        const float fontSize = float(12.0 / (zoom > 0 ? zoom : 1.0));
+        const QRectF outline =
+            forms::makeStampPath(stamp.caption, stamp.boxStyle, stamp.capitalized, std::nullopt, fontSize).path.boundingRect();
+        const QSizeF size(outline.right() + outline.left(), outline.bottom() + outline.top());
+        m_controller->floatingView().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
+                                                    fontSize, size);
+    };
     strips->setUp();
     layout->addWidget(strips);
     m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
     m_searchBar->setShowPage([this](int page) { m_controller->showPage(page); });
     m_toolbarAdapter->setOpenSearch([this] { openSearch(); });
+    // While narrow, the compact toolbar's search page shows "(n) term" for the hit the editor shows and
+    // steps through the hits; its Done ends the search.
+    m_searchBar->setResultShown([this](int count, const QString &term, int index) {
+        if (count > 0 && m_compactToolbar->isCompact())
+            m_toolbar->model().selectTool(toolbars::AnnotationTool::Search, false);
+        m_compactToolbar->model().setSearchResults(count, term, index);
+    });
+    m_toolbarAdapter->setSearchSteps([this](int index) { m_searchBar->showResult(index); },
+                                     [this] { m_searchBar->close(); });
     layout->addWidget(m_searchBar);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

@@ -84,6 +84,7 @@ void NoteSearchBar::open(const std::shared_ptr<persistence::Note> &note)
         m_running = false;
         m_hits->clear();
         m_status->clear();
+        resultsGone();
     }
     m_note = note;
     show();
@@ -100,6 +101,23 @@ void NoteSearchBar::close()
     m_hits->clear();
     m_status->clear();
     hide();
+    resultsGone();
+}
+
+void NoteSearchBar::resultsGone()
+{
+    if (m_resultShown)
+        m_resultShown(0, QString(), 0);
+}
+
+void NoteSearchBar::showResult(int index)
+{
+    if (!m_search || index < 0 || index >= m_search->list().results().size())
+        return;
+    if (index < m_hits->count())
+        m_hits->setCurrentRow(index);
+    m_search->list().rowTapped(index);
+    refresh();
 }
 
 bool NoteSearchBar::isSearching() const
@@ -112,6 +130,7 @@ void NoteSearchBar::search(const QString &text)
     if (!m_note || text.trimmed().isEmpty())
         return;
     m_hits->clear();
+    resultsGone();
     // A new search replaces the old one; its hits, still arriving, are dropped with it.
     m_search = std::make_unique<search::DocumentSearch>(m_manager.mainThreadManagedObjectContext(), m_indexPath);
     search::InDocumentResultList &list = m_search->list();
@@ -121,8 +140,12 @@ void NoteSearchBar::search(const QString &text)
             m_hits->setCurrentRow(row);
     };
     const auto show = [this](const search::SearchResults &results, int index) {
-        if (index >= 0 && index < results.size() && m_showPage)
+        if (index < 0 || index >= results.size())
+            return;
+        if (m_showPage)
             m_showPage(results.at(index)->firstPageIdx.value_or(0));
+        if (m_resultShown)
+            m_resultShown(int(results.size()), results.front()->searchText, index);
     };
     list.openHit = show;
     list.showInEditor = show;

@@ -40,6 +40,16 @@ public:
 
     // Shows a hit's page (0-based).
     void setShowPage(std::function<void(int page)> show) { m_showPage = std::move(show); }
+    // Told each time the editor was moved to hit `index` of `count` hits for `term`, and with a count of
+    // 0 when the hits are gone (the bar closed, or a new search started). The compact toolbar's search
+    // page follows it.
+    void setResultShown(std::function<void(int count, const QString &term, int index)> shown)
+    {
+        m_resultShown = std::move(shown);
+    }
+    // Moves the editor to hit `index` of the current search, as a click on its row does; nothing for an
+    // index outside the hits.
+    void showResult(int index);
 
     QLineEdit *field() const { return m_field; }
     QListWidget *hits() const { return m_hits; }
@@ -49,6 +59,7 @@ public:
 private:
     void addHitRow(int row);
     void refresh();
+    void resultsGone();
 
     persistence::PersistenceManager &m_manager;
     QString m_indexPath;
@@ -56,6 +67,7 @@ private:
     std::unique_ptr<search::DocumentSearch> m_search;
     bool m_running = false;
     std::function<void(int)> m_showPage;
+    std::function<void(int, const QString &, int)> m_resultShown;
     QLineEdit *m_field = nullptr;
     QLabel *m_status = nullptr;
     QToolButton *m_previous = nullptr;

@@ -145,6 +145,18 @@ void NoteToolbarAdapter::openSearch()
         m_openSearch();
 }
 
+void NoteToolbarAdapter::selectSearchResult(int index)
+{
+    if (m_controller.note() && m_selectSearchResult)
+        m_selectSearchResult(index);
+}
+
+void NoteToolbarAdapter::clearSearchHighlights()
+{
+    if (m_endSearch)
+        m_endSearch();
+}
+
 void NoteToolbarAdapter::showCoverPanel()
 {
     if (m_showCoverPanel)

@@ -43,6 +43,12 @@ public:
     }
     void setExportNote(std::function<void()> exportNote) { m_exportNote = std::move(exportNote); }
     void setOpenSearch(std::function<void()> openSearch) { m_openSearch = std::move(openSearch); }
+    // The compact toolbar's search page steps to a hit of the search in the open note, and ends it.
+    void setSearchSteps(std::function<void(int index)> select, std::function<void()> end)
+    {
+        m_selectSearchResult = std::move(select);
+        m_endSearch = std::move(end);
+    }
     void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
@@ -65,6 +71,8 @@ public:
     void toggleThumbnails() override;
     void exportNote() override;
     void openSearch() override;
+    void selectSearchResult(int index) override;
+    void clearSearchHighlights() override;
     void showCoverPanel() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
@@ -79,6 +87,8 @@ private:
     foundation::UserDefaults *m_defaults = nullptr;
     std::function<void()> m_exportNote;
     std::function<void()> m_openSearch;
+    std::function<void(int)> m_selectSearchResult;
+    std::function<void()> m_endSearch;
     std::function<void()> m_showCoverPanel;
 };
 

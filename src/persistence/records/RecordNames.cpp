@@ -11,10 +11,13 @@ bool isAcceptableRecordName(const QString &recordName, const QString &recordType
         "^[A-Za-z]+\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}(@[PS])*$"));
     static const QRegularExpression defaultStamp(
         QStringLiteral("^CustomStamp\\.Default\\.[A-Za-z0-9 _-]{1,64}$"));
+    // The palette's own defaults: "CustomStamp.Default.", the default's index, ".", a UUID.
+    static const QRegularExpression numberedDefaultStamp(QStringLiteral(
+        "^CustomStamp\\.Default\\.[0-9]\\.[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     if (!recordName.startsWith(recordType + QLatin1Char('.')))
         return false;
     return uuidName.match(recordName).hasMatch() || recordName == QLatin1String("Folder.Trash") ||
-           defaultStamp.match(recordName).hasMatch();
+           defaultStamp.match(recordName).hasMatch() || numberedDefaultStamp.match(recordName).hasMatch();
 }
 
 QString parentEntityForRecordType(const QString &recordType)

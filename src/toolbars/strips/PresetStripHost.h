@@ -13,6 +13,8 @@ class FontBase;
 
 namespace toolbars {
 
+struct CustomStampOrg;
+
 // What a preset strip asks of the note editor, reached through the toolbar that hosts the strip. Every
 // call is optional: a host without an editor leaves them as they are and the strip only shows its choice.
 class PresetStripEditor {
@@ -24,6 +26,8 @@ public:
     virtual void applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &) {}
     // Applies the style's font to the text being edited or to the selected text boxes.
     virtual void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &) {}
+    // Places the stamp on the page in view.
+    virtual void placeCustomStamp(const CustomStampOrg &) {}
 };
 
 // How a preset strip reaches its host (the toolbar or a toolbar page).

@@ -2,6 +2,7 @@
 
 #include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
+#include "toolbars/strips/ToolbarStampDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 
 #include <QFrame>
@@ -56,12 +57,20 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     connect(newStyle, &QToolButton::clicked, this, [this, newStyle] { m_styles->presentNewFontPopover(newStyle); });
     layout->addWidget(m_styles, 2);
     layout->addWidget(newStyle);
+    auto *line2 = new QFrame;
+    line2->setFrameShape(QFrame::VLine);
+    line2->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line2);
+    m_stamps = new ToolbarStampDataSource(context, *factories);
+    m_stamps->setFixedHeight(36);
+    layout->addWidget(m_stamps, 2);
 }
 
 void PresetStripsRow::setUp()
 {
     m_brushes->setUpBrushStrip(this, nullptr);
     m_styles->setUpTextStrip(this);
+    m_stamps->setUpStampStrip(this);
 }
 
 void PresetStripsRow::applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &brush)
@@ -74,6 +83,12 @@ void PresetStripsRow::applyFontToSelection(const std::shared_ptr<textboxes::Font
 {
     if (fontChosen)
         fontChosen(style);
+}
+
+void PresetStripsRow::placeCustomStamp(const CustomStampOrg &stamp)
+{
+    if (stampChosen)
+        stampChosen(stamp);
 }
 
 }  // namespace toolbars

@@ -173,6 +173,8 @@ void ToolbarBrushDataSource::presentBrushDetailPopover(int row)
     auto *detail = new inkpanels::BrushDetailViewController(brush, m_services.context, *m_services.factories,
                                                              m_services.notesFlavour);
     detail->delegate = this;
+    // The strip's preset follows each colour and width at once; the popover stays for the next try.
+    detail->keepOpenAfterPick = true;
     m_detail = detail;
     m_popover = presentStripPopover(m_host, detail, cellAnchor(row), brushDetailSize(*brush, m_services.notesFlavour));
     QPointer<ui::Popover> guard = m_popover;

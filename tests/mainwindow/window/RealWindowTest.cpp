@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <cmath>
@@ -126,14 +127,23 @@ public:
     {
         return static_cast<NoteCanvasPane *>(window->notePane())->controller();
     }
-    void screenshot(const QString &name)
+    // `prepare` runs once each theme is applied and `finish` after its shot: a popover opened by
+    // `prepare` then takes the picture around its bubble in the theme of the shot.
+    void screenshot(const QString &name, const std::function<void()> &prepare = {},
+                    const std::function<void()> &finish = {})
     {
         testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
             test::spinFor(300);
+            if (prepare) {
+                prepare();
+                test::spinFor(400);  // what it opened is mapped and drawn
+            }
             const QImage shot = window->screen()->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
                                                              window->frameGeometry().width(),
                                                              window->frameGeometry().height()).toImage();
             EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-%1-%2").arg(name, theme)).isEmpty());
+            if (finish)
+                finish();
         });
     }
     // The rows of the stores' Annotation tables, read with the sqlite3 program.
@@ -326,11 +336,23 @@ TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
     EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Pen);
     ASSERT_TRUE(controller().penInput().selectedBrush());
     EXPECT_EQ(controller().penInput().selectedBrush()->customname, QStringLiteral("Fountain Pen_Third"));
-    ASSERT_TRUE(test::spinUntil([&] {
+    const auto detailShown = [&] {
         return row->brushStrip()->brushDetailViewController() && row->brushStrip()->brushDetailViewController()->isVisible();
-    }));
-    screenshot(QStringLiteral("strips-detail"));
+    };
+    ASSERT_TRUE(test::spinUntil(detailShown));
     xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+    ASSERT_TRUE(test::spinUntil([&] { return !detailShown(); }));
+    // The details open again once in each theme, so the picture around the bubble is of that theme.
+    screenshot(
+        QStringLiteral("strips-detail"),
+        [&] {
+            row->brushStrip()->presentBrushDetailPopover(2);
+            EXPECT_TRUE(test::spinUntil(detailShown));
+        },
+        [&] {
+            xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+            EXPECT_TRUE(test::spinUntil([&] { return !detailShown(); }));
+        });
 
     // The text-style strip beside it: a click marks the preset.
     toolbars::SwatchStrip *styles = row->textStrip()->mFontCollectionView;
@@ -492,6 +514,34 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
             popup->close();
         if (i == 1 || i == 10)
             screenshot(QStringLiteral("compact-%1").arg(toolbars::cycleTools()[i].title.toLower().replace(' ', '-')));
+        if (tool == toolbars::AnnotationTool::Shapes) {
+            // The border colour opens the colour grid at the compact page's button, not at the hidden
+            // wide toolbar.
+            auto *border = compact.pageOnShow()->findChild<QAbstractButton *>(QStringLiteral("compact_toolbarShapeBorderColor"));
+            ASSERT_TRUE(border);
+            const auto gridShown = [&]() -> QWidget * {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->findChild<QWidget *>(QStringLiteral("shapeBorderColorPicker")))
+                        return top;
+                return nullptr;
+            };
+            screenshot(
+                QStringLiteral("compact-shape-colours"),
+                [&] {
+                    moveTo(border->mapToGlobal(border->rect().center()));
+                    xdo({QStringLiteral("click"), QStringLiteral("1")}, 500);
+                    QWidget *grid = nullptr;
+                    ASSERT_TRUE(test::spinUntil([&] { return (grid = gridShown()) != nullptr; }));
+                    const QRect button(border->mapToGlobal(QPoint(0, 0)), border->size());
+                    EXPECT_LE(std::abs(grid->geometry().center().x() - button.center().x()), grid->width() / 2)
+                        << "the grid opens over the button";
+                    EXPECT_LT(grid->geometry().top(), button.top()) << "above the button at the bottom";
+                },
+                [&] {
+                    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+                    EXPECT_TRUE(test::spinUntil([&] { return gridShown() == nullptr; }));
+                });
+        }
     }
 
     // Widened again: the wide toolbar is back with the tool the compact one chose.

@@ -18,8 +18,8 @@ public:
     bool canRedo() const override { return false; }
     void setShapeKind(int kind) override { log.append(QStringLiteral("shape %1").arg(kind)); }
     void setShapeBorderSize(int) override {}
-    void setShapeBorderColor(const QColor &) override {}
-    void setShapeFillColor(const QColor &) override {}
+    void setShapeBorderColor(const QColor &color) override { log.append(QStringLiteral("border ") + color.name()); }
+    void setShapeFillColor(const QColor &color) override { log.append(QStringLiteral("fill ") + color.name()); }
     void pasteAtCenter() override { log.append(QStringLiteral("paste")); }
     void eraserSelected() override { log.append(QStringLiteral("eraser")); }
     void exportNote() override { log.append(QStringLiteral("export")); }

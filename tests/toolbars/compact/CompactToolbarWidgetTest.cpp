@@ -6,6 +6,10 @@
 #include "toolbars/compact/views/RoundedButtonView.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
+#include "platform/ui/Popover.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -139,4 +143,55 @@ TEST(CompactToolbarWidgetTest, AQuickSecondChoiceWaitsForTheFirstSlide)
     ASSERT_TRUE(rig.settled());
     EXPECT_FALSE(rig.compact->pageWidget(CyclePage::Brush)->isVisible());
     EXPECT_EQ(rig.wide->model().currentAnnotationTool(), AnnotationTool::Selector);
+}
+
+namespace {
+
+// The shape colour grid open in the pane's window, if any.
+ui::Popover *openColorGrid(QWidget &pane)
+{
+    for (ui::Popover *popover : pane.window()->findChildren<ui::Popover *>()) {
+        if (popover->isPresented() && qobject_cast<ColorPickerViewController *>(popover->contentWidget()))
+            return popover;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(CompactToolbarWidgetTest, AShapeColourPickerOpensAtTheButtonOfTheToolbarOnShow)
+{
+    CompactRig rig;
+    rig.compact->carousel().scrollToItem(10, 0.0);  // Shape
+    ASSERT_TRUE(rig.settled());
+    QWidget *shapes = rig.compact->pageWidget(CyclePage::Shapes);
+    auto *border = shapes->findChild<QToolButton *>(QStringLiteral("compact_toolbarShapeBorderColor"));
+    ASSERT_TRUE(border);
+    border->click();
+    ui::Popover *grid = openColorGrid(rig.pane);
+    ASSERT_TRUE(grid) << "the border colour opens the colour grid";
+    EXPECT_EQ(grid->sourceView(), border) << "at the compact button, not at the hidden wide toolbar";
+    const QRect button(border->mapToGlobal(QPoint(0, 0)), border->size());
+    EXPECT_TRUE(QRectF(button).adjusted(-2, -2, 2, 2).contains(grid->placement().arrowTip))
+        << "the arrow points at the button";
+    auto *picker = qobject_cast<ColorPickerViewController *>(grid->contentWidget());
+    picker->pickColor(12);
+    const QColor picked = picker->color();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.wide->model().shape().selectedShapeBorderColor, picked);
+    EXPECT_TRUE(rig.editor.log.contains(QStringLiteral("border ") + picked.name()));
+    EXPECT_FALSE(openColorGrid(rig.pane)) << "a pick closes the grid";
+
+    // Wide again: the same item opens at the wide toolbar's own button.
+    rig.pane.resize(800, 600);
+    testsupport::settleLayout(&rig.pane);
+    ASSERT_TRUE(rig.wide->isVisible());
+    QAbstractButton *wideFill = rig.wide->button(ToolbarItem::ShapeBackColor);
+    ASSERT_TRUE(wideFill && wideFill->isVisible());
+    EXPECT_EQ(rig.compact->anchorFor(ToolbarItem::ShapeBackColor), nullptr);
+    wideFill->click();
+    grid = openColorGrid(rig.pane);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->sourceView(), wideFill);
+    grid->dismiss();
 }

@@ -16,6 +16,8 @@
 #include "textboxes/FontBase.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include "toolbars/ClickHelpers.h"
 #include "support/WaitHelpers.h"
 
@@ -64,6 +66,47 @@ TEST_F(StripWidgetsTest, AClickChoosesABrushAndItsFirstChoiceOpensTheDetailPopov
     EXPECT_EQ(brushes->mBrushCollectionView->markedRow(), 1);
     ASSERT_TRUE(brushes->brushDetailViewController()) << "the first choice shows the details";
     EXPECT_EQ(brushes->brushDetailViewController()->brush()->customname, QStringLiteral("Fountain Pen_Second"));
+}
+
+TEST_F(StripWidgetsTest, TheDetailPopoverStaysOpenWhileColoursAndWidthsAreTriedAndItsButtonsCloseIt)
+{
+    QWidget window;
+    window.resize(600, 200);
+    PresetStripsRow row(services(), *defaults, &window);
+    row.setGeometry(0, 0, 600, 40);
+    QList<double> applied;
+    row.brushChosen = [&applied](const std::shared_ptr<ink::BrushBase> &brush) { applied << brush->defaultBrushSize; };
+    row.setUp();
+    window.show();
+    testsupport::settleLayout(&window);
+    ToolbarBrushDataSource *brushes = row.brushStrip();
+    leftClickAt(brushes->mBrushCollectionView, brushes->mBrushCollectionView->stripLayout().cellRect(0).center().toPoint());
+    QPointer<inkpanels::BrushDetailViewController> detail = brushes->brushDetailViewController();
+    ASSERT_TRUE(detail) << "a click on the selected preset opens its details";
+    ASSERT_TRUE(detail->isVisible());
+
+    detail->mSizeSelectView->chooseRow(7);  // 13 points
+    detail->mColorSelectView->chooseRow(2);
+    const QColor third = detail->mColorSelectView->colorPalette().colors()[2]->mColor;
+    detail->mSizeSelectView->chooseRow(3);  // 4 points
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(detail) << "a colour or a width leaves the popover open";
+    EXPECT_TRUE(detail->isVisible());
+    const auto brush = brushes->model().selectedBrush();
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->defaultBrushSize, 4) << "the last width tried is the preset's";
+    EXPECT_EQ(brush->color.rgb(), third.rgb());
+    EXPECT_EQ(applied.mid(1), QList<double>({13, 13, 4})) << "each try reaches the editor";
+    bool stored = false;
+    for (const auto &record : savedRecords<persistence::BrushStyle>())
+        stored = stored || (record->customname() == brush->customname && record->defaultBrushSize() == 4);
+    EXPECT_TRUE(stored) << "each try is saved";
+
+    detail->btnDuplicate->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!detail || !detail->isVisible()) << "a button closes it";
+    EXPECT_EQ(brushes->mBrushCollectionView->count(), 6);
 }
 
 TEST_F(StripWidgetsTest, TheDetailPopoverIsSizedForTheBrushAndTheFlavour)

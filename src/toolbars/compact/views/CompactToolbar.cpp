@@ -11,6 +11,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace toolbars {
@@ -48,6 +49,10 @@ CompactToolbar::CompactToolbar(IPadToolbarController &wide, bool notesFlavour, Q
     // The first page: the current tool's, else the text page, placed at once and without telling the editor.
     const AnnotationTool tool = wide.model().currentAnnotationTool();
     showSubToolbar(cyclePageOfTool(tool) ? tool : AnnotationTool::Text);
+    // While compact, the wide toolbar's menus and pickers open at this toolbar's controls.
+    wide.setAnchorSource([self = QPointer<CompactToolbar>(this)](ToolbarItem item) -> QWidget * {
+        return self ? self->anchorFor(item) : nullptr;
+    });
     connect(&wide, &IPadToolbarController::modelChanged, this, [this] {
         if (m_compact)
             m_model.itemModelChanged();
@@ -80,6 +85,17 @@ QWidget *CompactToolbar::pageOnShow() const
 {
     const std::optional<CyclePage> page = m_host.pageOnShow();
     return page ? m_pages.value(*page) : nullptr;
+}
+
+QWidget *CompactToolbar::anchorFor(ToolbarItem item) const
+{
+    if (!m_compact)
+        return nullptr;
+    if (auto *page = qobject_cast<CompactButtonPage *>(pageOnShow())) {
+        if (QToolButton *button = page->button(item); button && button->isVisible())
+            return button;
+    }
+    return m_carousel;
 }
 
 void CompactToolbar::followWidthOf(QWidget *pane, std::function<void(bool)> changed)

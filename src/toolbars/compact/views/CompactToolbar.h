@@ -39,6 +39,9 @@ public:
     // at once and on every change (the pane shows or hides the wide toolbar).
     void followWidthOf(QWidget *pane, std::function<void(bool compact)> changed);
     bool isCompact() const { return m_compact; }
+    // While compact, the control that stands for an item of the wide toolbar: its button on the page
+    // on show, else the carousel. Null while wide.
+    QWidget *anchorFor(ToolbarItem item) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,9 @@
 
 #include "platform/ui/ColorAssets.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/Popover.h"
+#include "toolbars/pickers/ColorPickerViewController.h"
+#include "toolbars/toolbar/MenuPlacement.h"
 #include "toolbars/toolbar/PictureSources.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
 #include "toolbars/toolbar/views/IUndoButton.h"
@@ -10,7 +13,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -21,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +33,19 @@ namespace toolbars {
 namespace {
 
 constexpr int kIconSize = 24;
+
+// The colour grid's answer: hands the picked colour on. Owned by the grid.
+class ShapeColorAnswer final : public QObject, public ColorPickerViewControllerDelegate {
+public:
+    ShapeColorAnswer(QObject *owner, std::function<void(const QColor &)> picked)
+        : QObject(owner), m_picked(std::move(picked))
+    {
+    }
+    void didPickColor(const QColor &color) override { m_picked(color); }
+
+private:
+    std::function<void(const QColor &)> m_picked;
+};
 
 QColor tintColor()
 {
@@ -345,11 +361,28 @@ void IPadToolbarController::itemStateChanged(ToolbarItem)
     emit modelChanged();
 }
 
-QPoint IPadToolbarController::anchorPoint(ToolbarItem item) const
+QWidget *IPadToolbarController::anchorWidget(ToolbarItem item) const
 {
-    if (QAbstractButton *anchor = m_buttons.value(item); anchor && anchor->isVisible())
-        return anchor->mapToGlobal(QPoint(0, anchor->height()));
-    return mapToGlobal(QPoint(width() / 2, height()));
+    if (QAbstractButton *button = m_buttons.value(item); button && button->isVisible())
+        return button;
+    if (m_anchorSource) {
+        if (QWidget *other = m_anchorSource(item); other && other->isVisible())
+            return other;
+    }
+    return nullptr;
+}
+
+QPoint IPadToolbarController::menuPoint(ToolbarItem item, const QSize &menuSize) const
+{
+    QRect anchor;
+    if (QWidget *widget = anchorWidget(item))
+        anchor = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    else if (isVisible())
+        anchor = QRect(mapToGlobal(QPoint(width() / 2, 0)), QSize(1, height()));
+    else
+        anchor = QRect(window()->mapToGlobal(window()->rect().center()), QSize(1, 1));
+    const QScreen *screen = window()->screen();
+    return menuOrigin(anchor, menuSize, screen ? screen->availableGeometry() : QRect());
 }
 
 void IPadToolbarController::showMenu(ToolbarItem anchor, const QList<MenuEntry> &entries,
@@ -367,7 +400,7 @@ void IPadToolbarController::showMenu(ToolbarItem anchor, const QList<MenuEntry> 
         connect(action, &QAction::triggered, this,
                 [this, chosen, title] { QTimer::singleShot(0, this, [chosen, title] { chosen(title); }); });
     }
-    menu->popup(anchorPoint(anchor));
+    menu->popup(menuPoint(anchor, menu->sizeHint()));
 }
 
 void IPadToolbarController::showMoreTools(ToolbarItem anchor, bool undoable, bool redoable, std::function<void()> undo,
@@ -392,7 +425,7 @@ void IPadToolbarController::showMoreTools(ToolbarItem anchor, bool undoable, boo
     });
     menu->addAction(QStringLiteral("Insert Table"));
     menu->addAction(QStringLiteral("Web Page Screenshot"));
-    menu->popup(anchorPoint(anchor));
+    menu->popup(menuPoint(anchor, menu->sizeHint()));
 }
 
 void IPadToolbarController::showPictureSourceChoice(ToolbarItem)
@@ -446,15 +479,35 @@ void IPadToolbarController::showShapePicker(ToolbarItem item)
             m_model.borderSizePicked(chosen);
         return;
     }
+    showShapeColorPicker(item);
+}
+
+void IPadToolbarController::showShapeColorPicker(ToolbarItem item)
+{
+    // The colour grid opens as a popover at the item (or at the compact toolbar's button for it); a
+    // pick applies the colour and closes it.
+    if (m_colorPopover)
+        m_colorPopover->dismiss();
     const bool border = item == ToolbarItem::ShapeBorderColor;
-    const QColor chosen = QColorDialog::getColor(border ? shape.selectedShapeBorderColor : shape.selectedShapeBackColor,
-                                                 this, QString(), QColorDialog::ShowAlphaChannel);
-    if (!chosen.isValid())
-        return;
-    if (border)
-        m_model.borderColorPicked(chosen);
-    else
-        m_model.fillColorPicked(chosen);
+    auto *grid = new ColorPickerViewController;
+    grid->setObjectName(border ? QStringLiteral("shapeBorderColorPicker") : QStringLiteral("shapeBackColorPicker"));
+    auto *popover = new ui::Popover(grid, window());
+    QWidget *anchor = anchorWidget(item);
+    popover->setSourceView(anchor ? anchor : (isVisible() ? static_cast<QWidget *>(this) : window()));
+    popover->setPreferredContentSize(ColorPickerViewController::kPreferredSize);
+    popover->setDismissHandler([popover] { popover->deleteLater(); });
+    auto *answer = new ShapeColorAnswer(grid, [this, border, popover](const QColor &color) {
+        QPointer<ui::Popover> guard = popover;
+        if (border)
+            m_model.borderColorPicked(color);
+        else
+            m_model.fillColorPicked(color);
+        if (guard)
+            guard->dismiss();
+    });
+    grid->delegate = answer;
+    m_colorPopover = popover;
+    popover->present();
 }
 
 void IPadToolbarController::askConsent(const QString &question, std::function<void()> agreed)

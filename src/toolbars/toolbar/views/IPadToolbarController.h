@@ -3,12 +3,19 @@
 #include "toolbars/toolbar/TabletToolbarModel.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QSlider;
+
+namespace ui {
+class Popover;
+}
 
 namespace toolbars {
 
@@ -31,6 +38,11 @@ public:
     QAbstractButton *button(ToolbarItem item) const;
     // Whether the item is placed in one of the rows now.
     bool isPlaced(ToolbarItem item) const;
+    // While another face of the model shows instead of this toolbar (the compact toolbar), the control
+    // there that stands for an item, or null. Menus and pickers of an item open at anchorWidget(item).
+    void setAnchorSource(std::function<QWidget *(ToolbarItem)> source) { m_anchorSource = std::move(source); }
+    // The item's button while it shows, else the other face's control for it, else null.
+    QWidget *anchorWidget(ToolbarItem item) const;
     PhotoStrip &photoStrip() const { return *m_photos; }
     QSize minimumSizeHint() const override;
 
@@ -64,7 +76,9 @@ private:
     void fillRow(QHBoxLayout *row, const BarEntries &entries, bool withTitle);
     void refreshLooks();
     void insertPictureFile(const QString &path);
-    QPoint anchorPoint(ToolbarItem item) const;
+    // Where a menu of an item opens (below or above its anchor, inside the window's screen).
+    QPoint menuPoint(ToolbarItem item, const QSize &menuSize) const;
+    void showShapeColorPicker(ToolbarItem item);
 
     TabletToolbarModel m_model;
     QHash<ToolbarItem, QAbstractButton *> m_buttons;
@@ -77,6 +91,8 @@ private:
     PhotoStrip *m_photos = nullptr;
     QSlider *m_replaySlider = nullptr;
     bool m_refreshingLooks = false;
+    std::function<QWidget *(ToolbarItem)> m_anchorSource;
+    QPointer<ui::Popover> m_colorPopover;  // the shape colour grid while it is open
 };
 
 }  // namespace toolbars

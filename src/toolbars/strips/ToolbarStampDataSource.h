@@ -1,0 +1,48 @@
+#pragma once
+
+#include "toolbars/strips/StampStrip.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace toolbars {
+
+class SwatchStrip;
+class ToolbarDataSourceDelegate;
+
+// The stamp strip a toolbar hosts: the stored stamps of StampStrip as a sideways row of previews, oldest
+// first (the four defaults lead). A click hands the stamp to the editor to be placed; a right click (the
+// long press of a mouse) offers "Delete". Made once per host, which calls setUpStampStrip.
+class ToolbarStampDataSource : public QWidget {
+    Q_OBJECT
+public:
+    ToolbarStampDataSource(std::shared_ptr<store::ManagedObjectContext> context,
+                           persistence::EntityFactories &factories, QWidget *parent = nullptr);
+
+    // Connects the strip to its host and loads the stamps.
+    void setUpStampStrip(ToolbarDataSourceDelegate *host);
+
+    StampStrip &model() { return m_strip; }
+    SwatchStrip *collectionView = nullptr;
+    // The menu of a right click on `row`: "Delete" (null outside the list). The caller owns it.
+    QMenu *makeStampMenu(int row);
+
+    static constexpr double kCellWidth = 112;
+
+    QSize sizeHint() const override { return {240, 40}; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void showStrip();
+
+    StampStrip m_strip;
+    ToolbarDataSourceDelegate *m_host = nullptr;
+};
+
+// Paints a stamp preview into a cell: its outline and caption at 18 points, shrunk to fit when wider.
+void paintStampPreview(QPainter &painter, const QRectF &cell, const CustomStampOrg &stamp);
+
+}  // namespace toolbars
