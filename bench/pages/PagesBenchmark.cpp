@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,10 +58,15 @@ double qpdfReference(const QByteArray &bytes, const std::function<void(QPDFPageD
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Runs the main queue until done, resting between turns as the application's event loop would rather than
+// spinning a processor the save's workers need.
 void spinUntil(const std::function<bool()> &done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 struct Stores {
@@ -143,8 +150,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QByteArray original = benchpdf::makeTextPdf(kPages);
+    // Figures named on the command line run alone (for profiling one of them); none named runs all.
+    const QStringList named = app.arguments().mid(1);
+    const auto wanted = [&](const char *figure) { return named.isEmpty() || named.contains(QLatin1String(figure)); };
 
-    {
+    if (wanted("move_page_1000")) {
         Stores stores;
         auto note = stores.makeNote(original);
         const double ours = stores.timed(note, [](pages::TPageManager &m, persistence::Note &n, store::ManagedObjectContext &c) {
@@ -160,7 +170,7 @@ int main(int argc, char **argv)
         std::printf("move_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
         std::fflush(stdout);
     }
-    {
+    if (wanted("delete_pages_100")) {
         Stores stores;
         auto note = stores.makeNote(original);
         QList<int> every10th;
@@ -178,7 +188,7 @@ int main(int argc, char **argv)
         std::printf("delete_pages_100: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
         std::fflush(stdout);
     }
-    {
+    if (wanted("grid_1000")) {
         Stores stores;
         auto note = stores.makeNote(original);
         std::vector<double> ours;
@@ -190,9 +200,15 @@ int main(int argc, char **argv)
             pages::PageGridModel grid(*stores.manager, note);
             pages::NoteSlicePages slices = pages::NoteSlicePages::of(*note);
             const pdf::NoteLayout layout = slices.layout();
+            // The first screen is asked for at once, as the grid's view asks for the cells in view.
+            QList<int> firstScreen;
+            for (int i = 0; i < kGridCells && i < grid.pages().size(); ++i)
+                firstScreen << i;
+            const std::vector<std::optional<QImage>> images =
+                pages::gridThumbnails(*note, slices, layout, firstScreen);
             int drawn = 0;
-            for (int i = 0; i < kGridCells && i < grid.pages().size(); ++i) {
-                if (std::optional<QImage> image = pages::gridThumbnail(*note, slices, layout, i)) {
+            for (int i : firstScreen) {
+                if (const std::optional<QImage> &image = images[size_t(i)]) {
                     grid.pages()[i]->thumb = *image;
                     grid.pages()[i]->thumbvalid = true;
                     ++drawn;

@@ -36,6 +36,22 @@ void clearMainContextTempBoundPoints(const store::ObjectID &id,
     });
 }
 
+void clearMainContextTempBoundPoints(const QList<store::ObjectID> &ids,
+                                     const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    if (ids.isEmpty())
+        return;
+    foundation::DispatchQueue::main().async([ids, mainContext] {
+        const auto context = mainContext.lock();
+        if (!context)
+            return;
+        for (const store::ObjectID &id : ids) {
+            if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(context->objectRegisteredForID(id)))
+                annotation->tempBoundPoints.clear();
+        }
+    });
+}
+
 void setRotationAngle(persistence::Annotation &a, float degrees)
 {
     a.setRotateAngle(degrees);

@@ -24,6 +24,9 @@ double rotationAngle(const persistence::Annotation &annotation);
 // no longer) in the main context is left alone.
 void clearMainContextTempBoundPoints(const store::ObjectID &id,
                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext);
+// The same for many records in one posting (whole pages of records moved at once).
+void clearMainContextTempBoundPoints(const QList<store::ObjectID> &ids,
+                                     const std::weak_ptr<store::ManagedObjectContext> &mainContext);
 // Stores the rotation and empties the outline cache.
 void setRotationAngle(persistence::Annotation &annotation, float degrees);
 // Writes the four bounds and empties the outline cache (connectors keep their free ends).

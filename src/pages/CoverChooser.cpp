@@ -214,10 +214,31 @@ void CoverChooser::itemColorClicked(int swatch)
     m_strapColor = swatchColor(m_selectedSwatch);
 }
 
+void CoverChooser::rainbowClicked(bool forPaperRow)
+{
+    m_isSelectingStrapRainbow = !forPaperRow;
+}
+
 void CoverChooser::rainbowColorPicked(const QColor &colour)
 {
+    if (!m_isSelectingStrapRainbow) {
+        m_rainbowPaperColor = colour;
+        paperColorClicked(kSwatchCount - 1);
+        return;
+    }
     m_rainbowColor = colour;
     itemColorClicked(kSwatchCount - 1);
+}
+
+QColor CoverChooser::paperSwatchColor(int swatch) const
+{
+    return swatch >= 0 && swatch < kSwatchCount - 1 ? swatchColor(swatch) : m_rainbowPaperColor;
+}
+
+void CoverChooser::paperColorClicked(int swatch)
+{
+    m_selectedPaperSwatch = swatch >= 0 && swatch < kSwatchCount ? swatch : kSwatchCount - 1;
+    m_paperColor = paperSwatchColor(m_selectedPaperSwatch);
 }
 
 void CoverChooser::showCoverPreview()

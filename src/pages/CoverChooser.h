@@ -111,8 +111,20 @@ public:
     // A strap swatch tapped: the strap colour of covers made from now on (a cover already chosen keeps
     // its strap). An index outside the swatches selects the free colour.
     void itemColorClicked(int swatch);
-    // The palette's free colour for the strap: swatch 4 shows and selects it.
+    // The palette is opened for a free colour: for the paper swatch row when `forPaperRow`, else for the
+    // strap.
+    void rainbowClicked(bool forPaperRow);
+    // The palette's free colour: for the strap swatch 4 shows and selects it and it becomes the strap
+    // colour; for the paper swatch row the same happens there (paper swatch 4, paperColor).
     void rainbowColorPicked(const QColor &colour);
+
+    // The paper swatch row, kept hidden on both sides: it mirrors the strap swatches, but the colour it
+    // sets (`paperColor`, clear until a swatch is tapped) goes into no cover or paper.
+    QColor paperColor() const { return m_paperColor; }
+    QColor rainbowPaperColor() const { return m_rainbowPaperColor; }
+    int selectedPaperSwatch() const { return m_selectedPaperSwatch; }
+    QColor paperSwatchColor(int swatch) const;
+    void paperColorClicked(int swatch);
 
     const std::optional<QByteArray> &pdfCover() const { return m_pdfCover; }
     const std::optional<QByteArray> &pdfNoteBack() const { return m_pdfNoteBack; }
@@ -141,6 +153,10 @@ private:
     QColor m_strapColor = Qt::black;
     QColor m_rainbowColor = Qt::gray;
     int m_selectedSwatch = 1;
+    bool m_isSelectingStrapRainbow = true;
+    QColor m_paperColor = Qt::transparent;
+    QColor m_rainbowPaperColor = Qt::gray;
+    int m_selectedPaperSwatch = 0;
 };
 
 }  // namespace pages

@@ -3,6 +3,7 @@
 #include "pages/PageStack.h"
 
 #include "annotations/AnnotationBounds.h"
+#include "annotations/AnnotationValues.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -122,6 +123,10 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
     const double dx = before.pageCount() > 0 && after.pageCount() > 0
                           ? (after.widestWidth() - before.widestWidth()) * 0.5
                           : 0;
+    // The main context's outline caches of the moved records are emptied in one posting at the end, not
+    // one posting per record (thousands when whole pages move).
+    const std::weak_ptr<store::ManagedObjectContext> noPosting;
+    QList<store::ObjectID> moved;
     const PageContent content = PageContent::of(note, context);
     for (const auto &annotation : content.annotations) {
         const std::optional<QPointF> offset =
@@ -131,7 +136,8 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
             context.deleteObject(annotation);
             ++outcome.removed;
         } else if (!offset->isNull()) {
-            moveBy(*annotation, *offset, mainContext);
+            moveBy(*annotation, *offset, noPosting);
+            moved.append(annotation->objectID());
             ++outcome.moved;
         }
     }
@@ -143,10 +149,15 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
             context.deleteObject(group);
             ++outcome.removed;
         } else if (!offset->isNull()) {
-            moveBy(*group, *offset, mainContext);
+            moveBy(*group, *offset, noPosting);
+            for (const auto &member : group->annotations()) {
+                if (!member->isDeleted())
+                    moved.append(member->objectID());
+            }
             ++outcome.moved;
         }
     }
+    annotations::clearMainContextTempBoundPoints(moved, mainContext);
     return outcome;
 }
 

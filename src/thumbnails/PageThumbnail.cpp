@@ -177,98 +177,169 @@ double pageRasterFactor(const QSizeF &pageSize, double scale)
     return factor;
 }
 
-std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
-                                         double scale, const ThumbnailOptions &options)
-{
-    store::ManagedObjectContext *context = note.managedObjectContext();
-    const int documentIndex = options.documentPageIndex.value_or(pageIndex);
-    if (options.documentPageIndex && !options.layout)
-        return std::nullopt;
-    if (!context || pageIndex < 0 || documentIndex < 0 || documentIndex >= document.pageCount() ||
-        !(std::isfinite(scale) && scale > 0))
-        return std::nullopt;
+namespace {
 
-    const pdf::NoteLayout ownLayout = options.layout ? pdf::NoteLayout() : pdf::NoteLayout::of(document);
-    const pdf::NoteLayout &layout = options.layout ? *options.layout : ownLayout;
-    if (pageIndex >= layout.pageCount())
-        return std::nullopt;
-    const PagePlacement placement{layout, pageIndex, documentIndex};
-    const QRectF slot = placement.rect();
-    const QSizeF size = slot.size();
-    const bool readable = layout.isReadable(pageIndex);
-    const std::optional<QSize> pixels = outputPixels(size, scale);
-    if (!pixels)
-        return std::nullopt;
-    // The page's upright copy is made before the markup below changes the page's annotations, which
-    // the raster leaves out anyway; the document stays on this thread. A page that cannot be read is a
-    // placeholder in its slot.
-    const double factor = pageRasterFactor(size, scale);
-    std::optional<QByteArray> upright;
-    if (readable) {
-        if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, documentIndex))
-            upright = std::move(bytes).value();
-    }
-    RasterInBackground raster([upright = std::move(upright), size, factor, limits = options.limits] {
-        return pageRaster(upright, size, factor, limits);
-    });
-
-    PdfPageMarkup pdfMarkup;
-    PageMarkup &markup = options.markup ? *options.markup : pdfMarkup;
-    // Markup lives in the PDF page, which a page that cannot be read does not have.
-    if (readable)
-        markup.clearPage(document, placement);
-
-    const AnnotationList fetched = annotationsInBand(note, *context, slot.top(), slot.bottom());
-    for (const auto &annotation : fetched) {
-        if (readable && isDrawable(*annotation) && isMarkup(*annotation))
-            markup.addMarkup(*annotation, document, placement);
-    }
-
-    // The records are drawn on a layer of their own meanwhile, laid over the page and its watermark below.
-    QImage records(*pixels, QImage::Format_ARGB32_Premultiplied);
-    records.setDevicePixelRatio(kScreenScale);
-    records.fill(Qt::transparent);
+// One thumbnail between its two steps: its page raster started on a worker and its records drawn, then
+// the raster taken and everything laid together. Both steps run on the queue of the note's context.
+class PreparedThumbnail {
+public:
+    // None when the picture cannot be made (see pageThumbnailImage).
+    static std::unique_ptr<PreparedThumbnail> prepare(const persistence::Note &note, pdf::Document &document,
+                                                      int pageIndex, int documentIndex, double scale,
+                                                      const ThumbnailOptions &options, const pdf::NoteLayout &layout)
     {
-        QPainter painter(&records);
+        store::ManagedObjectContext *context = note.managedObjectContext();
+        if (!context || pageIndex < 0 || documentIndex < 0 || documentIndex >= document.pageCount() ||
+            !(std::isfinite(scale) && scale > 0) || pageIndex >= layout.pageCount())
+            return nullptr;
+        const PagePlacement placement{layout, pageIndex, documentIndex};
+        const QSizeF size = placement.rect().size();
+        const std::optional<QSize> pixels = outputPixels(size, scale);
+        if (!pixels)
+            return nullptr;
+        auto prepared = std::unique_ptr<PreparedThumbnail>(
+            new PreparedThumbnail(note, document, placement, scale, options, *pixels));
+        prepared->collectRecords(*context);
+        return prepared;
+    }
+
+    std::optional<QImage> finish()
+    {
+        std::optional<QImage> page = m_raster->take();
+        if (!page)
+            return std::nullopt;
+        if (m_readable) {
+            QPainter markupPainter(&*page);
+            markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            markup().drawMarkup(m_document, m_placement, markupPainter, m_factor);
+        }
+        // A raster drawn opaque at the output's own size is the picture itself; otherwise it is drawn
+        // scaled onto a white one. Fresh pictures are costly to fill, so none is made that is not needed.
+        QImage image;
+        const bool asIs = page->size() == m_pixels && page->format() == QImage::Format_RGB32;
+        if (asIs) {
+            image = std::move(*page);
+            image.setDevicePixelRatio(kScreenScale);
+        } else {
+            image = QImage(m_pixels, QImage::Format_RGB32);
+            image.setDevicePixelRatio(kScreenScale);
+            image.fill(Qt::white);
+        }
+        QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.scale(scale, scale);
-        const AnnotationList kept = shownInDrawingOrder(fetched);
-        painter.setTransform(layout.noteToPage(pageIndex), true);
-        annotations::DrawOptions drawing;
-        drawing.thumbnail = true;
-        drawing.liveFields = false;
-        for (const auto &annotation : kept) {
+        painter.scale(m_scale, m_scale);
+        if (!asIs)
+            painter.drawImage(QRectF(QPointF(0, 0), m_size), *page);
+        if (m_decoration) {
+            painter.save();
+            m_decoration->decoratePage(m_note, m_placement.pageIndex, painter, m_size);
+            painter.restore();
+        }
+        drawRecords(painter);
+        painter.end();
+        return image;
+    }
+
+private:
+    PreparedThumbnail(const persistence::Note &note, pdf::Document &document, const PagePlacement &placement,
+                      double scale, const ThumbnailOptions &options, const QSize &pixels)
+        : m_note(note), m_document(document), m_placement(placement), m_size(placement.rect().size()),
+          m_scale(scale), m_pixels(pixels), m_readable(placement.layout.isReadable(placement.pageIndex)),
+          m_factor(options.rasterFactor ? *options.rasterFactor : pageRasterFactor(m_size, scale)),
+          m_markup(options.markup), m_decoration(options.decoration)
+    {
+        // The page's upright copy is made before the markup changes the page's annotations, which the
+        // raster leaves out anyway; the document stays on this thread. A page that cannot be read is a
+        // placeholder in its slot.
+        std::optional<QByteArray> upright;
+        if (m_readable) {
+            if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, placement.documentIndex()))
+                upright = std::move(bytes).value();
+        }
+        m_raster = std::make_unique<RasterInBackground>(
+            [upright = std::move(upright), size = m_size, factor = m_factor, limits = options.limits] {
+                return pageRaster(upright, size, factor, limits);
+            });
+    }
+
+    PageMarkup &markup() { return m_markup ? *m_markup : m_pdfMarkup; }
+
+    // The records on the page are read now, and the markup among them goes into the page.
+    void collectRecords(store::ManagedObjectContext &context)
+    {
+        const QRectF slot = m_placement.rect();
+        // Markup lives in the PDF page, which a page that cannot be read does not have.
+        if (m_readable)
+            markup().clearPage(m_document, m_placement);
+        const AnnotationList fetched = annotationsInBand(m_note, context, slot.top(), slot.bottom());
+        for (const auto &annotation : fetched) {
+            if (m_readable && isDrawable(*annotation) && isMarkup(*annotation))
+                markup().addMarkup(*annotation, m_document, m_placement);
+        }
+        for (const auto &annotation : shownInDrawingOrder(fetched)) {
             if (isDrawable(*annotation) && !isMarkup(*annotation))
-                annotations::drawInContext(*annotation, painter, drawing);
+                m_records.append(annotation);
         }
     }
 
-    std::optional<QImage> page = raster.take();
-    if (!page)
-        return std::nullopt;
-    if (readable) {
-        QPainter markupPainter(&*page);
-        markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        markup.drawMarkup(document, placement, markupPainter, factor);
-    }
-
-    QImage image(*pixels, QImage::Format_RGB32);
-    image.setDevicePixelRatio(kScreenScale);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.save();
-    painter.scale(scale, scale);
-    painter.drawImage(QRectF(QPointF(0, 0), size), *page);
-    if (options.decoration) {
+    // The other records over the page and its watermark; the painter is scaled to the page's points.
+    void drawRecords(QPainter &painter)
+    {
         painter.save();
-        options.decoration->decoratePage(note, pageIndex, painter, size);
+        painter.setTransform(m_placement.layout.noteToPage(m_placement.pageIndex), true);
+        annotations::DrawOptions drawing;
+        drawing.thumbnail = true;
+        drawing.liveFields = false;
+        for (const auto &annotation : m_records)
+            annotations::drawInContext(*annotation, painter, drawing);
         painter.restore();
     }
-    painter.restore();
-    painter.drawImage(QPointF(0, 0), records);
-    painter.end();
-    return image;
+
+    const persistence::Note &m_note;
+    pdf::Document &m_document;
+    PagePlacement m_placement;
+    QSizeF m_size;
+    double m_scale;
+    QSize m_pixels;
+    bool m_readable;
+    double m_factor;
+    PageMarkup *m_markup;
+    PdfPageMarkup m_pdfMarkup;
+    annotations::PageDecoration *m_decoration;
+    AnnotationList m_records;
+    std::unique_ptr<RasterInBackground> m_raster;
+};
+
+}  // namespace
+
+std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
+                                         double scale, const ThumbnailOptions &options)
+{
+    if (options.documentPageIndex && !options.layout)
+        return std::nullopt;
+    const pdf::NoteLayout ownLayout = options.layout ? pdf::NoteLayout() : pdf::NoteLayout::of(document);
+    const pdf::NoteLayout &layout = options.layout ? *options.layout : ownLayout;
+    std::unique_ptr<PreparedThumbnail> prepared = PreparedThumbnail::prepare(
+        note, document, pageIndex, options.documentPageIndex.value_or(pageIndex), scale, options, layout);
+    return prepared ? prepared->finish() : std::nullopt;
+}
+
+std::vector<std::optional<QImage>> pageThumbnailImages(const persistence::Note &note,
+                                                       const std::vector<ThumbnailPage> &pages, double scale,
+                                                       const pdf::NoteLayout &layout, const ThumbnailOptions &options)
+{
+    std::vector<std::unique_ptr<PreparedThumbnail>> prepared;
+    prepared.reserve(pages.size());
+    for (const ThumbnailPage &page : pages) {
+        prepared.push_back(page.document ? PreparedThumbnail::prepare(note, *page.document, page.pageIndex,
+                                                                      page.documentPageIndex, scale, options, layout)
+                                         : nullptr);
+    }
+    std::vector<std::optional<QImage>> images;
+    images.reserve(pages.size());
+    for (auto &thumbnail : prepared)
+        images.push_back(thumbnail ? thumbnail->finish() : std::nullopt);
+    return images;
 }
 
 }  // namespace thumbnails

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -44,6 +45,17 @@ struct ThumbnailOptions {
     // that stores it): then `layout` must be given, the layout of the note's pages, and pageIndex is the
     // page's index in it.
     std::optional<int> documentPageIndex;
+    // Pixels per point of the page raster instead of pageRasterFactor's (a picture wanted quickly gives
+    // its output resolution, scale x 2).
+    std::optional<double> rasterFactor;
+};
+
+// One page of several pictures made together: the document that holds it (not owned; several pages may
+// share one), its index there and its index in the note's layout.
+struct ThumbnailPage {
+    pdf::Document *document = nullptr;
+    int documentPageIndex = 0;
+    int pageIndex = 0;
 };
 
 // The picture of page pageIndex of the note: the PDF page (its media box), the watermark, then the
@@ -66,6 +78,15 @@ struct ThumbnailOptions {
 // Runs on the queue of the note's context.
 std::optional<QImage> pageThumbnailImage(const persistence::Note &note, pdf::Document &document, int pageIndex,
                                          double scale, const ThumbnailOptions &options = {});
+
+// Several pictures as pageThumbnailImage makes each, their page rasters drawn side by side on the shared
+// scheduler's workers while the records are drawn here; one result per page, in order. `layout` is the
+// note's layout (options.layout and options.documentPageIndex are not read). Runs on the queue of the
+// note's context.
+std::vector<std::optional<QImage>> pageThumbnailImages(const persistence::Note &note,
+                                                       const std::vector<ThumbnailPage> &pages, double scale,
+                                                       const pdf::NoteLayout &layout,
+                                                       const ThumbnailOptions &options = {});
 
 // Pixels per point of the page raster: 1 when the page's longer side exceeds 1000 points or the scale
 // is below 0.3, 2 below 0.6, else 4; lowered further so the raster's longer side stays within

@@ -24,7 +24,7 @@
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "overlay/FloatingView.h"
 #include "pages/NotePageSlots.h"
-#include "pages/views/CoverChooserDialog.h"
+#include "pages/views/CoverChooserHead.h"
 #include "pages/views/CoverChooserPanel.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
@@ -693,9 +693,15 @@ TEST_F(NoteCanvasPaneTest, TheChooserOpensOnThePaperSideAndPreviewsOnTheEditorsP
 
     // What the toolbar's "Paper Background" item and the page grid's "Paper" button run.
     pane->showCoverPanel();
-    pages::CoverChooserDialog *chooser = pane->coverChooser();
+    pages::CoverChooserHead *chooser = pane->coverChooser();
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isVisible());
+    EXPECT_FALSE(chooser->isWindow()) << "a head panel of the note pane, not a window";
+    QWidget *noteView = pane->controller().widget();
+    ASSERT_TRUE(test::spinUntil([&] { return chooser->height() > 0 && noteView->height() > 0; }));
+    EXPECT_LE(chooser->mapTo(pane->paneWidget(), QPoint(0, chooser->height())).y(),
+              noteView->mapTo(pane->paneWidget(), QPoint(0, 0)).y())
+        << "above the note";
     EXPECT_FALSE(chooser->panel().chooser().isCovering()) << "opens on the paper side";
 
     // The blank paper (612 x 792) shows on the editor's first page; nothing is stored.
@@ -704,7 +710,7 @@ TEST_F(NoteCanvasPaneTest, TheChooserOpensOnThePaperSideAndPreviewsOnTheEditorsP
     EXPECT_EQ(pane->controller().pdfView().layout().pageRect(1).size(), QSizeF(842, 595));
     EXPECT_EQ(pane->controller().note()->pdftoken().value_or(QString()), token);
 
-    QPointer<pages::CoverChooserDialog> alive(chooser);
+    QPointer<pages::CoverChooserHead> alive(chooser);
     window->closeNotePane();
     EXPECT_TRUE(test::spinUntil([&] { return alive.isNull(); })) << "the chooser goes with its note";
 }

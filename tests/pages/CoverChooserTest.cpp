@@ -127,6 +127,41 @@ TEST(CoverChooserTest, AStrapColourChosenLaterLeavesTheChosenCoverAlone)
     EXPECT_EQ(*chooser.pdfCover(), chosen);
 }
 
+TEST(CoverChooserTest, ThePaperSwatchRowKeepsItsOwnColoursAndTouchesNeitherStrapNorChoice)
+{
+    RecordingChooserDelegate delegate;
+    CoverChooser chooser(&delegate);
+    EXPECT_EQ(chooser.paperColor(), QColor(Qt::transparent));
+    EXPECT_EQ(chooser.rainbowPaperColor(), QColor(Qt::gray));
+    EXPECT_EQ(chooser.selectedPaperSwatch(), 0);
+
+    chooser.paperColorClicked(2);
+    EXPECT_EQ(chooser.paperColor(), QColor(Qt::red));
+    EXPECT_EQ(chooser.selectedPaperSwatch(), 2);
+    chooser.paperColorClicked(9);
+    EXPECT_EQ(chooser.selectedPaperSwatch(), 4) << "outside the swatches: the free colour";
+    EXPECT_EQ(chooser.paperColor(), QColor(Qt::gray));
+
+    // The palette opened from the paper row answers there; opened for the strap, there.
+    chooser.rainbowClicked(true);
+    chooser.rainbowColorPicked(QColor(1, 2, 3));
+    EXPECT_EQ(chooser.rainbowPaperColor(), QColor(1, 2, 3));
+    EXPECT_EQ(chooser.paperColor(), QColor(1, 2, 3));
+    EXPECT_EQ(chooser.paperSwatchColor(4), QColor(1, 2, 3));
+    EXPECT_EQ(chooser.strapColor(), QColor(Qt::black)) << "the strap is left alone";
+    EXPECT_EQ(chooser.selectedSwatch(), 1);
+    EXPECT_EQ(chooser.swatchColor(4), QColor(Qt::gray));
+
+    chooser.rainbowClicked(false);
+    chooser.rainbowColorPicked(QColor(4, 5, 6));
+    EXPECT_EQ(chooser.strapColor(), QColor(4, 5, 6));
+    EXPECT_EQ(chooser.paperColor(), QColor(1, 2, 3)) << "the paper row is left alone";
+
+    EXPECT_FALSE(chooser.pdfCover());
+    EXPECT_FALSE(chooser.pdfNoteBack());
+    EXPECT_TRUE(delegate.calls.isEmpty()) << "no swatch previews or stores anything";
+}
+
 TEST(CoverChooserTest, EachButtonAppliesOnlyWhatItsSideChose)
 {
     const struct {

@@ -293,3 +293,44 @@ TEST(PageRasterFactorTest, FollowsTheScaleExceptForLargePagesAndStaysWithinTheSi
     for (const Row &row : rows)
         EXPECT_DOUBLE_EQ(pageRasterFactor(row.page, row.scale), row.factor) << row.why;
 }
+
+TEST_F(PageThumbnailTest, PicturesMadeTogetherEqualThoseMadeOneAtATimeAndAMissingPageGivesNone)
+{
+    pdf::Document document = pages({{QSizeF(400, 100), 0}, {QSizeF(200, 100), 0}, {QSizeF(400, 100), 90}});
+    square(QRectF(120, 120, 40, 40), kBlue);
+    square(QRectF(10, 210, 30, 30), kGreen);
+    const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
+    ThumbnailOptions options;
+    options.rasterFactor = 1.0;
+
+    // Out of order, one page twice, one index outside the document and one page without a document.
+    const std::vector<ThumbnailPage> wanted{{&document, 2, 2}, {&document, 0, 0}, {&document, 1, 1},
+                                            {&document, 1, 1}, {&document, 3, 3}, {nullptr, 0, 0}};
+    const std::vector<std::optional<QImage>> together = pageThumbnailImages(*note, wanted, 0.5, layout, options);
+
+    ASSERT_EQ(together.size(), wanted.size());
+    for (size_t k = 0; k < 4; ++k) {
+        const std::optional<QImage> alone = pageThumbnailImage(*note, document, wanted[k].pageIndex, 0.5, options);
+        ASSERT_TRUE(alone && together[k]) << "entry " << k;
+        EXPECT_EQ(together[k]->convertToFormat(QImage::Format_RGB32), alone->convertToFormat(QImage::Format_RGB32))
+            << "entry " << k;
+    }
+    EXPECT_TRUE(near(together[2]->pixel(40, 40), kBlue)) << "the narrow page's record, shifted";
+    EXPECT_FALSE(together[4]) << "a page outside the document";
+    EXPECT_FALSE(together[5]) << "no document";
+}
+
+TEST_F(PageThumbnailTest, AGivenRasterFactorKeepsThePictureSizeAndItsMarks)
+{
+    fixtures::FixturePage marked(QRectF(0, 0, 612, 792));
+    pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({marked})).value();
+    for (double factor : {0.5, 1.0, 3.0}) {
+        ThumbnailOptions options;
+        options.rasterFactor = factor;
+        const std::optional<QImage> image = pageThumbnailImage(*note, document, 0, 0.25, options);
+        ASSERT_TRUE(image) << factor;
+        EXPECT_EQ(image->size(), QSize(306, 396)) << factor;
+        EXPECT_TRUE(near(image->pixel(70, 90), QColor(255, 0, 0))) << factor;
+        EXPECT_TRUE(near(image->pixel(230, 300), kWhite)) << factor;
+    }
+}

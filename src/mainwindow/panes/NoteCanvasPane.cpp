@@ -13,7 +13,7 @@
 #include "inkpanels/DrawToolsHost.h"
 #include "inkpanels/IEraserOptionsController.h"
 #include "overlay/FloatingView.h"
-#include "pages/views/CoverChooserDialog.h"
+#include "pages/views/CoverChooserHead.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pdfview/IPDFView.h"
@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mainwindow {
@@ -188,6 +189,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
                                      [this] { m_searchBar->close(); });
     layout->addWidget(m_searchBar);
     auto *body = new QHBoxLayout;
+    m_body = body;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(m_controller->widget(), 1);
@@ -258,7 +260,7 @@ void NoteCanvasPane::showPageGrid()
         showCoverPanel();
 }
 
-pages::CoverChooserDialog *NoteCanvasPane::coverChooser() const
+pages::CoverChooserHead *NoteCanvasPane::coverChooser() const
 {
     return m_coverChooser.data();
 }
@@ -277,10 +279,13 @@ void NoteCanvasPane::showCoverPanel()
         else
             view.reloadDocumentKeepingPosition();
     };
-    m_coverChooser = new pages::CoverChooserDialog(m_services.persistenceManager(), m_controller->note(),
+    m_coverChooser = new pages::CoverChooserHead(m_services.persistenceManager(), m_controller->note(),
                                                    m_strip->selection().selectedIdx(), std::move(show), m_widget);
     m_coverChooser->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(m_coverChooser, &pages::CoverChooserDialog::applied, m_widget, [this] {
+    // A head panel over the note container (below the bars, above the note and its strip).
+    if (auto *column = qobject_cast<QBoxLayout *>(m_widget->layout()))
+        column->insertWidget(std::max(0, column->indexOf(m_body)), m_coverChooser);
+    QObject::connect(m_coverChooser, &pages::CoverChooserHead::applied, m_widget, [this] {
         m_controller->reloadPages();
         m_strip->reloadIfDocumentChanged();
     });

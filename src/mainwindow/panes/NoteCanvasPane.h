@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QLayout;
 
 namespace editor {
 class NoteEditorController;
@@ -17,7 +18,7 @@ namespace inkpanels {
 class DrawToolsHost;
 }
 namespace pages {
-class CoverChooserDialog;
+class CoverChooserHead;
 class PageStripPanel;
 }
 namespace toolbars {
@@ -74,7 +75,7 @@ public:
     // open one), on the paper side; nothing without a note.
     void showCoverPanel();
     // The chooser while it is open, else null.
-    pages::CoverChooserDialog *coverChooser() const;
+    pages::CoverChooserHead *coverChooser() const;
 
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
@@ -91,7 +92,8 @@ private:
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget
-    QPointer<pages::CoverChooserDialog> m_coverChooser;   // a child of m_widget while open
+    QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open
+    QLayout *m_body = nullptr;                            // the row of the note and its strip
 };
 
 // The factory the executables give PaneFactories::noteContainer.

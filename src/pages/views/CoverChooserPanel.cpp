@@ -180,6 +180,7 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, [this, swatch] {
             if (swatch == CoverChooser::kSwatchCount - 1) {
+                m_chooser.rainbowClicked(false);
                 const QColor picked = QColorDialog::getColor(m_chooser.rainbowColor(), this, QStringLiteral("Strap"));
                 if (picked.isValid())
                     m_chooser.rainbowColorPicked(picked);
@@ -194,6 +195,33 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     }
     swatches->addStretch(1);
     layout->addWidget(m_swatchRow);
+
+    // The paper swatch row: built like the strap's but hidden on both sides; its colour goes nowhere.
+    m_paperSwatchRow = new QWidget(this);
+    m_paperSwatchRow->setObjectName(QStringLiteral("paperStackView"));
+    auto *paperSwatches = new QHBoxLayout(m_paperSwatchRow);
+    paperSwatches->setContentsMargins(0, 0, 0, 0);
+    for (int swatch = 0; swatch < CoverChooser::kSwatchCount; ++swatch) {
+        auto *button = new QToolButton(m_paperSwatchRow);
+        button->setIconSize(QSize(48, 20));
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, swatch] {
+            if (swatch == CoverChooser::kSwatchCount - 1) {
+                m_chooser.rainbowClicked(true);
+                const QColor picked = QColorDialog::getColor(m_chooser.rainbowPaperColor(), this, QStringLiteral("Paper"));
+                if (picked.isValid())
+                    m_chooser.rainbowColorPicked(picked);
+            } else {
+                m_chooser.paperColorClicked(swatch);
+            }
+            refreshSwatches();
+        });
+        m_paperSwatches << button;
+        paperSwatches->addWidget(button);
+    }
+    paperSwatches->addStretch(1);
+    m_paperSwatchRow->hide();
+    layout->addWidget(m_paperSwatchRow);
 
     auto *buttons = new QHBoxLayout;
     m_applyToCurrentPage = new QPushButton(QStringLiteral("Apply to This Page"));
@@ -235,6 +263,7 @@ void CoverChooserPanel::setCovering(bool covering)
     m_paperSide->setChecked(!covering);
     m_covers->setVisible(covering);
     m_swatchRow->setVisible(covering);
+    m_paperSwatchRow->setVisible(false);
     m_papers->setVisible(!covering);
     m_applyToCurrentPage->setVisible(!covering);
 }
@@ -419,6 +448,9 @@ void CoverChooserPanel::refreshSwatches()
 {
     for (int swatch = 0; swatch < m_swatches.size(); ++swatch)
         m_swatches[swatch]->setIcon(swatchIcon(m_chooser.swatchColor(swatch), swatch == m_chooser.selectedSwatch()));
+    for (int swatch = 0; swatch < m_paperSwatches.size(); ++swatch)
+        m_paperSwatches[swatch]->setIcon(
+            swatchIcon(m_chooser.paperSwatchColor(swatch), swatch == m_chooser.selectedPaperSwatch()));
 }
 
 }  // namespace pages

@@ -53,6 +53,8 @@ private:
     QPushButton *m_paperSide = nullptr;
     QWidget *m_swatchRow = nullptr;
     QList<QToolButton *> m_swatches;
+    QWidget *m_paperSwatchRow = nullptr;
+    QList<QToolButton *> m_paperSwatches;
     QPushButton *m_applyToCurrentPage = nullptr;
     QImage m_paperPhotoImage;
     QImage m_paperColorImage;

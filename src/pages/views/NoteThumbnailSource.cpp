@@ -16,17 +16,17 @@ void NoteThumbnailSource::setNote(std::shared_ptr<persistence::Note> note)
     m_slices.reset();
 }
 
-std::optional<QImage> NoteThumbnailSource::thumbnail(int index, double scale)
+std::vector<std::optional<QImage>> NoteThumbnailSource::thumbnails(const QList<int> &indices, double scale)
 {
     if (!m_note || m_note->isDeleted())
-        return std::nullopt;
+        return std::vector<std::optional<QImage>>(size_t(indices.size()));
     const QString token = m_note->pdftoken().value_or(QString());
     if (!m_slices || token != m_token) {
         m_slices = std::make_unique<NoteSlicePages>(NoteSlicePages::of(*m_note));
         m_token = token;
     }
     const pdf::NoteLayout layout = m_slices->layout();
-    return gridThumbnail(*m_note, *m_slices, layout, index, scale);
+    return gridThumbnails(*m_note, *m_slices, layout, indices, scale);
 }
 
 }  // namespace pages

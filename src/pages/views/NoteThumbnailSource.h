@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace persistence {
 class Note;
@@ -22,8 +24,9 @@ public:
     NoteThumbnailSource();
     ~NoteThumbnailSource();
     void setNote(std::shared_ptr<persistence::Note> note);
-    // The page at `scale` (of its point size, at a device pixel ratio of 2).
-    std::optional<QImage> thumbnail(int index, double scale);
+    // The pages at `scale` (of their point size, at a device pixel ratio of 2), drawn together; one
+    // result per index, nothing for a page that cannot be drawn.
+    std::vector<std::optional<QImage>> thumbnails(const QList<int> &indices, double scale);
 
 private:
     std::shared_ptr<persistence::Note> m_note;

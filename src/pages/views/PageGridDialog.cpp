@@ -78,7 +78,7 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     ThumbCellMetrics metrics;
     m_view = new PageThumbsView(metrics, this);
     m_view->setObjectName(QStringLiteral("pageGridView"));
-    m_view->setThumbnailSource([this](int index) { return m_thumbnails->thumbnail(index, kGridThumbnailScale); });
+    m_view->setThumbnailSource([this](const QList<int> &indices) { return m_thumbnails->thumbnails(indices, kGridThumbnailScale); });
     layout->addWidget(m_view, 1);
 
     auto *commands = new QHBoxLayout;

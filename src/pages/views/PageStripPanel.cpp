@@ -52,7 +52,7 @@ PageStripPanel::PageStripPanel(persistence::PersistenceManager &manager, QWidget
     metrics.labelHeight = 18;
     m_view = new PageThumbsView(metrics, this);
     m_view->setObjectName(QStringLiteral("pageStripView"));
-    m_view->setThumbnailSource([this](int index) { return m_thumbnails->thumbnail(index, kStripThumbnailScale); });
+    m_view->setThumbnailSource([this](const QList<int> &indices) { return m_thumbnails->thumbnails(indices, kStripThumbnailScale); });
     layout->addWidget(m_view);
 
     m_selection.setSelectionChanged([this](int index) {

@@ -182,22 +182,22 @@ void PageThumbsView::renderNextThumbnail()
     if (!m_source)
         return;
     const QRectF shown = visibleContent();
+    QList<int> wanted;
     for (const GridCell &cell : m_cells) {
-        if (!cell.frame.intersects(shown))
-            continue;
-        IThumbPage &page = *m_pages[cell.item];
-        if (page.thumbvalid)
-            continue;
-        if (std::optional<QImage> image = m_source(cell.item)) {
-            page.thumb = *image;
-            page.thumbvalid = true;
-        } else {
-            page.thumbvalid = true;  // nothing to show: the next rebuild of the entries tries again
-        }
-        viewport()->update(cell.frame.translated(0, -shown.top()).toAlignedRect().adjusted(-4, -4, 4, 4));
-        m_renderTimer.start();
-        return;
+        if (cell.frame.intersects(shown) && !m_pages[cell.item]->thumbvalid)
+            wanted.append(cell.item);
     }
+    if (wanted.isEmpty())
+        return;
+    const std::vector<std::optional<QImage>> images = m_source(wanted);
+    for (qsizetype k = 0; k < wanted.size(); ++k) {
+        IThumbPage &page = *m_pages[wanted[k]];
+        if (size_t(k) < images.size() && images[size_t(k)])
+            page.thumb = *images[size_t(k)];
+        // Without a picture there is nothing to show: the next rebuild of the entries tries again.
+        page.thumbvalid = true;
+    }
+    viewport()->update();
 }
 
 void PageThumbsView::paintEvent(QPaintEvent *)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace pages {
 
@@ -29,14 +30,15 @@ QList<GridCell> layoutThumbCells(const ThumbPageList &pages, double viewWidth, c
 QRectF thumbPictureRect(const QRectF &area, const QSizeF &page);
 
 // The pages of a note as painted cells, the only the ones in view drawn, their pictures asked for lazily
-// (one per turn of the event loop, only for cells in view whose picture is missing or stale; a stale one
-// stays shown until it is replaced). Clicks, double clicks, menus and page drags are signals: a drag of
+// (the cells in view whose picture is missing or stale, all together in one turn of the event loop, so the
+// source can draw them side by side; a stale one stays shown until it is replaced). Clicks, double clicks, menus and page drags are signals: a drag of
 // pages inside the view shows an insertion bar at the nearest gap and asks for the move on release. A
 // drag never leaves the view and never touches the clipboard.
 class PageThumbsView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    using ThumbnailSource = std::function<std::optional<QImage>(int index)>;
+    // The pictures of the pages at the indices, one result per index (nothing: none to show).
+    using ThumbnailSource = std::function<std::vector<std::optional<QImage>>(const QList<int> &indices)>;
 
     explicit PageThumbsView(const ThumbCellMetrics &metrics, QWidget *parent = nullptr);
 

@@ -187,8 +187,9 @@ QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &co
 
     QList<QPair<QString, NoteChanges>> perNote;
     QHash<QString, int> index;
+    NoteOwners owners;
     for (const Change &change : changes) {
-        const QString note = owningNoteRecordName(*change.object);
+        const QString note = owners.of(*change.object);
         if (note.isEmpty())
             continue;
         if (change.object->entity()->name() == QLatin1String("Note") && change.action != Action::Update)

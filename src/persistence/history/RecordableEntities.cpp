@@ -65,17 +65,45 @@ QString parentEntity(const QString &entityName)
     return QString::fromLatin1(rules().value(entityName, {0, "", ""}).parentEntity);
 }
 
+namespace {
+
+QString noteAlong(std::shared_ptr<const store::ManagedObject> current, int steps)
+{
+    for (int step = 0; step < steps && current; ++step)
+        current = parentOf(*current);
+    if (!current || current->entity()->name() != QLatin1String("Note"))
+        return {};
+    return current->value(QStringLiteral("recordName")).toString();
+}
+
+}  // namespace
+
 QString owningNoteRecordName(const store::ManagedObject &object)
 {
     const auto rule = rules().constFind(object.entity()->name());
     if (rule == rules().constEnd())
         return {};
-    std::shared_ptr<const store::ManagedObject> current = object.shared_from_this();
-    for (int step = 0; step < rule->depth && current; ++step)
-        current = parentOf(*current);
-    if (!current || current->entity()->name() != QLatin1String("Note"))
+    return noteAlong(object.shared_from_this(), rule->depth);
+}
+
+QString NoteOwners::of(const store::ManagedObject &object)
+{
+    const auto rule = rules().constFind(object.entity()->name());
+    if (rule == rules().constEnd())
         return {};
-    return current->value(QStringLiteral("recordName")).toString();
+    if (rule->depth == 0)
+        return noteAlong(object.shared_from_this(), 0);
+    std::shared_ptr<store::ManagedObject> parent = parentOf(object);
+    if (!parent)
+        return {};
+    const auto key = std::make_pair(static_cast<const void *>(parent.get()), rule->depth - 1);
+    const auto known = m_byParent.constFind(key);
+    if (known != m_byParent.constEnd())
+        return *known;
+    const QString note = noteAlong(parent, rule->depth - 1);
+    m_byParent.insert(key, note);
+    m_held.push_back(std::move(parent));
+    return note;
 }
 
 }  // namespace persistence

@@ -1,13 +1,18 @@
 #include "pages/PagesFixture.h"
 #include "Screenshot.h"
 
+#include "pages/CoverCatalogue.h"
 #include "pages/NotePageSlots.h"
-#include "pages/views/CoverChooserDialog.h"
+#include "pages/views/CoverChooserHead.h"
 #include "pages/views/CoverChooserPanel.h"
 #include "pages/views/PageGridDialog.h"
 
 #include "persistence/entities/Note.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -28,11 +33,11 @@ TEST_F(CoverChooserViewsTest, APaperIsPreviewedInTheEditorThenAppliedToTheCurren
     fillNote();
     const QString token = note->pdftoken().value_or(QString());
     QList<std::optional<QByteArray>> shown;
-    auto *dialog = new pages::CoverChooserDialog(*manager, note, 2,
+    auto *dialog = new pages::CoverChooserHead(*manager, note, 2,
                                                  [&](const std::optional<QByteArray> &document) { shown << document; });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-    QPointer<pages::CoverChooserDialog> alive(dialog);
+    QPointer<pages::CoverChooserHead> alive(dialog);
 
     auto *papers = dialog->findChild<QListWidget *>(QStringLiteral("paperStrip"));
     auto *covers = dialog->findChild<QListWidget *>(QStringLiteral("coverStrip"));
@@ -41,7 +46,8 @@ TEST_F(CoverChooserViewsTest, APaperIsPreviewedInTheEditorThenAppliedToTheCurren
     EXPECT_TRUE(papers->isVisible()) << "the chooser opens on the paper side";
     EXPECT_FALSE(covers->isVisible());
     EXPECT_TRUE(thisPage->isVisible());
-    EXPECT_EQ(papers->count(), 4) << "no templates: blank, own picture, nothing, own colour";
+    // Three ruled papers and four others: rows of max(3 + 1, 4 + 2) = 6 items.
+    EXPECT_EQ(papers->count(), 12);
 
     // The blank paper: previewed in the editor, nothing stored.
     dialog->panel().itemTapped(pages::CoverStrip::Papers, 0);
@@ -60,12 +66,61 @@ TEST_F(CoverChooserViewsTest, APaperIsPreviewedInTheEditorThenAppliedToTheCurren
     EXPECT_EQ(pageOrder()[3], QStringLiteral("D"));
 }
 
+// The bundled templates: grouped as the chooser lists them, and each a one-page Letter PDF that draws
+// something (a cover is coloured all over, a paper is mostly white with rules on it).
+TEST_F(CoverChooserViewsTest, TheBundledTemplatesAreGroupedAndEachIsAOneLetterPagePdf)
+{
+    const pages::CoverManager catalogue(QStringLiteral(":/covers"), QString(), QStringLiteral(":/noteback"));
+    const auto [colourCovers, otherCovers] = catalogue.loadCovers();
+    const auto [ruledPapers, otherPapers] = catalogue.loadNoteBacks();
+    const auto names = [](const QStringList &paths) {
+        QStringList result;
+        for (const QString &path : paths)
+            result << QFileInfo(path).fileName();
+        return result;
+    };
+    EXPECT_EQ(colourCovers.size(), 6);
+    EXPECT_EQ(names(otherCovers), QStringList({"cover-Band.pdf", "cover-Frame.pdf"}));
+    EXPECT_EQ(names(ruledPapers), QStringList({"Engineering.pdf", "Lines-College.pdf", "Lines-Wide.pdf"}));
+    EXPECT_EQ(names(otherPapers), QStringList({"Cornell.pdf", "Dots.pdf", "Music.pdf", "Squared.pdf"}));
+
+    const auto whiteShare = [](const QImage &image) {
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                white += QColor(image.pixel(x, y)).lightness() > 245 ? 1 : 0;
+        }
+        return double(white) / double(image.width() * image.height());
+    };
+    for (const QStringList &group : {colourCovers, otherCovers, ruledPapers, otherPapers}) {
+        for (const QString &path : group) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QByteArray bytes = file.readAll();
+            pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+            ASSERT_TRUE(document) << path.toStdString();
+            ASSERT_EQ(document.value().pageCount(), 1) << path.toStdString();
+            EXPECT_EQ(document.value().pageGeometry(0).value().displayedMediaSize(), QSizeF(612, 792))
+                << path.toStdString();
+            pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+            ASSERT_TRUE(renderer) << path.toStdString();
+            pdf::Result<QImage> picture = renderer.value().render(0, 0.5);
+            ASSERT_TRUE(picture) << path.toStdString();
+            const double white = whiteShare(picture.value());
+            if (path.startsWith(QStringLiteral(":/covers")))
+                EXPECT_LT(white, 0.5) << path.toStdString();
+            else
+                EXPECT_TRUE(white > 0.5 && white < 0.995) << path.toStdString() << " white share " << white;
+        }
+    }
+}
+
 TEST_F(CoverChooserViewsTest, ClosingTheWindowTakesThePreviewBackAndStoresNothing)
 {
     fillNote();
     const QString token = note->pdftoken().value_or(QString());
     QList<std::optional<QByteArray>> shown;
-    pages::CoverChooserDialog dialog(*manager, note, 0, [&](const std::optional<QByteArray> &document) { shown << document; });
+    pages::CoverChooserHead dialog(*manager, note, 0, [&](const std::optional<QByteArray> &document) { shown << document; });
     dialog.show();
     dialog.panel().setCovering(true);
     dialog.panel().itemTapped(pages::CoverStrip::Covers, 0);
@@ -99,7 +154,7 @@ TEST_F(CoverChooserViewsTest, ScreenshotsOfBothSides)
 {
     fillNote();
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
-        pages::CoverChooserDialog dialog(*manager, note, 0, {});
+        pages::CoverChooserHead dialog(*manager, note, 0, {});
         dialog.show();
         EXPECT_FALSE(testsupport::saveScreenshot(&dialog, QStringLiteral("cover_chooser_paper_") + suffix).isEmpty());
         dialog.panel().setCovering(true);

@@ -141,6 +141,46 @@ TEST_F(HistoryTest, AGroupSavedWithItsAnnotationsIsOneRowGroupFirst)
     EXPECT_EQ(std::dynamic_pointer_cast<AnnotationGroup>(restored)->annotations().size(), 2);
 }
 
+// One save touching many annotations of two notes: each change is written to the row of the note its
+// annotation belongs to now, also for an annotation that moved to the other note's group in that save.
+TEST_F(HistoryTest, ChangesOfSeveralNotesInOneSaveGoToEachAnnotationsOwnNote)
+{
+    auto first = makeNote();
+    auto second = makeNote();
+    auto firstGroup = group(first);
+    auto secondGroup = group(second);
+    QList<std::shared_ptr<Annotation>> ofFirst;
+    QList<std::shared_ptr<Annotation>> ofSecond;
+    for (int k = 0; k < 5; ++k) {
+        ofFirst << manager->factories().createAnnotation(firstGroup, *main(), false);
+        ofSecond << manager->factories().createAnnotation(secondGroup, *main(), false);
+    }
+    save(false);
+
+    for (const auto &annotation : ofFirst + ofSecond)
+        annotation->setBoundx1(42);
+    ofFirst[2]->setParent(secondGroup);
+    save();
+
+    const auto namesIn = [&](const std::shared_ptr<Note> &note) {
+        const QList<std::shared_ptr<History>> written = rows(*note->recordName());
+        EXPECT_EQ(written.size(), 1);
+        QStringList names = written.isEmpty() ? QStringList() : readHistoryRow(*written[0]).recordnames;
+        names.sort();
+        return names;
+    };
+    QStringList expectedFirst;
+    QStringList expectedSecond;
+    for (const auto &annotation : ofFirst)
+        (annotation == ofFirst[2] ? expectedSecond : expectedFirst) << *annotation->recordName();
+    for (const auto &annotation : ofSecond)
+        expectedSecond << *annotation->recordName();
+    expectedFirst.sort();
+    expectedSecond.sort();
+    EXPECT_EQ(namesIn(first), expectedFirst);
+    EXPECT_EQ(namesIn(second), expectedSecond);
+}
+
 TEST_F(HistoryTest, InsertingANoteWritesNoRow)
 {
     auto note = manager->factories().createNote(nullptr, *main(), false);

@@ -2,7 +2,7 @@
 
 #include "pages/CoverChooser.h"
 
-#include <QDialog>
+#include <QFrame>
 
 #include <functional>
 #include <memory>
@@ -17,20 +17,21 @@ namespace pages {
 
 class CoverChooserPanel;
 
-// The cover and paper chooser of one open note, in a window of its own beside the editor: it previews
-// a paper on the editor's current page (through `showDocument`, never stored), takes the preview back,
-// and applies a paper to exactly the chosen pages (one undo step) or stores a cover. Closing it without
-// a button takes every preview back. Opens on the paper side.
-class CoverChooserDialog : public QDialog, private CoverChooserDelegate {
+// The cover and paper chooser of one open note, a head panel the note pane shows above the note: it
+// previews a paper on the editor's current page (through `showDocument`, never stored), takes the
+// preview back, and applies a paper to exactly the chosen pages (one undo step) or stores a cover.
+// Closing it without a button takes every preview back. Opens on the paper side. With
+// Qt::WA_DeleteOnClose it goes away, and out of its parent's layout, when closed.
+class CoverChooserHead : public QFrame, private CoverChooserDelegate {
     Q_OBJECT
 public:
     // `showDocument` shows the bytes of a document in the editor in place of the stored pages, or with
     // nullopt the stored pages again.
     using ShowDocument = std::function<void(const std::optional<QByteArray> &)>;
 
-    CoverChooserDialog(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
-                       int currentPage, ShowDocument showDocument, QWidget *parent = nullptr);
-    ~CoverChooserDialog() override;
+    CoverChooserHead(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
+                     int currentPage, ShowDocument showDocument, QWidget *parent = nullptr);
+    ~CoverChooserHead() override;
 
     CoverChooserPanel &panel() const { return *m_panel; }
 

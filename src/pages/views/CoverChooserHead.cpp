@@ -1,4 +1,4 @@
-#include "pages/views/CoverChooserDialog.h"
+#include "pages/views/CoverChooserHead.h"
 
 #include "pages/views/CoverChooserPanel.h"
 
@@ -23,13 +23,13 @@ constexpr int kClosePauseMs = 450;
 
 }  // namespace
 
-CoverChooserDialog::CoverChooserDialog(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
-                                       int currentPage, ShowDocument showDocument, QWidget *parent)
-    : QDialog(parent), m_manager(manager), m_note(std::move(note)), m_currentPage(currentPage),
+CoverChooserHead::CoverChooserHead(persistence::PersistenceManager &manager, std::shared_ptr<persistence::Note> note,
+                                   int currentPage, ShowDocument showDocument, QWidget *parent)
+    : QFrame(parent), m_manager(manager), m_note(std::move(note)), m_currentPage(currentPage),
       m_showDocument(std::move(showDocument))
 {
-    setWindowTitle(QStringLiteral("Cover and Paper"));
-    setObjectName(QStringLiteral("coverChooserDialog"));
+    setObjectName(QStringLiteral("coverChooserHead"));
+    setFrameShape(QFrame::StyledPanel);
     const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     m_panel = new CoverChooserPanel(this, m_note ? m_note->coverIndex().value_or(0) : 0, QStringLiteral(":/covers"),
                                     caches + QStringLiteral("/covers"), QStringLiteral(":/noteback"), this);
@@ -37,23 +37,24 @@ CoverChooserDialog::CoverChooserDialog(persistence::PersistenceManager &manager,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
     m_panel->setCovering(false);
-    resize(720, 420);
+    // A band above the note: as tall as its strips need, the note keeps the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
-CoverChooserDialog::~CoverChooserDialog() = default;
+CoverChooserHead::~CoverChooserHead() = default;
 
-QList<int> CoverChooserDialog::pagesFor(bool allPages) const
+QList<int> CoverChooserHead::pagesFor(bool allPages) const
 {
     return m_note ? noteBackPages(m_currentPage, NoteSlicePages::of(*m_note).pageCount(), allPages) : QList<int>();
 }
 
-void CoverChooserDialog::setCoverPreview(const std::optional<QByteArray> &cover)
+void CoverChooserHead::setCoverPreview(const std::optional<QByteArray> &cover)
 {
     if (m_note)
         m_note->tempCoverPDF = cover;
 }
 
-void CoverChooserDialog::storeCover(const QByteArray &cover, int coverIndex)
+void CoverChooserHead::storeCover(const QByteArray &cover, int coverIndex)
 {
     if (!m_note)
         return;
@@ -63,7 +64,7 @@ void CoverChooserDialog::storeCover(const QByteArray &cover, int coverIndex)
     });
 }
 
-void CoverChooserDialog::previewNoteBack(const QByteArray &paper, bool allPages)
+void CoverChooserHead::previewNoteBack(const QByteArray &paper, bool allPages)
 {
     if (!m_note || !m_note->pdftoken() || !m_showDocument)
         return;
@@ -74,14 +75,14 @@ void CoverChooserDialog::previewNoteBack(const QByteArray &paper, bool allPages)
     m_previewShown = true;
 }
 
-void CoverChooserDialog::cancelNoteBackPreview()
+void CoverChooserHead::cancelNoteBackPreview()
 {
     if (m_previewShown && m_showDocument)
         m_showDocument(std::nullopt);
     m_previewShown = false;
 }
 
-void CoverChooserDialog::applyNoteBack(const QByteArray &paper, bool allPages)
+void CoverChooserHead::applyNoteBack(const QByteArray &paper, bool allPages)
 {
     if (!m_note)
         return;
@@ -99,7 +100,7 @@ void CoverChooserDialog::applyNoteBack(const QByteArray &paper, bool allPages)
     m_previewShown = false;
 }
 
-void CoverChooserDialog::closeCoverPanel(bool afterPause)
+void CoverChooserHead::closeCoverPanel(bool afterPause)
 {
     m_finished = true;
     if (afterPause)
@@ -108,7 +109,7 @@ void CoverChooserDialog::closeCoverPanel(bool afterPause)
         close();
 }
 
-void CoverChooserDialog::closeEvent(QCloseEvent *event)
+void CoverChooserHead::closeEvent(QCloseEvent *event)
 {
     // Closed by the window, not by a button: nothing previewed stays.
     if (!m_finished) {
@@ -116,7 +117,7 @@ void CoverChooserDialog::closeEvent(QCloseEvent *event)
         cancelNoteBackPreview();
         m_panel->chooser().revertSelection();
     }
-    QDialog::closeEvent(event);
+    QFrame::closeEvent(event);
 }
 
 }  // namespace pages
