@@ -17,11 +17,36 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 
 namespace overlay {
+
+namespace {
+
+// What the overlay reads of each annotation when a note opens: everything but the drawing data (drawn
+// points and paths, timestamps, shape models and text, pictures, PDF payloads), which its layer or its
+// outline reads from the store on first use.
+QStringList indexedAttributes(const store::ManagedObjectContext &context)
+{
+    static const QSet<QString> kDrawingData{
+        QStringLiteral("contents"),  QStringLiteral("drawpoints"), QStringLiteral("drawpaths"),
+        QStringLiteral("drawingtimestamps"), QStringLiteral("image"), QStringLiteral("thumbimage"),
+        QStringLiteral("pdfAnnotData")};
+    QStringList names;
+    if (const store::EntityDescription *entity =
+            context.coordinator().model().entity(persistence::Annotation::entityName()))
+        for (const store::AttributeDescription &attribute : entity->attributes())
+            if (!kDrawingData.contains(attribute.name))
+                names.append(attribute.name);
+    return names;
+}
+
+}  // namespace
 
 // Hands the controllers' changes to the live updates, marking which controller they came from.
 class FetchedResultsBridge final : public store::FetchedResultsControllerDelegate {
@@ -62,6 +87,7 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     environment.editor = &m_editor;
     environment.mainContext = manager.mainThreadManagedObjectContext().get();
     m_layers = std::make_unique<SceneLayers>(*m_hosts, environment);
+    m_layers->setAdmission([this](const annotations::Moveable &record) { return admitsLayer(record); });
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
 }
 
@@ -105,6 +131,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     annotationsRequest.entityName = QStringLiteral("Annotation");
     annotationsRequest.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {name});
     annotationsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
+    annotationsRequest.loadedAttributes = indexedAttributes(*main);
     store::FetchRequestBase cardsRequest;
     cardsRequest.entityName = QStringLiteral("AnnotationGroup");
     cardsRequest.predicate = persistence::predicateFor(
@@ -147,6 +174,51 @@ void FloatingView::closeNote()
     m_layers->removeAll();
     m_index.clear();
     m_groups.clear();
+}
+
+void FloatingView::setShownRect(const std::optional<QRectF> &visible)
+{
+    if (m_window.setVisible(visible) && isOpen())
+        applyLayerWindow();
+}
+
+bool FloatingView::admitsLayer(const annotations::Moveable &record) const
+{
+    if (!m_window.live())
+        return true;
+    QRectF extent;
+    if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(record))
+        extent = drawnExtent(annotations::boundRect(*annotation), annotations::rotationAngle(*annotation),
+                             annotation->linewidth().value_or(1));
+    else if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(record))
+        extent = drawnExtent(annotations::groupBoundRect(*group), 0, 1);
+    else
+        return false;
+    return m_window.isLive(extent) || (!m_selection.isEmpty() && m_selection.contains(record->recordName().value_or(QString())));
+}
+
+void FloatingView::applyLayerWindow()
+{
+    // Layers well away from the view go, unless their record is selected (a selection keeps its look
+    // wherever the user scrolls while it lasts).
+    for (const QString &name : m_layers->names()) {
+        const IndexedRecord *r = m_index.find(name);
+        if (r && !m_window.isKept(drawnExtent(*r)) && !m_selection.contains(name))
+            m_layers->remove(name);
+    }
+    // Records come to the live pages: the index knows where every record lies, the context holds the
+    // objects the controllers fetched.
+    auto main = m_manager->mainThreadManagedObjectContext();
+    QList<store::ObjectID> arriving;
+    for (const IndexedRecord &r : m_index.records()) {
+        if (r.isGroup && !r.isFlashCard)
+            continue;  // user groups show through their members
+        if (m_window.isLive(drawnExtent(r)) && !m_layers->contains(r.recordName))
+            arriving.append(r.objectID);
+    }
+    for (const store::ObjectID &id : std::as_const(arriving))
+        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(id)))
+            m_layers->add(record);
 }
 
 QList<annotations::Moveable> FloatingView::shownRecords() const
