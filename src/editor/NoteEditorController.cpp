@@ -84,8 +84,9 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this, &NoteEditorController::showListStyles);
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
-        // The overlay builds the layers of the pages around what is in view.
-        m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
+        // The overlay builds the layers of the pages around what is in view (none while the editor goes).
+        if (m_floatingView)
+            m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
         syncPageFrames();
         refreshSelectionFrame();
     });

@@ -17,33 +17,28 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/Model.h"
-#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QSet>
 
 namespace overlay {
 
 namespace {
 
-// What the overlay reads of each annotation when a note opens: everything but the drawing data (drawn
-// points and paths, timestamps, shape models and text, pictures, PDF payloads), which its layer or its
-// outline reads from the store on first use.
-QStringList indexedAttributes(const store::ManagedObjectContext &context)
+// What the overlay reads of each annotation when a note opens: what the index and the choice of layers
+// need (identity, kind, place, order, brush, flags). The rest (drawing data, styles, texts, pictures)
+// is read from the store, one row at a time, when a layer or an outline first needs it.
+QStringList indexedAttributes()
 {
-    static const QSet<QString> kDrawingData{
-        QStringLiteral("contents"),  QStringLiteral("drawpoints"), QStringLiteral("drawpaths"),
-        QStringLiteral("drawingtimestamps"), QStringLiteral("image"), QStringLiteral("thumbimage"),
-        QStringLiteral("pdfAnnotData")};
-    QStringList names;
-    if (const store::EntityDescription *entity =
-            context.coordinator().model().entity(persistence::Annotation::entityName()))
-        for (const store::AttributeDescription &attribute : entity->attributes())
-            if (!kDrawingData.contains(attribute.name))
-                names.append(attribute.name);
-    return names;
+    return {QStringLiteral("recordName"),      QStringLiteral("recordID"),        QStringLiteral("lastUpdate"),
+            QStringLiteral("type"),            QStringLiteral("boundx1"),         QStringLiteral("boundy1"),
+            QStringLiteral("boundw"),          QStringLiteral("boundh"),          QStringLiteral("rotateAngle"),
+            QStringLiteral("scalex"),          QStringLiteral("scaley"),          QStringLiteral("order"),
+            QStringLiteral("linewidth"),       QStringLiteral("drawbrushname"),   QStringLiteral("drawispencil"),
+            QStringLiteral("isFrontOrBack"),   QStringLiteral("isCovered"),       QStringLiteral("isCoveredHidden"),
+            QStringLiteral("isInline"),        QStringLiteral("linkURL"),         QStringLiteral("widgetFieldType"),
+            QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),     QStringLiteral("connector1recordname"),
+            QStringLiteral("connector2recordname")};
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     annotationsRequest.entityName = QStringLiteral("Annotation");
     annotationsRequest.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {name});
     annotationsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
-    annotationsRequest.loadedAttributes = indexedAttributes(*main);
+    annotationsRequest.loadedAttributes = indexedAttributes();
     store::FetchRequestBase cardsRequest;
     cardsRequest.entityName = QStringLiteral("AnnotationGroup");
     cardsRequest.predicate = persistence::predicateFor(

@@ -47,8 +47,8 @@ class FetchedResultsBridge;
 // chooses.
 //
 // A long note is opened without reading its drawing data: the controllers bring each annotation's
-// placement, kind and flags (strokes' points and paths, shape models and pictures are read from the
-// store when a layer or an outline first needs them), the index holds every record, and layers are built
+// identity, placement, kind, brush and flags (the rest, such as strokes' points and paths, shape models,
+// styles and pictures, is read from the store when a layer or an outline first needs it), the index holds every record, and layers are built
 // only for the records on the pages around the part in view (setShownRect, see LayerWindow); selected
 // records keep theirs.
 //
