@@ -165,6 +165,10 @@ double openInLayers(persistence::PersistenceManager &manager, const std::shared_
     view.setMydelegate(&delegate);
     view.setUp();
     overlay::FloatingView overlay(*view.canvasView()->scene(), manager, canvas::NoteCanvasView::kOverlayLayerZ);
+    // The overlay follows the part of the note in view, as the editor has it do.
+    canvas::NoteCanvasView &canvasView = *view.canvasView();
+    QObject::connect(&canvasView, &canvas::NoteCanvasView::viewportChanged, &canvasView,
+                     [&] { overlay.setShownRect(canvasView.noteViewport().visibleNoteRect()); });
     window.show();
     QCoreApplication::processEvents();
     QElapsedTimer timer;
@@ -173,6 +177,7 @@ double openInLayers(persistence::PersistenceManager &manager, const std::shared_
     view.setScaleFactor(zoom);
     QElapsedTimer overlayTimer;
     overlayTimer.start();
+    overlay.setShownRect(canvasView.noteViewport().visibleNoteRect());
     if (!overlay.openNote(note->objectID()))
         std::abort();
     overlayPart = millisSince(overlayTimer);

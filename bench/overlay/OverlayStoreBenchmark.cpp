@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,6 +87,8 @@ struct OverlayWindow {
         QCoreApplication::processEvents();
     }
     void showAt(double y) { view.verticalScrollBar()->setValue(int(y)); }
+    // The part of the note in view, as the canvas tells the overlay.
+    QRectF shown() const { return view.mapToScene(view.viewport()->rect()).boundingRect(); }
 };
 
 }  // namespace
@@ -120,7 +121,8 @@ int runOverlayStoreBenchmarks()
             benchink::writePenStroke(*stroke, samples, bounds, brush, page * kStrokesPerPage + s);
             names.append(stroke->recordName().value_or(QString()));
             if (page == 0)
-                firstPagePaths.push_back(ink::bezierPathFromDrawPaths(*stroke->drawpaths()).value_or(QPainterPath()));
+                firstPagePaths.push_back(
+                    ink::bezierPathFromDrawPaths(*stroke->drawpaths()).value_or(QPainterPath()).translated(bounds.topLeft()));
         }
     }
     if (!main->save().ok())
@@ -134,6 +136,7 @@ int runOverlayStoreBenchmarks()
         QElapsedTimer timer;
         timer.start();
         overlay::FloatingView overlay(window.scene, *manager, 20);
+        overlay.setShownRect(window.shown());
         if (!overlay.openNote(note->objectID()))
             std::abort();
         window.view.viewport()->repaint();
@@ -158,6 +161,7 @@ int runOverlayStoreBenchmarks()
 
     OverlayWindow window;
     overlay::FloatingView overlay(window.scene, *manager, 20);
+    overlay.setShownRect(window.shown());
     if (!overlay.openNote(note->objectID()))
         std::abort();
     window.view.viewport()->repaint();
@@ -177,6 +181,7 @@ int runOverlayStoreBenchmarks()
             QElapsedTimer frame;
             frame.start();
             window.showAt(y);
+            overlay.setShownRect(window.shown());
             window.view.viewport()->repaint();
             frames.push_back(millis(frame));
         }
@@ -188,9 +193,10 @@ int runOverlayStoreBenchmarks()
     // live_update: 100 strokes of the first page moved by a save of another context.
     {
         window.showAt(0);
+        overlay.setShownRect(window.shown());
         window.view.viewport()->repaint();
         std::vector<double> updates;
-        const QSet<QString> moved(names.begin(), names.begin() + kMoved);
+        const QStringList movedNames = names.mid(0, kMoved);
         for (int run = 0; run < kLiveRuns; ++run) {
             const double dx = (run % 2 == 0) ? 10 : -10;
             const QString last = names[kMoved - 1];
@@ -199,13 +205,10 @@ int runOverlayStoreBenchmarks()
             QElapsedTimer timer;
             timer.start();
             writing->performAndWait([&] {
+                // The strokes to move, as a saver that knows them fetches them (by record name).
                 const auto strokes = persistence::fetchObjects<persistence::Annotation>(
-                    persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"),
-                                              {note->recordName().value_or(QString())}),
-                    *writing);
+                    persistence::predicateFor(QStringLiteral("recordName IN %@"), {movedNames}), *writing);
                 for (const auto &stroke : strokes) {
-                    if (!moved.contains(stroke->recordName().value_or(QString())))
-                        continue;
                     const QRectF bounds = annotations::boundRect(*stroke);
                     annotations::writeBounds(*stroke, bounds.translated(dx, 0));
                 }

@@ -52,14 +52,20 @@ inline QList<ink::LinePoint> wanderingLine(QRandomGenerator &random, double x, d
     return samples;
 }
 
-// Fills `stroke` with `samples` drawn in `brush`, at `order` in the note.
+// Fills `stroke` with `samples` (note points) drawn in `brush`, at `order` in the note. The stored
+// samples are relative to the stroke's rectangle, as the pen stores them.
 inline void writePenStroke(persistence::Annotation &stroke, const QList<ink::LinePoint> &samples, const QRectF &bounds,
                            const ink::BrushBase &brush, int order)
 {
     stroke.setType(annotations::kinds::BeautyInk);
     stroke.setOrder(order);
     annotations::writeBounds(stroke, bounds);
-    stroke.setDrawpoints(ink::drawPointsFromSamples(samples));
+    QList<ink::LinePoint> local = samples;
+    for (ink::LinePoint &p : local) {
+        p.x = p.avx = p.x - bounds.x();
+        p.y = p.avy = p.y - bounds.y();
+    }
+    stroke.setDrawpoints(ink::drawPointsFromSamples(local));
     annotations::applyBrush(stroke, brush);
 }
 

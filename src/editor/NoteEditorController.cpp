@@ -87,6 +87,9 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this, &NoteEditorController::showListStyles);
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
+        // The overlay builds the layers of the pages around what is in view (none while the editor goes).
+        if (m_floatingView)
+            m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
         syncPageFrames();
         refreshSelectionFrame();
     });
@@ -212,6 +215,7 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     m_pendingPage = std::max(page, 0);
     m_openingFit.start();
     m_pdfView->loadNote(note);
+    m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
     if (note->isNotebook().value_or(false))

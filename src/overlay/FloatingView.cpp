@@ -23,6 +23,26 @@
 
 namespace overlay {
 
+namespace {
+
+// What the overlay reads of each annotation when a note opens: what the index and the choice of layers
+// need (identity, kind, place, order, brush, flags). The rest (drawing data, styles, texts, pictures)
+// is read from the store, one row at a time, when a layer or an outline first needs it.
+QStringList indexedAttributes()
+{
+    return {QStringLiteral("recordName"),      QStringLiteral("recordID"),        QStringLiteral("lastUpdate"),
+            QStringLiteral("type"),            QStringLiteral("boundx1"),         QStringLiteral("boundy1"),
+            QStringLiteral("boundw"),          QStringLiteral("boundh"),          QStringLiteral("rotateAngle"),
+            QStringLiteral("scalex"),          QStringLiteral("scaley"),          QStringLiteral("order"),
+            QStringLiteral("linewidth"),       QStringLiteral("drawbrushname"),   QStringLiteral("drawispencil"),
+            QStringLiteral("isFrontOrBack"),   QStringLiteral("isCovered"),       QStringLiteral("isCoveredHidden"),
+            QStringLiteral("isInline"),        QStringLiteral("linkURL"),         QStringLiteral("widgetFieldType"),
+            QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),     QStringLiteral("connector1recordname"),
+            QStringLiteral("connector2recordname")};
+}
+
+}  // namespace
+
 // Hands the controllers' changes to the live updates, marking which controller they came from.
 class FetchedResultsBridge final : public store::FetchedResultsControllerDelegate {
 public:
@@ -62,6 +82,7 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     environment.editor = &m_editor;
     environment.mainContext = manager.mainThreadManagedObjectContext().get();
     m_layers = std::make_unique<SceneLayers>(*m_hosts, environment);
+    m_layers->setAdmission([this](const annotations::Moveable &record) { return admitsLayer(record); });
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
 }
 
@@ -105,6 +126,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     annotationsRequest.entityName = QStringLiteral("Annotation");
     annotationsRequest.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {name});
     annotationsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
+    annotationsRequest.loadedAttributes = indexedAttributes();
     store::FetchRequestBase cardsRequest;
     cardsRequest.entityName = QStringLiteral("AnnotationGroup");
     cardsRequest.predicate = persistence::predicateFor(
@@ -147,6 +169,51 @@ void FloatingView::closeNote()
     m_layers->removeAll();
     m_index.clear();
     m_groups.clear();
+}
+
+void FloatingView::setShownRect(const std::optional<QRectF> &visible)
+{
+    if (m_window.setVisible(visible) && isOpen())
+        applyLayerWindow();
+}
+
+bool FloatingView::admitsLayer(const annotations::Moveable &record) const
+{
+    if (!m_window.live())
+        return true;
+    QRectF extent;
+    if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(record))
+        extent = drawnExtent(annotations::boundRect(*annotation), annotations::rotationAngle(*annotation),
+                             annotation->linewidth().value_or(1));
+    else if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(record))
+        extent = drawnExtent(annotations::groupBoundRect(*group), 0, 1);
+    else
+        return false;
+    return m_window.isLive(extent) || (!m_selection.isEmpty() && m_selection.contains(record->recordName().value_or(QString())));
+}
+
+void FloatingView::applyLayerWindow()
+{
+    // Layers well away from the view go, unless their record is selected (a selection keeps its look
+    // wherever the user scrolls while it lasts).
+    for (const QString &name : m_layers->names()) {
+        const IndexedRecord *r = m_index.find(name);
+        if (r && !m_window.isKept(drawnExtent(*r)) && !m_selection.contains(name))
+            m_layers->remove(name);
+    }
+    // Records come to the live pages: the index knows where every record lies, the context holds the
+    // objects the controllers fetched.
+    auto main = m_manager->mainThreadManagedObjectContext();
+    QList<store::ObjectID> arriving;
+    for (const IndexedRecord &r : m_index.records()) {
+        if (r.isGroup && !r.isFlashCard)
+            continue;  // user groups show through their members
+        if (m_window.isLive(drawnExtent(r)) && !m_layers->contains(r.recordName))
+            arriving.append(r.objectID);
+    }
+    for (const store::ObjectID &id : std::as_const(arriving))
+        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(id)))
+            m_layers->add(record);
 }
 
 QList<annotations::Moveable> FloatingView::shownRecords() const

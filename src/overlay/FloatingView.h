@@ -4,6 +4,7 @@
 #include "overlay/NewObjectPlacement.h"
 #include "overlay/ChangeOrigin.h"
 #include "overlay/HostLayers.h"
+#include "overlay/LayerWindow.h"
 #include "overlay/LassoSelection.h"
 #include "overlay/LiveUpdates.h"
 #include "overlay/OverlayActions.h"
@@ -45,6 +46,12 @@ class FetchedResultsBridge;
 // frames. The canvas hands it its scene; everything is placed under one root item whose z the canvas
 // chooses.
 //
+// A long note is opened without reading its drawing data: the controllers bring each annotation's
+// identity, placement, kind, brush and flags (the rest, such as strokes' points and paths, shape models,
+// styles and pictures, is read from the store when a layer or an outline first needs it), the index holds every record, and layers are built
+// only for the records on the pages around the part in view (setShownRect, see LayerWindow); selected
+// records keep theirs.
+//
 // Main thread only. The persistence manager must outlive it.
 class FloatingView final : public QObject, public annotations::AnnotationOverlayHost, private LiveUpdateHost {
     Q_OBJECT
@@ -60,6 +67,12 @@ public:
     // Unbinds it: no controllers, no layers; the index is emptied.
     void closeNote();
     bool isOpen() const { return m_annotations != nullptr; }
+
+    // The part of the note in view, in note points: layers are built for the records on the pages around
+    // it and dropped for those well away from it (see LayerWindow). Nothing (the default) builds a layer
+    // for every record. Kept across notes.
+    void setShownRect(const std::optional<QRectF> &visible);
+    const LayerWindow &layerWindow() const { return m_window; }
 
     // What a tap did: whether it hit a record, and where the selection menu opens when it should.
     struct TapOutcome {
@@ -182,6 +195,10 @@ signals:
 
 private:
     QList<annotations::Moveable> selectedMoveables() const;
+    // Whether a record may have a layer now: on the live pages, or selected.
+    bool admitsLayer(const annotations::Moveable &record) const;
+    // Builds the layers of live records that have none and drops those no longer kept.
+    void applyLayerWindow();
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
     bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
@@ -204,6 +221,7 @@ private:
     RecordIndex m_index;
     ChangeOriginLedger m_origins;
     PageFrames m_pageFrames;
+    LayerWindow m_window;
     std::unique_ptr<LiveUpdates> m_live;
     std::unique_ptr<FetchedResultsBridge> m_bridge;
     std::unique_ptr<store::FetchedResultsController> m_annotations;

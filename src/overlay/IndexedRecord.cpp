@@ -5,6 +5,8 @@
 #include "annotations/InkRecords.h"
 #include "persistence/entities/AnnotationEntities.h"
 
+#include <cmath>
+
 namespace overlay {
 
 namespace {
@@ -13,7 +15,9 @@ constexpr int kOutlineStep = 5;
 
 }  // namespace
 
-IndexedRecord indexedRecord(persistence::Annotation &annotation)
+namespace {
+
+IndexedRecord entryWithoutOutline(persistence::Annotation &annotation)
 {
     IndexedRecord r;
     r.recordName = annotation.recordName().value_or(QString());
@@ -25,7 +29,6 @@ IndexedRecord indexedRecord(persistence::Annotation &annotation)
     r.order = annotation.order();
     r.brush = annotations::brushName(annotation);
     r.drawingClass = annotations::drawingOrderClass(r.kind, r.brush);
-    r.outline = annotations::boundPoints(annotation, kOutlineStep);
     if (auto parent = annotation.parent(); parent && parent->isGroup().value_or(false)) {
         r.groupRecordName = parent->recordName().value_or(QString());
     }
@@ -40,6 +43,39 @@ IndexedRecord indexedRecord(persistence::Annotation &annotation)
     r.isCoveredHidden = annotation.isCoveredHidden().value_or(false);
     r.isInline = annotation.isInline().value_or(false);
     return r;
+}
+
+}  // namespace
+
+const QList<QPointF> &IndexedRecord::hitOutline() const
+{
+    if (auto annotation = outlineSource.lock())
+        outline = annotations::boundPoints(*annotation, kOutlineStep);
+    outlineSource.reset();
+    return outline;
+}
+
+IndexedRecord indexedRecord(persistence::Annotation &annotation)
+{
+    IndexedRecord r = entryWithoutOutline(annotation);
+    r.outline = annotations::boundPoints(annotation, kOutlineStep);
+    return r;
+}
+
+IndexedRecord indexedRecordWithLazyOutline(const std::shared_ptr<persistence::Annotation> &annotation)
+{
+    IndexedRecord r = entryWithoutOutline(*annotation);
+    r.outlineSource = annotation;
+    return r;
+}
+
+QRectF drawnExtent(const QRectF &bounds, double rotation, double lineWidth)
+{
+    const QRectF r = bounds.normalized();
+    double grow = std::max(0.0, std::isfinite(lineWidth) ? lineWidth / 2 : 0.0) + 1;
+    if (std::abs(rotation) > 1e-6)
+        grow += std::hypot(r.width(), r.height());
+    return r.adjusted(-grow, -grow, grow, grow);
 }
 
 IndexedRecord indexedRecord(persistence::AnnotationGroup &group)

@@ -32,8 +32,12 @@ struct IndexedRecord {
     double lineWidth = 1;
     double order = 0;
     int drawingClass = 4;
-    // The outline points used by hit testing and the lasso (sampling 5).
-    QList<QPointF> outline;
+    // The outline points used by hit testing and the lasso (sampling 5). Entries made from a stored
+    // annotation fill it on first use (hitOutline), from the record's drawn points or shape model, which
+    // a note opened with its drawing data left in the store reads then; read it through hitOutline.
+    mutable QList<QPointF> outline;
+    // The annotation whose outline is still to be made; empty once made or for entries made by hand.
+    mutable std::weak_ptr<persistence::Annotation> outlineSource;
     // Strokes: the brush they were drawn with (none when unknown).
     std::optional<values::BrushName> brush;
 
@@ -61,10 +65,21 @@ struct IndexedRecord {
 
     // Hidden under a cover card that shows.
     bool isHiddenUnderCover() const { return isCovered && !isCoveredHidden; }
+    // The outline, made now when it was left for first use (empty when its annotation is gone).
+    const QList<QPointF> &hitOutline() const;
 };
 
 // The index entry of a record, read on the record's context queue (the main thread for the overlay).
+// The outline is made at once.
 IndexedRecord indexedRecord(persistence::Annotation &annotation);
 IndexedRecord indexedRecord(persistence::AnnotationGroup &group);
+// The same entry with the outline left to its first use: what the note's index holds for each annotation,
+// so that opening a note reads no drawn points. The entry holds the annotation only weakly.
+IndexedRecord indexedRecordWithLazyOutline(const std::shared_ptr<persistence::Annotation> &annotation);
+
+// The part of the note a record's drawing may cover: its rectangle, grown by half its line width, and
+// for a turned record by its diagonal on every side (whatever point it turns about).
+QRectF drawnExtent(const QRectF &bounds, double rotation, double lineWidth);
+inline QRectF drawnExtent(const IndexedRecord &r) { return drawnExtent(r.bounds, r.rotation, r.lineWidth); }
 
 }  // namespace overlay

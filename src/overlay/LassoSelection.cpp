@@ -41,6 +41,7 @@ LassoOutcome selectByLasso(const RecordIndex &index, const QList<QPointF> &lasso
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
     }
+    const QRectF box(QPointF(left, top), QPointF(right, bottom));
     auto inside = [&](const QPointF &p) {
         return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom && polygonContainsPoint(lasso, p);
     };
@@ -54,7 +55,11 @@ LassoOutcome selectByLasso(const RecordIndex &index, const QList<QPointF> &lasso
             continue;
         if (mode == LassoMode::OnlyFormFields && c->kind != AnnotationKind::Widget)
             continue;
-        for (const QPointF &p : c->outline) {
+        // A record whose outline is still to be made is left alone unless its drawn extent meets the
+        // loop's box, so a lasso reads the drawn points of the records near it only.
+        if (!c->outlineSource.expired() && !drawnExtent(*c).intersects(box))
+            continue;
+        for (const QPointF &p : c->hitOutline()) {
             if (!inside(p))
                 continue;
             caught.append(c);

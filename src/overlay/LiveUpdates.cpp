@@ -3,7 +3,6 @@
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 namespace overlay {
 
@@ -56,7 +55,8 @@ void LiveUpdates::rebuildIndex()
 void LiveUpdates::indexRecord(const annotations::Moveable &record)
 {
     if (auto annotation = std::dynamic_pointer_cast<Annotation>(record)) {
-        m_index->upsert(indexedRecord(*annotation));
+        // The outline waits for the first tap, lasso or eraser near it: indexing reads no drawn points.
+        m_index->upsert(indexedRecordWithLazyOutline(annotation));
         if (auto parent = annotation->parent(); parent && parent->isGroup().value_or(false))
             m_index->upsert(indexedRecord(*parent));
     } else if (auto group = std::dynamic_pointer_cast<AnnotationGroup>(record)) {
@@ -66,8 +66,6 @@ void LiveUpdates::indexRecord(const annotations::Moveable &record)
 
 void LiveUpdates::apply(const RecordChange &change)
 {
-    QElapsedTimer timer;
-    timer.start();
     if (change.indexBeyondResults && change.type == RecordChangeType::Update) {
         qWarning() << "error annotationview controller didchange";
     } else {
@@ -80,7 +78,6 @@ void LiveUpdates::apply(const RecordChange &change)
         else
             applyFlashCard(change);
     }
-    qDebug().noquote() << "AnnotationView fetch did change" << timer.nsecsElapsed() / 1e9;
 }
 
 void LiveUpdates::deleted(const QString &recordName)
@@ -168,6 +165,10 @@ void LiveUpdates::applyAnnotation(const RecordChange &change)
         m_layers->refreshContent(name);
     if (k.contains(QStringLiteral("parent")))
         m_needsReconcile = true;
+    // A record without a layer (off the pages in view when it came) gets one if it now lies where layers
+    // are built.
+    if (!m_layers->contains(name))
+        m_layers->add(annotation);
     m_layers->setOrder(name, annotation->order());
     indexRecord(annotation);
     m_host->refreshSelectionView();

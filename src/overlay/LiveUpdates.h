@@ -42,7 +42,8 @@ public:
 // Turns each batch of store changes into layer and index work: a layer for an inserted record (or the
 // existing one rebound to it), removal for a deleted one, a refresh chosen by the changed attributes for
 // an updated one, a new z-order for a changed order, and one reconciliation at the end of a batch in
-// which records changed group. Main thread only.
+// which records changed group. Layers are built only where the layers' admission lets them (an updated
+// record without one gets one when it is let in now); the index takes every record. Main thread only.
 class LiveUpdates {
 public:
     LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLedger &origins, LiveUpdateHost &host);

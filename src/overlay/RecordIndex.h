@@ -25,6 +25,8 @@ public:
 
     int size() const { return int(m_records.size()); }
     bool contains(const QString &recordName) const { return m_records.contains(recordName); }
+    // Every entry, in no particular order; valid until the next change of the index.
+    const QHash<QString, IndexedRecord> &records() const { return m_records; }
     // The entry, or null; valid until the next change of the index.
     const IndexedRecord *find(const QString &recordName) const;
     // The annotations whose user group is `groupRecordName`, by order.

@@ -66,7 +66,7 @@ annotations::IAnnotLayer *SceneLayers::layer(const QString &recordName) const
 bool SceneLayers::add(const annotations::Moveable &record)
 {
     const QString name = nameOf(record);
-    if (name.isEmpty())
+    if (name.isEmpty() || (m_admission && !m_admission(record)))
         return false;
     auto layer = std::make_shared<annotations::IAnnotLayer>(m_environment);
     if (!layer->attachMediaOrCoverView(record, false, m_contentsScale))

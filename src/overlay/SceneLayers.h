@@ -5,8 +5,10 @@
 #include "overlay/HostLayers.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace overlay {
@@ -20,19 +22,25 @@ public:
     SceneLayers(HostLayers &hosts, annotations::LayerEnvironment environment, double contentsScale = 1);
     ~SceneLayers();
 
+    // Which records may have a layer now (the rest get none from add and reconcile); every record when
+    // none is set.
+    using Admission = std::function<bool(const annotations::Moveable &)>;
+    void setAdmission(Admission admission) { m_admission = std::move(admission); }
+
     int size() const { return int(m_layers.size()); }
+    QList<QString> names() const { return m_layers.keys(); }
     bool contains(const QString &recordName) const { return m_layers.contains(recordName); }
     annotations::IAnnotLayer *layer(const QString &recordName) const;
 
     // Builds, places and registers the layer of one record (replacing an entry of the same name).
-    // False when the record gets no layer.
+    // False when the record gets no layer (refused by its kind or by the admission).
     bool add(const annotations::Moveable &record);
     // Gives an existing entry the newer object of its record; false when there is none.
     bool rebind(const QString &recordName, const annotations::Moveable &record);
     void remove(const QString &recordName);
     void removeAll();
-    // Removes entries whose record is not among `records` and adds the missing ones; existing entries
-    // are kept as they are (not rebuilt).
+    // Removes entries whose record is not among `records` and adds the missing ones the admission lets
+    // in; existing entries are kept as they are (not rebuilt).
     void reconcile(const QList<annotations::Moveable> &records);
 
     // Re-applies the record's place, size and turn to its items.
@@ -52,6 +60,7 @@ private:
     HostLayers *m_hosts;
     annotations::LayerEnvironment m_environment;
     double m_contentsScale;
+    Admission m_admission;
     QHash<QString, std::shared_ptr<annotations::IAnnotLayer>> m_layers;
     int m_contentBuilds = 0;
     int m_reconciliations = 0;

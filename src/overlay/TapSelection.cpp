@@ -40,7 +40,7 @@ std::optional<QString> hitTest(const RecordIndex &index, const QPointF &point, c
             continue;
         if (r.kind == AnnotationKind::Line || r.kind == AnnotationKind::BeautyInk) {
             bool near = false;
-            for (const QPointF &p : r.outline) {
+            for (const QPointF &p : r.hitOutline()) {
                 const QPointF d = p - point;
                 if (d.x() * d.x() + d.y() * d.y() < kStrokeProximitySquared) {
                     near = true;

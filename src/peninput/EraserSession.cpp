@@ -23,10 +23,16 @@ void EraserSession::begin(const std::optional<EraserOptions> &options)
             continue;
         if (!eraserMayMark(record->kind, record->brush, options))
             continue;
+        // An outline still to be made lies within the record's drawn extent: the stroke reads no drawn
+        // points of records it never comes near.
         QRectF bounds = record->bounds;
-        for (const QPointF &point : record->outline)
-            bounds |= QRectF(point, QSizeF(0, 0));
-        m_candidates.append({record->recordName, bounds, record->outline, false});
+        if (record->outlineSource.expired()) {
+            for (const QPointF &point : record->outline)
+                bounds |= QRectF(point, QSizeF(0, 0));
+        } else {
+            bounds |= overlay::drawnExtent(*record);
+        }
+        m_candidates.append({record->recordName, bounds, *record, false});
     }
     m_running = true;
 }
@@ -40,7 +46,7 @@ int EraserSession::preview(const QPointF &previous, const QPointF &current)
     for (Candidate &candidate : m_candidates) {
         if (candidate.marked || !candidate.bounds.intersects(sweep))
             continue;
-        if (!eraserSweepHits(candidate.outline, previous, current))
+        if (!eraserSweepHits(candidate.record.hitOutline(), previous, current))
             continue;
         candidate.marked = true;
         m_marked.append(candidate.recordName);

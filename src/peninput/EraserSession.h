@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/AnnotationKinds.h"
+#include "overlay/IndexedRecord.h"
 #include "peninput/EraserOptions.h"
 #include "values/BrushName.h"
 
@@ -52,7 +53,8 @@ private:
     struct Candidate {
         QString recordName;
         QRectF bounds;
-        QList<QPointF> outline;
+        // The entry as the stroke began; its outline is made when the sweep first reaches the bounds.
+        overlay::IndexedRecord record;
         bool marked = false;
     };
     void setShownOpacity(const QString &recordName, double opacity);

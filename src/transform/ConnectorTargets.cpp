@@ -42,7 +42,7 @@ const overlay::IndexedRecord *connectorTargetAt(const overlay::RecordIndex &inde
         if (!overlay::quadContainsPoint({o[0], o[1], o[2], o[3]}, point))
             continue;
         double d = 999999;
-        for (const QPointF &p : r->outline)
+        for (const QPointF &p : r->hitOutline())
             d = std::min(d, squaredDistance(p, point));
         if (d < bestDistance) {
             bestDistance = d;
@@ -57,7 +57,7 @@ ConnectorSnap snapOnTarget(const overlay::IndexedRecord &target, const QPointF &
 {
     QPointF nearest = touch;
     double best = 999999;
-    for (const QPointF &p : target.outline) {
+    for (const QPointF &p : target.hitOutline()) {
         const double d = squaredDistance(p, touch);
         if (d < best) {
             best = d;

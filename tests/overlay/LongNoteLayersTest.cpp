@@ -1,0 +1,250 @@
+// A long note on the overlay: layers only for the pages around the view, every record in the index, and
+// what happens to records off those pages (edits, taps, lassos, selection) as the view moves.
+
+#include "OverlayStoreFixture.h"
+#include "annotations/InkRecords.h"
+#include "ink/BrushBase.h"
+#include "ink/StoredInk.h"
+#include "overlay/FloatingView.h"
+
+#include <QGraphicsScene>
+
+using namespace overlay;
+namespace kinds = annotations::kinds;
+
+namespace {
+
+constexpr int kLongNotePages = 12;
+constexpr int kStrokesOnEachPage = 3;
+constexpr double kPageHeight = LayerWindow::kBandHeight;
+
+// An 800-point view whose top is at the top of page `page`.
+QRectF viewAtPage(int page)
+{
+    return QRectF(0, page * kPageHeight, 612, 800);
+}
+
+QRectF strokeRect(int page, int index)
+{
+    return QRectF(60 + 150 * index, page * kPageHeight + 200, 120, 40);
+}
+
+}  // namespace
+
+class LongNoteLayersTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ink::BrushBase pen;
+        pen.defaultBrushSize = 2;
+        pen.color = QColor(20, 40, 160);
+        pen.name = values::BrushName::Pen;
+        for (int page = 0; page < kLongNotePages; ++page) {
+            QStringList names;
+            for (int i = 0; i < kStrokesOnEachPage; ++i) {
+                const QRectF rect = strokeRect(page, i);
+                QList<ink::LinePoint> samples;
+                for (int s = 0; s <= 30; ++s) {
+                    // Relative to the stroke's rectangle, as the pen stores them.
+                    ink::LinePoint p;
+                    p.x = p.avx = s * rect.width() / 30;
+                    p.y = p.avy = rect.height() / 2 + rect.height() / 3 * std::sin(s / 4.0);
+                    p.size = p.avsize = 2;
+                    p.force = 1;
+                    samples.append(p);
+                }
+                auto stroke = annotation(kinds::BeautyInk, rect);
+                stroke->setOrder(page * kStrokesOnEachPage + i);
+                stroke->setDrawpoints(ink::drawPointsFromSamples(samples));
+                annotations::applyBrush(*stroke, pen);
+                annotations::writeBounds(*stroke, rect);
+                names.append(*stroke->recordName());
+            }
+            strokesOnPage.append(names);
+        }
+        save(false);
+        view = std::make_unique<FloatingView>(scene, *manager);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        OverlayStoreFixture::TearDown();
+    }
+
+    // Which pages have every one of their strokes layered (true) or none of them (false); a page with
+    // some but not all fails the test.
+    QList<bool> layeredPages() const
+    {
+        QList<bool> pages;
+        for (const QStringList &names : strokesOnPage) {
+            int layered = 0;
+            for (const QString &name : names)
+                layered += view->layers().contains(name);
+            EXPECT_TRUE(layered == 0 || layered == names.size()) << "a page is layered whole or not at all";
+            pages.append(layered == names.size());
+        }
+        return pages;
+    }
+    static QList<bool> pagesFromTo(int first, int last)
+    {
+        QList<bool> pages;
+        for (int page = 0; page < kLongNotePages; ++page)
+            pages.append(page >= first && page <= last);
+        return pages;
+    }
+
+    QGraphicsScene scene;
+    std::unique_ptr<FloatingView> view;
+    QList<QStringList> strokesOnPage;
+};
+
+TEST_F(LongNoteLayersTest, OpeningLayersThePagesAroundTheViewAndIndexesEveryRecord)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    // In view: page 0 and the top of page 1; live to half a view below: pages 0 and 1.
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
+    EXPECT_EQ(view->index().size(), kLongNotePages * kStrokesOnEachPage);
+    EXPECT_EQ(view->layers().size(), 2 * kStrokesOnEachPage);
+}
+
+TEST_F(LongNoteLayersTest, WithoutAShownRectEveryRecordHasALayer)
+{
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    EXPECT_EQ(view->layers().size(), kLongNotePages * kStrokesOnEachPage);
+    // Saying what is in view later drops the layers far from it.
+    view->setShownRect(viewAtPage(6));
+    EXPECT_EQ(layeredPages(), pagesFromTo(4, 8)) << "kept: within one and a half views of the view";
+}
+
+TEST_F(LongNoteLayersTest, ScrollingBuildsThePagesComingIntoViewAndDropsThoseFarBehind)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    view->setShownRect(viewAtPage(1));
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 2)) << "page 2 comes within half a view; page 0 stays";
+    view->setShownRect(viewAtPage(7));
+    EXPECT_EQ(layeredPages(), pagesFromTo(6, 8));
+    // The layers built are in the scene, placed at their records.
+    const QString name = strokesOnPage[7][0];
+    ASSERT_TRUE(view->layers().contains(name));
+    const QGraphicsItem *item = view->layers().layer(name)->layer();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->scene(), &scene);
+    EXPECT_TRUE(item->sceneBoundingRect().intersects(strokeRect(7, 0)));
+    // Back up: the pages come again.
+    view->setShownRect(viewAtPage(0));
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
+    view->setShownRect(std::nullopt);
+    EXPECT_EQ(view->layers().size(), kLongNotePages * kStrokesOnEachPage);
+}
+
+TEST_F(LongNoteLayersTest, EditsOffThePagesInViewAreKeptAndShownWhenTheyComeIntoView)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString moved = strokesOnPage[9][0];
+    const QString recoloured = strokesOnPage[9][1];
+
+    // Another writer moves one stroke of page 9, recolours another and adds a third there.
+    auto writing = manager->newWritingContext();
+    QString added;
+    writing->performAndWait([&] {
+        auto a = persistence::fetchObjectByRecordName<persistence::Annotation>(moved, *writing);
+        auto b = persistence::fetchObjectByRecordName<persistence::Annotation>(recoloured, *writing);
+        ASSERT_TRUE(a && b);
+        annotations::writeBounds(*a, annotations::boundRect(*a).translated(0, 300));
+        b->setColor(QStringLiteral("#ff0000"));
+        auto container = persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(*group->recordName(), *writing);
+        auto c = manager->factories().createAnnotation(container, *writing, false);
+        c->setType(kinds::Square);
+        annotations::writeBounds(*c, QRectF(300, 9 * kPageHeight + 500, 60, 60));
+        added = *c->recordName();
+    });
+    std::optional<persistence::Result<void>> outcome;
+    manager->saveBackgroundManagedObjectContext(writing, false, {}, {},
+                                                [&](const persistence::Result<void> &r) { outcome = r; });
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().contains(added); }));
+    settle();
+
+    // The index has them at once; no layer is built off the pages in view.
+    EXPECT_DOUBLE_EQ(view->index().find(moved)->bounds.y(), strokeRect(9, 0).y() + 300);
+    EXPECT_FALSE(view->layers().contains(moved));
+    EXPECT_FALSE(view->layers().contains(recoloured));
+    EXPECT_FALSE(view->layers().contains(added));
+    EXPECT_EQ(view->layers().size(), 2 * kStrokesOnEachPage);
+
+    // Scrolled to page 9: each shows as it now is.
+    view->setShownRect(viewAtPage(9));
+    ASSERT_TRUE(view->layers().contains(moved));
+    ASSERT_TRUE(view->layers().contains(recoloured));
+    ASSERT_TRUE(view->layers().contains(added));
+    EXPECT_NEAR(view->layers().layer(moved)->layer()->sceneBoundingRect().center().y(),
+                strokeRect(9, 0).translated(0, 300).center().y(), 25);
+    auto shown = std::dynamic_pointer_cast<persistence::Annotation>(view->layers().layer(recoloured)->annotation());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->color().value_or(QString()).toLower(), QStringLiteral("#ff0000"));
+}
+
+TEST_F(LongNoteLayersTest, AnEditMovingARecordIntoViewGivesItALayer)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString name = strokesOnPage[10][2];
+    auto stroke = stored(name);
+    ASSERT_TRUE(stroke);
+    annotations::writeBounds(*stroke, QRectF(100, 300, 120, 40));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(name); }));
+    EXPECT_DOUBLE_EQ(view->index().find(name)->bounds.y(), 300);
+}
+
+TEST_F(LongNoteLayersTest, TapsAndLassosReachRecordsWithoutLayers)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString far = strokesOnPage[10][1];
+    ASSERT_FALSE(view->layers().contains(far));
+
+    // A tap on the stroke's line finds it from the index (its outline made on the spot).
+    const IndexedRecord *entry = view->index().find(far);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->hitOutline().isEmpty());
+    const QPointF onLine = entry->hitOutline()[entry->hitOutline().size() / 2];
+    EXPECT_TRUE(view->tapSelect(onLine, Qt::NoModifier, 1, false, false).taken);
+    EXPECT_EQ(view->selection(), QStringList{far});
+
+    // A lasso round pages 10 and 11 takes all six of their strokes, none of them layered before.
+    view->deselectAll();
+    const double top = 10 * kPageHeight + 100, bottom = 11 * kPageHeight + 400;
+    QList<QPointF> loop;
+    for (int i = 0; i < 16; ++i) {
+        const double t = 2 * M_PI * i / 16;
+        loop.append(QPointF(306 + 400 * std::cos(t), (top + bottom) / 2 + (bottom - top) * 0.75 * std::sin(t)));
+    }
+    view->lassoSelect(loop, LassoMode::Any);
+    QStringList expected = strokesOnPage[10] + strokesOnPage[11];
+    QStringList selected = view->selection();
+    std::sort(expected.begin(), expected.end());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, expected);
+}
+
+TEST_F(LongNoteLayersTest, ASelectedRecordKeepsItsLayerWhileTheViewMovesAway)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString kept = strokesOnPage[0][0];
+    const QString other = strokesOnPage[0][1];
+    view->setSelection({kept});
+    view->setShownRect(viewAtPage(8));
+    EXPECT_TRUE(view->layers().contains(kept)) << "selected";
+    EXPECT_FALSE(view->layers().contains(other));
+    // Once deselected, the next move of the view lets it go.
+    view->deselectAll();
+    view->setShownRect(viewAtPage(9));
+    EXPECT_FALSE(view->layers().contains(kept));
+}
