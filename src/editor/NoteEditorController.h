@@ -43,6 +43,7 @@ namespace peninput {
 class NotePenInput;
 }
 namespace persistence {
+class TParagraph;
 class HistoryManager;
 class Note;
 class PersistenceManager;
@@ -54,6 +55,7 @@ class CanvasSurfaces;
 class EditingFlush;
 class FreeTextEditingHost;
 class ModeMachine;
+class ParagraphCovers;
 class ShapePropertyActions;
 class TouchNavigationInput;
 class UndoRedoController;
@@ -164,6 +166,8 @@ protected:
 
 private:
     void showListStyles(int item, QPoint screenPoint, QWidget *anchorView);
+    // The height of the note's first page (a notebook's pages are alike), 792 without pages.
+    double pageHeight() const;
 
     // textnotes::ITextListViewControllerDelegate
     void textListDidBeginEditing() override;
@@ -171,6 +175,10 @@ private:
     double textListWidth() override;
     double pageWidth() override;
     void textListContentHeightDidChange(double width, double height) override;
+    std::optional<store::ObjectID> coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame) override;
+    void hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover) override;
+    void moveCover(const store::ObjectID &cover, const QRectF &rect) override;
+    void moveInlineObject(const store::ObjectID &object, const QRectF &rect) override;
 
     void syncPageFrames();
     void buildModes();
@@ -191,6 +199,7 @@ private:
     bool m_dragCarriesImages = false;
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
+    std::unique_ptr<ParagraphCovers> m_covers;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
