@@ -587,9 +587,10 @@ bool NoteEditorController::mouseEvent(QEvent *event)
             return false;
         // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
         // the text lies; in the rest of the cell the caret stays where pressAt put it.
+        // A press on a paragraph's drag handle reaches its cell too, which starts the drag when it moves.
         if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
             m_textLayer->pressAt(point))
-            return !m_textLayer->editorTakesPressAt(point);
+            return !m_textLayer->editorTakesPressAt(point) && !m_textLayer->isDragHandleAt(point);
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();

@@ -19,6 +19,8 @@ ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> pa
     : QGraphicsItem(parent), m_paragraph(std::move(paragraph)), m_mainFont(mainFont), m_toggleRoom(toggleRoom)
 {
     setFlag(ItemUsesExtendedStyleOption, false);
+    // A press on the cell (its drag handle) leaves the keyboard focus where it is: the editor keeps it.
+    setFlag(ItemStopsClickFocusPropagation, true);
     noteShownValues();
 }
 

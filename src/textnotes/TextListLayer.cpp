@@ -322,6 +322,23 @@ bool TextListLayer::editorTakesPressAt(const QPointF &notePoint) const
     return m_editor->isVisible() && m_editor->contains(m_editor->mapFromScene(notePoint));
 }
 
+bool TextListLayer::isDragHandleAt(const QPointF &notePoint) const
+{
+    if (!m_scene)
+        return false;
+    for (QGraphicsItem *item : m_scene->items(notePoint)) {
+        if (item->type() != ParagraphCellItem::Type)
+            continue;
+        const auto *cell = static_cast<const ParagraphCellItem *>(item);
+        const QPointF local = cell->mapFromScene(notePoint);
+        if (local.x() >= cell->toggleRoom())
+            return false;
+        const double line = QFontMetricsF(m_list.param().mainFont, &pointPaintDevice()).height();
+        return !(cell->paragraph()->toggleTypeValue() == TToggleType::Toggle && local.y() < line);
+    }
+    return false;
+}
+
 bool TextListLayer::isEditing() const
 {
     return m_editor->paragraph() != nullptr && m_editor->hasFocus();

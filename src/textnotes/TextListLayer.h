@@ -44,6 +44,9 @@ public:
     // selection). Elsewhere in the edited cell (the gap below its text) the scene finds nothing that takes
     // focus and would clear the editor's: the caller keeps such a press.
     bool editorTakesPressAt(const QPointF &notePoint) const;
+    // Whether the note point is on a paragraph's drag handle (its marker room, except a toggle's marker):
+    // the caller lets such a press reach the scene, whose cell then takes it and may start a drag.
+    bool isDragHandleAt(const QPointF &notePoint) const;
     bool isEditing() const;
     void endEditing();
 
