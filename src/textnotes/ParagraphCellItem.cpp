@@ -20,7 +20,7 @@ ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> pa
 {
     setFlag(ItemUsesExtendedStyleOption, false);
     // A press on the cell (its drag handle) leaves the keyboard focus where it is: the editor keeps it.
-    setFlag(ItemStopsClickFocusPropagation, true);
+    setFlag(ItemStopsFocusHandling, true);
     noteShownValues();
 }
 
