@@ -28,6 +28,8 @@
 #include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
+#include "editor/NotebookZoom.h"
+#include "editor/ParagraphCovers.h"
 #include "textstyles/FontParagraphListViewController.h"
 #include "editor/EditorConnectors.h"
 #include "transform/ConnectorSession.h"
@@ -77,6 +79,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_selectionFrame = new transform::SelectionFrameItem;
     m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionFrame);
+    m_covers = std::make_unique<ParagraphCovers>(manager, [this] { return m_floatingView->currentScrollState(); });
     m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
     m_textList->setDelegate(this);
     m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
@@ -395,6 +398,10 @@ bool NoteEditorController::perform(EditorCommand command)
         return m_pageText->selectPageAt(view.noteViewport().visibleNoteRect().center());
     case EditorCommand::ZoomIn:
     case EditorCommand::ZoomOut: {
+        if (m_note->isNotebook().value_or(false)) {
+            zoomNotebook(view, m_textList->param(), command == EditorCommand::ZoomIn);
+            return true;
+        }
         const double zoom = view.noteViewport().zoomScale();
         const double next = command == EditorCommand::ZoomIn ? ZoomPolicy::zoomedIn(zoom) : ZoomPolicy::zoomedOut(zoom);
         view.zoomAround(QPointF(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0), next);
@@ -595,9 +602,10 @@ bool NoteEditorController::mouseEvent(QEvent *event)
             return false;
         // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
         // the text lies; in the rest of the cell the caret stays where pressAt put it.
+        // A press on a paragraph's drag handle reaches its cell too, which starts the drag when it moves.
         if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
             m_textLayer->pressAt(point))
-            return !m_textLayer->editorTakesPressAt(point);
+            return !m_textLayer->editorTakesPressAt(point) && !m_textLayer->isDragHandleAt(point);
         m_textLayer->endEditing();
         const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
         m_textPressAt.reset();
@@ -756,6 +764,12 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
             if (command != EditorCommand::ZoomIn && command != EditorCommand::ZoomOut)
                 return false;  // typing belongs to the paragraph being edited
         }
+        // A notebook pages by its text list's rule; other notes scroll as the canvas does.
+        if ((key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) &&
+            !(key->modifiers() & ~Qt::KeypadModifier) && m_note && m_note->isNotebook().value_or(false)) {
+            pageNotebook(view, m_textList->param(), pageHeight(), key->key() == Qt::Key_PageUp);
+            return true;
+        }
         const EditorCommand command = commandForKey(key->key(), key->modifiers());
         if (command != EditorCommand::None) {
             perform(command);
@@ -782,19 +796,52 @@ void NoteEditorController::textListContentHeightDidChange(double, double height)
     m_pdfView->appendPagesToReach(height * canvas().noteViewport().zoomScale());
 }
 
+std::optional<store::ObjectID> NoteEditorController::coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame)
+{
+    return m_covers->coverParagraph(m_note, paragraph, frame);
+}
+
+void NoteEditorController::hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover)
+{
+    m_covers->hideParagraphCover(paragraph, cover);
+}
+
+void NoteEditorController::moveCover(const store::ObjectID &cover, const QRectF &rect)
+{
+    if (store::ManagedObjectContext *context = m_note ? m_note->managedObjectContext() : nullptr) {
+        if (const auto moved = m_covers->moveCover(*context, cover, rect))
+            m_floatingView->refreshAnnotLayer(moved);
+    }
+}
+
+void NoteEditorController::moveInlineObject(const store::ObjectID &object, const QRectF &rect)
+{
+    if (store::ManagedObjectContext *context = m_note ? m_note->managedObjectContext() : nullptr) {
+        if (const auto moved = std::dynamic_pointer_cast<persistence::CoreObject>(m_covers->moveInlineObject(*context, object, rect)))
+            m_floatingView->refreshAnnotLayer(moved);
+    }
+}
+
 double NoteEditorController::minZoomScale()
 {
-    return ZoomPolicy::kMinimum;
+    // A notebook zooms within its text list's limits.
+    return m_note && m_note->isNotebook().value_or(false) ? m_textList->param().cvMinScale : ZoomPolicy::kMinimum;
 }
 
 double NoteEditorController::maxZoomScale()
 {
-    return ZoomPolicy::kMaximum;
+    return m_note && m_note->isNotebook().value_or(false) ? m_textList->param().cvMaxScale : ZoomPolicy::kMaximum;
+}
+
+double NoteEditorController::pageHeight() const
+{
+    const pdf::NoteLayout layout = m_pdfView->layout();
+    return layout.pageCount() > 0 ? layout.pageRect(0).height() : 792;
 }
 
 void NoteEditorController::applyZoomScale()
 {
-    m_pdfView->setScaleFactor(ZoomPolicy::clamp(m_pdfView->scaleFactor()));
+    m_pdfView->setScaleFactor(std::clamp(m_pdfView->scaleFactor(), minZoomScale(), maxZoomScale()));
 }
 
 void NoteEditorController::pdfDocumentReloaded()

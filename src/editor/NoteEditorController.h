@@ -46,6 +46,7 @@ namespace peninput {
 class NotePenInput;
 }
 namespace persistence {
+class TParagraph;
 class HistoryManager;
 class Note;
 class PersistenceManager;
@@ -59,6 +60,7 @@ class EditorConnectors;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
 class ModeMachine;
+class ParagraphCovers;
 class ShapePropertyActions;
 class TouchNavigationInput;
 class UndoRedoController;
@@ -171,6 +173,8 @@ protected:
 
 private:
     void showListStyles(int item, QPoint screenPoint, QWidget *anchorView);
+    // The height of the note's first page (a notebook's pages are alike), 792 without pages.
+    double pageHeight() const;
 
     // textnotes::ITextListViewControllerDelegate
     void textListDidBeginEditing() override;
@@ -178,6 +182,10 @@ private:
     double textListWidth() override;
     double pageWidth() override;
     void textListContentHeightDidChange(double width, double height) override;
+    std::optional<store::ObjectID> coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame) override;
+    void hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover) override;
+    void moveCover(const store::ObjectID &cover, const QRectF &rect) override;
+    void moveInlineObject(const store::ObjectID &object, const QRectF &rect) override;
 
     void syncPageFrames();
     void buildModes();
@@ -199,6 +207,7 @@ private:
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
+    std::unique_ptr<ParagraphCovers> m_covers;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;

@@ -161,6 +161,11 @@ public:
     bool isDropTinted() const;
     std::optional<QRectF> dropFrame() const;
 
+    // The record's rectangle changed in memory (a cover or an inline object following its paragraph): its
+    // index entry and its items follow. A cover over an annotation takes that annotation along, which then
+    // lies exactly under it. Records without a layer are left alone.
+    void refreshAnnotLayer(const annotations::Moveable &record);
+
     // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
     // whose deletions of selected records are then not announced as someone else's.
     void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }

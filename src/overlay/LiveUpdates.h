@@ -54,11 +54,12 @@ public:
 
     // Fills the index from the host's records (after opening a note or a reconciliation).
     void rebuildIndex();
+    // Puts the record's current values in the index (a group's too, for an annotation in one).
+    void indexRecord(const annotations::Moveable &record);
 
 private:
     void applyAnnotation(const RecordChange &change);
     void applyFlashCard(const RecordChange &change);
-    void indexRecord(const annotations::Moveable &record);
     void deleted(const QString &recordName);
 
     SceneLayers *m_layers;

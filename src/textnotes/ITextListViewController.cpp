@@ -65,6 +65,7 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
     m_frames = {};
     m_prevFrames = {};
     m_snapshot = {};
+    m_objects.clear();
     m_coreData.fetchNoteResultController(note);
     if (!note)
         return;
@@ -89,6 +90,7 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
     m_measureBelow = m_param.cvTopInset + kFirstMeasuredHeight;
     m_measureCursor = 0;
     TextSnapshot snapshot = snapshotForCurrentState();
+    m_objects.load(snapshot.main());
     calcCellFrames(snapshot);
     applySnapshot(std::move(snapshot), false);
     if (m_frames.estimatedCount == 0) {
@@ -182,6 +184,8 @@ void ITextListViewController::calcCellFrames(const TextSnapshot &snapshot)
         m_delegate->textListDidZoom(true, m_param.cvWidth, m_param.cvHeight, 1);
         m_delegate->textListContentHeightDidChange(m_param.cvWidth, m_param.cvHeight);
     }
+    if (m_delegate)
+        m_objects.followFrames(m_frames, m_prevFrames, m_coreData.context(), *m_delegate);
 }
 
 void ITextListViewController::applySnapshot(TextSnapshot snapshot, bool animated)
@@ -216,12 +220,55 @@ bool ITextListViewController::isParagraphShown(const TParagraph &paragraph) cons
 }
 
 bool ITextListViewController::paragraphValueChanged(TParagraph &paragraph, const QString &key, const QVariant &,
-                                                    const QVariant &)
+                                                    const QVariant &newValue)
 {
-    // Any stored change made elsewhere shows through a rebuild; the cell shows the stored text again.
-    if (key != QStringLiteral("lastUpdate"))
+    qDebug().noquote() << "textlist fetchControllerDidUpdate" << key;
+    // Covers and inline bounds count whether or not the paragraph shows.
+    if (key == QLatin1String("isCovered") || key == QLatin1String("isCoveredHidden")) {
+        m_objects.updateCover(paragraph);
+        return false;
+    }
+    if (key == QLatin1String("inlineboundx") || key == QLatin1String("inlineboundwidth") ||
+        key == QLatin1String("inlineboundheight")) {
         paragraph.shouldReload = true;
-    return key != QStringLiteral("lastUpdate");
+        return true;
+    }
+    static const QStringList cellKeys{QStringLiteral("textData"), QStringLiteral("indentLevel"), QStringLiteral("isExpanded"),
+                                      QStringLiteral("paragraphType"), QStringLiteral("toggleType")};
+    if (!cellKeys.contains(key) || !m_snapshot.contains(&paragraph))
+        return false;
+    const std::optional<TextListView::ShownCell> cell = m_view ? m_view->shownCell(paragraph) : std::nullopt;
+    if (key == QLatin1String("textData")) {
+        if (cell && paragraph.attributedText() != cell->text)
+            m_view->showStoredText(paragraph);
+        // Only this paragraph is measured again (its measure was dropped); the others move when its
+        // cell's height changed.
+        const QString name = paragraph.recordName().value_or(QString());
+        const double before = m_frames.cellFrames.value(name).height();
+        calcCellFrames(m_snapshot);
+        if (m_view && m_frames.cellFrames.value(name).height() != before)
+            m_view->applyFrames(m_frames);
+        return false;
+    }
+    if (key == QLatin1String("indentLevel") || key == QLatin1String("isExpanded")) {
+        const bool differs = !cell || (key == QLatin1String("indentLevel") ? cell->indentLevel != newValue.toInt()
+                                                                           : cell->isExpanded != newValue.toBool());
+        if (differs)
+            paragraph.shouldReload = true;
+        return differs;
+    }
+    if (key == QLatin1String("paragraphType")) {
+        if (cell && cell->paragraphType != paragraph.paragraphType().value_or(0))
+            m_view->rebindCell(paragraph);
+        return false;
+    }
+    // toggleType. An open toggle without children has room for its placeholder line: the frames follow.
+    if (cell && cell->toggleType != qint16(paragraph.toggleTypeValue())) {
+        m_view->updateToggleButton(paragraph);
+        calcCellFrames(m_snapshot);
+        m_view->applyFrames(m_frames);
+    }
+    return false;
 }
 
 bool ITextListViewController::shouldChangeText(int item, const text::AttributedString &current, int location,
@@ -486,12 +533,122 @@ void ITextListViewController::deleteParagraph(int item)
         return;
     stopTimer();
     for (const auto &member : paragraphWithDescendants(paragraph)) {
+        m_objects.removeCover(*member, *context);
         member->createDeletionTombstone();
         context->deleteObject(member);
     }
     deleteEmptyColumns(m_coreData);
     updateUI(true);
     saveContext(true, true);
+}
+
+void ITextListViewController::coverParagraph(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph || !m_delegate)
+        return;
+    const QString name = paragraph->recordName().value_or(QString());
+    const auto frame = m_frames.cellFrames.constFind(name);
+    if (frame == m_frames.cellFrames.constEnd())
+        return;
+    if (const auto cover = m_delegate->coverParagraph(*paragraph, *frame))
+        m_objects.setCover(name, *cover);
+}
+
+void ITextListViewController::uncoverParagraph(int item)
+{
+    const auto paragraph = m_snapshot.paragraphAt(item);
+    if (!paragraph || !m_delegate)
+        return;
+    const QString name = paragraph->recordName().value_or(QString());
+    std::optional<store::ObjectID> cover;
+    if (const auto entry = m_objects.covers().constFind(name); entry != m_objects.covers().constEnd())
+        cover = *entry;
+    else if (const auto stored = storedCoverOf(*paragraph))
+        cover = stored->objectID();  // shown by a change that came from elsewhere
+    if (!cover)
+        return;
+    m_delegate->hideParagraphCover(*paragraph, *cover);
+    m_objects.forgetCover(name);
+}
+
+std::optional<QRectF> ITextListViewController::makeObjectInline(const store::ObjectID &object,
+                                                              const QString &objectRecordName, const QRectF &bounds)
+{
+    store::ManagedObjectContext *context = m_coreData.context();
+    if (!context || !isNotebook())
+        return std::nullopt;
+    // The block whose frame's vertical centre is nearest (the first in reading order on a tie).
+    std::shared_ptr<persistence::TBlock> block;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const auto &candidate : m_coreData.sortedBlocks()) {
+        const auto frame = m_frames.blockFrames.constFind(candidate->recordName().value_or(QString()));
+        if (frame == m_frames.blockFrames.constEnd())
+            continue;
+        const double distance = std::abs(frame->center().y() - bounds.center().y());
+        if (distance < nearest) {
+            nearest = distance;
+            block = candidate;
+        }
+    }
+    if (!block)
+        return std::nullopt;
+    const auto columns = block->sortedColumns();
+    if (columns.isEmpty())
+        return std::nullopt;
+    std::shared_ptr<persistence::TColumn> column = columns.first();
+    const auto horizontalDistance = [&](const std::shared_ptr<persistence::TColumn> &candidate) {
+        const QRectF frame = m_frames.columnFrames.value(candidate->recordName().value_or(QString()));
+        return std::abs(frame.center().x() - bounds.center().x());
+    };
+    for (int i = 1; i < columns.size(); ++i) {
+        if (horizontalDistance(columns[i]) < horizontalDistance(column))
+            column = columns[i];
+    }
+    // Before the first paragraph whose cell reaches the object's top (hidden ones go with the one before).
+    const auto paragraphs = sortedParagraphsOfColumn(*column);
+    int index = 0;
+    for (; index < paragraphs.size(); ++index) {
+        const auto frame = m_frames.cellFrames.constFind(paragraphs[index]->recordName().value_or(QString()));
+        if (frame != m_frames.cellFrames.constEnd() && frame->bottom() >= bounds.top())
+            break;
+    }
+    stopTimer();
+    auto paragraph = m_coreData.createInlineParagraph(objectRecordName, bounds, 0, TToggleType::Nothing, nullptr);
+    if (!paragraph)
+        return std::nullopt;
+    paragraph->setIsExpanded(true);
+    m_coreData.moveParagraphs({paragraph}, column, index);
+    // A permanent ID, so that the entry outlives the save.
+    if (const auto obtained = context->obtainPermanentIDs({paragraph}); !obtained.ok())
+        qWarning().noquote() << "An inline paragraph got no permanent ID:" << obtained.errorMessage();
+    updateUI(true);
+    const QString name = paragraph->recordName().value_or(QString());
+    m_objects.setInline(paragraph->objectID(), {name, object});
+    const QRectF cell = m_frames.cellFrames.value(name);
+    return paragraph->inlineBounds().translated(cell.topLeft());
+}
+
+bool ITextListViewController::makeObjectFloating(const store::ObjectID &object)
+{
+    const auto key = m_objects.inlineParagraphOf(object);
+    store::ManagedObjectContext *context = m_coreData.context();
+    if (!key || !context)
+        return false;
+    const auto paragraph = std::dynamic_pointer_cast<TParagraph>(context->objectWithID(*key));
+    if (!paragraph)
+        return false;
+    if (!paragraphLocation(paragraph))
+        return true;
+    stopTimer();
+    m_objects.forgetInline(*key);
+    for (const auto &member : paragraphWithDescendants(paragraph))
+        member->setIndentLevel(std::max(0, member->indentLevelValue() - 1));
+    paragraph->createDeletionTombstone();
+    context->deleteObject(paragraph);
+    deleteEmptyColumns(m_coreData);
+    updateUI(true);
+    return true;
 }
 
 bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionLength)
@@ -512,6 +669,7 @@ bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionL
     joined.append(paragraph->attributedText());
     previous->setAttributedText(joined);
     if (auto *context = m_coreData.context(); context && paragraphLocation(paragraph)) {
+        m_objects.removeCover(*paragraph, *context);
         paragraph->createDeletionTombstone();
         context->deleteObject(paragraph);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textnotes/CellFrames.h"
+#include "textnotes/CoversAndInlines.h"
 #include "textnotes/DropTarget.h"
 #include "textnotes/ITextCoreData.h"
 #include "textnotes/ITextParams.h"
@@ -90,6 +91,25 @@ public:
     // deletes as usual. True when the key was handled.
     bool deleteKeyOnFirstCharacter(int item, int selectionLength);
 
+    // Covers. `coverParagraph` asks the delegate to show the item's cover over its cell and keeps the
+    // cover's ID; nothing without a paragraph, a cell frame or a delegate. `uncoverParagraph` asks it to
+    // hide the cover (kept in the store) and forgets the ID; nothing without a paragraph, a delegate or
+    // a cover. The editor saves both.
+    void coverParagraph(int item);
+    void uncoverParagraph(int item);
+    const CoversAndInlines &coversAndInlines() const { return m_objects; }
+
+    // Inline objects. `makeObjectInline` puts a floating object (an annotation or group of the overlay,
+    // named by its ID and record name, with its rectangle in note coordinates) into the text flow: a new
+    // inline paragraph in the block nearest to it vertically, the column nearest horizontally, before
+    // the first paragraph whose cell reaches below the object's top. Gives the object's place in the
+    // text; none without blocks or columns. `makeObjectFloating` takes the object's inline paragraph out
+    // again (the paragraphs nested under it move up one level); false when the object is not inline.
+    // Neither saves: the editor moves the object and saves.
+    std::optional<QRectF> makeObjectInline(const store::ObjectID &object, const QString &objectRecordName,
+                                           const QRectF &bounds);
+    bool makeObjectFloating(const store::ObjectID &object);
+
     // Paragraph drag and drop. A drag lifts the item's paragraph with its descendants (kept as the drag's
     // objects until dragEnded) and carries copies of their values.
     ITextDragItem dragItemForParagraph(int item);
@@ -135,6 +155,7 @@ private:
     TextSnapshot m_snapshot;
     CellFrames m_frames;
     CellFrames m_prevFrames;
+    CoversAndInlines m_objects;
     std::shared_ptr<persistence::Note> m_section;
     TextListView *m_view = nullptr;
     ITextListViewControllerDelegate *m_delegate = nullptr;

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "platform/store/ObjectID.h"
+
 #include <QPointF>
 #include <QRectF>
+
+#include <optional>
+
+namespace persistence {
+class TParagraph;
+}
 
 namespace textnotes {
 
@@ -15,8 +23,18 @@ public:
     virtual void textListDidBeginEditing() {}
     virtual void textListDidEndEditing() {}
     virtual void textListContentHeightDidChange(double /*width*/, double /*height*/) {}
-    virtual void moveCover(const QString & /*coverRecordName*/, const QRectF & /*rect*/) {}
-    virtual void moveInlineObject(const QString & /*objectRecordName*/, const QRectF & /*rect*/) {}
+    // Shows a cover over the paragraph's cell (its existing cover again, or a new one) and saves; the
+    // cover's permanent object ID, none when there is none.
+    virtual std::optional<store::ObjectID> coverParagraph(persistence::TParagraph & /*paragraph*/, const QRectF & /*frame*/)
+    {
+        return std::nullopt;
+    }
+    // Hides the paragraph's cover (kept in the store) and saves.
+    virtual void hideParagraphCover(persistence::TParagraph & /*paragraph*/, const store::ObjectID & /*cover*/) {}
+    // A covered paragraph's cell moved: the cover takes the cell's rectangle (not saved).
+    virtual void moveCover(const store::ObjectID & /*cover*/, const QRectF & /*rect*/) {}
+    // An inline object's paragraph moved: the object takes the rectangle (not saved).
+    virtual void moveInlineObject(const store::ObjectID & /*object*/, const QRectF & /*rect*/) {}
     // The width the text page follows when it follows the view.
     virtual double textListWidth() { return 612; }
     virtual double pageWidth() { return 612; }

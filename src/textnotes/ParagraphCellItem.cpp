@@ -19,6 +19,17 @@ ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> pa
     : QGraphicsItem(parent), m_paragraph(std::move(paragraph)), m_mainFont(mainFont), m_toggleRoom(toggleRoom)
 {
     setFlag(ItemUsesExtendedStyleOption, false);
+    // A press on the cell (its drag handle) leaves the keyboard focus where it is: the editor keeps it.
+    setFlag(ItemStopsFocusHandling, true);
+    noteShownValues();
+}
+
+void ParagraphCellItem::noteShownValues()
+{
+    m_shown.indentLevel = m_paragraph->indentLevelValue();
+    m_shown.isExpanded = m_paragraph->isExpandedValue();
+    m_shown.paragraphType = m_paragraph->paragraphType().value_or(0);
+    m_shown.toggleType = qint16(m_paragraph->toggleTypeValue());
 }
 
 void ParagraphCellItem::setFrame(const QRectF &frame)
@@ -33,6 +44,7 @@ void ParagraphCellItem::setFrame(const QRectF &frame)
 void ParagraphCellItem::rebind()
 {
     m_laidOutWidth = -1;
+    m_shownText.reset();
     update();
 }
 
@@ -84,7 +96,9 @@ void ParagraphCellItem::ensureLayout()
         return;
     if (!m_document)
         m_document = std::make_unique<QTextDocument>();
-    layoutTextDocument(*m_document, m_paragraph->attributedText(), m_mainFont, width);
+    text::AttributedString shown = m_paragraph->attributedText();
+    layoutTextDocument(*m_document, shown, m_mainFont, width);
+    m_shownText = std::move(shown);
     m_laidOutWidth = width;
 }
 

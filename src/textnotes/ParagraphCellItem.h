@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/entities/TextNoteEntities.h"
+#include "platform/text/AttributedString.h"
 
 #include <QGraphicsItem>
 #include <QTextDocument>
@@ -25,6 +26,18 @@ public:
     // The marker text ("•", "3.", "c.") or a drawn marker for toggles and checks.
     void setMarker(const QString &marker) { m_marker = marker; update(); }
     void setEditing(bool editing);
+
+    // The paragraph's values as the cell shows them, taken when the cell is configured or placed.
+    struct ShownValues {
+        int indentLevel = 0;
+        bool isExpanded = true;
+        qint16 paragraphType = 0;
+        qint16 toggleType = 0;
+    };
+    const ShownValues &shownValues() const { return m_shown; }
+    void noteShownValues();
+    // The text it last laid out; none while it shows (or will show) the stored text at its next draw.
+    const std::optional<text::AttributedString> &shownText() const { return m_shownText; }
     bool isEditing() const { return m_editing; }
     double toggleRoom() const { return m_toggleRoom; }
 
@@ -61,6 +74,8 @@ private:
     std::unique_ptr<QTextDocument> m_document;  // laid out lazily, only for cells that are drawn
     double m_laidOutWidth = -1;
     bool m_editing = false;
+    ShownValues m_shown;
+    std::optional<text::AttributedString> m_shownText;
     std::function<void(ParagraphCellItem &, QWidget *)> m_dragStarter;
     std::function<void(ParagraphCellItem &, QPoint, QWidget *)> m_menuRequester;
 };

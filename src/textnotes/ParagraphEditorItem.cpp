@@ -2,10 +2,12 @@
 
 #include "platform/text/TextDocument.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphMenu.h"
 #include "textnotes/TextMeasurer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -115,6 +117,22 @@ void ParagraphEditorItem::paint(QPainter *painter, const QStyleOptionGraphicsIte
     QStyleOptionGraphicsItem plain(*option);
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     QGraphicsTextItem::paint(painter, &plain, widget);
+}
+
+void ParagraphEditorItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsTextItem::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !m_paragraph)
+        return;
+    const int at = document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit);
+    if (at < 0)
+        return;
+    const QString plain = document()->toPlainText();
+    const auto [location, length] = wordRangeAround(plain, at);
+    QTextCursor cursor(document());
+    cursor.setPosition(location);
+    cursor.setPosition(location + length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)

@@ -32,6 +32,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A double click selects the blank-separated word under it (wordRangeAround), not the text view's
+    // own idea of a word; a triple click selects the whole paragraph (the text view's block).
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
     std::optional<int> item() const;

@@ -4,8 +4,10 @@
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ParagraphCellItem.h"
 #include "textnotes/ParagraphEditorItem.h"
+#include "textnotes/ParagraphMenu.h"
 #include "textnotes/TextMeasurer.h"
 #include "textnotes/TextStructure.h"
+#include "platform/text/TextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDebug>
@@ -156,6 +158,7 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
             cell->rebind();
         }
         cell->setMarker(markerFor(snapshot, i));
+        cell->noteShownValues();
         kept.insert(paragraph.get(), cell);
     }
     for (ParagraphCellItem *gone : std::as_const(m_cells)) {
@@ -170,6 +173,63 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
         const int caret = m_editor->textCursor().position();
         m_editor->bind(edited, frames.cellFrames.value(edited->recordName().value_or(QString())), toggleRoom,
                        std::min(caret, edited->attributedText().length()));
+    }
+}
+
+std::optional<TextListView::ShownCell> TextListLayer::shownCell(const persistence::TParagraph &paragraph) const
+{
+    const ParagraphCellItem *cell = m_cells.value(&paragraph);
+    if (!cell)
+        return std::nullopt;
+    ShownCell shown;
+    shown.indentLevel = cell->shownValues().indentLevel;
+    shown.isExpanded = cell->shownValues().isExpanded;
+    shown.paragraphType = cell->shownValues().paragraphType;
+    shown.toggleType = cell->shownValues().toggleType;
+    if (m_editor->paragraph().get() == &paragraph)
+        shown.text = text::documentText(*m_editor->document());
+    else if (cell->shownText())
+        shown.text = *cell->shownText();
+    else
+        shown.text = paragraph.attributedText();  // shows the stored text at its next draw
+    return shown;
+}
+
+void TextListLayer::showStoredText(const persistence::TParagraph &paragraph)
+{
+    ParagraphCellItem *cell = m_cells.value(&paragraph);
+    if (!cell)
+        return;
+    cell->rebind();
+    if (const auto edited = m_editor->paragraph(); edited.get() == &paragraph) {
+        const int caret = m_editor->textCursor().position();
+        const bool focused = m_editor->hasFocus();
+        m_editor->bind(edited, QRectF(cell->pos(), cell->boundingRect().size()), cell->toggleRoom(),
+                       std::min(caret, edited->attributedText().length()));
+        if (focused)
+            m_editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TextListLayer::rebindCell(const persistence::TParagraph &paragraph)
+{
+    if (ParagraphCellItem *cell = m_cells.value(&paragraph)) {
+        cell->rebind();
+        cell->noteShownValues();
+    }
+}
+
+void TextListLayer::updateToggleButton(const persistence::TParagraph &paragraph)
+{
+    // A list style changes the numbering of the items after it too.
+    const TextSnapshot &snapshot = m_list.snapshot();
+    for (int i = 0; i < snapshot.main().size(); ++i) {
+        if (ParagraphCellItem *cell = m_cells.value(snapshot.main()[i].get()))
+            cell->setMarker(markerFor(snapshot, i));
+    }
+    if (ParagraphCellItem *cell = m_cells.value(&paragraph)) {
+        cell->noteShownValues();
+        cell->update();
     }
 }
 
@@ -260,6 +320,23 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
 bool TextListLayer::editorTakesPressAt(const QPointF &notePoint) const
 {
     return m_editor->isVisible() && m_editor->contains(m_editor->mapFromScene(notePoint));
+}
+
+bool TextListLayer::isDragHandleAt(const QPointF &notePoint) const
+{
+    if (!m_scene)
+        return false;
+    for (QGraphicsItem *item : m_scene->items(notePoint)) {
+        if (item->type() != ParagraphCellItem::Type)
+            continue;
+        const auto *cell = static_cast<const ParagraphCellItem *>(item);
+        const QPointF local = cell->mapFromScene(notePoint);
+        if (local.x() >= cell->toggleRoom())
+            return false;
+        const double line = QFontMetricsF(m_list.param().mainFont, &pointPaintDevice()).height();
+        return !(cell->paragraph()->toggleTypeValue() == TToggleType::Toggle && local.y() < line);
+    }
+    return false;
 }
 
 bool TextListLayer::isEditing() const
@@ -391,20 +468,29 @@ void TextListLayer::showParagraphMenu(const std::shared_ptr<persistence::TParagr
     if (!view || !m_list.snapshot().indexOf(paragraph.get()))
         return;
     QMenu menu(view);
-    QAction *remove = menu.addAction(tr("Delete"));
-    QAction *listStyle = nullptr;
-    if (paragraph->paragraphType().value_or(0) == qint16(persistence::TParagraphType::Text))
-        listStyle = menu.addAction(tr("List Style…"));
+    QHash<QAction *, ParagraphMenuAction> actions;
+    for (const ParagraphMenuItem &entry : paragraphMenuItems(paragraph.get(), m_coversOffered))
+        actions.insert(menu.addAction(entry.title), entry.action);
     QAction *chosen = menu.exec(screenPoint);
     // The paragraph may have moved or gone while the menu was open.
     const auto item = m_list.snapshot().indexOf(paragraph.get());
-    if (!chosen || !item)
+    if (!chosen || !item || !actions.contains(chosen))
         return;
-    if (chosen == remove) {
+    switch (actions.value(chosen)) {
+    case ParagraphMenuAction::Delete:
         endEditing();
         m_list.deleteParagraph(*item);
-    } else if (chosen == listStyle) {
+        break;
+    case ParagraphMenuAction::Cover:
+        endEditing();
+        m_list.coverParagraph(*item);
+        break;
+    case ParagraphMenuAction::UnCover:
+        m_list.uncoverParagraph(*item);
+        break;
+    case ParagraphMenuAction::ListStyle:
         emit listStyleRequested(*item, screenPoint, view);
+        break;
     }
 }
 

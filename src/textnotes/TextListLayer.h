@@ -31,6 +31,10 @@ public:
     void applySnapshot(const TextSnapshot &snapshot, const CellFrames &frames, bool animated) override;
     void applyFrames(const CellFrames &frames) override;
     void focusItem(int item, int caret) override;
+    std::optional<ShownCell> shownCell(const persistence::TParagraph &paragraph) const override;
+    void showStoredText(const persistence::TParagraph &paragraph) override;
+    void rebindCell(const persistence::TParagraph &paragraph) override;
+    void updateToggleButton(const persistence::TParagraph &paragraph) override;
 
     // A press at the note point: on a list marker of a toggle it opens or closes it, on the placeholder line
     // of an empty open toggle it adds a child, on a cell it starts editing there. False when no cell is
@@ -40,6 +44,9 @@ public:
     // selection). Elsewhere in the edited cell (the gap below its text) the scene finds nothing that takes
     // focus and would clear the editor's: the caller keeps such a press.
     bool editorTakesPressAt(const QPointF &notePoint) const;
+    // Whether the note point is on a paragraph's drag handle (its marker room, except a toggle's marker):
+    // the caller lets such a press reach the scene, whose cell then takes it and may start a drag.
+    bool isDragHandleAt(const QPointF &notePoint) const;
     bool isEditing() const;
     void endEditing();
 
@@ -50,6 +57,8 @@ public:
     // Forgets every cell (the note closed).
     void clear();
     int cellCount() const { return int(m_cells.size()); }
+    // Whether a paragraph's menu offers "Cover" and "UnCover" (the notes program does).
+    void setCoversOffered(bool offered) { m_coversOffered = offered; }
     ParagraphEditorItem &editor() const { return *m_editor; }
 
 protected:
@@ -77,6 +86,7 @@ private:
     ParagraphEditorItem *m_editor = nullptr;  // on the scene, owned here
     QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
     QList<QGraphicsRectItem *> m_dropLines;  // on the scene, owned here
+    bool m_coversOffered = false;
 };
 
 }  // namespace textnotes

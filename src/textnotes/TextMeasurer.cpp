@@ -12,34 +12,6 @@
 
 namespace textnotes {
 
-int PointPaintDevice::metric(PaintDeviceMetric metric) const
-{
-    switch (metric) {
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-        return 72;
-    case PdmDevicePixelRatio:
-        return 1;
-    case PdmDevicePixelRatioScaled:
-        return int(devicePixelRatioFScale());
-    case PdmDepth:
-        return 32;
-    case PdmNumColors:
-        return INT_MAX;
-    default:
-        return 1;
-    }
-}
-
-QPaintDevice &pointPaintDevice()
-{
-    // Stateless: it only answers metrics.
-    static PointPaintDevice device;
-    return device;
-}
-
 void layoutTextDocument(QTextDocument &document, const text::AttributedString &text, const QFont &defaultFont,
                         double width)
 {

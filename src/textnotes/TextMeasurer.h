@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/PointPaintDevice.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -14,18 +15,11 @@ class QTextDocument;
 
 namespace textnotes {
 
-// A paint device of 72 dots per inch: text laid out for it is sized in points, the units of the note's
-// pages, whatever the screen's resolution.
-class PointPaintDevice final : public QPaintDevice {
-public:
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override;
-};
-
-// The one device every text-note document is laid out for.
-QPaintDevice &pointPaintDevice();
+// The one device every text-note document is laid out for (points, see text::PointPaintDevice).
+inline QPaintDevice &pointPaintDevice()
+{
+    return text::pointPaintDevice();
+}
 
 // Fills the document with the text for a text page: point units, no document margin, the width given.
 void layoutTextDocument(QTextDocument &document, const text::AttributedString &text, const QFont &defaultFont,

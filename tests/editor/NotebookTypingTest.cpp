@@ -6,6 +6,7 @@
 
 #include "Screenshot.h"
 #include "editor/NoteEditorController.h"
+#include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
 #include "persistence/entities/Note.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
@@ -123,4 +124,106 @@ TEST_F(NotebookTypingTest, AClickAnywhereInAParagraphsCellStartsTheTyping)
         typeText("x");
         EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), before + QLatin1Char('x')) << "the key went nowhere";
     }
+}
+
+// Covering a paragraph for study: one cover card, hidden and shown again at the paragraph's current cell;
+// it follows the paragraph when the text above grows, without a save.
+TEST_F(NotebookTypingTest, AParagraphsCoverIsShownHiddenAndShownAgainWhereTheParagraphIs)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    const auto first = list.paragraphAt(0);
+    ASSERT_FALSE(list.shouldChangeText(0, first->attributedText(), 0, 0, text::AttributedString("first\nsecond")));
+    settle();
+    const auto second = list.paragraphAt(1);
+    const QString secondName = second->recordName().value();
+    const auto coversOfSecond = [&] {
+        return persistence::fetchObjects<persistence::AnnotationGroup>(
+            persistence::predicateFor(QStringLiteral("coveringObjectID = %@"), {secondName}), *main());
+    };
+    const auto frameOfSecond = [&] { return list.frames().cellFrames.value(secondName); };
+    const auto boundsOf = [](const persistence::AnnotationGroup &group) {
+        return QRectF(group.boundx1().value_or(0), group.boundy1().value_or(0), group.boundw().value_or(0),
+                      group.boundh().value_or(0));
+    };
+
+    list.coverParagraph(1);
+    settle();
+    auto covers = coversOfSecond();
+    ASSERT_EQ(covers.size(), 1);
+    const auto cover = covers.first();
+    EXPECT_TRUE(cover->isFlashCard());
+    EXPECT_TRUE(cover->isCovering().value_or(false));
+    EXPECT_TRUE(cover->isFrontShowing().value_or(false));
+    EXPECT_TRUE(cover->isGroup().value_or(false));
+    EXPECT_FALSE(cover->isCoveringHidden().value_or(true));
+    EXPECT_EQ(boundsOf(*cover), frameOfSecond());
+    EXPECT_TRUE(second->isCovered().value_or(false));
+    EXPECT_FALSE(second->isCoveredHidden().value_or(true));
+    EXPECT_FALSE(cover->objectID().isTemporaryID());
+    EXPECT_EQ(list.coversAndInlines().covers().value(secondName), cover->objectID());
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().layers().contains(cover->recordName().value()); }))
+        << "the overlay shows the cover card";
+
+    // The text above grows by a line: the cover follows its paragraph, and nothing is saved for it.
+    const QRectF before = frameOfSecond();
+    const int historyBeforeMove = historyRows();
+    list.textDidChange(0, text::AttributedString(QStringLiteral("first ") + QStringLiteral("word ").repeated(60)));
+    ASSERT_GT(frameOfSecond().top(), before.top());
+    EXPECT_EQ(boundsOf(*cover), frameOfSecond());
+    EXPECT_EQ(controller->floatingView().index().find(cover->recordName().value())->bounds, frameOfSecond())
+        << "the overlay's index follows the move";
+    list.flushPendingSave();
+    settle();
+    EXPECT_EQ(historyRows(), historyBeforeMove + 1) << "only the typing was saved";
+
+    list.uncoverParagraph(1);
+    settle();
+    EXPECT_TRUE(cover->isCoveringHidden().value_or(false));
+    EXPECT_TRUE(second->isCoveredHidden().value_or(false));
+    EXPECT_TRUE(list.coversAndInlines().covers().isEmpty());
+    EXPECT_EQ(coversOfSecond().size(), 1) << "an uncovered paragraph keeps its card";
+
+    list.coverParagraph(1);
+    settle();
+    covers = coversOfSecond();
+    ASSERT_EQ(covers.size(), 1) << "covering again shows the same card";
+    EXPECT_FALSE(covers.first()->isCoveringHidden().value_or(true));
+    EXPECT_FALSE(second->isCoveredHidden().value_or(true));
+    EXPECT_EQ(boundsOf(*covers.first()), frameOfSecond());
+}
+
+// A notebook zooms by a tenth within its text list's limits and pages by four fifths of a page.
+TEST_F(NotebookTypingTest, ANotebookZoomsByTenthsAndPagesByFourFifthsOfAPage)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    canvas::NoteCanvasView &view = controller->canvas();
+    view.setZoomScale(1.0);
+    const auto sendKey = [&](int k, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, k, modifiers);
+        QCoreApplication::sendEvent(&view, &event);
+    };
+    sendKey(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(view.noteViewport().zoomScale(), 1.1, 1e-9);
+    sendKey(Qt::Key_Minus, Qt::ControlModifier);
+    sendKey(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(view.noteViewport().zoomScale(), 0.9, 1e-9);
+    view.setZoomScale(0.55);
+    sendKey(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(view.noteViewport().zoomScale(), 0.5, 1e-9) << "the text list's smallest zoom";
+    sendKey(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(view.noteViewport().zoomScale(), 0.5, 1e-9);
+
+    // Enough pages to scroll through.
+    controller->textList().textDidChange(0, text::AttributedString(QStringLiteral("line ").repeated(4000)));
+    ASSERT_TRUE(test::spinUntil([&] { return view.noteViewport().contentSize().height() > 3 * 792; }));
+    view.setZoomScale(1.0);
+    view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), 0));
+    const double top = view.noteViewport().contentOffset().y();
+    sendKey(Qt::Key_PageDown, Qt::NoModifier);
+    EXPECT_NEAR(view.noteViewport().contentOffset().y(), top + 0.8 * controller->pdfView().layout().pageRect(0).height(), 0.5);
+    sendKey(Qt::Key_PageUp, Qt::NoModifier);
+    EXPECT_NEAR(view.noteViewport().contentOffset().y(), top, 0.5);
 }

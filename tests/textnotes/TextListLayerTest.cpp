@@ -186,3 +186,61 @@ TEST_F(TextListLayerTest, ParagraphsDroppedFromElsewhereShowWhereTheyGoAndLandTh
     EXPECT_FALSE(refused.isAccepted());
     EXPECT_EQ(shown().size(), 3);
 }
+
+// Stored changes of shown paragraphs that arrive from elsewhere (another window, undo, sync): the cells
+// take what they can in place; only a change of structure rebuilds the list.
+TEST_F(TextListLayerTest, StoredChangesUpdateCellsInPlaceAndRebuildOnlyForStructure)
+{
+    auto col = singleColumnBlock(0);
+    auto first = paragraph(col, "first");
+    auto second = paragraph(col, "second");
+    auto third = paragraph(col, "third");
+    save(false);
+    list->loadNote(note);
+    view->viewport()->repaint();  // the cells lay their text out as they are drawn
+
+    // Text from elsewhere: the cell shows it, no rebuild; a taller text moves the cells below.
+    const double thirdTop = list->frames().cellFrames.value(*third->recordName()).top();
+    second->setAttributedText(text::AttributedString(QStringLiteral("second ") + QStringLiteral("grows ").repeated(60)));
+    save();
+    settle();
+    EXPECT_FALSE(list->coreData().shouldReload) << "a text change rebuilds nothing";
+    ASSERT_TRUE(layer->shownCell(*second));
+    EXPECT_EQ(layer->shownCell(*second)->text, second->attributedText());
+    EXPECT_GT(list->frames().cellFrames.value(*third->recordName()).top(), thirdTop);
+
+    // The text list's own indent is shown already when its save comes back.
+    list->indentParagraph(1, 1);
+    settle();
+    EXPECT_EQ(second->indentLevelValue(), 1);
+    EXPECT_FALSE(list->coreData().shouldReload) << "the cell already shows the level";
+
+    // An indent from elsewhere is a change of structure.
+    third->setIndentLevel(2);
+    save();
+    settle();
+    EXPECT_TRUE(list->coreData().shouldReload);
+    EXPECT_EQ(layer->shownCell(*third)->indentLevel, 2);
+
+    // A list style from elsewhere redraws the markers in place, the numbering after it too.
+    first->setToggleType(qint16(TToggleType::Number));
+    second->setToggleType(qint16(TToggleType::Number));
+    save();
+    settle();
+    EXPECT_FALSE(list->coreData().shouldReload);
+    EXPECT_EQ(layer->shownCell(*first)->toggleType, qint16(TToggleType::Number));
+    EXPECT_EQ(layer->shownCell(*second)->toggleType, qint16(TToggleType::Number));
+
+    // A paragraph the list does not show asks for nothing.
+    auto toggle = paragraph(col, "toggle", 0, TToggleType::Toggle);
+    toggle->setIsExpanded(false);
+    auto hidden = paragraph(col, "hidden", 1);
+    save();
+    settle();
+    ASSERT_FALSE(list->snapshot().contains(hidden.get()));
+    hidden->setAttributedText(text::AttributedString("still hidden"));
+    hidden->setIndentLevel(3);
+    save();
+    settle();
+    EXPECT_FALSE(list->coreData().shouldReload);
+}

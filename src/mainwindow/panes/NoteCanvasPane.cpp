@@ -19,6 +19,7 @@
 #include "pdfview/IPDFView.h"
 #include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
+#include "textnotes/TextListLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
 #include "peninput/PenToolButtons.h"
@@ -112,6 +113,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *history = dynamic_cast<persistence::HistoryManager *>(services.persistenceManager().historyRecorder());
     m_controller = new editor::NoteEditorController(services.persistenceManager(), history, m_widget);
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
+    // Paragraphs of notebooks are covered for study in the notes program.
+    m_controller->textListLayer().setCoversOffered(app::isNoteEdition());
     // The editing toolbar above the canvas. The notes flavour's toolbar has no top row, so there the bar
     // above keeps its close button, title and pen buttons and the toolbar shows only its second row.
     toolbars::TabletToolbarModel::Options toolbarOptions;

@@ -8,6 +8,10 @@
 
 #include "Screenshot.h"
 #include "XSession.h"
+#include "editor/NoteEditorController.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextListLayer.h"
 #include "environment/Flavour.h"
 #include "library/foldersheet/FolderSheet.h"
 #include "toolbars/pickers/SwatchStrip.h"
@@ -15,6 +19,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -445,6 +450,86 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     })) << rowTexts().join(' ').toStdString();
     EXPECT_EQ(notes().size(), 3);
     screenshot(QStringLiteral("restarted"));
+}
+
+// A notebook in the window: paragraphs typed with the keys, then the last one dragged by its marker room
+// (the 20 points left of its text) above the first; the store keeps the new order.
+TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
+{
+    click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    auto *controller = window->findChild<editor::NoteEditorController *>();
+    ASSERT_TRUE(controller);
+    textnotes::ITextListViewController &textList = controller->textList();
+    ASSERT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 1 && controller->canvas().isVisible(); }));
+    test::spinFor(500);
+    const auto cellOf = [&](int item) {
+        return textList.frames().cellFrames.value(textList.paragraphAt(item)->recordName().value_or(QString()));
+    };
+    const auto globalOf = [&](const QPointF &notePoint) {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        return controller->canvas().viewport()->mapToGlobal(at.toPoint());
+    };
+
+    // Three paragraphs typed after a click into the empty one.
+    const QRectF first = cellOf(0);
+    clickAt(globalOf(first.topLeft() + QPointF(60, first.height() / 2)));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->textListLayer().isEditing(); }));
+    typeText(QStringLiteral("alpha"));
+    key(QStringLiteral("Return"));
+    typeText(QStringLiteral("beta"));
+    key(QStringLiteral("Return"));
+    typeText(QStringLiteral("gamma"));
+    const auto shownTexts = [&] {
+        QStringList texts;
+        for (const auto &paragraph : textList.snapshot().main())
+            texts << paragraph->attributedText().string();
+        return texts;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return shownTexts() == QStringList({"alpha", "beta", "gamma"}); }))
+        << shownTexts().join(' ').toStdString();
+    key(QStringLiteral("Escape"));
+    controller->flushPendingSaves();
+    test::spinFor(300);
+    screenshot(QStringLiteral("notebook-typed"));
+
+    // "gamma" is dragged by its marker room onto the top edge of "alpha". One xdotool run holds the whole
+    // gesture: the drag runs a loop of its own until the button is let go.
+    const QRectF gamma = cellOf(2);
+    const QRectF alpha = cellOf(0);
+    const QPoint from = globalOf(QPointF(gamma.left() + textList.param().cvToggleLeftInset / 2, gamma.center().y()));
+    const QPoint to = globalOf(QPointF(alpha.left() + 60, alpha.top() + 2));
+    moveTo(from);
+    QStringList gesture{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+    const auto moveStep = [&](QPoint point, const char *pause) {
+        gesture << QStringLiteral("mousemove") << QString::number(point.x()) << QString::number(point.y())
+                << QStringLiteral("sleep") << QString::fromLatin1(pause);
+    };
+    for (int step = 1; step <= 4; ++step)
+        moveStep(from + QPoint(step * 2, -3 * step), "0.12");
+    const QPoint dragStart = from + QPoint(8, -12);
+    for (int step = 1; step <= 15; ++step)
+        moveStep(dragStart + (to - dragStart) * step / 15, "0.08");
+    for (int wiggle = 0; wiggle < 4; ++wiggle)
+        moveStep(to + QPoint(wiggle % 2 ? 2 : -2, 0), "0.15");
+    gesture << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess dragGesture;
+    dragGesture.start(QStringLiteral("xdotool"), gesture);
+    ASSERT_TRUE(test::spinUntil([&] { return dragGesture.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(test::spinUntil([&] { return shownTexts() == QStringList({"gamma", "alpha", "beta"}); }))
+        << shownTexts().join(' ').toStdString();
+    screenshot(QStringLiteral("notebook-dragged"));
+
+    // The store holds the new order, also read back from the file after a restart.
+    const QString name = opened;
+    quit();
+    start();
+    const auto stored = persistence::fetchObjectByRecordName<persistence::Note>(name, *manager->mainThreadManagedObjectContext());
+    ASSERT_TRUE(stored);
+    QStringList storedTexts;
+    for (const auto &paragraph : stored->allParagraphs())
+        storedTexts << paragraph->attributedText().string();
+    EXPECT_EQ(storedTexts, QStringList({"gamma", "alpha", "beta"}));
 }
 
 }  // namespace
