@@ -52,6 +52,11 @@ Result<DocumentNavigation> readNavigation(const QByteArray &pdfBytes)
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         navigation.pageLabels.push_back(page ? page->label() : QString());
     }
+    bool onlyNumbers = true;
+    for (int i = 0; i < count && onlyNumbers; ++i)
+        onlyNumbers = navigation.pageLabels[size_t(i)] == QString::number(i + 1);
+    if (onlyNumbers)
+        std::fill(navigation.pageLabels.begin(), navigation.pageLabels.end(), QString());
     flattenOutline(document->outline(), 0, count, navigation.outline);
     return navigation;
 }

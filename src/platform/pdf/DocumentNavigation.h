@@ -18,9 +18,12 @@ struct OutlineEntry {
 };
 
 // What a reader moves by besides page numbers: the page labels (the document's /PageLabels, "iv" or
-// "A-3"; empty for a page without one) and the outline.
+// "A-3") and the outline.
 struct DocumentNavigation {
-    std::vector<QString> pageLabels;  // one per page
+    // One per page; all empty when the document has no labels of its own, or labels that are just its
+    // page numbers (poppler numbers unlabelled pages itself: a part of a document written alone would
+    // otherwise read as labelled from 1).
+    std::vector<QString> pageLabels;
     std::vector<OutlineEntry> outline;
 };
 

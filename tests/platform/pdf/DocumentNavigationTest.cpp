@@ -56,11 +56,11 @@ TEST(DocumentNavigationTest, APageLiesUnderTheLastEntryLeadingToItOrBefore)
     EXPECT_TRUE(outlineTitleForPage({}, 3).isEmpty());
 }
 
-TEST(DocumentNavigationTest, PlainDocumentsAreLabelledByNumberAndDamagedOnesRefused)
+TEST(DocumentNavigationTest, PlainDocumentsHaveNoLabelsAndDamagedOnesAreRefused)
 {
     const auto read = readNavigation(navigationPages(2));
     ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.value().pageLabels, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(read.value().pageLabels, (std::vector<QString>{QString(), QString()}));
     EXPECT_TRUE(read.value().outline.empty());
     const auto damaged = readNavigation(QByteArray("not a PDF at all"));
     ASSERT_FALSE(damaged.ok());
@@ -94,7 +94,7 @@ TEST(DocumentNavigationTest, APartWrittenAloneKeepsTheLabelsAndEntriesOfItsPages
     ASSERT_TRUE(copy.copyNavigation(plain.value(), 1, 1).ok());
     const auto plainRead = readNavigation(copy.toBytes().value());
     ASSERT_TRUE(plainRead.ok());
-    EXPECT_EQ(plainRead.value().pageLabels, std::vector<QString>{QStringLiteral("1")});
+    EXPECT_EQ(plainRead.value().pageLabels, std::vector<QString>{QString()});
     EXPECT_TRUE(plainRead.value().outline.empty());
     EXPECT_EQ(copy.copyNavigation(plain.value(), 1, 2).error().code, Error::Code::PageOutOfRange);
 }
