@@ -14,7 +14,7 @@ GridSearchPane::GridSearchPane(MainWindowServices &services) : m_widget(new QWid
     m_widget->setObjectName(QStringLiteral("gridSearchPane"));
     m_widget->setAutoFillBackground(true);
     m_widget->setBackgroundRole(QPalette::Base);
-    m_search = std::make_unique<DocumentListPaneSearch>(services, m_widget);
+    m_search = std::make_unique<DocumentListPaneSearch>(services, m_widget, false);
     m_search->didCloseSearch = [this] {
         if (!m_closing && closeRequested)
             closeRequested();
