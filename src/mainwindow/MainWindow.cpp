@@ -908,7 +908,8 @@ void MainWindow::performAction(MenuAction action)
             library->addFolder();
         return;
     case MenuAction::Search:
-        if (m_libraryGrid && libraryPane() == m_libraryGrid.get()) {
+        // With the note pane open the search is the note's; without one, the grid's search pane.
+        if (m_libraryGrid && libraryPane() == m_libraryGrid.get() && m_stack.indexOf(m_notePane.get()) < 0) {
             showLibrarySearch();
             return;
         }
