@@ -1,6 +1,7 @@
 #include "library/LibraryGridView.h"
 
 #include "library/DragItem.h"
+#include "library/FolderCellIcon.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QApplication>
@@ -272,8 +273,17 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
     const QRectF textArea(frame.left(), picture.bottom() + 6, frame.width() - kMenuButtonSide - 2, kTitleHeight - 8);
     const QFontMetricsF metrics(titleFont);
     if (item.type == IconItem::Folder) {
-        painter.drawText(QRectF(textArea.left(), textArea.top(), textArea.width(), metrics.height()),
-                         Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(item.title, Qt::ElideRight, textArea.width()));
+        // The folder's own icon (a tinted symbol or an emoji) leads the title line.
+        QRectF titleLine(textArea.left(), textArea.top(), textArea.width(), metrics.height());
+        if (const auto icon = item.folder ? folderCellIcon(*item.folder) : std::nullopt) {
+            const int side = int(std::ceil(metrics.height()));
+            const QRect iconRect(int(titleLine.left()), int(titleLine.top()), side, side);
+            painter.drawPixmap(iconRect, icon->kind == FolderCellIcon::Kind::Symbol ? symbol(icon->name, side, icon->tint)
+                                                                                     : emoji(icon->name, side));
+            titleLine.setLeft(titleLine.left() + side + 4);
+        }
+        painter.drawText(titleLine, Qt::AlignLeft | Qt::AlignTop,
+                         metrics.elidedText(item.title, Qt::ElideRight, titleLine.width()));
         QFont small = titleFont;
         small.setPointSizeF(titleFont.pointSizeF() * 0.85);
         painter.setFont(small);
@@ -298,6 +308,33 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
     const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);
     painter.drawPixmap(button.adjusted(3, 3, -3, -3).toRect(),
                        symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
+}
+
+QPixmap LibraryGridView::emoji(const QString &text, int side)
+{
+    const QString key = text + QLatin1Char('/') + QString::number(side);
+    if (auto found = m_emojis.constFind(key); found != m_emojis.cend())
+        return *found;
+    // Colour emoji fonts are bitmaps: drawn large, then scaled down smoothly.
+    constexpr int kDrawn = 80;
+    QImage large(kDrawn, kDrawn, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::transparent);
+    {
+        QPainter painter(&large);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont emojiFont = font();
+        emojiFont.setPixelSize(kDrawn * 3 / 4);
+        painter.setFont(emojiFont);
+        painter.drawText(QRect(0, 0, kDrawn, kDrawn), Qt::AlignCenter, text);
+    }
+    const qreal ratio = devicePixelRatioF();
+    const int pixels = int(std::ceil(side * ratio));
+    QPixmap pixmap = QPixmap::fromImage(large.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    if (m_emojis.size() > 64)
+        m_emojis.clear();
+    m_emojis.insert(key, pixmap);
+    return pixmap;
 }
 
 QPixmap LibraryGridView::symbol(const QString &name, int side, const QColor &color)

@@ -78,11 +78,14 @@ private:
     void announceShownCells();
     // Symbol pictures drawn once per name, size and colour.
     QPixmap symbol(const QString &name, int side, const QColor &color);
+    // Emoji pictures drawn once per text and size.
+    QPixmap emoji(const QString &text, int side);
 
     QList<IconItemPtr> m_items;
     QHash<QString, QString> m_folderSummaries;
     QHash<QString, QList<FolderPreviewTile>> m_folderPreviews;
     QHash<QString, QPixmap> m_symbols;
+    QHash<QString, QPixmap> m_emojis;
     // Per entry, the thumbnail scaled to the page's size on screen (keyed by the image's cacheKey and the
     // size) and the title's lines for the cell width: drawn 1:1 on every later frame.
     struct CellCache {

@@ -7,6 +7,8 @@
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/FolderTreePane.h"
+#include "mainwindow/panes/GridSearchPane.h"
+#include "mainwindow/panes/GridSearchPlacement.h"
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
@@ -196,7 +198,8 @@ MainWindow::~MainWindow()
     m_stack.onLayoutChanged = nullptr;
     // The panes' widgets are owned by their panes, not by the stack widget.
     for (PaneController *pane : std::initializer_list<PaneController *>{m_libraryGrid.get(), m_folderTree.get(),
-                                                                         m_documentList.get(), m_notePane.get()}) {
+                                                                         m_documentList.get(), m_notePane.get(),
+                                                                         m_gridSearch.get()}) {
         if (pane && pane->paneWidget())
             pane->paneWidget()->setParent(nullptr);
     }
@@ -527,6 +530,28 @@ void MainWindow::closeDocumentIfOpen(const QString &recordName)
 {
     if (!recordName.isEmpty() && m_notePane->openNoteRecordName() == recordName)
         closeNotePane();
+}
+
+void MainWindow::showLibrarySearch()
+{
+    if (!m_libraryGrid)
+        return;
+    if (!m_gridSearch) {
+        m_gridSearch = std::make_unique<GridSearchPane>(*this);
+        m_gridSearch->closeRequested = [this] {
+            if (const int index = m_stack.indexOf(m_gridSearch.get()); index >= 0)
+                m_stack.removePane(index, isVisible());
+            updateActions();
+        };
+    }
+    placeGridSearch(m_stack, m_libraryGrid.get(), m_gridSearch.get(), m_phoneIdiom);
+    m_gridSearch->showSearch();
+    // The field takes the keys once the pane has slid in.
+    QTimer::singleShot(300, m_gridSearch->paneWidget(), [this] {
+        if (m_gridSearch && m_stack.indexOf(m_gridSearch.get()) >= 0)
+            m_gridSearch->focusSearchBar();
+    });
+    updateActions();
 }
 
 void MainWindow::notePaneDidClose()
@@ -883,7 +908,12 @@ void MainWindow::performAction(MenuAction action)
             library->addFolder();
         return;
     case MenuAction::Search:
-        // The notes flavour's document list holds the search screen; the grid has none yet.
+        // With the note pane open the search is the note's; without one, the grid's search pane.
+        if (m_libraryGrid && libraryPane() == m_libraryGrid.get() && m_stack.indexOf(m_notePane.get()) < 0) {
+            showLibrarySearch();
+            return;
+        }
+        // The notes flavour's document list holds the search screen.
         if (m_documentList && libraryPane() == m_documentList.get()) {
             const bool noteShown = m_notePane && m_stack.indexOf(m_notePane.get()) >= 0
                                    && m_notePane->openNoteRecordName().has_value();

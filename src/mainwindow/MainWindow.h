@@ -35,6 +35,7 @@ class UserDefaults;
 
 namespace mainwindow {
 
+class GridSearchPane;
 class OfficeConverter;
 class NewsletterSignup;
 class PaneStackWidget;
@@ -85,6 +86,7 @@ public:
     void notePaneDidClose() override;
     void closeDocumentIfOpen(const QString &recordName) override;
     void showSettings() override { settingClicked(); }
+    void showLibrarySearch() override;
     void shareNotes(const QList<store::ObjectID> &notes) override;
     void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
                            const QDateTime &lastUpdate) override;
@@ -177,6 +179,7 @@ private:
     std::unique_ptr<PaneController> m_folderTree;  // notes flavour
     std::unique_ptr<LibraryPane> m_documentList;   // notes flavour
     std::unique_ptr<NotePane> m_notePane;
+    std::unique_ptr<GridSearchPane> m_gridSearch;  // PDF flavour, made on the first search
 
     PdfImporter m_importer;
     OfficeConverter *m_converter = nullptr;

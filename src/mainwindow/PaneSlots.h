@@ -58,6 +58,8 @@ public:
     {
         (void)thumbnail, (void)recordName, (void)name, (void)lastUpdate;
     }
+    // Shows the library grid's search pane beside the grid (the grid's search button).
+    virtual void showLibrarySearch() {}
     // Exports the notes as files and asks where to put them (the grid's "Share").
     virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;

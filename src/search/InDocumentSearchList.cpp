@@ -1,5 +1,6 @@
 #include "search/InDocumentSearchList.h"
 
+#include "platform/pdf/DocumentNavigation.h"
 #include "platform/pdf/PageTextExtraction.h"
 
 #include <QMetaObject>
@@ -8,7 +9,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace search {
 
@@ -18,6 +21,10 @@ struct InDocumentSearchList::Shared {
     QMutex mutex;
     QList<Slice> slices;
     std::optional<QStringList> pageTexts;
+    // Read with the texts from the slices: each page's label ("" where a slice gave none) and the
+    // outline with the note's page numbers.
+    QStringList pageLabels;
+    std::vector<pdf::OutlineEntry> outline;
     std::atomic<quint64> wanted{0};
 };
 
@@ -41,6 +48,8 @@ void InDocumentSearchList::setDocument(QList<Slice> slices)
     QMutexLocker lock(&m_shared->mutex);
     m_shared->slices = std::move(slices);
     m_shared->pageTexts.reset();
+    m_shared->pageLabels.clear();
+    m_shared->outline.clear();
     m_documentMode = true;
 }
 
@@ -49,6 +58,8 @@ void InDocumentSearchList::setPageTexts(QStringList pageTexts)
     QMutexLocker lock(&m_shared->mutex);
     m_shared->slices.clear();
     m_shared->pageTexts = std::move(pageTexts);
+    m_shared->pageLabels.clear();
+    m_shared->outline.clear();
     m_documentMode = true;
 }
 
@@ -67,12 +78,31 @@ QList<InDocumentSearchList::Match> InDocumentSearchList::matchesInPage(const QSt
         Match match;
         match.pageIndex = pageIndex;
         match.range = hit;
-        // The document's own page labels are not read: pages are labelled by their number.
+        // The page's number; a document's own labels and outline replace it when read from its slices.
         match.pageLabel = QString::number(pageIndex + 1);
         match.snippet = documentSnippet(pageText, hit, matcher);
         found << match;
     }
     return found;
+}
+
+QList<InDocumentSearchList::TextResult> InDocumentSearchList::textResultsFromHits(const SearchResults &hits)
+{
+    QList<TextResult> rows;
+    rows.reserve(hits.size());
+    for (const auto &hit : hits) {
+        if (!hit)
+            continue;
+        TextResult row;
+        if (hit->textRange) {
+            row.location = hit->textRange->start;
+            row.length = hit->textRange->length;
+        }
+        row.pageIndex = std::max(0, hit->firstPageIdx.value_or(0));
+        row.snippet = hit->attrString.value_or(HighlightedText{});
+        rows << row;
+    }
+    return rows;
 }
 
 void InDocumentSearchList::startSearch(const QString &text)
@@ -96,23 +126,46 @@ void InDocumentSearchList::startSearch(const QString &text)
     QThreadPool::globalInstance()->start([this, receiver, shared, generation, text] {
         const auto stillWanted = [&] { return shared->wanted.load() == generation; };
         QStringList pages;
+        QStringList labels;
+        std::vector<pdf::OutlineEntry> outline;
         {
             QMutexLocker lock(&shared->mutex);
             if (!shared->pageTexts) {
                 QStringList read;
                 for (const Slice &slice : std::as_const(shared->slices)) {
                     auto texts = pdf::extractPageTexts(slice.data);
-                    for (int i = 0; i < slice.count; ++i)
+                    auto navigation = pdf::readNavigation(slice.data);
+                    for (int i = 0; i < slice.count; ++i) {
                         read << (texts.ok() && size_t(i) < texts.value().size() ? texts.value()[size_t(i)].text : QString());
+                        shared->pageLabels << (navigation.ok() && size_t(i) < navigation.value().pageLabels.size()
+                                                   ? navigation.value().pageLabels[size_t(i)]
+                                                   : QString());
+                    }
+                    if (navigation.ok()) {
+                        for (pdf::OutlineEntry entry : navigation.value().outline) {
+                            if (entry.pageIndex >= slice.count)
+                                continue;
+                            if (entry.pageIndex >= 0)
+                                entry.pageIndex += slice.start;
+                            shared->outline.push_back(entry);
+                        }
+                    }
                 }
                 shared->pageTexts = read;
             }
             pages = *shared->pageTexts;
+            labels = shared->pageLabels;
+            outline = shared->outline;
         }
         for (int page = 0; page < pages.size() && stillWanted(); ++page) {
             QList<Match> found = matchesInPage(pages[page], page, text);
             if (found.isEmpty())
                 continue;
+            for (Match &match : found) {
+                if (page < labels.size() && !labels[page].isEmpty())
+                    match.pageLabel = labels[page];
+                match.outlineLabel = pdf::outlineTitleForPage(outline, page);
+            }
             QMetaObject::invokeMethod(receiver.data(), [this, receiver, generation, found] {
                 if (receiver)
                     appendMatches(generation, found);

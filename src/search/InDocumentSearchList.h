@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/SearchResult.h"
 #include "search/Snippets.h"
 
 #include <QByteArray>
@@ -84,6 +85,10 @@ public:
     qint64 selIdx() const { return m_selIdx; }
     // Choosing a row: remembered, handed to the delegate (when there is one), then the list closes.
     void selectResult(int row);
+
+    // Text-result rows of a notebook's paragraph hits, in their order: the hit's range in its paragraph,
+    // the page its paragraph meets (0 when unknown) and the paragraph with its hits marked.
+    static QList<TextResult> textResultsFromHits(const SearchResults &hits);
 
     // The matches of `text` in one page's text, in page order, as document mode lists them.
     static QList<Match> matchesInPage(const QString &pageText, int pageIndex, const QString &text);

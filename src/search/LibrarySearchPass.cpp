@@ -39,15 +39,24 @@ std::optional<SearchResultRow> LibrarySearchPass::rowFor(const SearchDocument &d
     if (document.isNotebook) {
         if (rows.isEmpty())
             return std::nullopt;
+        // The snippet is the first paragraph after the title (the first one) that holds a hit; when only
+        // the title does, the second paragraph.
+        std::optional<IndexEntry> snippetParagraph;
         for (const IndexEntry &entry : m_index.entries(rows)) {
-            if (entry.kind == EntryKind::Paragraph)
-                row.count += int(m_matcher.findAll(entry.text).size());
+            if (entry.kind != EntryKind::Paragraph)
+                continue;
+            const int hits = int(m_matcher.findAll(entry.text).size());
+            row.count += hits;
+            if (hits > 0 && entry.position >= 1 && (!snippetParagraph || entry.position < snippetParagraph->position))
+                snippetParagraph = entry;
         }
         if (row.count == 0)
             return std::nullopt;
         row.title = withFirstHit(document.name, m_matcher);
-        if (const auto second = m_index.entry(document.recordName, EntryKind::Paragraph, 1))
-            row.snippet = withFirstHit(second->text, m_matcher);
+        if (!snippetParagraph)
+            snippetParagraph = m_index.entry(document.recordName, EntryKind::Paragraph, 1);
+        if (snippetParagraph)
+            row.snippet = withFirstHit(snippetParagraph->text, m_matcher);
         row.hasContentMatch = true;
         return row;
     }

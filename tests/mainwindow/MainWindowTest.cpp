@@ -291,11 +291,12 @@ TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWind
     }));
     EXPECT_EQ(window->widgetSuite().string(QStringLiteral("name_0")), QStringLiteral("Shown"));
 
-    // The settings button opens the settings screen; no search screen exists, so no search button.
+    // The settings button opens the settings screen; the search button is shown, since the window
+    // answers it with the search pane.
     QToolButton *settings = nullptr;
     for (QToolButton *button : grid->findChildren<QToolButton *>()) {
         if (button->toolTip() == QStringLiteral("Search")) {
-            EXPECT_FALSE(button->isVisible());
+            EXPECT_TRUE(button->isVisible());
         }
         if (button->toolTip() == QStringLiteral("Settings"))
             settings = button;

@@ -1,6 +1,7 @@
 #include "search/InDocumentSearchList.h"
 
 #include "TextPdf.h"
+#include "platform/pdf/NavigationFixtures.h"
 #include "support/WaitHelpers.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,51 @@ TEST(InDocumentSearchListTest, ADocumentIsReadSliceBySliceOnce)
     list.startSearch(QStringLiteral("first"));
     ASSERT_TRUE(waitForList(list));
     EXPECT_EQ(list.resultCount(), 1);
+}
+
+TEST(InDocumentSearchListTest, RowsNameTheOutlineEntryAndThePageLabelOfTheirSlice)
+{
+    InDocumentSearchList list;
+    // The first slice is labelled and has an outline; the second has neither and keeps page numbers.
+    const QByteArray labelled = fixtures::withLabelsAndOutline(
+        textPdf({{QStringLiteral("harbor")}, {QStringLiteral("nothing")}, {QStringLiteral("the harbor")},
+                 {QStringLiteral("harbor again")}}));
+    list.setDocument({{0, 4, labelled}, {4, 1, textPdf({{QStringLiteral("a harbor at the end")}})}});
+    list.startSearch(QStringLiteral("harbor"));
+    ASSERT_TRUE(waitForList(list));
+    ASSERT_EQ(list.resultCount(), 4);
+    EXPECT_EQ(list.destinationText(0), QStringLiteral("Preface Page:  i"));
+    EXPECT_EQ(list.destinationText(1), QStringLiteral("Chapter 1 Page:  A-1"));
+    EXPECT_EQ(list.destinationText(2), QStringLiteral("Section 1.1 Page:  A-2"));
+    // Past the labelled slice: the last outline entry still holds it; its page has its number.
+    EXPECT_EQ(list.destinationText(3), QStringLiteral("Section 1.1 Page:  5"));
+}
+
+TEST(InDocumentSearchListTest, ParagraphHitsBecomePreparedRows)
+{
+    auto paragraphHit = [](int page, std::optional<search::TextMatch> range, const QString &text) {
+        auto hit = std::make_shared<search::SEARCHRESULT>();
+        hit->firstPageIdx = page;
+        hit->lastPageIdx = page;
+        hit->textRange = range;
+        hit->attrString = search::HighlightedText{text, range ? QList<search::TextMatch>{*range} : QList<search::TextMatch>{}};
+        return std::shared_ptr<const search::SEARCHRESULT>(hit);
+    };
+    const search::SearchResults hits = {paragraphHit(0, search::TextMatch{4, 10}, QStringLiteral("the lighthouse")),
+                                        paragraphHit(2, search::TextMatch{0, 10}, QStringLiteral("lighthouse two")),
+                                        paragraphHit(-1, std::nullopt, QStringLiteral("no page"))};
+    InDocumentSearchList list;
+    list.setTextResults(InDocumentSearchList::textResultsFromHits(hits));
+    ASSERT_EQ(list.resultCount(), 3);
+    EXPECT_EQ(list.destinationText(0), QStringLiteral(" Page:  1"));
+    EXPECT_EQ(list.destinationText(1), QStringLiteral(" Page:  3"));
+    EXPECT_EQ(list.destinationText(2), QStringLiteral(" Page:  1")) << "a paragraph on no page counts as the first";
+    EXPECT_EQ(list.resultText(0).highlights, (QList<search::TextMatch>{{4, 10}}));
+    std::optional<std::pair<int, int>> chosen;
+    list.didSelectTextRange = [&](int location, int length) { chosen = {location, length}; };
+    list.selectResult(1);
+    EXPECT_EQ(list.selIdx(), 1);
+    EXPECT_EQ(chosen, (std::pair<int, int>{0, 10}));
 }
 
 TEST(InDocumentSearchListTest, CancelStopsTheFindAndCloses)

@@ -89,6 +89,21 @@ TEST_F(LibrarySearchTest, NotebooksCountEveryHitAndShowTheirSecondParagraph)
     EXPECT_TRUE(rows[1].snippet.text.isEmpty());  // a single paragraph has no second one
 }
 
+TEST_F(LibrarySearchTest, ANotebooksSnippetIsTheFirstParagraphAfterTheTitleThatHolds)
+{
+    auto book = notebook({QStringLiteral("Harbor notes"), QStringLiteral("The tide tables"), QStringLiteral("Questions"),
+                          QStringLiteral("Paragraph four: the lighthouse"), QStringLiteral("A second lighthouse")});
+    auto titled = notebook({QStringLiteral("Lighthouse log"), QStringLiteral("Weather fair")});
+    const auto rows = search(QStringLiteral("lighthouse"), {book, titled});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].count, 2);
+    EXPECT_EQ(rows[0].snippet.text, QStringLiteral("Paragraph four: the lighthouse"));
+    EXPECT_EQ(rows[0].snippet.highlights, (QList<TextMatch>{{20, 10}}));
+    // Only the title holds: the second paragraph, with nothing marked.
+    EXPECT_EQ(rows[1].snippet.text, QStringLiteral("Weather fair"));
+    EXPECT_TRUE(rows[1].snippet.highlights.isEmpty());
+}
+
 TEST_F(LibrarySearchTest, RowsFollowTheOrderOfTheDocuments)
 {
     auto older = pdfNote(QStringLiteral("older"), {{"word"}}, 10);

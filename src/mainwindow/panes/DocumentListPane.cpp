@@ -5,6 +5,7 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/DocumentListPaneView.h"
 
+#include "library/tree/DocumentRowTitle.h"
 #include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -230,7 +231,8 @@ void DocumentListPane::fillRow(int row)
     if (!note || !item)
         return;
     const int page = m_model.pageAt(row);
-    item->setText(page < 0 ? note->displayName() : QStringLiteral("%1 — page %2").arg(note->displayName()).arg(page + 1));
+    const QString title = librarytree::documentRowTitle(*note);
+    item->setText(page < 0 ? title : QStringLiteral("%1 — page %2").arg(title).arg(page + 1));
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(coverIcon(note->thumbnailImage()));

@@ -1,6 +1,7 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 
 #include "mainwindow/PaneSlots.h"
+#include "mainwindow/panes/SearchField.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -102,8 +103,8 @@ QString highlightedHtml(const search::HighlightedText &text)
     return html;
 }
 
-DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWidget *host)
-    : m_services(services), m_host(host)
+DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWidget *host, bool notesFlavour)
+    : m_services(services), m_host(host), m_notesFlavour(notesFlavour)
 {
     auto &manager = services.persistenceManager();
     auto context = manager.mainThreadManagedObjectContext();
@@ -136,7 +137,7 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
     layout->setSpacing(8);
 
     auto *top = new QHBoxLayout;
-    m_field = new QLineEdit;
+    m_field = new SearchField;
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(QStringLiteral("Search"));
     m_field->setClearButtonEnabled(true);
@@ -386,7 +387,7 @@ void DocumentListPaneSearch::search(const QString &text)
         }
     }
     m_librarySearch = std::make_unique<search::LibrarySearch>(
-        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath, true);
+        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath, m_notesFlavour);
     m_librarySearch->rowAdded = [this](int row) { addDocumentRow(row); };
     m_librarySearch->finished = [this] { updateStatus(); };
     m_hitBar->hide();
@@ -398,6 +399,9 @@ void DocumentListPaneSearch::resetResults()
 {
     m_live = false;
     m_showsHits = false;
+    m_liveParagraphSearch.reset();
+    m_liveParagraphsPending = false;
+    m_liveHits.clear();
     m_librarySearch.reset();
     m_documentSearch.reset();
     m_results->clear();
@@ -410,19 +414,30 @@ void DocumentListPaneSearch::liveSearch(const QString &text)
         return;
     auto note = persistence::fetchObjectByRecordName<persistence::Note>(
         *openName, *m_services.persistenceManager().mainThreadManagedObjectContext());
-    // Notebooks have no pages of text to find in as one types; Return searches their paragraphs.
-    if (!note || note->isNotebook().value_or(true))
+    if (!note)
         return;
+    // A PDF document is found in its pages' text; a notebook in its paragraphs, whose hits the list
+    // shows as prepared rows.
+    const bool notebook = note->isNotebook().value_or(true);
     if (!m_liveList || m_liveNote != *openName) {
         m_liveList = std::make_unique<search::InDocumentSearchList>();
-        QList<search::InDocumentSearchList::Slice> slices;
-        for (const auto &slice : search::notePages(*note).slices)
-            slices.append({slice.start, slice.count, slice.data});
-        m_liveList->setDocument(std::move(slices));
+        if (notebook) {
+            m_liveList->setTextResults({});
+        } else {
+            QList<search::InDocumentSearchList::Slice> slices;
+            for (const auto &slice : search::notePages(*note).slices)
+                slices.append({slice.start, slice.count, slice.data});
+            m_liveList->setDocument(std::move(slices));
+        }
         m_liveList->reloadData = [this] { showLiveRows(); };
         const store::ObjectID id = note->objectID();
         m_liveList->didSelectSelection = [this, id](const search::InDocumentSearchList::Match &match) {
             m_services.syncThenOpen(id, match.pageIndex, true);
+        };
+        m_liveList->didSelectTextRange = [this, id](int, int) {
+            const qint64 row = m_liveList ? m_liveList->selIdx() : -1;
+            if (row >= 0 && row < m_liveHits.size())
+                m_services.syncThenOpen(id, m_liveHits.at(row)->firstPageIdx.value_or(0), true);
         };
         m_liveList->dismiss = [this] { closeSearch(); };
         m_liveNote = *openName;
@@ -437,7 +452,30 @@ void DocumentListPaneSearch::liveSearch(const QString &text)
     m_status->setText(QStringLiteral("Searching in ") + note->displayName());
     if (searchingChanged)
         searchingChanged(true);
+    if (!notebook) {
+        m_liveList->startSearch(text);
+        return;
+    }
+    // The paragraphs are searched off the main thread; the rows follow the hits as they come.
+    m_liveList->setTextResults({});
     m_liveList->startSearch(text);
+    m_liveParagraphSearch = std::make_unique<search::DocumentSearch>(
+        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath);
+    const auto showHits = [this, text] {
+        if (!m_live || !m_liveParagraphSearch || !m_liveList)
+            return;
+        m_liveHits = m_liveParagraphSearch->list().results();
+        m_liveList->setTextResults(search::InDocumentSearchList::textResultsFromHits(m_liveHits));
+        m_liveList->startSearch(text);
+    };
+    m_liveParagraphSearch->list().rowInserted = [showHits](int) { showHits(); };
+    m_liveParagraphSearch->finished = [this, showHits] {
+        m_liveParagraphsPending = false;
+        showHits();
+        showLiveRows();
+    };
+    m_liveParagraphsPending = true;
+    m_liveParagraphSearch->startSearch(note->objectID(), note->displayName(), true, text, {}, [] { return false; });
 }
 
 void DocumentListPaneSearch::showLiveRows()
@@ -450,7 +488,7 @@ void DocumentListPaneSearch::showLiveRows()
                    QStringLiteral("<small>") + m_liveList->destinationText(row).toHtmlEscaped()
                        + QStringLiteral("</small><br>") + highlightedHtml(m_liveList->resultText(row)),
                    row);
-    if (!m_liveList->isSearching() && m_liveList->resultCount() == 0)
+    if (!m_liveList->isSearching() && !m_liveParagraphsPending && m_liveList->resultCount() == 0)
         m_status->setText(QStringLiteral("No Results"));
 }
 

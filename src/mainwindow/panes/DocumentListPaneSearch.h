@@ -40,7 +40,8 @@ class MainWindowServices;
 // main thread; the lists fill as rows arrive.
 class DocumentListPaneSearch {
 public:
-    DocumentListPaneSearch(MainWindowServices &services, QWidget *host);
+    // `notesFlavour` picks the result list's title ("Notes with Text" or "PDFs with Text").
+    DocumentListPaneSearch(MainWindowServices &services, QWidget *host, bool notesFlavour = true);
     ~DocumentListPaneSearch();
 
     QWidget *screen() const { return m_screen; }
@@ -76,8 +77,9 @@ public:
     // The scope control was touched: segment 0 every note, 1 the open note (which needs one open).
     void applyScopeSegment(int segment);
 
-    // Typing while the scope is the open PDF document lists its matches at once (the in-document search
-    // list); choosing one opens its page and closes the search. Return lists the hits to step through.
+    // Typing while the scope is the open note lists its matches at once (the in-document search list:
+    // a PDF document's page text, a notebook's paragraphs); choosing one opens its page and closes the
+    // search. Return lists the hits to step through.
     bool showsLiveMatches() const { return m_live; }
 
     // A results row chosen (activated): a document row opens its hits or the note, a hit opens the note.
@@ -113,6 +115,10 @@ private:
     std::unique_ptr<search::DocumentSearch> m_documentSearch;
     std::unique_ptr<search::InDocumentSearchList> m_liveList;
     QString m_liveNote;  // the record name of the note m_liveList reads
+    // A notebook's live rows: its paragraph hits, found by a search of its own.
+    std::unique_ptr<search::DocumentSearch> m_liveParagraphSearch;
+    search::SearchResults m_liveHits;
+    bool m_liveParagraphsPending = false;
     QPointer<QWidget> m_screen;
     QLineEdit *m_field = nullptr;
     QListWidget *m_results = nullptr;
@@ -131,6 +137,7 @@ private:
     bool m_showsHits = false;
     bool m_searchAll = true;
     bool m_live = false;
+    bool m_notesFlavour = true;
 };
 
 // `text` as rich text with the matcher's ranges marked.

@@ -32,6 +32,8 @@ LibraryGridPane::LibraryGridPane(MainWindowServices &services)
     QObject::connect(m_grid, &library::IconViewController::thumbnailShown, m_grid,
                      [this](const QString &recordName, const QString &title, const QDateTime &lastUpdate,
                             const QImage &thumbnail) { m_services.addRecentDocument(thumbnail, recordName, title, lastUpdate); });
+    QObject::connect(m_grid, &library::IconViewController::searchRequested, m_grid,
+                     [this] { m_services.showLibrarySearch(); });
     QObject::connect(m_grid, &library::IconViewController::settingsRequested, m_grid,
                      [this] { m_services.showSettings(); });
     QObject::connect(m_grid, &library::IconViewController::shareRequested, m_grid,

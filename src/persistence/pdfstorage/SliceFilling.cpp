@@ -2,6 +2,17 @@
 
 namespace persistence {
 
+namespace {
+
+// The slice keeps the labels and outline entries of its pages, so a reader of the slices finds them; a
+// source whose labels or outline cannot be read gives a slice without them, its pages intact.
+void keepNavigation(pdf::Document &slice, const pdf::Document &document, int from)
+{
+    (void)slice.copyNavigation(document, from, slice.pageCount());
+}
+
+}  // namespace
+
 pdf::Result<FilledSlice> fillSlice(const pdf::Document &document, int from, int end)
 {
     pdf::Document slice = pdf::Document::createEmpty();
@@ -17,6 +28,7 @@ pdf::Result<FilledSlice> fillSlice(const pdf::Document &document, int from, int 
             return added.error();
         running += size;
     }
+    keepNavigation(slice, document, from);
     pdf::Result<QByteArray> bytes = slice.toBytes();
     if (!bytes)
         return bytes.error();
@@ -30,6 +42,7 @@ pdf::Result<FilledSlice> packPages(const pdf::Document &document, int from, int 
         if (pdf::Result<void> added = slice.insertPageCopy(document, page, slice.pageCount()); !added)
             return added.error();
     }
+    keepNavigation(slice, document, from);
     pdf::Result<QByteArray> bytes = slice.toBytes();
     if (!bytes)
         return bytes.error();

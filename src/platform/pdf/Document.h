@@ -83,6 +83,15 @@ public:
     // atIndex; atIndex == pageCount() appends. source may be this document. PageOutOfRange for
     // either index out of range; Damaged when the page cannot be read. On an error nothing changes.
     Result<void> insertPageCopy(const Document &source, int sourceIndex, int atIndex);
+
+    // For a document whose pages are copies of `count` pages of `source` from page `first` on, in
+    // order (a part of it written alone): gives it the page labels and the outline entries of those
+    // pages. The labels continue as in the source from page 0 on; each outline entry leading to one of
+    // those pages becomes a top-level entry leading to its copy, in the source's reading order (entries
+    // leading elsewhere are left out). A source without labels or outline leaves this document without
+    // them. PageOutOfRange when the range lies outside either document; Damaged when the source's
+    // labels or outline cannot be read. On an error nothing changes.
+    Result<void> copyNavigation(const Document &source, int first, int count);
     // Removes page index; PageOutOfRange leaves the document unchanged.
     Result<void> removePage(int index);
     // Sets page index's /Rotate to degrees, which must be a multiple of 90 (any sign); it is stored

@@ -36,11 +36,13 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -461,7 +463,31 @@ TEST_F(LibraryWindowTest, ThePdfFlavourImportsOpensRenamesFilesTrashesAndRecover
         << "the emptied Trash leads back to the root";
     EXPECT_FALSE(note(QStringLiteral("Gamma"))->deletedDate().has_value());
     EXPECT_EQ(listed().size(), 3) << listed().join(", ").toStdString();
+    // A folder with an icon of its own shows it before its name (set in the store, as the other flavour's
+    // folder sheet leaves it).
+    folder(QStringLiteral("Projects"))->setIcon_type(1);
+    folder(QStringLiteral("Projects"))->setIcon_name(QStringLiteral("star.fill"));
+    folder(QStringLiteral("Projects"))->setIcon_color(int(0xFFFF3B30u));
+    grid()->gridView().viewport()->update();
     screenshot(flavour.executableName, QStringLiteral("library"));
+
+    // Search (Ctrl+F): a pane beside the grid with the keys in its field; a name is found, Cancel closes it.
+    focusWindow();
+    key(QStringLiteral("ctrl+f"));
+    QWidget *searchPane = window->findChild<QWidget *>(QStringLiteral("gridSearchPane"));
+    ASSERT_NE(searchPane, nullptr);
+    auto *searchField = searchPane->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_TRUE(test::spinUntil([&] { return searchPane->isVisible() && searchField->hasFocus(); }));
+    type(QStringLiteral("gamma"));
+    key(QStringLiteral("Return"));
+    auto *results = searchPane->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(30)));
+    EXPECT_GE(gridIndex(QStringLiteral("Gamma")), 0) << "the grid stays beside the search";
+    screenshot(flavour.executableName, QStringLiteral("search"));
+    clickWidget(searchPane->findChild<QPushButton *>(QStringLiteral("searchCancel")));
+    window->paneStack().animationFinished();
+    ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().views().size() == 1; })) << "the search pane closes";
+    folder(QStringLiteral("Projects"))->setIcon_type(0);
 
     const LibrarySnapshot before = snapshot();
     EXPECT_EQ(before.folders, QStringList{QStringLiteral("Projects")});

@@ -394,6 +394,16 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     EXPECT_TRUE(window->findChild<QListWidget *>(QStringLiteral("searchHistory"))->isVisible()) << "the earlier searches";
     click(window->findChild<QPushButton *>(QStringLiteral("searchCancel")));
     ASSERT_TRUE(test::spinUntil([&] { return !searchScreen->isVisible(); })) << "the search slides away";
+    // Ctrl+F from the list opens the search with the typing going into its field.
+    clickAt(centreOf(list->item(0)));
+    key(QStringLiteral("ctrl+f"));
+    ASSERT_TRUE(test::spinUntil([&] { return searchScreen->isVisible() && searchScreen->y() == 0; }));
+    typeText(QStringLiteral("bread"));
+    EXPECT_TRUE(test::spinUntil([&] { return field->text() == QStringLiteral("bread"); }))
+        << "the field holds: " << field->text().toStdString();
+    screenshot(QStringLiteral("search-typed"));
+    click(window->findChild<QPushButton *>(QStringLiteral("searchCancel")));
+    ASSERT_TRUE(test::spinUntil([&] { return !searchScreen->isVisible(); }));
 
     // A tag on the letters' second page (the tag store as another device left it) lists that page.
     defaults->setString(QStringLiteral("alltags"),

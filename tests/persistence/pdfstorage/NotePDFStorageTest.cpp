@@ -1,5 +1,7 @@
 #include "StorageFixture.h"
 #include "SliceFixtures.h"
+#include "platform/pdf/DocumentNavigation.h"
+#include "platform/pdf/NavigationFixtures.h"
 #include "platform/pdf/PdfFixtures.h"
 
 #include "persistence/fetch/FetchHelpers.h"
@@ -119,6 +121,30 @@ TEST_F(NotePDFStorageTest, OrdersFollowSplitsOverflowsAndAppends)
     ASSERT_TRUE(storage->insertPage(*empty, pages, 2, 0).ok());
     EXPECT_EQ(orders(*empty), QList<double>{0});
     EXPECT_EQ(pagecounts(*empty), QList<int>{1});
+}
+
+TEST_F(NotePDFStorageTest, SlicesKeepTheLabelsAndOutlineEntriesOfTheirPages)
+{
+    // Pages of half the slice size: one page a slice.
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::withLabelsAndOutline(fixtures::makeSizedPdf(4, 524288))),
+                                         0, true)
+                    .ok());
+    const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*note);
+    ASSERT_EQ(slices.size(), 4);
+    const std::pair<QString, QString> expected[] = {
+        {QStringLiteral("i"), QStringLiteral("Preface")},
+        {QStringLiteral("ii"), QString()},
+        {QStringLiteral("A-1"), QStringLiteral("Chapter 1")},
+        {QStringLiteral("A-2"), QStringLiteral("Section 1.1")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto read = pdf::readNavigation(slices[i]->data().value_or(QByteArray()));
+        ASSERT_TRUE(read.ok()) << i;
+        ASSERT_EQ(read.value().pageLabels.size(), 1u) << i;
+        EXPECT_EQ(read.value().pageLabels[0], expected[i].first) << i;
+        EXPECT_EQ(pdf::outlineTitleForPage(read.value().outline, 0), expected[i].second) << i;
+    }
 }
 
 TEST_F(NotePDFStorageTest, ManyInsertsIntoOneGapKeepThePageOrder)
