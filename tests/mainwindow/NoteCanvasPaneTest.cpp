@@ -42,6 +42,7 @@
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
+#include <map>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -270,16 +271,28 @@ class NoteToolbarAdapterTest : public NoteCanvasPaneTest {
 public:
     NoteCanvasPane *openPlainNote(const QString &name)
     {
+        return openPdf(name, fixtures::makePdf(std::vector<fixtures::FixturePage>(1)), 1);
+    }
+    // Four pages saying "nothing here", but for the texts given by page index.
+    NoteCanvasPane *openTextNote(const QString &name, const std::map<int, QString> &texts)
+    {
+        std::vector<fixtures::TextPage> pages(4, fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}});
+        for (const auto &[index, text] : texts)
+            pages[size_t(index)] = fixtures::TextPage{{{QPointF(72, 100), text}}};
+        return openPdf(name, fixtures::makeTextPdf(pages), 4);
+    }
+    NoteCanvasPane *openPdf(const QString &name, const QByteArray &bytes, int pageCount)
+    {
         const QString path = dir.filePath(name);
         {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
                 return nullptr;
-            file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+            file.write(bytes);
         }
         window->importPickedFiles({path}, QString());
         auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
-        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }))
+        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == pageCount; }))
             return nullptr;
         return pane;
     }
@@ -519,18 +532,8 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
 
 TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPage)
 {
-    const QString path = dir.filePath(QStringLiteral("Fruit.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        std::vector<fixtures::TextPage> pages(4, fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}});
-        pages[3] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("an apple a day")}}};
-        file.write(fixtures::makeTextPdf(pages));
-    }
-    window->importPickedFiles({path}, QString());
-    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    NoteCanvasPane *pane = openTextNote(QStringLiteral("Fruit.pdf"), {{3, QStringLiteral("an apple a day")}});
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 4; }));
     NoteSearchBar &bar = pane->searchBar();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget()));
 
@@ -589,19 +592,9 @@ TEST_F(NoteToolbarAdapterTest, AStampOfTheStripGoesOnThePageSelected)
 
 TEST_F(NoteToolbarAdapterTest, TheCompactSearchPageShowsTheHitStepsThroughTheHitsAndDoneEndsTheSearch)
 {
-    const QString path = dir.filePath(QStringLiteral("Orchard.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        std::vector<fixtures::TextPage> pages(4, fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}});
-        pages[1] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("apple trees")}}};
-        pages[3] = fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("an apple a day")}}};
-        file.write(fixtures::makeTextPdf(pages));
-    }
-    window->importPickedFiles({path}, QString());
-    auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+    NoteCanvasPane *pane = openTextNote(QStringLiteral("Orchard.pdf"),
+                                        {{1, QStringLiteral("apple trees")}, {3, QStringLiteral("an apple a day")}});
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 4; }));
     // A narrow window: the compact toolbar replaces the wide one.
     window->setMinimumWidth(200);
     QWidget *paneWidget = pane->paneWidget();

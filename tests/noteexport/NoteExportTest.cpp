@@ -104,28 +104,28 @@ QByteArray pageWithBlueField(const char *field = kBlueTextField)
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
-// One letter page with a black bar across [100 600 200 610] under a stamp at [100 590 200 630] whose
-// appearance fills its rectangle yellow with the Multiply blend mode: the bar shows through it.
-QByteArray pageWithMultiplyStamp()
+// One letter page drawing `pageContent` under one annotation (`annotation`, a dictionary) whose normal
+// appearance draws `drawing` in `bbox` with the Multiply blend mode: what shows through is the page's.
+QByteArray pageUnderMultiplyAnnotation(const std::string &annotation, const std::string &bbox,
+                                       const std::string &drawing, const std::string &pageContent)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "/GS0 gs 1 1 0 rg 0 0 100 40 re f\n");
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, drawing);
     appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 40]"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse(bbox));
     appearance.getDict().replaceKey("/Resources",
                                     QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
-    QPDFObjectHandle stamp =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [100 590 200 630] >>"));
+    QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::parse(annotation));
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
     ap.replaceKey("/N", appearance);
-    stamp.replaceKey("/AP", ap);
+    annot.replaceKey("/AP", ap);
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 100 600 100 10 re f\n"));
-    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{stamp}));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, pageContent));
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{annot}));
     page = pdf.makeIndirectObject(page);
-    stamp.replaceKey("/P", page);
+    annot.replaceKey("/P", page);
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
@@ -134,41 +134,29 @@ QByteArray pageWithMultiplyStamp()
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
-// One letter page with a black bar across [140 598 160 612] under yellow highlighter ink whose
-// appearance strokes its paths 12 wide with the Multiply blend mode: the bar shows through. Its
-// rectangle [90 560 210 630] is larger than the box around its strokes, as files often have it.
+// A black bar across [100 600 200 610] under a stamp at [100 590 200 630] whose appearance fills its
+// rectangle yellow: the bar shows through it.
+QByteArray pageWithMultiplyStamp()
+{
+    return pageUnderMultiplyAnnotation("<< /Type /Annot /Subtype /Stamp /F 4 /Rect [100 590 200 630] >>",
+                                       "[0 0 100 40]", "/GS0 gs 1 1 0 rg 0 0 100 40 re f\n",
+                                       "0 g 100 600 100 10 re f\n");
+}
+
+// A black bar across [140 598 160 612] under yellow highlighter ink whose appearance strokes its paths
+// 12 wide: the bar shows through. Its rectangle [90 560 210 630] is larger than the box around its
+// strokes, as files often have it.
 QByteArray pageWithMultiplyInk(const std::vector<double> &pathHeights)
 {
-    QPDF pdf;
-    pdf.emptyPDF();
     std::string paths, drawing = "/GS0 gs 1 1 0 RG 12 w 1 J 1 j\n";
     for (double y : pathHeights) {
         paths += "[100 " + std::to_string(y) + " 200 " + std::to_string(y) + "] ";
         drawing += "10 " + std::to_string(y - 560) + " m 110 " + std::to_string(y - 560) + " l S\n";
     }
-    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, drawing);
-    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 120 70]"));
-    appearance.getDict().replaceKey("/Resources",
-                                    QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
-    QPDFObjectHandle ink = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+    return pageUnderMultiplyAnnotation(
         "<< /Type /Annot /Subtype /Ink /F 4 /C [1 1 0] /BS << /W 12 >> /Rect [90 560 210 630] /InkList [" + paths +
-        "] >>"));
-    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-    ap.replaceKey("/N", appearance);
-    ink.replaceKey("/AP", ap);
-    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 g 140 598 20 14 re f\n"));
-    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{ink}));
-    page = pdf.makeIndirectObject(page);
-    ink.replaceKey("/P", page);
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+            "] >>",
+        "[0 0 120 70]", drawing, "0 g 140 598 20 14 re f\n");
 }
 
 bool blueAt(const QImage &image, int x, int y)
