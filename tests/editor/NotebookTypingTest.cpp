@@ -251,6 +251,21 @@ TEST_F(NotebookTypingTest, CoverAndUnCoverAreEachOneUndoStep)
     undo();
     EXPECT_TRUE(test::spinUntil(coverShown)) << "undo shows the hidden card again";
     settle();
+
+    // Covering again shows the kept card: that too is one step.
+    list.uncoverParagraph(1);
+    settle();
+    ASSERT_FALSE(coverShown());
+    const int rowsBeforeCoverAgain = historyRows();
+    list.coverParagraph(1);
+    settle();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(historyRows(), rowsBeforeCoverAgain + 1) << "covering again is one step of the history";
+    undo();
+    EXPECT_TRUE(test::spinUntil([&] { return storedCover() && storedCover()->isCoveringHidden().value_or(false); }))
+        << "undo hides the card again";
+    EXPECT_FALSE(coverShown());
+    settle();
 }
 
 // A notebook zooms by a tenth within its text list's limits and pages by four fifths of a page.
