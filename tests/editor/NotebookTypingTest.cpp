@@ -8,7 +8,9 @@
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
+#include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
@@ -192,6 +194,78 @@ TEST_F(NotebookTypingTest, AParagraphsCoverIsShownHiddenAndShownAgainWhereThePar
     EXPECT_FALSE(covers.first()->isCoveringHidden().value_or(true));
     EXPECT_FALSE(second->isCoveredHidden().value_or(true));
     EXPECT_EQ(boundsOf(*covers.first()), frameOfSecond());
+}
+
+// Cover and UnCover are each one step of the note's history: undo takes a new card away again or shows
+// a hidden one again, redo brings the change back.
+TEST_F(NotebookTypingTest, CoverAndUnCoverAreEachOneUndoStep)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_FALSE(list.shouldChangeText(0, list.paragraphAt(0)->attributedText(), 0, 0, text::AttributedString("first\nsecond")));
+    list.flushPendingSave();
+    settle();
+    const QString secondName = list.paragraphAt(1)->recordName().value();
+    const auto storedCover = [&]() -> std::shared_ptr<persistence::AnnotationGroup> {
+        for (const auto &found : persistence::fetchObjects<persistence::AnnotationGroup>(
+                 persistence::predicateFor(QStringLiteral("coveringObjectID = %@"), {secondName}), *main()))
+            if (!found->isDeleted())
+                return found;
+        return nullptr;
+    };
+    const auto coverShown = [&] {
+        const auto cover = storedCover();
+        const auto paragraph = persistence::fetchObjectByRecordName<persistence::TParagraph>(secondName, *main());
+        return cover && !cover->isCoveringHidden().value_or(true) && paragraph &&
+               paragraph->isCovered().value_or(false) && !paragraph->isCoveredHidden().value_or(true);
+    };
+    const auto undo = [&] {
+        ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+        controller->actions().undo();
+    };
+
+    const int rows = historyRows();
+    list.coverParagraph(1);
+    settle();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(historyRows(), rows + 1) << "covering is one step of the history";
+    undo();
+    EXPECT_TRUE(test::spinUntil([&] { return !storedCover(); })) << "undo takes the new card away";
+    EXPECT_TRUE(test::spinUntil([&] {
+        const auto paragraph = persistence::fetchObjectByRecordName<persistence::TParagraph>(secondName, *main());
+        return paragraph && !paragraph->isCovered().value_or(false);
+    })) << "and the paragraph is no longer covered";
+    settle();
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canRedo(); }));
+    controller->actions().redo();
+    EXPECT_TRUE(test::spinUntil(coverShown)) << "redo covers the paragraph again";
+    settle();
+
+    const int rowsBeforeUnCover = historyRows();
+    list.uncoverParagraph(1);
+    settle();
+    ASSERT_TRUE(storedCover());
+    EXPECT_TRUE(storedCover()->isCoveringHidden().value_or(false));
+    EXPECT_EQ(historyRows(), rowsBeforeUnCover + 1) << "uncovering is one step of the history";
+    undo();
+    EXPECT_TRUE(test::spinUntil(coverShown)) << "undo shows the hidden card again";
+    settle();
+
+    // Covering again shows the kept card: that too is one step.
+    list.uncoverParagraph(1);
+    settle();
+    ASSERT_FALSE(coverShown());
+    const int rowsBeforeCoverAgain = historyRows();
+    list.coverParagraph(1);
+    settle();
+    ASSERT_TRUE(coverShown());
+    EXPECT_EQ(historyRows(), rowsBeforeCoverAgain + 1) << "covering again is one step of the history";
+    undo();
+    EXPECT_TRUE(test::spinUntil([&] { return storedCover() && storedCover()->isCoveringHidden().value_or(false); }))
+        << "undo hides the card again";
+    EXPECT_FALSE(coverShown());
+    settle();
 }
 
 // A notebook zooms by a tenth within its text list's limits and pages by four fifths of a page.

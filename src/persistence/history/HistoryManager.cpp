@@ -254,8 +254,8 @@ bool HistoryManager::step(const QString &noteRecordName, const std::shared_ptr<s
             completion();
     };
     {
-        std::lock_guard lock(m_mutex);
-        if (m_pendingSteps.contains(noteRecordName)) {
+        std::lock_guard lock(m_pendingSteps->mutex);
+        if (m_pendingSteps->notes.contains(noteRecordName)) {
             finish();
             return false;
         }
@@ -272,13 +272,15 @@ bool HistoryManager::step(const QString &noteRecordName, const std::shared_ptr<s
         marker->setKeys(target->recordName());
     }
     {
-        std::lock_guard lock(m_mutex);
-        m_pendingSteps.insert(noteRecordName);
+        std::lock_guard lock(m_pendingSteps->mutex);
+        m_pendingSteps->notes.insert(noteRecordName);
     }
-    SaveCompletion saved = [this, noteRecordName, finish](const Result<void> &) {
+    // The save may complete after this manager is gone (closed with the save still queued): the
+    // completion holds only the shared pending state, never the manager.
+    SaveCompletion saved = [pending = m_pendingSteps, noteRecordName, finish](const Result<void> &) {
         {
-            std::lock_guard lock(m_mutex);
-            m_pendingSteps.remove(noteRecordName);
+            std::lock_guard lock(pending->mutex);
+            pending->notes.remove(noteRecordName);
         }
         finish();
     };

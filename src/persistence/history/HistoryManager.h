@@ -30,8 +30,10 @@ class PersistenceManager;
 // one millisecond still keep their order); a row with an explicit history date keeps that date.
 //
 // Threads: addHistories runs on the saving context's queue; undo and redo on the queue of the context
-// they are given (the main thread for the editor's history context). The recording fields and the
-// set of pending undos are guarded by one mutex.
+// they are given (the main thread for the editor's history context). The recording fields are guarded
+// by one mutex; the set of pending undos and redos by its own, in a state shared with the saves they
+// wait for, so a save that completes after the manager is gone still finds it (and still runs the
+// caller's completion).
 class HistoryManager : public HistoryRecorder {
 public:
     HistoryManager() = default;
@@ -90,7 +92,12 @@ private:
     QStringList m_addedannots;            // Guarded by `m_mutex`.
     QStringList m_updatedannots;          // Guarded by `m_mutex`.
     QList<QByteArray> m_updateddata;      // Guarded by `m_mutex`.
-    QSet<QString> m_pendingSteps;         // notes with an unsaved undo or redo. Guarded by `m_mutex`.
+    struct PendingSteps {
+        std::mutex mutex;
+        QSet<QString> notes;  // notes with an unsaved undo or redo. Guarded by `mutex`.
+    };
+    // Shared with the completions of the saves of undo and redo, which may outlive the manager.
+    const std::shared_ptr<PendingSteps> m_pendingSteps = std::make_shared<PendingSteps>();
     qint64 m_lastAdded = 0;               // milliseconds. Guarded by `m_mutex`.
 };
 

@@ -73,10 +73,17 @@ public:
         ASSERT_TRUE(spin([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
         ASSERT_TRUE(outcome->ok()) << outcome->errorMessage().toStdString();
     }
+    // A completion for an undo or redo; waitForSteps waits until every one handed out has run, so no
+    // step's save is still queued when the test goes on (or closes the managers).
+    std::function<void()> stepSaved()
+    {
+        ++unfinishedSteps;
+        return [this] { --unfinishedSteps; };
+    }
     void waitForSteps()
     {
-        spin([&] { return manager->isPrivateObjectSaving() == 0; });
-        spin([] { return false; }, 20);
+        EXPECT_TRUE(spin([&] { return unfinishedSteps == 0 && manager->isPrivateObjectSaving() == 0; }))
+            << "an undo or redo was never saved";
     }
 
     std::shared_ptr<Note> makeNote()
@@ -101,6 +108,7 @@ public:
     QString targetName(const std::shared_ptr<History> &row) { return row ? row->recordName().value_or("?") : QString(); }
 
     QTemporaryDir dir;
+    int unfinishedSteps = 0;
     std::unique_ptr<HistoryManager> history;
     std::shared_ptr<PersistenceManager> manager;
 };
@@ -134,7 +142,7 @@ TEST_F(HistoryTest, AGroupSavedWithItsAnnotationsIsOneRowGroupFirst)
     EXPECT_EQ(unarchiveDataArray(values->value(QStringLiteral("annotations")).toBytes()).value().size(), 2);
 
     // Undo brings the group back with both annotations, each entry then finding its annotation present.
-    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     auto restored = fetchObjectByRecordName(QStringLiteral("AnnotationGroup"), *g->recordName(), *main());
     ASSERT_TRUE(restored);
@@ -218,7 +226,7 @@ TEST_F(HistoryTest, NumbersComeBackExact)
     save();
     annotation->setOrder(1);
     save();
-    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     EXPECT_EQ(annotation->order(), 812345.123456789);
 }
@@ -244,18 +252,18 @@ TEST_F(HistoryTest, UndoAndRedoTargetsFollowTheMarkersAcrossRestarts)
         EXPECT_EQ(targetName(targets.redo), redo);
     };
     expectTargets(b, "", "after A, B");
-    ASSERT_TRUE(history->undo(noteName, main()));
+    ASSERT_TRUE(history->undo(noteName, main(), stepSaved()));
     waitForSteps();
     EXPECT_EQ(*annotationNamed(annotationName)->color(), "A");
     expectTargets(a, b, "after one undo");
     reopen();
     expectTargets(a, b, "after one undo, reopened");
-    ASSERT_TRUE(history->undo(noteName, main()));
+    ASSERT_TRUE(history->undo(noteName, main(), stepSaved()));
     waitForSteps();
     EXPECT_FALSE(annotationNamed(annotationName)->color().has_value());
     expectTargets("", a, "after two undos");
     reopen();
-    ASSERT_TRUE(history->redo(noteName, main()));
+    ASSERT_TRUE(history->redo(noteName, main(), stepSaved()));
     waitForSteps();
     EXPECT_EQ(*annotationNamed(annotationName)->color(), "A");
     expectTargets(a, b, "after redo");
@@ -318,11 +326,35 @@ TEST_F(HistoryTest, ASecondUndoBeforeTheFirstIsSavedIsRefused)
     save();
     annotation->setLinewidth(2);
     save();
-    ASSERT_TRUE(history->undo(*note->recordName(), main()));
-    EXPECT_FALSE(history->undo(*note->recordName(), main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
+    EXPECT_FALSE(history->undo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     EXPECT_EQ(annotation->linewidth(), 1.0f);
     EXPECT_EQ(rows(*note->recordName()).size(), 3);  // two changes, one marker
+}
+
+// The save of an undo completes on a later turn of the main queue; closing the history before then
+// must neither touch the closed manager nor lose the caller's completion.
+TEST_F(HistoryTest, AnUndoStillSavingWhenTheHistoryIsClosedCompletesWithoutIt)
+{
+    auto note = makeNote();
+    auto annotation = manager->factories().createAnnotation(group(note), *main(), false);
+    save(false);
+    const std::optional<float> before = annotation->linewidth();
+    annotation->setLinewidth(3);
+    save();
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
+    ASSERT_EQ(unfinishedSteps, 1) << "the undo's save is still queued";
+    history.reset();
+    waitForSteps();
+    EXPECT_EQ(annotation->linewidth(), before);
+    EXPECT_FALSE(main()->hasChanges()) << "the undo was saved";
+
+    // A new history over the same store works the stacks out from the saved rows.
+    history = std::make_unique<HistoryManager>();
+    history->attach(*manager);
+    EXPECT_EQ(targetName(history->undoRedoTargets(*note->recordName(), *main()).redo),
+              targetName(rows(*note->recordName()).first()));
 }
 
 TEST_F(HistoryTest, RedoOfAnEmptiedAttributeEmptiesItAgain)
@@ -333,10 +365,10 @@ TEST_F(HistoryTest, RedoOfAnEmptiedAttributeEmptiesItAgain)
     save(false);
     annotation->setColor(std::nullopt);
     save();
-    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     EXPECT_EQ(annotation->color(), QStringLiteral("red"));
-    ASSERT_TRUE(history->redo(*note->recordName(), main()));
+    ASSERT_TRUE(history->redo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     EXPECT_FALSE(annotation->color().has_value());
 }
@@ -385,7 +417,7 @@ TEST_F(HistoryTest, UndoingABlockDeletionRestoresItsParagraphs)
     main()->deleteObject(block);
     save();
     ASSERT_FALSE(fetchObjectByRecordName(QStringLiteral("TBlock"), blockName, *main()));
-    ASSERT_TRUE(history->undo(*note->recordName(), main()));
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
     waitForSteps();
     auto restored = std::dynamic_pointer_cast<TBlock>(fetchObjectByRecordName(QStringLiteral("TBlock"), blockName, *main()));
     ASSERT_TRUE(restored);

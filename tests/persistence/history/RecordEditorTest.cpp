@@ -93,9 +93,9 @@ public:
     }
     void undo()
     {
-        ASSERT_TRUE(history->undo(noteName(), main()));
-        ASSERT_TRUE(test::spinUntil([&] { return manager->isPrivateObjectSaving() == 0; }));
-        test::spinFor(std::chrono::milliseconds(20));
+        auto saved = std::make_shared<bool>(false);
+        ASSERT_TRUE(history->undo(noteName(), main(), [saved] { *saved = true; }));
+        ASSERT_TRUE(test::spinUntil([&] { return *saved && manager->isPrivateObjectSaving() == 0; }));
     }
     QList<std::shared_ptr<History>> rows()
     {
