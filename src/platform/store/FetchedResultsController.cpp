@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace store {
 
 FetchedResultsController::FetchedResultsController(FetchRequestBase request,
@@ -104,34 +106,60 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
     if (removed.isEmpty() && candidates.isEmpty())
         return;
 
-    // The new results: the old ones without the removed, plus the matching candidates, sorted again.
-    QSet<const ManagedObject *> oldSet;
-    QHash<const ManagedObject *, int> oldIndex;
-    for (int i = 0; i < m_objects.size(); ++i) {
-        oldSet.insert(m_objects[i].get());
-        oldIndex.insert(m_objects[i].get(), i);
-    }
-    QList<std::shared_ptr<ManagedObject>> objects;
-    for (const auto &object : std::as_const(m_objects)) {
-        if (!removed.contains(object.get()))
-            objects.append(object);
-    }
-    for (const auto &object : std::as_const(candidates)) {
-        if (!oldSet.contains(object.get()))
-            objects.append(object);
-    }
-    m_context->sortObjects(objects, m_request.sortDescriptors);
-    const QList<FetchedResultsSection> oldSections = m_sections;
-    const QList<FetchedResultsSection> newSections = sectionsFor(objects);
-    QHash<const ManagedObject *, int> newIndex;
-    for (int i = 0; i < objects.size(); ++i)
-        newIndex.insert(objects[i].get(), i);
-
     QSet<QString> sortKeys;
-    for (const SortDescriptor &descriptor : m_request.sortDescriptors)
+    bool sortsThroughRelationships = false;
+    for (const SortDescriptor &descriptor : m_request.sortDescriptors) {
         sortKeys.insert(descriptor.keyPath.section(QLatin1Char('.'), 0, 0));
+        sortsThroughRelationships = sortsThroughRelationships || descriptor.keyPath.contains(QLatin1Char('.'));
+    }
     if (!m_sectionNameKeyPath.isEmpty())
         sortKeys.insert(m_sectionNameKeyPath.section(QLatin1Char('.'), 0, 0));
+    auto sortKeyChanged = [&](const ManagedObject *object) {
+        const auto keys = updatedKeys.constFind(object);
+        if (keys == updatedKeys.constEnd() || keys->isEmpty())
+            return true;  // inserted, or changed in ways not named
+        return std::any_of(keys->begin(), keys->end(), [&](const QString &key) { return sortKeys.contains(key); });
+    };
+
+    // The old positions of the objects this batch touches, and the deleted ones in their old order.
+    QHash<const ManagedObject *, int> oldIndex;
+    QList<const ManagedObject *> deleted;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        const ManagedObject *object = m_objects[i].get();
+        if (removed.contains(object)) {
+            oldIndex.insert(object, i);
+            deleted.append(object);
+        } else if (seen.contains(object)) {
+            oldIndex.insert(object, i);
+        }
+    }
+
+    // The new results: the old ones without the removed, then the matching candidates that are new,
+    // sorted again. Only objects whose sort values may have changed need a new place; the rest keep
+    // their order.
+    QList<std::shared_ptr<ManagedObject>> objects;
+    objects.reserve(m_objects.size() - deleted.size() + candidates.size());
+    QList<int> unsettled;
+    for (const auto &object : std::as_const(m_objects)) {
+        if (removed.contains(object.get()))
+            continue;
+        if (seen.contains(object.get()) && sortKeyChanged(object.get()))
+            unsettled.append(static_cast<int>(objects.size()));
+        objects.append(object);
+    }
+    for (const auto &object : std::as_const(candidates)) {
+        if (!oldIndex.contains(object.get())) {
+            unsettled.append(static_cast<int>(objects.size()));
+            objects.append(object);
+        }
+    }
+    const int limit = m_placementLimit.value_or(static_cast<int>(objects.size() / 8));
+    if (sortsThroughRelationships || unsettled.size() > limit)
+        m_context->sortObjects(objects, m_request.sortDescriptors);
+    else
+        m_context->sortObjects(objects, m_request.sortDescriptors, unsettled);
+    const QList<FetchedResultsSection> oldSections = m_sections;
+    const QList<FetchedResultsSection> newSections = sectionsFor(objects);
 
     struct Change {
         std::shared_ptr<ManagedObject> object;
@@ -141,14 +169,16 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         QStringList keys;
     };
     QList<Change> changes;
-    for (const auto &object : std::as_const(m_objects)) {
-        if (!newIndex.contains(object.get()))
-            changes.append({object, indexPathIn(oldSections, oldIndex.value(object.get())),
-                            FetchedResultsChangeType::Delete, std::nullopt, {}});
+    for (int i = 0; i < m_objects.size() && changes.size() < deleted.size(); ++i) {
+        if (removed.contains(m_objects[i].get()))
+            changes.append({m_objects[i], indexPathIn(oldSections, i), FetchedResultsChangeType::Delete, std::nullopt, {}});
     }
-    for (const auto &object : std::as_const(objects)) {
+    for (int i = 0; i < objects.size(); ++i) {
+        const auto &object = objects[i];
+        if (!seen.contains(object.get()))
+            continue;
         const auto from = oldIndex.constFind(object.get());
-        const auto to = indexPathIn(newSections, newIndex.value(object.get()));
+        const auto to = indexPathIn(newSections, i);
         if (from == oldIndex.constEnd()) {
             changes.append({object, std::nullopt, FetchedResultsChangeType::Insert, to, {}});
             continue;
@@ -157,10 +187,7 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
             continue;
         const QStringList keys = updatedKeys.value(object.get());
         const auto fromPath = indexPathIn(oldSections, *from);
-        bool sortKeyChanged = keys.isEmpty();
-        for (const QString &key : keys)
-            sortKeyChanged = sortKeyChanged || sortKeys.contains(key);
-        if (sortKeyChanged && fromPath != to)
+        if (sortKeyChanged(object.get()) && fromPath != to)
             changes.append({object, fromPath, FetchedResultsChangeType::Move, to, keys});
         else
             changes.append({object, fromPath, FetchedResultsChangeType::Update, to, keys});

@@ -57,6 +57,10 @@ public:
     FetchedResultsController &operator=(const FetchedResultsController &) = delete;
 
     void setDelegate(FetchedResultsControllerDelegate *delegate) { m_delegate = delegate; }
+    // A batch giving more objects than this a new place (inserted, or with a changed sort value) sorts
+    // all results again instead of placing each; both give the same order. By default an eighth of the
+    // results.
+    void setPlacementLimit(std::optional<int> limit) { m_placementLimit = limit; }
     Result<void> performFetch();
 
     const FetchRequestBase &fetchRequest() const { return m_request; }
@@ -78,6 +82,7 @@ private:
     QList<FetchedResultsSection> m_sections;
     foundation::Subscription m_observer;
     bool m_fetched = false;
+    std::optional<int> m_placementLimit;
 };
 
 }  // namespace store

@@ -494,6 +494,79 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     });
 }
 
+void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &objects,
+                                       const QList<SortDescriptor> &descriptors, const QList<int> &unsettled)
+{
+    if (descriptors.isEmpty() || objects.size() < 2 || unsettled.isEmpty())
+        return;
+    auto lock = d->enter();
+    ObjectSubjectCache subjects(*d);
+    auto subjectOf = [&](const std::shared_ptr<ManagedObject> &object) {
+        d->loadUnloadedSlots(object.get());
+        return subjects.subject(internals(object).id, &internals(object).values);
+    };
+    // An object's place is decided by its values, then by its position in the list as given: that is the
+    // order std::stable_sort gives the whole list.
+    struct Entry {
+        int position;
+        const PredicateSubject *subject;
+    };
+    auto before = [&](const Entry &a, const Entry &b) {
+        const int order = compareBySortDescriptors(*a.subject, *b.subject, descriptors);
+        return order < 0 || (order == 0 && a.position < b.position);
+    };
+    QList<Entry> placed;
+    placed.reserve(unsettled.size());
+    QList<int> settled;  // positions of the objects that stay in order
+    settled.reserve(objects.size() - unsettled.size());
+    for (int i = 0, next = 0; i < objects.size(); ++i) {
+        if (next < unsettled.size() && unsettled[next] == i) {
+            placed.append({i, subjectOf(objects[i])});
+            ++next;
+        } else {
+            settled.append(i);
+        }
+    }
+    std::sort(placed.begin(), placed.end(), before);
+
+    // Where each placed object goes among the settled ones; settled subjects are made as the searches
+    // reach them.
+    QHash<int, const PredicateSubject *> settledSubjects;
+    auto settledEntry = [&](int index) {
+        const int position = settled[index];
+        auto it = settledSubjects.find(position);
+        if (it == settledSubjects.end())
+            it = settledSubjects.insert(position, subjectOf(objects[position]));
+        return Entry{position, *it};
+    };
+    QList<int> places;  // count of settled objects before each placed one; non-decreasing
+    places.reserve(placed.size());
+    int low = 0;
+    for (const Entry &entry : std::as_const(placed)) {
+        int high = static_cast<int>(settled.size());
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (before(settledEntry(middle), entry))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        places.append(low);
+    }
+
+    QList<std::shared_ptr<ManagedObject>> merged;
+    merged.reserve(objects.size());
+    int s = 0;
+    for (int p = 0; p < placed.size(); ++p) {
+        for (; s < places[p]; ++s)
+            merged.append(std::move(objects[settled[s]]));
+        merged.append(std::move(objects[placed[p].position]));
+    }
+    for (; s < settled.size(); ++s)
+        merged.append(std::move(objects[settled[s]]));
+    objects = std::move(merged);
+}
+
 QVariant ManagedObjectContext::valueForKeyPath(const std::shared_ptr<ManagedObject> &object, const QString &keyPath)
 {
     if (!object)

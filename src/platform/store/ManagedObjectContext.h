@@ -138,6 +138,11 @@ public:
     // sees them), and sorts objects by descriptors the same way fetches do.
     bool evaluatePredicate(const Predicate &predicate, const std::shared_ptr<ManagedObject> &object);
     void sortObjects(QList<std::shared_ptr<ManagedObject>> &objects, const QList<SortDescriptor> &descriptors);
+    // The same order for a list whose objects outside `unsettled` (positions, ascending) are already in
+    // order among themselves: those stay and are read only where the search for a place looks, the
+    // others are placed by binary search, ties falling where a stable sort of the whole list puts them.
+    void sortObjects(QList<std::shared_ptr<ManagedObject>> &objects, const QList<SortDescriptor> &descriptors,
+                     const QList<int> &unsettled);
     // The value at the end of a key path through to-one relationships, as this context sees it.
     QVariant valueForKeyPath(const std::shared_ptr<ManagedObject> &object, const QString &keyPath);
 
