@@ -170,6 +170,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // A figure's name as the argument runs that figure alone (for profiling one of them).
+    const QStringList only = application.arguments().mid(1);
+    if (only == QStringList{QStringLiteral("import_pdf_1000")}) {
+        benchmarkImportPdf1000();
+        return 0;
+    }
     QTemporaryDir home;
     app::LaunchFolders folders{home.filePath("data"), home.filePath("tmp"), home.filePath("notes"),
                                home.filePath("fonts")};

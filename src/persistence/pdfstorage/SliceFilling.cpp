@@ -16,12 +16,13 @@ void keepNavigation(pdf::Document &slice, const pdf::Document &document, int fro
 pdf::Result<FilledSlice> fillSlice(const pdf::Document &document, int from, int end)
 {
     pdf::Document slice = pdf::Document::createEmpty();
+    pdf::SinglePageSizer sizer(document);
     qint64 running = 0;
     for (int page = from; page < end; ++page) {
-        pdf::Result<QByteArray> single = document.singlePageBytes(page);
+        pdf::Result<qint64> single = sizer.size(page);
         if (!single)
             return single.error();
-        const qint64 size = single.value().size();
+        const qint64 size = single.value();
         if (page > from && running + size > kMaximumSliceBytes)
             break;
         if (pdf::Result<void> added = slice.insertPageCopy(document, page, slice.pageCount()); !added)

@@ -556,6 +556,55 @@ Result<QByteArray> Document::singlePageBytes(int index) const
     return single.toBytes();
 }
 
+namespace {
+
+// The end of qpdf's output chain when only the length of the output matters.
+class CountingPipeline : public Pipeline {
+public:
+    CountingPipeline() : Pipeline("count", nullptr) {}
+    void write(unsigned char const *, size_t length) override { m_count += qint64(length); }
+    void finish() override {}
+    qint64 count() const { return m_count; }
+
+private:
+    qint64 m_count = 0;
+};
+
+}  // namespace
+
+SinglePageSizer::SinglePageSizer(const Document &source) : m_source(source), m_scratch(Document::createEmpty()) {}
+
+Result<qint64> SinglePageSizer::size(int index)
+{
+    if (index < 0 || index >= m_source.pageCount())
+        return pageOutOfRange(index);
+    // The page measured before leaves the page tree; what only it used is no longer reachable, and
+    // the writer writes only what is.
+    while (m_scratch.pageCount() > 0) {
+        if (Result<void> removed = m_scratch.removePage(0); !removed)
+            return removed.error();
+    }
+    if (Result<void> inserted = m_scratch.insertPageCopy(m_source, index, 0); !inserted)
+        return inserted.error();
+    Document::Impl &scratch = *m_scratch.m_impl;
+    try {
+        CountingPipeline counter;
+        // As toBytes() writes, into the counter instead of memory.
+        QPDFWriter writer(scratch.qpdf);
+        writer.setOutputPipeline(&counter);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(true);
+        QPDF adopted;
+        protect(writer, scratch.qpdf, scratch.protection, scratch.protectionRemoved, adopted);
+        writer.write();
+        scratch.collectWarnings();
+        return counter.count();
+    } catch (const std::exception &exception) {
+        scratch.collectWarnings();
+        return errorFrom(exception, Error::Code::WriteFailed, scratch.ownCopy);
+    }
+}
+
 bool Document::hasAnnotationsOrForm() const
 {
     try {

@@ -184,11 +184,26 @@ public:
     QStringList warnings() const;
 
 private:
+    friend class SinglePageSizer;
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
     Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);
 
     std::unique_ptr<Impl> m_impl;
+};
+
+// Measures what pages of one document weigh on their own: size(index) is singlePageBytes(index).size(),
+// found by writing into a counter, with every page copied into one scratch document that holds only the
+// page measured. Objects the pages share (fonts, images) are copied once, not once per page. The source
+// must outlive the sizer.
+class SinglePageSizer {
+public:
+    explicit SinglePageSizer(const Document &source);
+    Result<qint64> size(int index);
+
+private:
+    const Document &m_source;
+    Document m_scratch;
 };
 
 }  // namespace pdf

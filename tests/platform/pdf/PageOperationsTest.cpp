@@ -116,6 +116,89 @@ TEST(PageOperations, SinglePageEncodingHoldsOnlyThatPage)
     EXPECT_FALSE(document.singlePageBytes(2).ok());
 }
 
+namespace {
+
+// Pages that share a font and an image, with contents of different lengths; `inherited` leaves the
+// media box and resources on the page tree instead of the pages; `protectedFile` encrypts the file
+// (anyone may open it), so the measured pages are written with its protection.
+QByteArray sharedResourcePdf(bool inherited, bool protectedFile)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, std::string(3000, '\x5a'));
+    image.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /XObject /Subtype /Image /Width 50 /Height 20 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
+    resources.getKey("/Font").replaceKey("/F1", font);
+    resources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+    resources.getKey("/XObject").replaceKey("/I1", image);
+    for (int i = 0; i < 4; ++i) {
+        std::string content = "q 50 0 0 20 10 10 cm /I1 Do Q BT /F1 12 Tf 72 700 Td";
+        for (int line = 0; line <= i * 7; ++line)
+            content += " (Line " + std::to_string(line) + " of page " + std::to_string(i + 1) + ") '";
+        content += " ET\n";
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page >>");
+        if (!inherited) {
+            page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 600 + i, 792)));
+            page.replaceKey("/Resources", resources);
+        }
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    }
+    if (inherited) {
+        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+        tree.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 500, 700)));
+        tree.replaceKey("/Resources", resources);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    if (protectedFile)
+        writer.setR4EncryptionParametersInsecure("", "owner", true, true, true, true, true, true,
+                                                 qpdf_r3p_full, true, true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+}  // namespace
+
+TEST(PageOperations, SizerMeasuresEveryPageAsItsSinglePageEncoding)
+{
+    const struct {
+        const char *name;
+        QByteArray pdf;
+    } cases[] = {
+        {"pages with their own resources", sharedResourcePdf(false, false)},
+        {"resources and media box inherited from the page tree", sharedResourcePdf(true, false)},
+        {"an encrypted file", sharedResourcePdf(false, true)},
+        {"pages of a fixture", makePdf({{QRectF(0, 0, 100, 100)}, {QRectF(0, 0, 200, 100)}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const pdf::Document document = openDocument(c.pdf);
+        pdf::SinglePageSizer sizer(document);
+        // Out of order and again, so what an earlier page left in the scratch document would show.
+        std::vector<int> order;
+        for (int i = document.pageCount() - 1; i >= 0; --i)
+            order.push_back(i);
+        order.push_back(0);
+        order.push_back(document.pageCount() - 1);
+        for (int index : order) {
+            SCOPED_TRACE(index);
+            const pdf::Result<qint64> measured = sizer.size(index);
+            ASSERT_TRUE(measured.ok()) << measured.errorMessage().toStdString();
+            EXPECT_EQ(measured.value(), document.singlePageBytes(index).value().size());
+        }
+        const pdf::Result<qint64> beyond = sizer.size(document.pageCount());
+        ASSERT_FALSE(beyond.ok());
+        EXPECT_EQ(beyond.error().code, pdf::Error::Code::PageOutOfRange);
+        EXPECT_EQ(sizer.size(0).value(), document.singlePageBytes(0).value().size());
+    }
+}
+
 TEST(PageOperations, RemovesAnnotationsAndTheFormTheyCarry)
 {
     pdf::Document document = openDocument(fixtures::makeFormPdf());
