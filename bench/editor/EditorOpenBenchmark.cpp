@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -189,6 +190,24 @@ double openInLayers(persistence::PersistenceManager &manager, const std::shared_
     return took;
 }
 
+// The peak resident size of this program alone, in KiB. getrusage's maximum is kept across exec, and a
+// child that QProcess starts with vfork takes over its parent's maximum there (the parent's memory after
+// making the note and opening it five times): the high-water mark of the process's own memory (VmHWM)
+// is what this program used. getrusage where /proc is missing.
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 }  // namespace
 
 int runEditorOpenOnce(const QString &folder, const QString &recordName)
@@ -198,9 +217,7 @@ int runEditorOpenOnce(const QString &folder, const QString &recordName)
     history.attach(*manager);
     const auto note = storedNote(*manager, recordName);
     openInEditor(*manager, history, note);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);
+    std::printf("%ld\n", peakResidentKiB());
     return 0;
 }
 

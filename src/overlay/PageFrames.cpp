@@ -2,6 +2,8 @@
 
 #include "persistence/GeometryHelpers.h"
 
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,37 @@ namespace {
 double separatorWidth(bool thumbnailHost)
 {
     return thumbnailHost ? 4 : 0.5;
+}
+
+// The outline of pages stacked from the top: one polygon per run of touching pages, down their left
+// edges and back up their right edges. It covers what the union of the rectangles covers, in time linear
+// in the pages (the general union, QPainterPath::simplified, takes about 70 ms for 1000 pages). None when
+// the pages overlap or do not follow one another downwards.
+std::optional<QPainterPath> stackedOutline(const QList<QRectF> &rects)
+{
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    int runStart = 0;
+    for (int i = 0; i <= rects.size(); ++i) {
+        if (i < rects.size() && rects[i].isEmpty())
+            return std::nullopt;
+        if (i > 0 && i < rects.size() && rects[i].top() < rects[i - 1].bottom())
+            return std::nullopt;
+        const bool runEnds = i == rects.size() || (i > runStart && rects[i].top() > rects[i - 1].bottom());
+        if (!runEnds)
+            continue;
+        if (i > runStart) {
+            QPolygonF polygon;
+            for (int j = runStart; j < i; ++j)
+                polygon << rects[j].topLeft() << rects[j].bottomLeft();
+            for (int j = i - 1; j >= runStart; --j)
+                polygon << rects[j].bottomRight() << rects[j].topRight();
+            polygon << polygon.first();
+            outline.addPolygon(polygon);
+        }
+        runStart = i;
+    }
+    return outline;
 }
 
 }  // namespace
@@ -48,11 +81,15 @@ void PageFrames::rebuildPdf(const pdf::NoteLayout &layout, double overlayWidth, 
     }
     m_pageRects = rects;
     if (applyMask) {
-        QPainterPath outline;
-        outline.setFillRule(Qt::WindingFill);
-        for (const QRectF &r : rects)
-            outline.addRect(r);
-        m_mask = outline.simplified();
+        if (std::optional<QPainterPath> stacked = stackedOutline(rects)) {
+            m_mask = std::move(stacked);
+        } else {
+            QPainterPath outline;
+            outline.setFillRule(Qt::WindingFill);
+            for (const QRectF &r : rects)
+                outline.addRect(r);
+            m_mask = outline.simplified();
+        }
     }
 }
 

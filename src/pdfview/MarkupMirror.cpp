@@ -109,23 +109,17 @@ void MarkupMirror::rebuild()
     for (const auto &[name, shown] : m_shown)
         pages.append(shown.page);
     m_shown.clear();
-    if (m_isNotebook || !m_context || m_layout.pageCount() == 0) {
+    if (m_isNotebook || !m_context || !m_controller || m_layout.pageCount() == 0) {
         notify(pages);
         return;
     }
-    store::FetchRequestBase request = markupRequest(m_noteRecordName, QStringLiteral("boundy1"), true);
-    auto fetched = m_context->executeFetch(request);
-    if (!fetched) {
-        notify(pages);
-        if (m_failure)
-            m_failure(kFetchFailed + fetched.error().message);
-        return;
-    }
+    // The controller holds the note's markup records as the context has them: placing them again needs
+    // no second fetch (on a note of many strokes that fetch reads every annotation row once more).
     // Each record finds its own page: one that lies above the first page or below the last never
     // keeps the records after it off the pages.
-    for (const auto &object : fetched.value()) {
+    for (const auto &object : m_controller->fetchedObjects()) {
         const auto record = std::dynamic_pointer_cast<persistence::Annotation>(object);
-        if (!record || !record->recordName())
+        if (!record || record->isDeleted() || !record->recordName())
             continue;
         const std::optional<int> page = rebuildPage(m_layout, record->boundy1().value_or(0));
         if (!page)

@@ -134,3 +134,41 @@ TEST(PageFramesTest, HorizontalLimitsUseThePagesTheRectOverlaps)
     EXPECT_EQ(frames.pageHorizontalLimits(QRectF(0, 100, 10, 10), 842, true), Limits(0, 842));
     EXPECT_EQ(PageFrames().pageHorizontalLimits(QRectF(0, 100, 10, 10), 500, false), Limits(0, 500));
 }
+
+// The mask of stacked pages covers exactly what the pages cover, whatever their widths; pages that
+// overlap (no layout stacks them so) still get the union.
+TEST(PageFramesTest, TheMaskCoversThePagesAndNothingElse)
+{
+    const struct {
+        const char *why;
+        QList<QSizeF> sizes;
+    } rows[] = {
+        {"one page", {{612, 792}}},
+        {"pages of one size", {{612, 792}, {612, 792}, {612, 792}}},
+        {"narrow, wide, narrow", {{612, 792}, {842, 595}, {300, 400}}},
+    };
+    for (const auto &row : rows) {
+        const pdf::NoteLayout layout = layoutOf(row.sizes);
+        PageFrames frames;
+        frames.rebuildPdf(layout, layout.widestWidth(), true, false);
+        ASSERT_TRUE(frames.mask().has_value()) << row.why;
+        for (double y = -5; y < layout.totalHeight() + 10; y += 37) {
+            for (double x = -5; x < layout.widestWidth() + 10; x += 29) {
+                const QPointF point(x, y);
+                bool onPage = false;
+                for (int i = 0; i < layout.pageCount(); ++i)
+                    onPage = onPage || layout.pageRect(i).adjusted(0.01, 0.01, -0.01, -0.01).contains(point);
+                const bool nearEdge = [&] {
+                    for (int i = 0; i < layout.pageCount(); ++i)
+                        if (layout.pageRect(i).adjusted(-0.01, -0.01, 0.01, 0.01).contains(point) &&
+                            !layout.pageRect(i).adjusted(0.01, 0.01, -0.01, -0.01).contains(point))
+                            return true;
+                    return false;
+                }();
+                if (!nearEdge)
+                    EXPECT_EQ(frames.mask()->contains(point), onPage) << row.why << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_TRUE(frames.mask()->contains(layout.pageRect(0).adjusted(1, 1, -1, -1))) << row.why;
+    }
+}

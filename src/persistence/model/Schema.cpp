@@ -218,6 +218,9 @@ void declareAnnotations(store::ModelBuilder &builder)
     parentOf(builder, "Annotation", "AnnotationGroup", "annotations", DeleteRule::Cascade);
     // The annotations of a page band: by group, then by the top edge.
     annotation.index({s("parent"), s("boundy1")});
+    // The annotations of one kind in a group (the page text's markup of a note of many strokes reads only
+    // its few rows).
+    annotation.index({s("parent"), s("type")});
 
     EntityBuilder &comment = coreObject(builder, "Comment");
     add(comment, {{"time", kInt32}, {"comment", kString}});
