@@ -114,6 +114,14 @@ void EditorActions::followSelection(const ToolbarSelectionStyle &style)
     if (style.kind == ToolbarSelectionStyle::Kind::Shape)
         m_shapes.followSelection(style.shapeIndex, style.shapeBorder, style.shapeFill, style.shapeBorderSize);
     emit selectionStyleChanged(style);
+    if (style.kind == ToolbarSelectionStyle::Kind::TextBox && style.font)
+        showTextStyle(style.font);
+}
+
+void EditorActions::showTextStyle(const std::shared_ptr<textboxes::FontBase> &style)
+{
+    if (style)
+        emit textStyleShown(style);
 }
 
 void EditorActions::followDrawingTool(DrawingTool drawing)

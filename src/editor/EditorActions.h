@@ -7,6 +7,12 @@
 #include <QColor>
 #include <QObject>
 
+#include <memory>
+
+namespace textboxes {
+class FontBase;
+}
+
 namespace editor {
 
 class EditingFlush;
@@ -70,6 +76,9 @@ public:
     // Called by the editor when the overlay's selection changed: a selection of shapes becomes the current
     // shape style (new shapes take it), and the toolbar is told the selection's style.
     void followSelection(const ToolbarSelectionStyle &style);
+    // Called by the editor when the text being edited or selected shows another style (the caret moved, a
+    // text box was selected): the toolbar's text strip marks the preset that matches it.
+    void showTextStyle(const std::shared_ptr<textboxes::FontBase> &style);
     // Called by the editor when the pen input changed its own tool (a stylus's eraser end, the pane's
     // tool buttons): the toolbar's tool follows.
     void followDrawingTool(DrawingTool drawing);
@@ -83,6 +92,8 @@ signals:
     void selectionStyleCleared();
     // The selection changed: the style its objects share (Cleared for none or a mix).
     void selectionStyleChanged(const editor::ToolbarSelectionStyle &style);
+    // The style of the text at the caret or of a selected text box (custom name "", paragraph type Body).
+    void textStyleShown(const std::shared_ptr<textboxes::FontBase> &style);
 
 private:
     void setTool(toolbars::AnnotationTool tool, DrawingTool drawing);

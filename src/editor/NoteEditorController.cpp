@@ -2,9 +2,12 @@
 
 #include "editor/CanvasSurfaces.h"
 #include "editor/EditingFlush.h"
+#include "editor/EditorMenuActions.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
+#include "editor/SelectionMenu.h"
+#include "editor/SelectionTextStyle.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/ToolbarFontTarget.h"
 #include "editor/TouchNavigationInput.h"
@@ -38,6 +41,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDropEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -48,6 +53,7 @@
 #include <QPen>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -144,6 +150,7 @@ void NoteEditorController::buildModes()
     m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
+    m_menuActions = std::make_unique<EditorMenuActions>(*m_floatingView, *m_freeText, *m_covers, *m_textList);
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
@@ -688,6 +695,61 @@ bool NoteEditorController::mouseEvent(QEvent *event)
     }
 }
 
+QList<overlay::MenuItem> NoteEditorController::menuItems() const
+{
+    if (!m_note)
+        return {};
+    overlay::PasteboardState pasteboard;
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
+        pasteboard.hasAnnotations = data->hasFormat(overlay::kPasteboardType);
+        pasteboard.hasImage = data->hasImage();
+    }
+    return editorMenuItems(m_floatingView->selectedRecords(), pasteboard, m_notesFlavour);
+}
+
+bool NoteEditorController::performMenuAction(overlay::OverlayAction action, const QPointF &notePoint)
+{
+    return m_note && m_menuActions->perform(action, notePoint);
+}
+
+bool NoteEditorController::convertSelectionToInline()
+{
+    return m_note && m_menuActions->convertSelectionToInline();
+}
+
+bool NoteEditorController::convertSelectionToFloating()
+{
+    return m_note && m_menuActions->convertSelectionToFloating();
+}
+
+// A right click on an object selects it (a click on the selection keeps it) and opens the selection's
+// menu; elsewhere it ends the selection and opens the paste menu, except over a notebook's paragraph,
+// whose cell has its own menu.
+bool NoteEditorController::contextMenuEvent(QContextMenuEvent *event)
+{
+    canvas::NoteCanvasView &view = canvas();
+    const QPointF viewPoint = event->pos();
+    const QPointF point = view.noteViewport().notePointAt(viewPoint);
+    if (m_floatingView->selection().isEmpty() || !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
+        tapAt(viewPoint, Qt::NoModifier);
+    if (m_floatingView->selection().isEmpty() && m_note->isNotebook().value_or(false)) {
+        const auto &cells = m_textList->frames().cellFrames;
+        if (std::any_of(cells.begin(), cells.end(), [&](const QRectF &cell) { return cell.contains(point); }))
+            return false;
+    }
+    const QList<overlay::MenuItem> items = menuItems();
+    if (items.isEmpty())
+        return false;
+    QMenu menu(view.viewport());
+    for (const overlay::MenuItem &item : items) {
+        QAction *entry = menu.addAction(item.title);
+        connect(entry, &QAction::triggered, this,
+                [this, action = item.action, point] { performMenuAction(action, point); });
+    }
+    menu.exec(event->globalPos());
+    return true;
+}
+
 void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)
 {
     m_fontTarget->applyFontToSelection(style);
@@ -749,6 +811,8 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragLeave:
         case QEvent::Drop:
             return dropEvent(event);
+        case QEvent::ContextMenu:
+            return contextMenuEvent(static_cast<QContextMenuEvent *>(event));
         default:
             break;
         }
@@ -794,6 +858,12 @@ void NoteEditorController::textListContentHeightDidChange(double, double height)
 {
     // A notebook's pages grow to hold its text.
     m_pdfView->appendPagesToReach(height * canvas().noteViewport().zoomScale());
+}
+
+void NoteEditorController::showSelectionTextStyle(const text::AttributedString &text, int location, int length,
+                                                  const text::TextAttributes &typing)
+{
+    m_actions->showTextStyle(selectionTextStyle(text, location, length, typing));
 }
 
 std::optional<store::ObjectID> NoteEditorController::coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame)

@@ -5,6 +5,7 @@
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
 #include "editor/ZoomPolicy.h"
+#include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "platform/foundation/Subscription.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QContextMenuEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -57,6 +59,7 @@ namespace editor {
 class CanvasSurfaces;
 class EditingFlush;
 class EditorConnectors;
+class EditorMenuActions;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
 class ModeMachine;
@@ -141,6 +144,18 @@ public:
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).
     bool perform(EditorCommand command);
+    // The context menu of the canvas (a right click): on an object it selects it first (unless it is part
+    // of the selection) and offers the selection's commands, elsewhere the paste commands; a notebook's
+    // paragraph keeps its own menu. `notesFlavour`: the cover and inline commands are offered.
+    void setNotesFlavour(bool notesFlavour) { m_notesFlavour = notesFlavour; }
+    QList<overlay::MenuItem> menuItems() const;
+    // Runs a command of the context menu; `notePoint` is where the menu opened (pasting goes there).
+    // False when it did nothing.
+    bool performMenuAction(overlay::OverlayAction action, const QPointF &notePoint);
+    // Puts the first floating selected object that the text of a notebook takes into its text, or frees the
+    // first inline one; one undo step each. False when no object changed.
+    bool convertSelectionToInline();
+    bool convertSelectionToFloating();
     // A font chosen on the toolbar's text strip (see ToolbarFontTarget).
     void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style);
     // Copy of the page text selection: tried before copying objects; true when it copied something.
@@ -182,6 +197,8 @@ private:
     double textListWidth() override;
     double pageWidth() override;
     void textListContentHeightDidChange(double width, double height) override;
+    void showSelectionTextStyle(const text::AttributedString &text, int location, int length,
+                                const text::TextAttributes &typing) override;
     std::optional<store::ObjectID> coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame) override;
     void hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover) override;
     void moveCover(const store::ObjectID &cover, const QRectF &rect) override;
@@ -194,6 +211,7 @@ private:
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
     bool dropEvent(QEvent *event);
+    bool contextMenuEvent(QContextMenuEvent *event);
     void refreshSelectionFrame();
     bool selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint);
 
@@ -232,11 +250,13 @@ private:
     std::unique_ptr<UndoRedoController> m_undoRedo;
     std::unique_ptr<ShapePropertyActions> m_shapes;
     std::unique_ptr<ToolbarFontTarget> m_fontTarget;
+    std::unique_ptr<EditorMenuActions> m_menuActions;
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;
     bool m_lassoing = false;  // a left drag draws the lasso
+    bool m_notesFlavour = false;
     std::function<bool()> m_textCopy;
     std::function<void()> m_historyStepFinished;
     std::function<void()> m_closePane;

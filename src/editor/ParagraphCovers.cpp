@@ -102,6 +102,61 @@ std::shared_ptr<store::ManagedObject> ParagraphCovers::moveInlineObject(store::M
     return nullptr;
 }
 
+namespace {
+
+// Sets the inline flag of an annotation or a group; false when the object is neither.
+bool setInline(const std::shared_ptr<store::ManagedObject> &object, bool isInline)
+{
+    if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object)) {
+        annotation->setIsInline(isInline);
+        return true;
+    }
+    if (auto group = std::dynamic_pointer_cast<AnnotationGroup>(object)) {
+        group->setIsInline(isInline);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParagraphCovers::convertToInline(store::ManagedObjectContext &context, const QList<InlineCandidate> &selection,
+                                      const std::function<std::optional<QRectF>(const InlineCandidate &)> &makeInline,
+                                      Saved saved)
+{
+    for (const InlineCandidate &candidate : selection) {
+        if (candidate.isInline)
+            continue;
+        const auto object = context.objectWithID(candidate.objectID);
+        if (!object || object->isDeleted())
+            continue;
+        const std::optional<QRectF> place = makeInline(candidate);
+        if (!place)
+            continue;
+        setInline(object, true);
+        moveInlineObject(context, candidate.objectID, *place);
+        save(context, std::move(saved));
+        return true;
+    }
+    return false;
+}
+
+bool ParagraphCovers::convertToFloating(store::ManagedObjectContext &context, const QList<InlineCandidate> &selection,
+                                        const std::function<bool(const InlineCandidate &)> &makeFloating, Saved saved)
+{
+    for (const InlineCandidate &candidate : selection) {
+        if (!candidate.isInline)
+            continue;
+        const auto object = context.objectWithID(candidate.objectID);
+        if (!object || object->isDeleted() || !makeFloating(candidate))
+            continue;
+        setInline(object, false);
+        save(context, std::move(saved));
+        return true;
+    }
+    return false;
+}
+
 void ParagraphCovers::save(store::ManagedObjectContext &context, Saved saved)
 {
     const std::optional<persistence::ViewState> scroll = m_scrollState ? m_scrollState() : std::nullopt;

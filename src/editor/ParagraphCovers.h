@@ -3,7 +3,9 @@
 #include "persistence/manager/SaveInterfaces.h"
 #include "platform/store/ObjectID.h"
 
+#include <QList>
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -50,6 +52,26 @@ public:
     // The moved annotation or group, none when the ID names neither.
     std::shared_ptr<store::ManagedObject> moveInlineObject(store::ManagedObjectContext &context,
                                                            const store::ObjectID &object, const QRectF &frame);
+
+    // One selected object as the inline conversions see it.
+    struct InlineCandidate {
+        store::ObjectID objectID;
+        QString recordName;
+        QRectF bounds;
+        bool isInline = false;
+    };
+    // Moves the first floating object of the selection (in order) that the text flow takes into it:
+    // `makeInline` puts it there and gives its rectangle in the text; the object is marked inline, takes
+    // that rectangle and the context is saved with an undo entry. At most one object per call; false (and
+    // nothing saved) when none was taken or the object is not in the context.
+    bool convertToInline(store::ManagedObjectContext &context, const QList<InlineCandidate> &selection,
+                         const std::function<std::optional<QRectF>(const InlineCandidate &)> &makeInline,
+                         Saved saved = {});
+    // Frees the first inline object of the selection whose paragraph `makeFloating` takes out of the text:
+    // the object is marked floating (it keeps its rectangle) and saved with an undo entry. False (nothing
+    // saved) when none was freed.
+    bool convertToFloating(store::ManagedObjectContext &context, const QList<InlineCandidate> &selection,
+                           const std::function<bool(const InlineCandidate &)> &makeFloating, Saved saved = {});
 
 private:
     void save(store::ManagedObjectContext &context, Saved saved);

@@ -1,5 +1,9 @@
 #include "editor/SelectionStyle.h"
 
+#include "annotations/AnnotationValues.h"
+#include "editor/SelectionTextStyle.h"
+#include "textboxes/FontBase.h"
+
 #include "overlay/FloatingView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -87,6 +91,13 @@ ToolbarSelectionStyle toolbarStyleForSelection(const QList<SelectedObjectStyle> 
     if (every(selection, [&](const SelectedObjectStyle &o) { return isAnnotation(o) && o.kind == AnnotationKind::FreeText; })) {
         style.kind = Kind::TextBox;
         style.tool = toolbars::AnnotationTool::Text;
+        const SelectedObjectStyle &first = selection.first();
+        const text::AttributedString text = first.text.value_or(text::AttributedString());
+        // An empty box types in the font its record names.
+        text::TextAttributes typing;
+        if (first.fontName)
+            typing.font = text::Font{*first.fontName, first.fontSize.value_or(text::kDefaultPointSize)};
+        style.font = selectionTextStyle(text, 0, text.length(), typing);
         return style;
     }
     return style;
@@ -113,6 +124,12 @@ QList<SelectedObjectStyle> readSelectedObjectStyles(const overlay::FloatingView 
             if (const auto width = annotation->linewidth())
                 style.lineWidth = double(*width);
             style.brushName = annotation->drawbrushname();
+            if (style.kind == AnnotationKind::FreeText) {
+                style.text = annotations::attributedText(*annotation);
+                style.fontName = annotation->fontName();
+                if (const auto size = annotation->fontSize())
+                    style.fontSize = double(*size);
+            }
         } else {
             continue;
         }

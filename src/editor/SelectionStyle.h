@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/AnnotationKinds.h"
+#include "platform/text/AttributedString.h"
 #include "toolbars/toolbar/AnnotationTool.h"
 #include "values/BrushName.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace overlay {
@@ -15,6 +17,9 @@ class FloatingView;
 }
 namespace store {
 class ManagedObjectContext;
+}
+namespace textboxes {
+class FontBase;
 }
 
 namespace editor {
@@ -34,6 +39,10 @@ struct SelectedObjectStyle {
     std::optional<QString> overlayColor;
     std::optional<double> lineWidth;
     std::optional<QString> brushName;
+    // Text boxes: their text, and the font their record names (used where the text carries none).
+    std::optional<text::AttributedString> text;
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
 };
 
 // The style the toolbar shows for a selection: the first kind whose rule holds for every selected object
@@ -56,10 +65,12 @@ struct ToolbarSelectionStyle {
     // Flash cards: the colour of the side the first card shows (none when it stores none).
     std::optional<QColor> stickyColor;
 
+    // Text boxes: the style of the first box's text over its whole length, as the text strip matches it.
+    std::shared_ptr<textboxes::FontBase> font;
+
     // The tool whose row shows this style (None for a cleared style).
     toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
 
-    bool operator==(const ToolbarSelectionStyle &) const = default;
 };
 
 // The index of a shape kind among the six the toolbar offers (Square 0 ... Bubble 5); none otherwise.

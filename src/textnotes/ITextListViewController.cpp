@@ -365,6 +365,13 @@ void ITextListViewController::splitParagraph(int item, const QList<text::Attribu
     saveContext(true, true);
 }
 
+void ITextListViewController::textSelectionDidChange(const text::AttributedString &text, int location, int length,
+                                                     const text::TextAttributes &typing)
+{
+    if (m_delegate)
+        m_delegate->showSelectionTextStyle(text, location, length, typing);
+}
+
 void ITextListViewController::storeEditedText(int item, const text::AttributedString &text)
 {
     const auto paragraph = m_snapshot.paragraphAt(item);

@@ -77,6 +77,10 @@ public:
     // the save countdown restarts.
     void textDidChange(int item, const text::AttributedString &text);
     void storeEditedText(int item, const text::AttributedString &text);
+    // The text view's caret or selection moved (or its text changed): handed to the delegate's
+    // showSelectionTextStyle.
+    void textSelectionDidChange(const text::AttributedString &text, int location, int length,
+                                const text::TextAttributes &typing);
     void indentParagraph(int delta, int item);
     void toggleExpanded(int item);
     void addChildToEmptyToggle(int item);

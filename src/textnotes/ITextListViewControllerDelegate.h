@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/text/AttributedString.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -23,6 +24,13 @@ public:
     virtual void textListDidBeginEditing() {}
     virtual void textListDidEndEditing() {}
     virtual void textListContentHeightDidChange(double /*width*/, double /*height*/) {}
+    // The caret or selection of the paragraph being edited moved, or its text changed: the paragraph's text
+    // as it is drawn (runs without a font carry the list's font), the selected range (location, length)
+    // and the attributes typed text takes at the caret. The host shows its style on the toolbar.
+    virtual void showSelectionTextStyle(const text::AttributedString & /*text*/, int /*location*/, int /*length*/,
+                                        const text::TextAttributes & /*typing*/)
+    {
+    }
     // Shows a cover over the paragraph's cell (its existing cover again, or a new one) and saves; the
     // cover's permanent object ID, none when there is none.
     virtual std::optional<store::ObjectID> coverParagraph(persistence::TParagraph & /*paragraph*/, const QRectF & /*frame*/)

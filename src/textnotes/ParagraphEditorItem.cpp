@@ -41,6 +41,8 @@ void ParagraphEditorItem::bind(const std::shared_ptr<persistence::TParagraph> &p
     setTextCursor(cursor);
     show();
     m_binding = false;
+    m_reported = {};
+    reportSelection();
 }
 
 void ParagraphEditorItem::unbind()
@@ -133,6 +135,51 @@ void ParagraphEditorItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     cursor.setPosition(location);
     cursor.setPosition(location + length, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+bool ParagraphEditorItem::sceneEvent(QEvent *event)
+{
+    const bool handled = QGraphicsTextItem::sceneEvent(event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMouseMove:
+    case QEvent::GraphicsSceneMouseRelease:
+    case QEvent::GraphicsSceneMouseDoubleClick:
+        reportSelection();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void ParagraphEditorItem::reportSelection()
+{
+    if (!m_paragraph || !isVisible())
+        return;
+    const QTextCursor cursor = textCursor();
+    const ReportedSelection now{cursor.anchor(), cursor.position(), document()->revision()};
+    if (now == m_reported)
+        return;
+    m_reported = now;
+    // Runs without a font are drawn in the document's font: that is the font they show.
+    const text::Font shown = text::Font::fromQFont(document()->defaultFont());
+    const text::AttributedString stored = text::documentText(*document());
+    QList<text::AttributedString::Run> runs = stored.runs();
+    for (text::AttributedString::Run &run : runs)
+        if (!run.attributes.font)
+            run.attributes.font = shown;
+    const text::AttributedString drawn = text::AttributedString::fromRuns(stored.string(), runs).value_or(stored);
+    // Typing continues the character before the caret (the first one at the start).
+    text::TextAttributes typing;
+    if (drawn.length() > 0)
+        typing = drawn.attributesAt(std::clamp(cursor.selectionStart() - 1, 0, drawn.length() - 1));
+    if (!typing.font)
+        typing.font = shown;
+    m_list.textSelectionDidChange(drawn, cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                                  typing);
 }
 
 void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)

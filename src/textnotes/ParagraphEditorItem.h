@@ -35,15 +35,26 @@ protected:
     // A double click selects the blank-separated word under it (wordRangeAround), not the text view's
     // own idea of a word; a triple click selects the whole paragraph (the text view's block).
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    // After every key, click, drag and input-method event: the text list hears of a moved caret.
+    bool sceneEvent(QEvent *event) override;
 
 private:
     std::optional<int> item() const;
     bool replaceSelection(const QString &replacement);
     void contentsChanged();
+    // Tells the text list the caret, selection and text when any of them changed since it last heard.
+    void reportSelection();
 
     ITextListViewController &m_list;
     std::shared_ptr<persistence::TParagraph> m_paragraph;
     bool m_binding = false;
+    struct ReportedSelection {
+        int anchor = -1;
+        int position = -1;
+        int revision = -1;
+        bool operator==(const ReportedSelection &) const = default;
+    };
+    ReportedSelection m_reported;
 };
 
 }  // namespace textnotes

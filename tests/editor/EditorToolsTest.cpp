@@ -160,6 +160,49 @@ TEST_F(EditorToolsTest, AToolbarFontRestylesTheSelectedTextBoxOrMakesANewOneWhil
     EXPECT_TRUE(test::spinUntil([&] { return countBoxes() == 2; })) << "waiting: a new text box in that font";
 }
 
+// A selected text box shows its font on the toolbar's text strip: the last run of its text, or for an
+// empty box the font its record names.
+TEST_F(EditorToolsTest, ASelectedTextBoxShowsItsFontOnTheToolbar)
+{
+    text::TextAttributes small;
+    small.font = text::Font{QStringLiteral("Courier"), 10};
+    text::TextAttributes big;
+    big.font = text::Font{QStringLiteral("Helvetica"), 18};
+    big.underline = true;
+    big.foregroundColor = QColor(Qt::red);
+    text::AttributedString twoRuns(QStringLiteral("ab"), small);
+    twoRuns.append(text::AttributedString(QStringLiteral("cd"), big));
+    auto styled = annotation(kinds::FreeText, QRectF(400, 300, 160, 40));
+    styled->setContents(annotations::archivedAttributedText(twoRuns));
+    auto empty = annotation(kinds::FreeText, QRectF(400, 400, 160, 40));
+    empty->setFontName(QStringLiteral("Times"));
+    empty->setFontSize(22);
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(nameOf(empty)) != nullptr; }));
+    std::shared_ptr<textboxes::FontBase> shown;
+    QObject::connect(&controller->actions(), &EditorActions::textStyleShown,
+                     [&](const std::shared_ptr<textboxes::FontBase> &style) { shown = style; });
+
+    controller->floatingView().setSelection({nameOf(styled)});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->mFontName, QStringLiteral("Helvetica"));
+    EXPECT_EQ(shown->mFontSize, 18);
+    EXPECT_TRUE(shown->mIsFontUnderline);
+    EXPECT_EQ(shown->mFontColor, QColor(Qt::red));
+    EXPECT_EQ(shown->mCustomName, QString());
+    EXPECT_EQ(shown->mParagraphType, textboxes::FontParagraphType::Body);
+
+    shown.reset();
+    controller->floatingView().setSelection({nameOf(empty)});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->mFontName, QStringLiteral("Times"));
+    EXPECT_EQ(shown->mFontSize, 22);
+
+    shown.reset();
+    controller->floatingView().setSelection({nameOf(square)});
+    EXPECT_FALSE(shown) << "a shape shows no font";
+}
+
 TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInItsOwn)
 {
     controller->floatingView().setSelection({nameOf(square)});

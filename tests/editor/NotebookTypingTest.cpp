@@ -5,6 +5,7 @@
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "Screenshot.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
@@ -15,8 +16,16 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
+#include "textboxes/FontBase.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "overlay/OverlayActions.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -98,6 +107,59 @@ TEST_F(NotebookTypingTest, AClickAndKeysWriteParagraphsThatAreSaved)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(&window, "editor_notebook_typing_" + suffix).isEmpty());
     });
+}
+
+// The caret and the selection of the paragraph being edited show their font on the toolbar's text strip:
+// the typing attributes at a caret, the last run of a selection, the list's font where the text has none.
+TEST_F(NotebookTypingTest, TheCaretAndTheSelectionShowTheirFontOnTheToolbar)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_EQ(list.snapshot().main().size(), 1);
+    std::shared_ptr<textboxes::FontBase> shown;
+    QObject::connect(&controller->actions(), &editor::EditorActions::textStyleShown,
+                     [&](const std::shared_ptr<textboxes::FontBase> &style) { shown = style; });
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    click(cell.center());
+    ASSERT_TRUE(controller->textListLayer().isEditing());
+    ASSERT_TRUE(shown) << "the caret placed in an empty paragraph";
+    EXPECT_EQ(shown->mFontName, text::Font::fromQFont(list.param().mainFont).family) << "the list's own font";
+
+    text::TextAttributes small;
+    small.font = text::Font{QStringLiteral("Courier"), 10};
+    text::TextAttributes big;
+    big.font = text::Font{QStringLiteral("Helvetica"), 18};
+    big.strikethrough = true;
+    text::AttributedString twoRuns(QStringLiteral("abc"), small);
+    twoRuns.append(text::AttributedString(QStringLiteral("def"), big));
+    controller->textListLayer().endEditing();
+    list.paragraphAt(0)->setAttributedText(twoRuns);
+    click(cell.center());
+    ASSERT_TRUE(controller->textListLayer().isEditing());
+    const struct {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString family;
+        double size;
+        bool strike;
+    } steps[] = {
+        {"a caret at the start takes the first character's style", Qt::Key_Home, Qt::NoModifier, "Courier", 10, false},
+        {"a caret at the end the last character's", Qt::Key_End, Qt::NoModifier, "Helvetica", 18, true},
+        {"back to the start", Qt::Key_Home, Qt::NoModifier, "Courier", 10, false},
+        {"a selection over both runs shows the last", Qt::Key_End, Qt::ShiftModifier, "Helvetica", 18, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        shown.reset();
+        QKeyEvent event(QEvent::KeyPress, step.key, step.modifiers);
+        QCoreApplication::sendEvent(&controller->canvas(), &event);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->mFontName, step.family);
+        EXPECT_EQ(shown->mFontSize, step.size);
+        EXPECT_EQ(shown->mISFontStrike, step.strike);
+    }
 }
 
 // The cell of an empty paragraph is taller than its line of text: a click anywhere in it, the gap below
@@ -266,6 +328,73 @@ TEST_F(NotebookTypingTest, CoverAndUnCoverAreEachOneUndoStep)
         << "undo hides the card again";
     EXPECT_FALSE(coverShown());
     settle();
+}
+
+// A text box on a notebook's page is moved into the text from its context menu and out again: each way
+// one undo step; the menu a right click opens on it offers the move the box allows.
+TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
+{
+    auto box = annotation(annotations::kinds::FreeText, QRectF(100, 300, 160, 40));
+    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Boxed"))));
+    save(false);
+    controller->setNotesFlavour(true);
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    const QString boxName = box->recordName().value();
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(boxName) != nullptr; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    const auto inlineParagraphs = [&] {
+        int count = 0;
+        for (const auto &p : note->allParagraphs())
+            count += !p->isDeleted() && p->inlineObjectID() == boxName;
+        return count;
+    };
+    const auto titles = [](const QList<overlay::MenuItem> &items) {
+        QStringList out;
+        for (const auto &item : items)
+            out << item.title;
+        return out;
+    };
+
+    // A right click on the box selects it and opens its menu.
+    const QPointF onBox = controller->canvas().noteViewport().viewPointOf(QPointF(180, 320));
+    QStringList shownTitles;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                shownTitles << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBox.toPoint(),
+                                 controller->canvas().viewport()->mapToGlobal(onBox.toPoint()));
+    QCoreApplication::sendEvent(controller->canvas().viewport(), &rightClick);
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{boxName});
+    EXPECT_TRUE(shownTitles.contains(QStringLiteral("Convert to Inline"))) << shownTitles.join(", ").toStdString();
+    EXPECT_FALSE(shownTitles.contains(QStringLiteral("Convert to Floating")));
+    EXPECT_TRUE(shownTitles.contains(QStringLiteral("Edit Text")));
+
+    const int rows = historyRows();
+    ASSERT_TRUE(controller->performMenuAction(overlay::OverlayAction::ConvertToInline, QPointF(180, 320)));
+    settle();
+    main()->refreshObject(box, false);
+    EXPECT_TRUE(box->isInline().value_or(false));
+    EXPECT_EQ(inlineParagraphs(), 1) << "a paragraph of the text holds the box";
+    EXPECT_EQ(historyRows(), rows + 1) << "one step of the history";
+    ASSERT_TRUE(test::spinUntil([&] {
+        const overlay::IndexedRecord *shown = controller->floatingView().index().find(boxName);
+        return shown && shown->isInline;
+    }));
+    EXPECT_EQ(titles(controller->menuItems()).filter(QStringLiteral("Convert")), QStringList{"Convert to Floating"});
+
+    ASSERT_TRUE(controller->convertSelectionToFloating());
+    settle();
+    main()->refreshObject(box, false);
+    EXPECT_FALSE(box->isInline().value_or(true));
+    EXPECT_EQ(inlineParagraphs(), 0) << "its paragraph left the text";
+    EXPECT_EQ(historyRows(), rows + 2);
+    EXPECT_FALSE(controller->convertSelectionToFloating()) << "a floating box has nothing to leave";
+    (void)list;
 }
 
 // A notebook zooms by a tenth within its text list's limits and pages by four fifths of a page.

@@ -2,6 +2,7 @@
 // values.
 
 #include "editor/SelectionStyle.h"
+#include "textboxes/FontBase.h"
 #include "values/ColorStrings.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,35 @@ TEST(SelectionStyleTest, OnlyTheSixToolbarShapesHaveAnIndex)
     };
     for (const auto &[kind, index] : rows)
         EXPECT_EQ(toolbarShapeIndex(kind), index) << int(kind);
+}
+
+TEST(SelectionStyleTest, TextBoxesShowTheFirstBoxsLastRunOrTheFontItsRecordNames)
+{
+    text::TextAttributes mono;
+    mono.font = text::Font{QStringLiteral("Mono"), 10};
+    text::TextAttributes title;
+    title.font = text::Font{QStringLiteral("Title"), 22};
+    SelectedObjectStyle runs = styledObject(AnnotationKind::FreeText);
+    runs.text = text::AttributedString(QStringLiteral("ab"), mono);
+    runs.text->append(text::AttributedString(QStringLiteral("cd"), title));
+    runs.fontName = QStringLiteral("Ignored");
+    SelectedObjectStyle empty = styledObject(AnnotationKind::FreeText);
+    empty.fontName = QStringLiteral("Body");
+    empty.fontSize = 12;
+    const struct {
+        const char *why;
+        QList<SelectedObjectStyle> selection;
+        QString name;
+        double size;
+    } rows[] = {
+        {"the last run of the first box", {runs, empty}, "Title", 22},
+        {"an empty box: the record's font", {empty, runs}, "Body", 12},
+        {"an empty box without a font: nothing to match", {styledObject(AnnotationKind::FreeText)}, "", 0},
+    };
+    for (const auto &row : rows) {
+        const ToolbarSelectionStyle style = toolbarStyleForSelection(row.selection);
+        ASSERT_TRUE(style.font) << row.why;
+        EXPECT_EQ(style.font->mFontName, row.name) << row.why;
+        EXPECT_EQ(style.font->mFontSize, row.size) << row.why;
+    }
 }

@@ -30,6 +30,7 @@
 #include "textboxes/FontBase.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -115,6 +116,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_controller->setClosePane([this] { m_services.closeNotePane(); });
     // Paragraphs of notebooks are covered for study in the notes program.
     m_controller->textListLayer().setCoversOffered(app::isNoteEdition());
+    // The notes program offers moving objects into a notebook's text and out again in their menu.
+    m_controller->setNotesFlavour(app::isNoteEdition());
     // The editing toolbar above the canvas. The notes flavour's toolbar has no top row, so there the bar
     // above keeps its close button, title and pen buttons and the toolbar shows only its second row.
     toolbars::TabletToolbarModel::Options toolbarOptions;
@@ -176,6 +179,12 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_controller->floatingView().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
                                                     fontSize, size);
     };
+    // The text strip marks the preset matching the text being edited or the selected text box.
+    QObject::connect(&m_controller->actions(), &editor::EditorActions::textStyleShown, strips,
+                     [strips](const std::shared_ptr<textboxes::FontBase> &style) {
+                         if (style && strips->textStrip())
+                             strips->textStrip()->selectMatchingFontStyle(*style);
+                     });
     strips->setUp();
     layout->addWidget(strips);
     m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);

@@ -1,0 +1,43 @@
+#include "editor/SelectionMenu.h"
+
+namespace editor {
+
+using overlay::OverlayAction;
+
+bool editorPerformsMenuAction(OverlayAction action)
+{
+    switch (action) {
+    case OverlayAction::Cut:
+    case OverlayAction::Copy:
+    case OverlayAction::Paste:
+    case OverlayAction::PasteImage:
+    case OverlayAction::Duplicate:
+    case OverlayAction::Delete:
+    case OverlayAction::EditText:
+    case OverlayAction::ConvertToInline:
+    case OverlayAction::ConvertToFloating:
+    case OverlayAction::LineType1:
+    case OverlayAction::LineType2:
+    case OverlayAction::LineType3:
+    case OverlayAction::LineType4:
+    case OverlayAction::LineType5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<overlay::MenuItem> editorMenuItems(const QList<overlay::IndexedRecord> &selection,
+                                         const overlay::PasteboardState &pasteboard, bool notesFlavour)
+{
+    const QList<overlay::MenuItem> offered = selection.isEmpty()
+                                                 ? overlay::pasteMenuItems(pasteboard)
+                                                 : overlay::selectionMenuItems(selection, pasteboard, notesFlavour);
+    QList<overlay::MenuItem> items;
+    for (const overlay::MenuItem &item : offered)
+        if (editorPerformsMenuAction(item.action))
+            items.append(item);
+    return items;
+}
+
+}  // namespace editor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "overlay/OverlayActions.h"
+
+namespace editor {
+
+// Whether the editor carries the overlay command out from its menu: cut, copy, paste (objects and
+// pictures), delete, duplicate, editing a text box's text, the inline and floating conversions and the
+// line styles. Commands it has no work for stay out of its menu rather than showing and doing nothing.
+bool editorPerformsMenuAction(overlay::OverlayAction action);
+
+// The items of the editor's context menu, in menu order: with a selection, the overlay's selection menu
+// (`notesFlavour`: its cover and inline items) limited to what the editor performs; without one, the
+// paste menu ("Paste Image", "Paste") as the pasteboard allows. Empty when nothing applies.
+QList<overlay::MenuItem> editorMenuItems(const QList<overlay::IndexedRecord> &selection,
+                                         const overlay::PasteboardState &pasteboard, bool notesFlavour);
+
+}  // namespace editor
