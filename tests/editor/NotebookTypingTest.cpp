@@ -345,8 +345,9 @@ TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
     textnotes::ITextListViewController &list = controller->textList();
     const auto inlineParagraphs = [&] {
         int count = 0;
-        for (const auto &p : note->allParagraphs())
-            count += !p->isDeleted() && p->inlineObjectID() == boxName;
+        for (const auto &p : persistence::fetchObjects<persistence::TParagraph>(
+                 persistence::predicateFor(QStringLiteral("inlineObjectID = %@"), {boxName}), *main()))
+            count += !p->isDeleted();
         return count;
     };
     const auto titles = [](const QList<overlay::MenuItem> &items) {
@@ -374,13 +375,15 @@ TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
     EXPECT_FALSE(shownTitles.contains(QStringLiteral("Convert to Floating")));
     EXPECT_TRUE(shownTitles.contains(QStringLiteral("Edit Text")));
 
+    settle();  // the opening's own saves are through
+
     const int rows = historyRows();
     ASSERT_TRUE(controller->performMenuAction(overlay::OverlayAction::ConvertToInline, QPointF(180, 320)));
     settle();
     main()->refreshObject(box, false);
     EXPECT_TRUE(box->isInline().value_or(false));
     EXPECT_EQ(inlineParagraphs(), 1) << "a paragraph of the text holds the box";
-    EXPECT_EQ(historyRows(), rows + 1) << "one step of the history";
+    EXPECT_TRUE(test::spinUntil([&] { return historyRows() == rows + 1; })) << "one step of the history";
     ASSERT_TRUE(test::spinUntil([&] {
         const overlay::IndexedRecord *shown = controller->floatingView().index().find(boxName);
         return shown && shown->isInline;
@@ -392,7 +395,7 @@ TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
     main()->refreshObject(box, false);
     EXPECT_FALSE(box->isInline().value_or(true));
     EXPECT_EQ(inlineParagraphs(), 0) << "its paragraph left the text";
-    EXPECT_EQ(historyRows(), rows + 2);
+    EXPECT_TRUE(test::spinUntil([&] { return historyRows() == rows + 2; })) << "one more step";
     EXPECT_FALSE(controller->convertSelectionToFloating()) << "a floating box has nothing to leave";
     (void)list;
 }
