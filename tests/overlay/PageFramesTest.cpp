@@ -165,8 +165,9 @@ TEST(PageFramesTest, TheMaskCoversThePagesAndNothingElse)
                             return true;
                     return false;
                 }();
-                if (!nearEdge)
+                if (!nearEdge) {
                     EXPECT_EQ(frames.mask()->contains(point), onPage) << row.why << " at " << x << ", " << y;
+                }
             }
         }
         EXPECT_TRUE(frames.mask()->contains(layout.pageRect(0).adjusted(1, 1, -1, -1))) << row.why;

@@ -305,6 +305,7 @@ TEST_F(SchemaStoreTest, LookupKeysAndPageBandsAreIndexedInTheFiles)
     } wanted[] = {
         {"Annotation", {"recordName"}},
         {"Annotation", {"parent", "boundy1"}},
+        {"Annotation", {"parent", "type"}},
         {"Annotation", {"connector1recordname"}},
         {"Annotation", {"connector2recordname"}},
         {"History", {"parent", "added"}},
