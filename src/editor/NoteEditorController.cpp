@@ -357,12 +357,7 @@ bool NoteEditorController::perform(EditorCommand command)
     case EditorCommand::Copy: {
         if (m_textCopy && m_textCopy())
             return true;
-        if (m_floatingView->selection().isEmpty())
-            return false;
-        auto data = std::make_unique<QMimeData>();
-        data->setData(overlay::kPasteboardType, m_floatingView->copySelection());
-        QGuiApplication::clipboard()->setMimeData(data.release());
-        return true;
+        return m_menuActions->copySelection();
     }
     case EditorCommand::Paste: {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -704,7 +699,9 @@ QList<overlay::MenuItem> NoteEditorController::menuItems() const
         pasteboard.hasAnnotations = data->hasFormat(overlay::kPasteboardType);
         pasteboard.hasImage = data->hasImage();
     }
-    return editorMenuItems(m_floatingView->selectedRecords(), pasteboard, m_notesFlavour);
+    // Objects move into text and out of it only in a notebook: other notes have no text to take them.
+    return editorMenuItems(m_floatingView->selectedRecords(), pasteboard,
+                           m_notesFlavour && m_note->isNotebook().value_or(false));
 }
 
 bool NoteEditorController::performMenuAction(overlay::OverlayAction action, const QPointF &notePoint)

@@ -146,7 +146,7 @@ public:
     bool perform(EditorCommand command);
     // The context menu of the canvas (a right click): on an object it selects it first (unless it is part
     // of the selection) and offers the selection's commands, elsewhere the paste commands; a notebook's
-    // paragraph keeps its own menu. `notesFlavour`: the cover and inline commands are offered.
+    // paragraph keeps its own menu. `notesFlavour`: a notebook's objects offer the inline commands.
     void setNotesFlavour(bool notesFlavour) { m_notesFlavour = notesFlavour; }
     QList<overlay::MenuItem> menuItems() const;
     // Runs a command of the context menu; `notePoint` is where the menu opened (pasting goes there).
