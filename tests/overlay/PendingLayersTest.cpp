@@ -1,0 +1,77 @@
+// The layer work left for between frames: order, slices and replacing a plan.
+#include "overlay/PendingLayers.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace overlay;
+
+namespace {
+
+struct PendingLog {
+    QStringList done;
+    std::function<void(const QString &)> build()
+    {
+        return [this](const QString &name) { done.append(QStringLiteral("build ") + name); };
+    }
+    std::function<void(const QString &)> drop()
+    {
+        return [this](const QString &name) { done.append(QStringLiteral("drop ") + name); };
+    }
+};
+
+}  // namespace
+
+TEST(PendingLayersTest, BuildsComeInPlannedOrderBeforeAnyDrop)
+{
+    PendingLayers pending;
+    pending.plan({"a", "b", "c"}, {"x", "y"});
+    EXPECT_TRUE(pending.isQueued("b"));
+    EXPECT_TRUE(pending.isQueued("x"));
+    PendingLog log;
+    EXPECT_FALSE(pending.runSlice(1'000'000'000, log.build(), log.drop()));
+    EXPECT_EQ(log.done.mid(0, 3), (QStringList{"build a", "build b", "build c"}));
+    QStringList drops = log.done.mid(3);
+    drops.sort();
+    EXPECT_EQ(drops, (QStringList{"drop x", "drop y"}));
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_FALSE(pending.isQueued("a"));
+}
+
+TEST(PendingLayersTest, ASliceStopsAtItsBudgetButAlwaysDoesOneItem)
+{
+    PendingLayers pending;
+    pending.plan({"a", "b", "c"}, {"x"});
+    PendingLog log;
+    auto slowBuild = [&](const QString &name) {
+        log.done.append(name);
+        QThread::msleep(3);
+    };
+    // A budget of nothing still moves the work on by one item a slice.
+    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
+    EXPECT_EQ(log.done, QStringList{"a"});
+    EXPECT_FALSE(pending.isQueued("a"));
+    EXPECT_TRUE(pending.isQueued("b"));
+    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
+    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
+    EXPECT_EQ(log.done, (QStringList{"a", "b", "c"}));
+    EXPECT_FALSE(pending.runSlice(0, slowBuild, log.drop()));
+    EXPECT_EQ(log.done.last(), QStringLiteral("drop x"));
+}
+
+TEST(PendingLayersTest, ANewPlanReplacesWhatWaited)
+{
+    PendingLayers pending;
+    pending.plan({"a", "b"}, {"x"});
+    PendingLog log;
+    pending.runSlice(0, log.build(), log.drop());
+    pending.plan({"c"}, {});
+    EXPECT_FALSE(pending.isQueued("b"));
+    EXPECT_FALSE(pending.isQueued("x"));
+    EXPECT_FALSE(pending.runSlice(1'000'000'000, log.build(), log.drop()));
+    EXPECT_EQ(log.done, (QStringList{"build a", "build c"}));
+    pending.plan({"d"}, {"y"});
+    pending.clear();
+    EXPECT_TRUE(pending.isEmpty());
+}
