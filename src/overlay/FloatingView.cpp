@@ -3,6 +3,7 @@
 #include "overlay/FlashCardFlip.h"
 
 #include "annotations/layers/OverlayPresenter.h"
+#include "annotations/layers/ShapeLayerItem.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -288,8 +289,13 @@ void FloatingView::buildPendingLayer(const QString &recordName)
     if (!r || m_layers->contains(recordName) || !m_window.isLive(drawnExtent(*r)))
         return;
     auto main = m_manager->mainThreadManagedObjectContext();
-    if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(r->objectID)))
-        m_layers->add(record);
+    auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(r->objectID));
+    if (!record || !m_layers->add(record))
+        return;
+    // A stroke's outline is otherwise made when it is first painted, inside the frame that scrolls it in.
+    if (auto *shape = dynamic_cast<annotations::ShapeLayerItem *>(m_layers->layer(recordName)->layer()))
+        if (shape->hasDeferredPath())
+            shape->path();
 }
 
 void FloatingView::dropPendingLayer(const QString &recordName)

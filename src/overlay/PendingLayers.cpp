@@ -32,10 +32,10 @@ bool PendingLayers::runSlice(qint64 budgetNs, const std::function<void(const QSt
         first = false;
         return go;
     };
+    while (!m_drops.isEmpty() && withinBudget())
+        drop(m_drops.takeLast());
     while (m_next < m_builds.size() && withinBudget())
         build(m_builds[m_next++]);
-    while (!m_drops.isEmpty() && m_next >= m_builds.size() && withinBudget())
-        drop(m_drops.takeLast());
     if (m_next >= m_builds.size()) {
         m_builds.clear();
         m_next = 0;

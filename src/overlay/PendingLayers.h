@@ -19,8 +19,8 @@ public:
     bool isEmpty() const { return m_next >= m_builds.size() && m_drops.isEmpty(); }
     bool isQueued(const QString &recordName) const;
 
-    // Runs waiting work until `budgetNs` nanoseconds have gone (at least one item per slice): builds in
-    // order first, then drops. Each callback checks the record again (it may have changed or gone since
+    // Runs waiting work until `budgetNs` nanoseconds have gone (at least one item per slice): drops first
+    // (quick, and they bound what the scene holds however fast the view moves), then builds in order. Each callback checks the record again (it may have changed or gone since
     // the plan) and does nothing when it no longer applies. True while work remains.
     bool runSlice(qint64 budgetNs, const std::function<void(const QString &)> &build,
                   const std::function<void(const QString &)> &drop);

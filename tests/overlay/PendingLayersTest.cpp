@@ -11,9 +11,13 @@ namespace {
 
 struct PendingLog {
     QStringList done;
-    std::function<void(const QString &)> build()
+    std::function<void(const QString &)> build(int sleepMs = 0)
     {
-        return [this](const QString &name) { done.append(QStringLiteral("build ") + name); };
+        return [this, sleepMs](const QString &name) {
+            done.append(QStringLiteral("build ") + name);
+            if (sleepMs > 0)
+                QThread::msleep(sleepMs);
+        };
     }
     std::function<void(const QString &)> drop()
     {
@@ -23,7 +27,7 @@ struct PendingLog {
 
 }  // namespace
 
-TEST(PendingLayersTest, BuildsComeInPlannedOrderBeforeAnyDrop)
+TEST(PendingLayersTest, DropsGoFirstThenBuildsInPlannedOrder)
 {
     PendingLayers pending;
     pending.plan({"a", "b", "c"}, {"x", "y"});
@@ -31,10 +35,10 @@ TEST(PendingLayersTest, BuildsComeInPlannedOrderBeforeAnyDrop)
     EXPECT_TRUE(pending.isQueued("x"));
     PendingLog log;
     EXPECT_FALSE(pending.runSlice(1'000'000'000, log.build(), log.drop()));
-    EXPECT_EQ(log.done.mid(0, 3), (QStringList{"build a", "build b", "build c"}));
-    QStringList drops = log.done.mid(3);
+    QStringList drops = log.done.mid(0, 2);
     drops.sort();
     EXPECT_EQ(drops, (QStringList{"drop x", "drop y"}));
+    EXPECT_EQ(log.done.mid(2), (QStringList{"build a", "build b", "build c"}));
     EXPECT_TRUE(pending.isEmpty());
     EXPECT_FALSE(pending.isQueued("a"));
 }
@@ -44,20 +48,19 @@ TEST(PendingLayersTest, ASliceStopsAtItsBudgetButAlwaysDoesOneItem)
     PendingLayers pending;
     pending.plan({"a", "b", "c"}, {"x"});
     PendingLog log;
-    auto slowBuild = [&](const QString &name) {
-        log.done.append(name);
-        QThread::msleep(3);
-    };
     // A budget of nothing still moves the work on by one item a slice.
-    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
-    EXPECT_EQ(log.done, QStringList{"a"});
+    EXPECT_TRUE(pending.runSlice(0, log.build(3), log.drop()));
+    EXPECT_EQ(log.done, QStringList{"drop x"});
+    EXPECT_TRUE(pending.runSlice(0, log.build(3), log.drop()));
+    EXPECT_EQ(log.done, (QStringList{"drop x", "build a"}));
     EXPECT_FALSE(pending.isQueued("a"));
     EXPECT_TRUE(pending.isQueued("b"));
-    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
-    EXPECT_TRUE(pending.runSlice(0, slowBuild, log.drop()));
-    EXPECT_EQ(log.done, (QStringList{"a", "b", "c"}));
-    EXPECT_FALSE(pending.runSlice(0, slowBuild, log.drop()));
-    EXPECT_EQ(log.done.last(), QStringLiteral("drop x"));
+    // A budget shorter than one build stops the slice after it.
+    EXPECT_TRUE(pending.runSlice(1'000'000, log.build(3), log.drop()));
+    EXPECT_EQ(log.done.last(), QStringLiteral("build b"));
+    EXPECT_FALSE(pending.runSlice(1'000'000, log.build(3), log.drop()));
+    EXPECT_EQ(log.done, (QStringList{"drop x", "build a", "build b", "build c"}));
+    EXPECT_TRUE(pending.isEmpty());
 }
 
 TEST(PendingLayersTest, ANewPlanReplacesWhatWaited)
@@ -66,11 +69,11 @@ TEST(PendingLayersTest, ANewPlanReplacesWhatWaited)
     pending.plan({"a", "b"}, {"x"});
     PendingLog log;
     pending.runSlice(0, log.build(), log.drop());
+    pending.runSlice(0, log.build(), log.drop());
     pending.plan({"c"}, {});
     EXPECT_FALSE(pending.isQueued("b"));
-    EXPECT_FALSE(pending.isQueued("x"));
     EXPECT_FALSE(pending.runSlice(1'000'000'000, log.build(), log.drop()));
-    EXPECT_EQ(log.done, (QStringList{"build a", "build c"}));
+    EXPECT_EQ(log.done, (QStringList{"drop x", "build a", "build c"}));
     pending.plan({"d"}, {"y"});
     pending.clear();
     EXPECT_TRUE(pending.isEmpty());
