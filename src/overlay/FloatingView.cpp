@@ -293,7 +293,8 @@ void FloatingView::buildPendingLayer(const QString &recordName)
     if (!record || !m_layers->add(record))
         return;
     // A stroke's outline is otherwise made when it is first painted, inside the frame that scrolls it in.
-    if (auto *shape = dynamic_cast<annotations::ShapeLayerItem *>(m_layers->layer(recordName)->layer()))
+    annotations::IAnnotLayer *layer = m_layers->layer(recordName);
+    if (auto *shape = layer ? dynamic_cast<annotations::ShapeLayerItem *>(layer->layer()) : nullptr)
         if (shape->hasDeferredPath())
             shape->path();
 }

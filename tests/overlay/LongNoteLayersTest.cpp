@@ -172,6 +172,26 @@ TEST_F(LongNoteLayersTest, RecordsInViewAreLayeredAtOnceAndThePagesAroundFollowB
     EXPECT_EQ(layeredPages(), pagesFromTo(2, 4));
 }
 
+TEST_F(LongNoteLayersTest, ZoomingOutLayersEveryPageNowInViewAtOnce)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    // At a quarter of the zoom the same view shows four times the height: pages 2 to 5 (and the top of
+    // page 6, above its strokes).
+    view->setShownRect(QRectF(0, 2 * kPageHeight, 4 * 612, 4 * 800));
+    const QList<bool> now = layeredPages();
+    for (int page = 2; page <= 5; ++page)
+        EXPECT_TRUE(now[page]) << "page " << page << " is in view";
+    settleLayers();
+    // Live then reaches half the view's height beyond it (to page 8); kept layers above stay.
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 8));
+    // Zoomed in again on page 4: what lies well away goes.
+    view->setShownRect(QRectF(0, 4 * kPageHeight, 306, 400));
+    settleLayers();
+    EXPECT_EQ(layeredPages(), pagesFromTo(3, 5));
+}
+
 TEST_F(LongNoteLayersTest, WorkLeftForLaterSkipsRecordsDeletedOrMovedAwayMeanwhile)
 {
     view->setShownRect(viewAtPage(0));
