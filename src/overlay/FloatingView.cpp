@@ -211,8 +211,10 @@ bool FloatingView::admitsLayer(const annotations::Moveable &record) const
 void FloatingView::applyLayerWindow()
 {
     auto main = m_manager->mainThreadManagedObjectContext();
-    auto build = [&](const IndexedRecord &r) {
-        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(r.objectID)))
+    // By object ID, copied out of the index first: building a layer reads the store, and the index's
+    // entries are valid only until its next change.
+    auto build = [&](const store::ObjectID &id) {
+        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(id)))
             m_layers->add(record);
     };
     // User groups show through their members.
@@ -223,12 +225,12 @@ void FloatingView::applyLayerWindow()
     if (!live || !m_window.visible()) {
         // Every record is live: all of them now, nothing to drop.
         m_pending.clear();
-        QList<const IndexedRecord *> arriving;
+        QList<store::ObjectID> arriving;
         for (const IndexedRecord &r : m_index.records())
             if (wantsLayer(r))
-                arriving.append(&r);
-        for (const IndexedRecord *r : std::as_const(arriving))
-            build(*r);
+                arriving.append(r.objectID);
+        for (const store::ObjectID &id : std::as_const(arriving))
+            build(id);
         return;
     }
 
@@ -244,21 +246,21 @@ void FloatingView::applyLayerWindow()
     // objects the controllers fetched. Those in view are drawn in this frame; the rest, nearest first,
     // between frames.
     const QRectF visible = m_window.visible()->normalized();
-    QList<const IndexedRecord *> now;
+    QList<store::ObjectID> now;
     QList<std::pair<double, QString>> later;
     for (const IndexedRecord *r : m_index.meetingSpan(live->top, live->bottom)) {
         if (!wantsLayer(*r))
             continue;
         const QRectF extent = drawnExtent(*r);
         if (extent.bottom() >= visible.top() && extent.top() <= visible.bottom())
-            now.append(r);
+            now.append(r->objectID);
         else
             later.append({extent.top() > visible.bottom() ? extent.top() - visible.bottom()
                                                           : visible.top() - extent.bottom(),
                           r->recordName});
     }
-    for (const IndexedRecord *r : std::as_const(now))
-        build(*r);
+    for (const store::ObjectID &id : std::as_const(now))
+        build(id);
     std::stable_sort(later.begin(), later.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList builds;
     builds.reserve(later.size());
