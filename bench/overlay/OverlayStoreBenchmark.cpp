@@ -175,8 +175,11 @@ int runOverlayStoreBenchmarks()
         const double end = 50 * kPage.height();
         double y = 0;
         for (int step = 0; y < end; ++step) {
-            while (millis(clock) < step * interval)
+            // The event loop turns at least once between steps, as it does between a window's scroll
+            // events, even when a step ran late.
+            do
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (millis(clock) < step * interval);
             y += kPage.height() / 2;
             QElapsedTimer frame;
             frame.start();

@@ -3,6 +3,7 @@
 #include "overlay/FlashCardFlip.h"
 
 #include "annotations/layers/OverlayPresenter.h"
+#include "annotations/layers/ShapeLayerItem.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -20,6 +21,9 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace overlay {
 
@@ -40,6 +44,9 @@ QStringList indexedAttributes()
             QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),     QStringLiteral("connector1recordname"),
             QStringLiteral("connector2recordname")};
 }
+
+// How long one slice of the layer work left for later may take: short enough to keep a frame's time.
+constexpr qint64 kPendingSliceNs = 4'000'000;
 
 }  // namespace
 
@@ -75,8 +82,12 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     : QObject(parent),
       m_manager(&manager),
       m_editor(manager, [this] { return currentScrollState(); }),
-      m_hosts(std::make_unique<HostLayers>(scene, z))
+      m_hosts(std::make_unique<HostLayers>(scene, z)),
+      m_pendingTimer(std::make_unique<QTimer>())
 {
+    m_pendingTimer->setSingleShot(true);
+    m_pendingTimer->setInterval(0);
+    connect(m_pendingTimer.get(), &QTimer::timeout, this, &FloatingView::runPendingLayers);
     annotations::LayerEnvironment environment;
     environment.host = this;
     environment.editor = &m_editor;
@@ -150,6 +161,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
 
     m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
         persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name}), *main);
+    m_pending.clear();
     m_layers->removeAll();
     m_layers->reconcile(shownRecords());
     m_live->rebuildIndex();
@@ -166,6 +178,8 @@ void FloatingView::closeNote()
     m_flashCards.reset();
     m_flashCardsKey = nullptr;
     m_bridge.reset();
+    m_pending.clear();
+    m_pendingTimer->stop();
     m_layers->removeAll();
     m_index.clear();
     m_groups.clear();
@@ -173,7 +187,9 @@ void FloatingView::closeNote()
 
 void FloatingView::setShownRect(const std::optional<QRectF> &visible)
 {
-    if (m_window.setVisible(visible) && isOpen())
+    // Within the same pages the plan stands, but records it still holds may have come into view.
+    const bool moved = m_window.setVisible(visible);
+    if (isOpen() && (moved || !m_pending.isEmpty()))
         applyLayerWindow();
 }
 
@@ -194,26 +210,102 @@ bool FloatingView::admitsLayer(const annotations::Moveable &record) const
 
 void FloatingView::applyLayerWindow()
 {
+    auto main = m_manager->mainThreadManagedObjectContext();
+    // By object ID, copied out of the index first: building a layer reads the store, and the index's
+    // entries are valid only until its next change.
+    auto build = [&](const store::ObjectID &id) {
+        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(id)))
+            m_layers->add(record);
+    };
+    // User groups show through their members.
+    auto wantsLayer = [this](const IndexedRecord &r) {
+        return !(r.isGroup && !r.isFlashCard) && !m_layers->contains(r.recordName);
+    };
+    const std::optional<LayerWindow::Span> live = m_window.live();
+    if (!live || !m_window.visible()) {
+        // Every record is live: all of them now, nothing to drop.
+        m_pending.clear();
+        QList<store::ObjectID> arriving;
+        for (const IndexedRecord &r : m_index.records())
+            if (wantsLayer(r))
+                arriving.append(r.objectID);
+        for (const store::ObjectID &id : std::as_const(arriving))
+            build(id);
+        return;
+    }
+
     // Layers well away from the view go, unless their record is selected (a selection keeps its look
-    // wherever the user scrolls while it lasts).
+    // wherever the user scrolls while it lasts); later, as they cost nothing meanwhile.
+    QStringList drops;
     for (const QString &name : m_layers->names()) {
         const IndexedRecord *r = m_index.find(name);
         if (r && !m_window.isKept(drawnExtent(*r)) && !m_selection.contains(name))
-            m_layers->remove(name);
+            drops.append(name);
     }
     // Records come to the live pages: the index knows where every record lies, the context holds the
-    // objects the controllers fetched.
-    auto main = m_manager->mainThreadManagedObjectContext();
-    QList<store::ObjectID> arriving;
-    for (const IndexedRecord &r : m_index.records()) {
-        if (r.isGroup && !r.isFlashCard)
-            continue;  // user groups show through their members
-        if (m_window.isLive(drawnExtent(r)) && !m_layers->contains(r.recordName))
-            arriving.append(r.objectID);
+    // objects the controllers fetched. Those in view are drawn in this frame; the rest, nearest first,
+    // between frames.
+    const QRectF visible = m_window.visible()->normalized();
+    QList<store::ObjectID> now;
+    QList<std::pair<double, QString>> later;
+    for (const IndexedRecord *r : m_index.meetingSpan(live->top, live->bottom)) {
+        if (!wantsLayer(*r))
+            continue;
+        const QRectF extent = drawnExtent(*r);
+        if (extent.bottom() >= visible.top() && extent.top() <= visible.bottom())
+            now.append(r->objectID);
+        else
+            later.append({extent.top() > visible.bottom() ? extent.top() - visible.bottom()
+                                                          : visible.top() - extent.bottom(),
+                          r->recordName});
     }
-    for (const store::ObjectID &id : std::as_const(arriving))
-        if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(id)))
-            m_layers->add(record);
+    for (const store::ObjectID &id : std::as_const(now))
+        build(id);
+    std::stable_sort(later.begin(), later.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList builds;
+    builds.reserve(later.size());
+    for (const auto &entry : std::as_const(later))
+        builds.append(entry.second);
+    m_pending.plan(std::move(builds), std::move(drops));
+    if (!m_pending.isEmpty())
+        m_pendingTimer->start();
+}
+
+void FloatingView::runPendingLayers()
+{
+    if (!isOpen()) {
+        m_pending.clear();
+        return;
+    }
+    const bool more = m_pending.runSlice(
+        kPendingSliceNs, [this](const QString &name) { buildPendingLayer(name); },
+        [this](const QString &name) { dropPendingLayer(name); });
+    if (more)
+        m_pendingTimer->start();
+}
+
+void FloatingView::buildPendingLayer(const QString &recordName)
+{
+    // The record may have gone, moved away or got its layer from a live update since the plan.
+    const IndexedRecord *r = m_index.find(recordName);
+    if (!r || m_layers->contains(recordName) || !m_window.isLive(drawnExtent(*r)))
+        return;
+    auto main = m_manager->mainThreadManagedObjectContext();
+    auto record = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectRegisteredForID(r->objectID));
+    if (!record || !m_layers->add(record))
+        return;
+    // A stroke's outline is otherwise made when it is first painted, inside the frame that scrolls it in.
+    annotations::IAnnotLayer *layer = m_layers->layer(recordName);
+    if (auto *shape = layer ? dynamic_cast<annotations::ShapeLayerItem *>(layer->layer()) : nullptr)
+        if (shape->hasDeferredPath())
+            shape->path();
+}
+
+void FloatingView::dropPendingLayer(const QString &recordName)
+{
+    const IndexedRecord *r = m_index.find(recordName);
+    if (r && !m_window.isKept(drawnExtent(*r)) && !m_selection.contains(recordName))
+        m_layers->remove(recordName);
 }
 
 QList<annotations::Moveable> FloatingView::shownRecords() const

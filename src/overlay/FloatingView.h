@@ -9,6 +9,7 @@
 #include "overlay/LiveUpdates.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/PageFrames.h"
+#include "overlay/PendingLayers.h"
 #include "overlay/RecordIndex.h"
 #include "overlay/SceneLayers.h"
 #include "persistence/manager/RecordEditor.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 class QGraphicsRectItem;
+class QTimer;
 class QGraphicsScene;
 class QMimeData;
 
@@ -70,9 +72,12 @@ public:
 
     // The part of the note in view, in note points: layers are built for the records on the pages around
     // it and dropped for those well away from it (see LayerWindow). Nothing (the default) builds a layer
-    // for every record. Kept across notes.
+    // for every record. Kept across notes. Records in view get their layers at once; those of the pages
+    // around it, and the dropping of layers far away, follow in short slices between frames.
     void setShownRect(const std::optional<QRectF> &visible);
     const LayerWindow &layerWindow() const { return m_window; }
+    // Whether layers of the pages around the view are still to be built or dropped.
+    bool hasPendingLayers() const { return !m_pending.isEmpty(); }
 
     // What a tap did: whether it hit a record, and where the selection menu opens when it should.
     struct TapOutcome {
@@ -202,8 +207,12 @@ private:
     QList<annotations::Moveable> selectedMoveables() const;
     // Whether a record may have a layer now: on the live pages, or selected.
     bool admitsLayer(const annotations::Moveable &record) const;
-    // Builds the layers of live records that have none and drops those no longer kept.
+    // Builds the layers of records in view that have none, and plans the rest of the live records and the
+    // dropping of layers no longer kept (runPendingLayers).
     void applyLayerWindow();
+    void runPendingLayers();
+    void buildPendingLayer(const QString &recordName);
+    void dropPendingLayer(const QString &recordName);
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
     bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
@@ -227,6 +236,8 @@ private:
     ChangeOriginLedger m_origins;
     PageFrames m_pageFrames;
     LayerWindow m_window;
+    PendingLayers m_pending;
+    std::unique_ptr<QTimer> m_pendingTimer;  // single shot, runs the next slice of m_pending
     std::unique_ptr<LiveUpdates> m_live;
     std::unique_ptr<FetchedResultsBridge> m_bridge;
     std::unique_ptr<store::FetchedResultsController> m_annotations;

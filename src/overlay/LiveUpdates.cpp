@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace overlay {
 
 using annotations::AnnotationKind;
@@ -34,15 +36,29 @@ LiveUpdates::LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLe
 void LiveUpdates::beginBatch()
 {
     m_needsReconcile = false;
+    m_inBatch = true;
+    m_selectionViewStale = false;
 }
 
 void LiveUpdates::endBatch()
 {
-    if (!m_needsReconcile)
-        return;
-    m_needsReconcile = false;
-    m_layers->reconcile(m_host->shownRecords());
-    rebuildIndex();
+    m_inBatch = false;
+    if (m_needsReconcile) {
+        m_needsReconcile = false;
+        m_layers->reconcile(m_host->shownRecords());
+        rebuildIndex();
+    }
+    if (std::exchange(m_selectionViewStale, false))
+        m_host->refreshSelectionView();
+}
+
+void LiveUpdates::refreshSelectionView()
+{
+    // Within a batch the selection view is brought up to date once, at its end.
+    if (m_inBatch)
+        m_selectionViewStale = true;
+    else
+        m_host->refreshSelectionView();
 }
 
 void LiveUpdates::rebuildIndex()
@@ -119,7 +135,7 @@ void LiveUpdates::applyAnnotation(const RecordChange &change)
         if (!name.isEmpty() && !m_host->isThumbnailHost())
             qInfo().noquote() << "FloatingView delete" << name;
         deleted(name);
-        m_host->refreshSelectionView();
+        refreshSelectionView();
         return;
     case RecordChangeType::Move:
     case RecordChangeType::Update:
@@ -171,7 +187,7 @@ void LiveUpdates::applyAnnotation(const RecordChange &change)
         m_layers->add(annotation);
     m_layers->setOrder(name, annotation->order());
     indexRecord(annotation);
-    m_host->refreshSelectionView();
+    refreshSelectionView();
 }
 
 void LiveUpdates::applyFlashCard(const RecordChange &change)
@@ -194,7 +210,7 @@ void LiveUpdates::applyFlashCard(const RecordChange &change)
         return;
     case RecordChangeType::Delete:
         deleted(name);
-        m_host->refreshSelectionView();
+        refreshSelectionView();
         return;
     case RecordChangeType::Move:
     case RecordChangeType::Update:
@@ -205,7 +221,7 @@ void LiveUpdates::applyFlashCard(const RecordChange &change)
                 m_layers->refreshContent(name);
             indexRecord(group);
         }
-        m_host->refreshSelectionView();
+        refreshSelectionView();
         return;
     }
 }

@@ -43,7 +43,8 @@ public:
 // existing one rebound to it), removal for a deleted one, a refresh chosen by the changed attributes for
 // an updated one, a new z-order for a changed order, and one reconciliation at the end of a batch in
 // which records changed group. Layers are built only where the layers' admission lets them (an updated
-// record without one gets one when it is let in now); the index takes every record. Main thread only.
+// record without one gets one when it is let in now); the index takes every record. The selection view
+// is refreshed once at the end of a batch (at once for a change outside one). Main thread only.
 class LiveUpdates {
 public:
     LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLedger &origins, LiveUpdateHost &host);
@@ -61,12 +62,15 @@ private:
     void applyAnnotation(const RecordChange &change);
     void applyFlashCard(const RecordChange &change);
     void deleted(const QString &recordName);
+    void refreshSelectionView();
 
     SceneLayers *m_layers;
     RecordIndex *m_index;
     ChangeOriginLedger *m_origins;
     LiveUpdateHost *m_host;
     bool m_needsReconcile = false;
+    bool m_inBatch = false;
+    bool m_selectionViewStale = false;
 };
 
 }  // namespace overlay

@@ -1,6 +1,7 @@
 #include "overlay/RecordIndex.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace overlay {
 
@@ -55,6 +56,70 @@ void RecordIndex::invalidate()
     m_fresh = false;
     m_tap.clear();
     m_lasso.clear();
+    m_bandsFresh = false;
+    m_bands.clear();
+    m_wide.clear();
+}
+
+void RecordIndex::buildBands() const
+{
+    m_bands.clear();
+    m_wide.clear();
+    for (const IndexedRecord &r : m_records) {
+        const QRectF extent = drawnExtent(r);
+        const BandEntry entry{&r, extent.top(), extent.bottom()};
+        if (!std::isfinite(entry.top) || !std::isfinite(entry.bottom)) {
+            m_wide.append(entry);
+            continue;
+        }
+        const double first = std::floor(entry.top / kBandHeight);
+        const double last = std::floor(entry.bottom / kBandHeight);
+        if (last - first >= kMaxBands) {
+            m_wide.append(entry);
+            continue;
+        }
+        for (qint64 band = qint64(first); band <= qint64(last); ++band)
+            m_bands[band].append(entry);
+    }
+    m_bandsFresh = true;
+}
+
+QList<const IndexedRecord *> RecordIndex::meetingSpan(double top, double bottom) const
+{
+    if (!m_bandsFresh)
+        buildBands();
+    QList<const IndexedRecord *> found;
+    if (!(top <= bottom))
+        return found;
+    auto meets = [&](const BandEntry &e) {
+        // Extents that are not finite (a record without usable bounds) meet every span, as before.
+        return !(std::isfinite(e.top) && std::isfinite(e.bottom)) || (e.bottom >= top && e.top <= bottom);
+    };
+    for (const BandEntry &e : m_wide)
+        if (meets(e))
+            found.append(e.record);
+    // A span running off the note's ends is cut to the bands that hold anything.
+    double first = std::floor(top / kBandHeight);
+    double last = std::floor(bottom / kBandHeight);
+    if (!std::isfinite(first) || !std::isfinite(last) || last - first > m_bands.size()) {
+        for (auto it = m_bands.cbegin(); it != m_bands.cend(); ++it)
+            for (const BandEntry &e : it.value())
+                if (meets(e) && std::floor(e.top / kBandHeight) == double(it.key()))
+                    found.append(e.record);
+        return found;
+    }
+    for (qint64 band = qint64(first); band <= qint64(last); ++band) {
+        const auto it = m_bands.constFind(band);
+        if (it == m_bands.cend())
+            continue;
+        for (const BandEntry &e : it.value()) {
+            // An entry under several bands is reported from the first band of the span it lies in.
+            const qint64 home = std::max(qint64(first), qint64(std::floor(e.top / kBandHeight)));
+            if (home == band && meets(e))
+                found.append(e.record);
+        }
+    }
+    return found;
 }
 
 const QList<const IndexedRecord *> &RecordIndex::tapCandidates() const

@@ -44,13 +44,32 @@ public:
     // a cover, or one that is itself a shown cover, does not count. Null when none.
     const IndexedRecord *flashCardAt(const QPointF &point) const;
 
+    // The entries whose drawn extent (drawnExtent) meets the vertical span [top, bottom] of the note, in
+    // no particular order: what the overlay asks when the part in view moves, without walking every
+    // record of a long note.
+    QList<const IndexedRecord *> meetingSpan(double top, double bottom) const;
+
 private:
     void invalidate();
+    void buildBands() const;
+
+    // The span lookup: each entry under every band (kBandHeight high) its drawn extent meets; an extent
+    // over more than kMaxBands bands, or not finite, goes to m_wide, which every lookup checks.
+    struct BandEntry {
+        const IndexedRecord *record;
+        double top;
+        double bottom;
+    };
+    static constexpr double kBandHeight = 792;
+    static constexpr int kMaxBands = 32;
 
     QHash<QString, IndexedRecord> m_records;
     mutable bool m_fresh = false;
     mutable QList<const IndexedRecord *> m_tap;
     mutable QList<const IndexedRecord *> m_lasso;
+    mutable bool m_bandsFresh = false;
+    mutable QHash<qint64, QList<BandEntry>> m_bands;
+    mutable QList<BandEntry> m_wide;
 };
 
 }  // namespace overlay

@@ -76,7 +76,7 @@ TEST_F(LongNoteLayersInEditorTest, ThePagesInViewHaveLayersAndScrolledToPagesGet
     EXPECT_FALSE(atTheTop.contains(12));
 
     controller->showPage(12);
-    ASSERT_TRUE(test::spinUntil([&] { return overlay().layers().contains(squares[12]); }));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay().layers().contains(squares[12]) && !overlay().hasPendingLayers(); }));
     EXPECT_FALSE(overlay().layers().contains(squares[0])) << "the top of the note is far behind";
     // What the layer shows lies where the canvas shows page 12.
     const QRectF shown = controller->canvas().noteViewport().visibleNoteRect();

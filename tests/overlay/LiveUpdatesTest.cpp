@@ -153,6 +153,31 @@ TEST_F(LiveUpdatesTest, ParentChangesReconcileOncePerBatch)
     EXPECT_FALSE(index.contains(*g->recordName()));
 }
 
+TEST_F(LiveUpdatesTest, TheSelectionViewIsRefreshedOncePerBatch)
+{
+    QList<std::shared_ptr<persistence::Annotation>> shapes;
+    QList<RecordChange> inserts;
+    for (int i = 0; i < 5; ++i) {
+        shapes.append(annotation(kinds::Square, QRectF(20 * i, 0, 10, 10)));
+        inserts.append(change(RecordChangeType::Insert, shapes.last()));
+    }
+    batch(inserts);
+    host.refreshes = 0;
+    QList<RecordChange> moves;
+    for (const auto &shape : shapes) {
+        annotations::writeBounds(*shape, annotations::boundRect(*shape).translated(0, 5));
+        moves.append(change(RecordChangeType::Update, shape, {"boundy1"}));
+    }
+    moves.append(change(RecordChangeType::Delete, shapes[0]));
+    batch(moves);
+    EXPECT_EQ(host.refreshes, 1) << "five moves and a delete in one batch";
+    EXPECT_EQ(index.find(*shapes[4]->recordName())->bounds.y(), 5) << "the index still follows each one";
+    batch({});
+    EXPECT_EQ(host.refreshes, 1) << "an empty batch refreshes nothing";
+    live->apply(change(RecordChangeType::Delete, shapes[1]));
+    EXPECT_EQ(host.refreshes, 2) << "a change outside a batch refreshes at once";
+}
+
 TEST_F(LiveUpdatesTest, DeletedSelectionIsAnnouncedOnlyForSync)
 {
     auto mine = annotation(kinds::Square, QRectF(0, 0, 10, 10));

@@ -88,6 +88,11 @@ public:
         }
         return pages;
     }
+    // Lets the layer work left for between frames run out.
+    void settleLayers()
+    {
+        ASSERT_TRUE(test::spinUntil([&] { return !view->hasPendingLayers(); }));
+    }
     static QList<bool> pagesFromTo(int first, int last)
     {
         QList<bool> pages;
@@ -117,6 +122,7 @@ TEST_F(LongNoteLayersTest, WithoutAShownRectEveryRecordHasALayer)
     EXPECT_EQ(view->layers().size(), kLongNotePages * kStrokesOnEachPage);
     // Saying what is in view later drops the layers far from it.
     view->setShownRect(viewAtPage(6));
+    settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(4, 8)) << "kept: within one and a half views of the view";
 }
 
@@ -125,8 +131,10 @@ TEST_F(LongNoteLayersTest, ScrollingBuildsThePagesComingIntoViewAndDropsThoseFar
     view->setShownRect(viewAtPage(0));
     ASSERT_TRUE(view->openNote(note->objectID()));
     view->setShownRect(viewAtPage(1));
+    settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(0, 2)) << "page 2 comes within half a view; page 0 stays";
     view->setShownRect(viewAtPage(7));
+    settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(6, 8));
     // The layers built are in the scene, placed at their records.
     const QString name = strokesOnPage[7][0];
@@ -137,9 +145,80 @@ TEST_F(LongNoteLayersTest, ScrollingBuildsThePagesComingIntoViewAndDropsThoseFar
     EXPECT_TRUE(item->sceneBoundingRect().intersects(strokeRect(7, 0)));
     // Back up: the pages come again.
     view->setShownRect(viewAtPage(0));
+    settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
     view->setShownRect(std::nullopt);
     EXPECT_EQ(view->layers().size(), kLongNotePages * kStrokesOnEachPage);
+}
+
+TEST_F(LongNoteLayersTest, RecordsInViewAreLayeredAtOnceAndThePagesAroundFollowBetweenFrames)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    // A jump to page 7: its strokes (in view) are there before the next frame; page 8, live but not in
+    // view (the view ends 8 points into it, above its strokes), and the dropping of pages 0 and 1 wait.
+    view->setShownRect(viewAtPage(7));
+    EXPECT_EQ(layeredPages(), (QList<bool>{true, true, false, false, false, false, false, true, false, false, false, false}));
+    EXPECT_TRUE(view->hasPendingLayers());
+    settleLayers();
+    EXPECT_EQ(layeredPages(), pagesFromTo(6, 8));
+
+    // A small move within the same pages while work waits still draws what comes into view at once.
+    view->setShownRect(viewAtPage(2));
+    ASSERT_TRUE(view->hasPendingLayers());
+    view->setShownRect(viewAtPage(3));
+    EXPECT_TRUE(layeredPages()[3]);
+    settleLayers();
+    EXPECT_EQ(layeredPages(), pagesFromTo(2, 4));
+}
+
+TEST_F(LongNoteLayersTest, ZoomingOutLayersEveryPageNowInViewAtOnce)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    // At a quarter of the zoom the same view shows four times the height: pages 2 to 5 (and the top of
+    // page 6, above its strokes).
+    view->setShownRect(QRectF(0, 2 * kPageHeight, 4 * 612, 4 * 800));
+    const QList<bool> now = layeredPages();
+    for (int page = 2; page <= 5; ++page)
+        EXPECT_TRUE(now[page]) << "page " << page << " is in view";
+    settleLayers();
+    // Live then reaches half the view's height beyond it (to page 8); kept layers above stay.
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 8));
+    // Zoomed in again on page 4: what lies well away goes.
+    view->setShownRect(QRectF(0, 4 * kPageHeight, 306, 400));
+    settleLayers();
+    EXPECT_EQ(layeredPages(), pagesFromTo(3, 5));
+}
+
+TEST_F(LongNoteLayersTest, WorkLeftForLaterSkipsRecordsDeletedOrMovedAwayMeanwhile)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    view->setShownRect(viewAtPage(4));
+    ASSERT_TRUE(view->hasPendingLayers());
+    // Before the slices run, the store reports one stroke of page 5 (waiting) deleted and another moved
+    // far down.
+    const QString gone = strokesOnPage[5][0];
+    const QString moved = strokesOnPage[5][1];
+    RecordChange deletion;
+    deletion.type = RecordChangeType::Delete;
+    deletion.object = stored(gone);
+    view->liveUpdates().apply(deletion);
+    auto away = stored(moved);
+    annotations::writeBounds(*away, strokeRect(11, 1));
+    RecordChange move;
+    move.type = RecordChangeType::Update;
+    move.object = away;
+    move.changedKeys = {QStringLiteral("boundy1")};
+    view->liveUpdates().apply(move);
+    ASSERT_FALSE(view->layers().contains(moved));
+    ASSERT_TRUE(view->hasPendingLayers());
+    settleLayers();
+    EXPECT_FALSE(view->layers().contains(gone));
+    EXPECT_FALSE(view->layers().contains(moved));
+    EXPECT_TRUE(view->layers().contains(strokesOnPage[5][2]));
 }
 
 TEST_F(LongNoteLayersTest, EditsOffThePagesInViewAreKeptAndShownWhenTheyComeIntoView)
@@ -179,6 +258,7 @@ TEST_F(LongNoteLayersTest, EditsOffThePagesInViewAreKeptAndShownWhenTheyComeInto
 
     // Scrolled to page 9: each shows as it now is.
     view->setShownRect(viewAtPage(9));
+    settleLayers();
     ASSERT_TRUE(view->layers().contains(moved));
     ASSERT_TRUE(view->layers().contains(recoloured));
     ASSERT_TRUE(view->layers().contains(added));
@@ -241,10 +321,12 @@ TEST_F(LongNoteLayersTest, ASelectedRecordKeepsItsLayerWhileTheViewMovesAway)
     const QString other = strokesOnPage[0][1];
     view->setSelection({kept});
     view->setShownRect(viewAtPage(8));
+    settleLayers();
     EXPECT_TRUE(view->layers().contains(kept)) << "selected";
     EXPECT_FALSE(view->layers().contains(other));
     // Once deselected, the next move of the view lets it go.
     view->deselectAll();
     view->setShownRect(viewAtPage(9));
+    settleLayers();
     EXPECT_FALSE(view->layers().contains(kept));
 }

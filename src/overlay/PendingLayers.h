@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace overlay {
+
+// The layer work a move of the view leaves for later: records near the part in view whose layers are to
+// be built (nearest first) and layers far from it to drop. The records in view itself are built at once
+// by the overlay; this work runs in short slices between frames, so that a scroll never waits for the
+// pages ahead of it. A value without a window or a timer; the overlay runs the slices.
+class PendingLayers {
+public:
+    // Replaces what is waiting (a newer view makes the older plan moot). `builds` nearest first.
+    void plan(QStringList builds, QStringList drops);
+    void clear();
+    bool isEmpty() const { return m_next >= m_builds.size() && m_drops.isEmpty(); }
+    bool isQueued(const QString &recordName) const;
+
+    // Runs waiting work until `budgetNs` nanoseconds have gone (at least one item per slice): drops first
+    // (quick, and they bound what the scene holds however fast the view moves), then builds in order. Each callback checks the record again (it may have changed or gone since
+    // the plan) and does nothing when it no longer applies. True while work remains.
+    bool runSlice(qint64 budgetNs, const std::function<void(const QString &)> &build,
+                  const std::function<void(const QString &)> &drop);
+
+private:
+    QStringList m_builds;
+    qsizetype m_next = 0;
+    QStringList m_drops;
+};
+
+}  // namespace overlay
