@@ -149,6 +149,13 @@ void NoteEditorController::buildModes()
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
+    m_touch->setSelectionFingers(
+        [this](const QPointF &first, const QPointF &second) {
+            const canvas::NoteViewport &viewport = canvas().noteViewport();
+            return !m_textLayer->isEditing() &&
+                   m_pinchRotate->fingers(viewport.notePointAt(first), viewport.notePointAt(second));
+        },
+        [this] { m_pinchRotate->end(); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
