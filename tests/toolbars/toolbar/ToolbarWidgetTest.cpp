@@ -181,6 +181,23 @@ TEST(ToolbarWidgetTest, BorderWidthOpensAWheelInABottomSheetWhoseDoneAppliesIt)
         EXPECT_EQ(toolbar.model().shape().selectedShapeBorderSize, done ? 7 : 3);
     }
     EXPECT_EQ(log, QStringList{QStringLiteral("setShapeBorderSize 7")}) << "Cancel applies nothing";
+
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        clickWidget(toolbar.button(ToolbarItem::ShapeBorderSize));
+        QPointer<components::TiqPicker> picker =
+            window.findChild<components::TiqPicker *>(QStringLiteral("shapeBorderSizePicker"));
+        ASSERT_TRUE(picker);
+        // Until the sheet has slid all the way up.
+        QElapsedTimer slide;
+        slide.start();
+        while (picker->backgroundView()->mapTo(&window, QPoint()).y() > window.height() - components::TiqPicker::kSheetHeight &&
+               slide.elapsed() < 3000)
+            spinEvents(50);
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("toolbar-border-width-sheet-%1").arg(theme))
+                         .isEmpty());
+        picker->cancel();
+        spinEvents(400);
+    });
 }
 
 TEST(ToolbarWidgetTest, ScreenshotsOfTheRowsInBothThemes)
