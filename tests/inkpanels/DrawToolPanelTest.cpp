@@ -298,6 +298,8 @@ TEST_F(DrawToolPanelTest, TheConnectorSampleIsThePracticeCanvasBoxesAlone)
     p->brush()->name = values::BrushName::Connector;
     p->refreshControls();
     EXPECT_TRUE(practice->showsConnectorBoxes());
+    p->resize(470, 670);
+    EXPECT_FALSE(testsupport::saveScreenshot(p.get(), QStringLiteral("inkpanels_draw_tool_connector")).isEmpty());
     p->brush()->name = values::BrushName::Pen;
     p->refreshControls();
     EXPECT_FALSE(practice->showsConnectorBoxes());
