@@ -25,7 +25,7 @@ void SampleStorage::prepare(qsizetype capacity)
 {
     {
         const std::lock_guard<std::mutex> lock(m_ready->mutex);
-        if (m_ready->asked >= capacity)
+        if (m_ready->asked >= capacity || m_ready->block.capacity() >= capacity)
             return;
         m_ready->asked = capacity;
     }
@@ -79,7 +79,8 @@ void SampleStorage::restart(QList<ink::LinePoint> &points)
         points = QList<ink::LinePoint>();
         take(points, 1);
     }
-    prepare(std::max(kFirstBlock, 2 * points.capacity()));
+    // For the stroke after this one; a larger block is asked for only when this one grows.
+    prepare(kFirstBlock);
 }
 
 void SampleStorage::reserveFor(QList<ink::LinePoint> &points, qsizetype count)

@@ -77,3 +77,23 @@ TEST(SampleStorage, ABlockIsKeptBetweenStrokesUnlessAFinishedStrokeSharesIt)
     points.append(numberedSample(7));
     EXPECT_TRUE(samplesAreNumbered(finished, 100)) << "the finished stroke keeps its samples";
 }
+
+TEST(SampleStorage, StrokesWhoseSamplesAreSharedDoNotMakeTheBlocksGrow)
+{
+    SampleStorage storage;
+    QList<ink::LinePoint> points;
+    QList<QList<ink::LinePoint>> stored;
+    for (int stroke = 0; stroke < 12; ++stroke) {
+        storage.waitUntilReady();
+        storage.restart(points);
+        for (int i = 0; i < 1000; ++i) {
+            storage.reserveFor(points, 1);
+            points.append(numberedSample(i));
+        }
+        EXPECT_TRUE(samplesAreNumbered(points, 1000));
+        EXPECT_LE(points.capacity(), 4 * 1024) << "stroke " << stroke;
+        stored.append(points);  // each finished stroke's samples stay shared while being stored
+        if (stored.size() > 2)
+            stored.removeFirst();
+    }
+}
