@@ -78,8 +78,14 @@ void liveStroke()
     touch.force = 2;
     touch.location = touch.previousLocation = stroke[0];
     canvas.touchBeganEvent(touch);
-    std::vector<double> ours;
+    // Reference: rasterising the same segments into an image. Each sample is measured right after ours,
+    // so that both meet the same conditions of the machine (a burst of other work hits both or neither).
+    QImage plain(1300, 1700, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::transparent);
+    QPen pen(Qt::black, brush->defaultBrushSize, Qt::SolidLine, Qt::RoundCap);
+    std::vector<double> ours, ref;
     ours.reserve(kSamples);
+    ref.reserve(kSamples);
     QElapsedTimer timer;
     for (int i = 1; i < kSamples; ++i) {
         touch.previousLocation = touch.location;
@@ -91,14 +97,7 @@ void liveStroke()
         const QRectF dirty = QRectF(stroke[i - 1], stroke[i]).normalized().adjusted(-12, -12, 12, 12);
         canvas.curlayer()->paintInto(painter, dirty);
         ours.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    // Reference: rasterising the same segments into an image.
-    QImage plain(1300, 1700, QImage::Format_ARGB32_Premultiplied);
-    plain.fill(Qt::transparent);
-    std::vector<double> ref;
-    ref.reserve(kSamples);
-    QPen pen(Qt::black, brush->defaultBrushSize, Qt::SolidLine, Qt::RoundCap);
-    for (int i = 1; i < kSamples; ++i) {
+
         timer.start();
         QPainter p(&plain);
         p.setRenderHint(QPainter::Antialiasing);

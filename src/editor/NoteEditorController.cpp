@@ -36,6 +36,7 @@
 #include "textstyles/FontParagraphListViewController.h"
 #include "editor/EditorConnectors.h"
 #include "transform/ConnectorSession.h"
+#include "transform/PinchRotateGesture.h"
 #include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 
@@ -50,6 +51,7 @@
 #include <QLineF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPen>
 #include <QPointer>
 
@@ -82,6 +84,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     setTextCopyHandler([this] { return m_pageText->copy(); });
     m_transform = std::make_unique<transform::SelectionTransformSession>(*m_floatingView, manager);
     m_transform->setGeometryChanged([this] { refreshSelectionFrame(); });
+    m_pinchRotate = std::make_unique<transform::PinchRotateGesture>(*m_transform);
     m_selectionFrame = new transform::SelectionFrameItem;
     m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionFrame);
@@ -153,6 +156,13 @@ void NoteEditorController::buildModes()
     m_menuActions = std::make_unique<EditorMenuActions>(*m_floatingView, *m_freeText, *m_covers, *m_textList);
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
+    m_touch->setSelectionFingers(
+        [this](const QPointF &first, const QPointF &second) {
+            const canvas::NoteViewport &viewport = canvas().noteViewport();
+            return !m_textLayer->isEditing() &&
+                   m_pinchRotate->fingers(viewport.notePointAt(first), viewport.notePointAt(second));
+        },
+        [this] { m_pinchRotate->end(); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
@@ -250,6 +260,7 @@ void NoteEditorController::closeNote()
     m_textList->flushPendingSave();
     m_textLayer->clear();
     m_textList->closeNote();
+    m_pinchRotate->end();
     m_transform->end();
     m_press.reset();
     m_floatingView->closeNote();
@@ -747,6 +758,27 @@ bool NoteEditorController::contextMenuEvent(QContextMenuEvent *event)
     return true;
 }
 
+// A touchpad's pinch and rotation zoom and turn the selection when there is one (saved as one undo step
+// when the fingers lift); without one, or while text is typed, the canvas has them and zooms.
+bool NoteEditorController::nativeGesture(QEvent *event)
+{
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    const QPointF point = canvas().noteViewport().notePointAt(gesture->position());
+    switch (gesture->gestureType()) {
+    case Qt::ZoomNativeGesture:
+        return !m_textLayer->isEditing() && m_pinchRotate->touchpadZoom(gesture->value(), point);
+    case Qt::RotateNativeGesture:
+        return !m_textLayer->isEditing() && m_pinchRotate->touchpadRotate(gesture->value(), point);
+    case Qt::BeginNativeGesture:
+    case Qt::EndNativeGesture:
+        // A gesture whose end never came is saved when the next one begins.
+        m_pinchRotate->end();
+        return false;
+    default:
+        return false;
+    }
+}
+
 void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)
 {
     m_fontTarget->applyFontToSelection(style);
@@ -803,6 +835,8 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             return mouseEvent(event);
+        case QEvent::NativeGesture:
+            return nativeGesture(event);
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:

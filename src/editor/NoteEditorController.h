@@ -38,6 +38,7 @@ class ITextListViewController;
 class TextListLayer;
 }  // namespace textnotes
 namespace transform {
+class PinchRotateGesture;
 class SelectionFrameItem;
 class SelectionTransformSession;
 }  // namespace transform
@@ -210,6 +211,7 @@ private:
     bool lassoEvent(QMouseEvent *mouse, const QPointF &notePoint);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
+    bool nativeGesture(QEvent *event);
     bool dropEvent(QEvent *event);
     bool contextMenuEvent(QContextMenuEvent *event);
     void refreshSelectionFrame();
@@ -231,6 +233,7 @@ private:
     PageFrameSync m_frameSync;
     OpeningFit m_openingFit;
     std::unique_ptr<transform::SelectionTransformSession> m_transform;
+    std::unique_ptr<transform::PinchRotateGesture> m_pinchRotate;  // drives m_transform
     transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
     // A left press that may become a drag of the selection: where it began (view and note), whether it
     // grabbed the selection or one of its handles, and whether that selection was there before.

@@ -33,6 +33,13 @@ void TouchNavigationInput::setUndoRedo(std::function<void()> undo, std::function
     m_redo = std::move(redo);
 }
 
+void TouchNavigationInput::setSelectionFingers(std::function<bool(const QPointF &, const QPointF &)> fingers,
+                                               std::function<void()> lifted)
+{
+    m_selectionFingers = std::move(fingers);
+    m_selectionLifted = std::move(lifted);
+}
+
 void TouchNavigationInput::scheduleTick()
 {
     const std::optional<double> due = m_gestures.nextDeadline();
@@ -105,6 +112,25 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
                 down.append({point.id(), m_canvas.viewport()->mapFromGlobal(point.globalPosition())});
     const CASENAME mode = m_mode();
     const bool penTakesFingers = isDrawingMode(mode);
+    // Two fingers on a selection turn and zoom it, not the view, until they are no longer two.
+    if (!penTakesFingers && m_selectionFingers && down.size() == 2 &&
+        m_selectionFingers(down[0].position, down[1].position)) {
+        m_selectionTookFingers = true;
+        m_navigation.reset();
+        touch->accept();
+        return true;
+    }
+    if (m_selectionTookFingers) {
+        m_selectionTookFingers = false;
+        if (m_selectionLifted)
+            m_selectionLifted();
+        // What the fingers do next starts afresh, without a jump.
+        m_navigation.reset();
+        if (type == QEvent::TouchEnd || type == QEvent::TouchCancel) {
+            touch->accept();
+            return true;
+        }
+    }
     // One finger pans only where it neither draws nor selects: a drawing mode once a stylus was seen.
     const bool singleFingerPans = mode == CASENAME::DRAWING_PENCILEXIST || !penTakesFingers;
     if (const auto step = m_navigation.update(down, m_surfaces.scrolling(),

@@ -33,6 +33,11 @@ public:
 
     // What the undo and redo gestures run.
     void setUndoRedo(std::function<void()> undo, std::function<void()> redo);
+    // Where two fingers go first outside the drawing modes: `fingers` gets their positions (viewport
+    // coordinates) and answers whether the selection took them, to be turned and zoomed instead of the
+    // view; `lifted` ends that gesture when they no longer are two.
+    void setSelectionFingers(std::function<bool(const QPointF &, const QPointF &)> fingers,
+                             std::function<void()> lifted);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +56,9 @@ private:
     QTimer m_longPress;
     bool m_fingersNavigate = false;  // the last touch's fingers were the navigation's, not the pen's
     std::function<void()> m_undo, m_redo;
+    std::function<bool(const QPointF &, const QPointF &)> m_selectionFingers;
+    std::function<void()> m_selectionLifted;
+    bool m_selectionTookFingers = false;
 };
 
 }  // namespace editor

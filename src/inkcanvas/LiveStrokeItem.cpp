@@ -12,6 +12,8 @@ namespace inkcanvas {
 LiveStrokeItem::LiveStrokeItem(const QColor &color, double opacity, double pixelsPerPoint, QGraphicsItem *parent)
     : QGraphicsObject(parent), m_color(color), m_opacity(opacity), m_scale(pixelsPerPoint > 0 ? pixelsPerPoint : 1)
 {
+    // Paints only what the view exposes, not every tile of the stroke.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     m_color.setAlphaF(1);
     if (color.alphaF() < 1)
         m_opacity *= color.alphaF();
@@ -91,14 +93,27 @@ void LiveStrokeItem::rasterise(const Piece &piece)
     }
 }
 
+void LiveStrokeItem::cover(const QRectF &area)
+{
+    m_bounds = m_bounds.isNull() ? area : m_bounds.united(area);
+    if (m_itemRect.contains(area))
+        return;
+    // A new shape makes the scene repaint the whole item (the whole stroke, and the page under it), so
+    // the shape grows by whole tiles: once per tile the stroke enters, not at every sample that reaches a
+    // little further.
+    const double side = kTilePixels / m_scale;
+    const QRectF &wanted = m_bounds;
+    prepareGeometryChange();
+    m_itemRect = QRectF(QPointF(std::floor(wanted.left() / side) * side, std::floor(wanted.top() / side) * side),
+                        QPointF((std::floor(wanted.right() / side) + 1) * side,
+                                (std::floor(wanted.bottom() / side) + 1) * side));
+}
+
 void LiveStrokeItem::addSegment(const QPointF &from, double fromWidth, const QPointF &to, double toWidth)
 {
     const Piece piece{from, fromWidth, to, toWidth};
     const QRectF bounds = pieceBounds(piece);
-    if (!m_bounds.contains(bounds)) {
-        prepareGeometryChange();
-        m_bounds = m_bounds.isNull() ? bounds : m_bounds.united(bounds);
-    }
+    cover(bounds);
     rasterise(piece);
     update(bounds);
 }
@@ -112,10 +127,8 @@ void LiveStrokeItem::setTail(const QList<Piece> &tail)
         const QRectF b = pieceBounds(piece);
         m_tailBounds = m_tailBounds.isNull() ? b : m_tailBounds.united(b);
     }
-    if (!m_tailBounds.isNull() && !m_bounds.contains(m_tailBounds)) {
-        prepareGeometryChange();
-        m_bounds = m_bounds.isNull() ? m_tailBounds : m_bounds.united(m_tailBounds);
-    }
+    if (!m_tailBounds.isNull())
+        cover(m_tailBounds);
     if (!old.isNull())
         update(old);
     if (!m_tailBounds.isNull())
@@ -132,7 +145,7 @@ void LiveStrokeItem::finish()
 
 void LiveStrokeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    paintInto(*painter, option ? option->exposedRect : m_bounds);
+    paintInto(*painter, option ? option->exposedRect : m_itemRect);
 }
 
 void LiveStrokeItem::paintInto(QPainter &painter, const QRectF &exposed) const

@@ -42,7 +42,9 @@ public:
     QRectF strokeBounds() const { return m_bounds; }
     int tileCount() const { return int(m_tiles.size()); }
 
-    QRectF boundingRect() const override { return m_bounds; }
+    // The tiles the stroke has reached, whole: it grows only when the stroke enters a new tile, since every
+    // change of an item's shape repaints all of it.
+    QRectF boundingRect() const override { return m_itemRect; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // Paints without a scene (self-driven canvases and tests): the same as paint.
     void paintInto(QPainter &painter, const QRectF &exposed) const;
@@ -54,6 +56,7 @@ private:
     void rasterise(const Piece &piece);
     static void drawPiece(QPainter &painter, const Piece &piece, const QColor &color);
     QRectF pieceBounds(const Piece &piece) const;
+    void cover(const QRectF &area);
 
     QColor m_color;
     double m_opacity;
@@ -62,6 +65,7 @@ private:
     QList<Piece> m_tail;
     QRectF m_tailBounds;
     QRectF m_bounds;
+    QRectF m_itemRect;  // m_bounds grown to whole tiles
 };
 
 }  // namespace inkcanvas

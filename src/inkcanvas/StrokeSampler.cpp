@@ -25,7 +25,7 @@ void StrokeSampler::begin(const CanvasTouch &touch)
 {
     if (m_brush->name == values::BrushName::Connector)
         return;
-    m_points.clear();
+    m_storage.restart(m_points);
     m_points.append(makeSample(touch, touch.location, touch.azimuthUnit, 1.0));
     m_prevTimeInterval = touch.timestamp;
 }
@@ -45,6 +45,7 @@ int StrokeSampler::move(const QList<CanvasTouch> &touches, const std::optional<i
     }
     const QList<CanvasTouch> taken = m_brush->bUseCollased ? touches : QList<CanvasTouch>{newest};
     const int before = int(m_points.size());
+    m_storage.reserveFor(m_points, taken.size());
     for (const CanvasTouch &touch : taken) {
         QPointF q = touch.location;
         if (ruler) {
@@ -112,7 +113,8 @@ void StrokeSampler::smoothFrom(int start)
 
 void StrokeSampler::clear()
 {
-    m_points.clear();
+    // Not QList::clear, which gives a list whose samples are shared a fresh block of the same size.
+    m_storage.restart(m_points);
 }
 
 int StrokeSampler::finalCount() const

@@ -4,6 +4,7 @@
 #include "ink/LinePoint.h"
 #include "ink/MyLine.h"
 #include "inkcanvas/CanvasTouch.h"
+#include "inkcanvas/SampleStorage.h"
 
 #include <QList>
 #include <QRectF>
@@ -49,6 +50,7 @@ private:
 
     std::shared_ptr<ink::BrushBase> m_brush = std::make_shared<ink::BrushBase>();
     QList<ink::LinePoint> m_points;
+    SampleStorage m_storage;  // where m_points grows into
     double m_scaleFactor = 1;
     double m_prevTimeInterval = 0;
 };

@@ -27,51 +27,6 @@
 
 namespace inkpanels {
 
-namespace {
-
-// The connector sample: a line in the brush's style with its end marks.
-class ConnectorSampleView final : public QWidget {
-public:
-    explicit ConnectorSampleView(std::function<std::shared_ptr<ink::BrushBase>()> brush)
-        : m_brush(std::move(brush))
-    {
-        setFixedHeight(28);
-        setObjectName(QStringLiteral("practiceConnectorView"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const auto brush = m_brush();
-        if (!brush)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor ink = brush->color.alpha() == 0 ? ui::namedColor(QStringLiteral("mydarkgray")) : brush->color;
-        QPen pen(ink, std::clamp(brush->defaultBrushSize / 2, 1.0, 6.0), brush->connectorType == 1 ? Qt::DashLine : Qt::SolidLine,
-                 Qt::RoundCap);
-        painter.setPen(pen);
-        const QPointF from(16, height() / 2.0);
-        const QPointF to(width() - 16, height() / 2.0);
-        painter.drawLine(from, to);
-        painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-        if (brush->connectorEndType % 2 == 1) {
-            painter.drawLine(from, from + QPointF(8, -6));
-            painter.drawLine(from, from + QPointF(8, 6));
-        }
-        if (brush->connectorEndType >= 2) {
-            painter.drawLine(to, to + QPointF(-8, -6));
-            painter.drawLine(to, to + QPointF(-8, 6));
-        }
-    }
-
-private:
-    std::function<std::shared_ptr<ink::BrushBase>()> m_brush;
-};
-
-
-}  // namespace
-
 QValidator::State CustomNameValidator::validate(QString &input, int &) const
 {
     const int length = static_cast<int>(input.size());
@@ -185,8 +140,8 @@ void INewPenView1Controller::build()
     btnClear = new QPushButton(QStringLiteral("Clear"));
     btnClear->setObjectName(QStringLiteral("clearPractice"));
     layout->addWidget(btnClear, 0, Qt::AlignRight);
-    practiceConnectorView = new ConnectorSampleView([this] { return m_editor.brush(); });
-    layout->addWidget(practiceConnectorView);
+    // The connector sample is the practice area's own: the boxes a connector drawn on it joins.
+    practiceConnectorView = m_practice->connectorSampleView();
     setPracticeBrush();
 
     layout->addWidget(buttonRow({QStringLiteral("Pen"), QStringLiteral("Fountain Pen"), QStringLiteral("Text Highlighter"),
@@ -285,7 +240,8 @@ void INewPenView1Controller::refreshControls()
         connectorTypeStackView->parentWidget()->setHidden(connectorHidden);
         connectorEndTypeStackView->parentWidget()->setHidden(connectorHidden);
     }
-    practiceConnectorView->setHidden(c.connectorSampleHidden);
+    if (practiceConnectorView)
+        practiceConnectorView->setHidden(c.connectorSampleHidden);
     presetStackViewSelect->selectedIdx = c.presetIdx;
     presetStackViewSelect->update();
     if (c.sizeButtonIdx)
@@ -313,7 +269,6 @@ void INewPenView1Controller::refreshControls()
         connectorTypeStackViewSelect->update();
         connectorEndTypeStackViewSelect->update();
     }
-    practiceConnectorView->update();
 }
 
 void INewPenView1Controller::showCustomNameAlert()

@@ -20,6 +20,9 @@ public:
     // The brush under edit; replaced when a preset is chosen.
     virtual void setSelectedBrush(std::shared_ptr<ink::BrushBase> brush) = 0;
     virtual void clearCanvas() = 0;
+    // The connector sample: what a Connector brush joins on the area (for the ink canvas, the two boxes
+    // under it). The panel shows it only while the brush under edit is a connector.
+    virtual QWidget *connectorSampleView() = 0;
 };
 
 // Makes the practice area for a panel (the widget is given `parent`).

@@ -17,15 +17,18 @@ PracticeCanvas::PracticeCanvas(QWidget *parent)
 
 void PracticeCanvas::setSelectedBrush(std::shared_ptr<ink::BrushBase> brush)
 {
-    const bool connector = brush && brush->name == values::BrushName::Connector;
     if (brush)
         m_canvas->setSelectedBrush(std::move(brush));
-    m_boxes->setVisible(connector);
 }
 
 void PracticeCanvas::clearCanvas()
 {
     m_canvas->clearCanvas();
+}
+
+QWidget *PracticeCanvas::connectorSampleView()
+{
+    return m_boxes;
 }
 
 bool PracticeCanvas::showsConnectorBoxes() const

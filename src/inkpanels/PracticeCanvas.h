@@ -12,7 +12,8 @@ class IApplePencilPracticeView;
 namespace inkpanels {
 
 // The practice area of the draw tool panel: an ink canvas the user tries the brush on, over the two
-// boxes a Connector brush can join (shown only while the brush is a connector). Both fill the area.
+// boxes a Connector brush can join (its connector sample, hidden until the panel shows it for a
+// connector brush). Both fill the area.
 class PracticeCanvas final : public QWidget, public PracticeArea {
 public:
     explicit PracticeCanvas(QWidget *parent = nullptr);
@@ -20,6 +21,7 @@ public:
     QWidget *widget() override { return this; }
     void setSelectedBrush(std::shared_ptr<ink::BrushBase> brush) override;
     void clearCanvas() override;
+    QWidget *connectorSampleView() override;
 
     inkcanvas::IApplePencilPracticeView &canvas() const { return *m_canvas; }
     bool showsConnectorBoxes() const;

@@ -2,11 +2,9 @@
 
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
-#include "peninput/SelectionTransform.h"
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QTabletEvent>
 #include <QTouchEvent>
 
@@ -28,7 +26,6 @@ NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView
                            persistence::PersistenceManager &manager, QObject *parent)
     : QObject(parent), m_canvas(&canvas), m_view(&view),
       m_selectionView(std::make_unique<FloatingSelectionView>(view, manager)),
-      m_transform(std::make_unique<SelectionTransform>(view, manager)),
       m_pen(ink::BrushBase::penPreset(QString())), m_highlighter(ink::BrushBase::highlighterMarkerPreset(QString())),
       m_eraser(ink::BrushBase::eraserPreset(QString())), m_connector(connectorBrush(*m_pen))
 {
@@ -254,10 +251,6 @@ bool NotePenInput::eventFilter(QObject *watched, QEvent *event)
             touch->device()->type() != QInputDevice::DeviceType::TouchScreen || !isDrawingMode())
             return false;
         return fingers(*touch);
-    }
-    case QEvent::NativeGesture: {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        return m_transform->nativeGesture(*gesture, notePoint(gesture->position()));
     }
     default:
         return false;

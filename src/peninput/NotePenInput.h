@@ -18,7 +18,6 @@ class NoteCanvasView;
 
 namespace peninput {
 
-class SelectionTransform;
 
 // The pen input of one note canvas: the tool in use, and the routing of the canvas's tablet, mouse,
 // touch and touchpad gesture events to the FloatingSelectionView in note coordinates. Tablet moves
@@ -47,7 +46,6 @@ public:
     void setStylusOnly(std::optional<bool> stylusOnly) { m_stylusOnly = stylusOnly; }
 
     FloatingSelectionView &selectionView() { return *m_selectionView; }
-    SelectionTransform &transform() { return *m_transform; }
 
     // FloatingSelectionViewDelegate
     bool isDrawingMode() const override { return m_tool != Tool::Select; }
@@ -74,7 +72,6 @@ private:
     canvas::NoteCanvasView *m_canvas;
     overlay::FloatingView *m_view;
     std::unique_ptr<FloatingSelectionView> m_selectionView;
-    std::unique_ptr<SelectionTransform> m_transform;
     Tool m_tool = Tool::Select;
     Tool m_previousTool = Tool::Pen;
     std::shared_ptr<ink::BrushBase> m_pen;

@@ -9,7 +9,6 @@
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QGraphicsWidget>
-#include <QNativeGestureEvent>
 
 #include <cmath>
 
@@ -193,37 +192,6 @@ void SelectionTransform::reset()
     m_zoom = 1;
     m_centre = QPointF();
     m_origin = QPointF();
-}
-
-bool SelectionTransform::nativeGesture(QNativeGestureEvent &event, const QPointF &notePoint)
-{
-    switch (event.gestureType()) {
-    case Qt::BeginNativeGesture:
-        m_gestureScale = 1;
-        m_gestureRotation = 0;
-        return false;
-    case Qt::ZoomNativeGesture:
-        if (!isRunning()) {
-            if (m_view->selection().isEmpty() || !begin(Recogniser::Pinch, 1))
-                return false;
-        }
-        m_gestureScale *= 1 + event.value();
-        change(Recogniser::Pinch, m_centre.isNull() ? notePoint : m_centre, 0, m_gestureScale);
-        return true;
-    case Qt::RotateNativeGesture:
-        if (!isRunning()) {
-            if (m_view->selection().isEmpty() || !begin(Recogniser::Rotation))
-                return false;
-        }
-        // The touchpad reports degrees counter-clockwise; the overlay turns clockwise for positive angles.
-        m_gestureRotation -= event.value() * kSpecPi / 180;
-        change(Recogniser::Rotation, m_centre.isNull() ? notePoint : m_centre, m_gestureRotation, 1);
-        return true;
-    case Qt::EndNativeGesture:
-        return end();
-    default:
-        return false;
-    }
 }
 
 }  // namespace peninput

@@ -12,7 +12,6 @@
 #include <functional>
 
 class QGraphicsItem;
-class QNativeGestureEvent;
 
 namespace overlay {
 class FloatingView;
@@ -48,9 +47,6 @@ public:
     // Writes the result (one undo step) and resets. False without a running transform.
     bool end();
 
-    // Touchpad gestures: pinch and rotate the selection when there is one.
-    bool nativeGesture(QNativeGestureEvent &event, const QPointF &notePoint);
-
     bool isRunning() const { return !m_snapshots.isEmpty(); }
     double tempRotateAngle() const { return m_angle; }
     double tempPinchZoom() const { return m_zoom; }
@@ -85,9 +81,6 @@ private:
     QPointF m_centre;
     QPointF m_origin;
     bool m_rotationLocked = false;
-    // Touchpad gestures accumulate their deltas.
-    double m_gestureScale = 1;
-    double m_gestureRotation = 0;
     std::function<void()> m_finished;
 };
 

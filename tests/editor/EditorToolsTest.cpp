@@ -24,6 +24,7 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <algorithm>
 #include <QPointingDevice>
 #include <QTouchEvent>
@@ -443,4 +444,69 @@ TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)
     send(QEvent::TouchBegin, {{onSquare, S::Pressed}});
     send(QEvent::TouchEnd, {{onSquare, S::Released}});
     EXPECT_EQ(controller->floatingView().selection(), QStringList{nameOf(square)}) << "a finger tap is a click";
+}
+
+TEST_F(EditorToolsTest, TouchpadAndTwoFingerRotationTurnTheSelectionNotTheView)
+{
+    QWidget *viewport = controller->canvas().viewport();
+    const canvas::NoteViewport &view = controller->canvas().noteViewport();
+    const double zoom = view.zoomScale();
+    const auto angleOf = [](const std::shared_ptr<persistence::Annotation> &a) { return a->rotateAngle().value_or(0); };
+
+    // A touchpad: begin, rotation steps in counter-clockwise degrees, end.
+    controller->floatingView().setSelection({nameOf(square)});
+    const QPointF at = view.viewPointOf(QPointF(120, 100));
+    QPointingDevice pad(QStringLiteral("editor-test-touchpad"), 4713, QInputDevice::DeviceType::TouchPad,
+                        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 2, 0);
+    const auto gesture = [&](Qt::NativeGestureType type, double value) {
+        const QPointF global = viewport->mapToGlobal(at);
+        QNativeGestureEvent event(type, &pad, 2, at, at, global, value, QPointF());
+        return QCoreApplication::sendEvent(viewport, &event) && event.isAccepted();
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::RotateNativeGesture, -20);
+    gesture(Qt::RotateNativeGesture, -24);
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), zoom) << "with a selection the touchpad's pinch zooms the selection";
+    gesture(Qt::EndNativeGesture, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return angleOf(square) != 0; }));
+    EXPECT_FLOAT_EQ(angleOf(square), 45) << "44° on one object snaps to 45°";
+    EXPECT_NEAR(annotations::boundRect(*square).width(), 180, 1e-3);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return angleOf(square) == 0; })) << "the gesture is one undo step";
+    EXPECT_NEAR(annotations::boundRect(*square).width(), 120, 1e-3);
+
+    // A touch screen: two fingers on the selection turned by 30° clockwise, then lifted.
+    QPointingDevice screen(QStringLiteral("editor-test-rotating-fingers"), 4714, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    const auto send = [&](QEvent::Type type, double degrees, QEventPoint::State state) {
+        const double a = degrees * M_PI / 180;
+        const QPointF arm = QPointF(std::cos(a), std::sin(a)) * 60;
+        QList<QEventPoint> points;
+        int id = 1;
+        for (const QPointF &p : {at - arm, at + arm}) {
+            const QPointF global = viewport->mapToGlobal(p);
+            points.append(QEventPoint(id++, state, global, global));
+        }
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    controller->floatingView().setSelection({nameOf(circle)});
+    const QPointF offset = view.contentOffset();
+    send(QEvent::TouchBegin, 0, QEventPoint::State::Pressed);
+    send(QEvent::TouchUpdate, 15, QEventPoint::State::Updated);
+    send(QEvent::TouchUpdate, 30, QEventPoint::State::Updated);
+    send(QEvent::TouchEnd, 30, QEventPoint::State::Released);
+    ASSERT_TRUE(test::spinUntil([&] { return angleOf(circle) != 0; }));
+    EXPECT_NEAR(angleOf(circle), 30, 1e-3);
+    EXPECT_EQ(view.contentOffset(), offset) << "the view stays put";
+    EXPECT_DOUBLE_EQ(view.zoomScale(), zoom);
+
+    // Without a selection the touchpad's pinch zooms the view again.
+    controller->floatingView().deselectAll();
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_GT(view.zoomScale(), zoom);
 }

@@ -161,6 +161,25 @@ TEST(LiveStrokeItem, TilesFollowTheStrokeNotItsLength)
     EXPECT_NEAR(item.strokeBounds().left(), 8, 1.1);
 }
 
+TEST(LiveStrokeItem, ItsShapeChangesOnlyWhenTheStrokeEntersANewTile)
+{
+    // A changed shape repaints the whole item: a stroke written rightwards over 300 points must not
+    // change it at every sample, only when it reaches the second tile (256 pixels at one pixel a point).
+    QGraphicsScene scene;
+    auto *item = new LiveStrokeItem(Qt::black, 1, 1);
+    scene.addItem(item);
+    QList<QRectF> shapes;
+    for (int i = 0; i < 300; ++i) {
+        item->addSegment(QPointF(20 + i, 40), 4, QPointF(21 + i, 40), 4);
+        item->setTail({{QPointF(21 + i, 40), 4, QPointF(22 + i, 40), 4}});
+        if (shapes.isEmpty() || shapes.last() != item->boundingRect())
+            shapes.append(item->boundingRect());
+    }
+    EXPECT_EQ(shapes, (QList<QRectF>{QRectF(0, 0, 256, 256), QRectF(0, 0, 512, 256)}));
+    EXPECT_NEAR(item->strokeBounds().right(), 323, 1.1) << "the covered area itself stays exact";
+    EXPECT_TRUE(item->flags() & QGraphicsItem::ItemUsesExtendedStyleOption) << "paints what is exposed only";
+}
+
 TEST(BeautifulDrawingView, ATapLeavesADotAndTheDelegateSeesItsSample)
 {
     BeautifulDrawingView view;

@@ -45,6 +45,8 @@ public:
     QWidget *widget() override { return this; }
     void setSelectedBrush(std::shared_ptr<ink::BrushBase> brush) override { selected = std::move(brush); }
     void clearCanvas() override { ++clears; }
+    QWidget *connectorSampleView() override { return &sample; }
+    QWidget sample{this};
     std::shared_ptr<ink::BrushBase> selected;
     int clears = 0;
 };
@@ -282,6 +284,25 @@ TEST_F(DrawToolPanelTest, ThePressureCurvePageEditsTheBrushUnderEdit)
     EXPECT_EQ(p->brush()->splinePoints, PressureCurveState::shared().pressureCurveSamples());
     p->view4()->findChild<QPushButton *>(QStringLiteral("pressureCurveBack"))->click();
     testsupport::settleLayout(p.get());
+}
+
+TEST_F(DrawToolPanelTest, TheConnectorSampleIsThePracticeCanvasBoxesAlone)
+{
+    auto p = panel(true, false);
+    p->show();
+    auto *practice = dynamic_cast<PracticeCanvas *>(p->practiceView());
+    ASSERT_NE(practice, nullptr);
+    EXPECT_EQ(p->practiceConnectorView, practice->connectorSampleView());
+    EXPECT_TRUE(p->findChildren<QWidget *>(QStringLiteral("practiceConnectorView")).isEmpty())
+        << "no second connector sample beside the practice canvas";
+    p->brush()->name = values::BrushName::Connector;
+    p->refreshControls();
+    EXPECT_TRUE(practice->showsConnectorBoxes());
+    p->resize(470, 670);
+    EXPECT_FALSE(testsupport::saveScreenshot(p.get(), QStringLiteral("inkpanels_draw_tool_connector")).isEmpty());
+    p->brush()->name = values::BrushName::Pen;
+    p->refreshControls();
+    EXPECT_FALSE(practice->showsConnectorBoxes());
 }
 
 TEST_F(DrawToolPanelTest, Screenshots)

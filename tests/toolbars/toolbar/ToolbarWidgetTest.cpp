@@ -6,6 +6,7 @@
 #include "Screenshot.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
+#include "ui/components/picker/TiqPicker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -142,6 +143,61 @@ TEST(ToolbarWidgetTest, PhotoStripShowsTheFolderAndInsertsAPicture)
     strip.setFolder(dir.filePath(QStringLiteral("gone")));
     strip.reload();
     EXPECT_EQ(strip.count(), 0) << "an unreadable folder leaves the strip empty";
+}
+
+TEST(ToolbarWidgetTest, BorderWidthOpensAWheelInABottomSheetWhoseDoneAppliesIt)
+{
+    QStringList log;
+    toolbartest::RecordingDelegate delegate(log);
+    QWidget window;
+    window.resize(900, 600);
+    IPadToolbarController toolbar(TabletToolbarModel::Options{false, false, {}}, &window);
+    toolbar.setDelegate(&delegate);
+    toolbar.setGeometry(0, 0, 900, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    clickWidget(toolbar.button(ToolbarItem::ToolShapes));
+    ASSERT_TRUE(toolbar.button(ToolbarItem::ShapeBorderSize));
+    log.clear();
+
+    for (const bool done : {false, true}) {
+        clickWidget(toolbar.button(ToolbarItem::ShapeBorderSize));
+        QPointer<components::TiqPicker> picker =
+            window.findChild<components::TiqPicker *>(QStringLiteral("shapeBorderSizePicker"));
+        ASSERT_TRUE(picker) << "the sheet covers the toolbar's window";
+        EXPECT_FALSE(picker->isPopoverMode());
+        EXPECT_EQ(picker->pickerData.value(0).size(), 29);
+        EXPECT_EQ(picker->pickerSelection.value(0), QStringLiteral("3pt")) << "the current width is chosen";
+        spinEvents(400);
+        EXPECT_EQ(picker->backgroundView()->geometry().bottom(), window.height() - 1)
+            << "the wheel sits at the bottom of the window";
+        picker->setPickerSelectRowsForComponents({{0, {{6, false}}}});
+        if (done)
+            picker->done();
+        else
+            picker->cancel();
+        spinEvents(400);
+        EXPECT_FALSE(picker) << "the sheet goes once finished";
+        EXPECT_EQ(toolbar.model().shape().selectedShapeBorderSize, done ? 7 : 3);
+    }
+    EXPECT_EQ(log, QStringList{QStringLiteral("setShapeBorderSize 7")}) << "Cancel applies nothing";
+
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        clickWidget(toolbar.button(ToolbarItem::ShapeBorderSize));
+        QPointer<components::TiqPicker> picker =
+            window.findChild<components::TiqPicker *>(QStringLiteral("shapeBorderSizePicker"));
+        ASSERT_TRUE(picker);
+        // Until the sheet has slid all the way up.
+        QElapsedTimer slide;
+        slide.start();
+        while (picker->backgroundView()->mapTo(&window, QPoint()).y() > window.height() - components::TiqPicker::kSheetHeight &&
+               slide.elapsed() < 3000)
+            spinEvents(50);
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, QStringLiteral("toolbar-border-width-sheet-%1").arg(theme))
+                         .isEmpty());
+        picker->cancel();
+        spinEvents(400);
+    });
 }
 
 TEST(ToolbarWidgetTest, ScreenshotsOfTheRowsInBothThemes)

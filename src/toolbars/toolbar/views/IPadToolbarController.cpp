@@ -10,12 +10,12 @@
 #include "toolbars/toolbar/views/IUndoButton.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
+#include "ui/components/picker/TiqPicker.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -470,13 +470,16 @@ void IPadToolbarController::showShapePicker(ToolbarItem item)
 {
     const ShapeProperties &shape = m_model.shape();
     if (item == ToolbarItem::ShapeBorderSize) {
-        const QStringList entries = borderSizeEntries();
-        const int current = std::max(0, int(entries.indexOf(borderSizeText(shape.selectedShapeBorderSize))));
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(this, QStringLiteral("Border Width"), QString(), entries, current,
-                                                     false, &ok);
-        if (ok)
-            m_model.borderSizePicked(chosen);
+        // The widths 1 to 29 points on a wheel in a sheet that slides up from the bottom of the window;
+        // Done applies the chosen one, Cancel (or a click on the dimmed window) keeps the current one.
+        QPointer<IPadToolbarController> self(this);
+        components::TiqPicker *picker = components::TiqPicker::show(
+            {borderSizeEntries()}, {{0, borderSizeText(shape.selectedShapeBorderSize)}},
+            [self](const components::TiqPicker::Selection &chosen) {
+                if (self)
+                    self->m_model.borderSizePicked(chosen.value(0));
+            });
+        picker->setObjectName(QStringLiteral("shapeBorderSizePicker"));
         return;
     }
     showShapeColorPicker(item);
