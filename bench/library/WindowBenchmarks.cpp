@@ -2,6 +2,7 @@
 // splitting the same file into single-page documents; and the start from opening the stores to the
 // shown main window with the library in them.
 #include "WindowBenchmarks.h"
+#include "PdfPages.h"
 #include "Timing.h"
 
 #include "app/Launch.h"
@@ -28,39 +29,21 @@
 
 namespace {
 
-QByteArray writeToMemory(QPDF &pdf)
-{
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-}
-
 // Pages of text and a few shapes, as a long report has.
 QByteArray thousandPagePdf()
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
-    QPDFPageDocumentHelper pages(pdf);
+    const QPDFObjectHandle font = benchpdf::helveticaFont(pdf);
     for (int i = 0; i < 1000; ++i) {
         std::string content = "BT /F1 11 Tf 72 720 Td 14 TL\n";
         for (int line = 0; line < 40; ++line)
             content += "(Page " + std::to_string(i + 1) + ", line " + std::to_string(line + 1) +
                        ": the quick brown fox jumps over the lazy dog.) '\n";
         content += "ET 0 0 1 RG 72 60 468 2 re f\n";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        benchpdf::addTextPage(pdf, font, content);
     }
-    return writeToMemory(pdf);
+    return benchpdf::writtenBytes(pdf);
 }
 
 using benchtiming::median;
@@ -84,7 +67,7 @@ void benchmarkImportPdf1000()
                 QPDF single;
                 single.emptyPDF();
                 QPDFPageDocumentHelper(single).addPage(page, false);
-                written += writeToMemory(single).size();
+                written += benchpdf::writtenBytes(single).size();
             }
             if (written == 0)
                 std::fprintf(stderr, "qpdf wrote nothing\n");

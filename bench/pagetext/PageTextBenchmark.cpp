@@ -1,4 +1,5 @@
 // The page text model against poppler's own word extraction, and a double click on a dense page.
+#include "PdfPages.h"
 #include "Timing.h"
 #include "pdfview/PageTextSelection.h"
 #include "platform/pdf/Document.h"
@@ -9,10 +10,6 @@
 #include <QGuiApplication>
 
 #include <poppler/qt6/poppler-qt6.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,8 +32,7 @@ QByteArray makeTextPdf(int pages, int lines, int words, double size, bool twoCol
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = pdf.makeIndirectObject(
-        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    const QPDFObjectHandle font = benchpdf::helveticaFont(pdf);
     static const char *vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "again",
                                        "notes", "page", "text", "selection", "of", "and", "markup"};
     for (int p = 0; p < pages; ++p) {
@@ -53,21 +49,9 @@ QByteArray makeTextPdf(int pages, int lines, int words, double size, bool twoCol
             }
             content += "ET\n";
         }
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>");
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        fonts.replaceKey("/F1", font);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/Font", fonts);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
-        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        benchpdf::addTextPage(pdf, font, content);
     }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setStreamDataMode(qpdf_s_compress);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::writtenBytes(pdf, qpdf_s_compress);
 }
 
 void pageText()

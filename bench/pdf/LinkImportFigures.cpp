@@ -1,4 +1,5 @@
 #include "LinkImportFigures.h"
+#include "PdfPages.h"
 #include "Timing.h"
 
 #include "annotations/pdf/PageAnnotationImport.h"
@@ -6,11 +7,6 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +23,7 @@ QByteArray pageWithLinks(int count)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle page =
-        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
+    QPDFObjectHandle page = benchpdf::addPage(pdf, std::string(), QPDFObjectHandle::newDictionary());
     QPDFObjectHandle annots = QPDFObjectHandle::newArray();
     for (int i = 0; i < count; ++i) {
         const int x = 10 + (i % 100) * 6, y = 10 + (i / 100) * 7;
@@ -39,12 +33,7 @@ QByteArray pageWithLinks(int count)
             "] /A << /S /URI /URI (https://example.com/" + std::to_string(i) + ") >> >>")));
     }
     page.replaceKey("/Annots", annots);
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return benchpdf::writtenBytes(pdf);
 }
 
 // The page's links imported into a fresh note in a context of their own, thrown away afterwards.

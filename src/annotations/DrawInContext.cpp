@@ -137,8 +137,12 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
     if (!row.draw)
         return;
     const QRectF R = boundRect(a);
+    const QPainter::CompositionMode composition = painter.compositionMode();
+    if (options.multiply)
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     if (row.placesItself) {
         row.draw(a, painter, R, options);
+        painter.setCompositionMode(composition);
         return;
     }
     const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
@@ -150,6 +154,7 @@ void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &op
         painter.setOpacity(painter.opacity() * a.opacity().value_or(1.0f));
     row.draw(a, painter, R, options);
     painter.restore();
+    painter.setCompositionMode(composition);
 }
 
 }  // namespace annotations

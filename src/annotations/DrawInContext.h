@@ -20,6 +20,9 @@ struct DrawOptions {
     std::function<QImage(const persistence::Annotation &)> thumbnailSource;
     // The first row a list box shows, as its file set it (read from the file by the caller).
     std::optional<int> listTopIndex;
+    // The record paints with the Multiply blend mode, as its file's appearance did (a highlighter's
+    // ink, read from the file by the caller): what lies under it shows through, darkened.
+    bool multiply = false;
 };
 
 // Draws one record into the painter with plain 2-D primitives, turned about its rectangle's origin.

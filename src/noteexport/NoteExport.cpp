@@ -15,6 +15,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QPainter>
 #include <QSaveFile>
@@ -43,6 +44,7 @@ struct Item {
     std::optional<QByteArray> keptAppearance;
     QRectF keptRect;
     std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
+    bool multiply = false;            // drawn by us, multiplying with the page as its file's ink did
     bool done = false;
 };
 
@@ -85,6 +87,12 @@ pdf::Result<void> blankPage(pdf::Document &document, int index, const QSizeF &si
     if (pdf::Result<void> inserted = document.insertPageCopy(blank, 0, index); !inserted)
         return inserted;
     return document.removePage(index + 1);
+}
+
+// The user sees only that the export failed; what the PDF library said goes to the log.
+void logFailure(const pdf::Error &error)
+{
+    qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
 std::optional<pdf::Annotation> extraLink(const Annotation &record, const pdf::Annotation &exported)
@@ -184,6 +192,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
         if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
             item.listTopIndex = annotations::fileListTopIndex(*record);
+        if (!item.keptAppearance && !asImages)
+            item.multiply = annotations::paintsWithMultiply(*record);
         items.push_back(std::move(item));
     }
 
@@ -225,6 +235,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                     // A captioned field keeps only its caption here; its live part is a form field.
                     options.liveFields = item->captioned;
                     options.listTopIndex = item->listTopIndex;
+                    options.multiply = item->multiply;
                     annotations::drawInContext(*item->record, painter, options);
                 }
                 painter.restore();
@@ -274,8 +285,10 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
                                             const QString &folder, ExportProtection protection) const
 {
     pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
-    if (!document)
+    if (!document) {
+        logFailure(document.error());
         return std::nullopt;
+    }
     if (protection == ExportProtection::Remove)
         document.value().removeProtection();
     std::optional<QString> name;
@@ -288,8 +301,18 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     const QString path = QDir(directory).filePath(exportFileName(name));
     // A new file of a unique name, renamed over the old one only once it is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !document.value().writeTo(file).ok() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "The export could not create its file:" << file.errorString();
         return std::nullopt;
+    }
+    if (pdf::Result<void> written = document.value().writeTo(file); !written) {
+        logFailure(written.error());
+        return std::nullopt;
+    }
+    if (!file.commit()) {
+        qWarning().noquote() << "The export could not finish its file:" << file.errorString();
+        return std::nullopt;
+    }
     return QUrl::fromLocalFile(path);
 }
 

@@ -4,6 +4,7 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/pdf/KeptWidgetAppearance.h"
 #include "persistence/entities/Note.h"
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
@@ -278,7 +279,7 @@ private:
         }
         for (const auto &annotation : shownInDrawingOrder(fetched)) {
             if (isDrawable(*annotation) && !isMarkup(*annotation))
-                m_records.append(annotation);
+                m_records.push_back({annotation, annotations::paintsWithMultiply(*annotation)});
         }
     }
 
@@ -290,8 +291,10 @@ private:
         annotations::DrawOptions drawing;
         drawing.thumbnail = true;
         drawing.liveFields = false;
-        for (const auto &annotation : m_records)
-            annotations::drawInContext(*annotation, painter, drawing);
+        for (const Record &record : m_records) {
+            drawing.multiply = record.multiply;
+            annotations::drawInContext(*record.annotation, painter, drawing);
+        }
         painter.restore();
     }
 
@@ -306,7 +309,12 @@ private:
     PageMarkup *m_markup;
     PdfPageMarkup m_pdfMarkup;
     annotations::PageDecoration *m_decoration;
-    AnnotationList m_records;
+    // The records drawn over the page, in drawing order, with whether each multiplies with what is below.
+    struct Record {
+        std::shared_ptr<persistence::Annotation> annotation;
+        bool multiply = false;
+    };
+    std::vector<Record> m_records;
     std::unique_ptr<RasterInBackground> m_raster;
 };
 

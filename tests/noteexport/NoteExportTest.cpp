@@ -575,15 +575,20 @@ TEST_F(NoteExportTest, HighlighterInkPaintingWithABlendModeKeepsItsFilesAppearan
     stroke->setColor(values::stringFromColor(QColor(255, 255, 0)));
     save();
     EXPECT_TRUE(barShowsThrough()) << "the same colour again";
-    stroke->setColor(values::stringFromColor(QColor(255, 255, 10)));
+    stroke->setColor(values::stringFromColor(QColor(0, 255, 255)));
     save();
-    EXPECT_FALSE(barShowsThrough()) << "a stroke given another colour is drawn as a stroke of ours";
+    const QImage recoloured = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+    const QColor ours = recoloured.pixelColor(120, 792 - 605), bar = recoloured.pixelColor(150, 792 - 605);
+    EXPECT_TRUE(ours.red() < 60 && ours.green() > 200 && ours.blue() > 200)
+        << "a stroke given another colour is drawn as a stroke of ours";
+    EXPECT_TRUE(bar.red() < 40 && bar.green() < 40 && bar.blue() < 40) << "which still multiplies with the page";
 }
 
-TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOurs)
+TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOursThatStillMultiply)
 {
     // Each path becomes a record of its own, and the file's appearance holds them all: drawing it for
-    // each would paint every path as often as there are paths.
+    // each would paint every path as often as there are paths. Our strokes paint with the file's
+    // blend mode instead, so the page still shows through them.
     pdf::Document source = pdf::Document::fromBytes(pageWithMultiplyInk({605, 580})).value();
     const auto imported =
         annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
@@ -593,8 +598,10 @@ TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOurs)
     save();
 
     const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
-    const QColor bar = page.pixelColor(150, 792 - 605), second = page.pixelColor(120, 792 - 580);
-    EXPECT_TRUE(bar.red() > 200 && bar.green() > 200 && bar.blue() < 60) << "our stroke covers the bar";
+    const QColor bar = page.pixelColor(150, 792 - 605), first = page.pixelColor(120, 792 - 605),
+                 second = page.pixelColor(120, 792 - 580);
+    EXPECT_TRUE(bar.red() < 40 && bar.green() < 40 && bar.blue() < 40) << "the bar shows through our stroke";
+    EXPECT_TRUE(first.red() > 200 && first.green() > 200 && first.blue() < 60) << "the first path is drawn";
     EXPECT_TRUE(second.red() > 200 && second.green() > 200 && second.blue() < 60) << "the second path is drawn";
     EXPECT_EQ(subtypesByPage(exported(false)), (std::vector<std::vector<std::string>>{{"/Stamp", "/Stamp"}}));
 }

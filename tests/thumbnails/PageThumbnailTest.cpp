@@ -6,6 +6,8 @@
 
 #include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/SlowFixture.h"
+#include "ink/StoredInk.h"
+#include "ink/StrokeOutline.h"
 
 #include <QPainter>
 
@@ -332,5 +334,74 @@ TEST_F(PageThumbnailTest, AGivenRasterFactorKeepsThePictureSizeAndItsMarks)
         EXPECT_EQ(image->size(), QSize(306, 396)) << factor;
         EXPECT_TRUE(near(image->pixel(70, 90), QColor(255, 0, 0))) << factor;
         EXPECT_TRUE(near(image->pixel(230, 300), kWhite)) << factor;
+    }
+}
+
+namespace {
+
+// A one-page file holding one ink annotation whose appearance paints with the Multiply blend mode, as
+// the copy an import keeps of a highlighter's ink.
+QByteArray multiplyInkCopy()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "/GS0 gs 1 1 0 RG 6 w 0 10 m 160 10 l S\n");
+    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 160 20]"));
+    appearance.getDict().replaceKey("/Resources",
+                                    QPDFObjectHandle::parse("<< /ExtGState << /GS0 << /BM /Multiply >> >> >>"));
+    QPDFObjectHandle annot = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Annot /Subtype /Ink /F 4 /C [1 1 0] /Rect [20 140 180 160] /InkList [[20 150 180 150]] >>"));
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", appearance);
+    annot.replaceKey("/AP", ap);
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>");
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{annot}));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    return fixtures::writeFixture(pdf);
+}
+
+}  // namespace
+
+TEST_F(PageThumbnailTest, InkWhoseFilePaintedWithMultiplyLetsThePageShowThroughEachOfItsPaths)
+{
+    // The page's red quarter (x and y below 100) under three yellow strokes across the page: two paths
+    // of a highlighter's ink imported from a file, and one stroke of ours.
+    pdf::Document document =
+        pdf::Document::fromBytes(fixtures::makePdf({fixtures::FixturePage(QRectF(0, 0, 200, 200))})).value();
+    const QByteArray copy = multiplyInkCopy();
+    const auto stroke = [&](double y, bool fromFile) {
+        QList<ink::LinePoint> samples;
+        for (int i = 0; i <= 16; ++i) {
+            ink::LinePoint p;
+            p.x = p.avx = 20 + i * 10;
+            p.y = p.avy = y;
+            p.size = p.avsize = 8;
+            samples.append(p);
+        }
+        auto a = record(annotations::kinds::BeautyInk, QRectF(0, 0, 200, 200));
+        a->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+        a->setColor(values::stringFromColor(QColor(255, 255, 0)));
+        if (fromFile)
+            a->setPdfAnnotData(copy);
+    };
+    const struct {
+        const char *why;
+        double y;
+        bool fromFile;
+        QColor overRed;
+    } cases[] = {
+        {"the file's first path multiplies", 30, true, QColor(255, 0, 0)},
+        {"so does its second", 70, true, QColor(255, 0, 0)},
+        {"a stroke of ours covers the page", 50, false, QColor(255, 255, 0)},
+    };
+    for (const auto &c : cases)
+        stroke(c.y, c.fromFile);
+    const QImage image = thumbnail(document, 0);  // one pixel a point
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    for (const auto &c : cases) {
+        EXPECT_TRUE(near(image.pixel(60, int(c.y)), c.overRed)) << c.why;
+        EXPECT_TRUE(near(image.pixel(150, int(c.y)), QColor(255, 255, 0))) << c.why << ": yellow over white";
     }
 }

@@ -119,6 +119,15 @@ std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &r
     return KeptAppearance{appearance.value(), rect};
 }
 
+bool paintsWithMultiply(const persistence::Annotation &record)
+{
+    // Most records keep no copy: they are told apart before anything is parsed.
+    if (annotationKind(record) != AnnotationKind::BeautyInk || !record.pdfAnnotData())
+        return false;
+    const std::optional<FileAnnotation> file = fileAnnotation(record, AnnotationKind::BeautyInk);
+    return file && file->annotation.blendMode == QLatin1String("Multiply");
+}
+
 std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record)
 {
     const std::optional<FileAnnotation> file = fileWidget(record);

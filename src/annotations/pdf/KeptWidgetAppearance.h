@@ -35,6 +35,12 @@ struct KeptAppearance {
 // Nothing otherwise.
 std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &record);
 
+// Whether an ink stroke paints with the Multiply blend mode, as its file's appearance did (a
+// highlighter's ink): read from the copy of its annotation made on import, so it holds for every path
+// of an annotation of several and after the stroke changed. Drawn by drawInContext with
+// DrawOptions::multiply where keptInkAppearance gives nothing.
+bool paintsWithMultiply(const persistence::Annotation &record);
+
 // The first row a list box showed in its file (/TI), from the copy of its widget made on import; kept
 // after its value changed, as a viewer keeps a list's scroll position when a row is picked.
 std::optional<int> fileListTopIndex(const persistence::Annotation &record);

@@ -3,6 +3,7 @@
 #include "pages/CoverCatalogue.h"
 
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <QButtonGroup>
@@ -27,6 +28,8 @@ namespace {
 constexpr int kStripHeight = 220;
 constexpr QSize kMadePagePixels(612, 792);
 constexpr double kPictureScale = 0.25;
+// How long one strip picture may take to draw.
+constexpr std::chrono::milliseconds kPictureBudget{2000};
 
 QByteArray readFileBytes(const QString &path)
 {
@@ -46,10 +49,10 @@ QByteArray blankPaperPdf()
 // Page 0 of a PDF as a small picture; covers get their strap drawn over it as the stored cover shows it.
 QImage firstPagePicture(const QByteArray &pdfBytes, std::optional<QColor> strap)
 {
-    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(pdfBytes);
-    if (!renderer)
-        return {};
-    pdf::Result<QImage> picture = renderer.value().render(0, kPictureScale);
+    // A template whose page keeps poppler busy past the budget is given up from outside poppler and
+    // shown without a picture, so the strip never hangs on it.
+    pdf::Result<QImage> picture =
+        pdf::renderGuarded(pdfBytes, 0, kPictureScale, pdf::PageBox::Crop, pdf::RenderLimits{kPictureBudget});
     if (!picture)
         return {};
     QImage image = picture.value();

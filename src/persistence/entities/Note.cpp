@@ -6,6 +6,7 @@
 #include "environment/Environment.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -141,18 +142,18 @@ QImage blankDefaultPage()
 
 }  // namespace
 
-QImage Note::coverThumbnail(const std::optional<QByteArray> &cover) const
+QImage Note::coverThumbnail(const std::optional<QByteArray> &cover, std::chrono::milliseconds budget,
+                            const std::atomic<bool> *cancelled) const
 {
     const std::optional<QByteArray> bytes = cover ? cover : coverpdf();
     if (!bytes)
         return blankDefaultPage();
-    const auto renderer = pdf::PageRenderer::fromBytes(*bytes);
-    if (!renderer.ok() || renderer.value().pageCount() < 1)
-        return blankDefaultPage();
-    auto picture = renderer.value().render(0, 1.0, pdf::PageBox::Media);
+    auto picture = pdf::renderGuarded(*bytes, 0, 1.0, pdf::PageBox::Media, pdf::RenderLimits{budget, cancelled});
     if (picture.ok())
         return std::move(picture).value();
-    if (picture.error().code == pdf::Error::Code::PageUnreadable) {
+    using Code = pdf::Error::Code;
+    const Code code = picture.error().code;
+    if (code == Code::PageUnreadable || code == Code::TimedOut || code == Code::Cancelled) {
         if (const auto document = pdf::Document::fromBytes(*bytes); document.ok()) {
             if (const auto geometry = document.value().pageGeometry(0); geometry.ok()) {
                 QImage placeholder = pdf::PageRenderer::placeholder(geometry.value().displayedMediaSize(), 1.0);
@@ -161,8 +162,9 @@ QImage Note::coverThumbnail(const std::optional<QByteArray> &cover) const
             }
         }
     }
-    qWarning().noquote() << "The cover of note" << recordName().value_or(QString())
-                         << "cannot be drawn:" << picture.error().message;
+    if (code != Code::Damaged && code != Code::Encrypted && code != Code::PageOutOfRange)
+        qWarning().noquote() << "The cover of note" << recordName().value_or(QString())
+                             << "cannot be drawn:" << picture.error().message << picture.error().detail;
     return blankDefaultPage();
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QLocale>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 namespace pdf {
@@ -86,8 +88,15 @@ public:
     // `coverpdf`. With neither, or with bytes that are no readable PDF with a page, a white picture of
     // the default page size (Environment::PAGEWIDTH × PAGEHEIGHT). A page that cannot be drawn gives the
     // placeholder picture of its size; an oversized page is refused by the renderer's caps and also gives
-    // the white default. Runs poppler on the calling thread.
-    QImage coverThumbnail(const std::optional<QByteArray> &cover = std::nullopt) const;
+    // the white default. Poppler draws on a thread of its own, which the calling thread waits for at
+    // most `budget` (and a small allowance): a page that takes longer, or whose drawing is stopped by
+    // raising `cancelled` (not owned; may be null), gives its placeholder picture too.
+    QImage coverThumbnail(const std::optional<QByteArray> &cover = std::nullopt,
+                          std::chrono::milliseconds budget = kCoverDrawingBudget,
+                          const std::atomic<bool> *cancelled = nullptr) const;
+    // How long a cover's page may take to draw: covers are shown at once, so a page that keeps poppler
+    // busy is given up early.
+    static constexpr std::chrono::milliseconds kCoverDrawingBudget{2000};
 
     // In-memory state of this object in this context; never stored.
     std::optional<QByteArray> tempCoverPDF;

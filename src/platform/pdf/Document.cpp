@@ -35,6 +35,24 @@ bool encryptsAttachmentsOnly(const QByteArray &bytes)
     return text.contains(QLatin1String("/EFF")) && text.contains(identity) && text.contains(identityStrings);
 }
 
+// Thrown by the device end of a write when the device does not take the bytes (a full disk, a
+// device closed under us): the document itself is fine.
+class DeviceRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A write that failed, in our words: qpdf's own text goes to the detail only.
+Error writeFailed(const std::exception &exception, bool ownCopy)
+{
+    if (dynamic_cast<const DeviceRefused *>(&exception))
+        return {Error::Code::WriteFailed,
+                QStringLiteral("The document could not be written: the disk did not take it (it may be full)."),
+                QString::fromStdString(exception.what())};
+    return {Error::Code::WriteFailed, QStringLiteral("The document could not be written because it is damaged."),
+            logDetail(exception, ownCopy)};
+}
+
 Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownCopy, const QByteArray &bytes = {})
 {
     const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
@@ -52,7 +70,9 @@ Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownC
         return {fallback, QStringLiteral("The page tree of the document refers back to itself."), detail};
     if (fallback == Error::Code::Damaged)
         return damagedDocument(exception, ownCopy);
-    return {fallback, detail};
+    if (fallback == Error::Code::WriteFailed)
+        return writeFailed(exception, ownCopy);
+    return {fallback, QStringLiteral("The document could not be handled because it is damaged."), detail};
 }
 
 // A PDF rectangle array as a normalised QRectF (x = left, y = bottom), or nothing when the object is
@@ -381,7 +401,8 @@ public:
     void write(unsigned char const *data, size_t length) override
     {
         if (m_device.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
-            throw std::runtime_error("The device did not take the written bytes.");
+            throw DeviceRefused(m_device.errorString().isEmpty() ? std::string("The device did not take the written bytes.")
+                                                                  : m_device.errorString().toStdString());
     }
     void finish() override {}
 

@@ -12,8 +12,8 @@ namespace {
 
 Error damaged(const std::exception &exception)
 {
-    return {Error::Code::Damaged,
-            QStringLiteral("The drawing could not be read: %1").arg(QString::fromStdString(exception.what()))};
+    return {Error::Code::Damaged, QStringLiteral("The drawing could not be read."),
+            QString::fromStdString(exception.what())};
 }
 
 }  // namespace

@@ -55,4 +55,16 @@ Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer
     return std::move(*drawing->result);
 }
 
+Result<QImage> renderGuarded(const QByteArray &bytes, int index, double scale, PageBox box,
+                             const RenderLimits &limits, Paper paper)
+{
+    Result<PageRenderer> opened = PageRenderer::fromBytes(bytes);
+    if (!opened)
+        return opened.error();
+    if (index < 0 || index >= opened.value().pageCount())
+        return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
+    return renderGuarded(std::make_shared<const PageRenderer>(std::move(opened).value()), index, scale, box, limits,
+                         paper);
+}
+
 }  // namespace pdf

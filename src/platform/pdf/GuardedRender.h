@@ -22,4 +22,10 @@ Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer
                              PageBox box = PageBox::Crop, const RenderLimits &limits = {},
                              Paper paper = Paper::White);
 
+// renderGuarded for a page of bytes that no renderer holds yet (a cover, a template's first page):
+// the bytes are opened, the page drawn under the same guard, and the renderer dropped once the drawing
+// ends. The opening's errors (Damaged, Encrypted) and PageOutOfRange are given as they are.
+Result<QImage> renderGuarded(const QByteArray &bytes, int index, double scale, PageBox box = PageBox::Crop,
+                             const RenderLimits &limits = {}, Paper paper = Paper::White);
+
 }  // namespace pdf

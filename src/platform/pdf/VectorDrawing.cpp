@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace pdf {
 
@@ -131,7 +132,9 @@ public:
     void updateState(const QPaintEngineState &state) override
     {
         if (state.state() & DirtyCompositionMode) {
-            if (state.compositionMode() != QPainter::CompositionMode_SourceOver)
+            const QPainter::CompositionMode mode = state.compositionMode();
+            m_multiply = mode == QPainter::CompositionMode_Multiply;
+            if (mode != QPainter::CompositionMode_SourceOver && !m_multiply)
                 m_supported = false;
         }
     }
@@ -188,11 +191,13 @@ public:
         if (stream.isNull() && !m_content.isEmpty())
             return {};
         QByteArray states;
-        for (auto it = m_alphas.cbegin(); it != m_alphas.cend(); ++it) {
+        for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
             states += "/A" + QByteArray::number(it.value()) + " << /Type /ExtGState /CA ";
-            appendNumber(states, it.key().first / 1000.0);
+            appendNumber(states, std::get<0>(it.key()) / 1000.0);
             states += "/ca ";
-            appendNumber(states, it.key().second / 1000.0);
+            appendNumber(states, std::get<1>(it.key()) / 1000.0);
+            if (std::get<2>(it.key()))
+                states += "/BM /Multiply ";
             states += ">> ";
         }
         QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
@@ -236,12 +241,13 @@ private:
         return m_supported;
     }
 
-    int alphaState(double strokeAlpha, double fillAlpha)
+    int graphicsState(double strokeAlpha, double fillAlpha, bool multiply)
     {
-        const std::pair<int, int> key(int(std::lround(strokeAlpha * 1000)), int(std::lround(fillAlpha * 1000)));
-        auto it = m_alphas.find(key);
-        if (it == m_alphas.end())
-            it = m_alphas.insert(key, int(m_alphas.size()));
+        const std::tuple<int, int, bool> key(int(std::lround(strokeAlpha * 1000)), int(std::lround(fillAlpha * 1000)),
+                                             multiply);
+        auto it = m_states.find(key);
+        if (it == m_states.end())
+            it = m_states.insert(key, int(m_states.size()));
         return it.value();
     }
 
@@ -252,8 +258,8 @@ private:
         const double opacity = p->opacity();
         const double fillAlpha = fill ? opacity * p->brush().color().alphaF() : 1;
         const double strokeAlpha = stroke ? opacity * p->pen().color().alphaF() : 1;
-        if (fillAlpha < 0.9995 || strokeAlpha < 0.9995) {
-            m_content += "/A" + QByteArray::number(alphaState(strokeAlpha, fillAlpha)) + " gs\n";
+        if (fillAlpha < 0.9995 || strokeAlpha < 0.9995 || m_multiply) {
+            m_content += "/A" + QByteArray::number(graphicsState(strokeAlpha, fillAlpha, m_multiply)) + " gs\n";
         }
         // The painter's y downwards from the page's top; PDF's upwards from its bottom.
         const QTransform m = p->combinedTransform() * QTransform(1, 0, 0, -1, 0, m_size.height());
@@ -295,8 +301,10 @@ private:
 
     QSizeF m_size;
     QByteArray m_content;
-    QMap<std::pair<int, int>, int> m_alphas;
+    // Graphics states by stroke alpha and fill alpha (in thousandths) and blend, and their numbers.
+    QMap<std::tuple<int, int, bool>, int> m_states;
     bool m_supported = true;
+    bool m_multiply = false;  // the painter's composition mode is Multiply
 };
 
 VectorDrawing::VectorDrawing(const QSizeF &pageSize) : m_size(pageSize), m_engine(std::make_unique<Engine>(pageSize))

@@ -10,9 +10,10 @@ namespace pdf {
 
 // A paint device that turns what a QPainter draws into a one-page PDF of plain vector content, much
 // faster than QPdfWriter: paths, polygons, rectangles and ellipses filled and stroked in solid colours,
-// with any affine transform and opacity. Anything else (text, pictures, gradients and patterns, dashed
-// or cosmetic pens, clipping, composition modes other than source-over) is not drawn and marks the
-// drawing unsupported: the caller then draws the same again with QPdfWriter.
+// with any affine transform and opacity, over what lies below (source-over) or multiplied with it
+// (the Multiply blend mode). Anything else (text, pictures, gradients and patterns, dashed or cosmetic
+// pens, clipping, other composition modes) is not drawn and marks the drawing unsupported: the caller
+// then draws the same again with QPdfWriter.
 //
 // The painter works in points, y downwards, over a page of the given size (which may be fractional).
 // One drawing, one painter, one thread.

@@ -1,6 +1,7 @@
 #include "EntityFixture.h"
 
 #include "platform/pdf/Document.h"
+#include "platform/pdf/SlowFixture.h"
 
 #include <QImage>
 
@@ -52,6 +53,27 @@ TEST_F(CoverThumbnailTest, SizeFollowsTheCoverPagesMediaBoxAsShown)
         const QImage thumbnail = note->coverThumbnail(c.given);
         EXPECT_EQ(thumbnail.size(), c.expected) << c.why;
         EXPECT_TRUE(isWhite(thumbnail)) << c.why;
+    }
+}
+
+TEST_F(CoverThumbnailTest, ACoverPageThatKeepsPopplerBusyGivesItsPlaceholderWithinItsBudget)
+{
+    // Poppler parses this page's content far longer than the budget, without checking it.
+    auto note = make<Note>();
+    note->setCoverpdf(fixtures::makeGarbageContentPdf(100'000));
+    const std::atomic<bool> raised{true};
+    const struct {
+        const char *why;
+        std::chrono::milliseconds budget;
+        const std::atomic<bool> *cancelled;
+    } cases[] = {
+        {"over its budget", std::chrono::milliseconds(20), nullptr},
+        {"stopped by its caller", std::chrono::milliseconds(60000), &raised},
+    };
+    for (const auto &c : cases) {
+        const QImage thumbnail = note->coverThumbnail(std::nullopt, c.budget, c.cancelled);
+        EXPECT_EQ(thumbnail.size(), QSize(500, 500)) << c.why;
+        EXPECT_FALSE(isWhite(thumbnail)) << c.why << ": the placeholder's cross, not a page drawn blank";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QIODevice>
 #include <QRegularExpression>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -346,6 +347,51 @@ TEST(Document, WritesBytesThatReadBackTheSame)
         EXPECT_EQ(after.cropBox, before.cropBox) << i;
         EXPECT_EQ(after.rotation, before.rotation) << i;
     }
+}
+
+namespace {
+
+// A device that takes `room` bytes and then refuses more, as a full disk does.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    qint64 taken = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        if (taken + length > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        taken += length;
+        return length;
+    }
+
+private:
+    qint64 m_room;
+};
+
+}  // namespace
+
+TEST(Document, AWriteTheDeviceRefusesIsReportedInOurWordsWithTheDevicesForTheLog)
+{
+    const pdf::Document document = openDocument(makePdf({{}, {}}));
+    for (qint64 room : {qint64(0), qint64(200)}) {
+        SCOPED_TRACE(room);
+        FullDevice device(room);
+        const pdf::Result<void> written = document.writeTo(device);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().code, pdf::Error::Code::WriteFailed);
+        EXPECT_EQ(written.error().message,
+                  "The document could not be written: the disk did not take it (it may be full).");
+        EXPECT_EQ(written.error().detail, "No space left on device");
+        EXPECT_LE(device.taken, room);
+    }
+    FullDevice roomy(qint64(1) << 30);
+    EXPECT_TRUE(document.writeTo(roomy).ok()) << "a device with room takes it all";
+    EXPECT_GT(roomy.taken, 0);
 }
 
 TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)

@@ -87,6 +87,32 @@ TEST(RenderSafety, AGuardedDrawingThatOverrunsItsBudgetIsGivenUpWhileItsThreadFi
     EXPECT_EQ(fixtures::inkAt(picture.value(), 0.25, 0.25), Ink::Red);
 }
 
+TEST(RenderSafety, AGuardedDrawingOfBytesOpensThemAndKeepsTheSameGuard)
+{
+    const QByteArray plain = fixtures::makePdf({{QRectF(0, 0, 100, 100)}});
+    const pdf::Result<QImage> picture = pdf::renderGuarded(plain, 0, 0.5);
+    ASSERT_TRUE(picture.ok()) << picture.error().message.toStdString();
+    EXPECT_EQ(fixtures::inkAt(picture.value(), 0.25, 0.25), Ink::Red);
+
+    const struct {
+        const char *why;
+        QByteArray bytes;
+        int index;
+        std::chrono::milliseconds budget;
+        pdf::Error::Code code;
+    } cases[] = {
+        {"not a PDF", QByteArray("not a pdf"), 0, std::chrono::milliseconds(15000), pdf::Error::Code::Damaged},
+        {"no such page", plain, 1, std::chrono::milliseconds(15000), pdf::Error::Code::PageOutOfRange},
+        {"over its budget", fixtures::makeGarbageContentPdf(100'000), 0, std::chrono::milliseconds(20),
+         pdf::Error::Code::TimedOut},
+    };
+    for (const auto &c : cases) {
+        const pdf::Result<QImage> failed = pdf::renderGuarded(c.bytes, c.index, 1, pdf::PageBox::Crop, {c.budget});
+        ASSERT_FALSE(failed.ok()) << c.why;
+        EXPECT_EQ(failed.error().code, c.code) << c.why;
+    }
+}
+
 TEST(RenderSafety, NumbersPagesAsQpdfDoesWhenPopplerCountsOtherwise)
 {
     const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(makeMiscountedPdf());

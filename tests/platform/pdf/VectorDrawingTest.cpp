@@ -69,6 +69,34 @@ TEST(VectorDrawing, PathsInSolidColoursLandWhereThePainterPutThem)
     EXPECT_NEAR(half.red(), 128, 3) << "half opacity over white";
 }
 
+TEST(VectorDrawing, MultiplyLetsWhatIsBelowShowThroughDarkened)
+{
+    // A black bar, yellow multiplied over it and the white around it, then a blue square drawn
+    // normally again over the yellow.
+    const Drawn result = drawn(QSizeF(100, 100), [](QPainter &painter) {
+        painter.fillRect(QRectF(40, 0, 20, 100), Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.setOpacity(0.5);
+        painter.fillRect(QRectF(0, 10, 100, 20), Qt::yellow);
+        painter.setOpacity(1);
+        painter.fillRect(QRectF(0, 40, 100, 20), Qt::yellow);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(QRectF(5, 45, 10, 10), Qt::blue);
+    });
+    ASSERT_TRUE(result.supported);
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(result.pdf);
+    EXPECT_TRUE(check.clean()) << check.output;
+    const QImage image = rendered(result.pdf);
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::black)) << "the bar shows through the yellow";
+    EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::yellow));
+    EXPECT_EQ(image.pixelColor(10, 50), QColor(Qt::blue)) << "normal drawing covers again";
+    EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::black)) << "half-transparent multiply keeps the bar";
+    const QColor faint = image.pixelColor(80, 20);
+    EXPECT_GT(faint.red(), 240);
+    EXPECT_NEAR(faint.blue(), 128, 3) << "and tints the white by half";
+}
+
 TEST(VectorDrawing, AFractionalPageKeepsItsSize)
 {
     const Drawn result = drawn(QSizeF(100.5, 40.25), [](QPainter &painter) { painter.fillRect(QRectF(0, 0, 10, 10), Qt::red); });
@@ -100,7 +128,7 @@ TEST(VectorDrawing, WhatItCannotDrawMarksTheDrawingUnsupported)
         {"a gradient", [](QPainter &p) { p.fillRect(QRectF(0, 0, 50, 50), QLinearGradient(0, 0, 50, 50)); }},
         {"another composition",
          [](QPainter &p) {
-             p.setCompositionMode(QPainter::CompositionMode_Multiply);
+             p.setCompositionMode(QPainter::CompositionMode_Screen);
              p.fillRect(QRectF(0, 0, 50, 50), Qt::red);
          }},
     };
