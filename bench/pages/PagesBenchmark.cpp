@@ -126,10 +126,23 @@ struct Stores {
         return note;
     }
 
+    // Lets the merges that the note's making set off in the other contexts run out, so that the figures
+    // start from stores at rest, as a user's page operation does.
+    void settle()
+    {
+        for (const auto &context : {manager->privateObjectContext()}) {
+            bool reached = false;
+            context->perform([&] { reached = true; });
+            spinUntil([&] { return reached; });
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
     // One operation in a writing context of its own, saved as one undo step; milliseconds until saved.
     double timed(const std::shared_ptr<persistence::Note> &note,
                  const std::function<void(pages::TPageManager &, persistence::Note &, store::ManagedObjectContext &)> &run)
     {
+        settle();
         QElapsedTimer timer;
         timer.start();
         auto context = manager->newWritingContext();
