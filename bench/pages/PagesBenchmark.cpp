@@ -130,11 +130,9 @@ struct Stores {
     // start from stores at rest, as a user's page operation does.
     void settle()
     {
-        for (const auto &context : {manager->privateObjectContext()}) {
-            bool reached = false;
-            context->perform([&] { reached = true; });
-            spinUntil([&] { return reached; });
-        }
+        bool reached = false;
+        manager->privateObjectContext()->perform([&] { reached = true; });
+        spinUntil([&] { return reached; });
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 
@@ -207,11 +205,13 @@ int main(int argc, char **argv)
         std::vector<double> ours;
         std::vector<double> ref;
         pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(original);
+        stores.settle();
         for (int run = 0; run < kGridRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
             pages::PageGridModel grid(*stores.manager, note);
-            pages::NoteSlicePages slices = pages::NoteSlicePages::of(*note);
+            // The grid's pictures start from the pages its model has just read, as the grid's view does.
+            pages::NoteSlicePages &slices = *grid.slicePages();
             const pdf::NoteLayout layout = slices.layout();
             // The first screen is asked for at once, as the grid's view asks for the cells in view.
             QList<int> firstScreen;
