@@ -9,10 +9,13 @@
 #include "persistence/manager/PersistenceManager.h"
 
 #include <QCloseEvent>
+#include <QStyle>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace pages {
 
@@ -37,7 +40,8 @@ CoverChooserHead::CoverChooserHead(persistence::PersistenceManager &manager, std
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
     m_panel->setCovering(false);
-    // A band above the note: as tall as its strips need, the note keeps the rest.
+    // Shown as a window of its own, as tall as its strips need; inside a window it takes a fixed share
+    // of the window's height when it is shown.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
@@ -100,13 +104,55 @@ void CoverChooserHead::applyNoteBack(const QByteArray &paper, bool allPages)
     m_previewShown = false;
 }
 
+void CoverChooserHead::setPanelHeight(int height)
+{
+    setFixedHeight(std::max(0, height));
+}
+
+void CoverChooserHead::slideTo(int height, std::function<void()> done)
+{
+    if (m_slide)
+        m_slide->stop();
+    const int duration = style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this);
+    if (duration <= 0) {
+        setPanelHeight(height);
+        if (done)
+            done();
+        return;
+    }
+    m_slide = new QPropertyAnimation(this, "panelHeight", this);
+    m_slide->setDuration(duration);
+    m_slide->setStartValue(panelHeight());
+    m_slide->setEndValue(height);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    if (done)
+        connect(m_slide, &QPropertyAnimation::finished, this, std::move(done));
+    m_slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CoverChooserHead::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_slidOpen || !parentWidget() || isWindow())
+        return;
+    m_slidOpen = true;
+    setPanelHeight(0);
+    slideTo(int(std::lround(window()->height() * kHeadHeightRatio)));
+}
+
 void CoverChooserHead::closeCoverPanel(bool afterPause)
 {
     m_finished = true;
+    const auto shut = [this] {
+        if (m_slidOpen)
+            slideTo(0, [this] { close(); });
+        else
+            close();
+    };
     if (afterPause)
-        QTimer::singleShot(kClosePauseMs, this, [this] { close(); });
+        QTimer::singleShot(kClosePauseMs, this, shut);
     else
-        close();
+        shut();
 }
 
 void CoverChooserHead::closeEvent(QCloseEvent *event)

@@ -3,6 +3,8 @@
 #include "pages/CoverChooser.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QPropertyAnimation>
 
 #include <functional>
 #include <memory>
@@ -22,9 +24,18 @@ class CoverChooserPanel;
 // preview back, and applies a paper to exactly the chosen pages (one undo step) or stores a cover.
 // Closing it without a button takes every preview back. Opens on the paper side. With
 // Qt::WA_DeleteOnClose it goes away, and out of its parent's layout, when closed.
+//
+// Inside a window (with a parent widget) it is a band kHeadHeightRatio of the window's height tall that
+// slides open when first shown and slides shut before a button closes it, over the style's animation
+// duration (at once when the style asks for no animation). Shown as a window of its own it neither
+// slides nor takes a fixed height.
 class CoverChooserHead : public QFrame, private CoverChooserDelegate {
     Q_OBJECT
+    Q_PROPERTY(int panelHeight READ panelHeight WRITE setPanelHeight)
 public:
+    // The band's share of its window's height.
+    static constexpr double kHeadHeightRatio = 0.5;
+
     // `showDocument` shows the bytes of a document in the editor in place of the stored pages, or with
     // nullopt the stored pages again.
     using ShowDocument = std::function<void(const std::optional<QByteArray> &)>;
@@ -35,11 +46,16 @@ public:
 
     CoverChooserPanel &panel() const { return *m_panel; }
 
+    // The band's height while it is inside a window (animated).
+    int panelHeight() const { return height(); }
+    void setPanelHeight(int height);
+
 signals:
     // A paper or a cover was stored and saved.
     void applied();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -50,6 +66,8 @@ private:
     void applyNoteBack(const QByteArray &paper, bool allPages) override;
     void closeCoverPanel(bool afterPause) override;
     QList<int> pagesFor(bool allPages) const;
+    // Slides the band to `height`, then runs `done`; at once without animation.
+    void slideTo(int height, std::function<void()> done = {});
 
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<persistence::Note> m_note;
@@ -58,6 +76,8 @@ private:
     CoverChooserPanel *m_panel = nullptr;
     bool m_previewShown = false;
     bool m_finished = false;
+    bool m_slidOpen = false;
+    QPointer<QPropertyAnimation> m_slide;
 };
 
 }  // namespace pages
