@@ -330,7 +330,7 @@ pdf::Result<void> NotePDFStorage::insertPages(Note &note, const pdf::Document &p
             found->slice->setPagecount(head->pageCount());
             tail = restBytes.value();
             tailCount = rest->pageCount();
-            behind = found->position - 1;
+            behind = found->position;
         }
     }
     std::vector<std::pair<QByteArray, int>> placed;
