@@ -25,15 +25,16 @@ class CoverChooserPanel;
 // Closing it without a button takes every preview back. Opens on the paper side. With
 // Qt::WA_DeleteOnClose it goes away, and out of its parent's layout, when closed.
 //
-// Inside a window (with a parent widget) it is a band kHeadHeightRatio of the window's height tall that
-// slides open when first shown and slides shut before a button closes it, over the style's animation
-// duration (at once when the style asks for no animation). Shown as a window of its own it neither
-// slides nor takes a fixed height.
+// Inside a window it is a band kHeadHeightRatio of its parent's height tall (the note pane's column;
+// less when the rest of the column would be squeezed below its minimum; it follows the column's
+// resizes) that slides open when first shown and slides shut before a button closes it, over the
+// style's animation duration (at once when the style asks for no animation). Shown as a window of its
+// own it neither slides nor takes a fixed height.
 class CoverChooserHead : public QFrame, private CoverChooserDelegate {
     Q_OBJECT
-    Q_PROPERTY(int panelHeight READ panelHeight WRITE setPanelHeight)
+    Q_PROPERTY(qreal openness READ openness WRITE setOpenness)
 public:
-    // The band's share of its window's height.
+    // The band's share of its parent's height.
     static constexpr double kHeadHeightRatio = 0.5;
 
     // `showDocument` shows the bytes of a document in the editor in place of the stored pages, or with
@@ -46,9 +47,9 @@ public:
 
     CoverChooserPanel &panel() const { return *m_panel; }
 
-    // The band's height while it is inside a window (animated).
-    int panelHeight() const { return height(); }
-    void setPanelHeight(int height);
+    // How far the band is open inside a window, from 0 (shut) to 1 (its full share); animated.
+    qreal openness() const { return m_openness; }
+    void setOpenness(qreal openness);
 
 signals:
     // A paper or a cover was stored and saved.
@@ -56,6 +57,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -66,8 +68,12 @@ private:
     void applyNoteBack(const QByteArray &paper, bool allPages) override;
     void closeCoverPanel(bool afterPause) override;
     QList<int> pagesFor(bool allPages) const;
-    // Slides the band to `height`, then runs `done`; at once without animation.
-    void slideTo(int height, std::function<void()> done = {});
+    // The band's full height in its parent now.
+    int openHeight() const;
+    // Sets the height for the openness; with `relayout` the parent's layout places the rest at once.
+    void applyHeight(bool relayout);
+    // Slides the band to `openness`, then runs `done`; at once without animation.
+    void slideTo(qreal openness, std::function<void()> done = {});
 
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<persistence::Note> m_note;
@@ -77,6 +83,7 @@ private:
     bool m_previewShown = false;
     bool m_finished = false;
     bool m_slidOpen = false;
+    qreal m_openness = 1;
     QPointer<QPropertyAnimation> m_slide;
 };
 

@@ -189,7 +189,7 @@ TEST_F(CoverChooserViewsTest, InsideAWindowTheChooserSlidesOpenToHalfItsHeightAn
         ASSERT_TRUE(test::spinUntil([&] { return head->height() == 300; }, 5000));
         window.resize(800, 700);
         QCoreApplication::processEvents();
-        EXPECT_EQ(head->height(), 300) << "the band keeps the height it opened with";
+        EXPECT_EQ(head->height(), 350) << "the band keeps its share of the window";
 
         auto *cancel = head->findChild<QPushButton *>(QStringLiteral("cancelCover"));
         ASSERT_NE(cancel, nullptr);
