@@ -126,10 +126,21 @@ struct Stores {
         return note;
     }
 
+    // Lets the merges that the note's making set off in the other contexts run out, so that the figures
+    // start from stores at rest, as a user's page operation does.
+    void settle()
+    {
+        bool reached = false;
+        manager->privateObjectContext()->perform([&] { reached = true; });
+        spinUntil([&] { return reached; });
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
     // One operation in a writing context of its own, saved as one undo step; milliseconds until saved.
     double timed(const std::shared_ptr<persistence::Note> &note,
                  const std::function<void(pages::TPageManager &, persistence::Note &, store::ManagedObjectContext &)> &run)
     {
+        settle();
         QElapsedTimer timer;
         timer.start();
         auto context = manager->newWritingContext();
@@ -194,11 +205,13 @@ int main(int argc, char **argv)
         std::vector<double> ours;
         std::vector<double> ref;
         pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(original);
+        stores.settle();
         for (int run = 0; run < kGridRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
             pages::PageGridModel grid(*stores.manager, note);
-            pages::NoteSlicePages slices = pages::NoteSlicePages::of(*note);
+            // The grid's pictures start from the pages its model has just read, as the grid's view does.
+            pages::NoteSlicePages &slices = *grid.slicePages();
             const pdf::NoteLayout layout = slices.layout();
             // The first screen is asked for at once, as the grid's view asks for the cells in view.
             QList<int> firstScreen;

@@ -21,11 +21,13 @@ const QString kBandSuffix = QStringLiteral(" AND boundy1 >= %@ AND boundy1 < %@"
 // Sorted by order, with every value: the objects of a page are moved, copied or deleted next, and a
 // change would otherwise read the values stored externally one row at a time.
 template <typename T>
-QList<std::shared_ptr<T>> fetchWhole(const store::Predicate &predicate, store::ManagedObjectContext &context)
+QList<std::shared_ptr<T>> fetchWhole(const store::Predicate &predicate, store::ManagedObjectContext &context,
+                                     bool ordered)
 {
     store::FetchRequest<T> request;
     request.predicate = predicate;
-    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
+    if (ordered)
+        request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
     request.includesLazyValues = true;
     store::Result<QList<std::shared_ptr<T>>> fetched = context.execute(request);
     if (!fetched) {
@@ -38,7 +40,7 @@ QList<std::shared_ptr<T>> fetchWhole(const store::Predicate &predicate, store::M
 }  // namespace
 
 PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectContext &context,
-                             const std::optional<PageBand> &band)
+                             const std::optional<PageBand> &band, bool ordered)
 {
     PageContent content;
     const std::optional<QString> recordName = note.recordName();
@@ -53,9 +55,9 @@ PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectC
         grouped << float(band->top) << float(band->top + band->height);
     }
     content.annotations = fetchWhole<persistence::Annotation>(
-        persistence::predicateFor(kUngroupedPredicate + suffix, ungrouped), context);
+        persistence::predicateFor(kUngroupedPredicate + suffix, ungrouped), context, ordered);
     content.groups = fetchWhole<persistence::AnnotationGroup>(
-        persistence::predicateFor(kGroupPredicate + suffix, grouped), context);
+        persistence::predicateFor(kGroupPredicate + suffix, grouped), context, ordered);
     return content;
 }
 
@@ -127,7 +129,8 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
     // one posting per record (thousands when whole pages move).
     const std::weak_ptr<store::ManagedObjectContext> noPosting;
     QList<store::ObjectID> moved;
-    const PageContent content = PageContent::of(note, context);
+    // Every object is moved or removed alike, whatever its order.
+    const PageContent content = PageContent::of(note, context, std::nullopt, false);
     for (const auto &annotation : content.annotations) {
         const std::optional<QPointF> offset =
             relocationOffset(annotation->boundy1().value_or(0), before, after, target, dx);

@@ -36,8 +36,9 @@ struct PageContent {
     QList<std::shared_ptr<persistence::Annotation>> annotations;
     QList<std::shared_ptr<persistence::AnnotationGroup>> groups;
 
+    // Without `ordered` the objects come in no particular order (for callers that treat each alike).
     static PageContent of(const persistence::Note &note, store::ManagedObjectContext &context,
-                          const std::optional<PageBand> &band = std::nullopt);
+                          const std::optional<PageBand> &band = std::nullopt, bool ordered = true);
     bool isEmpty() const { return annotations.isEmpty() && groups.isEmpty(); }
 };
 

@@ -36,7 +36,8 @@ bool PageGridModel::reloadIfDocumentChanged()
     m_built = true;
     m_pdftoken = token;
     std::vector<QSizeF> sizes;
-    const pdf::NoteLayout layout = notePageLayout(*m_note);
+    m_slices = std::make_shared<NoteSlicePages>(NoteSlicePages::of(*m_note));
+    const pdf::NoteLayout layout = m_slices->layout();
     for (int i = 0; i < layout.pageCount(); ++i)
         sizes.push_back(layout.pageRect(i).size());
     m_pages = thumbPagesFor(sizes);
@@ -140,6 +141,7 @@ void PageGridModel::deleteSelectedPages(Done done)
         shiftThumbPages(m_pages, *it, -height);
     }
     m_pdftoken = token;
+    m_slices.reset();
     m_selected.clear();
     save(context, true, std::move(done));
 }
@@ -249,6 +251,7 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
     for (int k = 0; k < taken.size(); ++k)
         m_selected.append(first + k);
     m_pdftoken = token;
+    m_slices.reset();
     save(context, true, std::move(done));
     return true;
 }

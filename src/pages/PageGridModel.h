@@ -23,6 +23,7 @@ class ManagedObjectContext;
 
 namespace pages {
 
+class NoteSlicePages;
 class TPageManager;
 
 // The page grid's state and commands, without a window: its page entries, its selection, and the
@@ -44,6 +45,10 @@ public:
     ThumbPageList &pages() { return m_pages; }
     const QList<int> &selectedIndices() const { return m_selected; }
     QString pdftoken() const { return m_pdftoken; }
+    // The note's pages as read for the last rebuild of the entries (for pdftoken()), so that the grid's
+    // pictures need not read the slices again; nothing once the entries were kept in step with a change
+    // of the note instead of being rebuilt. Runs on the main thread, which owns its documents.
+    const std::shared_ptr<NoteSlicePages> &slicePages() const { return m_slices; }
 
     // Rebuilds the entries when the note's pdftoken differs from the one they were built for (the note
     // as the main context holds it). True when rebuilt.
@@ -88,6 +93,7 @@ private:
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<TPageManager> m_pageManager;
     ThumbPageList m_pages;
+    std::shared_ptr<NoteSlicePages> m_slices;
     QList<int> m_selected;
     QString m_pdftoken;
     bool m_built = false;

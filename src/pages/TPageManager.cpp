@@ -354,20 +354,18 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
     const PageStack after = PageStack::ofSizes(afterSizes);
 
     if (hasPdf) {
-        std::vector<pdf::Document> copies;
+        // The moved pages leave their slices (each rewritten once) and come back as slices of their own
+        // at their new place: no other stored page is copied or measured again.
+        pdf::Document moving = pdf::Document::createEmpty();
         for (int index : moved) {
-            std::optional<pdf::Document> single = pages.singlePage(index);
-            if (!single)
+            if (!moving.insertPageCopy(pages.documentOf(index), pages.localIndexOf(index), moving.pageCount()))
                 return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("Page %1 cannot be read.").arg(index + 1)};
-            copies.push_back(std::move(*single));
         }
         if (pdf::Result<void> removed = pages.removePages(*found, moved); !removed)
             return removed.error();
         persistence::NotePDFStorage storage(m_factories);
-        for (size_t k = 0; k < copies.size(); ++k) {
-            if (pdf::Result<void> inserted = storage.insertPage(*found, copies[k], 0, firstMoved + int(k)); !inserted)
-                return inserted.error();
-        }
+        if (pdf::Result<void> inserted = storage.insertPages(*found, moving, firstMoved); !inserted)
+            return inserted.error();
     }
     relocatePageContent(*found, context, before, after, target, m_mainContext);
     tidy(*found);

@@ -217,6 +217,25 @@ TEST_F(PageGridModelTest, MoveKeepsThumbnailsAndSelectsTheMovedPages)
     EXPECT_TRUE(grid->pages()[1]->thumbvalid);
     EXPECT_EQ(tops(), (QList<double>{0, 842, 842 + 700, 842 + 700 + 792}));
     EXPECT_FALSE(grid->reloadIfDocumentChanged());
+    EXPECT_EQ(grid->slicePages(), nullptr) << "the pages read before the move no longer match the note";
+}
+
+TEST_F(PageGridModelTest, PagesReadForTheEntriesAreOfferedOnlyForTheirToken)
+{
+    fillNote();
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    ASSERT_NE(grid->slicePages(), nullptr);
+    EXPECT_EQ(grid->slicePages()->pageCount(), 4);
+    EXPECT_EQ(grid->pdftoken(), note->pdftoken().value_or(QString()));
+    grid->setSelection({0});
+    run([&](auto done) { grid->deleteSelectedPages(done); });
+    EXPECT_EQ(grid->slicePages(), nullptr);
+    grid->setSelection({0});
+    run([&](auto done) { grid->rotateSelectedPages(done); });
+    ASSERT_TRUE(grid->reloadIfDocumentChanged());
+    ASSERT_NE(grid->slicePages(), nullptr);
+    EXPECT_EQ(grid->slicePages()->pageCount(), 3);
+    EXPECT_EQ(grid->slicePages()->layout().pageRect(0).size(), grid->pages()[0]->rect.size());
 }
 
 TEST_F(PageGridModelTest, RotationInvalidatesThumbnailsAndARebuildFollowsTheNewToken)

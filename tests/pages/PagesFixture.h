@@ -7,6 +7,8 @@
 #include "pages/TPageManager.h"
 
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
+#include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
 
@@ -59,10 +61,22 @@ public:
 
     // Gives the note the pages and puts on page k: two ungrouped annotations at (10 + k, 20) and
     // (40, 60 + k) from the page's top-left corner; page 1 also holds a group of two members. Saves.
-    void fillNote(const std::vector<PageSpec> &specs = mixedPages())
+    // With `slicePerPage` every page is stored in a slice of its own, so that operations cross slices.
+    void fillNote(const std::vector<PageSpec> &specs = mixedPages(), bool slicePerPage = false)
     {
-        persistence::NotePDFStorage storage(manager->factories());
-        ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(specs), 0, true).ok());
+        if (slicePerPage) {
+            auto sliceGroup = manager->factories().availablePDFSliceGroup(note, *main(), false, false);
+            for (size_t k = 0; k < specs.size(); ++k) {
+                auto slice = manager->factories().createPDFSlice(sliceGroup, *main(), false);
+                slice->setData(documentOf({specs[k]}).toBytes().value());
+                slice->setPagecount(1);
+                slice->setOrder(double(100 * k));
+            }
+            note->setPdftoken(QStringLiteral("PAGES-%1").arg(specs.size()));
+        } else {
+            persistence::NotePDFStorage storage(manager->factories());
+            ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(specs), 0, true).ok());
+        }
         names.clear();
         const pdf::NoteLayout layout = pages::notePageLayout(*note);
         ASSERT_EQ(layout.pageCount(), int(specs.size()));
@@ -156,6 +170,42 @@ public:
 
     // Saves the main context as one undo step.
     void saveStep() { save(true); }
+
+    // Closes the stores and opens them again from their files, as a restart of the program does; the
+    // note (and its container group) are read back by record name.
+    void reopenStores()
+    {
+        settle();
+        const QString noteRecord = noteName();
+        pageManager.reset();
+        note.reset();
+        group.reset();
+        manager.reset();
+        history.reset();
+        QCoreApplication::processEvents();
+        history = std::make_unique<persistence::HistoryManager>();
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = history.get();
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        history->attach(*manager);
+        pageManager = std::make_unique<pages::TPageManager>(manager->factories(), main());
+        note = persistence::fetchObjectByRecordName<persistence::Note>(noteRecord, *main());
+        ASSERT_NE(note, nullptr);
+    }
+
+    // Every stored slice of the note holds as many readable pages as its pagecount says.
+    void expectSlicesAgreeWithTheirCounts()
+    {
+        for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(*note)) {
+            pdf::Result<pdf::Document> document = pdf::Document::fromBytes(slice->data().value_or(QByteArray()));
+            ASSERT_TRUE(document.ok());
+            EXPECT_GT(document.value().pageCount(), 0);
+            EXPECT_EQ(document.value().pageCount(), slice->pagecount().value_or(-1));
+        }
+    }
 
     std::unique_ptr<pages::TPageManager> pageManager;
     QMap<QString, QStringList> names;  // per page name

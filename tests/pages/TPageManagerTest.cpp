@@ -169,6 +169,80 @@ TEST_F(TPageManagerTest, UndoRestoresPagesAndObjectsExactly)
     }
 }
 
+// Moves and deletions as the strip and the grid run them: in a command context of their own, saved as
+// one undo step; what is stored must hold after the stores are closed and opened again, and so must
+// its undo.
+struct StoredOperationCase {
+    const char *name;
+    std::function<void(pages::TPageManager &, persistence::Note &, store::ManagedObjectContext &)> run;
+    QStringList order;
+    QStringList removedPages;
+};
+
+std::vector<StoredOperationCase> storedOperationCases()
+{
+    using M = pages::TPageManager;
+    using N = persistence::Note;
+    using C = store::ManagedObjectContext;
+    return {
+        {"move the last page first", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {3}, 0, c).value(), 0); },
+         {"D", "A", "B", "C"}, {}},
+        {"move the first page last", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {0}, 4, c).value(), 3); },
+         {"B", "C", "D", "A"}, {}},
+        {"move pages 1 and 3 between 3 and 4", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {0, 2}, 3, c).value(), 1); },
+         {"B", "A", "C", "D"}, {}},
+        {"delete page 2", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {1}, c).ok()); }, {"A", "C", "D"}, {"B"}},
+        {"delete pages 1 and 3", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {2, 0}, c).ok()); },
+         {"B", "D"}, {"A", "C"}},
+    };
+}
+
+TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoSurviveARestart)
+{
+    for (const bool slicePerPage : {false, true}) {
+        for (const StoredOperationCase &c : storedOperationCases()) {
+            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice"));
+            note = manager->factories().createNote(nullptr, *main(), false);
+            group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+            memberNames.clear();
+            fillNote(mixedPages(), slicePerPage);
+            const QMap<QString, Placement> before = placements();
+            const QStringList orderBefore = pageOrder();
+
+            auto context = manager->newWritingContext();
+            context->performAndWait([&] { c.run(*pageManager, *note, *context); });
+            std::optional<persistence::Result<void>> saved;
+            manager->saveBackgroundManagedObjectContext(context, true, {}, {},
+                                                        [&](const persistence::Result<void> &r) { saved = r; });
+            ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
+            ASSERT_TRUE(saved->ok());
+            context.reset();
+
+            reopenStores();
+            EXPECT_EQ(pageOrder(), c.order);
+            expectSlicesAgreeWithTheirCounts();
+            const QMap<QString, Placement> after = placements();
+            QSet<QString> removed;
+            for (const QString &page : c.removedPages)
+                removed.unite(namesOfPage(page));
+            EXPECT_EQ(after.size(), before.size() - removed.size());
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                if (removed.contains(it.key()))
+                    EXPECT_FALSE(after.contains(it.key())) << it.key().toStdString() << " was on a deleted page";
+                else
+                    EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            }
+
+            ASSERT_TRUE(history->undo(noteName(), main()));
+            settle();
+            reopenStores();
+            EXPECT_EQ(pageOrder(), orderBefore);
+            EXPECT_EQ(placements(), before);
+            expectSlicesAgreeWithTheirCounts();
+        }
+    }
+}
+
 TEST_F(TPageManagerTest, RotationKeepsThePageContentAndMovesWhatIsBelow)
 {
     fillNote();

@@ -9,10 +9,15 @@
 #include "persistence/manager/PersistenceManager.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <QStyle>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pages {
 
@@ -37,7 +42,8 @@ CoverChooserHead::CoverChooserHead(persistence::PersistenceManager &manager, std
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
     m_panel->setCovering(false);
-    // A band above the note: as tall as its strips need, the note keeps the rest.
+    // Shown as a window of its own, as tall as its strips need; inside a window it takes a fixed share
+    // of the window's height when it is shown.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
@@ -100,13 +106,86 @@ void CoverChooserHead::applyNoteBack(const QByteArray &paper, bool allPages)
     m_previewShown = false;
 }
 
+int CoverChooserHead::openHeight() const
+{
+    QWidget *column = parentWidget();
+    if (!column)
+        return height();
+    int open = int(std::lround(column->height() * kHeadHeightRatio));
+    // Never more than the column can give without squeezing the rest below its minimum.
+    if (QLayout *layout = column->layout())
+        open = std::min(open, column->height() - (layout->minimumSize().height() - minimumHeight()));
+    return std::max(0, open);
+}
+
+void CoverChooserHead::setOpenness(qreal openness)
+{
+    m_openness = std::clamp(openness, qreal(0), qreal(1));
+    applyHeight(true);
+}
+
+void CoverChooserHead::applyHeight(bool relayout)
+{
+    setFixedHeight(int(std::lround(m_openness * openHeight())));
+    // The note below gives up the same height in the same step, so the two never overlap, not even
+    // for one frame of the slide.
+    if (QWidget *column = parentWidget(); relayout && column && column->layout())
+        column->layout()->activate();
+}
+
+bool CoverChooserHead::eventFilter(QObject *watched, QEvent *event)
+{
+    // The band keeps its share of the column as the window is resized.
+    if (m_slidOpen && watched == parentWidget() && event->type() == QEvent::Resize)
+        applyHeight(false);
+    return QFrame::eventFilter(watched, event);
+}
+
+void CoverChooserHead::slideTo(qreal openness, std::function<void()> done)
+{
+    if (m_slide)
+        m_slide->stop();
+    const int duration = style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this);
+    if (duration <= 0) {
+        setOpenness(openness);
+        if (done)
+            done();
+        return;
+    }
+    m_slide = new QPropertyAnimation(this, "openness", this);
+    m_slide->setDuration(duration);
+    m_slide->setStartValue(m_openness);
+    m_slide->setEndValue(openness);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    if (done)
+        connect(m_slide, &QPropertyAnimation::finished, this, std::move(done));
+    m_slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CoverChooserHead::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_slidOpen || !parentWidget() || isWindow())
+        return;
+    m_slidOpen = true;
+    parentWidget()->installEventFilter(this);
+    setOpenness(0);
+    slideTo(1);
+}
+
 void CoverChooserHead::closeCoverPanel(bool afterPause)
 {
     m_finished = true;
+    const auto shut = [this] {
+        if (m_slidOpen)
+            slideTo(0, [this] { close(); });
+        else
+            close();
+    };
     if (afterPause)
-        QTimer::singleShot(kClosePauseMs, this, [this] { close(); });
+        QTimer::singleShot(kClosePauseMs, this, shut);
     else
-        close();
+        shut();
 }
 
 void CoverChooserHead::closeEvent(QCloseEvent *event)

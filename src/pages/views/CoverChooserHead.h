@@ -3,6 +3,8 @@
 #include "pages/CoverChooser.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QPropertyAnimation>
 
 #include <functional>
 #include <memory>
@@ -22,9 +24,19 @@ class CoverChooserPanel;
 // preview back, and applies a paper to exactly the chosen pages (one undo step) or stores a cover.
 // Closing it without a button takes every preview back. Opens on the paper side. With
 // Qt::WA_DeleteOnClose it goes away, and out of its parent's layout, when closed.
+//
+// Inside a window it is a band kHeadHeightRatio of its parent's height tall (the note pane's column;
+// less when the rest of the column would be squeezed below its minimum; it follows the column's
+// resizes) that slides open when first shown and slides shut before a button closes it, over the
+// style's animation duration (at once when the style asks for no animation). Shown as a window of its
+// own it neither slides nor takes a fixed height.
 class CoverChooserHead : public QFrame, private CoverChooserDelegate {
     Q_OBJECT
+    Q_PROPERTY(qreal openness READ openness WRITE setOpenness)
 public:
+    // The band's share of its parent's height.
+    static constexpr double kHeadHeightRatio = 0.5;
+
     // `showDocument` shows the bytes of a document in the editor in place of the stored pages, or with
     // nullopt the stored pages again.
     using ShowDocument = std::function<void(const std::optional<QByteArray> &)>;
@@ -35,11 +47,17 @@ public:
 
     CoverChooserPanel &panel() const { return *m_panel; }
 
+    // How far the band is open inside a window, from 0 (shut) to 1 (its full share); animated.
+    qreal openness() const { return m_openness; }
+    void setOpenness(qreal openness);
+
 signals:
     // A paper or a cover was stored and saved.
     void applied();
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -50,6 +68,12 @@ private:
     void applyNoteBack(const QByteArray &paper, bool allPages) override;
     void closeCoverPanel(bool afterPause) override;
     QList<int> pagesFor(bool allPages) const;
+    // The band's full height in its parent now.
+    int openHeight() const;
+    // Sets the height for the openness; with `relayout` the parent's layout places the rest at once.
+    void applyHeight(bool relayout);
+    // Slides the band to `openness`, then runs `done`; at once without animation.
+    void slideTo(qreal openness, std::function<void()> done = {});
 
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<persistence::Note> m_note;
@@ -58,6 +82,9 @@ private:
     CoverChooserPanel *m_panel = nullptr;
     bool m_previewShown = false;
     bool m_finished = false;
+    bool m_slidOpen = false;
+    qreal m_openness = 1;
+    QPointer<QPropertyAnimation> m_slide;
 };
 
 }  // namespace pages

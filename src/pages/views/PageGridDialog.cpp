@@ -47,6 +47,8 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     setObjectName(QStringLiteral("pageGrid"));
     setWindowTitle(QStringLiteral("Thumbnails"));
     m_thumbnails->setNote(note);
+    // The model has just read the note's pages: the pictures start from them.
+    m_thumbnails->adoptSlices(m_model->slicePages(), m_model->pdftoken());
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_select = new QPushButton(QStringLiteral("Select"));
@@ -185,7 +187,8 @@ void PageGridDialog::refreshButtons()
 
 void PageGridDialog::finishCommand()
 {
-    m_model->reloadIfDocumentChanged();
+    if (m_model->reloadIfDocumentChanged())
+        m_thumbnails->adoptSlices(m_model->slicePages(), m_model->pdftoken());
     refresh();
     emit commandFinished();
 }

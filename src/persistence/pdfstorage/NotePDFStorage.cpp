@@ -137,8 +137,8 @@ std::shared_ptr<PDFSlice> NotePDFStorage::newSlice(Note &note)
                                       false);
 }
 
-void NotePDFStorage::insertSliceBehind(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted,
-                                       int afterPosition, const QByteArray &data, int pagecount)
+std::shared_ptr<PDFSlice> NotePDFStorage::insertSliceBehind(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted,
+                                                            int afterPosition, const QByteArray &data, int pagecount)
 {
     std::shared_ptr<PDFSlice> slice = newSlice(note);
     slice->setData(data);
@@ -146,12 +146,12 @@ void NotePDFStorage::insertSliceBehind(Note &note, const QList<std::shared_ptr<P
     const double after = sorted[afterPosition]->order();
     if (afterPosition + 1 >= sorted.size()) {
         slice->setOrder(after + kOrderStep);
-        return;
+        return slice;
     }
     const double next = sorted[afterPosition + 1]->order();
     if (next - after >= kSmallestOrderGap) {
         slice->setOrder((after + next) * 0.5);
-        return;
+        return slice;
     }
     QList<std::shared_ptr<PDFSlice>> renumbered = sorted;
     renumbered.insert(afterPosition + 1, slice);
@@ -159,6 +159,7 @@ void NotePDFStorage::insertSliceBehind(Note &note, const QList<std::shared_ptr<P
         if (renumbered[k]->order() != k * kOrderStep)
             renumbered[k]->setOrder(k * kOrderStep);
     }
+    return slice;
 }
 
 pdf::Result<void> NotePDFStorage::refill(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted, int position,
@@ -278,6 +279,89 @@ pdf::Result<void> NotePDFStorage::insertPage(Note &note, const pdf::Document &so
         return added;
     if (pdf::Result<void> written = refill(note, sorted, found->position, *pages, 0, pages->pageCount()); !written)
         return written;
+    renewToken(note);
+    return {};
+}
+
+pdf::Result<void> NotePDFStorage::insertPages(Note &note, const pdf::Document &pages, int index)
+{
+    if (pages.pageCount() == 0)
+        return {};
+    index = std::max(index, 0);
+    // The new pages in slices of their own, by the size rule; only they are measured.
+    std::vector<FilledSlice> filled;
+    for (int from = 0; from < pages.pageCount();) {
+        pdf::Result<FilledSlice> slice = fillSlice(pages, from, pages.pageCount());
+        if (!slice)
+            return slice.error();
+        from += std::max(1, slice.value().pagecount);
+        filled.push_back(std::move(slice).value());
+    }
+    QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
+    // Where the new slices go: behind the slice at `behind` (-1: before the first).
+    int behind = int(sorted.size()) - 1;
+    std::optional<QByteArray> tail;  // the part of a split slice that follows the new pages
+    int tailCount = 0;
+    if (const std::optional<Located> found = locate(sorted, index)) {
+        const int local = index - found->start;
+        behind = found->position - 1;
+        if (local > 0) {
+            std::optional<pdf::Document> head = readSlice(*found->slice);
+            std::optional<pdf::Document> rest = readSlice(*found->slice);
+            if (!head || !rest)
+                return pdf::Error{pdf::Error::Code::Damaged,
+                                  QStringLiteral("The slice holding page %1 cannot be read.").arg(index + 1)};
+            const int count = head->pageCount();
+            for (int page = count - 1; page >= local; --page) {
+                if (pdf::Result<void> removed = head->removePage(page); !removed)
+                    return removed;
+            }
+            for (int page = local - 1; page >= 0; --page) {
+                if (pdf::Result<void> removed = rest->removePage(page); !removed)
+                    return removed;
+            }
+            pdf::Result<QByteArray> headBytes = head->toBytes();
+            pdf::Result<QByteArray> restBytes = rest->toBytes();
+            if (!headBytes)
+                return headBytes.error();
+            if (!restBytes)
+                return restBytes.error();
+            found->slice->setData(headBytes.value());
+            found->slice->setPagecount(head->pageCount());
+            tail = restBytes.value();
+            tailCount = rest->pageCount();
+            behind = found->position;
+        }
+    }
+    std::vector<std::pair<QByteArray, int>> placed;
+    for (FilledSlice &slice : filled)
+        placed.emplace_back(std::move(slice.data), slice.pagecount);
+    if (tail)
+        placed.emplace_back(*tail, tailCount);
+    for (auto &[data, pagecount] : placed) {
+        if (sorted.isEmpty()) {
+            std::shared_ptr<PDFSlice> slice = newSlice(note);
+            slice->setData(data);
+            slice->setPagecount(pagecount);
+            slice->setOrder(0);
+            sorted.append(slice);
+            behind = 0;
+            continue;
+        }
+        if (behind < 0) {
+            // Before the first slice: the orders below it are free.
+            std::shared_ptr<PDFSlice> slice = newSlice(note);
+            slice->setData(data);
+            slice->setPagecount(pagecount);
+            slice->setOrder(sorted.first()->order() - kOrderStep);
+            sorted.prepend(slice);
+            behind = 0;
+            continue;
+        }
+        std::shared_ptr<PDFSlice> slice = insertSliceBehind(note, sorted, behind, data, pagecount);
+        sorted.insert(behind + 1, slice);
+        ++behind;
+    }
     renewToken(note);
     return {};
 }

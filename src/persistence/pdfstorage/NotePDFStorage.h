@@ -54,6 +54,13 @@ public:
     // appends to the last slice; a note without slices gets slice 0 with the page). Pages pushed out of
     // the slice go to a new slice behind it.
     pdf::Result<void> insertPage(Note &note, const pdf::Document &source, int sourceIndex, int index);
+    // Inserts copies of every page of `pages` before global page `index` (index at or beyond the page
+    // count appends after the last page; a note without slices gets them as its only slices) without
+    // measuring or copying the pages already stored: the slice holding `index`, when `index` falls inside
+    // it, is split there into two slices (each holds fewer of the same pages, so each still keeps to the
+    // size rule), and the new pages go into slices of their own between its halves, filled by the size
+    // rule. Nothing changes for a document without pages. On an error the token is kept.
+    pdf::Result<void> insertPages(Note &note, const pdf::Document &pages, int index);
     // Removes global page `index`; a slice left empty is tombstoned and deleted. PageOutOfRange (token
     // kept) when no slice holds it.
     pdf::Result<void> removePage(Note &note, int index);
@@ -72,8 +79,9 @@ private:
     std::shared_ptr<PDFSlice> newSlice(Note &note);
     // A new slice holding `data`, placed right behind `after`; renumbers the note's orders (k x 100)
     // when the gap behind `after` is too narrow to split.
-    void insertSliceBehind(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted, int afterPosition,
-                           const QByteArray &data, int pagecount);
+    // Returns the new slice.
+    std::shared_ptr<PDFSlice> insertSliceBehind(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted,
+                                                int afterPosition, const QByteArray &data, int pagecount);
     pdf::Result<void> refill(Note &note, const QList<std::shared_ptr<PDFSlice>> &sorted, int position,
                              const pdf::Document &document, int from, int end);
     static void renewToken(Note &note);

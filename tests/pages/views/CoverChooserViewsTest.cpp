@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -148,6 +150,58 @@ TEST_F(CoverChooserViewsTest, ThePageGridsPaperButtonAsksForTheChooserAndCloses)
     paper->click();
     EXPECT_TRUE(requested);
     EXPECT_FALSE(grid.isVisible());
+}
+
+// A style that asks for no animation, as a desktop set to reduce motion does.
+class StillStyleForHead : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Widget_Animation_Duration)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST_F(CoverChooserViewsTest, InsideAWindowTheChooserSlidesOpenToHalfItsHeightAndShutBeforeItCloses)
+{
+    fillNote();
+    for (const bool still : {false, true}) {
+        SCOPED_TRACE(still ? "the style asks for no animation" : "animated");
+        QWidget window;
+        window.resize(800, 600);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QWidget, 1);
+        auto *head = new pages::CoverChooserHead(*manager, note, 0, {}, &window);
+        head->setAttribute(Qt::WA_DeleteOnClose);
+        StillStyleForHead stillStyle;
+        if (still)
+            head->setStyle(&stillStyle);
+        column->insertWidget(0, head);
+        QPointer<pages::CoverChooserHead> alive(head);
+        window.show();
+        if (still)
+            EXPECT_EQ(head->height(), 300) << "open at once";
+        else
+            EXPECT_LT(head->height(), 300) << "still opening";
+        ASSERT_TRUE(test::spinUntil([&] { return head->height() == 300; }, 5000));
+        window.resize(800, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(head->height(), 350) << "the band keeps its share of the window";
+
+        auto *cancel = head->findChild<QPushButton *>(QStringLiteral("cancelCover"));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        if (still) {
+            QCoreApplication::processEvents();
+        } else {
+            ASSERT_FALSE(alive.isNull()) << "it slides shut first";
+            EXPECT_TRUE(head->isVisible());
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return alive.isNull(); }, 5000));
+    }
 }
 
 TEST_F(CoverChooserViewsTest, ScreenshotsOfBothSides)

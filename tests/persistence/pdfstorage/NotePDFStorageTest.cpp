@@ -147,6 +147,55 @@ TEST_F(NotePDFStorageTest, SlicesKeepTheLabelsAndOutlineEntriesOfTheirPages)
     }
 }
 
+TEST_F(NotePDFStorageTest, InsertedPagesGetSlicesOfTheirOwnAndSplitOnlyTheSliceTheyLandIn)
+{
+    const QByteArray small = fixtures::makeSizedPdf(4, 2000);       // one slice of pages 0 .. 3
+    const QByteArray big = fixtures::makeSizedPdf(3, 524288);       // three slices of one page
+    const struct {
+        const char *name;
+        QByteArray stored;    // empty: a note without slices
+        QByteArray inserted;  // its pages are numbered from 10
+        int index;
+        QList<int> ids;
+        QList<int> pagecounts;
+        QList<double> orders;
+    } cases[] = {
+        {"inside a slice: split there, the new pages between its halves", small, fixtures::makeSizedPdf(2, 2000, 10), 2,
+         {0, 1, 10, 11, 2, 3}, {2, 2, 2}, {0, 100, 200}},
+        {"on a slice boundary: nothing split", big, fixtures::makeSizedPdf(1, 2000, 10), 1, {0, 10, 1, 2},
+         {1, 1, 1, 1}, {0, 50, 100, 200}},
+        {"before the first page", small, fixtures::makeSizedPdf(2, 2000, 10), 0, {10, 11, 0, 1, 2, 3}, {2, 4},
+         {-100, 0}},
+        {"a negative index counts as the first page", small, fixtures::makeSizedPdf(1, 2000, 10), -3,
+         {10, 0, 1, 2, 3}, {1, 4}, {-100, 0}},
+        {"past the last page: appended", small, fixtures::makeSizedPdf(2, 2000, 10), 99, {0, 1, 2, 3, 10, 11},
+         {4, 2}, {0, 100}},
+        {"new pages keep to the size rule among themselves", small, fixtures::makeSizedPdf(3, 524288, 10), 4,
+         {0, 1, 2, 3, 10, 11, 12}, {4, 1, 1, 1}, {0, 100, 200, 300}},
+        {"a note without slices", QByteArray(), fixtures::makeSizedPdf(2, 2000, 10), 0, {10, 11}, {2}, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto note = newNote();
+        if (!c.stored.isEmpty()) {
+            ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(c.stored), 0, true).ok());
+        }
+        const QString token = note->pdftoken().value_or(QString());
+        ASSERT_TRUE(storage->insertPages(*note, openPdf(c.inserted), c.index).ok());
+        EXPECT_EQ(pageIds(*note), c.ids);
+        EXPECT_EQ(pagecounts(*note), c.pagecounts);
+        EXPECT_EQ(orders(*note), c.orders);
+        EXPECT_NE(note->pdftoken().value_or(QString()), token);
+        for (const auto &slice : NotePDFStorage::sortedPDFSlices(*note))
+            EXPECT_EQ(openPdf(*slice->data()).pageCount(), slice->pagecount().value_or(-1));
+    }
+    auto unchanged = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*unchanged, openPdf(small), 0, true).ok());
+    const QString token = unchanged->pdftoken().value_or(QString());
+    ASSERT_TRUE(storage->insertPages(*unchanged, pdf::Document::createEmpty(), 1).ok());
+    EXPECT_EQ(unchanged->pdftoken().value_or(QString()), token) << "no pages, no change";
+}
+
 TEST_F(NotePDFStorageTest, ManyInsertsIntoOneGapKeepThePageOrder)
 {
     auto note = newNote();
