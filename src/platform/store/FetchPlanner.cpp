@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace store {
 
@@ -156,6 +157,92 @@ std::vector<Hop> changedHops(const EntityDescription *entity, const QList<QStrin
     return hops;
 }
 
+using KeyedCandidate = std::pair<const PredicateSubject *, size_t>;
+
+// The subject a candidate's sort keys are read from; null for a row that no longer exists.
+const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubjectCache &subjects)
+{
+    const SlotValues *values = nullptr;
+    if (candidate.object)
+        values = &internals(candidate.object).values;
+    else if (candidate.pending)
+        values = &internals(candidate.pending).values;
+    else if (!candidate.row.values.empty())
+        values = &candidate.row.values;
+    return values ? subjects.subject(candidate.id, values) : subjects.subjectFor(candidate.id);
+}
+
+// Whether `a` sorts before `b`: by the descriptors, missing objects first.
+bool sortsBefore(const KeyedCandidate &a, const KeyedCandidate &b, const QList<SortDescriptor> &descriptors)
+{
+    if (!a.first || !b.first)
+        return a.first == nullptr && b.first != nullptr;
+    return compareBySortDescriptors(*a.first, *b.first, descriptors) < 0;
+}
+
+std::vector<FetchCandidate> takeInOrder(std::vector<FetchCandidate> &candidates, const std::vector<KeyedCandidate> &order)
+{
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const KeyedCandidate &entry : order)
+        sorted.push_back(std::move(candidates[entry.second]));
+    return sorted;
+}
+
+// Sorts candidates [begin, end) in memory, stably.
+void sortCandidates(std::vector<FetchCandidate> &candidates, size_t begin, size_t end,
+                    const QList<SortDescriptor> &descriptors, ObjectSubjectCache &subjects)
+{
+    if (end - begin < 2)
+        return;
+    std::vector<KeyedCandidate> keyed;
+    keyed.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        keyed.emplace_back(sortSubject(candidates[i], subjects), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(end - begin);
+    for (const KeyedCandidate &entry : keyed)
+        sorted.push_back(std::move(candidates[entry.second]));
+    std::move(sorted.begin(), sorted.end(), candidates.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+// The candidates are runs, each store's rows as SQL sorted them and the unsaved objects last (sorted
+// here): merges them into the order a stable sort of all of them gives. A single run with rows (the
+// usual case: one store holds the note) is left as it is, without reading a sort key.
+void mergeSortedRuns(std::vector<FetchCandidate> &candidates, const std::vector<size_t> &runEnds,
+                     const QList<SortDescriptor> &descriptors, ObjectSubjectCache &subjects)
+{
+    const size_t pendingBegin = runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0;
+    sortCandidates(candidates, pendingBegin, candidates.size(), descriptors, subjects);
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t begin = 0;
+    for (size_t end : runEnds) {
+        if (end > begin)
+            runs.emplace_back(begin, end);
+        begin = end;
+    }
+    if (runs.size() < 2)
+        return;
+    std::vector<KeyedCandidate> merged;
+    merged.reserve(candidates.size());
+    std::vector<KeyedCandidate> run;
+    std::vector<KeyedCandidate> next;
+    for (const auto &[first, last] : runs) {
+        run.clear();
+        for (size_t i = first; i < last; ++i)
+            run.emplace_back(sortSubject(candidates[i], subjects), i);
+        next.clear();
+        next.reserve(merged.size() + run.size());
+        // std::merge takes from the first range on ties: earlier runs stay first, as in a stable sort.
+        std::merge(merged.begin(), merged.end(), run.begin(), run.end(), std::back_inserter(next),
+                   [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
+        merged.swap(next);
+    }
+    candidates = takeInOrder(candidates, merged);
+}
+
 QString jsonArray(const QList<qint64> &keys)
 {
     QStringList numbers;
@@ -185,8 +272,11 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         sortPaths << descriptor.keyPath.split(QLatin1Char('.'));
     const std::vector<Hop> hops = changedHops(entity, predicatePaths, overlay);
     const bool rowsInMemory = !hops.empty();
-    const bool sqlOrders = overlay.isEmpty() && stores.size() <= 1 && !rowsInMemory
-                           && changedHops(entity, sortPaths, overlay).empty();
+    // Each store's rows come sorted from SQL unless a sort key or the predicate has to be decided in
+    // memory; the rows of several stores and the unsaved objects are then merged (runs, below).
+    const bool rowsSortedInSql = !rowsInMemory && changedHops(entity, sortPaths, overlay).empty();
+    // With one store and nothing unsaved, limit and offset stay in SQL as well.
+    const bool sqlOrders = rowsSortedInSql && overlay.isEmpty() && stores.size() <= 1;
 
     // Validate the predicate and sort keys even when no store is searched.
     PersistentStore *schemaStore = stores.isEmpty() ? d.coordinator->defaultStore(entity) : stores.first();
@@ -201,6 +291,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const bool readRows = detail == Detail::Rows || rowsInMemory;
     ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
     std::vector<size_t> decideInMemory;  // rows whose key paths pass through changed objects
+    std::vector<size_t> runEnds;         // where each store's rows end in `candidates`
     const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
     for (PersistentStore *store : searched) {
         const bool validateOnly = stores.isEmpty();
@@ -255,12 +346,19 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 condition = QStringLiteral("(%1) OR (%2)").arg(condition, hopCondition);
             }
             sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
-            if (sqlOrders && !order.isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0))
+            // Ties keep the order of the primary keys (the order the objects were saved in), which is
+            // also the order unsaved objects keep among themselves.
+            if (rowsSortedInSql && !order.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                       + builder.rootAlias() + QStringLiteral(".\"Z_PK\" ASC");
+            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0)) {
                 sql += QStringLiteral(" LIMIT %1 OFFSET %2")
                            .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
                            .arg(std::max(0, request.fetchOffset));
+            } else if (rowsSortedInSql && overlay.isEmpty() && request.fetchLimit > 0) {
+                // Several stores: no store gives more than the merged results can use.
+                sql += QStringLiteral(" LIMIT %1").arg(qint64(request.fetchLimit) + std::max(0, request.fetchOffset));
+            }
         }
         auto lock = d.coordinator->lockStores();
         QString error;
@@ -295,6 +393,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
+        runEnds.push_back(candidates.size());
     }
     if (!decideInMemory.empty()) {
         std::vector<bool> rejected(candidates.size(), false);
@@ -354,34 +453,14 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             candidates.push_back(std::move(candidate));
         }
     }
+    runEnds.push_back(candidates.size());  // the unsaved objects: the last run
 
     if (!sqlOrders) {
         if (!request.sortDescriptors.isEmpty()) {
-            std::vector<std::pair<const PredicateSubject *, size_t>> keyed;
-            keyed.reserve(candidates.size());
-            for (size_t i = 0; i < candidates.size(); ++i) {
-                const FetchCandidate &candidate = candidates[i];
-                const SlotValues *values = nullptr;
-                if (candidate.object)
-                    values = &internals(candidate.object).values;
-                else if (candidate.pending)
-                    values = &internals(candidate.pending).values;
-                else if (!candidate.row.values.empty())
-                    values = &candidate.row.values;
-                const PredicateSubject *subject = values ? subjects.subject(candidate.id, values)
-                                                         : subjects.subjectFor(candidate.id);
-                keyed.emplace_back(subject, i);
-            }
-            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-                if (!a.first || !b.first)
-                    return a.first == nullptr && b.first != nullptr;
-                return compareBySortDescriptors(*a.first, *b.first, request.sortDescriptors) < 0;
-            });
-            std::vector<FetchCandidate> sorted;
-            sorted.reserve(candidates.size());
-            for (const auto &entry : keyed)
-                sorted.push_back(std::move(candidates[entry.second]));
-            candidates = std::move(sorted);
+            if (rowsSortedInSql)
+                mergeSortedRuns(candidates, runEnds, request.sortDescriptors, subjects);
+            else
+                sortCandidates(candidates, 0, candidates.size(), request.sortDescriptors, subjects);
         }
         const size_t offset = static_cast<size_t>(std::max(0, request.fetchOffset));
         if (offset > 0)
