@@ -1,6 +1,7 @@
 #include "platform/store/FetchPlanner_p.h"
 
 #include "platform/store/Model.h"
+#include "platform/store/NamedSlots_p.h"
 #include "platform/store/ObjectSubjects_p.h"
 #include "platform/store/PendingOverlay_p.h"
 #include "platform/store/PersistentStoreCoordinator.h"
@@ -396,11 +397,12 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         runEnds.push_back(candidates.size());
     }
     if (!decideInMemory.empty()) {
+        const quint64 predicateSlots = slotsNamedByPredicate(entity, request.predicate.root());
         std::vector<bool> rejected(candidates.size(), false);
         for (size_t index : decideInMemory) {
             FetchCandidate &candidate = candidates[index];
             if (candidate.object)
-                d.loadUnloadedSlots(candidate.object.get());
+                d.loadUnloadedSlots(candidate.object.get(), predicateSlots);
             const SlotValues *values = candidate.object ? &internals(candidate.object).values : &candidate.row.values;
             rejected[index] = !request.predicate.evaluate(*subjects.subject(candidate.id, values));
             if (detail == Detail::IDs)
