@@ -5,6 +5,7 @@
 #include "platform/store/ObjectSubjects_p.h"
 #include "platform/store/PendingOverlay_p.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SlotOrder_p.h"
 #include "platform/store/Placement_p.h"
 #include "platform/store/StoreQuery_p.h"
 #include "platform/store/predicate/PredicateNode.h"
@@ -244,6 +245,46 @@ void mergeSortedRuns(std::vector<FetchCandidate> &candidates, const std::vector<
     candidates = takeInOrder(candidates, merged);
 }
 
+// Sorts by the typed sort values; ties as SQL's ORDER BY of each store with the primary key last, the
+// stores in turn, then the unsaved objects in the order they came.
+void sortBySlots(std::vector<FetchCandidate> &candidates, const SlotOrder &order, int pendingRun,
+                 ManagedObjectContext::Private &d)
+{
+    struct Keyed {
+        const SlotValues *values;
+        int run;
+        qint64 tie;  // primary key of a row, position of an unsaved object
+        size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        FetchCandidate &candidate = candidates[i];
+        const SlotValues *values = &candidate.row.values;
+        if (candidate.object) {
+            // An object the context held before may have left a sort value in the store.
+            d.loadUnloadedSlots(candidate.object.get(), order.slotBits());
+            values = &internals(candidate.object).values;
+        } else if (candidate.pending) {
+            values = &internals(candidate.pending).values;
+        }
+        const qint64 tie = candidate.run < pendingRun ? candidate.id.primaryKey() : qint64(i);
+        keyed.push_back(Keyed{values, candidate.run, tie, i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&order](const Keyed &a, const Keyed &b) {
+        if (const int c = order.compare(*a.values, *b.values))
+            return c < 0;
+        if (a.run != b.run)
+            return a.run < b.run;
+        return a.tie < b.tie;
+    });
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const Keyed &entry : keyed)
+        sorted.push_back(std::move(candidates[entry.index]));
+    candidates = std::move(sorted);
+}
+
 QString jsonArray(const QList<qint64> &keys)
 {
     QStringList numbers;
@@ -278,6 +319,14 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const bool rowsSortedInSql = !rowsInMemory && changedHops(entity, sortPaths, overlay).empty();
     // With one store and nothing unsaved, limit and offset stay in SQL as well.
     const bool sqlOrders = rowsSortedInSql && overlay.isEmpty() && stores.size() <= 1;
+    // Otherwise rows whose sort keys are plain attributes are ordered here, straight from their typed
+    // values, which costs far less than SQLite's sorter; except when each store can stop early at a limit.
+    const bool readRows = detail == Detail::Rows || rowsInMemory;
+    const bool storesStopAtLimit = rowsSortedInSql && overlay.isEmpty() && request.fetchLimit > 0;
+    const std::optional<SlotOrder> slotOrder = readRows && !sqlOrders && !storesStopAtLimit
+                                                   ? SlotOrder::forDescriptors(entity, request.sortDescriptors)
+                                                   : std::nullopt;
+    const bool orderInSql = rowsSortedInSql && !slotOrder;
 
     // Validate the predicate and sort keys even when no store is searched.
     PersistentStore *schemaStore = stores.isEmpty() ? d.coordinator->defaultStore(entity) : stores.first();
@@ -289,7 +338,6 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const quint64 leftOut = slotsLeftOut(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
-    const bool readRows = detail == Detail::Rows || rowsInMemory;
     ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
     std::vector<size_t> decideInMemory;  // rows whose key paths pass through changed objects
     std::vector<size_t> runEnds;         // where each store's rows end in `candidates`
@@ -349,14 +397,14 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
             // Ties keep the order of the primary keys (the order the objects were saved in), which is
             // also the order unsaved objects keep among themselves.
-            if (rowsSortedInSql && !order.isEmpty())
+            if (orderInSql && !order.isEmpty())
                 sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", ")
                        + builder.rootAlias() + QStringLiteral(".\"Z_PK\" ASC");
             if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0)) {
                 sql += QStringLiteral(" LIMIT %1 OFFSET %2")
                            .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
                            .arg(std::max(0, request.fetchOffset));
-            } else if (rowsSortedInSql && overlay.isEmpty() && request.fetchLimit > 0) {
+            } else if (orderInSql && storesStopAtLimit) {
                 // Several stores: no store gives more than the merged results can use.
                 sql += QStringLiteral(" LIMIT %1").arg(qint64(request.fetchLimit) + std::max(0, request.fetchOffset));
             }
@@ -381,6 +429,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 continue;
             FetchCandidate candidate;
             candidate.id = id;
+            candidate.run = static_cast<int>(runEnds.size());
             if (readRows) {
                 candidate.object = d.objects.object(id);
                 if (!candidate.object)
@@ -389,7 +438,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             if (rowsInMemory && statement->int64(0) != 0)
                 decideInMemory.push_back(candidates.size());  // once the stores are unlocked
             else if (detail == Detail::IDs)
-                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr, candidate.run};
             candidates.push_back(std::move(candidate));
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
@@ -406,7 +455,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             const SlotValues *values = candidate.object ? &internals(candidate.object).values : &candidate.row.values;
             rejected[index] = !request.predicate.evaluate(*subjects.subject(candidate.id, values));
             if (detail == Detail::IDs)
-                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr, candidate.run};
         }
         size_t kept = 0;
         for (size_t i = 0; i < candidates.size(); ++i) {
@@ -452,6 +501,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             else
                 candidate.pending = object;
             candidate.assignedStore = state.assignedStore;
+            candidate.run = static_cast<int>(runEnds.size());
             candidates.push_back(std::move(candidate));
         }
     }
@@ -459,7 +509,9 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
 
     if (!sqlOrders) {
         if (!request.sortDescriptors.isEmpty()) {
-            if (rowsSortedInSql)
+            if (slotOrder)
+                sortBySlots(candidates, *slotOrder, static_cast<int>(runEnds.size()) - 1, d);
+            else if (orderInSql)
                 mergeSortedRuns(candidates, runEnds, request.sortDescriptors, subjects);
             else
                 sortCandidates(candidates, 0, candidates.size(), request.sortDescriptors, subjects);
