@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     auto history = std::make_shared<persistence::HistoryManager>();
     persistence::PersistenceManager::Dependencies dependencies;
-    dependencies.historyRecorder = history.get();
+    dependencies.historyRecorder = history;
     auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
     if (!created) {
         std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));

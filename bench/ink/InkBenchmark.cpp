@@ -133,13 +133,14 @@ void spinUntil(const std::function<bool()> &done)
 
 struct Stores {
     QTemporaryDir dir;
-    persistence::HistoryManager history;
+    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
+    persistence::HistoryManager &history = *historyOwner;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::shared_ptr<persistence::Note> note;
     bool open()
     {
         persistence::PersistenceManager::Dependencies deps;
-        deps.historyRecorder = &history;
+        deps.historyRecorder = historyOwner;
         auto created = persistence::PersistenceManager::create(dir.path(), deps);
         if (!created)
             return false;

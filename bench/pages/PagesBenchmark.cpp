@@ -71,13 +71,13 @@ void spinUntil(const std::function<bool()> &done)
 
 struct Stores {
     QTemporaryDir dir;
-    std::unique_ptr<persistence::HistoryManager> history = std::make_unique<persistence::HistoryManager>();
+    std::shared_ptr<persistence::HistoryManager> history = std::make_shared<persistence::HistoryManager>();
     std::shared_ptr<persistence::PersistenceManager> manager;
 
     Stores()
     {
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
         if (!created) {

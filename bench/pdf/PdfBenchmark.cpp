@@ -93,9 +93,10 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto wanted = [&](const char *figure) { return only.isEmpty() || QLatin1String(figure).startsWith(only); };
     QTemporaryDir dir;
-    HistoryManager history;
+    auto historyOwner = std::make_shared<HistoryManager>();
+    HistoryManager &history = *historyOwner;
     PersistenceManager::Dependencies dependencies;
-    dependencies.historyRecorder = &history;
+    dependencies.historyRecorder = historyOwner;
     auto created = PersistenceManager::create(dir.path(), dependencies);
     if (!created) {
         std::fprintf(stderr, "stores: %s\n", qPrintable(created.errorMessage()));

@@ -192,10 +192,10 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
 
     // A store that cannot be loaded ends the start before anything else touches the files.
     // Both outlive the manager, which the save path calls them through.
-    persistence::HistoryManager history;
+    const auto history = std::make_shared<persistence::HistoryManager>();
     SaveFailureAlerts saveFailureAlerts;
     persistence::PersistenceManager::Dependencies dependencies;
-    dependencies.historyRecorder = &history;
+    dependencies.historyRecorder = history;
     dependencies.failurePresenter = &saveFailureAlerts;
     auto opened = openPersistence(folders, std::move(dependencies));
     if (!opened.ok()) {
@@ -203,7 +203,7 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
         return kStoreFailureExitCode;
     }
     const std::shared_ptr<persistence::PersistenceManager> manager = opened.value();
-    history.attach(*manager);
+    history->attach(*manager);
     foundation::UserDefaults &defaults = foundation::UserDefaults::standard();
     finishLaunching(*manager, folders, defaults);
 

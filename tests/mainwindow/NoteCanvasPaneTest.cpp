@@ -77,7 +77,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = &history;
+        dependencies.historyRecorder = historyOwner;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
         ASSERT_TRUE(created.ok());
@@ -102,7 +102,8 @@ public:
     }
 
     QTemporaryDir dir;
-    persistence::HistoryManager history;
+    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
+    persistence::HistoryManager &history = *historyOwner;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;

@@ -21,9 +21,9 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        history = std::make_unique<persistence::HistoryManager>();
+        history = std::make_shared<persistence::HistoryManager>();
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
@@ -79,7 +79,7 @@ public:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<persistence::HistoryManager> history;
+    std::shared_ptr<persistence::HistoryManager> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::shared_ptr<persistence::Note> note;
     std::shared_ptr<persistence::AnnotationGroup> group;

@@ -45,11 +45,13 @@ using SaveCompletion = std::function<void(const Result<void> &)>;
 // handed to the upload collector.
 class PersistenceManager : public std::enable_shared_from_this<PersistenceManager> {
 public:
-    // The outside parts the save path calls; none is owned, each may be null (then that step is skipped).
+    // The outside parts the save path calls; each may be null (then that step is skipped). The history
+    // recorder is shared: a save block still running on a context's queue when the application lets go
+    // of the manager keeps it alive. The others are not owned.
     struct Dependencies {
         SavedChangesCollector *collector = nullptr;
         CloudSyncState *syncState = nullptr;
-        HistoryRecorder *historyRecorder = nullptr;
+        std::shared_ptr<HistoryRecorder> historyRecorder;
         SaveFailurePresenter *failurePresenter = nullptr;
         // Whether saves that ask for it record history; by default Environment's `undoEnabled`.
         std::function<bool()> isUndoEnabled;
@@ -63,7 +65,7 @@ public:
 
     // The process-wide instance the application publishes after creating it; null before.
     // The recorder the save path writes history through (the application's HistoryManager); may be null.
-    HistoryRecorder *historyRecorder() const { return m_dependencies.historyRecorder; }
+    HistoryRecorder *historyRecorder() const { return m_dependencies.historyRecorder.get(); }
 
     static PersistenceManager *shared();
     static void setShared(PersistenceManager *manager);

@@ -169,10 +169,10 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
     return read;
 }
 
-void Private::loadUnloadedSlots(ManagedObject *object)
+void Private::loadUnloadedSlots(ManagedObject *object, quint64 needed)
 {
     auto &state = internals(object);
-    if (!state.unloadedSlots)
+    if (!(state.unloadedSlots & needed))
         return;
     Q_ASSERT(!state.id.isTemporaryID());
     if (PersistentStore *store = state.id.persistentStore()) {

@@ -1,9 +1,11 @@
 #include "platform/store/FetchPlanner_p.h"
 
 #include "platform/store/Model.h"
+#include "platform/store/NamedSlots_p.h"
 #include "platform/store/ObjectSubjects_p.h"
 #include "platform/store/PendingOverlay_p.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SlotOrder_p.h"
 #include "platform/store/Placement_p.h"
 #include "platform/store/StoreQuery_p.h"
 #include "platform/store/predicate/PredicateNode.h"
@@ -12,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace store {
 
@@ -156,6 +159,132 @@ std::vector<Hop> changedHops(const EntityDescription *entity, const QList<QStrin
     return hops;
 }
 
+using KeyedCandidate = std::pair<const PredicateSubject *, size_t>;
+
+// The subject a candidate's sort keys are read from; null for a row that no longer exists.
+const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubjectCache &subjects)
+{
+    const SlotValues *values = nullptr;
+    if (candidate.object)
+        values = &internals(candidate.object).values;
+    else if (candidate.pending)
+        values = &internals(candidate.pending).values;
+    else if (!candidate.row.values.empty())
+        values = &candidate.row.values;
+    return values ? subjects.subject(candidate.id, values) : subjects.subjectFor(candidate.id);
+}
+
+// Whether `a` sorts before `b`: by the descriptors, missing objects first.
+bool sortsBefore(const KeyedCandidate &a, const KeyedCandidate &b, const QList<SortDescriptor> &descriptors)
+{
+    if (!a.first || !b.first)
+        return a.first == nullptr && b.first != nullptr;
+    return compareBySortDescriptors(*a.first, *b.first, descriptors) < 0;
+}
+
+std::vector<FetchCandidate> takeInOrder(std::vector<FetchCandidate> &candidates, const std::vector<KeyedCandidate> &order)
+{
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const KeyedCandidate &entry : order)
+        sorted.push_back(std::move(candidates[entry.second]));
+    return sorted;
+}
+
+// Sorts candidates [begin, end) in memory, stably.
+void sortCandidates(std::vector<FetchCandidate> &candidates, size_t begin, size_t end,
+                    const QList<SortDescriptor> &descriptors, ObjectSubjectCache &subjects)
+{
+    if (end - begin < 2)
+        return;
+    std::vector<KeyedCandidate> keyed;
+    keyed.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        keyed.emplace_back(sortSubject(candidates[i], subjects), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(end - begin);
+    for (const KeyedCandidate &entry : keyed)
+        sorted.push_back(std::move(candidates[entry.second]));
+    std::move(sorted.begin(), sorted.end(), candidates.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+// The candidates are runs, each store's rows as SQL sorted them and the unsaved objects last (sorted
+// here): merges them into the order a stable sort of all of them gives. A single run with rows (the
+// usual case: one store holds the note) is left as it is, without reading a sort key.
+void mergeSortedRuns(std::vector<FetchCandidate> &candidates, const std::vector<size_t> &runEnds,
+                     const QList<SortDescriptor> &descriptors, ObjectSubjectCache &subjects)
+{
+    const size_t pendingBegin = runEnds.size() > 1 ? runEnds[runEnds.size() - 2] : 0;
+    sortCandidates(candidates, pendingBegin, candidates.size(), descriptors, subjects);
+    std::vector<std::pair<size_t, size_t>> runs;
+    size_t begin = 0;
+    for (size_t end : runEnds) {
+        if (end > begin)
+            runs.emplace_back(begin, end);
+        begin = end;
+    }
+    if (runs.size() < 2)
+        return;
+    std::vector<KeyedCandidate> merged;
+    merged.reserve(candidates.size());
+    std::vector<KeyedCandidate> run;
+    std::vector<KeyedCandidate> next;
+    for (const auto &[first, last] : runs) {
+        run.clear();
+        for (size_t i = first; i < last; ++i)
+            run.emplace_back(sortSubject(candidates[i], subjects), i);
+        next.clear();
+        next.reserve(merged.size() + run.size());
+        // std::merge takes from the first range on ties: earlier runs stay first, as in a stable sort.
+        std::merge(merged.begin(), merged.end(), run.begin(), run.end(), std::back_inserter(next),
+                   [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
+        merged.swap(next);
+    }
+    candidates = takeInOrder(candidates, merged);
+}
+
+// Sorts by the typed sort values; ties as SQL's ORDER BY of each store with the primary key last, the
+// stores in turn, then the unsaved objects in the order they came.
+void sortBySlots(std::vector<FetchCandidate> &candidates, const SlotOrder &order, int pendingRun,
+                 ManagedObjectContext::Private &d)
+{
+    struct Keyed {
+        const SlotValues *values;
+        int run;
+        qint64 tie;  // primary key of a row, position of an unsaved object
+        size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        FetchCandidate &candidate = candidates[i];
+        const SlotValues *values = &candidate.row.values;
+        if (candidate.object) {
+            // An object the context held before may have left a sort value in the store.
+            d.loadUnloadedSlots(candidate.object.get(), order.slotBits());
+            values = &internals(candidate.object).values;
+        } else if (candidate.pending) {
+            values = &internals(candidate.pending).values;
+        }
+        const qint64 tie = candidate.run < pendingRun ? candidate.id.primaryKey() : qint64(i);
+        keyed.push_back(Keyed{values, candidate.run, tie, i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&order](const Keyed &a, const Keyed &b) {
+        if (const int c = order.compare(*a.values, *b.values))
+            return c < 0;
+        if (a.run != b.run)
+            return a.run < b.run;
+        return a.tie < b.tie;
+    });
+    std::vector<FetchCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (const Keyed &entry : keyed)
+        sorted.push_back(std::move(candidates[entry.index]));
+    candidates = std::move(sorted);
+}
+
 QString jsonArray(const QList<qint64> &keys)
 {
     QStringList numbers;
@@ -185,8 +314,19 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         sortPaths << descriptor.keyPath.split(QLatin1Char('.'));
     const std::vector<Hop> hops = changedHops(entity, predicatePaths, overlay);
     const bool rowsInMemory = !hops.empty();
-    const bool sqlOrders = overlay.isEmpty() && stores.size() <= 1 && !rowsInMemory
-                           && changedHops(entity, sortPaths, overlay).empty();
+    // Each store's rows come sorted from SQL unless a sort key or the predicate has to be decided in
+    // memory; the rows of several stores and the unsaved objects are then merged (runs, below).
+    const bool rowsSortedInSql = !rowsInMemory && changedHops(entity, sortPaths, overlay).empty();
+    // With one store and nothing unsaved, limit and offset stay in SQL as well.
+    const bool sqlOrders = rowsSortedInSql && overlay.isEmpty() && stores.size() <= 1;
+    // Otherwise rows whose sort keys are plain attributes are ordered here, straight from their typed
+    // values, which costs far less than SQLite's sorter; except when each store can stop early at a limit.
+    const bool readRows = detail == Detail::Rows || rowsInMemory;
+    const bool storesStopAtLimit = rowsSortedInSql && overlay.isEmpty() && request.fetchLimit > 0;
+    const std::optional<SlotOrder> slotOrder = readRows && !sqlOrders && !storesStopAtLimit
+                                                   ? SlotOrder::forDescriptors(entity, request.sortDescriptors)
+                                                   : std::nullopt;
+    const bool orderInSql = rowsSortedInSql && !slotOrder;
 
     // Validate the predicate and sort keys even when no store is searched.
     PersistentStore *schemaStore = stores.isEmpty() ? d.coordinator->defaultStore(entity) : stores.first();
@@ -198,9 +338,9 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const quint64 leftOut = slotsLeftOut(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
-    const bool readRows = detail == Detail::Rows || rowsInMemory;
     ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
     std::vector<size_t> decideInMemory;  // rows whose key paths pass through changed objects
+    std::vector<size_t> runEnds;         // where each store's rows end in `candidates`
     const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
     for (PersistentStore *store : searched) {
         const bool validateOnly = stores.isEmpty();
@@ -255,12 +395,19 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 condition = QStringLiteral("(%1) OR (%2)").arg(condition, hopCondition);
             }
             sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
-            if (sqlOrders && !order.isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0))
+            // Ties keep the order of the primary keys (the order the objects were saved in), which is
+            // also the order unsaved objects keep among themselves.
+            if (orderInSql && !order.isEmpty())
+                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                       + builder.rootAlias() + QStringLiteral(".\"Z_PK\" ASC");
+            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0)) {
                 sql += QStringLiteral(" LIMIT %1 OFFSET %2")
                            .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
                            .arg(std::max(0, request.fetchOffset));
+            } else if (orderInSql && storesStopAtLimit) {
+                // Several stores: no store gives more than the merged results can use.
+                sql += QStringLiteral(" LIMIT %1").arg(qint64(request.fetchLimit) + std::max(0, request.fetchOffset));
+            }
         }
         auto lock = d.coordinator->lockStores();
         QString error;
@@ -282,6 +429,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 continue;
             FetchCandidate candidate;
             candidate.id = id;
+            candidate.run = static_cast<int>(runEnds.size());
             if (readRows) {
                 candidate.object = d.objects.object(id);
                 if (!candidate.object)
@@ -290,22 +438,24 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             if (rowsInMemory && statement->int64(0) != 0)
                 decideInMemory.push_back(candidates.size());  // once the stores are unlocked
             else if (detail == Detail::IDs)
-                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr, candidate.run};
             candidates.push_back(std::move(candidate));
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
+        runEnds.push_back(candidates.size());
     }
     if (!decideInMemory.empty()) {
+        const quint64 predicateSlots = slotsNamedByPredicate(entity, request.predicate.root());
         std::vector<bool> rejected(candidates.size(), false);
         for (size_t index : decideInMemory) {
             FetchCandidate &candidate = candidates[index];
             if (candidate.object)
-                d.loadUnloadedSlots(candidate.object.get());
+                d.loadUnloadedSlots(candidate.object.get(), predicateSlots);
             const SlotValues *values = candidate.object ? &internals(candidate.object).values : &candidate.row.values;
             rejected[index] = !request.predicate.evaluate(*subjects.subject(candidate.id, values));
             if (detail == Detail::IDs)
-                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr};
+                candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr, candidate.run};
         }
         size_t kept = 0;
         for (size_t i = 0; i < candidates.size(); ++i) {
@@ -351,37 +501,20 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             else
                 candidate.pending = object;
             candidate.assignedStore = state.assignedStore;
+            candidate.run = static_cast<int>(runEnds.size());
             candidates.push_back(std::move(candidate));
         }
     }
+    runEnds.push_back(candidates.size());  // the unsaved objects: the last run
 
     if (!sqlOrders) {
         if (!request.sortDescriptors.isEmpty()) {
-            std::vector<std::pair<const PredicateSubject *, size_t>> keyed;
-            keyed.reserve(candidates.size());
-            for (size_t i = 0; i < candidates.size(); ++i) {
-                const FetchCandidate &candidate = candidates[i];
-                const SlotValues *values = nullptr;
-                if (candidate.object)
-                    values = &internals(candidate.object).values;
-                else if (candidate.pending)
-                    values = &internals(candidate.pending).values;
-                else if (!candidate.row.values.empty())
-                    values = &candidate.row.values;
-                const PredicateSubject *subject = values ? subjects.subject(candidate.id, values)
-                                                         : subjects.subjectFor(candidate.id);
-                keyed.emplace_back(subject, i);
-            }
-            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-                if (!a.first || !b.first)
-                    return a.first == nullptr && b.first != nullptr;
-                return compareBySortDescriptors(*a.first, *b.first, request.sortDescriptors) < 0;
-            });
-            std::vector<FetchCandidate> sorted;
-            sorted.reserve(candidates.size());
-            for (const auto &entry : keyed)
-                sorted.push_back(std::move(candidates[entry.second]));
-            candidates = std::move(sorted);
+            if (slotOrder)
+                sortBySlots(candidates, *slotOrder, static_cast<int>(runEnds.size()) - 1, d);
+            else if (orderInSql)
+                mergeSortedRuns(candidates, runEnds, request.sortDescriptors, subjects);
+            else
+                sortCandidates(candidates, 0, candidates.size(), request.sortDescriptors, subjects);
         }
         const size_t offset = static_cast<size_t>(std::max(0, request.fetchOffset));
         if (offset > 0)

@@ -17,6 +17,7 @@ struct FetchCandidate {
     const ManagedObject *pending = nullptr;  // an ancestor's unsaved object, while the ancestors are locked
     RowValues row;                           // a store row, or a copy of an ancestor's object
     PersistentStore *assignedStore = nullptr;
+    int run = 0;  // the store's place among the searched stores; one past them for unsaved objects
 };
 
 // Answers a request for one context: compiles its predicate and sort keys per store into SQL, lays the

@@ -1,5 +1,6 @@
 #include "platform/store/FetchedResultsController.h"
 
+#include "platform/store/FetchedResultsMoves_p.h"
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
@@ -121,17 +122,15 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         return std::any_of(keys->begin(), keys->end(), [&](const QString &key) { return sortKeys.contains(key); });
     };
 
-    // The old positions of the objects this batch touches, and the deleted ones in their old order.
+    // The old positions of the results, and the deleted ones in their old order.
     QHash<const ManagedObject *, int> oldIndex;
+    oldIndex.reserve(m_objects.size());
     QList<const ManagedObject *> deleted;
     for (int i = 0; i < m_objects.size(); ++i) {
         const ManagedObject *object = m_objects[i].get();
-        if (removed.contains(object)) {
-            oldIndex.insert(object, i);
+        oldIndex.insert(object, i);
+        if (removed.contains(object))
             deleted.append(object);
-        } else if (seen.contains(object)) {
-            oldIndex.insert(object, i);
-        }
     }
 
     // The new results: the old ones without the removed, then the matching candidates that are new,
@@ -173,23 +172,35 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         if (removed.contains(m_objects[i].get()))
             changes.append({m_objects[i], indexPathIn(oldSections, i), FetchedResultsChangeType::Delete, std::nullopt, {}});
     }
+    // Objects outside the largest set that kept its relative order are moves, also when their index is
+    // unchanged because others moved around them: replaying the changes in order then gives the new
+    // results. The set keeps, where it can, the objects whose sort values did not change.
+    std::vector<ReorderedEntry> reordered(static_cast<size_t>(objects.size()));
+    for (int i = 0; i < objects.size(); ++i) {
+        const ManagedObject *object = objects[i].get();
+        reordered[static_cast<size_t>(i)] = {oldIndex.value(object, -1),
+                                             !(seen.contains(object) && sortKeyChanged(object))};
+    }
+    const std::vector<bool> keepsPlace = entriesKeepingTheirPlace(reordered);
     for (int i = 0; i < objects.size(); ++i) {
         const auto &object = objects[i];
-        if (!seen.contains(object.get()))
+        const bool touched = seen.contains(object.get());
+        if (!touched && keepsPlace[static_cast<size_t>(i)])
             continue;
-        const auto from = oldIndex.constFind(object.get());
+        const int from = reordered[static_cast<size_t>(i)].oldPosition;
         const auto to = indexPathIn(newSections, i);
-        if (from == oldIndex.constEnd()) {
+        if (from < 0) {
             changes.append({object, std::nullopt, FetchedResultsChangeType::Insert, to, {}});
             continue;
         }
-        if (!updatedKeys.contains(object.get()))
-            continue;
         const QStringList keys = updatedKeys.value(object.get());
-        const auto fromPath = indexPathIn(oldSections, *from);
-        if (sortKeyChanged(object.get()) && fromPath != to)
+        const auto fromPath = indexPathIn(oldSections, from);
+        const bool otherSection = fromPath && to && oldSections[fromPath->section].name != newSections[to->section].name;
+        const bool moved = !keepsPlace[static_cast<size_t>(i)] || otherSection
+                           || (touched && sortKeyChanged(object.get()) && fromPath != to);
+        if (moved)
             changes.append({object, fromPath, FetchedResultsChangeType::Move, to, keys});
-        else
+        else if (updatedKeys.contains(object.get()))
             changes.append({object, fromPath, FetchedResultsChangeType::Update, to, keys});
     }
 

@@ -30,7 +30,9 @@ struct FetchedResultsSection {
 
 // Callbacks of one batch of changes: will-change, then section changes, then each changed object once,
 // then did-change. Deletes and moves name the old index path, inserts and moves the new one, updates
-// the current one.
+// both. Applying the deletes and move sources at their old index paths, then the inserts and move
+// targets at their new ones, turns the old results into the new: an object that others moved around
+// is reported as a move even when its index path is the same before and after.
 class FetchedResultsControllerDelegate {
 public:
     virtual ~FetchedResultsControllerDelegate() = default;

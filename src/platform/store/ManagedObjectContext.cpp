@@ -7,6 +7,7 @@
 #include "platform/store/IDHandOver_p.h"
 #include "platform/store/ManagedObjectContext_p.h"
 #include "platform/store/Model.h"
+#include "platform/store/NamedSlots_p.h"
 #include "platform/store/ObjectGraph_p.h"
 #include "platform/store/ObjectSubjects_p.h"
 #include "platform/store/ParentSave_p.h"
@@ -472,7 +473,8 @@ bool ManagedObjectContext::evaluatePredicate(const Predicate &predicate, const s
     if (!object || predicate.isAlwaysTrue())
         return object != nullptr;
     auto lock = d->enter();
-    d->loadUnloadedSlots(object.get());
+    // Only values the predicate reads are brought in; the rest may stay in the store.
+    d->loadUnloadedSlots(object.get(), slotsNamedByPredicate(object->entity(), predicate.root()));
     ObjectSubjectCache subjects(*d);
     return predicate.evaluate(*subjects.subject(internals(object).id, &internals(object).values));
 }
@@ -484,9 +486,10 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
         return;
     auto lock = d->enter();
     ObjectSubjectCache subjects(*d);
+    SortSlots sortSlots(descriptors);
     QHash<const ManagedObject *, const PredicateSubject *> bySubject;
     for (const auto &object : objects) {
-        d->loadUnloadedSlots(object.get());
+        d->loadUnloadedSlots(object.get(), sortSlots.of(object->entity()));
         bySubject.insert(object.get(), subjects.subject(internals(object).id, &internals(object).values));
     }
     std::stable_sort(objects.begin(), objects.end(), [&](const auto &a, const auto &b) {
@@ -501,8 +504,9 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
         return;
     auto lock = d->enter();
     ObjectSubjectCache subjects(*d);
+    SortSlots sortSlots(descriptors);
     auto subjectOf = [&](const std::shared_ptr<ManagedObject> &object) {
-        d->loadUnloadedSlots(object.get());
+        d->loadUnloadedSlots(object.get(), sortSlots.of(object->entity()));
         return subjects.subject(internals(object).id, &internals(object).values);
     };
     // An object's place is decided by its values, then by its position in the list as given: that is the
@@ -572,7 +576,7 @@ QVariant ManagedObjectContext::valueForKeyPath(const std::shared_ptr<ManagedObje
     if (!object)
         return QVariant();
     auto lock = d->enter();
-    d->loadUnloadedSlots(object.get());
+    d->loadUnloadedSlots(object.get(), slotsNamedByKeyPath(object->entity(), keyPath));
     ObjectSubjectCache subjects(*d);
     return store::valueForKeyPath(*subjects.subject(internals(object).id, &internals(object).values), keyPath);
 }

@@ -114,9 +114,9 @@ public:
 
     void start(const app::Flavour &flavour)
     {
-        history = std::make_unique<persistence::HistoryManager>();
+        history = std::make_shared<persistence::HistoryManager>();
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
@@ -406,7 +406,7 @@ public:
 
     QTemporaryDir dir;
     std::optional<testsupport::WindowManager> windowManager;
-    std::unique_ptr<persistence::HistoryManager> history;
+    std::shared_ptr<persistence::HistoryManager> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;

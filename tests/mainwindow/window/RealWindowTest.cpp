@@ -88,7 +88,7 @@ public:
         ASSERT_TRUE(dir.isValid());
         windowManager.emplace();
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = &history;
+        dependencies.historyRecorder = historyOwner;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
@@ -167,7 +167,8 @@ public:
 
     QTemporaryDir dir;
     std::optional<testsupport::WindowManager> windowManager;
-    persistence::HistoryManager history;
+    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
+    persistence::HistoryManager &history = *historyOwner;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;

@@ -32,9 +32,9 @@ public:
 
     void open()
     {
-        history = std::make_unique<HistoryManager>();
+        history = std::make_shared<HistoryManager>();
         PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = PersistenceManager::create(dir.path(), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
@@ -109,7 +109,7 @@ public:
 
     QTemporaryDir dir;
     int unfinishedSteps = 0;
-    std::unique_ptr<HistoryManager> history;
+    std::shared_ptr<HistoryManager> history;
     std::shared_ptr<PersistenceManager> manager;
 };
 
@@ -351,7 +351,7 @@ TEST_F(HistoryTest, AnUndoStillSavingWhenTheHistoryIsClosedCompletesWithoutIt)
     EXPECT_FALSE(main()->hasChanges()) << "the undo was saved";
 
     // A new history over the same store works the stacks out from the saved rows.
-    history = std::make_unique<HistoryManager>();
+    history = std::make_shared<HistoryManager>();
     history->attach(*manager);
     EXPECT_EQ(targetName(history->undoRedoTargets(*note->recordName(), *main()).redo),
               targetName(rows(*note->recordName()).first()));

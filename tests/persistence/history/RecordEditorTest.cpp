@@ -33,9 +33,9 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        history = std::make_unique<HistoryManager>();
+        history = std::make_shared<HistoryManager>();
         PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.collector = &collector;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = PersistenceManager::create(dir.path(), dependencies);
@@ -110,7 +110,7 @@ public:
 
     QTemporaryDir dir;
     CountingCollector collector;
-    std::unique_ptr<HistoryManager> history;
+    std::shared_ptr<HistoryManager> history;
     std::shared_ptr<PersistenceManager> manager;
     std::unique_ptr<RecordEditor> editor;
     std::optional<ViewState> scroll = ViewState{QPointF(12, 340), 2.0};

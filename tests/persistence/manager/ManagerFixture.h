@@ -86,7 +86,7 @@ public:
         persistence::PersistenceManager::Dependencies dependencies;
         dependencies.collector = &collector;
         dependencies.syncState = &syncState;
-        dependencies.historyRecorder = &history;
+        dependencies.historyRecorder = historyOwner;
         dependencies.failurePresenter = &presenter;
         dependencies.isUndoEnabled = [this] { return undoEnabled.load(); };
         auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
@@ -137,7 +137,8 @@ public:
     RecordingCollector collector;
     RecordingSyncState syncState;
     RecordingPresenter presenter;
-    RecordingHistory history;
+    std::shared_ptr<RecordingHistory> historyOwner = std::make_shared<RecordingHistory>();
+    RecordingHistory &history = *historyOwner;
     std::atomic<bool> undoEnabled{true};
     std::shared_ptr<persistence::PersistenceManager> manager;
 };

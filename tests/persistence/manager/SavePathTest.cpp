@@ -3,6 +3,12 @@
 #include "persistence/manager/SavePlanner.h"
 #include "platform/cloud/RecordIdentityArchive.h"
 
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace persistence;
 
 namespace {
@@ -301,6 +307,38 @@ TEST_F(SavePathTest, HistoryIsRecordedOnlyWhenAskedAndUndoIsEnabled)
     undoEnabled = false;
     saveOne(true);
     EXPECT_EQ(history.calls, 1);
+}
+
+TEST_F(SavePathTest, TheHistoryRecorderLivesWhileAQueuedSaveStillNeedsIt)
+{
+    // A manager of its own, whose recorder the application lets go of (as when it quits) while a save
+    // with history still waits on the writer's queue.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto recorder = std::make_shared<RecordingHistory>();
+    const std::weak_ptr<RecordingHistory> watched = recorder;
+    PersistenceManager::Dependencies dependencies;
+    dependencies.historyRecorder = recorder;
+    dependencies.isUndoEnabled = [] { return true; };
+    auto created = PersistenceManager::create(folder.path(), dependencies);
+    ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+    auto own = created.value();
+    auto writer = own->newWritingContext();
+    writer->performAndWait([&] { make<Annotation>(writer, own->cloudPersistentStore(), savePathMarker()); });
+    std::atomic<bool> open{false};
+    writer->perform([&open] {
+        while (!open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    bool done = false;
+    own->saveBackgroundManagedObjectContext(writer, true, {}, {}, [&](const Result<void> &) { done = true; });
+    recorder.reset();
+    dependencies = {};
+    open = true;
+    ASSERT_TRUE(spinUntil([&] { return done; }));
+    const auto stillThere = watched.lock();
+    ASSERT_TRUE(stillThere) << "the manager keeps the recorder its saves call";
+    EXPECT_EQ(stillThere->calls, 1);
 }
 
 TEST_F(SavePathTest, AFailingSaveReturnsItsErrorKeepsTheChangesAndAlertsOnce)

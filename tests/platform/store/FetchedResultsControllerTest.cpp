@@ -1,3 +1,4 @@
+#include "ReplayChanges.h"
 #include "TestModel.h"
 
 #include "platform/store/FetchedResultsController.h"
@@ -172,5 +173,146 @@ TEST_F(FetchedResultsControllerTest, SavesOfTheControllersOwnContextAreReportedT
     EXPECT_EQ(delegate.changes.first().type, FetchedResultsChangeType::Insert);
     EXPECT_EQ(delegate.changes.first().to, (IndexPath{0, 3}));
 }
+
+// One batch over annotations A..E of one note, sorted by order: what the batch does, the results after
+// it, and how each touched or displaced annotation is reported ("-" for not reported).
+struct MoveCase {
+    const char *name;
+    QList<double> orders;  // of A, B, C, ... before the batch
+    std::function<void(const std::function<std::shared_ptr<Annotation>(const QString &)> &,
+                       const std::shared_ptr<ManagedObjectContext> &)>
+        batch;
+    QStringList expected;
+    QHash<QString, FetchedResultsChangeType> reported;
+};
+
+void PrintTo(const MoveCase &moveCase, std::ostream *out)
+{
+    *out << moveCase.name;
+}
+
+class FetchedResultsMovesTest : public StoreTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(FetchedResultsMovesTest, ReplayingTheReportedChangesGivesTheNewOrder)
+{
+    const MoveCase &moveCase = GetParam();
+    main->setAutomaticallyMergesChangesFromParent(true);
+    auto writer = newRoot();
+    writer->performAndWait([&] {
+        auto note = makeNote(writer, QStringLiteral("M"), 0);
+        for (int i = 0; i < moveCase.orders.size(); ++i) {
+            auto annotation = writer->insertNewObject<Annotation>();
+            annotation->setRecordName(QString(QChar(u'A' + i)));
+            annotation->setOrder(moveCase.orders[i]);
+            annotation->setParent(note->groups().first());
+        }
+        ASSERT_TRUE(writer->save().ok());
+    });
+    ASSERT_TRUE(drain(main));
+    FetchRequest<Annotation> request;
+    request.sortDescriptors = {{QStringLiteral("order"), true}};
+    FetchedResultsController controller(request, main);
+    // Records every change with its type, as the replay needs.
+    class Recorder : public FetchedResultsControllerDelegate {
+    public:
+        void controllerDidChangeObject(FetchedResultsController &, const std::shared_ptr<ManagedObject> &object,
+                                       std::optional<IndexPath> from, FetchedResultsChangeType type,
+                                       std::optional<IndexPath> to, const QStringList &) override
+        {
+            changes.append({type, object->value(QStringLiteral("recordName")).toString(), from, to});
+        }
+        QList<ReplayedChange> changes;
+    } recorder;
+    controller.setDelegate(&recorder);
+    ASSERT_TRUE(controller.performFetch().ok());
+    QStringList before;
+    for (const auto &object : controller.fetchedObjects())
+        before << object->value(QStringLiteral("recordName")).toString();
+
+    writer->performAndWait([&] {
+        auto named = [&](const QString &name) {
+            return fetchAll<Annotation>(writer, QStringLiteral("recordName = %@"), {name}).value(0);
+        };
+        moveCase.batch(named, writer);
+        ASSERT_TRUE(writer->save().ok());
+    });
+    ASSERT_TRUE(drain(main));
+
+    QStringList after;
+    for (const auto &object : controller.fetchedObjects())
+        after << object->value(QStringLiteral("recordName")).toString();
+    EXPECT_EQ(after, moveCase.expected);
+    const auto [replayed, problem] = replayChanges(before, recorder.changes);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(replayed, after);
+    QHash<QString, FetchedResultsChangeType> reported;
+    for (const ReplayedChange &change : std::as_const(recorder.changes)) {
+        EXPECT_FALSE(reported.contains(change.name)) << "reported twice: " << change.name.toStdString();
+        reported.insert(change.name, change.type);
+    }
+    EXPECT_EQ(reported, moveCase.reported);
+}
+
+using Type = FetchedResultsChangeType;
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, FetchedResultsMovesTest,
+    ::testing::Values(
+        // B's index stays 1, but C now comes before it: only a move puts it after C.
+        MoveCase{"SameIndexAfterOthersShift",
+                 {0, 1, 2, 3},
+                 [](auto named, auto writer) {
+                     writer->deleteObject(named(QStringLiteral("A")));
+                     named(QStringLiteral("B"))->setOrder(2.5);
+                 },
+                 {QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")},
+                 {{QStringLiteral("A"), Type::Delete}, {QStringLiteral("B"), Type::Move}}},
+        // A and C cross B, X comes first: B and D keep their place, A and C move.
+        MoveCase{"InsertAndTwoCrossings",
+                 {0, 1, 2, 3},
+                 [](auto named, auto writer) {
+                     named(QStringLiteral("A"))->setOrder(1.5);
+                     named(QStringLiteral("C"))->setOrder(0.5);
+                     auto inserted = writer->template insertNewObject<Annotation>();
+                     inserted->setRecordName(QStringLiteral("X"));
+                     inserted->setOrder(-1);
+                     inserted->setParent(named(QStringLiteral("B"))->parent());
+                 },
+                 {QStringLiteral("X"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("D")},
+                 {{QStringLiteral("X"), Type::Insert}, {QStringLiteral("A"), Type::Move}, {QStringLiteral("C"), Type::Move}}},
+        // A new order that passes no one is an update, and so is a change of another key.
+        MoveCase{"NewOrderInPlace",
+                 {0, 1, 2},
+                 [](auto named, auto) {
+                     named(QStringLiteral("B"))->setOrder(1.5);
+                     named(QStringLiteral("C"))->setBoundy1(7);
+                 },
+                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                 {{QStringLiteral("B"), Type::Update}, {QStringLiteral("C"), Type::Update}}},
+        // Equal orders keep the old relative order: B stays before its new equal C.
+        MoveCase{"TieKeepsTheOldOrder",
+                 {0, 1, 2},
+                 [](auto named, auto) { named(QStringLiteral("B"))->setOrder(2); },
+                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                 {{QStringLiteral("B"), Type::Update}}},
+        // Two that change places: both moved, whatever the replay keeps.
+        MoveCase{"Exchange",
+                 {0, 1, 2},
+                 [](auto named, auto) {
+                     named(QStringLiteral("A"))->setOrder(1);
+                     named(QStringLiteral("B"))->setOrder(0);
+                 },
+                 {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")},
+                 {{QStringLiteral("A"), Type::Move}, {QStringLiteral("B"), Type::Move}}},
+        // An update whose index shifts only because of a delete before it is an update.
+        MoveCase{"ShiftedByADelete",
+                 {0, 1, 2},
+                 [](auto named, auto writer) {
+                     writer->deleteObject(named(QStringLiteral("A")));
+                     named(QStringLiteral("C"))->setBoundy1(3);
+                 },
+                 {QStringLiteral("B"), QStringLiteral("C")},
+                 {{QStringLiteral("A"), Type::Delete}, {QStringLiteral("C"), Type::Update}}}),
+    [](const ::testing::TestParamInfo<MoveCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

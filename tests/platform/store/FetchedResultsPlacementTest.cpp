@@ -1,3 +1,4 @@
+#include "ReplayChanges.h"
 #include "TestModel.h"
 
 #include "platform/store/FetchedResultsController.h"
@@ -27,10 +28,12 @@ public:
                      .arg(object->value(QStringLiteral("recordName")).toString())
                      .arg(int(type))
                      .arg(path(from), path(to), keys.join(QLatin1Char(',')));
+        changes.append({type, object->value(QStringLiteral("recordName")).toString(), from, to});
     }
     void controllerDidChangeContent(FetchedResultsController &) override { lines << QStringLiteral("did"); }
 
     QStringList lines;
+    QList<ReplayedChange> changes;
 };
 
 QStringList placementNames(const QList<std::shared_ptr<ManagedObject>> &objects)
@@ -144,7 +147,13 @@ TEST_P(FetchedResultsPlacementTest, PlacingChangedObjectsReportsWhatSortingEvery
         sorted.lines.clear();
         placed.lines.clear();
         defaulted.lines.clear();
+        sorted.changes.clear();
+        const QStringList before = placementNames(sorting.fetchedObjects());
         randomBatch(GetParam().batchSize);
+        // A list view replaying the changes literally ends with the controller's results.
+        const auto [replayed, problem] = replayChanges(before, sorted.changes);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        ASSERT_EQ(replayed, placementNames(sorting.fetchedObjects()));
         ASSERT_EQ(placed.lines, sorted.lines);
         ASSERT_EQ(defaulted.lines, sorted.lines);
         moved = moved || !sorted.lines.filter(QRegularExpression(QStringLiteral("^\\S+ 3 "))).isEmpty();

@@ -42,6 +42,29 @@ TEST_F(LazyValuesTest, AFetchedObjectReadsItsLargeValueOnlyWhenAskedFor)
     });
 }
 
+TEST_F(LazyValuesTest, SortingAndEvaluatingReadOnlyTheValuesTheyName)
+{
+    reader->performAndWait([&] {
+        auto notes = fetchAll<Note>(reader);
+        ASSERT_EQ(notes.size(), 1);
+        auto note = notes.first();
+        QList<std::shared_ptr<ManagedObject>> objects{note, note};
+        reader->sortObjects(objects, {{QStringLiteral("pagecount"), true}, {QStringLiteral("parent.name"), true}});
+        reader->sortObjects(objects, {{QStringLiteral("pagecount"), false}}, {1});
+        EXPECT_TRUE(reader->evaluatePredicate(makePredicate(QStringLiteral("pagecount > 1 AND parent != nil")).value(), note));
+        EXPECT_EQ(reader->valueForKeyPath(note, QStringLiteral("pagecount")), QVariant(7));
+        replaceStoredThumbnail(QByteArray("newer"));
+        EXPECT_EQ(note->thumbnail(), QByteArray("newer")) << "sorting and evaluating by other values left it in the store";
+    });
+    auto other = newRoot();
+    other->performAndWait([&] {
+        auto note = fetchAll<Note>(other).first();
+        replaceStoredThumbnail(QByteArray("newest"));
+        EXPECT_TRUE(other->evaluatePredicate(makePredicate(QStringLiteral("thumbnail == %@"), {QByteArray("newest")}).value(), note))
+            << "a predicate that names the value reads it";
+    });
+}
+
 TEST_F(LazyValuesTest, ChangingOtherValuesOfAFetchedObjectKeepsItsLargeValue)
 {
     reader->performAndWait([&] {
