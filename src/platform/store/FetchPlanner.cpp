@@ -357,7 +357,13 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
 
     if (!sqlOrders) {
         if (!request.sortDescriptors.isEmpty()) {
-            std::vector<std::pair<const PredicateSubject *, size_t>> keyed;
+            // Each candidate's sort values are read once (a null subject sorts first).
+            struct Keyed {
+                bool hasSubject = false;
+                QVariantList keys;
+                size_t index = 0;
+            };
+            std::vector<Keyed> keyed;
             keyed.reserve(candidates.size());
             for (size_t i = 0; i < candidates.size(); ++i) {
                 const FetchCandidate &candidate = candidates[i];
@@ -370,17 +376,18 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                     values = &candidate.row.values;
                 const PredicateSubject *subject = values ? subjects.subject(candidate.id, values)
                                                          : subjects.subjectFor(candidate.id);
-                keyed.emplace_back(subject, i);
+                keyed.push_back(Keyed{subject != nullptr,
+                                      subject ? sortKeys(*subject, request.sortDescriptors) : QVariantList(), i});
             }
-            std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-                if (!a.first || !b.first)
-                    return a.first == nullptr && b.first != nullptr;
-                return compareBySortDescriptors(*a.first, *b.first, request.sortDescriptors) < 0;
+            std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+                if (!a.hasSubject || !b.hasSubject)
+                    return !a.hasSubject && b.hasSubject;
+                return compareSortKeys(a.keys, b.keys, request.sortDescriptors) < 0;
             });
             std::vector<FetchCandidate> sorted;
             sorted.reserve(candidates.size());
             for (const auto &entry : keyed)
-                sorted.push_back(std::move(candidates[entry.second]));
+                sorted.push_back(std::move(candidates[entry.index]));
             candidates = std::move(sorted);
         }
         const size_t offset = static_cast<size_t>(std::max(0, request.fetchOffset));
