@@ -177,6 +177,8 @@ int main(int argc, char **argv)
         return 0;
     }
     QTemporaryDir home;
+    if (only == QStringList{QStringLiteral("grid_10k")})
+        return benchmarkGrid10k(home.filePath("grid")) ? 0 : 1;
     app::LaunchFolders folders{home.filePath("data"), home.filePath("tmp"), home.filePath("notes"),
                                home.filePath("fonts")};
     {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QTextLayout>
 
 namespace library {
@@ -44,6 +45,8 @@ QString recordNameOf(const IconItem &item)
 {
     return item.recordID.value_or(QString());
 }
+
+constexpr QPoint kShadowOffset(2, 3);
 
 }  // namespace
 
@@ -140,8 +143,9 @@ void LibraryGridView::announceShownCells()
 
 void LibraryGridView::paintEvent(QPaintEvent *event)
 {
+    // No antialiasing but for the rounded folder cards: every other fill and picture lies on whole
+    // pixels, so the frame is plain copies.
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     const auto grid = geometry();
     const double offset = verticalScrollBar()->value();
@@ -217,6 +221,7 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
     const bool dark = colors.color(QPalette::Base).lightness() < 128;
 
     if (item.type == IconItem::Folder) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
         QPainterPath card;
         card.addRoundedRect(picture.adjusted(1, 1, -1, -1), 8, 8);
         painter.fillPath(card, dark ? QColor(58, 60, 66) : QColor(236, 240, 247));
@@ -230,39 +235,35 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
             const QRectF iconRect(picture.center().x() - side / 2, picture.center().y() - side / 2, side, side);
             painter.drawPixmap(iconRect.toRect(), symbol(QStringLiteral("folder.fill"), int(side), QColor(92, 142, 230)));
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
     } else {
-        // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow.
-        QRectF page = picture;
+        // The page stands on the cell's bottom edge at its own aspect, with a hairline and a soft shadow,
+        // at whole pixels: the picture is composed once per thumbnail and size, then blitted 1:1.
+        QSizeF size = picture.size();
         if (!item.thumb.isNull()) {
-            QSizeF size = item.thumb.deviceIndependentSize();
+            size = item.thumb.deviceIndependentSize();
             size.scale(picture.size(), Qt::KeepAspectRatio);
-            page = QRectF(picture.left() + (picture.width() - size.width()) / 2, picture.bottom() - size.height(),
-                          size.width(), size.height());
         }
-        painter.fillRect(page.translated(2, 3), QColor(0, 0, 0, dark ? 110 : 45));
-        if (item.thumb.isNull()) {
-            painter.fillRect(page, Qt::white);
-        } else {
-            CellCache &cache = m_cellCache[&item];
-            const qreal ratio = devicePixelRatioF();
-            const QSize pixels = (page.size() * ratio).toSize();
-            if (cache.thumbKey != item.thumb.cacheKey() || cache.pageSize != pixels) {
-                cache.thumbKey = item.thumb.cacheKey();
-                cache.pageSize = pixels;
-                cache.page = QPixmap::fromImage(item.thumb.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-                cache.page.setDevicePixelRatio(ratio);
-            }
-            painter.drawPixmap(page.topLeft(), cache.page);
+        const QRect page(qRound(picture.left() + (picture.width() - size.width()) / 2),
+                         qRound(picture.bottom() - size.height()), std::max(1, qRound(size.width())),
+                         std::max(1, qRound(size.height())));
+        CellCache &cache = m_cellCache[&item];
+        const qint64 thumbKey = item.thumb.isNull() ? 0 : item.thumb.cacheKey();
+        if (cache.page.isNull() || cache.thumbKey != thumbKey || cache.pageSize != page.size() || cache.dark != dark) {
+            cache.thumbKey = thumbKey;
+            cache.pageSize = page.size();
+            cache.dark = dark;
+            cache.page = composePage(item.thumb, page.size(), dark);
         }
-        painter.setPen(QPen(QColor(0, 0, 0, dark ? 0 : 50), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.drawPixmap(page.topLeft(), cache.page);
     }
 
     if (index == m_dropTarget) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(colors.color(QPalette::Highlight), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(picture.adjusted(-3, -3, 3, 3), 8, 8);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     // Title (two lines at most) and, for folders, the count line.
@@ -296,18 +297,52 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
             cache.title = item.title;
             cache.titleWidth = textArea.width();
             cache.titleLines = twoLineTitle(item.title, titleFont, textArea.width());
+            cache.titleTexts.clear();
         }
-        const QStringList &lines = cache.titleLines;
-        for (int line = 0; line < lines.size(); ++line) {
-            painter.drawText(QRectF(textArea.left(), textArea.top() + line * metrics.lineSpacing(), textArea.width(),
-                                    metrics.height()),
-                             Qt::AlignLeft | Qt::AlignTop, lines[line]);
+        if (cache.titleLines.isEmpty() != cache.titleTexts.isEmpty() || cache.titleFont != titleFont) {
+            cache.titleFont = titleFont;
+            cache.titleTexts.clear();
+            for (const QString &line : std::as_const(cache.titleLines)) {
+                QStaticText text(line);
+                text.setTextFormat(Qt::PlainText);
+                text.setPerformanceHint(QStaticText::AggressiveCaching);
+                text.prepare(QTransform(), titleFont);
+                cache.titleTexts << text;
+            }
         }
+        for (int line = 0; line < cache.titleTexts.size(); ++line)
+            painter.drawStaticText(QPointF(textArea.left(), textArea.top() + line * metrics.lineSpacing()),
+                                   cache.titleTexts[line]);
     }
 
     const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);
     painter.drawPixmap(button.adjusted(3, 3, -3, -3).toRect(),
                        symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
+}
+
+QPixmap LibraryGridView::composePage(const QImage &thumbnail, const QSize &page, bool dark) const
+{
+    // Everything that needs blending or smoothing is done here, once; the frame only copies pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize logical = page + QSize(kShadowOffset.x(), kShadowOffset.y());
+    QImage composed((QSizeF(logical) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    composed.setDevicePixelRatio(ratio);
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    painter.fillRect(QRect(kShadowOffset, page), QColor(0, 0, 0, dark ? 110 : 45));
+    const QRect area(QPoint(0, 0), page);
+    if (thumbnail.isNull()) {
+        painter.fillRect(area, Qt::white);
+    } else {
+        const QSize pixels = (QSizeF(page) * ratio).toSize();
+        painter.drawImage(area, thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    if (!dark) {
+        painter.setPen(QPen(QColor(0, 0, 0, 50), 0));
+        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    }
+    painter.end();
+    return QPixmap::fromImage(std::move(composed));
 }
 
 QPixmap LibraryGridView::emoji(const QString &text, int side)

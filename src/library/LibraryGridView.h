@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
+#include <QStaticText>
 #include <QTimer>
 
 namespace library {
@@ -80,21 +81,27 @@ private:
     QPixmap symbol(const QString &name, int side, const QColor &color);
     // Emoji pictures drawn once per text and size.
     QPixmap emoji(const QString &text, int side);
+    // A document's page picture at `page` points with its hairline and shadow (`page` plus the shadow's
+    // offset in size), or a white page without a thumbnail.
+    QPixmap composePage(const QImage &thumbnail, const QSize &page, bool dark) const;
 
     QList<IconItemPtr> m_items;
     QHash<QString, QString> m_folderSummaries;
     QHash<QString, QList<FolderPreviewTile>> m_folderPreviews;
     QHash<QString, QPixmap> m_symbols;
     QHash<QString, QPixmap> m_emojis;
-    // Per entry, the thumbnail scaled to the page's size on screen (keyed by the image's cacheKey and the
-    // size) and the title's lines for the cell width: drawn 1:1 on every later frame.
+    // Per entry, the composed page picture (keyed by the image's cacheKey, the page size and the theme)
+    // and the title's lines for the cell width: drawn 1:1 on every later frame.
     struct CellCache {
         qint64 thumbKey = 0;
         QSize pageSize;
+        bool dark = false;
         QPixmap page;
         QString title;
         double titleWidth = 0;
         QStringList titleLines;
+        QFont titleFont;
+        QList<QStaticText> titleTexts;  // the lines laid out once
     };
     QHash<const IconItem *, CellCache> m_cellCache;
     QPoint m_pressPosition;

@@ -236,7 +236,7 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     tree->setCurrentItem(tags->child(0));
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Budget"))) << list->item(0)->text().toStdString();
-    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("page 2")));
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\nAt Page 2"))) << list->item(0)->text().toStdString();
     opened.clear();
     emit list->itemActivated(list->item(0));
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));

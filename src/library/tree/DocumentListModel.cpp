@@ -1,10 +1,16 @@
 #include "library/tree/DocumentListModel.h"
 
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/store/ContextNotifications.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "search/TagManager.h"
+
+#include <algorithm>
 
 namespace librarytree {
 
@@ -30,9 +36,8 @@ public:
             m_rowsChanged = true;
             break;
         case store::FetchedResultsChangeType::Update:
-            // `Note` keeps its document under "pdftoken"; a cover or document change refills the row.
-            if (indexPath && observer.rowContentChanged
-                && (changedKeys.contains(QStringLiteral("coverpdf")) || changedKeys.contains(QStringLiteral("pdftoken"))))
+            // `Note` keeps its document under "pdftoken"; a change of what the row shows refills it.
+            if (indexPath && observer.rowContentChanged && showsAny(changedKeys))
                 observer.rowContentChanged(indexPath->item);
             break;
         }
@@ -46,17 +51,100 @@ public:
     }
 
 private:
+    static bool showsAny(const QStringList &changedKeys)
+    {
+        static const QStringList shown{QStringLiteral("coverpdf"),    QStringLiteral("pdftoken"),
+                                       QStringLiteral("name"),        QStringLiteral("lastUpdate"),
+                                       QStringLiteral("deletedDate"), QStringLiteral("isNotebook"),
+                                       QStringLiteral("added")};
+        return std::any_of(changedKeys.begin(), changedKeys.end(), [](const QString &key) { return shown.contains(key); });
+    }
+
     DocumentListModel &m_model;
     bool m_rowsChanged = false;
 };
 
+namespace {
+
+// The record name of the note that the annotation group with this ID lies in, read by object IDs so
+// that what was deleted from the context still names its note.
+std::optional<QString> groupNoteRecordName(const QVariant &groupID, store::ManagedObjectContext &context)
+{
+    if (!groupID.canConvert<store::ObjectID>())
+        return std::nullopt;
+    auto group = context.objectWithID(groupID.value<store::ObjectID>());
+    if (!group)
+        return std::nullopt;
+    const QVariant noteID = group->value(QStringLiteral("parent"));
+    if (!noteID.canConvert<store::ObjectID>())
+        return std::nullopt;
+    auto note = std::dynamic_pointer_cast<persistence::Note>(context.objectWithID(noteID.value<store::ObjectID>()));
+    return note ? note->recordName() : std::nullopt;
+}
+
+}  // namespace
+
 DocumentListModel::DocumentListModel(std::shared_ptr<store::ManagedObjectContext> context)
     : m_context(std::move(context)), m_delegate(std::make_unique<Delegate>(*this))
 {
+    m_contentsObserver = m_context->addObjectsDidChangeObserver(
+        [this](const store::ObjectsDidChangeNotification &notification) { noteContentsChanged(notification); });
+}
+
+void DocumentListModel::noteContentsChanged(const store::ObjectsDidChangeNotification &notification)
+{
+    if (!m_controller || !m_observer.rowContentChanged)
+        return;
+    // Annotations added to or removed from a note (a removal shows as a change of its group's
+    // annotations, an addition in a new group only as the annotation itself), and saved thumbnails.
+    QSet<QString> drawn;
+    QSet<QString> thumbnails;
+    auto addDrawn = [&](const QVariant &groupID) {
+        if (auto recordName = groupNoteRecordName(groupID, *m_context))
+            drawn.insert(*recordName);
+    };
+    for (const auto &object : notification.insertedObjects) {
+        if (dynamic_cast<persistence::Annotation *>(object.get()))
+            addDrawn(object->value(QStringLiteral("parent")));
+        else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID())
+            thumbnails.insert(*thumb->recordID());
+    }
+    for (const auto &object : notification.deletedObjects) {
+        if (dynamic_cast<persistence::Annotation *>(object.get()))
+            addDrawn(object->value(QStringLiteral("parent")));
+    }
+    for (const auto &object : notification.updatedObjects) {
+        if (dynamic_cast<persistence::AnnotationGroup *>(object.get())) {
+            if (notification.changedKeys.value(object->objectID()).contains(QStringLiteral("annotations")))
+                addDrawn(QVariant::fromValue(object->objectID()));
+        } else if (auto *thumb = dynamic_cast<persistence::Thumb *>(object.get()); thumb && thumb->recordID()) {
+            thumbnails.insert(*thumb->recordID());
+        }
+    }
+    thumbnails.subtract(drawn);
+    refillRowsOf(drawn, true);
+    refillRowsOf(thumbnails, false);
+}
+
+void DocumentListModel::refillRowsOf(const QSet<QString> &recordNames, bool drawing)
+{
+    if (recordNames.isEmpty())
+        return;
+    const auto &notes = m_controller->fetchedObjects();
+    for (int row = 0; row < notes.size(); ++row) {
+        auto *note = dynamic_cast<persistence::Note *>(notes[row].get());
+        if (!note || !note->recordName() || !recordNames.contains(*note->recordName()))
+            continue;
+        if (m_observer.rowContentChanged)
+            m_observer.rowContentChanged(row);
+        if (drawing && m_observer.rowDrawingChanged)
+            m_observer.rowDrawingChanged(row);
+    }
 }
 
 DocumentListModel::~DocumentListModel()
 {
+    m_contentsObserver.cancel();
     if (m_controller)
         m_controller->setDelegate(nullptr);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/foundation/Subscription.h"
+
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +14,7 @@
 namespace store {
 class FetchedResultsController;
 class ManagedObjectContext;
+struct ObjectsDidChangeNotification;
 }
 namespace persistence {
 class Note;
@@ -23,14 +27,21 @@ namespace librarytree {
 
 // The rows of the notes flavour's document list: the notes of one folder (by their group's folder),
 // or every note outside the Trash, newest created first, kept live from the store through a
-// fetched-results controller.
+// fetched-results controller. A row also follows what is stored about its note outside the note: its
+// annotations (ink strokes make a notebook's title and detail line; all of them its page picture) and
+// its saved thumbnail, from the context's change notifications (not in a tag list).
 class DocumentListModel {
 public:
     // What the list's view does on a stored change.
     struct Observer {
         std::function<void()> rowsChanged;               // rows inserted, deleted or moved: show them again
-        std::function<void(int row)> rowContentChanged;  // a note's cover or document changed
+        // What the row shows changed: the note's cover, document, name, dates, its ink (title and detail
+        // line) or its saved thumbnail.
+        std::function<void(int row)> rowContentChanged;
         std::function<void(const QString &recordName)> noteDeleted;  // before its row goes
+        // Annotations (ink among them) were added to or removed from the note of the row: its page
+        // picture is out of date. Comes after rowContentChanged for the same row.
+        std::function<void(int row)> rowDrawingChanged;
     };
 
     explicit DocumentListModel(std::shared_ptr<store::ManagedObjectContext> context);
@@ -70,9 +81,13 @@ public:
 
 private:
     class Delegate;
+    void noteContentsChanged(const store::ObjectsDidChangeNotification &notification);
+    void refillRowsOf(const QSet<QString> &recordNames, bool drawing);
+
     std::shared_ptr<store::ManagedObjectContext> m_context;
     std::unique_ptr<Delegate> m_delegate;
     std::unique_ptr<store::FetchedResultsController> m_controller;
+    foundation::Subscription m_contentsObserver;
     Observer m_observer;
     QString m_folder;
     bool m_isTagOpened = false;

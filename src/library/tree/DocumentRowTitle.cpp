@@ -25,16 +25,47 @@ bool holdsInk(const persistence::Note &note)
     return counted && counted.value() > 0;
 }
 
+bool isNotebook(const persistence::Note &note)
+{
+    return note.isNotebook() != std::optional<bool>(false);
+}
+
+QString notebookTitle(const persistence::Note &note, bool ink, const QLocale &locale)
+{
+    if (ink)
+        return QStringLiteral("Handwritten Note");
+    const QDateTime created = note.added().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
+    return QStringLiteral("Note ") + locale.toString(created, QLocale::ShortFormat);
+}
+
 }  // namespace
 
 QString documentRowTitle(const persistence::Note &note, const QLocale &locale)
 {
-    if (note.isNotebook() == std::optional<bool>(false))
+    if (!isNotebook(note))
         return note.name().value_or(QString());
-    if (holdsInk(note))
-        return QStringLiteral("Handwritten Note");
-    const QDateTime created = note.added().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
-    return QStringLiteral("Note ") + locale.toString(created, QLocale::ShortFormat);
+    return notebookTitle(note, holdsInk(note), locale);
+}
+
+DocumentRowText documentRowText(const persistence::Note &note, int page, const QLocale &locale)
+{
+    DocumentRowText text;
+    if (page >= 0)
+        text.pageLabel = QStringLiteral("At Page %1").arg(page + 1);
+    if (!isNotebook(note)) {
+        text.title = note.name().value_or(QString());
+    } else {
+        const bool ink = holdsInk(note);
+        text.title = notebookTitle(note, ink, locale);
+        text.detail = QStringLiteral("1 Pages");
+        if (ink) {
+            const QDateTime updated = note.lastUpdate().value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
+            text.detail += QStringLiteral(" - ") + locale.toString(updated, QLocale::ShortFormat);
+        }
+        if (const auto deleted = note.deletedDate())
+            text.detail = QStringLiteral("Deleted at ") + locale.toString(deleted->toLocalTime().date(), QLocale::ShortFormat);
+    }
+    return text;
 }
 
 }  // namespace librarytree

@@ -17,4 +17,15 @@ namespace librarytree {
 // still has a title.
 QString documentRowTitle(const persistence::Note &note, const QLocale &locale = QLocale());
 
+// What a document list row shows as text, read from the note in its context.
+struct DocumentRowText {
+    QString title;      // documentRowTitle
+    QString pageLabel;  // "At Page " and the page + 1 for a tagged page; empty for page -1
+    // A notebook: "1 Pages", and when it holds ink " - " and its `lastUpdate` (short date and time); a
+    // notebook in the Trash (with a `deletedDate`) instead "Deleted at " and that date (short date).
+    // Other documents: empty.
+    QString detail;
+};
+DocumentRowText documentRowText(const persistence::Note &note, int page, const QLocale &locale = QLocale());
+
 }  // namespace librarytree

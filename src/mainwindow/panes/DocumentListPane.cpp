@@ -5,6 +5,7 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/DocumentListPaneView.h"
 
+#include "library/ThumbnailLoader.h"
 #include "library/tree/DocumentRowTitle.h"
 #include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -138,11 +139,26 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     recoverAction->setObjectName(QStringLiteral("recoverAction"));
     QObject::connect(recoverAction, &QAction::triggered, m_widget, [this] { recover(selectedNotes()); });
 
+    m_thumbnails = new library::ThumbnailLoader(services.persistenceManager(), m_widget);
+    m_thumbnails->setScale(0.25);
+    QObject::connect(m_thumbnails, &library::ThumbnailLoader::thumbnailReady, m_widget,
+                     [this](const QString &recordName, const QImage &image) {
+                         for (int row = 0; row < m_list->count(); ++row) {
+                             if (QListWidgetItem *item = m_list->item(row); item->data(Qt::UserRole).toString() == recordName)
+                                 item->setIcon(coverIcon(image));
+                         }
+                     });
     m_model.setObserver({[this] { reload(); }, [this](int row) { fillRow(row); },
                          [this](const QString &recordName) {
                              // The open note went away (another window or device): close it first.
                              if (m_services.openNoteRecordName() == recordName)
                                  m_services.closeNotePane();
+                         },
+                         [this](int row) {
+                             // Its ink changed: the saved first-page picture no longer shows it.
+                             auto note = m_model.noteAt(row);
+                             if (note && note->recordName())
+                                 m_thumbnails->request(*note->recordName(), note->objectID(), true);
                          }});
     m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
@@ -230,9 +246,13 @@ void DocumentListPane::fillRow(int row)
     QListWidgetItem *item = m_list->item(row);
     if (!note || !item)
         return;
-    const int page = m_model.pageAt(row);
-    const QString title = librarytree::documentRowTitle(*note);
-    item->setText(page < 0 ? title : QStringLiteral("%1 — page %2").arg(title).arg(page + 1));
+    const auto text = librarytree::documentRowText(*note, m_model.pageAt(row));
+    QStringList lines{text.title};
+    for (const QString &line : {text.pageLabel, text.detail}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    item->setText(lines.join(QLatin1Char('\n')));
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
     item->setIcon(coverIcon(note->thumbnailImage()));

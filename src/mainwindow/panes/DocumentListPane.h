@@ -15,6 +15,9 @@ class QWidget;
 namespace persistence {
 class Note;
 }
+namespace library {
+class ThumbnailLoader;
+}
 
 namespace mainwindow {
 
@@ -77,6 +80,8 @@ private:
     QLabel *m_empty = nullptr;
     QToolButton *m_emptyTrash = nullptr;
     std::unique_ptr<DocumentListPaneSearch> m_search;
+    // Draws a row's first page again when its ink changed (owned by m_widget).
+    library::ThumbnailLoader *m_thumbnails = nullptr;
     foundation::Subscription m_tagsChanged;
 };
 

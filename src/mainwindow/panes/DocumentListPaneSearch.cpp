@@ -159,7 +159,9 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
     auto *scope = new QHBoxLayout;
     scope->setSpacing(0);
     auto *scopeGroup = new QButtonGroup(m_screen);
-    const QString scopeTitles[] = {QStringLiteral("All Notes"), QStringLiteral("This Note")};
+    // The PDF flavour names its documents PDFs; the notes flavour keeps its own titles.
+    const QString scopeTitles[] = {m_notesFlavour ? QStringLiteral("All Notes") : QStringLiteral("Search all PDFs"),
+                                   m_notesFlavour ? QStringLiteral("This Note") : QStringLiteral("Search selected PDF")};
     for (int segment = 0; segment < 2; ++segment) {
         auto *button = new QToolButton;
         button->setObjectName(QStringLiteral("searchScope%1").arg(segment));

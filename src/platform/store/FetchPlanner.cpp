@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace store {
 
@@ -159,7 +160,8 @@ std::vector<Hop> changedHops(const EntityDescription *entity, const QList<QStrin
     return hops;
 }
 
-using KeyedCandidate = std::pair<const PredicateSubject *, size_t>;
+// A candidate's sort values, read once (none for a row that no longer exists), and its place.
+using KeyedCandidate = std::pair<std::optional<QVariantList>, size_t>;
 
 // The subject a candidate's sort keys are read from; null for a row that no longer exists.
 const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubjectCache &subjects)
@@ -174,12 +176,21 @@ const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubje
     return values ? subjects.subject(candidate.id, values) : subjects.subjectFor(candidate.id);
 }
 
+KeyedCandidate keyedCandidate(const FetchCandidate &candidate, size_t index, const QList<SortDescriptor> &descriptors,
+                              ObjectSubjectCache &subjects)
+{
+    const PredicateSubject *subject = sortSubject(candidate, subjects);
+    if (!subject)
+        return {std::nullopt, index};
+    return {sortKeys(*subject, descriptors), index};
+}
+
 // Whether `a` sorts before `b`: by the descriptors, missing objects first.
 bool sortsBefore(const KeyedCandidate &a, const KeyedCandidate &b, const QList<SortDescriptor> &descriptors)
 {
     if (!a.first || !b.first)
-        return a.first == nullptr && b.first != nullptr;
-    return compareBySortDescriptors(*a.first, *b.first, descriptors) < 0;
+        return !a.first && b.first;
+    return compareSortKeys(*a.first, *b.first, descriptors) < 0;
 }
 
 std::vector<FetchCandidate> takeInOrder(std::vector<FetchCandidate> &candidates, const std::vector<KeyedCandidate> &order)
@@ -200,7 +211,7 @@ void sortCandidates(std::vector<FetchCandidate> &candidates, size_t begin, size_
     std::vector<KeyedCandidate> keyed;
     keyed.reserve(end - begin);
     for (size_t i = begin; i < end; ++i)
-        keyed.emplace_back(sortSubject(candidates[i], subjects), i);
+        keyed.push_back(keyedCandidate(candidates[i], i, descriptors, subjects));
     std::stable_sort(keyed.begin(), keyed.end(),
                      [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
     std::vector<FetchCandidate> sorted;
@@ -234,7 +245,7 @@ void mergeSortedRuns(std::vector<FetchCandidate> &candidates, const std::vector<
     for (const auto &[first, last] : runs) {
         run.clear();
         for (size_t i = first; i < last; ++i)
-            run.emplace_back(sortSubject(candidates[i], subjects), i);
+            run.push_back(keyedCandidate(candidates[i], i, descriptors, subjects));
         next.clear();
         next.reserve(merged.size() + run.size());
         // std::merge takes from the first range on ties: earlier runs stay first, as in a stable sort.

@@ -1,6 +1,8 @@
 #include "TreeFixture.h"
 
 #include "library/tree/DocumentListModel.h"
+#include "library/tree/DocumentRowTitle.h"
+#include "persistence/entities/AnnotationEntities.h"
 #include "search/TagManager.h"
 
 using librarytree::DocumentListModel;
@@ -53,7 +55,7 @@ TEST_F(DocumentListModelTest, RowsFollowTheStore)
     QList<int> refilled;
     QStringList deleted;
     model.setObserver({[&] { ++rowsChanged; }, [&](int row) { refilled << row; },
-                       [&](const QString &name) { deleted << name; }});
+                       [&](const QString &name) { deleted << name; }, {}});
     model.openFolder(QString());
 
     namedNote(QStringLiteral("second"));
@@ -63,13 +65,13 @@ TEST_F(DocumentListModelTest, RowsFollowTheStore)
     EXPECT_EQ(rowsChanged, 1);
     EXPECT_EQ(rows(model), (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
 
-    // The document's token refills the row; another change does not.
+    // The document's token and its name (the title of a PDF row) refill the row, once per save.
     first->setPdftoken(QStringLiteral("token-2"));
     ASSERT_TRUE(save());
     EXPECT_EQ(refilled, QList<int>{2});
     first->setName(QStringLiteral("renamed"));
     ASSERT_TRUE(save());
-    EXPECT_EQ(refilled, QList<int>{2});
+    EXPECT_EQ(refilled, (QList<int>{2, 2}));
 
     const QString name = first->recordName().value();
     context->deleteObject(first);
@@ -125,7 +127,7 @@ TEST_F(DocumentListModelTest, ATagListsOneRowPerTaggedPageAndIgnoresStoredChange
     };
     DocumentListModel model(context);
     int rowsChanged = 0;
-    model.setObserver({[&] { ++rowsChanged; }, {}, {}});
+    model.setObserver({[&] { ++rowsChanged; }, {}, {}, {}});
     model.openFolder(QString());
     model.openTag(QStringLiteral("todo"), tags);
     ASSERT_TRUE(model.isTagOpened());
@@ -149,4 +151,74 @@ TEST_F(DocumentListModelTest, ATagListsOneRowPerTaggedPageAndIgnoresStoredChange
     EXPECT_FALSE(model.isTagOpened());
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.pageAt(0), -1);
+}
+
+TEST_F(DocumentListModelTest, ARowFollowsTheInkAndThumbnailOfItsNoteSavedElsewhere)
+{
+    auto book = namedNote(QStringLiteral("book"));
+    book->setIsNotebook(true);
+    auto other = namedNote(QStringLiteral("other"));
+    other->setIsNotebook(true);
+    ASSERT_TRUE(save());
+    DocumentListModel model(context);
+    QList<int> refilled;
+    QList<int> redrawn;
+    model.setObserver({[] {}, [&](int row) { refilled << row; }, {}, [&](int row) { redrawn << row; }});
+    model.openFolder(QString());
+    ASSERT_EQ(rows(model), (QStringList{QStringLiteral("other"), QStringLiteral("book")}));
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    EXPECT_TRUE(librarytree::documentRowText(*model.noteAt(1), -1, locale).title.startsWith(QStringLiteral("Note ")));
+    EXPECT_EQ(librarytree::documentRowText(*model.noteAt(1), -1, locale).detail, QStringLiteral("1 Pages"));
+
+    // A stroke saved from a writing context of its own, as the editor stores ink.
+    auto writer = manager->newWritingContext();
+    const store::ObjectID bookID = book->objectID();
+    std::shared_ptr<persistence::Annotation> stroke;
+    writer->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<persistence::Note>(writer->objectWithID(bookID));
+        ASSERT_TRUE(note);
+        auto group = writer->insertNewObject<persistence::AnnotationGroup>();
+        group->setRecordName(foundation::newRecordName(persistence::AnnotationGroup::entityName()));
+        group->setParent(note);
+        stroke = writer->insertNewObject<persistence::Annotation>();
+        stroke->setRecordName(foundation::newRecordName(persistence::Annotation::entityName()));
+        stroke->setType(QStringLiteral("/BeautyInk"));
+        stroke->setParent(group);
+    });
+    const auto saveWriter = [&] {
+        std::optional<bool> saved;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r.ok(); });
+        return spinUntil([&] { return saved.has_value(); }) && *saved;
+    };
+    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(spinUntil([&] { return redrawn == QList<int>{1}; })) << redrawn.size();
+    EXPECT_TRUE(refilled.contains(1));
+    EXPECT_FALSE(refilled.contains(0)) << "the other note's row stays";
+    const auto inked = librarytree::documentRowText(*model.noteAt(1), -1, locale);
+    EXPECT_EQ(inked.title, QStringLiteral("Handwritten Note"));
+    EXPECT_TRUE(inked.detail.startsWith(QStringLiteral("1 Pages - "))) << inked.detail.toStdString();
+
+    // A new saved thumbnail refills the row without drawing it again.
+    refilled.clear();
+    book->saveThumbnail(QImage(4, 4, QImage::Format_RGB32));
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(spinUntil([&] { return refilled.contains(1); }));
+    EXPECT_EQ(redrawn, QList<int>{1});
+
+    // The stroke erased: the row is drawn again and its title goes back to the date.
+    refilled.clear();
+    writer->performAndWait([&] { writer->deleteObject(stroke); });
+    ASSERT_TRUE(saveWriter());
+    ASSERT_TRUE(spinUntil([&] { return redrawn == (QList<int>{1, 1}); })) << redrawn.size();
+    EXPECT_TRUE(refilled.contains(1));
+    EXPECT_TRUE(librarytree::documentRowText(*model.noteAt(1), -1, locale).title.startsWith(QStringLiteral("Note ")));
+
+    // A tag list follows nothing.
+    model.openTag(QStringLiteral("none"), {});
+    refilled.clear();
+    book->saveThumbnail(QImage(2, 2, QImage::Format_RGB32));
+    ASSERT_TRUE(save());
+    spinFor(50);
+    EXPECT_TRUE(refilled.isEmpty());
 }

@@ -59,3 +59,49 @@ TEST_F(DocumentRowTitleTest, NotebooksShowInkOrTheirDateAndPdfDocumentsTheirName
         context->rollback();
     }
 }
+
+TEST_F(DocumentRowTitleTest, RowTextCarriesThePageLabelAndTheNotebookDetailLine)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const QDateTime updated(QDate(2024, 4, 1), QTime(9, 15), Qt::UTC);
+    const QDateTime deleted(QDate(2024, 5, 2), QTime(8, 0), Qt::UTC);
+    const QString updatedText = locale.toString(updated.toLocalTime(), QLocale::ShortFormat);
+    const QString deletedText = QStringLiteral("Deleted at ") + locale.toString(deleted.toLocalTime().date(), QLocale::ShortFormat);
+    struct Case {
+        const char *why;
+        bool isNotebook;
+        bool hasInk;
+        bool inTrash;
+        int page;
+        QString pageLabel;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"a PDF document has no detail line", false, true, false, -1, QString(), QString()},
+        {"a PDF document in the Trash has none either", false, false, true, -1, QString(), QString()},
+        {"a tagged page names its page", false, false, false, 2, QStringLiteral("At Page 3"), QString()},
+        {"a notebook without ink: the count alone", true, false, false, -1, QString(), QStringLiteral("1 Pages")},
+        {"a notebook with ink: the count and its last change", true, true, false, -1, QString(),
+         QStringLiteral("1 Pages - ") + updatedText},
+        {"a notebook in the Trash: its deletion date", true, true, true, 0, QStringLiteral("At Page 1"), deletedText},
+    };
+    for (const auto &c : cases) {
+        auto note = namedNote(QStringLiteral("Report"));
+        note->setIsNotebook(c.isNotebook);
+        note->setLastUpdate(updated);
+        if (c.inTrash)
+            note->setDeletedDate(deleted);
+        if (c.hasInk) {
+            auto group = make<persistence::AnnotationGroup>(nullptr);
+            group->setParent(note);
+            auto ink = make<persistence::Annotation>(nullptr);
+            ink->setType(QStringLiteral("/BeautyInk"));
+            ink->setParent(group);
+        }
+        const auto text = librarytree::documentRowText(*note, c.page, locale);
+        EXPECT_EQ(text.title, c.isNotebook ? librarytree::documentRowTitle(*note, locale) : QStringLiteral("Report")) << c.why;
+        EXPECT_EQ(text.pageLabel, c.pageLabel) << c.why;
+        EXPECT_EQ(text.detail, c.detail) << c.why;
+        context->rollback();
+    }
+}

@@ -326,6 +326,7 @@ TEST_P(SortConsistency, MemoryOrderMatchesSqlOrder)
     const QueryOutcome inSql = db->sortInSql(c.entity, c.descriptors);
     ASSERT_TRUE(inSql.error.isEmpty()) << inSql.error.toStdString();
     EXPECT_EQ(db->sortInMemory(c.entity, c.descriptors), c.expected);
+    EXPECT_EQ(db->sortByKeys(c.entity, c.descriptors), c.expected);
     EXPECT_EQ(inSql.recordNames, c.expected);
 }
 

@@ -335,6 +335,24 @@ QStringList TestDatabase::sortInMemory(const QString &entity,
     return names;
 }
 
+QStringList TestDatabase::sortByKeys(const QString &entity, const QList<store::SortDescriptor> &descriptors) const
+{
+    std::vector<std::pair<QVariantList, const TestObject *>> keyed;
+    for (const auto &object : m_objects) {
+        if (object->entity() == entity) {
+            keyed.emplace_back(store::sortKeys(*object, descriptors), object.get());
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        return store::compareSortKeys(a.first, b.first, descriptors) < 0;
+    });
+    QStringList names;
+    for (const auto &entry : keyed) {
+        names.append(entry.second->recordName());
+    }
+    return names;
+}
+
 QueryOutcome TestDatabase::sortInSql(const QString &entity,
                                      const QList<store::SortDescriptor> &descriptors) const
 {

@@ -104,6 +104,8 @@ public:
     QueryOutcome evaluateInSql(const QString &entity, const store::Predicate &predicate) const;
 
     QStringList sortInMemory(const QString &entity, const QList<store::SortDescriptor> &descriptors) const;
+    // The same order from each object's sort keys read once (sortKeys, compareSortKeys).
+    QStringList sortByKeys(const QString &entity, const QList<store::SortDescriptor> &descriptors) const;
     QueryOutcome sortInSql(const QString &entity, const QList<store::SortDescriptor> &descriptors) const;
 
     sqlite3 *handle() const { return m_db; }
