@@ -27,6 +27,16 @@ endif()
 if(INKWARDEN_FUZZ)
   list(APPEND INKWARDEN_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
 endif()
+# The test executables' own sources (and the precompiled header they share) leave out
+# UndefinedBehaviorSanitizer: it still checks the sources of every library the tests drive, while on
+# the expanded GoogleTest macros of a test file it costs a quarter to a third of the file's compile
+# time. AddressSanitizer stays: a test's own buffers and fixtures are where a use after free shows.
+set(INKWARDEN_TEST_SANITIZER_FLAGS ${INKWARDEN_SANITIZER_FLAGS})
+if(INKWARDEN_SANITIZE)
+  list(REMOVE_ITEM INKWARDEN_TEST_SANITIZER_FLAGS
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  list(PREPEND INKWARDEN_TEST_SANITIZER_FLAGS -fsanitize=address)
+endif()
 
 set(INKWARDEN_PCH_HEADERS
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
@@ -53,7 +63,12 @@ function(_inkwarden_shared_pch target kind)
     endif()
     add_library(${owner} STATIC ${anchor})
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
-    target_compile_options(${owner} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+    # A precompiled header is used only by compiles with its own sanitizer flags.
+    if(kind STREQUAL tests)
+      target_compile_options(${owner} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_TEST_SANITIZER_FLAGS})
+    else()
+      target_compile_options(${owner} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+    endif()
     set(headers ${INKWARDEN_PCH_HEADERS})
     set(deps Qt6::Core)
     if(kind STREQUAL widgets OR kind STREQUAL tests)
@@ -143,7 +158,12 @@ endfunction()
 
 function(_inkwarden_common target)
   cmake_parse_arguments(ARG "WIDGETS;TEST" "" "" ${ARGN})
-  target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+  if(ARG_TEST)
+    target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_TEST_SANITIZER_FLAGS})
+  else()
+    target_compile_options(${target} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+  endif()
+  # Linked with every runtime the libraries need, whatever the target's own sources were compiled with.
   target_link_options(${target} PUBLIC ${INKWARDEN_SANITIZER_FLAGS})
   if(INKWARDEN_PCH)
     if(ARG_TEST)
@@ -222,8 +242,10 @@ function(inkwarden_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkwarden_test_main GTest::gtest GTest::gmock)
   _inkwarden_common(${name} WIDGETS TEST)
   add_test(NAME ${name} COMMAND ${name})
+  # One OpenMP thread for text recognition: ctest already runs a program per core, and OpenMP's extra
+  # threads spin while they wait, costing several times the CPU time for the same words.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;INKWARDEN_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;INKWARDEN_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;OMP_THREAD_LIMIT=1"
     TIMEOUT 900)
 endfunction()
 
