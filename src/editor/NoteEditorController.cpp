@@ -150,7 +150,8 @@ void NoteEditorController::buildModes()
     m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
-    m_menuActions = std::make_unique<EditorMenuActions>(*m_floatingView, *m_freeText, *m_covers, *m_textList);
+    m_menuActions = std::make_unique<EditorMenuActions>(m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList,
+                                                        m_deferred);
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
