@@ -416,6 +416,7 @@ TEST_F(NotebookTypingTest, AMoveRightAfterAnotherChangeIsItsOwnUndoStep)
     settle();
     const auto first = controller->textList().paragraphAt(0);
     ASSERT_TRUE(first);
+    // Read from the store: call only while the main context holds no unsaved change of the box.
     const auto boxIsInline = [&] {
         main()->refreshObject(box, false);
         return box->isInline().value_or(false);
@@ -437,10 +438,10 @@ TEST_F(NotebookTypingTest, AMoveRightAfterAnotherChangeIsItsOwnUndoStep)
         first->setAttributedText(text::AttributedString(typed));
         manager->saveBackgroundManagedObjectContext(main(), c.earlierWithHistory);  // queued, not yet run
         ASSERT_TRUE(controller->convertSelectionToInline());
-        EXPECT_TRUE(test::spinUntil(boxIsInline));
         EXPECT_TRUE(test::spinUntil([&] { return historyRows() == rows + c.earlierRows + 1; }))
             << "the move has a step of its own; rows now " << historyRows() - rows;
         settle();
+        EXPECT_TRUE(boxIsInline());
         ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
         controller->actions().undo();
         EXPECT_TRUE(test::spinUntil([&] { return !boxIsInline(); })) << "undo takes the move back";
