@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CanvasContextMenu.h"
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
@@ -56,12 +57,15 @@ class PersistenceManager;
 
 namespace editor {
 
+class CanvasDrops;
 class CanvasSurfaces;
 class EditingFlush;
+class EditorCommandRunner;
 class EditorConnectors;
 class EditorMenuActions;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
+class LassoDrag;
 class ModeMachine;
 class ParagraphCovers;
 class ShapePropertyActions;
@@ -187,7 +191,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showListStyles(int item, QPoint screenPoint, QWidget *anchorView);
+    CanvasContextMenu::NoteState menuNoteState() const;
     // The height of the note's first page (a notebook's pages are alike), 792 without pages.
     double pageHeight() const;
 
@@ -207,11 +211,8 @@ private:
     void syncPageFrames();
     void buildModes();
     void selectionDidChange();
-    bool lassoEvent(QMouseEvent *mouse, const QPointF &notePoint);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
-    bool dropEvent(QEvent *event);
-    bool contextMenuEvent(QContextMenuEvent *event);
     void refreshSelectionFrame();
     bool selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint);
 
@@ -221,11 +222,11 @@ private:
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;
     std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
-    bool m_dragCarriesImages = false;
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<ParagraphCovers> m_covers;
+    std::unique_ptr<LassoDrag> m_lasso;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
@@ -251,11 +252,13 @@ private:
     std::unique_ptr<ShapePropertyActions> m_shapes;
     std::unique_ptr<ToolbarFontTarget> m_fontTarget;
     std::unique_ptr<EditorMenuActions> m_menuActions;
+    std::unique_ptr<EditorCommandRunner> m_commands;
+    std::unique_ptr<CanvasContextMenu> m_contextMenu;
+    std::unique_ptr<CanvasDrops> m_drops;
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;
-    bool m_lassoing = false;  // a left drag draws the lasso
     bool m_notesFlavour = false;
     std::function<bool()> m_textCopy;
     std::function<void()> m_historyStepFinished;
