@@ -77,7 +77,8 @@ class UndoRedoController;
 // and closes notes through both layers, keeps the overlay's page frames in step with the pages shown,
 // turns clicks on the canvas into selection and the editor's keys and menu commands into overlay work,
 // and runs undo and redo through the note's stored history. Decisions live in the small classes it
-// calls (commandForKey, ZoomPolicy, PageFrameSync); this class only wires. Main thread only.
+// calls (commandForKey and EditorCommandRunner, ZoomPolicy, PageFrameSync, CanvasContextMenu, CanvasDrops,
+// LassoDrag); this class only wires. Main thread only.
 //
 // The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
 // view's markup layer. A press on a notebook's paragraph goes to the text list; otherwise it goes to the
