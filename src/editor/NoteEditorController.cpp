@@ -11,6 +11,7 @@
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
+#include "editor/SelectionPressDrag.h"
 #include "editor/SelectionTextStyle.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/ToolbarFontTarget.h"
@@ -59,13 +60,6 @@ namespace editor {
 
 using toolbars::AnnotationTool;
 
-namespace {
-
-// How far (in view pixels) a pressed mouse moves before the press becomes a drag of the selection.
-constexpr double kDragStartDistance = 3;
-
-}  // namespace
-
 NoteEditorController::NoteEditorController(persistence::PersistenceManager &manager,
                                            persistence::HistoryManager *history, QWidget *parent)
     : QObject(parent), m_manager(manager), m_history(history), m_pdfView(std::make_unique<pdfview::IPDFView>(parent))
@@ -81,6 +75,8 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     setTextCopyHandler([this] { return m_pageText->copy(); });
     m_transform = std::make_unique<transform::SelectionTransformSession>(*m_floatingView, manager);
     m_transform->setGeometryChanged([this] { refreshSelectionFrame(); });
+    m_selectionPress = std::make_unique<SelectionPressDrag>(*m_transform, *m_floatingView,
+                                                            [this] { return canvas().noteViewport().zoomScale(); });
     m_selectionFrame = new transform::SelectionFrameItem;
     m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionFrame);
@@ -278,7 +274,7 @@ void NoteEditorController::closeNote()
     m_textLayer->clear();
     m_textList->closeNote();
     m_transform->end();
-    m_press.reset();
+    m_selectionPress->reset();
     m_floatingView->closeNote();
     m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
@@ -351,6 +347,11 @@ void NoteEditorController::flushPendingSaves()
     // A text box being edited stores its text as its editing ends.
     m_freeText->endEditing();
     m_textList->flushPendingSave();
+}
+
+bool NoteEditorController::isDraggingSelection() const
+{
+    return m_selectionPress->isGrabbing();
 }
 
 bool NoteEditorController::hasSelection() const
@@ -527,12 +528,12 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         const double zoom = view.noteViewport().zoomScale();
         if (m_transform->grabAt(point, zoom).taken()) {
             m_pageText->clearSelection();
-            m_press = PendingDrag{mouse->position(), point, true, true};
+            m_selectionPress->press(mouse->position(), point, true, true);
             return true;
         }
         if (tapAt(mouse->position(), mouse->modifiers())) {
             m_pageText->clearSelection();
-            m_press = PendingDrag{mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false};
+            m_selectionPress->press(mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false);
             return true;
         }
         if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && m_pageText->pressOnText(point)) {
@@ -545,8 +546,10 @@ bool NoteEditorController::mouseEvent(QEvent *event)
     case QEvent::MouseMove:
         if (m_lasso->isDrawing())
             return m_lasso->mouseEvent(mouse, point);
-        if (m_press && (mouse->buttons() & Qt::LeftButton))
-            return selectionDragMove(mouse, point);
+        if (m_selectionPress->isPressed() && (mouse->buttons() & Qt::LeftButton)) {
+            m_selectionPress->move(mouse->position(), point, mouse->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
         if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
             return false;
         m_pageText->move(point);
@@ -554,13 +557,8 @@ bool NoteEditorController::mouseEvent(QEvent *event)
     case QEvent::MouseButtonRelease: {
         if (mouse->button() == Qt::LeftButton && m_lasso->isDrawing())
             return m_lasso->mouseEvent(mouse, point);
-        if (mouse->button() == Qt::LeftButton && m_press) {
-            const bool dragged = m_transform->isRunning();
-            const PendingDrag press = *m_press;
-            m_press.reset();
-            m_transform->end();
-            if (!dragged && press.onSelection)
-                m_floatingView->flipSelectedFlashCard(press.notePoint);
+        if (mouse->button() == Qt::LeftButton && m_selectionPress->isPressed()) {
+            m_selectionPress->release();
             return true;
         }
         if (mouse->button() != Qt::LeftButton || !m_pageText->isDragging())
@@ -612,24 +610,6 @@ void NoteEditorController::refreshSelectionFrame()
     if (!m_transform)
         return;  // being destroyed: the page view still reports its last changes
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
-}
-
-// A left press on the selection (or one of its handles) that moves becomes a drag of the selection:
-// it moves, resizes or turns it and is saved once, on release. A press elsewhere is a tap.
-bool NoteEditorController::selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint)
-{
-    if (!m_transform->isRunning()) {
-        const QPointF moved = mouse->position() - m_press->viewPoint;
-        if (!m_press->grabbed || std::hypot(moved.x(), moved.y()) < kDragStartDistance)
-            return true;
-        if (!m_transform->beginDrag(m_press->notePoint, canvas().noteViewport().zoomScale())) {
-            m_press->grabbed = false;
-            return true;
-        }
-        m_transform->changeDrag(m_press->notePoint, false);
-    }
-    m_transform->changeDrag(notePoint, mouse->modifiers() & Qt::ShiftModifier);
-    return true;
 }
 
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)

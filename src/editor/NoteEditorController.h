@@ -68,6 +68,7 @@ class FreeTextEditingHost;
 class LassoDrag;
 class ModeMachine;
 class ParagraphCovers;
+class SelectionPressDrag;
 class ShapePropertyActions;
 class TouchNavigationInput;
 class UndoRedoController;
@@ -144,7 +145,7 @@ public:
     bool hasSelection() const;
     // Whether the left button went down on the selection or one of its handles: the drag that follows
     // is the selection's, not the window's.
-    bool isDraggingSelection() const { return m_press && m_press->grabbed; }
+    bool isDraggingSelection() const;
     // Whether the clipboard holds copied objects of the overlay.
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).
@@ -215,7 +216,6 @@ private:
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
     void refreshSelectionFrame();
-    bool selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
@@ -234,15 +234,7 @@ private:
     OpeningFit m_openingFit;
     std::unique_ptr<transform::SelectionTransformSession> m_transform;
     transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
-    // A left press that may become a drag of the selection: where it began (view and note), whether it
-    // grabbed the selection or one of its handles, and whether that selection was there before.
-    struct PendingDrag {
-        QPointF viewPoint;
-        QPointF notePoint;
-        bool grabbed = false;
-        bool onSelection = false;
-    };
-    std::optional<PendingDrag> m_press;
+    std::unique_ptr<SelectionPressDrag> m_selectionPress;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     ToolState m_toolState;
