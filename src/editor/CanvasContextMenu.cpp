@@ -18,7 +18,10 @@
 
 namespace editor {
 
-CanvasContextMenu::CanvasContextMenu(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts)) {}
+CanvasContextMenu::CanvasContextMenu(Parts parts, QObject *parent)
+    : QObject(parent), m_parts(std::move(parts))
+{
+}
 
 QList<overlay::MenuItem> CanvasContextMenu::items(const NoteState &note) const
 {
@@ -30,7 +33,8 @@ QList<overlay::MenuItem> CanvasContextMenu::items(const NoteState &note) const
         pasteboard.hasImage = data->hasImage();
     }
     // Objects move into text and out of it only in a notebook: other notes have no text to take them.
-    return editorMenuItems(m_parts.overlay->selectedRecords(), pasteboard, note.notesFlavour && note.notebook);
+    return editorMenuItems(m_parts.overlay->selectedRecords(), pasteboard,
+                           note.notesFlavour && note.notebook);
 }
 
 bool CanvasContextMenu::open(QContextMenuEvent &event, const NoteState &note)
@@ -54,8 +58,9 @@ bool CanvasContextMenu::open(QContextMenuEvent &event, const NoteState &note)
     QMenu menu(view.viewport());
     for (const overlay::MenuItem &item : entries) {
         QAction *entry = menu.addAction(item.title);
-        connect(entry, &QAction::triggered, this,
-                [actions = m_parts.actions, action = item.action, point] { actions->perform(action, point); });
+        connect(entry, &QAction::triggered, this, [actions = m_parts.actions, action = item.action, point] {
+            actions->perform(action, point);
+        });
     }
     menu.exec(event.globalPos());
     return true;

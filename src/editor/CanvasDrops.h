@@ -22,8 +22,8 @@ namespace editor {
 class CanvasDrops {
 public:
     // `isNotebook` tells whether the open note is a notebook.
-    CanvasDrops(canvas::NoteCanvasView &canvas, overlay::FloatingView &overlay, textnotes::TextListLayer &textLayer,
-                std::function<bool()> isNotebook);
+    CanvasDrops(canvas::NoteCanvasView &canvas, overlay::FloatingView &overlay,
+                textnotes::TextListLayer &textLayer, std::function<bool()> isNotebook);
 
     // A DragEnter, DragMove, DragLeave or Drop event of the viewport; true when it was handled (a refused
     // drag is handled too: it is ignored).

@@ -39,7 +39,8 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
         if (!data || !data->hasFormat(overlay::kPasteboardType))
             return false;
         const QRectF visible = view.noteViewport().visibleNoteRect();
-        const QPointF point = m_parts.overlay->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
+        const QPointF point =
+            m_parts.overlay->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
         return m_parts.overlay->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
@@ -80,7 +81,8 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
             return true;
         }
         const double zoom = view.noteViewport().zoomScale();
-        const double next = command == EditorCommand::ZoomIn ? ZoomPolicy::zoomedIn(zoom) : ZoomPolicy::zoomedOut(zoom);
+        const double next =
+            command == EditorCommand::ZoomIn ? ZoomPolicy::zoomedIn(zoom) : ZoomPolicy::zoomedOut(zoom);
         view.zoomAround(QPointF(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0), next);
         return true;
     }

@@ -23,7 +23,8 @@ void showListStylePopover(textnotes::ITextListViewController &textList, QObject 
     QObject::connect(chooser, &textstyles::FontParagraphListViewController::listStyleChosen, owner,
                      [&textList, paragraph](int index) {
                          const auto type = textstyles::toggleTypeForListStyle(index);
-                         const auto at = paragraph ? textList.snapshot().indexOf(paragraph.get()) : std::nullopt;
+                         const auto at =
+                             paragraph ? textList.snapshot().indexOf(paragraph.get()) : std::nullopt;
                          if (type && at)
                              textList.setToggleTypeOfParagraph(*at, persistence::TToggleType(*type));
                      });

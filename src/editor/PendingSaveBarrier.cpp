@@ -13,8 +13,9 @@ void afterPendingSaves(persistence::PersistenceManager &manager, store::ManagedO
         return;
     }
     // Without history: a save queued earlier records its own changes in its step before this one runs.
-    manager.saveBackgroundManagedObjectContext(context.shared_from_this(), false, {}, {},
-                                               [work = std::move(work)](const persistence::Result<void> &) { work(); });
+    manager.saveBackgroundManagedObjectContext(
+        context.shared_from_this(), false, {}, {},
+        [work = std::move(work)](const persistence::Result<void> &) { work(); });
 }
 
 }  // namespace editor

@@ -14,13 +14,14 @@ constexpr double kDragStartDistance = 3;
 
 }  // namespace
 
-SelectionPressDrag::SelectionPressDrag(transform::SelectionTransformSession &transform, overlay::FloatingView &overlay,
-                                       std::function<double()> zoom)
+SelectionPressDrag::SelectionPressDrag(transform::SelectionTransformSession &transform,
+                                       overlay::FloatingView &overlay, std::function<double()> zoom)
     : m_transform(transform), m_overlay(overlay), m_zoom(std::move(zoom))
 {
 }
 
-void SelectionPressDrag::press(const QPointF &viewPoint, const QPointF &notePoint, bool grabbed, bool onSelection)
+void SelectionPressDrag::press(const QPointF &viewPoint, const QPointF &notePoint, bool grabbed,
+                               bool onSelection)
 {
     m_press = Press{viewPoint, notePoint, grabbed, onSelection};
 }
