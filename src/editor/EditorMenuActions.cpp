@@ -1,6 +1,8 @@
 #include "editor/EditorMenuActions.h"
 
+#include "editor/DeferredNoteWork.h"
 #include "editor/FreeTextEditingHost.h"
+#include "editor/PendingSaveBarrier.h"
 #include "editor/ParagraphCovers.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
@@ -11,6 +13,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -30,9 +34,11 @@ QList<ParagraphCovers::InlineCandidate> inlineCandidates(const overlay::Floating
 
 }  // namespace
 
-EditorMenuActions::EditorMenuActions(overlay::FloatingView &overlay, FreeTextEditingHost &freeText,
-                                     ParagraphCovers &covers, textnotes::ITextListViewController &textList)
-    : m_overlay(overlay), m_freeText(freeText), m_covers(covers), m_textList(textList)
+EditorMenuActions::EditorMenuActions(persistence::PersistenceManager &manager, overlay::FloatingView &overlay,
+                                     FreeTextEditingHost &freeText, ParagraphCovers &covers,
+                                     textnotes::ITextListViewController &textList, DeferredNoteWork &later)
+    : m_manager(manager), m_overlay(overlay), m_freeText(freeText), m_covers(covers), m_textList(textList),
+      m_later(later)
 {
 }
 
@@ -98,25 +104,42 @@ bool EditorMenuActions::copySelection()
 
 bool EditorMenuActions::convertSelectionToInline()
 {
-    store::ManagedObjectContext *context = m_textList.coreData().context();
-    if (!context)
-        return false;
-    return m_covers.convertToInline(*context, inlineCandidates(m_overlay),
-                                    [this](const ParagraphCovers::InlineCandidate &candidate) {
-                                        return m_textList.makeObjectInline(candidate.objectID, candidate.recordName,
-                                                                           candidate.bounds);
-                                    });
+    return convert(true);
 }
 
 bool EditorMenuActions::convertSelectionToFloating()
 {
+    return convert(false);
+}
+
+bool EditorMenuActions::convert(bool toInline)
+{
     store::ManagedObjectContext *context = m_textList.coreData().context();
     if (!context)
         return false;
-    return m_covers.convertToFloating(*context, inlineCandidates(m_overlay),
-                                      [this](const ParagraphCovers::InlineCandidate &candidate) {
-                                          return m_textList.makeObjectFloating(candidate.objectID);
-                                      });
+    const QList<ParagraphCovers::InlineCandidate> selection = inlineCandidates(m_overlay);
+    const auto move = [this, toInline, selection](store::ManagedObjectContext &in) {
+        if (toInline)
+            return m_covers.convertToInline(in, selection, [this](const ParagraphCovers::InlineCandidate &candidate) {
+                return m_textList.makeObjectInline(candidate.objectID, candidate.recordName, candidate.bounds);
+            });
+        return m_covers.convertToFloating(in, selection, [this](const ParagraphCovers::InlineCandidate &candidate) {
+            return m_textList.makeObjectFloating(candidate.objectID);
+        });
+    };
+    // Typing still waiting is its own step, saved before the move.
+    m_textList.flushPendingSave();
+    if (!context->hasChanges())
+        return move(*context);
+    if (std::none_of(selection.begin(), selection.end(),
+                     [toInline](const ParagraphCovers::InlineCandidate &c) { return c.isInline != toInline; }))
+        return false;
+    afterPendingSaves(m_manager, *context, m_later.guard([this, move, asked = context->shared_from_this()] {
+        // The text may have closed or changed notes in the meantime.
+        if (m_textList.coreData().context() == asked.get())
+            move(*asked);
+    }));
+    return true;
 }
 
 }  // namespace editor

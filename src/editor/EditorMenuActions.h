@@ -7,12 +7,16 @@
 namespace overlay {
 class FloatingView;
 }
+namespace persistence {
+class PersistenceManager;
+}
 namespace textnotes {
 class ITextListViewController;
 }
 
 namespace editor {
 
+class DeferredNoteWork;
 class FreeTextEditingHost;
 class ParagraphCovers;
 
@@ -22,8 +26,10 @@ class ParagraphCovers;
 // text of a notebook and out again (one undo step each). Main thread; the parts outlive it.
 class EditorMenuActions {
 public:
-    EditorMenuActions(overlay::FloatingView &overlay, FreeTextEditingHost &freeText, ParagraphCovers &covers,
-                      textnotes::ITextListViewController &textList);
+    // `later` keeps a move that waits for earlier saves to the note open when it was asked for.
+    EditorMenuActions(persistence::PersistenceManager &manager, overlay::FloatingView &overlay,
+                      FreeTextEditingHost &freeText, ParagraphCovers &covers,
+                      textnotes::ITextListViewController &textList, DeferredNoteWork &later);
 
     // Runs the command; `notePoint` is where pasted content goes. False when it did nothing (nothing
     // selected, nothing on the clipboard, a command the editor does not carry out).
@@ -32,14 +38,22 @@ public:
     bool copySelection();
     // The first floating selected object the notebook's text takes goes into it; the first inline
     // selected object leaves it. False when nothing changed (not a notebook, no such object).
+    // Each move is its own undo step: typing still waiting is saved first, and while the text's context
+    // holds changes an earlier save has not written yet, the move waits for them (afterPendingSaves) and
+    // is made on the main queue for the selection as it was asked; it is then true when the selection has
+    // an object of the kind that moves, and the text may still refuse it.
     bool convertSelectionToInline();
     bool convertSelectionToFloating();
 
 private:
+    bool convert(bool toInline);
+
+    persistence::PersistenceManager &m_manager;
     overlay::FloatingView &m_overlay;
     FreeTextEditingHost &m_freeText;
     ParagraphCovers &m_covers;
     textnotes::ITextListViewController &m_textList;
+    DeferredNoteWork &m_later;
 };
 
 }  // namespace editor

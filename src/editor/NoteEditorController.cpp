@@ -1,12 +1,17 @@
 #include "editor/NoteEditorController.h"
 
+#include "editor/CanvasContextMenu.h"
+#include "editor/CanvasDrops.h"
 #include "editor/CanvasSurfaces.h"
+#include "editor/ListStylePopover.h"
 #include "editor/EditingFlush.h"
+#include "editor/EditorCommandRunner.h"
+#include "editor/LassoDrag.h"
 #include "editor/EditorMenuActions.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
-#include "editor/SelectionMenu.h"
+#include "editor/SelectionPressDrag.h"
 #include "editor/SelectionTextStyle.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/ToolbarFontTarget.h"
@@ -27,13 +32,10 @@
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/text/TextAttributes.h"
-#include "platform/ui/Popover.h"
-#include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
 #include "editor/NotebookZoom.h"
 #include "editor/ParagraphCovers.h"
-#include "textstyles/FontParagraphListViewController.h"
 #include "editor/EditorConnectors.h"
 #include "transform/ConnectorSession.h"
 #include "transform/PinchRotateGesture.h"
@@ -43,8 +45,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QDropEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,13 +62,6 @@ namespace editor {
 
 using toolbars::AnnotationTool;
 
-namespace {
-
-// How far (in view pixels) a pressed mouse moves before the press becomes a drag of the selection.
-constexpr double kDragStartDistance = 3;
-
-}  // namespace
-
 NoteEditorController::NoteEditorController(persistence::PersistenceManager &manager,
                                            persistence::HistoryManager *history, QWidget *parent)
     : QObject(parent), m_manager(manager), m_history(history), m_pdfView(std::make_unique<pdfview::IPDFView>(parent))
@@ -85,6 +78,8 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_transform = std::make_unique<transform::SelectionTransformSession>(*m_floatingView, manager);
     m_transform->setGeometryChanged([this] { refreshSelectionFrame(); });
     m_pinchRotate = std::make_unique<transform::PinchRotateGesture>(*m_transform);
+    m_selectionPress = std::make_unique<SelectionPressDrag>(*m_transform, *m_floatingView,
+                                                            [this] { return canvas().noteViewport().zoomScale(); });
     m_selectionFrame = new transform::SelectionFrameItem;
     m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionFrame);
@@ -96,7 +91,10 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
             [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
     m_freeText = std::make_unique<FreeTextEditingHost>(view, *m_floatingView, manager);
-    connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this, &NoteEditorController::showListStyles);
+    connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this,
+            [this](int item, QPoint screenPoint, QWidget *anchorView) {
+                showListStylePopover(*m_textList, this, canvas().window(), item, screenPoint, anchorView);
+            });
 
     connect(&view, &canvas::NoteCanvasView::viewportChanged, this, [this] {
         // The overlay builds the layers of the pages around what is in view (none while the editor goes).
@@ -131,6 +129,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
                                                       canvas::NoteCanvasView::kOverlayLayerZ + 5),
         [this] { return m_penInput->selectedBrush(); });
     m_penInput->setConnectorInput(m_connectors.get());
+    // With the selector tool a left drag draws the lasso.
+    m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
+                                          [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {
+                                              tapAt(viewPoint, modifiers);
+                                          });
     buildModes();
 }
 
@@ -153,7 +156,27 @@ void NoteEditorController::buildModes()
     m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
-    m_menuActions = std::make_unique<EditorMenuActions>(*m_floatingView, *m_freeText, *m_covers, *m_textList);
+    m_menuActions = std::make_unique<EditorMenuActions>(m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList,
+                                                        m_deferred);
+    CanvasContextMenu::Parts menuParts;
+    menuParts.canvas = &canvas();
+    menuParts.overlay = m_floatingView.get();
+    menuParts.transform = m_transform.get();
+    menuParts.textList = m_textList.get();
+    menuParts.actions = m_menuActions.get();
+    menuParts.tapAt = [this](const QPointF &viewPoint) { tapAt(viewPoint, Qt::NoModifier); };
+    m_contextMenu = std::make_unique<CanvasContextMenu>(std::move(menuParts));
+    m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
+                                            [this] { return m_note && m_note->isNotebook().value_or(false); });
+    EditorCommandRunner::Parts commandParts;
+    commandParts.canvas = &canvas();
+    commandParts.overlay = m_floatingView.get();
+    commandParts.pageText = m_pageText.get();
+    commandParts.textList = m_textList.get();
+    commandParts.actions = m_actions;
+    commandParts.menuActions = m_menuActions.get();
+    commandParts.copyText = [this] { return m_textCopy && m_textCopy(); };
+    m_commands = std::make_unique<EditorCommandRunner>(std::move(commandParts));
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
     m_touch->setSelectionFingers(
@@ -253,7 +276,7 @@ void NoteEditorController::closeNote()
     if (!m_note)
         return;
     m_actions->chooseTool(AnnotationTool::None);
-    m_lassoing = false;
+    m_lasso->reset();
     // Strokes still waiting for their deferred save are written before the note goes.
     m_penInput->selectionView().flushBeforeClosing();
     m_freeText->endEditing();
@@ -262,7 +285,7 @@ void NoteEditorController::closeNote()
     m_textList->closeNote();
     m_pinchRotate->end();
     m_transform->end();
-    m_press.reset();
+    m_selectionPress->reset();
     m_floatingView->closeNote();
     m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
@@ -311,11 +334,7 @@ void NoteEditorController::followZoom(double y)
                                                            viewport.contentSize().height() * viewport.zoomScale(),
                                                            viewport.viewSize().height(), viewport.contentInsets());
     view.setContentOffset(QPointF(viewport.contentOffset().x(), offset));
-    if (m_lassoing) {
-        m_lassoing = false;
-        peninput::selectionLassoPoints().clear();
-        m_penInput->selectionView().refreshLassoLayer();
-    }
+    m_lasso->cancel();
 }
 
 void NoteEditorController::scrollRectIntoView(const QRectF &rect)
@@ -341,6 +360,11 @@ void NoteEditorController::flushPendingSaves()
     m_textList->flushPendingSave();
 }
 
+bool NoteEditorController::isDraggingSelection() const
+{
+    return m_selectionPress->isGrabbing();
+}
+
 bool NoteEditorController::hasSelection() const
 {
     return m_note && !m_floatingView->selection().isEmpty();
@@ -354,74 +378,7 @@ bool NoteEditorController::pasteboardHasAnnotations()
 
 bool NoteEditorController::perform(EditorCommand command)
 {
-    if (!m_note)
-        return false;
-    canvas::NoteCanvasView &view = canvas();
-    switch (command) {
-    case EditorCommand::None:
-        return false;
-    case EditorCommand::Delete:
-        if (m_floatingView->selection().isEmpty())
-            return false;
-        m_floatingView->deleteSelection();
-        return true;
-    case EditorCommand::Copy: {
-        if (m_textCopy && m_textCopy())
-            return true;
-        return m_menuActions->copySelection();
-    }
-    case EditorCommand::Paste: {
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasFormat(overlay::kPasteboardType))
-            return false;
-        const QRectF visible = view.noteViewport().visibleNoteRect();
-        const QPointF point = m_floatingView->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
-        return m_floatingView->paste(data->data(overlay::kPasteboardType), point);
-    }
-    case EditorCommand::Undo:
-        return m_actions->undo();
-    case EditorCommand::Redo:
-        return m_actions->redo();
-    case EditorCommand::ToolPen:
-        m_actions->chooseTool(AnnotationTool::Brush);
-        return true;
-    case EditorCommand::ToolHighlighter:
-        m_actions->chooseTool(AnnotationTool::Highlight);
-        return true;
-    case EditorCommand::ToolEraser:
-        m_actions->chooseEraser();
-        return true;
-    case EditorCommand::ToolLasso:
-        m_actions->chooseTool(AnnotationTool::Selector);
-        return true;
-    case EditorCommand::ToolText:
-        m_actions->chooseTool(AnnotationTool::Text);
-        return true;
-    case EditorCommand::DeselectAll:
-        if (m_pageText->hasSelection()) {
-            m_pageText->clearSelection();
-            return true;
-        }
-        if (m_floatingView->selection().isEmpty())
-            return false;
-        m_floatingView->deselectAll();
-        return true;
-    case EditorCommand::SelectPageText:
-        m_floatingView->deselectAll();
-        return m_pageText->selectPageAt(view.noteViewport().visibleNoteRect().center());
-    case EditorCommand::ZoomIn:
-    case EditorCommand::ZoomOut: {
-        if (m_note->isNotebook().value_or(false)) {
-            zoomNotebook(view, m_textList->param(), command == EditorCommand::ZoomIn);
-            return true;
-        }
-        const double zoom = view.noteViewport().zoomScale();
-        const double next = command == EditorCommand::ZoomIn ? ZoomPolicy::zoomedIn(zoom) : ZoomPolicy::zoomedOut(zoom);
-        view.zoomAround(QPointF(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0), next);
-        return true;
-    }
-    }
-    return false;
+    return m_note && m_commands->run(command, m_note->isNotebook().value_or(false));
 }
 
 CASENAME NoteEditorController::currentMode() const
@@ -432,7 +389,7 @@ CASENAME NoteEditorController::currentMode() const
 bool NoteEditorController::canDragPane(const QPointF &translation) const
 {
     // A drag that draws, erases or selects page text stays the editor's.
-    if (!m_note || isDraggingSelection() || m_lassoing || m_penInput->isDrawingMode() || m_pageText->isDragging())
+    if (!m_note || isDraggingSelection() || m_lasso->isDrawing() || m_penInput->isDrawingMode() || m_pageText->isDragging())
         return false;
     PaneDragQuery query;
     query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;
@@ -485,32 +442,6 @@ void NoteEditorController::textListDidEndEditing()
     m_modes->changeCase(CASENAME::WAITING);
 }
 
-// With the selector tool a left drag draws the lasso; on release the overlay selects what it reaches.
-bool NoteEditorController::lassoEvent(QMouseEvent *mouse, const QPointF &notePoint)
-{
-    QList<QPointF> &lasso = peninput::selectionLassoPoints();
-    switch (mouse->type()) {
-    case QEvent::MouseButtonPress:
-        lasso = {notePoint};
-        m_lassoing = true;
-        break;
-    case QEvent::MouseMove:
-        lasso.append(notePoint);
-        break;
-    default: {
-        m_lassoing = false;
-        const QList<QPointF> points = lasso;
-        lasso.clear();
-        const overlay::LassoOutcome outcome = m_floatingView->lassoSelect(points, overlay::LassoMode::NoFormFields);
-        if (outcome.selection.isEmpty() && points.size() < overlay::kMinimumLassoPoints)
-            tapAt(mouse->position(), mouse->modifiers());
-        break;
-    }
-    }
-    m_penInput->selectionView().refreshLassoLayer();
-    return true;
-}
-
 void NoteEditorController::syncPageFrames()
 {
     if (!m_note)
@@ -552,49 +483,6 @@ bool NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers
     return outcome.taken;
 }
 
-bool NoteEditorController::dropEvent(QEvent *event)
-{
-    canvas::NoteCanvasView &view = canvas();
-    if (event->type() == QEvent::DragLeave) {
-        m_textLayer->clearDropFeedback();
-        m_floatingView->dropEnded(m_dragCarriesImages);
-        return true;
-    }
-    auto *drop = static_cast<QDropEvent *>(event);
-    const QMimeData *data = drop->mimeData();
-    const QPointF point = view.noteViewport().notePointAt(drop->position());
-    // Dragged paragraphs go to a notebook's text list.
-    if (data && textnotes::ITextDragItem::canHandle(*data) && m_note && m_note->isNotebook().value_or(false)) {
-        m_textLayer->dragDropEvent(event, point);
-        return true;
-    }
-    if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
-        drop->ignore();
-        return true;
-    }
-    m_dragCarriesImages = data->hasImage();
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        const Qt::DropAction action = m_floatingView->dropProposal(m_dragCarriesImages, point);
-        if (action == Qt::IgnoreAction) {
-            drop->ignore();
-        } else {
-            drop->setDropAction(action);
-            drop->accept();
-        }
-        return true;
-    }
-    case QEvent::Drop:
-        m_floatingView->performDrop(*data, point);
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool NoteEditorController::mouseEvent(QEvent *event)
 {
     canvas::NoteCanvasView &view = canvas();
@@ -610,7 +498,7 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         // pen input has the mouse.
         if (m_toolState.tool == AnnotationTool::Selector &&
             !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
-            return lassoEvent(mouse, point);
+            return m_lasso->mouseEvent(mouse, point);
         if (!m_surfaces->mouseMayTap())
             return false;
         // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
@@ -651,12 +539,12 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         const double zoom = view.noteViewport().zoomScale();
         if (m_transform->grabAt(point, zoom).taken()) {
             m_pageText->clearSelection();
-            m_press = PendingDrag{mouse->position(), point, true, true};
+            m_selectionPress->press(mouse->position(), point, true, true);
             return true;
         }
         if (tapAt(mouse->position(), mouse->modifiers())) {
             m_pageText->clearSelection();
-            m_press = PendingDrag{mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false};
+            m_selectionPress->press(mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false);
             return true;
         }
         if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && m_pageText->pressOnText(point)) {
@@ -667,24 +555,21 @@ bool NoteEditorController::mouseEvent(QEvent *event)
         return true;
     }
     case QEvent::MouseMove:
-        if (m_lassoing)
-            return lassoEvent(mouse, point);
-        if (m_press && (mouse->buttons() & Qt::LeftButton))
-            return selectionDragMove(mouse, point);
+        if (m_lasso->isDrawing())
+            return m_lasso->mouseEvent(mouse, point);
+        if (m_selectionPress->isPressed() && (mouse->buttons() & Qt::LeftButton)) {
+            m_selectionPress->move(mouse->position(), point, mouse->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
         if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
             return false;
         m_pageText->move(point);
         return true;
     case QEvent::MouseButtonRelease: {
-        if (mouse->button() == Qt::LeftButton && m_lassoing)
-            return lassoEvent(mouse, point);
-        if (mouse->button() == Qt::LeftButton && m_press) {
-            const bool dragged = m_transform->isRunning();
-            const PendingDrag press = *m_press;
-            m_press.reset();
-            m_transform->end();
-            if (!dragged && press.onSelection)
-                m_floatingView->flipSelectedFlashCard(press.notePoint);
+        if (mouse->button() == Qt::LeftButton && m_lasso->isDrawing())
+            return m_lasso->mouseEvent(mouse, point);
+        if (mouse->button() == Qt::LeftButton && m_selectionPress->isPressed()) {
+            m_selectionPress->release();
             return true;
         }
         if (mouse->button() != Qt::LeftButton || !m_pageText->isDragging())
@@ -703,16 +588,12 @@ bool NoteEditorController::mouseEvent(QEvent *event)
 
 QList<overlay::MenuItem> NoteEditorController::menuItems() const
 {
-    if (!m_note)
-        return {};
-    overlay::PasteboardState pasteboard;
-    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
-        pasteboard.hasAnnotations = data->hasFormat(overlay::kPasteboardType);
-        pasteboard.hasImage = data->hasImage();
-    }
-    // Objects move into text and out of it only in a notebook: other notes have no text to take them.
-    return editorMenuItems(m_floatingView->selectedRecords(), pasteboard,
-                           m_notesFlavour && m_note->isNotebook().value_or(false));
+    return m_contextMenu->items(menuNoteState());
+}
+
+CanvasContextMenu::NoteState NoteEditorController::menuNoteState() const
+{
+    return {m_note != nullptr, m_note && m_note->isNotebook().value_or(false), m_notesFlavour};
 }
 
 bool NoteEditorController::performMenuAction(overlay::OverlayAction action, const QPointF &notePoint)
@@ -728,34 +609,6 @@ bool NoteEditorController::convertSelectionToInline()
 bool NoteEditorController::convertSelectionToFloating()
 {
     return m_note && m_menuActions->convertSelectionToFloating();
-}
-
-// A right click on an object selects it (a click on the selection keeps it) and opens the selection's
-// menu; elsewhere it ends the selection and opens the paste menu, except over a notebook's paragraph,
-// whose cell has its own menu.
-bool NoteEditorController::contextMenuEvent(QContextMenuEvent *event)
-{
-    canvas::NoteCanvasView &view = canvas();
-    const QPointF viewPoint = event->pos();
-    const QPointF point = view.noteViewport().notePointAt(viewPoint);
-    if (m_floatingView->selection().isEmpty() || !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
-        tapAt(viewPoint, Qt::NoModifier);
-    if (m_floatingView->selection().isEmpty() && m_note->isNotebook().value_or(false)) {
-        const auto &cells = m_textList->frames().cellFrames;
-        if (std::any_of(cells.begin(), cells.end(), [&](const QRectF &cell) { return cell.contains(point); }))
-            return false;
-    }
-    const QList<overlay::MenuItem> items = menuItems();
-    if (items.isEmpty())
-        return false;
-    QMenu menu(view.viewport());
-    for (const overlay::MenuItem &item : items) {
-        QAction *entry = menu.addAction(item.title);
-        connect(entry, &QAction::triggered, this,
-                [this, action = item.action, point] { performMenuAction(action, point); });
-    }
-    menu.exec(event->globalPos());
-    return true;
 }
 
 // A touchpad's pinch and rotation zoom and turn the selection when there is one (saved as one undo step
@@ -791,24 +644,6 @@ void NoteEditorController::refreshSelectionFrame()
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
 }
 
-// A left press on the selection (or one of its handles) that moves becomes a drag of the selection:
-// it moves, resizes or turns it and is saved once, on release. A press elsewhere is a tap.
-bool NoteEditorController::selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint)
-{
-    if (!m_transform->isRunning()) {
-        const QPointF moved = mouse->position() - m_press->viewPoint;
-        if (!m_press->grabbed || std::hypot(moved.x(), moved.y()) < kDragStartDistance)
-            return true;
-        if (!m_transform->beginDrag(m_press->notePoint, canvas().noteViewport().zoomScale())) {
-            m_press->grabbed = false;
-            return true;
-        }
-        m_transform->changeDrag(m_press->notePoint, false);
-    }
-    m_transform->changeDrag(notePoint, mouse->modifiers() & Qt::ShiftModifier);
-    return true;
-}
-
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_note)
@@ -841,9 +676,9 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragMove:
         case QEvent::DragLeave:
         case QEvent::Drop:
-            return dropEvent(event);
+            return m_drops->handle(event);
         case QEvent::ContextMenu:
-            return contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+            return m_contextMenu->open(*static_cast<QContextMenuEvent *>(event), menuNoteState());
         default:
             break;
         }
@@ -966,29 +801,6 @@ void NoteEditorController::openReplacementNote(const std::shared_ptr<persistence
 {
     if (note)
         openNote(note->objectID(), 0);
-}
-
-// The list style popover for a paragraph of the text list: bullet, alphabetical or numbered.
-void NoteEditorController::showListStyles(int item, QPoint screenPoint, QWidget *anchorView)
-{
-    if (!anchorView)
-        return;
-    auto *chooser = new textstyles::FontParagraphListViewController;
-    auto *popover = new ui::Popover(chooser, canvas().window());
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    popover->setSourceView(anchorView);
-    popover->setSourceRect(QRect(anchorView->mapFromGlobal(screenPoint), QSize(1, 1)));
-    popover->setPreferredContentSize(textstyles::FontParagraphListViewController::kPreferredSize);
-    const auto paragraph = m_textList->paragraphAt(item);
-    connect(chooser, &textstyles::FontParagraphListViewController::listStyleChosen, this,
-            [this, paragraph](int index) {
-                const auto type = textstyles::toggleTypeForListStyle(index);
-                const auto at = paragraph ? m_textList->snapshot().indexOf(paragraph.get()) : std::nullopt;
-                if (type && at)
-                    m_textList->setToggleTypeOfParagraph(*at, persistence::TToggleType(*type));
-            });
-    connect(chooser, &textstyles::FontParagraphListViewController::closeRequested, popover, [popover] { popover->dismiss(); });
-    popover->present();
 }
 
 }  // namespace editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CanvasContextMenu.h"
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
@@ -57,14 +58,18 @@ class PersistenceManager;
 
 namespace editor {
 
+class CanvasDrops;
 class CanvasSurfaces;
 class EditingFlush;
+class EditorCommandRunner;
 class EditorConnectors;
 class EditorMenuActions;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
+class LassoDrag;
 class ModeMachine;
 class ParagraphCovers;
+class SelectionPressDrag;
 class ShapePropertyActions;
 class TouchNavigationInput;
 class UndoRedoController;
@@ -74,7 +79,8 @@ class UndoRedoController;
 // and closes notes through both layers, keeps the overlay's page frames in step with the pages shown,
 // turns clicks on the canvas into selection and the editor's keys and menu commands into overlay work,
 // and runs undo and redo through the note's stored history. Decisions live in the small classes it
-// calls (commandForKey, ZoomPolicy, PageFrameSync); this class only wires. Main thread only.
+// calls (commandForKey and EditorCommandRunner, ZoomPolicy, PageFrameSync, CanvasContextMenu, CanvasDrops,
+// LassoDrag); this class only wires. Main thread only.
 //
 // The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
 // view's markup layer. A press on a notebook's paragraph goes to the text list; otherwise it goes to the
@@ -140,7 +146,7 @@ public:
     bool hasSelection() const;
     // Whether the left button went down on the selection or one of its handles: the drag that follows
     // is the selection's, not the window's.
-    bool isDraggingSelection() const { return m_press && m_press->grabbed; }
+    bool isDraggingSelection() const;
     // Whether the clipboard holds copied objects of the overlay.
     static bool pasteboardHasAnnotations();
     // Runs a command on the open note; false when it did nothing (no note, no selection, nothing to paste).
@@ -188,7 +194,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showListStyles(int item, QPoint screenPoint, QWidget *anchorView);
+    CanvasContextMenu::NoteState menuNoteState() const;
     // The height of the note's first page (a notebook's pages are alike), 792 without pages.
     double pageHeight() const;
 
@@ -208,14 +214,10 @@ private:
     void syncPageFrames();
     void buildModes();
     void selectionDidChange();
-    bool lassoEvent(QMouseEvent *mouse, const QPointF &notePoint);
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     bool mouseEvent(QEvent *event);
     bool nativeGesture(QEvent *event);
-    bool dropEvent(QEvent *event);
-    bool contextMenuEvent(QContextMenuEvent *event);
     void refreshSelectionFrame();
-    bool selectionDragMove(QMouseEvent *mouse, const QPointF &notePoint);
 
     persistence::PersistenceManager &m_manager;
     persistence::HistoryManager *m_history;
@@ -223,11 +225,11 @@ private:
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;
     std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
-    bool m_dragCarriesImages = false;
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<ParagraphCovers> m_covers;
+    std::unique_ptr<LassoDrag> m_lasso;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
     PageFrameSync m_frameSync;
@@ -235,15 +237,7 @@ private:
     std::unique_ptr<transform::SelectionTransformSession> m_transform;
     std::unique_ptr<transform::PinchRotateGesture> m_pinchRotate;  // drives m_transform
     transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
-    // A left press that may become a drag of the selection: where it began (view and note), whether it
-    // grabbed the selection or one of its handles, and whether that selection was there before.
-    struct PendingDrag {
-        QPointF viewPoint;
-        QPointF notePoint;
-        bool grabbed = false;
-        bool onSelection = false;
-    };
-    std::optional<PendingDrag> m_press;
+    std::unique_ptr<SelectionPressDrag> m_selectionPress;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     ToolState m_toolState;
@@ -254,11 +248,13 @@ private:
     std::unique_ptr<ShapePropertyActions> m_shapes;
     std::unique_ptr<ToolbarFontTarget> m_fontTarget;
     std::unique_ptr<EditorMenuActions> m_menuActions;
+    std::unique_ptr<EditorCommandRunner> m_commands;
+    std::unique_ptr<CanvasContextMenu> m_contextMenu;
+    std::unique_ptr<CanvasDrops> m_drops;
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;
-    bool m_lassoing = false;  // a left drag draws the lasso
     bool m_notesFlavour = false;
     std::function<bool()> m_textCopy;
     std::function<void()> m_historyStepFinished;

@@ -3,6 +3,7 @@
 #include "editor/CanvasSurfaces.h"
 #include "platform/canvas/NoteCanvasView.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLineF>
 #include <QMouseEvent>
@@ -87,8 +88,14 @@ void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures
                 click(g.position, Qt::LeftButton, g.taps == 2, modifiers);
             break;
         case TouchGestures::Kind::LongPress:
-            if (m_fingersNavigate)
+            if (m_fingersNavigate) {
                 click(g.position, Qt::RightButton, false, modifiers);
+                // A window system turns a real right click into a context menu request; a synthetic one
+                // is not, so the request follows here.
+                const QPoint at = g.position.toPoint();
+                QContextMenuEvent menu(QContextMenuEvent::Mouse, at, m_canvas.viewport()->mapToGlobal(at), modifiers);
+                QCoreApplication::sendEvent(m_canvas.viewport(), &menu);
+            }
             break;
         }
     }

@@ -23,9 +23,10 @@ class CanvasSurfaces;
 // watches the viewport ahead of the pen input. While the pen input takes fingers (the drawing modes) it
 // only follows them (the pen cancels its stroke when a second finger lands); in the other modes the
 // fingers are its own: they pan and pinch, a finger tap is given on as a click (the second of a row as a
-// double click) and a long press as a right click. In every mode a two-finger tap and a three-finger
-// swipe to the left undo, a three-finger swipe to the right redoes (TouchGestures decides). A touchpad's
-// gestures arrive as native gestures and are not handled here. Main thread.
+// double click) and a long press as a right click followed by a context menu request, so the canvas's
+// menu opens. In every mode a two-finger tap and a three-finger swipe to the left undo, a three-finger
+// swipe to the right redoes (TouchGestures decides). A touchpad's gestures arrive as native gestures and
+// are not handled here. Main thread.
 class TouchNavigationInput final : public QObject {
 public:
     TouchNavigationInput(canvas::NoteCanvasView &canvas, const CanvasSurfaces &surfaces,

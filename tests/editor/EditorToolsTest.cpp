@@ -28,12 +28,35 @@
 #include <algorithm>
 #include <QPointingDevice>
 #include <QTouchEvent>
+#include <QTimer>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
 
 using namespace editor;
 using toolbars::AnnotationTool;
 namespace kinds = annotations::kinds;
+
+// Closes every context menu that opens while it lives and keeps the titles of the last one.
+struct ToolsTestMenuCatcher {
+    ToolsTestMenuCatcher()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                titles.clear();
+                for (QAction *action : menu->actions())
+                    titles << action->text();
+                ++opened;
+                menu->close();
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QStringList titles;
+    int opened = 0;
+};
 
 class EditorToolsTest : public OverlayStoreFixture {
 public:
@@ -405,11 +428,38 @@ TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARigh
         }
     } rightClicks;
     viewport->installEventFilter(&rightClicks);
+    ToolsTestMenuCatcher menus;
     send(QEvent::TouchBegin, {{{500, 450}, S::Pressed}});
     EXPECT_TRUE(test::spinUntil([&] { return rightClicks.count == 1; }));
     send(QEvent::TouchEnd, {{{500, 450}, S::Released}});
     viewport->removeEventFilter(&rightClicks);
     EXPECT_EQ(rightClicks.count, 1);
+}
+
+// A finger held on an object selects it and opens the canvas's context menu with the selection's commands,
+// as a right click does.
+TEST_F(EditorToolsTest, ALongPressOpensTheContextMenuOfWhatLiesThere)
+{
+    QPointingDevice screen(QStringLiteral("editor-test-long-press"), 4713, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    QWidget *viewport = controller->canvas().viewport();
+    const auto touch = [&](QEvent::Type type, const QPointF &at, QEventPoint::State state) {
+        const QPointF global = viewport->mapToGlobal(at);
+        QTouchEvent event(type, &screen, Qt::NoModifier, {QEventPoint(1, state, global, global)});
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    ASSERT_TRUE(controller->floatingView().selection().isEmpty());
+    ToolsTestMenuCatcher menus;
+    const QPointF onSquare = controller->canvas().noteViewport().viewPointOf(QPointF(120, 100));
+    touch(QEvent::TouchBegin, onSquare, QEventPoint::State::Pressed);
+    EXPECT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "the held finger opens the menu";
+    touch(QEvent::TouchEnd, onSquare, QEventPoint::State::Released);
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{nameOf(square)});
+    EXPECT_TRUE(menus.titles.contains(QStringLiteral("Delete"))) << menus.titles.join(", ").toStdString();
+    EXPECT_TRUE(menus.titles.contains(QStringLiteral("Copy")));
+    QApplication::processEvents();
+    EXPECT_EQ(menus.opened, 1) << "lifting the finger opens nothing more";
 }
 
 TEST_F(EditorToolsTest, TwoFingersPanAndPinchTheNoteAndAFingerTapSelects)

@@ -400,6 +400,57 @@ TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
     (void)list;
 }
 
+// A move asked for while an earlier save of the text's context is still queued is a step of its own: the
+// earlier save writes only what came before it (in its own step, or in none), and undo takes back the move
+// alone.
+TEST_F(NotebookTypingTest, AMoveRightAfterAnotherChangeIsItsOwnUndoStep)
+{
+    auto box = annotation(annotations::kinds::FreeText, QRectF(100, 300, 160, 40));
+    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Boxed"))));
+    save(false);
+    controller->setNotesFlavour(true);
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    const QString boxName = box->recordName().value();
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(boxName) != nullptr; }));
+    settle();
+    const auto first = controller->textList().paragraphAt(0);
+    ASSERT_TRUE(first);
+    // Read from the store: call only while the main context holds no unsaved change of the box.
+    const auto boxIsInline = [&] {
+        main()->refreshObject(box, false);
+        return box->isInline().value_or(false);
+    };
+
+    const struct {
+        const char *name;
+        bool earlierWithHistory;
+        int earlierRows;
+    } cases[] = {
+        {"an earlier change saved with history", true, 1},
+        {"an earlier change saved without history", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->floatingView().setSelection({boxName});
+        const int rows = historyRows();
+        const QString typed = QStringLiteral("typed: ") + QString::fromLatin1(c.name);
+        first->setAttributedText(text::AttributedString(typed));
+        manager->saveBackgroundManagedObjectContext(main(), c.earlierWithHistory);  // queued, not yet run
+        ASSERT_TRUE(controller->convertSelectionToInline());
+        EXPECT_TRUE(test::spinUntil([&] { return historyRows() == rows + c.earlierRows + 1; }))
+            << "the move has a step of its own; rows now " << historyRows() - rows;
+        settle();
+        EXPECT_TRUE(boxIsInline());
+        ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+        controller->actions().undo();
+        EXPECT_TRUE(test::spinUntil([&] { return !boxIsInline(); })) << "undo takes the move back";
+        settle();
+        main()->refreshObject(first, false);
+        EXPECT_EQ(first->attributedText().string(), typed) << "and only the move";
+    }
+}
+
 // A notebook zooms by a tenth within its text list's limits and pages by four fifths of a page.
 TEST_F(NotebookTypingTest, ANotebookZoomsByTenthsAndPagesByFourFifthsOfAPage)
 {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointF>
+
+#include <functional>
+#include <optional>
+
+namespace overlay {
+class FloatingView;
+}
+namespace transform {
+class SelectionTransformSession;
+}
+
+namespace editor {
+
+// A left press that may become a drag of the selection. A press that grabbed the selection or one of its
+// handles becomes, once it moves a few pixels, a move, resize or turn of the selection (saved once, on
+// release); a press on the selection left in place is a tap that turns a selected flash card over.
+// Main thread; the parts outlive it.
+class SelectionPressDrag {
+public:
+    // `zoom` gives the canvas's zoom scale now.
+    SelectionPressDrag(transform::SelectionTransformSession &transform, overlay::FloatingView &overlay,
+                       std::function<double()> zoom);
+
+    // A left press at the view and note points: `grabbed` when it took the selection or a handle,
+    // `onSelection` when that selection was there before the press.
+    void press(const QPointF &viewPoint, const QPointF &notePoint, bool grabbed, bool onSelection);
+    // Whether a press is held (between press and release).
+    bool isPressed() const { return m_press.has_value(); }
+    // Whether the held press grabbed the selection: the drag that follows is the selection's.
+    bool isGrabbing() const { return m_press && m_press->grabbed; }
+    // A move of the held press; `keepRatio` (Shift) keeps a resize's proportions.
+    void move(const QPointF &viewPoint, const QPointF &notePoint, bool keepRatio);
+    // The release of the held press: ends a drag, or turns a selected flash card over on a tap.
+    void release();
+    // Forgets the held press without its release (the note closes; the transform is ended apart).
+    void reset();
+
+private:
+    struct Press {
+        QPointF viewPoint;
+        QPointF notePoint;
+        bool grabbed = false;
+        bool onSelection = false;
+    };
+    transform::SelectionTransformSession &m_transform;
+    overlay::FloatingView &m_overlay;
+    std::function<double()> m_zoom;
+    std::optional<Press> m_press;
+};
+
+}  // namespace editor
