@@ -183,9 +183,9 @@ public:
         manager.reset();
         history.reset();
         QCoreApplication::processEvents();
-        history = std::make_unique<persistence::HistoryManager>();
+        history = std::make_shared<persistence::HistoryManager>();
         persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history.get();
+        dependencies.historyRecorder = history;
         dependencies.isUndoEnabled = [] { return true; };
         auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
