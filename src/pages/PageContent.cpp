@@ -131,12 +131,14 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
     QList<store::ObjectID> moved;
     // Every object is moved or removed alike, whatever its order.
     const PageContent content = PageContent::of(note, context, std::nullopt, false);
+    // The annotations of removed pages are deleted together, which reads their comments in one go.
+    QList<std::shared_ptr<store::ManagedObject>> removed;
     for (const auto &annotation : content.annotations) {
         const std::optional<QPointF> offset =
             relocationOffset(annotation->boundy1().value_or(0), before, after, target, dx);
         if (!offset) {
             annotation->createDeletionTombstone();
-            context.deleteObject(annotation);
+            removed.append(annotation);
             ++outcome.removed;
         } else if (!offset->isNull()) {
             moveBy(*annotation, *offset, noPosting);
@@ -144,6 +146,7 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
             ++outcome.moved;
         }
     }
+    context.deleteObjects(removed);
     for (const auto &group : content.groups) {
         const std::optional<QPointF> offset =
             relocationOffset(group->boundy1().value_or(0), before, after, target, dx);

@@ -332,7 +332,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     const bool sqlOrders = rowsSortedInSql && overlay.isEmpty() && stores.size() <= 1;
     // Otherwise rows whose sort keys are plain attributes are ordered here, straight from their typed
     // values, which costs far less than SQLite's sorter; except when each store can stop early at a limit.
-    const bool readRows = detail == Detail::Rows || rowsInMemory;
+    const bool readRows = detail != Detail::IDs || rowsInMemory;
     const bool storesStopAtLimit = rowsSortedInSql && overlay.isEmpty() && request.fetchLimit > 0;
     const std::optional<SlotOrder> slotOrder = readRows && !sqlOrders && !storesStopAtLimit
                                                    ? SlotOrder::forDescriptors(entity, request.sortDescriptors)
@@ -442,7 +442,8 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             candidate.id = id;
             candidate.run = static_cast<int>(runEnds.size());
             if (readRows) {
-                candidate.object = d.objects.object(id);
+                if (detail != Detail::RowsAsStored)
+                    candidate.object = d.objects.object(id);
                 if (!candidate.object)
                     candidate.row = store->readRow(*statement, firstColumn, entity, leftOut);
             }
@@ -537,7 +538,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         *countOnly = static_cast<int>(candidates.size());
     // Rows of ancestors' objects are copied now, while their contexts are locked.
     for (FetchCandidate &candidate : candidates) {
-        if (candidate.pending && detail == Detail::Rows)
+        if (candidate.pending && detail != Detail::IDs)
             candidate.row = RowValues{internals(candidate.pending).values, internals(candidate.pending).version,
                                       internals(candidate.pending).unloadedSlots};
         candidate.pending = nullptr;

@@ -27,7 +27,9 @@ struct FetchCandidate {
 // stay in SQL. Callers hold the context's lock.
 class FetchPlanner {
 public:
-    enum class Detail { IDs, Rows };
+    // RowsAsStored reads each store row as the store holds it, also for objects the context already
+    // holds (whose values may have moved on); the context's own unsaved objects come without a row.
+    enum class Detail { IDs, Rows, RowsAsStored };
 
     explicit FetchPlanner(ManagedObjectContext::Private &context) : d(context) {}
 

@@ -246,6 +246,26 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject> &ob
     ObjectGraph(*d).deleteWithRules(object.get());
 }
 
+void ManagedObjectContext::deleteObjects(const QList<std::shared_ptr<ManagedObject>> &objects)
+{
+    auto lock = d->enter();
+    std::vector<ManagedObject *> ours;
+    ours.reserve(size_t(objects.size()));
+    for (const auto &object : objects) {
+        if (!object)
+            continue;
+        if (internals(object).context != this) {
+            qWarning() << "store: deleteObjects with an object of another context";
+            continue;
+        }
+        ours.push_back(object.get());
+    }
+    ObjectGraph graph(*d);
+    graph.loadToManyIDsForDelete(ours);
+    for (ManagedObject *object : ours)
+        graph.deleteWithRules(object);
+}
+
 Result<void> ManagedObjectContext::assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store)
 {
     auto lock = d->enter();

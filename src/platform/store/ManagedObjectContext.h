@@ -69,6 +69,9 @@ public:
     // Marks the object deleted and applies the delete rules of its relationships (nullify, cascade);
     // deny rules are checked when saving. Deleting an inserted object just removes it.
     void deleteObject(const std::shared_ptr<ManagedObject> &object);
+    // Deletes each object as deleteObject does, in order; what their delete rules walk is read for all
+    // of them at once.
+    void deleteObjects(const QList<std::shared_ptr<ManagedObject>> &objects);
     // Places an inserted object in a store holding its entity; from then on its ID reports that store.
     Result<void> assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store);
     // Gives inserted objects their final IDs now instead of at the save that reaches the stores.

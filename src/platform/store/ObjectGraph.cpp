@@ -5,7 +5,9 @@
 #include "platform/store/Model.h"
 
 #include <QDebug>
+#include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace store {
@@ -206,6 +208,107 @@ const QSet<ObjectID> &ObjectGraph::toManyIDs(ManagedObject *object, const Relati
     return target.ids;
 }
 
+ManagedObject::ToManySet &ObjectGraph::toManySet(ManagedObject *object, const RelationshipDescription *relationship)
+{
+    auto &state = internals(object);
+    if (!state.toMany)
+        state.toMany = std::make_unique<std::vector<ManagedObject::ToManySet>>(state.entity->toManySlotCount());
+    return (*state.toMany)[relationship->slot];
+}
+
+void ObjectGraph::loadToManyIDs(const std::vector<ManagedObject *> &objects, const RelationshipDescription *relationship)
+{
+    if (!relationship || !relationship->isToMany || !relationship->inverse)
+        return;
+    std::vector<std::shared_ptr<ManagedObject>> kept;  // alive while the fetches run
+    QSet<ManagedObject *> seen;
+    for (ManagedObject *object : objects) {
+        if (!object || seen.contains(object) || internals(object).context != &d.q
+            || internals(object).entity != relationship->entity)
+            continue;
+        seen.insert(object);
+        if (!toManySet(object, relationship).loaded)
+            kept.push_back(object->shared_from_this());
+    }
+    std::vector<ManagedObject *> chunk;
+    for (size_t begin = 0; begin < kept.size(); begin += kToManyChunk) {
+        chunk.clear();
+        for (size_t i = begin; i < std::min(kept.size(), begin + size_t(kToManyChunk)); ++i)
+            chunk.push_back(kept[i].get());
+        if (chunk.size() == 1 || !loadToManyChunk(chunk, relationship)) {
+            for (ManagedObject *object : chunk)
+                toManyIDs(object, relationship);
+        }
+    }
+}
+
+// One query for the members of a chunk of objects: the destinations whose inverse is any of them, read
+// as the stores and the chain's unsaved changes give them, then shared out by that inverse. False when
+// a member cannot be placed with one object; the caller then loads the chunk one object at a time.
+bool ObjectGraph::loadToManyChunk(const std::vector<ManagedObject *> &objects, const RelationshipDescription *relationship)
+{
+    QHash<ObjectKey, ManagedObject *> owners;
+    QVariantList keys;
+    keys.reserve(qsizetype(objects.size()));
+    for (ManagedObject *object : objects) {
+        const ObjectKey key = internals(object).id.toObjectKey();
+        if (owners.contains(key))
+            return false;
+        owners.insert(key, object);
+        keys.append(QVariant::fromValue(key));
+    }
+    FetchRequestBase request;
+    request.entityName = relationship->destinationName;
+    auto predicate = Predicate::parse(QStringLiteral("%K IN %@"), {relationship->inverse->name, QVariant(keys)});
+    if (!predicate)
+        return false;
+    request.predicate = predicate.value();
+    // Only the relationships are needed to share the members out; no attribute is read.
+    request.loadedAttributes = {relationship->inverse->name};
+    auto candidates = FetchPlanner(d).candidates(request, FetchPlanner::Detail::RowsAsStored);
+    if (!candidates)
+        return false;
+    QHash<ManagedObject *, QSet<ObjectID>> members;
+    for (const FetchCandidate &candidate : candidates.value()) {
+        const SlotValues *values = nullptr;
+        if (!candidate.row.values.empty())
+            values = &candidate.row.values;
+        else if (candidate.object)
+            values = &internals(candidate.object).values;
+        if (!values)
+            return false;
+        ManagedObject *owner = owners.value(values->objectID(relationship->inverse->slot).toObjectKey());
+        if (!owner)
+            return false;
+        members[owner].insert(candidate.id);
+    }
+    // The fetch may have re-entered and loaded some of the sets; those keep what they found.
+    for (ManagedObject *object : objects) {
+        ManagedObject::ToManySet &set = toManySet(object, relationship);
+        if (set.loaded)
+            continue;
+        set.ids = members.value(object);
+        set.loaded = true;
+    }
+    return true;
+}
+
+void ObjectGraph::loadToManyIDsForDelete(const std::vector<ManagedObject *> &objects)
+{
+    QHash<const EntityDescription *, std::vector<ManagedObject *>> byEntity;
+    for (ManagedObject *object : objects) {
+        const auto &state = internals(object);
+        if (state.context == &d.q && state.state != State::Deleted)
+            byEntity[state.entity].push_back(object);
+    }
+    for (auto it = byEntity.cbegin(); it != byEntity.cend(); ++it) {
+        for (const RelationshipDescription *relationship : it.key()->toManyRelationships()) {
+            if (relationship->deleteRule != DeleteRule::Deny)
+                loadToManyIDs(it.value(), relationship);
+        }
+    }
+}
+
 void ObjectGraph::deleteWithRules(ManagedObject *object)
 {
     QSet<ManagedObject *> visited;
@@ -239,6 +342,19 @@ void ObjectGraph::deleteWithRules(ManagedObject *object, QSet<ManagedObject *> &
         if (relationship->deleteRule == DeleteRule::Deny)
             continue;
         const QList<ObjectID> members = toManyIDs(object, relationship).values();
+        // Held until they are deleted, so that what is loaded for them below stays.
+        std::vector<std::shared_ptr<ManagedObject>> doomed;
+        if (relationship->deleteRule == DeleteRule::Cascade && members.size() > 1) {
+            // The members go too: what their own delete rules walk is loaded for all of them at once.
+            std::vector<ManagedObject *> pointers;
+            for (const ObjectID &memberID : members) {
+                if (auto member = d.objectWithID(memberID)) {
+                    pointers.push_back(member.get());
+                    doomed.push_back(std::move(member));
+                }
+            }
+            loadToManyIDsForDelete(pointers);
+        }
         for (const ObjectID &memberID : members) {
             auto member = d.objectWithID(memberID);
             if (!member)

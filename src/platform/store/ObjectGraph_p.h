@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <vector>
+
 namespace store {
 
 struct RelationshipDescription;
@@ -24,11 +26,21 @@ public:
     void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
     // The members of a to-many relationship, loaded on first use with the chain's unsaved changes.
     const QSet<ObjectID> &toManyIDs(ManagedObject *object, const RelationshipDescription *relationship);
+    // Loads the members of one to-many relationship for several objects of its entity at once: one query
+    // per chunk of objects instead of one per object. Sets already loaded are left as they are.
+    void loadToManyIDs(const std::vector<ManagedObject *> &objects, const RelationshipDescription *relationship);
+    // Loads every to-many relationship a delete of these objects walks, for all of them at once.
+    void loadToManyIDsForDelete(const std::vector<ManagedObject *> &objects);
     // Marks the object deleted, or forgets it when it was inserted, after applying the delete rules of
     // its relationships (nullify, cascade; deny is checked by the save).
     void deleteWithRules(ManagedObject *object);
 
+    // How many objects one batched to-many query asks for.
+    static constexpr int kToManyChunk = 500;
+
 private:
+    ManagedObject::ToManySet &toManySet(ManagedObject *object, const RelationshipDescription *relationship);
+    bool loadToManyChunk(const std::vector<ManagedObject *> &objects, const RelationshipDescription *relationship);
     void setObjectIDSlot(ManagedObject *object, int slot, const ObjectID &id);
     void addToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);
     void removeToManyMember(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &member);

@@ -7,7 +7,7 @@
 
 using namespace store;
 using namespace storetest;
-using Type = ManagedObjectContext::ConcurrencyType;
+using PermanentIdQueue = ManagedObjectContext::ConcurrencyType;
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     {
         StoreTest::SetUp();
         root = newRoot();
-        mainChild = ManagedObjectContext::create(Type::MainQueue, root);
+        mainChild = ManagedObjectContext::create(PermanentIdQueue::MainQueue, root);
     }
     void saveRoot()
     {
