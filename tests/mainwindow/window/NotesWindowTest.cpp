@@ -412,7 +412,7 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(search::TagManager::kTagAddedNotification));
     ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Urgent")); }));
     clickAt(centreOf(row(QStringLiteral("Urgent"))));
-    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->text().endsWith(QLatin1String("page 2")); }));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->text().endsWith(QLatin1String("\nAt Page 2")); }));
     screenshot(QStringLiteral("tag"));
 
     // Trash: the recipes are deleted with the Delete key, then recovered from the Trash's menu.
