@@ -83,6 +83,21 @@ public:
         return out;
     }
 
+    // Opens the notebook in the notes flavour with a text box reading "Boxed" on its first page, once the
+    // overlay shows the box.
+    std::shared_ptr<persistence::Annotation> openWithTextBox()
+    {
+        auto box = annotation(annotations::kinds::FreeText, QRectF(100, 300, 160, 40));
+        box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Boxed"))));
+        save(false);
+        controller->setNotesFlavour(true);
+        EXPECT_TRUE(controller->openNote(note->objectID(), 0));
+        EXPECT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+        const QString name = box->recordName().value();
+        EXPECT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(name) != nullptr; }));
+        return box;
+    }
+
     QWidget window;
     std::unique_ptr<editor::NoteEditorController> controller;
 };
@@ -334,14 +349,9 @@ TEST_F(NotebookTypingTest, CoverAndUnCoverAreEachOneUndoStep)
 // one undo step; the menu a right click opens on it offers the move the box allows.
 TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
 {
-    auto box = annotation(annotations::kinds::FreeText, QRectF(100, 300, 160, 40));
-    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Boxed"))));
-    save(false);
-    controller->setNotesFlavour(true);
-    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    auto box = openWithTextBox();
+    ASSERT_FALSE(HasFailure());
     const QString boxName = box->recordName().value();
-    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(boxName) != nullptr; }));
     textnotes::ITextListViewController &list = controller->textList();
     const auto inlineParagraphs = [&] {
         int count = 0;
@@ -405,14 +415,9 @@ TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)
 // alone.
 TEST_F(NotebookTypingTest, AMoveRightAfterAnotherChangeIsItsOwnUndoStep)
 {
-    auto box = annotation(annotations::kinds::FreeText, QRectF(100, 300, 160, 40));
-    box->setContents(annotations::archivedAttributedText(text::AttributedString(QStringLiteral("Boxed"))));
-    save(false);
-    controller->setNotesFlavour(true);
-    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    auto box = openWithTextBox();
+    ASSERT_FALSE(HasFailure());
     const QString boxName = box->recordName().value();
-    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(boxName) != nullptr; }));
     settle();
     const auto first = controller->textList().paragraphAt(0);
     ASSERT_TRUE(first);

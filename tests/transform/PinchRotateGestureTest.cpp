@@ -1,7 +1,7 @@
 // Touchpad and touch-screen pinches and rotations of the selection of a real overlay: what is stored,
 // and that each gesture is one undo step.
 
-#include "NoteStoresFixture.h"
+#include "SelectionSessionFixture.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "overlay/FloatingView.h"
@@ -14,63 +14,28 @@
 
 using namespace transform;
 
-class PinchRotateGestureTest : public NoteStoresFixture {
+class PinchRotateGestureTest : public SelectionSessionFixture {
 public:
-    void SetUp() override
-    {
-        NoteStoresFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        view = std::make_unique<overlay::FloatingView>(scene, *manager);
-    }
-    void TearDown() override
-    {
-        settle();
-        gesture.reset();
-        session.reset();
-        view.reset();
-        NoteStoresFixture::TearDown();
-    }
-    std::shared_ptr<persistence::Annotation> stamp(const QRectF &bounds)
-    {
-        auto a = manager->factories().createAnnotation(group, *main(), false);
-        a->setType(annotations::kinds::Stamp);
-        annotations::writeBounds(*a, bounds);
-        return a;
-    }
-    void openNote()
-    {
-        save(false);
-        ASSERT_TRUE(view->openNote(note->objectID()));
-        session = std::make_unique<SelectionTransformSession>(*view, *manager);
-        session->setOverlaySize({1000, 1000});
-        gesture = std::make_unique<PinchRotateGesture>(*session);
-    }
+    std::shared_ptr<persistence::Annotation> stamp(const QRectF &bounds) { return add(annotations::kinds::Stamp, bounds); }
+    void openNote() { open(); }
     void select(const QList<std::shared_ptr<persistence::Annotation>> &objects)
     {
         QStringList names;
         for (const auto &a : objects)
-            names.append(a->recordName().value_or(QString()));
+            names.append(nameOf(a));
         view->setSelection(names);
     }
     void endGestureAndWait()
     {
-        std::optional<bool> saved;
-        ASSERT_TRUE(gesture->end([&](const persistence::Result<void> &r) { saved = r.ok(); }));
-        ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
-        EXPECT_TRUE(*saved);
-        settle();
+        endAndWaitThrough([this](auto done) { return gesture->end(done); });
     }
-    std::shared_ptr<persistence::Annotation> reread(const std::shared_ptr<persistence::Annotation> &a)
-    {
-        main()->refreshObject(a, false);
-        return a;
-    }
+    std::shared_ptr<persistence::Annotation> reread(const std::shared_ptr<persistence::Annotation> &a) { return stored(a); }
 
-    QGraphicsScene scene;
-    std::unique_ptr<overlay::FloatingView> view;
-    std::unique_ptr<SelectionTransformSession> session;
     std::unique_ptr<PinchRotateGesture> gesture;
+
+protected:
+    void didOpenSession() override { gesture = std::make_unique<PinchRotateGesture>(*session); }
+    void willCloseSession() override { gesture.reset(); }
 };
 
 TEST_F(PinchRotateGestureTest, TouchpadRotationTurnsOneObjectSnappedAsOneUndoStep)

@@ -1,7 +1,7 @@
 // Gestures on the selection of a real overlay: live changes in the background context, one save and one
 // undo step per gesture, and what the stored records look like afterwards.
 
-#include "NoteStoresFixture.h"
+#include "SelectionSessionFixture.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
@@ -18,31 +18,8 @@
 using namespace transform;
 namespace kinds = annotations::kinds;
 
-class SelectionTransformSessionTest : public NoteStoresFixture {
+class SelectionTransformSessionTest : public SelectionSessionFixture {
 public:
-    void SetUp() override
-    {
-        NoteStoresFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        view = std::make_unique<overlay::FloatingView>(scene, *manager);
-    }
-    void TearDown() override
-    {
-        settle();
-        session.reset();
-        view.reset();
-        NoteStoresFixture::TearDown();
-    }
-
-    std::shared_ptr<persistence::Annotation> add(const QString &type, const QRectF &bounds,
-                                                 std::shared_ptr<persistence::AnnotationGroup> in = {})
-    {
-        auto a = manager->factories().createAnnotation(in ? in : group, *main(), false);
-        a->setType(type);
-        annotations::writeBounds(*a, bounds);
-        return a;
-    }
     std::shared_ptr<persistence::Annotation> line(const QPointF &a, const QPointF &b)
     {
         auto l = add(kinds::Line, QRectF(a, b).normalized());
@@ -52,33 +29,11 @@ public:
         l->setLinewidth(2);
         return l;
     }
-    void open()
-    {
-        save(false);
-        ASSERT_TRUE(view->openNote(note->objectID()));
-        session = std::make_unique<SelectionTransformSession>(*view, *manager);
-        session->setOverlaySize({1000, 1000});
-    }
-    static QString nameOf(const std::shared_ptr<persistence::Annotation> &a) { return a->recordName().value_or(QString()); }
-
     // Ends the gesture and waits for its save.
     void endAndWait()
     {
-        std::optional<bool> saved;
-        ASSERT_TRUE(session->end([&](const persistence::Result<void> &r) { saved = r.ok(); }));
-        ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
-        EXPECT_TRUE(*saved);
-        settle();
+        endAndWaitThrough([this](auto done) { return session->end(done); });
     }
-    std::shared_ptr<persistence::Annotation> stored(const std::shared_ptr<persistence::Annotation> &a)
-    {
-        main()->refreshObject(a, false);
-        return a;
-    }
-
-    QGraphicsScene scene;
-    std::unique_ptr<overlay::FloatingView> view;
-    std::unique_ptr<SelectionTransformSession> session;
 };
 
 TEST_F(SelectionTransformSessionTest, DragMovesTheSelectionAsOneUndoStep)
