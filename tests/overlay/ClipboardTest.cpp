@@ -41,11 +41,27 @@ public:
     }
     QList<store::ObjectID> pasted(const QByteArray &payload, const QPointF &at)
     {
-        auto outcome = paster().paste(payload, note->objectID(), at);
+        std::optional<bool> saved;
+        auto outcome = paster().paste(payload, note->objectID(), at, [&](const auto &r) { saved = r.ok(); });
         EXPECT_TRUE(std::holds_alternative<QList<store::ObjectID>>(outcome));
+        if (std::holds_alternative<QList<store::ObjectID>>(outcome)) {
+            EXPECT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
+            EXPECT_TRUE(saved.value_or(false));
+        }
         settle();
         return std::holds_alternative<QList<store::ObjectID>>(outcome) ? std::get<QList<store::ObjectID>>(outcome)
                                                                       : QList<store::ObjectID>{};
+    }
+    // Duplicates in place and waits for the duplicate's own save (a quiet spell can come before it starts).
+    QList<store::ObjectID> duplicated(const QList<std::shared_ptr<persistence::CoreObject>> &selection)
+    {
+        std::optional<bool> saved;
+        const QList<store::ObjectID> ids =
+            paster().duplicate(selection, note->objectID(), [&](const auto &r) { saved = r.ok(); });
+        EXPECT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
+        EXPECT_TRUE(saved.value_or(false));
+        settle();
+        return ids;
     }
 };
 
@@ -119,8 +135,7 @@ TEST_F(ClipboardTest, PastedAndDuplicatedGroupsMoveTheirMembersLineEnds)
             << "the line is drawn where its copy is";
     }
 
-    const QList<store::ObjectID> dup = paster().duplicate({asMoveable(g)}, note->objectID());
-    settle();
+    const QList<store::ObjectID> dup = duplicated({asMoveable(g)});
     ASSERT_EQ(dup.size(), 1);
     auto twin = std::dynamic_pointer_cast<persistence::AnnotationGroup>(main()->objectWithID(dup[0]));
     ASSERT_NE(twin, nullptr);
@@ -157,8 +172,7 @@ TEST_F(ClipboardTest, PastedConnectorKeepsOnlyAttachmentsCopiedWithIt)
         << "the pasted connector is drawn with its copies, not at its source";
 
     // A duplicate stays in the same note: the end on the object left behind stays attached to it.
-    const QList<store::ObjectID> dup = paster().duplicate({asMoveable(connector)}, note->objectID());
-    settle();
+    const QList<store::ObjectID> dup = duplicated({asMoveable(connector)});
     ASSERT_EQ(dup.size(), 1);
     auto twin = std::dynamic_pointer_cast<persistence::Annotation>(main()->objectWithID(dup[0]));
     ASSERT_NE(twin, nullptr);
