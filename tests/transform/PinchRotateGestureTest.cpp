@@ -17,7 +17,6 @@ using namespace transform;
 class PinchRotateGestureTest : public SelectionSessionFixture {
 public:
     std::shared_ptr<persistence::Annotation> stamp(const QRectF &bounds) { return add(annotations::kinds::Stamp, bounds); }
-    void openNote() { open(); }
     void select(const QList<std::shared_ptr<persistence::Annotation>> &objects)
     {
         QStringList names;
@@ -29,7 +28,6 @@ public:
     {
         endAndWaitThrough([this](auto done) { return gesture->end(done); });
     }
-    std::shared_ptr<persistence::Annotation> reread(const std::shared_ptr<persistence::Annotation> &a) { return stored(a); }
 
     std::unique_ptr<PinchRotateGesture> gesture;
 
@@ -41,7 +39,7 @@ protected:
 TEST_F(PinchRotateGestureTest, TouchpadRotationTurnsOneObjectSnappedAsOneUndoStep)
 {
     auto image = stamp({100, 100, 100, 50});
-    openNote();
+    open();
     select({image});
     const int rows = historyRows();
 
@@ -52,33 +50,33 @@ TEST_F(PinchRotateGestureTest, TouchpadRotationTurnsOneObjectSnappedAsOneUndoSte
     EXPECT_FLOAT_EQ(image->rotateAngle().value_or(0), 0) << "nothing is saved while the fingers turn";
     endGestureAndWait();
 
-    EXPECT_FLOAT_EQ(reread(image)->rotateAngle().value_or(0), 45) << "one object snaps to 45°";
+    EXPECT_FLOAT_EQ(stored(image)->rotateAngle().value_or(0), 45) << "one object snaps to 45°";
     EXPECT_EQ(historyRows(), rows + 1);
     EXPECT_FALSE(gesture->isActive());
     EXPECT_FALSE(session->isRunning());
     ASSERT_TRUE(history->undo(noteName(), main()));
     settle();
-    EXPECT_FLOAT_EQ(reread(image)->rotateAngle().value_or(0), 0);
+    EXPECT_FLOAT_EQ(stored(image)->rotateAngle().value_or(0), 0);
 }
 
 TEST_F(PinchRotateGestureTest, TouchpadZoomStepsMultiply)
 {
     auto image = stamp({100, 100, 100, 50});
-    openNote();
+    open();
     select({image});
     ASSERT_TRUE(gesture->touchpadZoom(0.25, {150, 125}));
     ASSERT_TRUE(gesture->touchpadZoom(0.6, {150, 125}));  // 1.25 × 1.6 = 2
     ASSERT_TRUE(gesture->touchpadZoom(-1.5, {150, 125})) << "a step past nothing is left out";
     EXPECT_DOUBLE_EQ(gesture->zoom(), 2);
     endGestureAndWait();
-    EXPECT_EQ(annotations::boundRect(*reread(image)).size(), QSizeF(200, 100));
+    EXPECT_EQ(annotations::boundRect(*stored(image)).size(), QSizeF(200, 100));
 }
 
 TEST_F(PinchRotateGestureTest, TwoFingersTurnAndSpreadTwoObjectsWithoutSnapping)
 {
     auto left = stamp({100, 100, 100, 50});
     auto right = stamp({400, 100, 100, 50});
-    openNote();
+    open();
     select({left, right});
     const int rows = historyRows();
 
@@ -97,8 +95,8 @@ TEST_F(PinchRotateGestureTest, TwoFingersTurnAndSpreadTwoObjectsWithoutSnapping)
     EXPECT_NEAR(gesture->zoom(), 2, 1e-9);
     endGestureAndWait();
 
-    EXPECT_NEAR(reread(left)->rotateAngle().value_or(0), 33, 1e-4) << "two objects are not snapped";
-    EXPECT_NEAR(reread(right)->rotateAngle().value_or(0), 33, 1e-4);
+    EXPECT_NEAR(stored(left)->rotateAngle().value_or(0), 33, 1e-4) << "two objects are not snapped";
+    EXPECT_NEAR(stored(right)->rotateAngle().value_or(0), 33, 1e-4);
     EXPECT_NEAR(annotations::boundRect(*left).width(), 200, 1e-3);
     EXPECT_EQ(historyRows(), rows + 1);
 }
@@ -106,7 +104,7 @@ TEST_F(PinchRotateGestureTest, TwoFingersTurnAndSpreadTwoObjectsWithoutSnapping)
 TEST_F(PinchRotateGestureTest, WithoutASelectionTheCanvasKeepsTheGesture)
 {
     stamp({100, 100, 100, 50});
-    openNote();
+    open();
     EXPECT_FALSE(gesture->touchpadRotate(-10, {150, 125}));
     EXPECT_FALSE(gesture->touchpadZoom(0.1, {150, 125}));
     EXPECT_FALSE(gesture->fingers({100, 100}, {200, 100}));
@@ -117,7 +115,7 @@ TEST_F(PinchRotateGestureTest, WithoutASelectionTheCanvasKeepsTheGesture)
 TEST_F(PinchRotateGestureTest, AMouseDragOfTheSelectionKeepsItToItself)
 {
     auto image = stamp({100, 100, 100, 50});
-    openNote();
+    open();
     select({image});
     session->refreshSelectionFrame(1);
     ASSERT_TRUE(session->beginDrag({150, 125}, 1));
