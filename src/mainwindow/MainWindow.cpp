@@ -1037,7 +1037,7 @@ void MainWindow::flushPendingSaves(std::function<void()> then, std::chrono::mill
     waited.start();
     poll->setInterval(20);
     connect(poll, &QTimer::timeout, this, [this, poll, waited, timeout, then] {
-        const bool busy = m_manager.isPrivateObjectSaving() > 0 || m_importer.pendingImports() > 0 ||
+        const bool busy = m_manager.pendingSaves() > 0 || m_importer.pendingImports() > 0 ||
                           m_converter->isRunning();
         if (busy && waited.elapsed() < timeout.count())
             return;

@@ -35,7 +35,7 @@ public:
     }
     void TearDown() override
     {
-        test::spinUntil([&] { return manager->isPrivateObjectSaving() == 0; });
+        test::spinUntil([&] { return manager->pendingSaves() == 0 && manager->isPrivateObjectSaving() == 0; });
         editor.reset();
         manager.reset();
         QCoreApplication::processEvents();

@@ -59,7 +59,7 @@ public:
         QElapsedTimer quiet;
         quiet.start();
         test::spinUntil([&] {
-            if (manager && manager->isPrivateObjectSaving() != 0)
+            if (manager && (manager->pendingSaves() != 0 || manager->isPrivateObjectSaving() != 0))
                 quiet.restart();
             return quiet.elapsed() > 200;
         });

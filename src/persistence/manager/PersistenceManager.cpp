@@ -129,7 +129,7 @@ void PersistenceManager::saveBackgroundManagedObjectContext(
         qWarning() << "mainThreadManagedObjectContext should not be used to save later";
     std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
     context->perform(
-        [weakSelf, context, addHistory, historyDate, viewState, completion = std::move(completion)] {
+        [weakSelf, context, addHistory, historyDate, viewState, completion = countedAsPending(std::move(completion))] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
@@ -151,6 +151,7 @@ void PersistenceManager::saveContext(const std::shared_ptr<store::ManagedObjectC
     const double start = foundation::mediaTime();
     if (context == m_main)
         qWarning() << "mainThreadManagedObjectContext should not be used to save later";
+    completion = countedAsPending(std::move(completion));
     SavePlan plan = prepareSave(*context, QDateTime::currentDateTimeUtc());
     if (context->hasChanges()) {
         std::weak_ptr<PersistenceManager> weakSelf = weak_from_this();
@@ -162,6 +163,24 @@ void PersistenceManager::saveContext(const std::shared_ptr<store::ManagedObjectC
         onMainQueue([completion] { completion({}); });
     }
     printTiming("CoreDataManager save ", start);
+}
+
+SaveCompletion PersistenceManager::countedAsPending(SaveCompletion completion) const
+{
+    // The token lowers the count when the last copy of the completion goes: after it has run on the
+    // main queue, or when a queue is torn down with the save still in it.
+    struct Token {
+        explicit Token(std::shared_ptr<std::atomic<qint64>> count) : count(std::move(count)) { ++*this->count; }
+        Token(const Token &) = delete;
+        Token &operator=(const Token &) = delete;
+        ~Token() { --*count; }
+        std::shared_ptr<std::atomic<qint64>> count;
+    };
+    auto token = std::make_shared<Token>(m_pendingSaves);
+    return [token, completion = std::move(completion)](const Result<void> &outcome) {
+        if (completion)
+            completion(outcome);
+    };
 }
 
 void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObjectContext> &context,
@@ -189,11 +208,8 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
         return;
     }
 
-    if (context->parent() == m_private)
-        savePrivateObjectContext(finish);
-    else
-        onMainQueue([finish] { finish({}); });
-
+    // The changes are handed off before the parent save and the completion are scheduled, so whoever
+    // waits on the completion finds them with the collector.
     const SavedChanges changes = splitByDatabase(plan);
     if (CloudSyncState *sync = m_dependencies.syncState) {
         if (!changes.privateInserted.isEmpty() || !changes.privateModified.isEmpty() ||
@@ -205,6 +221,11 @@ void PersistenceManager::runSaveBlock(const std::shared_ptr<store::ManagedObject
     }
     if (m_dependencies.collector)
         m_dependencies.collector->addSavedChanges(changes);
+
+    if (context->parent() == m_private)
+        savePrivateObjectContext(finish);
+    else
+        onMainQueue([finish] { finish({}); });
     printTiming("CoreDataManager mainthread save ", start);
 }
 

@@ -99,6 +99,12 @@ public:
     // queue, lowered on the main queue one turn after the completion.
     qint64 isPrivateObjectSaving() const { return m_savingCount.load(); }
 
+    // Saves asked for through saveBackgroundManagedObjectContext or saveContext whose completion has not
+    // run yet, counted from the moment they are asked for. Unlike isPrivateObjectSaving it already counts
+    // a save still waiting in its context's queue, so "nothing pending" means every asked-for change has
+    // reached the store (quitting and flushing wait on it).
+    qint64 pendingSaves() const { return m_pendingSaves->load(); }
+
     // The common save entry, callable from any thread; returns at once. On the context's queue: without
     // changes the completion runs (ok) and nothing else happens; otherwise the history rows are added
     // when `addHistory` is set and undo is enabled, and saveContext follows. Sets the context's merge
@@ -130,6 +136,8 @@ private:
     // Logs once and presents the alert on the main queue.
     void reportSaveFailure(const QString &label, const store::ManagedObjectContext &context,
                            const QString &message, PersistenceError &error);
+    // The completion wrapped so that the save counts in pendingSaves until it has run (or been dropped).
+    SaveCompletion countedAsPending(SaveCompletion completion) const;
     std::shared_ptr<store::ManagedObjectContext> lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot,
                                                            const char *name);
 
@@ -142,6 +150,8 @@ private:
     std::shared_ptr<store::ManagedObjectContext> m_thumb;   // Guarded by `m_lazyMutex`.
     std::shared_ptr<store::ManagedObjectContext> m_social;  // Guarded by `m_lazyMutex`.
     std::atomic<qint64> m_savingCount{0};
+    // Shared with the completions that lower it, which can outlive the manager on another queue.
+    std::shared_ptr<std::atomic<qint64>> m_pendingSaves = std::make_shared<std::atomic<qint64>>(0);
     EntityFactories m_factories;
 };
 

@@ -121,7 +121,7 @@ public:
     {
         if (!window)
             return;
-        test::spinUntil([&] { return !manager || manager->isPrivateObjectSaving() == 0; });
+        test::spinUntil([&] { return !manager || (manager->pendingSaves() == 0 && manager->isPrivateObjectSaving() == 0); });
         window.reset();
         manager.reset();
         QCoreApplication::processEvents();

@@ -53,7 +53,7 @@ public:
     }
     void TearDown() override
     {
-        test::spinUntil([&] { return manager->isPrivateObjectSaving() == 0; });
+        test::spinUntil([&] { return manager->pendingSaves() == 0 && manager->isPrivateObjectSaving() == 0; });
         editor.reset();
         manager.reset();
         history.reset();

@@ -288,6 +288,28 @@ TEST_F(SavePathTest, TheSavingCounterReturnsToItsValueAndEmptySavesDoNothing)
     EXPECT_EQ(manager->isPrivateObjectSaving(), 0);
 }
 
+// Quitting waits on pendingSaves: a save still waiting behind other work in its context's queue must
+// already count, or the store could be closed under it.
+TEST_F(SavePathTest, ASaveIsPendingFromTheMomentItIsAskedForUntilItsCompletionHasRun)
+{
+    auto writer = manager->newWritingContext();
+    writer->performAndWait([&] { make<Annotation>(writer, manager->sharedPersistentStore(), savePathMarker()); });
+    std::atomic<bool> release{false};
+    writer->perform([&] {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    bool done = false;
+    manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, [&](const Result<void> &) { done = true; });
+    spinFor(50);
+    EXPECT_EQ(manager->pendingSaves(), 1);
+    EXPECT_EQ(manager->isPrivateObjectSaving(), 0) << "the save block has not started yet";
+
+    release = true;
+    ASSERT_TRUE(spinUntil([&] { return done && manager->pendingSaves() == 0; }));
+    EXPECT_EQ(collector.taken().size(), 1);
+}
+
 TEST_F(SavePathTest, HistoryIsRecordedOnlyWhenAskedAndUndoIsEnabled)
 {
     const QDateTime when = QDateTime::fromMSecsSinceEpoch(1234567, Qt::UTC);
