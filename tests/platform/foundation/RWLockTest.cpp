@@ -30,14 +30,17 @@ TEST(RWLockTest, AForeverReadWaitsUntilTheWriterIsDone)
 {
     RWLock lock;
     std::atomic<bool> writing{true};
+    std::atomic<bool> writerHoldsTheLock{false};
     std::atomic<bool> readerSawWriter{false};
     std::thread writer([&] {
         lock.withWriteLock([&] {
+            writerHoldsTheLock = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             writing = false;
         });
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!writerHoldsTheLock.load())
+        std::this_thread::yield();
     const auto read = lock.withReadLock(Timeout::waitForever(), [&] {
         readerSawWriter = writing.load();
         return 3;

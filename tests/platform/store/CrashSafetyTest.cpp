@@ -34,8 +34,8 @@ QMap<qint64, QPair<int, int>> batches(const std::shared_ptr<PersistentStoreCoord
     return result;
 }
 
-// A writer process saves batches across two stores and is killed with SIGKILL at a random moment, fifty
-// times; after each kill both stores open, pass the integrity check and hold whole batches without gaps.
+// A writer process saves batches across two stores and is killed with SIGKILL at a random moment after
+// its first save, fifty times; after each kill both stores open, pass the integrity check and hold whole batches without gaps.
 TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
 {
     QTemporaryDir dir(temporaryRoot());
@@ -46,6 +46,7 @@ TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
         SpawnedProcess writer(QStringLiteral(STORE_CRASH_WRITER), {dir.path()});
         ASSERT_TRUE(writer.isStarted()) << writer.startError().toStdString();
         ASSERT_TRUE(writer.waitForOutput("ready", 20000)) << writer.readStandardError().toStdString();
+        ASSERT_TRUE(writer.waitForOutput("saving", 20000)) << writer.readStandardError().toStdString();
         QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
         writer.kill();
         ASSERT_EQ(writer.waitForTermination(), SIGKILL) << writer.readStandardError().toStdString();

@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     const QList<PersistentStore *> stores = coordinator->persistentStores();
+    bool savedOnce = false;
     for (;; ++next) {
         for (PersistentStore *store : stores) {
             for (int i = 0; i < crashmodel::kObjectsPerStore; ++i) {
@@ -42,6 +43,12 @@ int main(int argc, char **argv)
         if (auto saved = context->save(); !saved) {
             std::fprintf(stderr, "%s\n", qPrintable(saved.error().message));
             return 5;
+        }
+        if (!savedOnce) {
+            // Tells the test the writer is in its saving loop, however slowly the machine let it start.
+            std::fputs("saving\n", stdout);
+            std::fflush(stdout);
+            savedOnce = true;
         }
         context->reset();
     }
