@@ -106,7 +106,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     drawTools.largeScreen = app::Environment::sharedEnvironment().deviceIdiom != app::DeviceIdiom::Phone;
     const inkpanels::DrawToolPanelServices stripServices = drawTools;
     m_drawTools = new inkpanels::DrawToolsHost(std::move(drawTools), m_widget);
-    bar->addWidget(m_drawTools->makeButton(m_widget));
+    QWidget *drawToolsButton = m_drawTools->makeButton(m_widget);
+    bar->addWidget(drawToolsButton);
     bar->addWidget(pagesButton);
     layout->addLayout(bar);
 
@@ -150,13 +151,18 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (app::isNoteEdition()) {
         bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
         m_toolbar->setVisible(false);
-        QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this](int height) {
-            showWideToolbar(height, m_compactToolbar->isCompact());
+        QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
+            showWideToolbar(m_compactToolbar->isCompact());
         });
     } else {
+        // The PDF flavour's toolbar has a top row of its own: it is the pane's bar, with the draw tools
+        // and page grid buttons at its end.
         close->hide();
         m_title->hide();
-        bar->insertWidget(0, m_toolbar, 1);
+        bar->setContentsMargins(0, 0, 0, 0);
+        m_toolbar->addTopRowWidget(drawToolsButton);
+        m_toolbar->addTopRowWidget(pagesButton);
+        layout->addWidget(m_toolbar);
     }
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
@@ -186,6 +192,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
                              strips->textStrip()->selectMatchingFontStyle(*style);
                      });
     strips->setUp();
+    m_toolbarAdapter->setAddPen([this, strips] {
+        strips->presentNewPenPopover(m_toolbar->anchorWidget(toolbars::ToolbarItem::AddPen));
+    });
+    m_strips = strips;
     layout->addWidget(strips);
     m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
     m_searchBar->setShowPage([this](int page) { m_controller->showPage(page); });
@@ -233,8 +243,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     layout->addWidget(m_compactToolbar);
     // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
     // widening restores it as it was.
+    hostStripsInToolbar(true);
     m_compactToolbar->followWidthOf(m_widget, [this](bool compact) {
-        showWideToolbar(m_toolbar->model().height(), compact);
+        hostStripsInToolbar(!compact);
+        showWideToolbar(compact);
         if (compact) {
             m_stripShownWhenWide = m_strip->isVisibleTo(m_widget);
             m_strip->hide();
@@ -244,10 +256,31 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     });
 }
 
-void NoteCanvasPane::showWideToolbar(int toolbarHeight, bool compact)
+void NoteCanvasPane::showWideToolbar(bool compact)
 {
-    const bool hasRows = !app::isNoteEdition() || toolbarHeight > toolbars::kToolbarHeightWithoutSecondRow;
+    const bool hasRows = !app::isNoteEdition() || m_toolbar->model().secondRow().shown;
     m_toolbar->setVisible(hasRows && !compact);
+}
+
+void NoteCanvasPane::hostStripsInToolbar(bool inToolbar)
+{
+    // The notes flavour's toolbar shows only while a tool has a second row, so its strips keep a row of
+    // their own; the PDF flavour's wide toolbar shows each strip in its tool's second row.
+    if (app::isNoteEdition())
+        return;
+    using toolbars::SecondRowStrip;
+    if (inToolbar) {
+        m_toolbar->setStripWidget(SecondRowStrip::Brushes, m_strips->brushGroup());
+        m_toolbar->setStripWidget(SecondRowStrip::TextStyles, m_strips->textGroup());
+        m_toolbar->setStripWidget(SecondRowStrip::Stamps, m_strips->stampGroup());
+        m_strips->hide();
+    } else {
+        m_toolbar->setStripWidget(SecondRowStrip::Brushes, nullptr);
+        m_toolbar->setStripWidget(SecondRowStrip::TextStyles, nullptr);
+        m_toolbar->setStripWidget(SecondRowStrip::Stamps, nullptr);
+        m_strips->takeBackGroups();
+        m_strips->show();
+    }
 }
 
 void NoteCanvasPane::showPageGrid()

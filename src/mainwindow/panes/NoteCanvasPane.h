@@ -23,6 +23,7 @@ class PageStripPanel;
 }
 namespace toolbars {
 class CompactToolbar;
+class PresetStripsRow;
 class IPadToolbarController;
 }
 
@@ -80,7 +81,9 @@ public:
 private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
     // row gives it something to show.
-    void showWideToolbar(int toolbarHeight, bool compact);
+    void showWideToolbar(bool compact);
+    // Hands the preset strips to the wide toolbar's second row, or back to their own row.
+    void hostStripsInToolbar(bool inToolbar);
     MainWindowServices &m_services;
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
@@ -89,6 +92,7 @@ private:
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
     toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
     toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
+    toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget

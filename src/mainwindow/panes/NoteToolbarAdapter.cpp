@@ -157,6 +157,12 @@ void NoteToolbarAdapter::clearSearchHighlights()
         m_endSearch();
 }
 
+void NoteToolbarAdapter::addPenClicked()
+{
+    if (m_addPen)
+        m_addPen();
+}
+
 void NoteToolbarAdapter::showCoverPanel()
 {
     if (m_showCoverPanel)

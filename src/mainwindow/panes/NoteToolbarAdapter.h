@@ -50,6 +50,7 @@ public:
         m_endSearch = std::move(end);
     }
     void setShowCoverPanel(std::function<void()> show) { m_showCoverPanel = std::move(show); }
+    void setAddPen(std::function<void()> addPen) { m_addPen = std::move(addPen); }
     // The open note changed (opened or closed): the title and the undo state follow (the editor resets the
     // tool itself).
     void noteChanged();
@@ -74,6 +75,7 @@ public:
     void selectSearchResult(int index) override;
     void clearSearchHighlights() override;
     void showCoverPanel() override;
+    void addPenClicked() override;
     bool hasOpenNote() const override;
     bool isNotebook() const override;
     void insertImage(const QImage &image) override;
@@ -90,6 +92,7 @@ private:
     std::function<void(int)> m_selectSearchResult;
     std::function<void()> m_endSearch;
     std::function<void()> m_showCoverPanel;
+    std::function<void()> m_addPen;
 };
 
 }  // namespace mainwindow

@@ -24,6 +24,24 @@ QToolButton *addButton(const QString &name, const QString &tip)
     return button;
 }
 
+QWidget *makeGroup(const QString &name)
+{
+    auto *group = new QWidget;
+    group->setObjectName(name);
+    auto *layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return group;
+}
+
+QFrame *separator()
+{
+    auto *line = new QFrame;
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
 }  // namespace
 
 PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foundation::UserDefaults &defaults,
@@ -37,33 +55,57 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     auto context = services.context;
     auto *factories = services.factories;
     const bool notes = services.notesFlavour;
+    m_brushGroup = makeGroup(QStringLiteral("brushStripGroup"));
     m_brushes = new ToolbarBrushDataSource(std::move(services), defaults);
     m_brushes->setFixedHeight(36);
-    auto *newPen = addButton(QStringLiteral("addPen"), QStringLiteral("New draw tool"));
-    connect(newPen, &QToolButton::clicked, this, [this, newPen] { m_brushes->presentNewPenPopover(newPen); });
+    // The notes flavour's toolbar has an add-pen item of its own beside the strip.
+    m_newPen = addButton(QStringLiteral("addPen"), QStringLiteral("New draw tool"));
+    m_newPen->setVisible(!notes);
+    connect(m_newPen, &QToolButton::clicked, this, [this] { m_brushes->presentNewPenPopover(m_newPen); });
     connect(m_brushes->mBrushCollectionView, &SwatchStrip::rowClicked, this, [this] {
         if (brushTapped)
             brushTapped();
     });
-    layout->addWidget(m_brushes, 3);
-    layout->addWidget(newPen);
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
+    m_brushGroup->layout()->addWidget(m_brushes);
+    m_brushGroup->layout()->addWidget(m_newPen);
+    m_separators[0] = separator();
+    m_separators[1] = separator();
+    layout->addWidget(m_brushGroup, 3);
+    layout->addWidget(m_separators[0]);
+    m_textGroup = makeGroup(QStringLiteral("textStripGroup"));
     m_styles = new ToolbarTextDataSource(context, *factories, notes);
     m_styles->setFixedHeight(36);
     auto *newStyle = addButton(QStringLiteral("addTextStyle"), QStringLiteral("New text style"));
     connect(newStyle, &QToolButton::clicked, this, [this, newStyle] { m_styles->presentNewFontPopover(newStyle); });
-    layout->addWidget(m_styles, 2);
-    layout->addWidget(newStyle);
-    auto *line2 = new QFrame;
-    line2->setFrameShape(QFrame::VLine);
-    line2->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line2);
+    m_textGroup->layout()->addWidget(m_styles);
+    m_textGroup->layout()->addWidget(newStyle);
+    layout->addWidget(m_textGroup, 2);
+    layout->addWidget(m_separators[1]);
+    m_stampGroup = makeGroup(QStringLiteral("stampStripGroup"));
     m_stamps = new ToolbarStampDataSource(context, *factories);
     m_stamps->setFixedHeight(36);
-    layout->addWidget(m_stamps, 2);
+    m_stampGroup->layout()->addWidget(m_stamps);
+    layout->addWidget(m_stampGroup, 2);
+}
+
+void PresetStripsRow::takeBackGroups()
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    while (QLayoutItem *item = row->takeAt(0))
+        delete item;
+    const std::pair<QWidget *, int> order[] = {
+        {m_brushGroup, 3}, {m_separators[0], 0}, {m_textGroup, 2}, {m_separators[1], 0}, {m_stampGroup, 2}};
+    for (const auto &[widget, stretch] : order) {
+        if (widget->parentWidget() != this)
+            widget->setParent(this);
+        row->addWidget(widget, stretch);
+        widget->show();
+    }
+}
+
+void PresetStripsRow::presentNewPenPopover(QWidget *anchor)
+{
+    m_brushes->presentNewPenPopover(anchor ? anchor : m_newPen);
 }
 
 void PresetStripsRow::setUp()

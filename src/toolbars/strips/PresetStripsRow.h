@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QToolButton;
+
 #include <functional>
 
 namespace toolbars {
@@ -14,8 +16,8 @@ class ToolbarBrushDataSource;
 class ToolbarStampDataSource;
 class ToolbarTextDataSource;
 
-// The brush and text-style strips side by side with their add buttons, then the stamp strip, for a note
-// pane that has no toolbar of its own: it is the strips' host and hands their choices on.
+// The brush and text-style strips side by side with their add buttons, then the stamp strip: the strips'
+// host, which hands their choices on. Shown as one row, or each group handed to a toolbar's second row.
 class PresetStripsRow : public QWidget, public ToolbarDataSourceDelegate, private PresetStripEditor {
     Q_OBJECT
 public:
@@ -33,6 +35,14 @@ public:
     ToolbarBrushDataSource *brushStrip() const { return m_brushes; }
     ToolbarTextDataSource *textStrip() const { return m_styles; }
     ToolbarStampDataSource *stampStrip() const { return m_stamps; }
+    // Each strip with its add button, to be placed where its tool's controls are.
+    QWidget *brushGroup() const { return m_brushGroup; }
+    QWidget *textGroup() const { return m_textGroup; }
+    QWidget *stampGroup() const { return m_stampGroup; }
+    // Puts the groups back into this row, in their order, after they were shown elsewhere.
+    void takeBackGroups();
+    // The popover for a new pen preset, at the anchor (the strip's own add button when null).
+    void presentNewPenPopover(QWidget *anchor);
 
     // Loads the presets (once the callbacks are set).
     void setUp();
@@ -48,6 +58,11 @@ private:
     ToolbarBrushDataSource *m_brushes = nullptr;
     ToolbarTextDataSource *m_styles = nullptr;
     ToolbarStampDataSource *m_stamps = nullptr;
+    QWidget *m_brushGroup = nullptr;
+    QWidget *m_textGroup = nullptr;
+    QWidget *m_stampGroup = nullptr;
+    QToolButton *m_newPen = nullptr;
+    QWidget *m_separators[2] = {nullptr, nullptr};
 };
 
 }  // namespace toolbars

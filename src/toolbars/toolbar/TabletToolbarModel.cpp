@@ -261,6 +261,10 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
         if (m_delegate)
             m_delegate->customStampClicked();
         break;
+    case I::AddPen:
+        if (m_delegate)
+            m_delegate->addPenClicked();
+        break;
     case I::Eraser:
         if (m_delegate)
             m_delegate->eraserSelected();

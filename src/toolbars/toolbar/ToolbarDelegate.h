@@ -54,6 +54,8 @@ public:
     virtual void showCoverPanel() {}
     virtual void openWatermarkSettings() {}
     virtual void customStampClicked() {}
+    // The add-pen item: the brush strip's popover for a new pen preset.
+    virtual void addPenClicked() {}
     virtual void finishPDFEditing() {}
     // A picture to add to the open note's overlay at the visible centre, selected.
     virtual void insertImage(const QImage &image) {}

@@ -308,7 +308,8 @@ TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKe
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
-TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
+// The PDF program's toolbar shows each preset strip in its tool's second row.
+TEST_F(RealWindowTest, ThePresetStripsInTheToolbarsSecondRowChooseTheBrush)
 {
     const QString path = dir.filePath(QStringLiteral("Strips.pdf"));
     {
@@ -323,11 +324,24 @@ TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
     auto *row = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
     ASSERT_TRUE(row);
-    ASSERT_TRUE(test::spinUntil([&] { return row->isVisible() && row->brushStrip()->mBrushCollectionView->count() == 5; }));
-    toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    toolbars::IPadToolbarController &toolbar = static_cast<NoteCanvasPane *>(window->notePane())->toolbar();
     ASSERT_TRUE(test::spinUntil([&] { return controller().canvas().isSharp(); }));
     test::spinFor(800);  // the pane's placement plays out
     EXPECT_EQ(controller().penInput().tool(), peninput::NotePenInput::Tool::Select) << "opening keeps the tool";
+    EXPECT_FALSE(row->isVisible()) << "a wide window has no row of strips of its own";
+    EXPECT_FALSE(row->brushGroup()->isVisible()) << "no tool chosen, no strip";
+    const auto clickTool = [&](toolbars::ToolbarItem item) {
+        QAbstractButton *button = toolbar.button(item);
+        ASSERT_TRUE(button && button->isVisible()) << int(item);
+        moveTo(button->mapToGlobal(button->rect().center()));
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    };
+    clickTool(toolbars::ToolbarItem::ToolBrush);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return row->brushGroup()->isVisible() && row->brushStrip()->mBrushCollectionView->count() == 5;
+    }));
+    EXPECT_TRUE(toolbar.isAncestorOf(row->brushGroup()));
+    toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
     screenshot(QStringLiteral("strips"));
 
     // The third preset, by mouse: the pen draws with it, and its first choice shows its details.
@@ -355,7 +369,9 @@ TEST_F(RealWindowTest, ThePresetStripsUnderTheNoteBarChooseTheBrush)
             EXPECT_TRUE(test::spinUntil([&] { return !detailShown(); }));
         });
 
-    // The text-style strip beside it: a click marks the preset.
+    // The text tool's row has the text-style strip in place of the brushes: a click marks the preset.
+    clickTool(toolbars::ToolbarItem::ToolText);
+    ASSERT_TRUE(test::spinUntil([&] { return row->textGroup()->isVisible() && !row->brushGroup()->isVisible(); }));
     toolbars::SwatchStrip *styles = row->textStrip()->mFontCollectionView;
     moveTo(styles->mapToGlobal(styles->stripLayout().cellRect(1).center().toPoint()));
     xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);

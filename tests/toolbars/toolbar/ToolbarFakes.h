@@ -32,6 +32,7 @@ public:
     }
     void toggleThumbnails() override { m_log.append(QStringLiteral("toggleThumbnails")); }
     void openSearch() override { m_log.append(QStringLiteral("openSearch")); }
+    void addPenClicked() override { m_log.append(QStringLiteral("addPen")); }
     void exportNote() override { m_log.append(QStringLiteral("exportNote")); }
     void convertToWord() override { m_log.append(QStringLiteral("convertToWord")); }
     bool hasOpenNote() const override { return openNote; }

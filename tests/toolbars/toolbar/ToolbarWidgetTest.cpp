@@ -100,6 +100,66 @@ TEST(ToolbarWidgetTest, ClickingToolButtonsSwitchesToolsAndTheSecondRow)
                                     QStringLiteral("toolSelected 3"), QStringLiteral("toolSelected 0")}));
 }
 
+// A preset strip handed to the toolbar shows in the second row of the tool that asks for it, between the
+// row's leading items and its trailing ones, and nowhere else.
+TEST(ToolbarWidgetTest, HandedStripsShowOnlyInTheirToolsSecondRow)
+{
+    ToolbarWidgetRig rig;
+    QWidget *brushStrip = new QWidget;
+    QWidget *stampStrip = new QWidget;
+    rig.toolbar.setStripWidget(SecondRowStrip::Brushes, brushStrip);
+    rig.toolbar.setStripWidget(SecondRowStrip::Stamps, stampStrip);
+    const struct {
+        ToolbarItem tool;
+        bool brushesShown;
+        bool stampsShown;
+    } rows[] = {
+        {ToolbarItem::ToolBrush, true, false},
+        {ToolbarItem::ToolShapes, false, false},
+        {ToolbarItem::ToolStamp, false, true},
+    };
+    for (const auto &row : rows) {
+        clickWidget(rig.toolbar.button(row.tool));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(brushStrip->isVisible(), row.brushesShown) << int(row.tool);
+        EXPECT_EQ(stampStrip->isVisible(), row.stampsShown) << int(row.tool);
+        EXPECT_EQ(rig.toolbar.height(), int(kToolbarHeightWithSecondRow)) << int(row.tool);
+    }
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolStamp));
+    ASSERT_TRUE(rig.toolbar.button(ToolbarItem::AddCustomStamp));
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolBrush));
+    QCoreApplication::processEvents();
+    // The brush row: the strip lies left of the eraser and is given the row's room.
+    QAbstractButton *eraser = rig.toolbar.button(ToolbarItem::Eraser);
+    ASSERT_TRUE(eraser);
+    EXPECT_LT(brushStrip->geometry().right(), eraser->geometry().left());
+    EXPECT_GT(brushStrip->width(), rig.toolbar.width() / 2);
+
+    // Taken back, it is no longer shown by the toolbar.
+    rig.toolbar.setStripWidget(SecondRowStrip::Brushes, nullptr);
+    EXPECT_FALSE(brushStrip->isVisible());
+    delete brushStrip;
+}
+
+// The notes flavour's toolbar has no top row: it is as high as its second row, nothing when that is hidden,
+// and its add-pen item asks the delegate for the brush strip's new-pen popover.
+TEST(ToolbarWidgetTest, ANotesToolbarIsItsSecondRowAlone)
+{
+    QStringList log;
+    toolbartest::RecordingDelegate delegate(log);
+    IPadToolbarController toolbar(TabletToolbarModel::Options{true, false, {}});
+    toolbar.setDelegate(&delegate);
+    toolbar.resize(1100, 120);
+    toolbar.show();
+    toolbar.model().selectTool(AnnotationTool::Brush, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(toolbar.model().secondRow().shown);
+    EXPECT_EQ(toolbar.height(), int(kToolbarHeightWithSecondRow - kToolbarHeightWithoutSecondRow) + 6);
+    ASSERT_TRUE(toolbar.button(ToolbarItem::AddPen));
+    clickWidget(toolbar.button(ToolbarItem::AddPen));
+    EXPECT_TRUE(log.contains(QStringLiteral("addPen"))) << log.join(u',').toStdString();
+}
+
 TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)
 {
     ToolbarWidgetRig rig;

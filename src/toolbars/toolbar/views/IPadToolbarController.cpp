@@ -32,6 +32,12 @@ namespace toolbars {
 
 namespace {
 
+// The rows share the model's heights: the top row is the bar without a second row, the second row the rest.
+constexpr int kRowMargin = 4;
+constexpr int kRowSpacing = 2;
+constexpr int kTopRowHeight = int(kToolbarHeightWithoutSecondRow) - 2 * kRowMargin;
+constexpr int kSecondRowHeight = int(kToolbarHeightWithSecondRow - kToolbarHeightWithoutSecondRow) - kRowSpacing;
+
 constexpr int kIconSize = 24;
 
 // The colour grid's answer: hands the picked colour on. Owned by the grid.
@@ -110,16 +116,27 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
+    column->setContentsMargins(0, kRowMargin, 0, kRowMargin);
     // The width classes decide what fits: the toolbar never holds its window wider than it is.
     column->setSizeConstraint(QLayout::SetNoConstraint);
-    column->setSpacing(2);
+    column->setSpacing(kRowSpacing);
+    // Each row has its share of the toolbar's height, so a second row never leaves a band of empty bar.
     m_topRow = new QWidget(this);
-    m_topLayout = new QHBoxLayout(m_topRow);
+    m_topRow->setFixedHeight(kTopRowHeight);
+    auto *topColumns = new QHBoxLayout(m_topRow);
+    topColumns->setContentsMargins(0, 0, 0, 0);
+    topColumns->setSpacing(0);
+    m_topLayout = new QHBoxLayout;
     m_topLayout->setContentsMargins(0, 0, 0, 0);
     m_topLayout->setSpacing(0);
+    m_topExtras = new QHBoxLayout;
+    m_topExtras->setContentsMargins(0, 0, 0, 0);
+    m_topExtras->setSpacing(6);
+    topColumns->addLayout(m_topLayout, 1);
+    topColumns->addLayout(m_topExtras);
     m_secondRow = new QWidget(this);
     m_secondRow->setObjectName(QStringLiteral("toolbarSecondRow"));
+    m_secondRow->setFixedHeight(kSecondRowHeight);
     m_secondLayout = new QHBoxLayout(m_secondRow);
     m_secondLayout->setContentsMargins(0, 0, 0, 0);
     m_secondLayout->setSpacing(0);
@@ -229,6 +246,8 @@ void IPadToolbarController::fillRow(QHBoxLayout *row, const BarEntries &entries,
         case ToolbarItem::Flex2:
         case ToolbarItem::Flex3:
         case ToolbarItem::Flex4:
+            if (row == m_secondLayout && m_secondRowStripIndex < 0)
+                m_secondRowStripIndex = row->count();
             row->addStretch(1);
             if (withTitle && entry.item == ToolbarItem::Flex1) {
                 row->addWidget(m_title);
@@ -269,7 +288,14 @@ void IPadToolbarController::secondRowChanged()
             item == ToolbarItem::Divider3)
             top.append(item);
     m_placed = top;
+    m_secondRowStripIndex = -1;
     fillRow(m_secondLayout, row.items, false);
+    if (QWidget *strip = m_strips.value(int(row.strip))) {
+        const int at = m_secondRowStripIndex >= 0 ? m_secondRowStripIndex : m_secondLayout->count();
+        m_secondLayout->insertSpacing(at, 12);
+        m_secondLayout->insertWidget(at + 1, strip, 8);
+        strip->show();
+    }
     m_photos->setVisible(row.strip == SecondRowStrip::Photos);
     m_replaySlider->setVisible(row.strip == SecondRowStrip::Replay);
     if (row.strip == SecondRowStrip::Photos) {
@@ -280,7 +306,10 @@ void IPadToolbarController::secondRowChanged()
         m_replaySlider->setRange(0, int(m_model.replayLength()));
     }
     m_secondRow->setVisible(row.shown);
-    const int height = int(m_model.height());
+    // Without a top row (the notes flavour's bar) the toolbar is its second row alone.
+    const int height = m_topRow->isVisibleTo(this) ? int(m_model.height())
+                       : row.shown                 ? kSecondRowHeight + 2 * kRowMargin
+                                                   : 0;
     if (height != this->height() || minimumHeight() != height) {
         setFixedHeight(height);
         emit heightChanged(height);
@@ -359,6 +388,23 @@ void IPadToolbarController::itemStateChanged(ToolbarItem)
 {
     refreshLooks();
     emit modelChanged();
+}
+
+void IPadToolbarController::setStripWidget(SecondRowStrip strip, QWidget *widget)
+{
+    if (QWidget *previous = m_strips.take(int(strip)))
+        previous->hide();
+    if (!widget)
+        return;
+    widget->setParent(m_secondRow);
+    widget->hide();
+    m_strips.insert(int(strip), widget);
+    secondRowChanged();
+}
+
+void IPadToolbarController::addTopRowWidget(QWidget *widget)
+{
+    m_topExtras->addWidget(widget);
 }
 
 QWidget *IPadToolbarController::anchorWidget(ToolbarItem item) const

@@ -44,6 +44,11 @@ public:
     // The item's button while it shows, else the other face's control for it, else null.
     QWidget *anchorWidget(ToolbarItem item) const;
     PhotoStrip &photoStrip() const { return *m_photos; }
+    // A preset strip the pane hands over: the second row shows it, in place of its first flexible space,
+    // while the chosen tool's row asks for that strip. The toolbar takes the widget as its child.
+    void setStripWidget(SecondRowStrip strip, QWidget *widget);
+    // A control kept at the trailing end of the top row whatever the width class places.
+    void addTopRowWidget(QWidget *widget);
     QSize minimumSizeHint() const override;
 
 signals:
@@ -85,10 +90,13 @@ private:
     QList<ToolbarItem> m_placed;
     QWidget *m_topRow = nullptr;
     QHBoxLayout *m_topLayout = nullptr;
+    QHBoxLayout *m_topExtras = nullptr;
     QWidget *m_secondRow = nullptr;
     QHBoxLayout *m_secondLayout = nullptr;
     QLabel *m_title = nullptr;
     PhotoStrip *m_photos = nullptr;
+    QHash<int, QWidget *> m_strips;  // by SecondRowStrip
+    int m_secondRowStripIndex = -1;  // layout index of the second row's first flexible space
     QSlider *m_replaySlider = nullptr;
     bool m_refreshingLooks = false;
     std::function<QWidget *(ToolbarItem)> m_anchorSource;

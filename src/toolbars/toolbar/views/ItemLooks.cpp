@@ -57,7 +57,7 @@ ItemLook itemLook(ToolbarItem item)
     case I::FormBuilderSecond:
         return look("", "Form Builder", "", "toolbarFormBuilderSecond");
     case I::AddPen:
-        return look("plus.magnifyingglass", "", "New pen", "toolbarAddPen");
+        return look("", "+", "New pen", "toolbarAddPen");
     case I::Eraser:
         return look("pencil.slash", "", "Eraser", "toolbarEraser");
     case I::EraseToolArrow:
