@@ -34,7 +34,10 @@ QList<ink::LinePoint> replayPointsFromDrawPoints(const QByteArray &drawpoints)
 void ReplayDrawing::registered(const annotations::Moveable &record, const FloatingViewDelegate *delegate)
 {
     auto stroke = std::dynamic_pointer_cast<persistence::Annotation>(record);
-    if (!record)
+    const bool replaying = delegate && delegate->isReplaying();
+    // Outside a replay with nothing buffered there is nothing to prepare or drop: opening a note reads
+    // nothing more of its records.
+    if (!record || (!replaying && isEmpty()))
         return;
     QString name;
     bool drawn = false;
@@ -44,9 +47,8 @@ void ReplayDrawing::registered(const annotations::Moveable &record, const Floati
     });
     if (name.isEmpty())
         return;
-    // The delegate is asked only for strokes: most registrations are of other records.
-    const bool replayed =
-        drawn && delegate && delegate->isReplaying() && delegate->replayInsertedIDs().contains(name);
+    // The inserted names are asked for only for strokes: most registrations are of other records.
+    const bool replayed = drawn && replaying && delegate->replayInsertedIDs().contains(name);
     std::optional<QDateTime> added;
     QByteArray timestamps;
     QByteArray drawpoints;
