@@ -71,6 +71,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     canvas::NoteCanvasView &view = canvas();
     m_floatingView = std::make_unique<overlay::FloatingView>(*view.scene(), manager,
                                                              canvas::NoteCanvasView::kOverlayLayerZ);
+    m_floatingView->setDelegate(this);
     m_pageText = std::make_unique<pdfview::PageTextLayer>(*m_pdfView, manager, pdf::PageTextCache::shared());
     m_pageText->clickCounter().setInterval(QApplication::doubleClickInterval());
     m_pdfView->setMarkupLayer(m_pageText.get());
@@ -767,6 +768,11 @@ double NoteEditorController::minZoomScale()
 double NoteEditorController::maxZoomScale()
 {
     return m_note && m_note->isNotebook().value_or(false) ? m_textList->param().cvMaxScale : ZoomPolicy::kMaximum;
+}
+
+double NoteEditorController::zoomScale() const
+{
+    return canvas().noteViewport().zoomScale();
 }
 
 double NoteEditorController::pageHeight() const

@@ -6,6 +6,7 @@
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
 #include "editor/ZoomPolicy.h"
+#include "overlay/FloatingViewDelegate.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
@@ -89,6 +90,7 @@ class UndoRedoController;
 // tries the text selection before the objects.
 class NoteEditorController final : public QObject,
                                    public pdfview::IPDFViewDelegate,
+                                   private overlay::FloatingViewDelegate,
                                    private textnotes::ITextListViewControllerDelegate {
     Q_OBJECT
 public:
@@ -197,6 +199,13 @@ private:
     CanvasContextMenu::NoteState menuNoteState() const;
     // The height of the note's first page (a notebook's pages are alike), 792 without pages.
     double pageHeight() const;
+
+    // overlay::FloatingViewDelegate. The replay of recorded edits is not part of the editor yet: it
+    // never runs, and has nothing inserted or pending.
+    double zoomScale() const override;
+    bool isReplaying() const override { return false; }
+    QStringList replayInsertedIDs() const override { return {}; }
+    QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override { return {}; }
 
     // textnotes::ITextListViewControllerDelegate
     void textListDidBeginEditing() override;

@@ -20,6 +20,8 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 
@@ -94,6 +96,9 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     environment.mainContext = manager.mainThreadManagedObjectContext().get();
     m_layers = std::make_unique<SceneLayers>(*m_hosts, environment);
     m_layers->setAdmission([this](const annotations::Moveable &record) { return admitsLayer(record); });
+    m_layers->setRegistered(
+        [this](const annotations::Moveable &record) { m_replayDrawing.registered(record, m_delegate); });
+    m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
 }
 
@@ -162,7 +167,9 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
         persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name}), *main);
     m_pending.clear();
+    m_tempLayers->removeAll();
     m_layers->removeAll();
+    m_replayDrawing.clear();
     m_layers->reconcile(shownRecords());
     m_live->rebuildIndex();
     return true;
@@ -180,9 +187,38 @@ void FloatingView::closeNote()
     m_bridge.reset();
     m_pending.clear();
     m_pendingTimer->stop();
+    m_tempLayers->removeAll();
     m_layers->removeAll();
+    m_replayDrawing.clear();
     m_index.clear();
     m_groups.clear();
+}
+
+double FloatingView::contentsScale() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return (m_delegate ? m_delegate->zoomScale() : 1) * (screen ? screen->devicePixelRatio() : 1);
+}
+
+void FloatingView::installLayer()
+{
+    if (!m_delegate) {
+        m_tempLayers->removeAll();
+        return;
+    }
+    m_tempLayers->install(m_delegate->replayTempAnnotations(), contentsScale(), *m_layers);
+}
+
+std::optional<double> FloatingView::layerAtPoint(const QPointF &point) const
+{
+    if (!m_delegate || m_tempLayers->size() == 0)
+        return std::nullopt;
+    return m_tempLayers->layerAtPoint(point, m_delegate->replayTempAnnotations());
+}
+
+void FloatingView::advanceDrawingReplay(const QDateTime &clock)
+{
+    m_replayDrawing.advance(clock, [this](const QString &name) { return m_layers->layer(name); });
 }
 
 void FloatingView::setShownRect(const std::optional<QRectF> &visible)

@@ -3,6 +3,7 @@
 #include "annotations/layers/AnnotationOverlayHost.h"
 #include "overlay/NewObjectPlacement.h"
 #include "overlay/ChangeOrigin.h"
+#include "overlay/FloatingViewDelegate.h"
 #include "overlay/HostLayers.h"
 #include "overlay/LayerWindow.h"
 #include "overlay/LassoSelection.h"
@@ -11,12 +12,15 @@
 #include "overlay/PageFrames.h"
 #include "overlay/PendingLayers.h"
 #include "overlay/RecordIndex.h"
+#include "overlay/ReplayDrawing.h"
+#include "overlay/ReplayTempLayers.h"
 #include "overlay/SceneLayers.h"
 #include "persistence/manager/RecordEditor.h"
 #include "platform/text/AttributedString.h"
 #include "platform/store/ObjectID.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QStringList>
@@ -175,6 +179,23 @@ public:
     // whose deletions of selected records are then not announced as someone else's.
     void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
 
+    // The owner that answers the zoom and the replay's questions (not owned; it outlives the overlay).
+    // Without one the overlay is not replaying.
+    void setDelegate(FloatingViewDelegate *delegate) { m_delegate = delegate; }
+    FloatingViewDelegate *delegate() const { return m_delegate; }
+
+    // The replay of recorded edits (run by the editor). The records it will bring in show as faint
+    // temporary layers: installLayer builds them from the delegate's list (after removeAllTempLayers),
+    // layerAtPoint gives the replay time of the one under a point (overlay coordinates). Strokes the
+    // replay inserts are drawn point by point: advanceDrawingReplay shows each up to the replay clock
+    // (the recording's start plus the replay position).
+    void installLayer();
+    std::optional<double> layerAtPoint(const QPointF &point) const;
+    void advanceDrawingReplay(const QDateTime &clock);
+    void removeAllTempLayers() { m_tempLayers->removeAll(); }
+    const ReplayTempLayers &tempLayers() const { return *m_tempLayers; }
+    const ReplayDrawing &replayDrawing() const { return m_replayDrawing; }
+
     const RecordIndex &index() const { return m_index; }
     SceneLayers &layers() { return *m_layers; }
     HostLayers &hosts() { return *m_hosts; }
@@ -226,12 +247,18 @@ private:
     void announceSelectionDeleted() override;
     void refreshSelectionView() override { emit selectionChanged(); }
     bool isThumbnailHost() const override { return m_thumbnailHost; }
+    void recordDeleted(const QString &recordName) override { m_replayDrawing.forget(recordName); }
+    // The scale layers are drawn at: the delegate's zoom times the screen's.
+    double contentsScale() const;
 
     persistence::PersistenceManager *m_manager;
     persistence::RecordEditor::ScrollStateSource m_scrollState;
     persistence::RecordEditor m_editor;
     std::unique_ptr<HostLayers> m_hosts;
     std::unique_ptr<SceneLayers> m_layers;
+    std::unique_ptr<ReplayTempLayers> m_tempLayers;
+    ReplayDrawing m_replayDrawing;
+    FloatingViewDelegate *m_delegate = nullptr;
     RecordIndex m_index;
     ChangeOriginLedger m_origins;
     PageFrames m_pageFrames;

@@ -110,6 +110,7 @@ void LiveUpdates::deleted(const QString &recordName)
         if (const IndexedRecord *g = m_index->find(group); g && !g->isFlashCard)
             m_index->remove(group);
     }
+    m_host->recordDeleted(recordName);
 }
 
 void LiveUpdates::applyAnnotation(const RecordChange &change)

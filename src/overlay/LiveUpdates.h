@@ -37,6 +37,8 @@ public:
     virtual void announceSelectionDeleted() = 0;
     virtual void refreshSelectionView() = 0;
     virtual bool isThumbnailHost() const = 0;
+    // The record was deleted (its layer and index entry are gone already).
+    virtual void recordDeleted(const QString &recordName) { (void)recordName; }
 };
 
 // Turns each batch of store changes into layer and index work: a layer for an inserted record (or the

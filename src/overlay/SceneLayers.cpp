@@ -75,6 +75,8 @@ bool SceneLayers::add(const annotations::Moveable &record)
     remove(name);
     place(*layer, record);
     m_layers.insert(name, layer);
+    if (m_registered)
+        m_registered(record);
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // none is set.
     using Admission = std::function<bool(const annotations::Moveable &)>;
     void setAdmission(Admission admission) { m_admission = std::move(admission); }
+    // Called after each record's layer is registered by add (the replay prepares its drawing then).
+    using Registered = std::function<void(const annotations::Moveable &)>;
+    void setRegistered(Registered registered) { m_registered = std::move(registered); }
 
     int size() const { return int(m_layers.size()); }
     QList<QString> names() const { return m_layers.keys(); }
@@ -61,6 +64,7 @@ private:
     annotations::LayerEnvironment m_environment;
     double m_contentsScale;
     Admission m_admission;
+    Registered m_registered;
     QHash<QString, std::shared_ptr<annotations::IAnnotLayer>> m_layers;
     int m_contentBuilds = 0;
     int m_reconciliations = 0;

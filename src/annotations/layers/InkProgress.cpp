@@ -1,10 +1,17 @@
 #include "annotations/layers/InkProgress.h"
 
-#include "ink/StrokeOutline.h"
+#include "ink/LiveStrokeOutline.h"
 
 #include <algorithm>
 
 namespace annotations {
+
+namespace {
+
+// How many of the last samples the live outline treats as still changing; nothing is resumed here.
+constexpr int kReplayOutlineTail = 5;
+
+}  // namespace
 
 int shownInkIndex(const QList<float> &timestamps, qsizetype pointCount, double time)
 {
@@ -23,9 +30,10 @@ QPainterPath partialInkOutline(const QList<ink::LinePoint> &points, int lastInde
 {
     if (lastIndex < 0 || points.isEmpty())
         return {};
-    const auto outline =
-        ink::outlineListFromPoints(points.mid(0, std::min<qsizetype>(lastIndex + 1, points.size())));
-    return ink::bezierPathFromOutlineList(outline).value_or(QPainterPath());
+    // The outline the canvas shows while a stroke is drawn, so that the replay looks like the drawing.
+    return ink::strokeOutlinePath(points.mid(0, std::min<qsizetype>(lastIndex + 1, points.size())),
+                                  kReplayOutlineTail, std::nullopt, {}, 0, false)
+        .outline;
 }
 
 }  // namespace annotations

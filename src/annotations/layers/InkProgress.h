@@ -14,7 +14,8 @@ namespace annotations {
 // last point when none is later). Stamps are expected not to decrease; times compare as 32-bit floats.
 int shownInkIndex(const QList<float> &timestamps, qsizetype pointCount, double time);
 
-// The outline of the first lastIndex + 1 points, built afresh.
+// The live outline (strokeOutlinePath: straight joins and round arcs) of the first lastIndex + 1
+// points, built afresh; empty for a negative index.
 QPainterPath partialInkOutline(const QList<ink::LinePoint> &points, int lastIndex);
 
 }  // namespace annotations

@@ -6,6 +6,7 @@
 #include "annotations/layers/ShapeLayerContent.h"
 #include "annotations/layers/ShapeLayerItem.h"
 #include "annotations/layers/StampLayerItem.h"
+#include "ink/LiveStrokeOutline.h"
 #include "ink/StrokeOutline.h"
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
@@ -257,6 +258,9 @@ TEST_F(VectorContentTest, InkReplayRebuildsOnlyWhenTheShownPointChanges)
     EXPECT_EQ(layer.showInkProgress(stamps, points, -1, 1.2), 2);
     ASSERT_TRUE(shape->path().has_value());
     EXPECT_EQ(*shape->path(), partialInkOutline(points, 2));
+    EXPECT_EQ(partialInkOutline(points, 2),
+              ink::strokeOutlinePath(points.mid(0, 3), 5, std::nullopt, {}, 0, false).outline)
+        << "a replayed stroke grows as the canvas drew it: the live outline of the points so far";
 
     shape->setPath(QPainterPath());
     EXPECT_EQ(layer.showInkProgress(stamps, points, 2, 1.3), 2);
