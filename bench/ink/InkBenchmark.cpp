@@ -9,13 +9,14 @@
 #include "peninput/EraserSession.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/EraserSweep.h"
-#include "peninput/SelectionTransform.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "transform/SelectionFrameItem.h"
+#include "transform/SelectionTransformSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -195,7 +196,7 @@ void strokeCommit()
         QObject::disconnect(connection);
         // Reference: the stored outline and samples of the same stroke alone.
         timer.start();
-        const QByteArray paths = ink::drawPathsFromOutline(ink::outlineListFromPoints(points));
+        const QByteArray paths = ink::outlineDataFromPoints(points);
         const QByteArray raw = ink::drawPointsFromSamples(points);
         ref.push_back(timer.nsecsElapsed() / 1e6);
         (void)paths;
@@ -223,10 +224,15 @@ overlay::RecordIndex pageOfStrokes(int count)
             y += 1.5 * std::sin(angle);
             r.outline.append(QPointF(x, y));
         }
-        QRectF b(r.outline.first(), QSizeF(0, 0));
-        for (const QPointF &p : r.outline)
-            b |= QRectF(p, QSizeF(0, 0));
-        r.bounds = b;
+        // The outline's box (a union of empty rectangles would keep none of the points).
+        double left = x, right = x, top = y, bottom = y;
+        for (const QPointF &p : r.outline) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        r.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
         index.upsert(r);
     }
     index.tapCandidates();
@@ -292,19 +298,31 @@ void transform100()
     overlay::FloatingView view(scene, *stores.manager);
     view.openNote(stores.note->objectID());
     view.setSelection(names);
-    peninput::SelectionTransform transform(view, *stores.manager);
+    // The selection's transform session as the editor drives it: every change redraws the frame.
+    transform::SelectionTransformSession session(view, *stores.manager);
+    session.setOverlaySize(QSizeF(1000, 1000));
+    transform::SelectionFrameItem frame;
+    scene.addItem(&frame);
+    session.setGeometryChanged([&] { frame.setLayout(session.refreshSelectionFrame(1)); });
+    frame.setLayout(session.refreshSelectionFrame(1));
+    // The drag starts on the first stroke's middle.
+    const QPointF start(50, 26);
+    if (!session.beginDrag(start, 1)) {
+        std::printf("transform_100: the drag grabbed nothing\n");
+        return;
+    }
     std::vector<double> ours, ref;
-    transform.begin(peninput::SelectionTransform::Recogniser::Pan);
     QElapsedTimer timer;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 1; i <= 200; ++i) {
         timer.start();
-        transform.change(peninput::SelectionTransform::Recogniser::Pan, QPointF(300 + i, 300 + i * 0.5));
+        session.changeDrag(start + QPointF(i * 0.5, i * 0.25), false);
         ours.push_back(timer.nsecsElapsed() / 1e6);
     }
     bool done = false;
-    transform.setFinished([&] { done = true; });
-    transform.end();
+    if (!session.end([&](const persistence::Result<void> &) { done = true; }))
+        done = true;
     spinUntil([&] { return done; });
+    scene.removeItem(&frame);
     // Reference: moving the same 100 items directly.
     QList<QGraphicsItem *> items;
     for (const QString &name : names)

@@ -31,14 +31,24 @@ QList<LinePoint> samplesFromDrawPoints(const QByteArray &data)
 
 QByteArray drawPointsFromSamples(const QList<LinePoint> &samples)
 {
-    QList<float> values;
-    values.reserve(samples.size() * kValuesPerStoredSample);
+    // Written straight into the bytes: a stroke's samples are stored when it ends, while the pen waits.
+    QByteArray data(samples.size() * kValuesPerStoredSample * qsizetype(sizeof(float)), Qt::Uninitialized);
+    char *to = data.data();
+    const auto put = [&to](double value) {
+        qToLittleEndian<float>(float(value), to);
+        to += sizeof(float);
+    };
     for (const LinePoint &sample : samples) {
-        values << float(sample.x) << float(sample.y) << float(sample.avsize) << float(sample.force)
-               << float(sample.speed) << float(sample.azimuth.x()) << float(sample.azimuth.y())
-               << float(sample.altitude);
+        put(sample.x);
+        put(sample.y);
+        put(sample.avsize);
+        put(sample.force);
+        put(sample.speed);
+        put(sample.azimuth.x());
+        put(sample.azimuth.y());
+        put(sample.altitude);
     }
-    return values::dataFromFloatArray(values);
+    return data;
 }
 
 QByteArray drawPathsFromOutline(const QList<float> &outline)

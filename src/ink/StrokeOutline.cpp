@@ -3,6 +3,8 @@
 #include "ink/CubicCurve.h"
 #include "ink/MyLine.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -68,6 +70,14 @@ public:
     qsizetype size() const { return m_next - m_values; }
     const float *values() const { return m_values; }
     QList<float> list() const { return QList<float>(m_values, m_next); }
+    QByteArray data() const
+    {
+        QByteArray bytes(size() * qsizetype(sizeof(float)), Qt::Uninitialized);
+        char *to = bytes.data();
+        for (const float *value = m_values; value != m_next; ++value, to += sizeof(float))
+            qToLittleEndian<float>(*value, to);
+        return bytes;
+    }
 
 private:
     float *m_values;
@@ -152,22 +162,12 @@ void appendArc(QPainterPath &path, const QPointF &centre, double radius, double 
 
 }  // namespace
 
-QList<float> outlineListFromPoints(const QList<LinePoint> &p)
+namespace {
+
+// Writes the outline of two or more samples into `out` (sized for 16 values per sample and 16 more).
+void writeOutline(OutlineWriter &out, const QList<LinePoint> &p)
 {
     const qsizetype n = p.size();
-    if (n == 0)
-        return {};
-    // Working storage reused by every call on the thread. An outline holds at most 8 values for each cap,
-    // 16 for each joint and 2 for the closing point.
-    thread_local std::vector<float> values;
-    values.resize(size_t(16 * n + 16));
-    OutlineWriter out(values.data());
-    if (n == 1) {
-        const LinePoint dot = withSides(p[0], QPointF(0, 1));
-        out.point(dot.pt1);
-        out.point(dot.pt2);
-        return out.list();
-    }
     // The side points of both ends of every segment, taken with that segment's direction: segment i
     // runs from sample i to sample i + 1.
     struct SegmentSides {
@@ -220,7 +220,41 @@ QList<float> outlineListFromPoints(const QList<LinePoint> &p)
         itemEnd = *start;
     }
     out.close();
-    return out.list();
+}
+
+// The outline of the samples in working storage reused by every call on the thread; valid until the
+// thread's next call. An outline holds at most 8 values for each cap, 16 for each joint and 2 for the
+// closing point.
+OutlineWriter outlineInWorkingStorage(const QList<LinePoint> &p)
+{
+    const qsizetype n = p.size();
+    thread_local std::vector<float> values;
+    values.resize(size_t(16 * n + 16));
+    OutlineWriter out(values.data());
+    if (n == 1) {
+        const LinePoint dot = withSides(p[0], QPointF(0, 1));
+        out.point(dot.pt1);
+        out.point(dot.pt2);
+    } else if (n > 1) {
+        writeOutline(out, p);
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<float> outlineListFromPoints(const QList<LinePoint> &points)
+{
+    if (points.isEmpty())
+        return {};
+    return outlineInWorkingStorage(points).list();
+}
+
+QByteArray outlineDataFromPoints(const QList<LinePoint> &points)
+{
+    if (points.isEmpty())
+        return {};
+    return outlineInWorkingStorage(points).data();
 }
 
 bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetype m)

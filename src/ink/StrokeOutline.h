@@ -2,6 +2,7 @@
 
 #include "ink/LinePoint.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPainterPath>
 
@@ -20,6 +21,9 @@ inline constexpr float kArcMarkerBound = -9998.0f;
 // least 18 values with round caps, a bisector point or a crossing at each bend and round joins only at
 // near-reversals. `points` is read only; their side points are worked on in a copy.
 QList<float> outlineListFromPoints(const QList<LinePoint> &points);
+// The same outline as stored bytes (the content of `drawpaths`: each value a little-endian float), written
+// straight from the working storage without an intermediate list.
+QByteArray outlineDataFromPoints(const QList<LinePoint> &points);
 
 // The closed, non-zero-filled path of an outline list: nothing for 0 or 1 values, a segment for 6, a
 // circle for 4. Damaged lists (an arc record cut short, a point without y) draw what precedes the damage.

@@ -8,31 +8,56 @@
 
 #include <QGraphicsWidget>
 
+#include <algorithm>
+
 namespace peninput {
 
 EraserSession::EraserSession(overlay::FloatingView &view) : m_view(&view), m_index(&view.index()) {}
 
 EraserSession::EraserSession(const overlay::RecordIndex &index) : m_index(&index) {}
 
+namespace {
+
+// The record's rectangle grown over the outline points it already has. Points are taken one by one, not
+// as empty rectangles (which a union skips), so an outline reaching past the rectangle always counts.
+QRectF boundsWithOutline(const QRectF &bounds, const QList<QPointF> &outline)
+{
+    const QRectF r = bounds.normalized();
+    double left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
+    for (const QPointF &point : outline) {
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Whether two areas meet, edges included: a straight horizontal or vertical outline has an area without
+// width or height, which QRectF::intersects never counts.
+bool meets(const QRectF &a, const QRectF &b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+}  // namespace
+
 void EraserSession::begin(const std::optional<EraserOptions> &options)
 {
     cancel();
     m_candidates.clear();
-    for (const overlay::IndexedRecord *record : m_index->tapCandidates()) {
+    const QList<const overlay::IndexedRecord *> &records = m_index->tapCandidates();
+    m_candidates.reserve(records.size());
+    for (const overlay::IndexedRecord *record : records) {
         if (record->isGroup || record->isHiddenUnderCover())
             continue;
         if (!eraserMayMark(record->kind, record->brush, options))
             continue;
         // An outline still to be made lies within the record's drawn extent: the stroke reads no drawn
         // points of records it never comes near.
-        QRectF bounds = record->bounds;
-        if (record->outlineSource.expired()) {
-            for (const QPointF &point : record->outline)
-                bounds |= QRectF(point, QSizeF(0, 0));
-        } else {
-            bounds |= overlay::drawnExtent(*record);
-        }
-        m_candidates.append({record->recordName, bounds, *record, false});
+        const QRectF bounds = record->outlineSource.expired() ? boundsWithOutline(record->bounds, record->outline)
+                                                               : record->bounds.normalized() | overlay::drawnExtent(*record);
+        m_candidates.append({record->recordName, bounds, false});
     }
     m_running = true;
 }
@@ -44,9 +69,11 @@ int EraserSession::preview(const QPointF &previous, const QPointF &current)
     const QRectF sweep = eraserSweepRect(previous, current);
     int marked = 0;
     for (Candidate &candidate : m_candidates) {
-        if (candidate.marked || !candidate.bounds.intersects(sweep))
+        if (candidate.marked || !meets(candidate.bounds, sweep))
             continue;
-        if (!eraserSweepHits(candidate.record.hitOutline(), previous, current))
+        // A record removed since the stroke began is not there to erase.
+        const overlay::IndexedRecord *record = m_index->find(candidate.recordName);
+        if (!record || !eraserSweepHits(record->hitOutline(), previous, current))
             continue;
         candidate.marked = true;
         m_marked.append(candidate.recordName);

@@ -50,11 +50,12 @@ public:
     int candidateCount() const { return int(m_candidates.size()); }
 
 private:
+    // A record the stroke may take: its name and the area its outline may cover as the stroke began. Its
+    // outline is read from the index entry (which keeps it once made) only when the sweep reaches that
+    // area, so beginning a stroke copies no entries and reads no drawn points.
     struct Candidate {
         QString recordName;
         QRectF bounds;
-        // The entry as the stroke began; its outline is made when the sweep first reaches the bounds.
-        overlay::IndexedRecord record;
         bool marked = false;
     };
     void setShownOpacity(const QString &recordName, double opacity);

@@ -14,7 +14,11 @@ InkRecordValues inkRecordValues(const QList<ink::LinePoint> &points, const QRect
 {
     InkRecordValues v;
     v.bounds = bounds;
-    v.committed.reserve(points.size());
+    // Reused by every stroke built on the thread, so that a stroke's end asks for no fresh memory but
+    // what the record keeps.
+    thread_local QList<ink::LinePoint> committed;
+    committed.clear();
+    committed.reserve(points.size());
     for (const ink::LinePoint &p : points) {
         ink::LinePoint c;
         c.x = c.avx = p.avx - bounds.x();
@@ -26,10 +30,10 @@ InkRecordValues inkRecordValues(const QList<ink::LinePoint> &points, const QRect
         c.force = p.force;
         c.speed = p.speed;
         c.time = 0;
-        v.committed.append(c);
+        committed.append(c);
     }
-    v.drawpaths = ink::drawPathsFromOutline(ink::outlineListFromPoints(v.committed));
-    v.drawpoints = ink::drawPointsFromSamples(v.committed);
+    v.drawpaths = ink::outlineDataFromPoints(committed);
+    v.drawpoints = ink::drawPointsFromSamples(committed);
     v.drawingtimestamps = timestamps;
     v.color = values::stringFromColor(brush.color);
     v.linewidth = float(brush.defaultBrushSize);

@@ -19,7 +19,6 @@ namespace peninput {
 // Everything a finished stroke stores in its "/BeautyInk" record, computed off the main thread.
 struct InkRecordValues {
     QRectF bounds;           // the outline's bounding box in note (or card) coordinates
-    QList<ink::LinePoint> committed;  // the samples relative to the bounds' origin
     QByteArray drawpaths;
     QByteArray drawpoints;   // 32 bytes per sample
     QByteArray drawingtimestamps;
@@ -34,8 +33,9 @@ struct InkRecordValues {
 
 inline constexpr double kMarkerOrderShift = 1999999;
 
-// The committed samples (smoothed positions relative to `bounds`, width avsize, time 0) and the
-// stored values of a stroke drawn with `brush`. `bounds` is the live outline's bounding box.
+// The stored values of a stroke drawn with `brush`, made from its committed samples (smoothed positions
+// relative to `bounds`, width avsize, time 0), which are worked on in storage the thread reuses. `bounds`
+// is the live outline's bounding box.
 InkRecordValues inkRecordValues(const QList<ink::LinePoint> &points, const QRectF &bounds, const ink::BrushBase &brush,
                                 const QByteArray &timestamps, bool isPencil);
 

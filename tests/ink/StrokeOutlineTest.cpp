@@ -3,6 +3,7 @@
 #include "ink/StrokeOutline.h"
 
 #include <QPainterPath>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,34 @@ TEST(StrokeOutlineTest, StoredBytesReadAsTheirValues)
     EXPECT_EQ(reused, *fromBytes);
     EXPECT_FALSE(ink::bezierPathFromDrawPaths(QByteArray()));
     EXPECT_FALSE(ink::buildBezierPathFromDrawPaths(reused, QByteArray(5, '\0')));
+}
+
+TEST(StrokeOutlineTest, StoredBytesAreWrittenStraightAsTheValuesInOrder)
+{
+    // A bend, a near-reversal (an arc record) and a dot: the bytes are the list's values, little-endian.
+    const QList<LinePoint> strokes[] = {
+        {linePointSample(0, 0, 4), linePointSample(20, 5, 5), linePointSample(1, 6, 3), linePointSample(30, 30, 2)},
+        {linePointSample(4, 4, 6)},
+        {},
+    };
+    for (const QList<LinePoint> &stroke : strokes)
+        EXPECT_EQ(ink::outlineDataFromPoints(stroke), ink::drawPathsFromOutline(ink::outlineListFromPoints(stroke)))
+            << stroke.size() << " samples";
+
+    LinePoint point = linePointSample(1.25, -2.5, 3);
+    point.avsize = 3.5;
+    point.force = 2;
+    point.speed = 4;
+    point.azimuth = QPointF(0.5, -0.75);
+    point.altitude = 1.2;
+    QByteArray expected;
+    for (const float value : {1.25f, -2.5f, 3.5f, 2.0f, 4.0f, 0.5f, -0.75f, float(1.2)}) {
+        char bytes[sizeof(float)];
+        qToLittleEndian<float>(value, bytes);
+        expected.append(bytes, sizeof(float));
+    }
+    EXPECT_EQ(ink::drawPointsFromSamples({point}), expected);
+    EXPECT_TRUE(ink::drawPointsFromSamples({}).isEmpty());
 }
 
 TEST(StrokeOutlineTest, ArcRecordsReadAsCirclePiecesAndDamagedAnglesEndTheirArc)

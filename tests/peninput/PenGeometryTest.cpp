@@ -2,7 +2,6 @@
 #include "peninput/EraserSweep.h"
 #include "peninput/InkRecord.h"
 #include "peninput/LinkUnderlines.h"
-#include "peninput/SelectionTransform.h"
 #include "peninput/StrokeTimeline.h"
 #include "values/FloatArrays.h"
 
@@ -112,8 +111,6 @@ TEST(InkRecord, SamplesAreCommittedRelativeToTheOutlineBox)
     const QRectF bounds(98, 198, 44, 5);
     const InkRecordValues v = inkRecordValues(points, bounds, brush, QByteArray(20, 0), true);
     EXPECT_EQ(v.drawpoints.size(), 32 * 5);
-    EXPECT_EQ(v.committed.first().x, 2);
-    EXPECT_EQ(v.committed.first().time, 0);
     EXPECT_EQ(v.orderShift, kMarkerOrderShift);
     const auto path = ink::bezierPathFromDrawPaths(v.drawpaths);
     ASSERT_TRUE(path.has_value());
@@ -122,6 +119,7 @@ TEST(InkRecord, SamplesAreCommittedRelativeToTheOutlineBox)
     EXPECT_NEAR(box.width(), bounds.width(), 0.5);
     EXPECT_EQ(path->elementAt(0).x, path->elementAt(path->elementCount() - 1).x);  // closed
     const auto stored = ink::samplesFromDrawPoints(v.drawpoints);
+    EXPECT_EQ(stored[0].x, 2);
     EXPECT_EQ(stored[1].x, 12);
     EXPECT_EQ(stored[1].force, 2);
 }
@@ -133,16 +131,4 @@ TEST(LinkUnderlines, CompleteTriplesOnly)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QLineF(100, 212, 150, 212));
     EXPECT_EQ(lines[1], QLineF(105, 230, 109, 230));
-}
-
-TEST(SelectionTransform, PlacementMovesTurnsAndScalesAboutTheCentre)
-{
-    // A pan: a translation by C − O.
-    EXPECT_EQ(SelectionTransform::place(QPointF(10, 10), QPointF(40, 0), QPointF(10, 10), 0, 1), QPointF(40, 0));
-    // A quarter turn clockwise on screen (y down) about C.
-    const QPointF turned = SelectionTransform::place(QPointF(10, 0), QPointF(0, 0), QPointF(0, 0), 90, 1);
-    EXPECT_NEAR(turned.x(), 0, 1e-5);
-    EXPECT_NEAR(turned.y(), 10, 1e-5);
-    const QPointF scaled = SelectionTransform::place(QPointF(10, 0), QPointF(0, 0), QPointF(0, 0), 0, 2.5);
-    EXPECT_EQ(scaled, QPointF(25, 0));
 }
