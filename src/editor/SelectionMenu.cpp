@@ -13,7 +13,12 @@ bool editorPerformsMenuAction(OverlayAction action)
     case OverlayAction::PasteImage:
     case OverlayAction::Duplicate:
     case OverlayAction::Delete:
+    case OverlayAction::SelectAllRadios:
+    case OverlayAction::Hyperlink:
+    case OverlayAction::Style:
     case OverlayAction::EditText:
+    case OverlayAction::Cover:
+    case OverlayAction::Uncover:
     case OverlayAction::ConvertToInline:
     case OverlayAction::ConvertToFloating:
     case OverlayAction::LineType1:

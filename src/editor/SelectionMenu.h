@@ -5,8 +5,8 @@
 namespace editor {
 
 // Whether the editor carries the overlay command out from its menu: cut, copy, paste (objects and
-// pictures), delete, duplicate, editing a text box's text, the inline and floating conversions and the
-// line styles. Commands it has no work for stay out of its menu rather than showing and doing nothing.
+// pictures), delete, duplicate, "Select All Radios", "Hyperlink", "Style", editing a text box's text,
+// covers, the inline and floating conversions and the line styles. Commands it has no work for stay out of its menu rather than showing and doing nothing.
 bool editorPerformsMenuAction(overlay::OverlayAction action);
 
 // The items of the editor's context menu, in menu order: with a selection, the overlay's selection menu
