@@ -52,6 +52,7 @@ TEST(SelectionMenuTest, TheMenuOffersOnlyWhatTheEditorCarriesOut)
         overlay::PasteboardState pasteboard;
         bool notes;
         QStringList titles;
+        bool notebook = true;
     } rows[] = {
         {"a floating text box in the notes program", {coverable}, empty, true,
          {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text", "Cover", "Convert to Inline"}},
@@ -68,11 +69,13 @@ TEST(SelectionMenuTest, TheMenuOffersOnlyWhatTheEditorCarriesOut)
          {"Cut", "Copy", "Select All Radios", "Delete", "Duplicate"}},
         {"a cover card that shows can be lifted", {card}, empty, true,
          {"Cut", "Copy", "Delete", "Duplicate", "Uncover", "Convert to Inline"}},
+        {"outside a notebook objects cannot move into text", {coverable}, empty, true,
+         {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text", "Cover"}, false},
         {"nothing selected: the paste menu", {}, full, true, {"Paste Image", "Paste"}},
         {"nothing selected and nothing to paste", {}, empty, true, {}},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(menuTitles(editorMenuItems(row.selection, row.pasteboard, row.notes)), row.titles) << row.why;
+        EXPECT_EQ(menuTitles(editorMenuItems(row.selection, row.pasteboard, row.notes, row.notebook)), row.titles) << row.why;
 }
 
 TEST(SelectionMenuTest, CommandsWithoutWorkHereStayOut)
