@@ -33,8 +33,7 @@ QList<overlay::MenuItem> CanvasContextMenu::items(const NoteState &note) const
         pasteboard.hasImage = data->hasImage();
     }
     // Objects move into text and out of it only in a notebook: other notes have no text to take them.
-    return editorMenuItems(m_parts.overlay->selectedRecords(), pasteboard,
-                           note.notesFlavour && note.notebook);
+    return editorMenuItems(m_parts.overlay->selectedRecords(), pasteboard, note.notesFlavour, note.notebook);
 }
 
 bool CanvasContextMenu::open(QContextMenuEvent &event, const NoteState &note)

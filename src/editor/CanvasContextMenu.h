@@ -45,8 +45,8 @@ public:
     };
     explicit CanvasContextMenu(Parts parts, QObject *parent = nullptr);
 
-    // Whether a note is open, whether it is a notebook, and whether this is the notes flavour (whose
-    // notebooks offer the inline moves).
+    // Whether a note is open, whether it is a notebook, and whether this is the notes flavour (which
+    // offers covers, and in notebooks the inline moves).
     struct NoteState {
         bool open = false;
         bool notebook = false;

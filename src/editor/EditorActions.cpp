@@ -118,6 +118,13 @@ void EditorActions::followSelection(const ToolbarSelectionStyle &style)
         showTextStyle(style.font);
 }
 
+void EditorActions::showSelectionStyle(const ToolbarSelectionStyle &style)
+{
+    if (style.kind != ToolbarSelectionStyle::Kind::Cleared && style.tool != AnnotationTool::None)
+        emit selectionToolShown(style.tool);
+    followSelection(style);
+}
+
 void EditorActions::showTextStyle(const std::shared_ptr<textboxes::FontBase> &style)
 {
     if (style)

@@ -76,6 +76,9 @@ public:
     // Called by the editor when the overlay's selection changed: a selection of shapes becomes the current
     // shape style (new shapes take it), and the toolbar is told the selection's style.
     void followSelection(const ToolbarSelectionStyle &style);
+    // "Style" on a selection: as followSelection, and the toolbar also shows the row of the tool the style
+    // belongs to (without entering its mode: the selection stays).
+    void showSelectionStyle(const ToolbarSelectionStyle &style);
     // Called by the editor when the text being edited or selected shows another style (the caret moved, a
     // text box was selected): the toolbar's text strip marks the preset that matches it.
     void showTextStyle(const std::shared_ptr<textboxes::FontBase> &style);
@@ -94,6 +97,8 @@ signals:
     void selectionStyleChanged(const editor::ToolbarSelectionStyle &style);
     // The style of the text at the caret or of a selected text box (custom name "", paragraph type Body).
     void textStyleShown(const std::shared_ptr<textboxes::FontBase> &style);
+    // The toolbar shows the tool's row for a selection's style; the editor's tool and mode stay.
+    void selectionToolShown(toolbars::AnnotationTool tool);
 
 private:
     void setTool(toolbars::AnnotationTool tool, DrawingTool drawing);

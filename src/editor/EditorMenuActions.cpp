@@ -1,11 +1,17 @@
 #include "editor/EditorMenuActions.h"
 
+#include "annotations/layers/ObjectHyperlinks.h"
 #include "editor/DeferredNoteWork.h"
+#include "editor/ObjectCovers.h"
+#include "editor/RadioButtonsOfField.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/PendingSaveBarrier.h"
 #include "editor/ParagraphCovers.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/Note.h"
+#include "persistence/manager/PersistenceManager.h"
 #include "textnotes/ITextCoreData.h"
 #include "textnotes/ITextListViewController.h"
 
@@ -36,11 +42,15 @@ QList<ParagraphCovers::InlineCandidate> inlineCandidates(const overlay::Floating
 
 EditorMenuActions::EditorMenuActions(persistence::PersistenceManager &manager, overlay::FloatingView &overlay,
                                      FreeTextEditingHost &freeText, ParagraphCovers &covers,
-                                     textnotes::ITextListViewController &textList, DeferredNoteWork &later)
+                                     textnotes::ITextListViewController &textList, DeferredNoteWork &later,
+                                     std::function<void()> showSelectionStyle)
     : m_manager(manager), m_overlay(overlay), m_freeText(freeText), m_covers(covers), m_textList(textList),
-      m_later(later)
+      m_later(later), m_showSelectionStyle(std::move(showSelectionStyle)),
+      m_links(std::make_unique<annotations::ObjectHyperlinks>(overlay, overlay.editor()))
 {
 }
+
+EditorMenuActions::~EditorMenuActions() = default;
 
 bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
 {
@@ -75,6 +85,16 @@ bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
             return false;
         m_overlay.duplicateSelection();
         return true;
+    case OverlayAction::SelectAllRadios:
+        return selectAllRadios();
+    case OverlayAction::Hyperlink:
+        return promptForHyperlink();
+    case OverlayAction::Style:
+        return styleSelection();
+    case OverlayAction::Cover:
+        return coverSelection();
+    case OverlayAction::Uncover:
+        return uncoverSelection();
     case OverlayAction::EditText:
         return m_overlay.selection().size() == 1 && m_freeText.beginEditing(m_overlay.selection().first());
     case OverlayAction::ConvertToInline:
@@ -100,6 +120,70 @@ bool EditorMenuActions::copySelection()
     data->setData(overlay::kPasteboardType, m_overlay.copySelection());
     QGuiApplication::clipboard()->setMimeData(data.release());
     return true;
+}
+
+bool EditorMenuActions::selectAllRadios()
+{
+    const QList<overlay::IndexedRecord> selected = m_overlay.selectedRecords();
+    if (selected.isEmpty())
+        return false;
+    const QStringList buttons = radioButtonsOfField(m_overlay.index().records(), selected.first());
+    if (buttons.isEmpty())
+        return false;
+    m_overlay.setSelection(buttons);
+    return true;
+}
+
+bool EditorMenuActions::promptForHyperlink()
+{
+    const QList<overlay::IndexedRecord> selected = m_overlay.selectedRecords();
+    if (selected.isEmpty() || selected.first().isGroup || !m_overlay.presenter())
+        return false;
+    auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(
+        m_manager.mainThreadManagedObjectContext()->objectWithID(selected.first().objectID));
+    if (!annotation)
+        return false;
+    m_links->promptForHyperlink(annotation);
+    return true;
+}
+
+bool EditorMenuActions::styleSelection()
+{
+    if (m_showSelectionStyle)
+        m_showSelectionStyle();
+    const QList<overlay::IndexedRecord> selected = m_overlay.selectedRecords();
+    if (selected.size() != 1 || selected.first().kind != annotations::AnnotationKind::FreeText)
+        return true;
+    // The font editor works on the box being edited: editing starts with the caret at the end.
+    if (!m_freeText.isEditing() && !m_freeText.beginEditing(selected.first().recordName))
+        return true;
+    m_freeText.openFontEditor();
+    return true;
+}
+
+bool EditorMenuActions::coverSelection()
+{
+    const auto &note = m_overlay.section();
+    QList<store::ObjectID> ids;
+    for (const overlay::IndexedRecord &record : m_overlay.selectedRecords())
+        ids.append(record.objectID);
+    if (!note || ids.isEmpty())
+        return false;
+    const int covered = coverObjects(m_manager, m_overlay.editor(), note->objectID(), ids);
+    m_overlay.deselectAll();
+    return covered > 0;
+}
+
+bool EditorMenuActions::uncoverSelection()
+{
+    QList<store::ObjectID> ids;
+    for (const overlay::IndexedRecord &record : m_overlay.selectedRecords())
+        ids.append(record.objectID);
+    if (ids.isEmpty())
+        return false;
+    const int lifted = uncoverCards(m_overlay.editor(), ids);
+    m_overlay.deselectAll();
+    return lifted > 0;
 }
 
 bool EditorMenuActions::convertSelectionToInline()

@@ -4,6 +4,13 @@
 
 #include <QPointF>
 
+#include <functional>
+#include <memory>
+
+namespace annotations {
+class ObjectHyperlinks;
+}
+
 namespace overlay {
 class FloatingView;
 }
@@ -22,14 +29,20 @@ class ParagraphCovers;
 
 // What the commands of the editor's context menu do to the open note's selection (see SelectionMenu for
 // which are offered): cut, copy and paste through the clipboard, pictures pasted as images, delete,
-// duplicate, editing a text box's text in place, the line styles, and moving a selected object into the
-// text of a notebook and out again (one undo step each). Main thread; the parts outlive it.
+// duplicate, "Select All Radios", a web link for an object ("Hyperlink", asked for through the overlay's
+// presenter), "Style" (the toolbar shows the selection's style and tool; a single text box opens its font
+// editor), editing a text box's text in place, covering objects with cards and lifting the cards, the line
+// styles, and moving a selected object into the text of a notebook and out again (one undo step each).
+// Main thread; the parts outlive it.
 class EditorMenuActions {
 public:
-    // `later` keeps a move that waits for earlier saves to the note open when it was asked for.
+    // `later` keeps a move that waits for earlier saves to the note open when it was asked for;
+    // `showSelectionStyle` shows the selection's style on the toolbar with its tool's row.
     EditorMenuActions(persistence::PersistenceManager &manager, overlay::FloatingView &overlay,
                       FreeTextEditingHost &freeText, ParagraphCovers &covers,
-                      textnotes::ITextListViewController &textList, DeferredNoteWork &later);
+                      textnotes::ITextListViewController &textList, DeferredNoteWork &later,
+                      std::function<void()> showSelectionStyle = {});
+    ~EditorMenuActions();
 
     // Runs the command; `notePoint` is where pasted content goes. False when it did nothing (nothing
     // selected, nothing on the clipboard, a command the editor does not carry out).
@@ -45,6 +58,13 @@ public:
     bool convertSelectionToInline();
     bool convertSelectionToFloating();
 
+    // The selection's commands one by one; false when they did nothing.
+    bool selectAllRadios();
+    bool promptForHyperlink();
+    bool styleSelection();
+    bool coverSelection();
+    bool uncoverSelection();
+
 private:
     bool convert(bool toInline);
 
@@ -54,6 +74,8 @@ private:
     ParagraphCovers &m_covers;
     textnotes::ITextListViewController &m_textList;
     DeferredNoteWork &m_later;
+    std::function<void()> m_showSelectionStyle;
+    std::unique_ptr<annotations::ObjectHyperlinks> m_links;
 };
 
 }  // namespace editor

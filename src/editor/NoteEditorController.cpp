@@ -7,7 +7,9 @@
 #include "editor/EditingFlush.h"
 #include "editor/EditorCommandRunner.h"
 #include "editor/LassoDrag.h"
+#include "editor/CanvasPresenter.h"
 #include "editor/EditorMenuActions.h"
+#include "editor/ParagraphCoverRequests.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/ScrollGeometry.h"
@@ -87,6 +89,8 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_covers = std::make_unique<ParagraphCovers>(manager, [this] { return m_floatingView->currentScrollState(); });
     m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
     m_textList->setDelegate(this);
+    m_coverRequests = std::make_unique<ParagraphCoverRequests>(manager, *m_covers, *m_textList, m_deferred,
+                                                               [this] { return m_note; });
     m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
                                                              canvas::NoteCanvasView::kTextListLayerZ);
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
@@ -157,8 +161,13 @@ void NoteEditorController::buildModes()
     m_shapes = std::make_unique<ShapePropertyActions>(*m_floatingView);
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
-    m_menuActions = std::make_unique<EditorMenuActions>(m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList,
-                                                        m_deferred);
+    m_presenter = std::make_unique<CanvasPresenter>(canvas());
+    m_floatingView->setPresenter(m_presenter.get());
+    m_menuActions = std::make_unique<EditorMenuActions>(
+        m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList, m_deferred, [this] {
+            m_actions->showSelectionStyle(toolbarStyleForSelection(
+                readSelectedObjectStyles(*m_floatingView, *m_manager.mainThreadManagedObjectContext())));
+        });
     CanvasContextMenu::Parts menuParts;
     menuParts.canvas = &canvas();
     menuParts.overlay = m_floatingView.get();
@@ -735,12 +744,12 @@ void NoteEditorController::showSelectionTextStyle(const text::AttributedString &
 
 std::optional<store::ObjectID> NoteEditorController::coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame)
 {
-    return m_covers->coverParagraph(m_note, paragraph, frame);
+    return m_coverRequests->cover(paragraph, frame);
 }
 
 void NoteEditorController::hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover)
 {
-    m_covers->hideParagraphCover(paragraph, cover);
+    m_coverRequests->hide(paragraph, cover);
 }
 
 void NoteEditorController::moveCover(const store::ObjectID &cover, const QRectF &rect)

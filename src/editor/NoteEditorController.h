@@ -64,7 +64,9 @@ class CanvasSurfaces;
 class EditingFlush;
 class EditorCommandRunner;
 class EditorConnectors;
+class CanvasPresenter;
 class EditorMenuActions;
+class ParagraphCoverRequests;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
 class LassoDrag;
@@ -238,6 +240,7 @@ private:
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<ParagraphCovers> m_covers;
+    std::unique_ptr<ParagraphCoverRequests> m_coverRequests;
     std::unique_ptr<LassoDrag> m_lasso;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
@@ -257,6 +260,8 @@ private:
     std::unique_ptr<ShapePropertyActions> m_shapes;
     std::unique_ptr<ToolbarFontTarget> m_fontTarget;
     std::unique_ptr<EditorMenuActions> m_menuActions;
+    // Gone before the menu actions whose prompts answer through it.
+    std::unique_ptr<CanvasPresenter> m_presenter;
     std::unique_ptr<EditorCommandRunner> m_commands;
     std::unique_ptr<CanvasContextMenu> m_contextMenu;
     std::unique_ptr<CanvasDrops> m_drops;

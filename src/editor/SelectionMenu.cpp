@@ -13,7 +13,12 @@ bool editorPerformsMenuAction(OverlayAction action)
     case OverlayAction::PasteImage:
     case OverlayAction::Duplicate:
     case OverlayAction::Delete:
+    case OverlayAction::SelectAllRadios:
+    case OverlayAction::Hyperlink:
+    case OverlayAction::Style:
     case OverlayAction::EditText:
+    case OverlayAction::Cover:
+    case OverlayAction::Uncover:
     case OverlayAction::ConvertToInline:
     case OverlayAction::ConvertToFloating:
     case OverlayAction::LineType1:
@@ -28,14 +33,16 @@ bool editorPerformsMenuAction(OverlayAction action)
 }
 
 QList<overlay::MenuItem> editorMenuItems(const QList<overlay::IndexedRecord> &selection,
-                                         const overlay::PasteboardState &pasteboard, bool notesFlavour)
+                                         const overlay::PasteboardState &pasteboard, bool notesFlavour,
+                                         bool inlineMoves)
 {
     const QList<overlay::MenuItem> offered = selection.isEmpty()
                                                  ? overlay::pasteMenuItems(pasteboard)
                                                  : overlay::selectionMenuItems(selection, pasteboard, notesFlavour);
     QList<overlay::MenuItem> items;
     for (const overlay::MenuItem &item : offered)
-        if (editorPerformsMenuAction(item.action))
+        if (editorPerformsMenuAction(item.action) &&
+            (inlineMoves || (item.action != OverlayAction::ConvertToInline && item.action != OverlayAction::ConvertToFloating)))
             items.append(item);
     return items;
 }

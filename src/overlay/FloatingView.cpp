@@ -1,5 +1,7 @@
 #include "overlay/FloatingView.h"
 
+#include "annotations/layers/IFlashCardView.h"
+
 #include "overlay/FlashCardFlip.h"
 
 #include "annotations/layers/OverlayPresenter.h"
@@ -599,6 +601,18 @@ int FloatingView::setLineStyle(const LineStyle &style, persistence::RecordEditor
             line.tempBoundPoints.clear();
         },
         std::move(completion));
+}
+
+std::unique_ptr<annotations::FlashCardView>
+FloatingView::makeFlashCardView(const std::shared_ptr<persistence::AnnotationGroup> &group)
+{
+    annotations::LayerEnvironment environment;
+    environment.host = this;
+    environment.editor = &m_editor;
+    environment.mainContext = m_manager->mainThreadManagedObjectContext().get();
+    auto card = std::make_unique<annotations::IFlashCardView>(environment);
+    card->setAnnotationGroup(group);
+    return card;
 }
 
 std::optional<QPointF> nudgeStep(int key, Qt::KeyboardModifiers modifiers)

@@ -220,6 +220,9 @@ public:
     bool isAnnotationSelected(const persistence::Annotation &annotation) const override;
     void performWidgetAction(const std::shared_ptr<persistence::Annotation> &, QGraphicsItem *) override {}
     annotations::OverlayPresenter *presenter() override { return m_presenter; }
+    // Each flash-card group (a cover card too) shows as a card with both sides.
+    std::unique_ptr<annotations::FlashCardView>
+    makeFlashCardView(const std::shared_ptr<persistence::AnnotationGroup> &group) override;
 
 signals:
     void selectionChanged();

@@ -39,7 +39,8 @@ IndexedRecord entryWithoutOutline(persistence::Annotation &annotation)
     r.fieldName = annotation.fieldName().value_or(QString());
     r.hasConnectorEnds = annotation.connector1recordname().has_value() || annotation.connector2recordname().has_value();
     r.isCovered = annotation.isCovered().value_or(false);
-    r.hasCoverAttributes = annotation.isCovered().has_value();
+    // Every annotation and group can be covered; records made here store no flag until then.
+    r.hasCoverAttributes = true;
     r.isCoveredHidden = annotation.isCoveredHidden().value_or(false);
     r.isInline = annotation.isInline().value_or(false);
     return r;
@@ -93,7 +94,7 @@ IndexedRecord indexedRecord(persistence::AnnotationGroup &group)
     r.isCovering = group.isCovering().value_or(false);
     r.isCoveringHidden = group.isCoveringHidden().value_or(false);
     r.isCovered = group.isCovered().value_or(false);
-    r.hasCoverAttributes = group.isCovered().has_value();
+    r.hasCoverAttributes = true;
     r.isCoveredHidden = group.isCoveredHidden().value_or(false);
     r.isInline = group.isInline().value_or(false);
     r.memberCount = int(group.annotations().size());

@@ -54,7 +54,7 @@ struct IndexedRecord {
     bool isCovered = false;
     bool isCoveredHidden = false;
     bool isInline = false;
-    bool hasCoverAttributes = false;  // the record stores isCovered at all
+    bool hasCoverAttributes = false;  // a coverable record (every annotation and group)
 
     // Groups.
     bool isFlashCard = false;

@@ -101,6 +101,12 @@ public:
     // a cover. The editor saves both.
     void coverParagraph(int item);
     void uncoverParagraph(int item);
+    // The delegate showed a paragraph's cover after `coverParagraph` had returned (it waited for earlier
+    // saves first): the cover's ID is kept as `coverParagraph` keeps it.
+    void keepCover(const QString &paragraphRecordName, const store::ObjectID &cover)
+    {
+        m_objects.setCover(paragraphRecordName, cover);
+    }
     const CoversAndInlines &coversAndInlines() const { return m_objects; }
 
     // Inline objects. `makeObjectInline` puts a floating object (an annotation or group of the overlay,

@@ -32,7 +32,8 @@ public:
     {
     }
     // Shows a cover over the paragraph's cell (its existing cover again, or a new one) and saves; the
-    // cover's permanent object ID, none when there is none.
+    // cover's permanent object ID, none when there is none or when the cover is shown later (the
+    // delegate then hands the ID to `ITextListViewController::keepCover`).
     virtual std::optional<store::ObjectID> coverParagraph(persistence::TParagraph & /*paragraph*/, const QRectF & /*frame*/)
     {
         return std::nullopt;

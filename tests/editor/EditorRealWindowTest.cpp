@@ -1,5 +1,6 @@
 // The note editor in a real window on an X server: tools chosen by keys, a stroke drawn with the mouse,
 // undone and redone with the keys, the lasso drawn round it, through xdotool's synthetic input.
+// A right click on a shape and "Cover" from the canvas menu.
 // Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
@@ -16,10 +17,13 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -168,4 +172,56 @@ TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
     EXPECT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == annotationsBefore - 1; }))
         << "two undos take back the colour and the shape";
+}
+
+// A right click on a shape opens the canvas menu; "Cover" chosen with the mouse lays a card over it.
+TEST_F(EditorRealWindowTest, ARightClickOnAShapeAndCoverLayACardOverIt)
+{
+    controller->setNotesFlavour(true);
+    ASSERT_EQ(controller->actions().setShapeKind(0), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
+    const overlay::IndexedRecord shape = controller->floatingView().selectedRecords().first();
+    controller->floatingView().deselectAll();
+    test::spinFor(400);
+
+    // The menu runs its own event loop: it is looked at and used from inside it.
+    QStringList offered;
+    QStringList selectedInMenu;
+    QTimer::singleShot(700, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        selectedInMenu = controller->floatingView().selection();
+        QAction *cover = nullptr;
+        for (QAction *action : menu->actions()) {
+            offered << action->text();
+            if (action->text() == QStringLiteral("Cover"))
+                cover = action;
+        }
+        // One shot with the menu open (switching themes would close it).
+        const QImage shot = window->screen()->grabWindow(0).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("editor-window-canvas-menu")).isEmpty());
+        if (!cover) {
+            menu->close();
+            return;
+        }
+        const QPoint onItem = menu->mapToGlobal(menu->actionGeometry(cover).center());
+        xdo({QStringLiteral("mousemove"), QString::number(onItem.x()), QString::number(onItem.y())}, 200);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 300);
+    });
+    moveTo(shape.bounds.center());
+    xdo({QStringLiteral("click"), QStringLiteral("3")}, 3000);
+    EXPECT_EQ(selectedInMenu, QStringList{shape.recordName}) << "the right click selected the shape";
+    ASSERT_TRUE(offered.contains(QStringLiteral("Cover"))) << offered.join(", ").toStdString();
+
+    const auto card = [&]() -> const overlay::IndexedRecord * {
+        for (const overlay::IndexedRecord &r : controller->floatingView().index().records())
+            if (r.isGroup && r.isCovering && !r.isCoveringHidden)
+                return &controller->floatingView().index().records().find(r.recordName).value();
+        return nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return card() != nullptr; }, 8000)) << "a card covers the shape";
+    EXPECT_EQ(card()->bounds, shape.bounds);
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    screenshot(QStringLiteral("covered"));
 }

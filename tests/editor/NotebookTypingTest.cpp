@@ -345,6 +345,71 @@ TEST_F(NotebookTypingTest, CoverAndUnCoverAreEachOneUndoStep)
     settle();
 }
 
+// Cover and UnCover asked for right after typing (its save still queued, or not even started) are each
+// a step of their own: one undo takes the cover change back and leaves the typed text.
+TEST_F(NotebookTypingTest, CoverAndUnCoverRightAfterTypingAreStepsOfTheirOwn)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_FALSE(list.shouldChangeText(0, list.paragraphAt(0)->attributedText(), 0, 0, text::AttributedString("first\nsecond")));
+    list.flushPendingSave();
+    settle();
+    const QString secondName = list.paragraphAt(1)->recordName().value();
+    const auto stored = [&] { return persistence::fetchObjectByRecordName<persistence::TParagraph>(secondName, *main()); };
+    const auto coverShown = [&] {
+        const auto paragraph = stored();
+        return paragraph && paragraph->isCovered().value_or(false) && !paragraph->isCoveredHidden().value_or(true);
+    };
+    const auto storedText = [&] { return stored() ? stored()->attributedText().string() : QString(); };
+    const auto waitForUndo = [&](bool redo) {
+        ASSERT_TRUE(test::spinUntil([&] { return redo ? controller->actions().canRedo() : controller->actions().canUndo(); }));
+    };
+
+    struct Case {
+        const char *why;
+        bool cover;           // Cover, else UnCover
+        bool typingQueued;    // the typing's save already asked for (else its timer still runs)
+    };
+    const Case cases[] = {
+        {"Cover while the typing's save is queued", true, true},
+        {"UnCover while the typing's save is queued", false, true},
+        {"Cover while the typing waits for its timer", true, false},
+        {"UnCover while the typing waits for its timer", false, false},
+    };
+    int step = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString typed = QStringLiteral("second %1").arg(++step);
+        list.textDidChange(1, text::AttributedString(typed));
+        if (c.typingQueued)
+            list.flushPendingSave();
+        const int rows = historyRows();
+        if (c.cover)
+            list.coverParagraph(1);
+        else
+            list.uncoverParagraph(1);
+        settle();
+        ASSERT_TRUE(test::spinUntil([&] { return coverShown() == c.cover; }));
+        settle();
+        EXPECT_EQ(historyRows(), rows + 2) << "the typing and the cover are two steps";
+        EXPECT_EQ(storedText(), typed);
+        if (c.cover) {
+            EXPECT_TRUE(list.coversAndInlines().covers().contains(secondName)) << "the text list keeps the cover";
+        }
+
+        waitForUndo(false);
+        controller->actions().undo();
+        EXPECT_TRUE(test::spinUntil([&] { return coverShown() != c.cover; })) << "undo takes the cover change back";
+        settle();
+        EXPECT_EQ(storedText(), typed) << "and only that";
+        waitForUndo(true);
+        controller->actions().redo();
+        EXPECT_TRUE(test::spinUntil([&] { return coverShown() == c.cover; }));
+        settle();
+    }
+}
+
 // A text box on a notebook's page is moved into the text from its context menu and out again: each way
 // one undo step; the menu a right click opens on it offers the move the box allows.
 TEST_F(NotebookTypingTest, ATextBoxMovesIntoTheTextAndOutAgainFromItsMenu)

@@ -36,35 +36,51 @@ TEST(SelectionMenuTest, TheMenuOffersOnlyWhatTheEditorCarriesOut)
     full.hasAnnotations = true;
     full.hasImage = true;
     const QString dash = QStringLiteral("\u2014");
+    overlay::IndexedRecord radio = menuRecord(AnnotationKind::Widget);
+    radio.widgetFieldType = annotations::kinds::WidgetButton;
+    radio.widgetControlType = 1;
+    overlay::IndexedRecord coverable = menuRecord(AnnotationKind::FreeText);
+    coverable.hasCoverAttributes = true;
+    overlay::IndexedRecord card;
+    card.recordName = QStringLiteral("AnnotationGroup.card");
+    card.isGroup = true;
+    card.isFlashCard = true;
+    card.isCovering = true;
     const struct {
         const char *why;
         QList<overlay::IndexedRecord> selection;
         overlay::PasteboardState pasteboard;
         bool notes;
         QStringList titles;
+        bool notebook = true;
     } rows[] = {
-        {"a floating text box in the notes program", {menuRecord(AnnotationKind::FreeText)}, empty, true,
-         {"Cut", "Copy", "Delete", "Duplicate", "Edit Text", "Convert to Inline"}},
+        {"a floating text box in the notes program", {coverable}, empty, true,
+         {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text", "Cover", "Convert to Inline"}},
         {"an inline text box", {menuRecord(AnnotationKind::FreeText, true)}, empty, true,
-         {"Cut", "Copy", "Delete", "Duplicate", "Edit Text", "Convert to Floating"}},
-        {"the PDF program moves nothing into text", {menuRecord(AnnotationKind::FreeText)}, full, false,
-         {"Cut", "Copy", "Paste", "Delete", "Duplicate", "Edit Text"}},
-        {"one inline and one floating shape", {menuRecord(AnnotationKind::Square), menuRecord(AnnotationKind::Circle, true)},
+         {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text", "Convert to Floating"}},
+        {"the PDF program covers nothing and moves nothing into text", {coverable}, full, false,
+         {"Cut", "Copy", "Paste", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text"}},
+        {"one inline and one floating shape: two kinds, no style", {menuRecord(AnnotationKind::Square), menuRecord(AnnotationKind::Circle, true)},
          empty, true, {"Cut", "Copy", "Delete", "Duplicate", "Convert to Inline", "Convert to Floating"}},
         {"a line offers its styles", {menuRecord(AnnotationKind::Line)}, empty, false,
-         {"Cut", "Copy", "Delete", "Duplicate", dash + dash, "- - - -", dash + QStringLiteral("\u25B6\uFE0E"),
+         {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", dash + dash, "- - - -", dash + QStringLiteral("\u25B6\uFE0E"),
           QStringLiteral("\u25C0\uFE0E") + dash, QStringLiteral("\u25C0\uFE0E") + dash + QStringLiteral("\u25B6\uFE0E")}},
+        {"a radio button: its field's radios; its properties have no sheet here", {radio}, empty, false,
+         {"Cut", "Copy", "Select All Radios", "Delete", "Duplicate"}},
+        {"a cover card that shows can be lifted", {card}, empty, true,
+         {"Cut", "Copy", "Delete", "Duplicate", "Uncover", "Convert to Inline"}},
+        {"outside a notebook objects cannot move into text", {coverable}, empty, true,
+         {"Cut", "Copy", "Delete", "Duplicate", "Hyperlink", "Style", "Edit Text", "Cover"}, false},
         {"nothing selected: the paste menu", {}, full, true, {"Paste Image", "Paste"}},
         {"nothing selected and nothing to paste", {}, empty, true, {}},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(menuTitles(editorMenuItems(row.selection, row.pasteboard, row.notes)), row.titles) << row.why;
+        EXPECT_EQ(menuTitles(editorMenuItems(row.selection, row.pasteboard, row.notes, row.notebook)), row.titles) << row.why;
 }
 
 TEST(SelectionMenuTest, CommandsWithoutWorkHereStayOut)
 {
-    for (const overlay::OverlayAction action :
-         {overlay::OverlayAction::Hyperlink, overlay::OverlayAction::EditProperties, overlay::OverlayAction::Style,
-          overlay::OverlayAction::Cover, overlay::OverlayAction::Uncover, overlay::OverlayAction::SelectAllRadios})
-        EXPECT_FALSE(editorPerformsMenuAction(action)) << int(action);
+    EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::EditProperties));
+    EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::Group));
+    EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::ChangeToBackInFlashCard));
 }

@@ -22,6 +22,11 @@ NoteToolbarAdapter::NoteToolbarAdapter(editor::NoteEditorController &controller,
         if (m_toolbar && m_toolbar->model().currentAnnotationTool() != tool)
             m_toolbar->model().selectTool(tool, false);
     });
+    // "Style" on a selection shows its tool's row; the toolbar's button is not pressed, so the mode stays.
+    connect(&actions, &editor::EditorActions::selectionToolShown, this, [this](AnnotationTool tool) {
+        if (m_toolbar)
+            m_toolbar->model().selectTool(tool, false);
+    });
     // The editor reads its history again after every save and every undo or redo step.
     connect(&actions, &editor::EditorActions::undoRedoChanged, this, [this](bool canUndo, bool canRedo) {
         if (!m_toolbar)

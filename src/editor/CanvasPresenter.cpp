@@ -1,0 +1,127 @@
+#include "editor/CanvasPresenter.h"
+
+#include "platform/canvas/NoteCanvasView.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace editor {
+
+CanvasPresenter::CanvasPresenter(canvas::NoteCanvasView &view, QObject *parent) : QObject(parent), m_view(&view)
+{
+}
+
+QPoint CanvasPresenter::screenPointBelow(const QRectF &noteRect) const
+{
+    if (!m_view)
+        return {};
+    const QPointF at = m_view->noteViewport().viewPointOf(QPointF(noteRect.center().x(), noteRect.bottom()));
+    return m_view->viewport()->mapToGlobal(at.toPoint());
+}
+
+void CanvasPresenter::presentActionSheet(const annotations::ActionSheetRequest &request)
+{
+    if (!m_view)
+        return;
+    auto *menu = new QMenu(m_view->viewport());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!request.message.isEmpty())
+        menu->addSection(request.message);
+    for (const annotations::PresentedAction &entry : request.actions) {
+        QAction *action = menu->addAction(entry.title);
+        if (entry.handler)
+            connect(action, &QAction::triggered, this, entry.handler);
+    }
+    menu->popup(screenPointBelow(request.sourceRect));
+}
+
+void CanvasPresenter::presentTextPrompt(const annotations::TextPromptRequest &request)
+{
+    if (!m_view)
+        return;
+    auto *dialog = new QInputDialog(m_view->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(request.title);
+    dialog->setLabelText(request.title);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextValue(request.text);
+    if (!request.confirmTitle.isEmpty())
+        dialog->setOkButtonText(request.confirmTitle);
+    if (!request.cancelTitle.isEmpty())
+        dialog->setCancelButtonText(request.cancelTitle);
+    if (auto *field = dialog->findChild<QLineEdit *>()) {
+        field->setPlaceholderText(request.placeholder);
+        if (request.webAddressKeyboard)
+            field->setInputMethodHints(Qt::ImhUrlCharactersOnly);
+    }
+    if (request.confirmed)
+        connect(dialog, &QInputDialog::textValueSelected, this, request.confirmed);
+    dialog->open();
+}
+
+void CanvasPresenter::showAlert(const QString &message)
+{
+    if (!m_view)
+        return;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, m_view->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void CanvasPresenter::presentChoices(const QStringList &choices, const QString &current, const QRectF &sourceRect,
+                                     std::function<void(const QString &chosen)> chosen)
+{
+    if (!m_view)
+        return;
+    auto *menu = new QMenu(m_view->viewport());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &choice : choices) {
+        QAction *action = menu->addAction(choice);
+        action->setCheckable(true);
+        action->setChecked(choice == current);
+        if (chosen)
+            connect(action, &QAction::triggered, this, [chosen, choice] { chosen(choice); });
+    }
+    menu->popup(screenPointBelow(sourceRect));
+}
+
+void CanvasPresenter::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CanvasPresenter::confirmOpeningLink(const QUrl &url, std::function<void(bool open)> answer)
+{
+    if (!m_view) {
+        if (answer)
+            answer(false);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Question, QString(),
+                                tr("Open %1?").arg(url.toDisplayString()), QMessageBox::Open | QMessageBox::Cancel,
+                                m_view->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setDefaultButton(QMessageBox::Cancel);
+    connect(box, &QMessageBox::finished, this, [box, answer](int) {
+        if (answer)
+            answer(box->clickedButton() == box->button(QMessageBox::Open));
+    });
+    box->open();
+}
+
+void CanvasPresenter::openExternally(const QUrl &url, std::function<void(bool opened)> done)
+{
+    const bool opened = QDesktopServices::openUrl(url);
+    if (done)
+        done(opened);
+}
+
+}  // namespace editor
