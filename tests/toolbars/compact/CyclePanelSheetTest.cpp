@@ -184,3 +184,70 @@ TEST(CyclePanelSheetTest, ALibraryStillInThePanelIsNotDeletedWithTheSheet)
         delete library.data();
     }
 }
+
+TEST(CyclePanelSheetTest, TheLibrarysSearchSlidesInOverItAndACancelSlidesItBackOut)
+{
+    SheetRig rig;
+    rig.sheet->slideTo(PanelSlide::Stop::Open, false);
+    QLabel *search = new QLabel(QStringLiteral("Search"), &rig.home);
+    QList<QWidget *> searchBack;
+    int highlightsCleared = 0;
+    rig.sheet->clearSearchHighlights = [&] { ++highlightsCleared; };
+    ASSERT_TRUE(rig.sheet->showSearch(search, {true, true, true, true},
+                                      [&](QWidget *widget) { searchBack.append(widget); }));
+    // While it slides both show; then the search covers the panel and the library hides.
+    EXPECT_TRUE(rig.sheet->isSearchSliding());
+    EXPECT_TRUE(rig.library->isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return !rig.sheet->isSearchSliding(); }));
+    EXPECT_TRUE(rig.sheet->showsSearch());
+    EXPECT_EQ(search->geometry(), rig.sheet->panel()->rect());
+    EXPECT_FALSE(rig.library->isVisible());
+
+    rig.sheet->searchCancelled();
+    EXPECT_EQ(highlightsCleared, 1);
+    EXPECT_TRUE(rig.library->isVisible()) << "the library is back under the leaving search";
+    ASSERT_TRUE(test::spinUntil([&] { return !rig.sheet->isSearchSliding(); }));
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_FALSE(rig.sheet->showsSearch());
+    EXPECT_TRUE(rig.sheet->slide().isOpen()) << "the sheet did not move";
+
+    // Closing the sheet gives both back.
+    rig.sheet->slideTo(PanelSlide::Stop::Closed, false);
+    EXPECT_EQ(searchBack, QList<QWidget *>({search}));
+    EXPECT_EQ(rig.returned, QList<QWidget *>({rig.library}));
+}
+
+TEST(CyclePanelSheetTest, ASearchThatCameAtOnceIsCancelledByTakingTheSheetDown)
+{
+    SheetRig rig;
+    QLabel *search = new QLabel(QStringLiteral("Search"), &rig.home);
+    // From the closed sheet: it opens, and the search is in front at once.
+    ASSERT_TRUE(rig.sheet->showSearch(search, {true, false, false, true},
+                                      [&](QWidget *widget) { widget->setParent(&rig.home); }));
+    ASSERT_TRUE(rig.rested());
+    EXPECT_TRUE(rig.sheet->slide().isOpen());
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_FALSE(rig.library->isVisible());
+
+    rig.sheet->searchCancelled();
+    ASSERT_TRUE(rig.rested());
+    EXPECT_TRUE(rig.sheet->slide().isClosed());
+    EXPECT_EQ(search->parentWidget(), &rig.home);
+    EXPECT_EQ(rig.library->parentWidget(), &rig.home);
+    test::spinFor(400);
+    EXPECT_FALSE(rig.sheet->showsSearch());
+}
+
+TEST(CyclePanelSheetTest, AChangeOfToolBringsTheLibraryToTheFront)
+{
+    SheetRig rig;
+    QLabel *search = new QLabel(QStringLiteral("Search"), &rig.home);
+    ASSERT_TRUE(rig.sheet->showSearch(search, {true, false, false, true}, [&](QWidget *) {}));
+    ASSERT_TRUE(rig.rested());
+    ASSERT_TRUE(rig.sheet->showsSearch());
+    rig.wide->model().selectTool(AnnotationTool::Brush, false);
+    rig.compact->model().itemModelChanged();
+    EXPECT_FALSE(rig.sheet->showsSearch());
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(rig.library->isVisible());
+}

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -63,6 +64,9 @@ CyclePanelSheet::CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane)
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_panel, 1);
+    m_panel->installEventFilter(this);
+    // Any change of tool brings the library back to the front of the panel.
+    connect(&toolbar, &CompactToolbar::subToolbarChanged, this, [this] { showLibraryScreen(); });
     m_clock.start();
     if (pane)
         pane->installEventFilter(this);
@@ -72,9 +76,11 @@ CyclePanelSheet::CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane)
 CyclePanelSheet::~CyclePanelSheet()
 {
     stopAnimation();
-    // Whoever lent the library may be going away too: the widget is only let go, never deleted with us.
+    // Whoever lent the library may be going away too: the widgets are only let go, never deleted with us.
     if (m_library && isAncestorOf(m_library))
         m_library->setParent(nullptr);
+    if (m_search && isAncestorOf(m_search))
+        m_search->setParent(nullptr);
 }
 
 void CyclePanelSheet::setLibraryLender(std::function<QWidget *()> borrow,
@@ -165,7 +171,13 @@ void CyclePanelSheet::offsetChanged()
 {
     if (!m_slide.isClosed() && !m_library)
         borrowLibrary();
-    m_toolbar.model().scroll().didScroll(m_slide.offset(), false);
+    const CycleScroll::Reaction reaction =
+        m_toolbar.model().scroll().didScroll(m_slide.offset(), showsSearch());
+    if (reaction.endSearchEditing && m_search)
+        m_search->clearFocus();
+    // Pulled up by hand from the note: the library, not a search left from before.
+    if (reaction.showLibraryGrid)
+        showLibraryScreen();
     place();
 }
 
@@ -189,11 +201,13 @@ void CyclePanelSheet::borrowLibrary()
     m_library = library;
     library->setParent(m_panel);
     m_panel->layout()->addWidget(library);
-    library->show();
+    // Under a search screen already in front it waits hidden.
+    library->setVisible(!showsSearch() || m_searchSlide);
 }
 
 void CyclePanelSheet::giveLibraryBack()
 {
+    giveSearchBack();
     if (!m_library)
         return;
     QWidget *library = m_library;
@@ -204,10 +218,151 @@ void CyclePanelSheet::giveLibraryBack()
         m_giveBack(library);
 }
 
+bool CyclePanelSheet::showSearch(QWidget *screen, const PanelScreens::Request &request,
+                                 std::function<void(QWidget *)> giveBack)
+{
+    if (!screen || !request.show)
+        return false;
+    if (m_search && m_search != screen)
+        giveSearchBack();
+    if (m_slide.isClosed())
+        slideTo(PanelSlide::Stop::Open, true);
+    m_search = screen;
+    m_searchGiveBack = std::move(giveBack);
+    if (screen->parentWidget() != m_panel)
+        screen->setParent(m_panel);
+    applyScreenSteps(m_screens.showSearch(request), true);
+    return true;
+}
+
+void CyclePanelSheet::showLibraryScreen()
+{
+    applyScreenSteps(m_screens.showSearch(PanelScreens::Request{}), false);
+}
+
+void CyclePanelSheet::searchCancelled()
+{
+    const PanelScreens::CancelSteps steps = m_screens.searchCancelled();
+    if (steps.clearHighlights && clearSearchHighlights)
+        clearSearchHighlights();
+    if (steps.resetSearchPage)
+        m_toolbar.model().setSearchResults(0, QString(), 0);
+    if (m_search)
+        m_search->clearFocus();
+    if (steps.slideOut) {
+        if (m_library)
+            m_library->show();
+        slideSearch(0, m_panel->width(), true);
+        return;
+    }
+    if (steps.closeSheet)
+        slideTo(PanelSlide::Stop::Closed, true);
+    if (steps.showLibraryLater)
+        QTimer::singleShot(300, this, [this] { showLibraryScreen(); });
+}
+
+void CyclePanelSheet::applyScreenSteps(const PanelScreens::Steps &steps, bool show)
+{
+    if (steps.resetSearchPage)
+        m_toolbar.model().setSearchResults(0, QString(), 0);
+    if (!show) {
+        if (m_searchSlide) {
+            m_searchSlide->disconnect(this);
+            m_searchSlide->stop();
+            m_searchSlide->deleteLater();
+            m_searchSlide = nullptr;
+        }
+        if (m_search) {
+            if (steps.endEditing)
+                m_search->clearFocus();
+            m_search->hide();
+        }
+        m_searchX = 0;
+        if (m_library)
+            m_library->show();
+        return;
+    }
+    m_search->show();
+    m_search->raise();
+    if (steps.slideIn) {
+        // The search waits just right of the panel and slides in over the library.
+        if (m_library)
+            m_library->show();
+        slideSearch(m_panel->width(), 0, false);
+        return;
+    }
+    m_searchX = 0;
+    placeSearch();
+    if (m_library)
+        m_library->hide();
+}
+
+void CyclePanelSheet::slideSearch(double from, double to, bool hideSearchAtEnd)
+{
+    if (m_searchSlide) {
+        m_searchSlide->disconnect(this);
+        m_searchSlide->stop();
+        m_searchSlide->deleteLater();
+    }
+    m_searchX = from;
+    placeSearch();
+    m_searchSlide = new QVariantAnimation(this);
+    m_searchSlide->setStartValue(from);
+    m_searchSlide->setEndValue(to);
+    m_searchSlide->setDuration(300);
+    m_searchSlide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_searchSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_searchX = value.toDouble();
+        placeSearch();
+    });
+    connect(m_searchSlide, &QVariantAnimation::finished, this, [this, hideSearchAtEnd] {
+        m_searchSlide->deleteLater();
+        m_searchSlide = nullptr;
+        m_searchX = 0;
+        if (hideSearchAtEnd) {
+            if (m_search)
+                m_search->hide();
+        } else if (m_library) {
+            m_library->hide();
+        }
+        placeSearch();
+    });
+    m_searchSlide->start();
+}
+
+void CyclePanelSheet::placeSearch()
+{
+    if (m_search)
+        m_search->setGeometry(int(std::lround(m_searchX)), 0, m_panel->width(), m_panel->height());
+}
+
+void CyclePanelSheet::giveSearchBack()
+{
+    if (m_searchSlide) {
+        m_searchSlide->disconnect(this);
+        m_searchSlide->stop();
+        m_searchSlide->deleteLater();
+        m_searchSlide = nullptr;
+    }
+    (void)m_screens.showSearch(PanelScreens::Request{false, false, false, false});
+    m_searchX = 0;
+    if (!m_search)
+        return;
+    QWidget *search = m_search;
+    m_search = nullptr;
+    search->hide();
+    if (m_searchGiveBack)
+        m_searchGiveBack(search);
+}
+
 bool CyclePanelSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pane && event->type() == QEvent::Resize) {
         paneResized();
+        return false;
+    }
+    if (watched == m_panel && event->type() == QEvent::Resize) {
+        placeSearch();
         return false;
     }
     if (watched != m_handle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolbars/compact/PanelScreens.h"
 #include "toolbars/compact/PanelSlide.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,10 @@ class CompactToolbar;
 // nearer stop (PanelSlide). The panel shows the main window's document library, borrowed from its place
 // in the window while the sheet is pulled up and given back as soon as it is closed again, when the pane
 // widens and when the sheet goes away; without a lender the panel stays empty.
+//
+// Above the library the panel can show the library's search screen, also lent: it slides in from the
+// right when the library's own search button asks for it, and a cancel slides it back out; a change of
+// tool, or pulling the closed sheet up by hand, brings the library back to the front (PanelScreens).
 //
 // The sheet is a child of the pane but not in its layout: the pane keeps a row of `barHeight` for it at
 // its bottom (the editor stays above the closed sheet) and the sheet places itself from the pane's height.
@@ -46,6 +51,21 @@ public:
     // The library widget the panel shows now; null while closed or without a lender.
     QWidget *hostedLibrary() const { return m_library; }
 
+    // Shows the library's search screen over the library as `request` says, opening the sheet when it
+    // is closed. `screen` is lent: `giveBack` takes it home when the sheet closes or another screen
+    // comes. False (nothing changes) for a null screen or a request to hide.
+    bool showSearch(QWidget *screen, const PanelScreens::Request &request,
+                    std::function<void(QWidget *)> giveBack);
+    // Brings the library to the front again (the search screen stays lent, hidden).
+    void showLibraryScreen();
+    // The search screen's Cancel: it leaves the way it came (PanelScreens::searchCancelled).
+    void searchCancelled();
+    QWidget *hostedSearch() const { return m_search; }
+    bool showsSearch() const { return m_search && m_screens.screen() == PanelScreens::Screen::Search; }
+    bool isSearchSliding() const { return m_searchSlide != nullptr; }
+    // Called when a cancel takes the search highlights off the note's pages.
+    std::function<void()> clearSearchHighlights;
+
 signals:
     // The sheet came to rest at a stop.
     void settled(toolbars::PanelSlide::Stop stop);
@@ -63,6 +83,10 @@ private:
     void handleMoved(const QPointF &globalPos);
     void handleReleased(const QPointF &globalPos);
     void stopAnimation();
+    void applyScreenSteps(const PanelScreens::Steps &steps, bool show);
+    void slideSearch(double from, double to, bool hideSearchAtEnd);
+    void placeSearch();
+    void giveSearchBack();
 
     CompactToolbar &m_toolbar;
     QPointer<QWidget> m_pane;
@@ -70,6 +94,11 @@ private:
     QWidget *m_panel = nullptr;
     QPointer<QWidget> m_library;
     QVariantAnimation *m_animation = nullptr;
+    QPointer<QWidget> m_search;
+    std::function<void(QWidget *)> m_searchGiveBack;
+    QVariantAnimation *m_searchSlide = nullptr;
+    double m_searchX = 0;  // the search screen's left edge in the panel while it slides
+    PanelScreens m_screens;
     PanelSlide m_slide;
     bool m_compact = false;
     std::function<QWidget *()> m_borrow;
