@@ -251,3 +251,15 @@ TEST(CyclePanelSheetTest, AChangeOfToolBringsTheLibraryToTheFront)
     EXPECT_FALSE(search->isVisible());
     EXPECT_TRUE(rig.library->isVisible());
 }
+
+TEST(CyclePanelSheetTest, WithoutALibraryToLendTheHandleIsOnlyADivider)
+{
+    SheetRig rig;
+    rig.sheet->setLibraryLender({}, {});
+    EXPECT_FALSE(rig.sheet->handle()->isEnabled());
+    rig.mouse(QEvent::MouseButtonPress, 5);
+    rig.mouse(QEvent::MouseButtonRelease, 5);
+    test::spinFor(400);
+    EXPECT_TRUE(rig.sheet->slide().isClosed());
+    EXPECT_EQ(rig.lent, 0);
+}

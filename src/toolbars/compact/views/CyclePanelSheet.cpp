@@ -36,6 +36,9 @@ protected:
         // A hairline along the top edge parts the sheet from the note above it.
         QColor line = palette().color(QPalette::Mid);
         painter.fillRect(QRectF(0, 0, width(), 1), line);
+        // Without a library to show the strip is only a divider.
+        if (!isEnabled())
+            return;
         const QRectF grip(width() / 2.0 - 18, height() / 2.0 - 2.5, 36, 5);
         QPainterPath path;
         path.addRoundedRect(grip, 2.5, 2.5);
@@ -55,6 +58,7 @@ CyclePanelSheet::CyclePanelSheet(CompactToolbar &toolbar, QWidget *pane)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_handle = new PanelHandle(this);
+    m_handle->setEnabled(false);  // until a library can be lent
     m_handle->installEventFilter(this);
     column->addWidget(m_handle);
     toolbar.setParent(this);
@@ -89,6 +93,7 @@ void CyclePanelSheet::setLibraryLender(std::function<QWidget *()> borrow,
     giveLibraryBack();
     m_borrow = std::move(borrow);
     m_giveBack = std::move(giveBack);
+    m_handle->setEnabled(bool(m_borrow));
     if (!m_slide.isClosed())
         borrowLibrary();
 }
@@ -367,6 +372,8 @@ bool CyclePanelSheet::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_handle)
         return QWidget::eventFilter(watched, event);
+    if (!m_handle->isEnabled())
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);

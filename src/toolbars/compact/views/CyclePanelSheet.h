@@ -20,7 +20,8 @@ class CompactToolbar;
 // until the panel fills the pane below the bar; releasing it, or tapping the handle, slides it to its
 // nearer stop (PanelSlide). The panel shows the main window's document library, borrowed from its place
 // in the window while the sheet is pulled up and given back as soon as it is closed again, when the pane
-// widens and when the sheet goes away; without a lender the panel stays empty.
+// widens and when the sheet goes away. Without a lender the handle is a plain divider and the sheet
+// stays down.
 //
 // Above the library the panel can show the library's search screen, also lent: it slides in from the
 // right when the library's own search button asks for it, and a cancel slides it back out; a change of
