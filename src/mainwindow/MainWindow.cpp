@@ -534,8 +534,8 @@ void MainWindow::closeDocumentIfOpen(const QString &recordName)
 
 QWidget *MainWindow::lendLibrary()
 {
-    LibraryPane *library = m_libraryGrid ? m_libraryGrid.get() : m_documentList.get();
-    QWidget *widget = library ? library->paneWidget() : nullptr;
+    // The notes flavour has no grid: its document list stays beside the note.
+    QWidget *widget = m_libraryGrid ? m_libraryGrid->paneWidget() : nullptr;
     if (!widget || m_stackWidget->lentWidget())
         return nullptr;
     m_stackWidget->setLentWidget(widget);

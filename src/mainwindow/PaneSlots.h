@@ -58,9 +58,9 @@ public:
     {
         (void)thumbnail, (void)recordName, (void)name, (void)lastUpdate;
     }
-    // Lends the widget of the window's library (the PDF flavour's grid, the notes flavour's document
-    // list) to the note pane's compact panel: it leaves its place in the window until given back with
-    // `takeLibraryBack`. Null when there is none, or it is lent already.
+    // Lends the widget of the window's library grid (PDF flavour) to the note pane's compact panel: it
+    // leaves its place in the window until given back with `takeLibraryBack`. Null when there is none
+    // (the notes flavour's document list stays beside the note), or it is lent already.
     virtual QWidget *lendLibrary() { return nullptr; }
     virtual void takeLibraryBack(QWidget *widget) { (void)widget; }
     // Shows the library grid's search pane beside the grid (the grid's search button).

@@ -150,8 +150,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // note to show the window's library (the pane keeps a row for the closed sheet, below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
     m_panelSheet = new toolbars::CyclePanelSheet(*m_compactToolbar, m_widget);
-    m_panelSheet->setLibraryLender([this] { return m_services.lendLibrary(); },
-                                   [this](QWidget *library) { m_services.takeLibraryBack(library); });
+    // The PDF flavour's panel shows the library grid; the notes flavour's list stays beside the note.
+    if (!app::isNoteEdition())
+        m_panelSheet->setLibraryLender([this] { return m_services.lendLibrary(); },
+                                       [this](QWidget *library) { m_services.takeLibraryBack(library); });
     if (app::isNoteEdition()) {
         bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
         m_toolbar->setVisible(false);
