@@ -565,6 +565,8 @@ TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSear
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(),
                      [&](const QString &name) { opened = name; });
+    // The lent library and the sheet repaint in a theme's colours before its shot is taken.
+    const auto repainted = [] { test::spinFor(700); };
     window->importPickedFiles({path}, QString());
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
     xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
@@ -604,7 +606,7 @@ TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSear
     EXPECT_EQ(sheet.hostedLibrary(), library);
     EXPECT_TRUE(library->isVisible());
     EXPECT_FALSE(pane->compactToolbar().model().isPDFShown());
-    screenshot(QStringLiteral("compact-panel-library"));
+    screenshot(QStringLiteral("compact-panel-library"), repainted);
 
     // The library's own search button: the search screen slides in over it; Cancel slides it out.
     QToolButton *searchButton = nullptr;
@@ -619,7 +621,7 @@ TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSear
     EXPECT_FALSE(library->isVisible());
     EXPECT_EQ(window->paneStack().indexOf(window->notePane()), int(window->paneStack().views().size()) - 1)
         << "the note pane stays where it was";
-    screenshot(QStringLiteral("compact-panel-search"));
+    screenshot(QStringLiteral("compact-panel-search"), repainted);
     auto *cancel = sheet.hostedSearch()->findChild<QAbstractButton *>(QStringLiteral("searchCancel"));
     ASSERT_TRUE(cancel);
     moveTo(cancel->mapToGlobal(cancel->rect().center()));
@@ -635,7 +637,7 @@ TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSear
     EXPECT_EQ(library->parentWidget(), libraryHome);
     EXPECT_EQ(sheet.hostedLibrary(), nullptr);
     EXPECT_TRUE(pane->compactToolbar().model().isPDFShown());
-    screenshot(QStringLiteral("compact-panel-closed"));
+    screenshot(QStringLiteral("compact-panel-closed"), repainted);
 
     // Widened: no sheet.
     window->setMinimumWidth(0);
