@@ -532,6 +532,26 @@ void MainWindow::closeDocumentIfOpen(const QString &recordName)
         closeNotePane();
 }
 
+QWidget *MainWindow::lendLibrary()
+{
+    // The notes flavour has no grid: its document list stays beside the note.
+    QWidget *widget = m_libraryGrid ? m_libraryGrid->paneWidget() : nullptr;
+    if (!widget || m_stackWidget->lentWidget())
+        return nullptr;
+    m_stackWidget->setLentWidget(widget);
+    return widget;
+}
+
+void MainWindow::takeLibraryBack(QWidget *widget)
+{
+    if (!widget || widget != m_stackWidget->lentWidget())
+        return;
+    m_stackWidget->setLentWidget(nullptr);
+    // Placed again where the stack has it (hidden when it is not in the stack).
+    widget->setParent(m_stackWidget);
+    m_stackWidget->syncNow();
+}
+
 void MainWindow::showLibrarySearch()
 {
     if (!m_libraryGrid)
@@ -539,10 +559,35 @@ void MainWindow::showLibrarySearch()
     if (!m_gridSearch) {
         m_gridSearch = std::make_unique<GridSearchPane>(*this);
         m_gridSearch->closeRequested = [this] {
+            // In the note pane's compact panel the screen leaves the panel instead.
+            if (m_notePane && m_notePane->cancelLibrarySearchInPanel()) {
+                updateActions();
+                return;
+            }
             if (const int index = m_stack.indexOf(m_gridSearch.get()); index >= 0)
                 m_stack.removePane(index, isVisible());
             updateActions();
         };
+    }
+    // The grid is lent to the note pane's compact panel: its search screen goes there too.
+    if (m_notePane && m_stackWidget->lentWidget() == m_libraryGrid->paneWidget()) {
+        if (const int shown = m_stack.indexOf(m_gridSearch.get()); shown >= 0)
+            m_stack.removePane(shown, false);
+        QWidget *screen = m_gridSearch->paneWidget();
+        const bool hosted = m_notePane->showLibrarySearchInPanel(screen, [this](QWidget *widget) {
+            // Back home, hidden until the stack places it again.
+            widget->setParent(m_stackWidget);
+            m_stackWidget->syncNow();
+        });
+        if (hosted) {
+            m_gridSearch->showSearch();
+            QTimer::singleShot(300, screen, [this] {
+                if (m_gridSearch)
+                    m_gridSearch->focusSearchBar();
+            });
+            updateActions();
+            return;
+        }
     }
     placeGridSearch(m_stack, m_libraryGrid.get(), m_gridSearch.get(), m_phoneIdiom);
     m_gridSearch->showSearch();

@@ -87,6 +87,8 @@ public:
     void closeDocumentIfOpen(const QString &recordName) override;
     void showSettings() override { settingClicked(); }
     void showLibrarySearch() override;
+    QWidget *lendLibrary() override;
+    void takeLibraryBack(QWidget *widget) override;
     void shareNotes(const QList<store::ObjectID> &notes) override;
     void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
                            const QDateTime &lastUpdate) override;

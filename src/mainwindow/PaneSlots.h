@@ -58,6 +58,11 @@ public:
     {
         (void)thumbnail, (void)recordName, (void)name, (void)lastUpdate;
     }
+    // Lends the widget of the window's library grid (PDF flavour) to the note pane's compact panel: it
+    // leaves its place in the window until given back with `takeLibraryBack`. Null when there is none
+    // (the notes flavour's document list stays beside the note), or it is lent already.
+    virtual QWidget *lendLibrary() { return nullptr; }
+    virtual void takeLibraryBack(QWidget *widget) { (void)widget; }
     // Shows the library grid's search pane beside the grid (the grid's search button).
     virtual void showLibrarySearch() {}
     // Exports the notes as files and asks where to put them (the grid's "Share").
@@ -90,6 +95,17 @@ public:
     virtual bool isPdfContentEditActive() const { return false; }
     // Carries out an editor command of the menu bar (tools, undo, zoom, pages, copy, paste, delete).
     virtual void performCommand(MenuAction action) { (void)action; }
+    // While the window's library is lent to the pane's compact panel, the library's search screen comes
+    // there too, sliding in over the library; `giveBack` takes the screen home when the panel lets it
+    // go. False when the pane does not host it (nothing changed).
+    virtual bool showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack)
+    {
+        (void)screen, (void)giveBack;
+        return false;
+    }
+    // The search screen's Cancel while the panel shows it: it leaves the panel. False when the panel
+    // does not show it.
+    virtual bool cancelLibrarySearchInPanel() { return false; }
 };
 
 // A list of documents the window opens from: the PDF flavour's library grid (`IconViewController`) or

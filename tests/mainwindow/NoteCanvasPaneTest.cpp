@@ -39,6 +39,7 @@
 #include "toolbars/toolbar/ToolbarDelegate.h"
 #include "toolbars/compact/CycleTools.h"
 #include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "values/ColorStrings.h"
 
@@ -707,6 +708,41 @@ TEST_F(NoteCanvasPaneTest, TheChooserOpensOnThePaperSideAndPreviewsOnTheEditorsP
     QPointer<pages::CoverChooserHead> alive(chooser);
     window->closeNotePane();
     EXPECT_TRUE(test::spinUntil([&] { return alive.isNull(); })) << "the chooser goes with its note";
+}
+
+TEST_F(NoteToolbarAdapterTest, TheCompactSheetBorrowsTheLibraryWhileUpAndGivesItBackWhenTheNoteCloses)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Sheet.pdf"));
+    ASSERT_NE(pane, nullptr);
+    window->setMinimumWidth(200);
+    QWidget *paneWidget = pane->paneWidget();
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        testsupport::settleLayout(window.get());
+    }
+    ASSERT_TRUE(pane->compactToolbar().isCompact());
+    toolbars::CyclePanelSheet &sheet = pane->panelSheet();
+    QWidget *library = window->libraryPane()->paneWidget();
+    QWidget *home = library->parentWidget();
+
+    // Up: the library is in the panel. A note opened (from the library there) shows with the sheet down
+    // and the library back home.
+    sheet.slideTo(toolbars::PanelSlide::Stop::Open, false);
+    EXPECT_EQ(sheet.hostedLibrary(), library);
+    EXPECT_TRUE(sheet.panel()->isAncestorOf(library));
+    pane->openNote(pane->controller().note()->objectID(), 0);
+    EXPECT_TRUE(sheet.slide().isClosed());
+    EXPECT_EQ(library->parentWidget(), home);
+
+    // Up again, then the note pane closes: the library is back in the window and shows.
+    sheet.slideTo(toolbars::PanelSlide::Stop::Open, false);
+    ASSERT_EQ(sheet.hostedLibrary(), library);
+    window->closeNotePane();
+    ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().indexOf(window->notePane()) < 0; }));
+    testsupport::settleLayout(window.get());
+    EXPECT_EQ(library->parentWidget(), home);
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(sheet.hostedLibrary(), nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "textboxes/FontBase.h"
 #include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
@@ -146,8 +147,14 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     });
     m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
     m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
-    // A narrow pane shows the compact toolbar at its bottom instead (added to the layout below).
+    // A narrow pane shows the compact toolbar at its bottom instead, in a sheet that slides up over the
+    // note to show the window's library (the pane keeps a row for the closed sheet, below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
+    m_panelSheet = new toolbars::CyclePanelSheet(*m_compactToolbar, m_widget);
+    // The PDF flavour's panel shows the library grid; the notes flavour's list stays beside the note.
+    if (!app::isNoteEdition())
+        m_panelSheet->setLibraryLender([this] { return m_services.lendLibrary(); },
+                                       [this](QWidget *library) { m_services.takeLibraryBack(library); });
     if (app::isNoteEdition()) {
         bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
         m_toolbar->setVisible(false);
@@ -240,13 +247,18 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (app::isNoteEdition())
         layout->addWidget(m_toolbar);
     layout->addLayout(body, 1);
-    layout->addWidget(m_compactToolbar);
+    auto *compactRoom = new QWidget(m_widget);
+    compactRoom->setFixedHeight(int(toolbars::PanelSlide::barHeight()));
+    compactRoom->hide();
+    layout->addWidget(compactRoom);
     // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
     // widening restores it as it was.
     hostStripsInToolbar(true);
-    m_compactToolbar->followWidthOf(m_widget, [this](bool compact) {
+    m_compactToolbar->followWidthOf(m_widget, [this, compactRoom](bool compact) {
         hostStripsInToolbar(!compact);
         showWideToolbar(compact);
+        compactRoom->setVisible(compact);
+        m_panelSheet->setCompact(compact);
         if (compact) {
             m_stripShownWhenWide = m_strip->isVisibleTo(m_widget);
             m_strip->hide();
@@ -416,11 +428,32 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
     m_title->setText(m_controller->note()->displayName());
     m_strip->setNote(m_controller->note());
     m_toolbarAdapter->noteChanged();
+    // A note opened from the library in the compact panel shows with the panel down.
+    m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
     m_controller->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool NoteCanvasPane::showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack)
+{
+    if (!m_compactToolbar->isCompact() || !m_panelSheet->hostedLibrary())
+        return false;
+    // The library's own search button: over every document, sliding in over the library.
+    return m_panelSheet->showSearch(screen, toolbars::PanelScreens::Request{true, true, true, true},
+                                    std::move(giveBack));
+}
+
+bool NoteCanvasPane::cancelLibrarySearchInPanel()
+{
+    if (!m_panelSheet->showsSearch())
+        return false;
+    m_panelSheet->searchCancelled();
+    return true;
 }
 
 void NoteCanvasPane::closeNote()
 {
+    // The library lent to the compact panel goes back to its place before the pane goes.
+    m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
     m_searchBar->close();
     // The chooser belongs to the note going away: its previews go with it.
     if (m_coverChooser)

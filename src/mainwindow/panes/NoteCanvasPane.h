@@ -23,6 +23,7 @@ class PageStripPanel;
 }
 namespace toolbars {
 class CompactToolbar;
+class CyclePanelSheet;
 class PresetStripsRow;
 class IPadToolbarController;
 }
@@ -57,11 +58,15 @@ public:
     bool overlayHasSelection() const override;
     bool pasteboardHasAnnotations() const override;
     void performCommand(MenuAction action) override;
+    bool showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack) override;
+    bool cancelLibrarySearchInPanel() override;
 
     editor::NoteEditorController &controller() { return *m_controller; }
     pages::PageStripPanel &pageStrip() { return *m_strip; }
     toolbars::IPadToolbarController &toolbar() { return *m_toolbar; }
     toolbars::CompactToolbar &compactToolbar() { return *m_compactToolbar; }
+    // The sheet the compact toolbar lies in, which slides up to show the library.
+    toolbars::CyclePanelSheet &panelSheet() { return *m_panelSheet; }
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
     // The search inside the open note (the toolbar's search item, Ctrl+F).
@@ -91,7 +96,8 @@ private:
     inkpanels::DrawToolsHost *m_drawTools = nullptr;        // a child of m_widget
     pages::PageStripPanel *m_strip = nullptr;               // a child of m_widget
     toolbars::IPadToolbarController *m_toolbar = nullptr;   // a child of m_widget
-    toolbars::CompactToolbar *m_compactToolbar = nullptr;   // a child of m_widget, shown while narrow
+    toolbars::CompactToolbar *m_compactToolbar = nullptr;   // in m_panelSheet, shown while narrow
+    toolbars::CyclePanelSheet *m_panelSheet = nullptr;      // a child of m_widget over its bottom, shown while narrow
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget

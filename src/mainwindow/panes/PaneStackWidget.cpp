@@ -109,7 +109,7 @@ void PaneStackWidget::place(bool animated, double duration)
     std::vector<std::pair<QWidget *, QRect>> targets;
     const auto add = [&](const ViewInfo &view) {
         QWidget *widget = view.controller ? view.controller->paneWidget() : nullptr;
-        if (!widget)
+        if (!widget || widget == m_lent)
             return;
         if (widget->parentWidget() != this)
             widget->setParent(this);
@@ -132,7 +132,7 @@ void PaneStackWidget::place(bool animated, double duration)
 
     // Stacking: every pane above the one before it, its shadow just below it.
     for (const ViewInfo &view : m_stack.views()) {
-        if (QWidget *widget = view.controller ? view.controller->paneWidget() : nullptr) {
+        if (QWidget *widget = view.controller ? view.controller->paneWidget() : nullptr; widget && widget != m_lent) {
             if (view.hasShadow)
                 shadowFor(view.controller)->raise();
             widget->raise();

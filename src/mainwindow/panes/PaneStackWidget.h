@@ -24,6 +24,10 @@ public:
     void syncNow();
     // Shown in the room right of the last pane, when there is any.
     void setEmptyText(const QString &text);
+    // A pane's widget lent to another place (the compact toolbar's panel): left where it is, neither
+    // taken back nor placed, until it is lent no more (null). Then `syncNow` takes it back.
+    void setLentWidget(QWidget *widget) { m_lent = widget; }
+    QWidget *lentWidget() const { return m_lent; }
 
 signals:
     // The stack's panes moved, came or went (sent as the move starts).
@@ -41,6 +45,7 @@ private:
 
     PaneStack &m_stack;
     QString m_emptyText;
+    QPointer<QWidget> m_lent;
     QHash<PaneController *, QPointer<QWidget>> m_shadows;
     QParallelAnimationGroup *m_animation = nullptr;
 

@@ -27,9 +27,11 @@
 #include "toolbars/compact/CarouselLook.h"
 #include "toolbars/compact/CycleTools.h"
 #include "toolbars/compact/views/CompactToolbar.h"
+#include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QDir>
@@ -566,6 +568,97 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
     ASSERT_TRUE(test::spinUntil([&] { return wide.isVisible() && !compact.isVisible(); }));
     EXPECT_EQ(wide.model().currentAnnotationTool(), toolbars::AnnotationTool::EditText);
     screenshot(QStringLiteral("compact-widened"));
+}
+
+TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSearch)
+{
+    const QString path = dir.filePath(QStringLiteral("Sheet.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(annotatedPdf());
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(),
+                     [&](const QString &name) { opened = name; });
+    // The lent library and the sheet repaint in a theme's colours before its shot is taken.
+    const auto repainted = [] { test::spinFor(700); };
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    auto *pane = static_cast<NoteCanvasPane *>(window->notePane());
+    toolbars::CyclePanelSheet &sheet = pane->panelSheet();
+    QWidget *paneWidget = sheet.parentWidget();
+    QWidget *library = window->libraryPane()->paneWidget();
+    QWidget *libraryHome = library->parentWidget();
+    ASSERT_FALSE(sheet.isVisible());
+
+    // Narrowed until the note pane is 300 points or less (the window's own minimum lowered as in the
+    // compact toolbar's test): the sheet lies closed at the pane's bottom.
+    window->setMinimumWidth(200);
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        test::spinFor(400);
+    }
+    ASSERT_LE(paneWidget->width(), 300);
+    ASSERT_TRUE(test::spinUntil([&] { return sheet.isVisible() && sheet.slide().isClosed(); }));
+    EXPECT_EQ(sheet.y(), paneWidget->height() - int(toolbars::PanelSlide::barHeight()))
+        << "the bar at the bottom";
+    EXPECT_EQ(library->parentWidget(), libraryHome);
+
+    // The handle dragged up by the mouse past half way: the sheet goes on to the top with the library.
+    QWidget *handle = sheet.handle();
+    const QPoint grip = handle->mapToGlobal(handle->rect().center());
+    moveTo(grip);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 100);
+    const int travel = int(sheet.slide().openOffset() * 0.6);
+    for (int step = 1; step <= 8; ++step)
+        moveTo(grip - QPoint(0, travel * step / 8), 40);
+    test::spinFor(200);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 100);
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.isSliding() && sheet.slide().isOpen(); }))
+        << "offset " << sheet.slide().offset() << " of " << sheet.slide().openOffset();
+    EXPECT_EQ(sheet.mapTo(paneWidget, QPoint(0, 0)).y(), 0);
+    EXPECT_EQ(sheet.hostedLibrary(), library);
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_FALSE(pane->compactToolbar().model().isPDFShown());
+    screenshot(QStringLiteral("compact-panel-library"), repainted);
+
+    // The library's own search button: the search screen slides in over it; Cancel slides it out.
+    QToolButton *searchButton = nullptr;
+    for (QToolButton *button : library->findChildren<QToolButton *>())
+        if (button->toolTip() == QStringLiteral("Search") && button->isVisible())
+            searchButton = button;
+    ASSERT_TRUE(searchButton);
+    moveTo(searchButton->mapToGlobal(searchButton->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 100);
+    ASSERT_TRUE(test::spinUntil([&] { return sheet.showsSearch() && !sheet.isSearchSliding(); }));
+    EXPECT_TRUE(sheet.hostedSearch()->isVisible());
+    EXPECT_FALSE(library->isVisible());
+    EXPECT_EQ(window->paneStack().indexOf(window->notePane()), int(window->paneStack().views().size()) - 1)
+        << "the note pane stays where it was";
+    screenshot(QStringLiteral("compact-panel-search"), repainted);
+    auto *cancel = sheet.hostedSearch()->findChild<QAbstractButton *>(QStringLiteral("searchCancel"));
+    ASSERT_TRUE(cancel);
+    moveTo(cancel->mapToGlobal(cancel->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 100);
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.showsSearch() && !sheet.isSearchSliding(); }));
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_TRUE(sheet.slide().isOpen());
+
+    // A click on the handle takes the sheet down; the library goes back to its place in the window.
+    moveTo(handle->mapToGlobal(handle->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 100);
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.isSliding() && sheet.slide().isClosed(); }));
+    EXPECT_EQ(library->parentWidget(), libraryHome);
+    EXPECT_EQ(sheet.hostedLibrary(), nullptr);
+    EXPECT_TRUE(pane->compactToolbar().model().isPDFShown());
+    screenshot(QStringLiteral("compact-panel-closed"), repainted);
+
+    // Widened: no sheet.
+    window->setMinimumWidth(0);
+    window->resize(1200, window->height());
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.isVisible(); }));
 }
 
 }  // namespace

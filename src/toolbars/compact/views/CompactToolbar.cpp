@@ -165,6 +165,7 @@ void CompactToolbar::showSubToolbar(AnnotationTool tool)
     case SubToolbarHost::Answer::Change:
         break;
     }
+    emit subToolbarChanged();
     const PageChange &change = m_host.change();
     const int w = m_pageRow->width();
     QWidget *outgoing = change.outgoing ? m_pages.value(*change.outgoing) : nullptr;
@@ -233,7 +234,8 @@ qint64 CompactToolbar::carouselNumberOfItems(components::CircularCarousel &)
     return cycleTools().size();
 }
 
-QWidget *CompactToolbar::carouselViewForItem(components::CircularCarousel &, qint64 item, QWidget *reusingView)
+QWidget *CompactToolbar::carouselViewForItem(components::CircularCarousel &, qint64 item,
+                                             QWidget *reusingView)
 {
     auto *button = qobject_cast<RoundedButtonView *>(reusingView);
     if (!button)
@@ -262,18 +264,26 @@ void CompactToolbar::carouselDidSelectItem(components::CircularCarousel &carouse
     refreshButtonLooks();
 }
 
-QVariant CompactToolbar::carouselValueForOption(components::CircularCarousel &, components::CircularCarouselOption option,
+QVariant CompactToolbar::carouselValueForOption(components::CircularCarousel &,
+                                                components::CircularCarouselOption option,
                                                 const QVariant &defaultValue)
 {
     using O = components::CircularCarouselOption;
     switch (option) {
-    case O::FadeMin: return CycleCarouselLook::kFadeMin;
-    case O::FadeMax: return CycleCarouselLook::kFadeMax;
-    case O::ItemWidth: return CycleCarouselLook::itemWidth(m_carousel->width());
-    case O::ScaleFalloff: return CycleCarouselLook::kScaleFalloff;
-    case O::MinScale: return CycleCarouselLook::kMinScale;
-    case O::MaxScale: return CycleCarouselLook::kMaxScale;
-    default: return defaultValue;
+    case O::FadeMin:
+        return CycleCarouselLook::kFadeMin;
+    case O::FadeMax:
+        return CycleCarouselLook::kFadeMax;
+    case O::ItemWidth:
+        return CycleCarouselLook::itemWidth(m_carousel->width());
+    case O::ScaleFalloff:
+        return CycleCarouselLook::kScaleFalloff;
+    case O::MinScale:
+        return CycleCarouselLook::kMinScale;
+    case O::MaxScale:
+        return CycleCarouselLook::kMaxScale;
+    default:
+        return defaultValue;
     }
 }
 

@@ -43,6 +43,10 @@ public:
     // on show, else the carousel. Null while wide.
     QWidget *anchorFor(ToolbarItem item) const;
 
+signals:
+    // The page row starts showing another tool's page (or none).
+    void subToolbarChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
