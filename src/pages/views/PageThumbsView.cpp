@@ -165,6 +165,12 @@ void PageThumbsView::relayout()
     m_renderTimer.start();
 }
 
+void PageThumbsView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    m_renderTimer.start();
+}
+
 void PageThumbsView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -179,7 +185,8 @@ void PageThumbsView::scrollContentsBy(int, int)
 
 void PageThumbsView::renderNextThumbnail()
 {
-    if (!m_source)
+    // A hidden view draws nothing; it asks again when shown.
+    if (!m_source || !isVisible())
         return;
     const QRectF shown = visibleContent();
     QList<int> wanted;
