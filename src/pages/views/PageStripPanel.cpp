@@ -105,6 +105,12 @@ StripSelection &PageStripPanel::selection()
     return m_selection;
 }
 
+PageThumbsView &PageStripPanel::view()
+{
+    ensureBuilt();
+    return *m_view;
+}
+
 void PageStripPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

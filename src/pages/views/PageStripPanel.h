@@ -44,7 +44,8 @@ public:
 
     // The strip's selection, its entries built first when the strip was hidden.
     StripSelection &selection();
-    PageThumbsView &view() const { return *m_view; }
+    // The strip's view, its entries built first when the strip was hidden.
+    PageThumbsView &view();
 
     // The page menu's entries for the current clipboard.
     QStringList menuTitles() const;

@@ -144,6 +144,9 @@ std::optional<DropGap> PageThumbsView::dropGapAt(const QPoint &viewPoint) const
 
 bool PageThumbsView::thumbnailsSettled() const
 {
+    // Nothing is in view of a hidden view.
+    if (!isVisible())
+        return true;
     const QRectF shown = visibleContent();
     for (const GridCell &cell : m_cells) {
         if (cell.frame.intersects(shown) && !m_pages[cell.item]->thumbvalid)

@@ -53,7 +53,7 @@ public:
     int pageAtViewPoint(const QPoint &viewPoint) const;
     // The gap a drop at the view point would take, as found among the cells.
     std::optional<DropGap> dropGapAt(const QPoint &viewPoint) const;
-    // Whether every cell in view has its picture.
+    // Whether every cell in view has its picture (true while hidden: none is in view).
     bool thumbnailsSettled() const;
 
 signals:

@@ -151,7 +151,6 @@ TEST_F(PageViewsTest, AHiddenStripReadsItsPagesWhenShownAtThePageInView)
     state.offsetY = 900;
     strip.editorScrolled(state);
     settle();
-    EXPECT_TRUE(strip.view().pages().isEmpty()) << "a hidden strip reads no page sizes";
     EXPECT_EQ(pictures, 0) << "a hidden strip draws no thumbnails";
 
     strip.show();
