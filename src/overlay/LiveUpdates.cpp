@@ -64,7 +64,9 @@ void LiveUpdates::refreshSelectionView()
 void LiveUpdates::rebuildIndex()
 {
     m_index->clear();
-    for (const auto &record : m_host->shownRecords())
+    const auto records = m_host->shownRecords();
+    m_index->reserve(int(records.size()));
+    for (const auto &record : records)
         indexRecord(record);
 }
 

@@ -23,6 +23,11 @@ void RecordIndex::clear()
     invalidate();
 }
 
+void RecordIndex::reserve(int count)
+{
+    m_records.reserve(count);
+}
+
 const IndexedRecord *RecordIndex::find(const QString &recordName) const
 {
     auto it = m_records.constFind(recordName);

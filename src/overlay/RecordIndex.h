@@ -22,6 +22,8 @@ public:
     // Removes the entry; nothing when it is not there.
     void remove(const QString &recordName);
     void clear();
+    // Makes room for `count` entries, so that filling the index does not grow it step by step.
+    void reserve(int count);
 
     int size() const { return int(m_records.size()); }
     bool contains(const QString &recordName) const { return m_records.contains(recordName); }

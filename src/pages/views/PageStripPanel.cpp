@@ -99,8 +99,47 @@ void PageStripPanel::reloadIfDocumentChanged()
         rebuild();
 }
 
+StripSelection &PageStripPanel::selection()
+{
+    ensureBuilt();
+    return m_selection;
+}
+
+PageThumbsView &PageStripPanel::view()
+{
+    ensureBuilt();
+    return *m_view;
+}
+
+void PageStripPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ensureBuilt();
+}
+
 void PageStripPanel::rebuild()
 {
+    // Reading every page's size of a long note is not done for a strip nobody sees.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    build();
+}
+
+void PageStripPanel::ensureBuilt()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    build();
+    if (m_lastScroll)
+        m_selection.syncWithScrollPosition(*m_lastScroll);
+}
+
+void PageStripPanel::build()
+{
+    m_stale = false;
     std::vector<QSizeF> sizes;
     if (m_note) {
         m_token = m_note->pdftoken().value_or(QString());
@@ -116,7 +155,9 @@ void PageStripPanel::rebuild()
 
 void PageStripPanel::editorScrolled(const EditorScrollState &state)
 {
-    m_selection.syncWithScrollPosition(state);
+    m_lastScroll = state;
+    if (!m_stale)
+        m_selection.syncWithScrollPosition(state);
 }
 
 void PageStripPanel::setShowPage(std::function<void(int)> showPage)
@@ -154,6 +195,7 @@ template <typename Work> bool PageStripPanel::inCommandContext(Work work)
 
 bool PageStripPanel::runMenuCommand(const QString &title, int page)
 {
+    ensureBuilt();
     if (!m_note || page < 0 || page >= m_selection.pages().size())
         return false;
     auto copyToClipboard = [&](store::ManagedObjectContext &context) {
@@ -215,6 +257,7 @@ bool PageStripPanel::movePage(int from, int gap)
     if (moved) {
         const int to = gap > from ? gap - 1 : gap;
         reloadIfDocumentChanged();
+        ensureBuilt();
         m_selection.selectThumb(to);
     }
     return moved;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace persistence {
 class Note;
@@ -24,7 +25,9 @@ class TPageManager;
 // the page menu ("Cut", "Copy", "Paste Before", "Paste After", "Duplicate", "Delete"), and a page is
 // moved by dragging it. A drag moves the page directly: the clipboard is used only by "Cut" and "Copy"
 // (and "Duplicate", which leaves its copy there), under the strip's own type. Each command is one undo
-// step, saved through the common save.
+// step, saved through the common save. While hidden, the strip reads no pages: its entries are built
+// when it is shown or when its selection or a command needs them, selecting the page the editor last
+// scrolled to.
 class PageStripPanel : public QWidget {
     Q_OBJECT
 public:
@@ -39,8 +42,10 @@ public:
     // How the strip scrolls the editor to a page.
     void setShowPage(std::function<void(int page)> showPage);
 
-    StripSelection &selection() { return m_selection; }
-    PageThumbsView &view() const { return *m_view; }
+    // The strip's selection, its entries built first when the strip was hidden.
+    StripSelection &selection();
+    // The strip's view, its entries built first when the strip was hidden.
+    PageThumbsView &view();
 
     // The page menu's entries for the current clipboard.
     QStringList menuTitles() const;
@@ -53,8 +58,14 @@ signals:
     // A command changed the note's pages; emitted once its save is done.
     void pagesChanged();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Builds the entries now when shown, else marks them stale for ensureBuilt.
     void rebuild();
+    void build();
+    void ensureBuilt();
     template <typename Work> bool inCommandContext(Work work);
     void showMenu(int page, const QPoint &globalPos);
 
@@ -66,6 +77,8 @@ private:
     StripSelection m_selection;
     std::function<void(int)> m_showPage;
     PageThumbsView *m_view = nullptr;
+    bool m_stale = false;
+    std::optional<EditorScrollState> m_lastScroll;
 };
 
 }  // namespace pages

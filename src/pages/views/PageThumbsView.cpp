@@ -144,6 +144,9 @@ std::optional<DropGap> PageThumbsView::dropGapAt(const QPoint &viewPoint) const
 
 bool PageThumbsView::thumbnailsSettled() const
 {
+    // Nothing is in view of a hidden view.
+    if (!isVisible())
+        return true;
     const QRectF shown = visibleContent();
     for (const GridCell &cell : m_cells) {
         if (cell.frame.intersects(shown) && !m_pages[cell.item]->thumbvalid)
@@ -165,6 +168,12 @@ void PageThumbsView::relayout()
     m_renderTimer.start();
 }
 
+void PageThumbsView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    m_renderTimer.start();
+}
+
 void PageThumbsView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -179,7 +188,8 @@ void PageThumbsView::scrollContentsBy(int, int)
 
 void PageThumbsView::renderNextThumbnail()
 {
-    if (!m_source)
+    // A hidden view draws nothing; it asks again when shown.
+    if (!m_source || !isVisible())
         return;
     const QRectF shown = visibleContent();
     QList<int> wanted;

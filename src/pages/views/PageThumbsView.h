@@ -31,7 +31,8 @@ QRectF thumbPictureRect(const QRectF &area, const QSizeF &page);
 
 // The pages of a note as painted cells, the only the ones in view drawn, their pictures asked for lazily
 // (the cells in view whose picture is missing or stale, all together in one turn of the event loop, so the
-// source can draw them side by side; a stale one stays shown until it is replaced). Clicks, double clicks, menus and page drags are signals: a drag of
+// source can draw them side by side; a stale one stays shown until it is replaced; a hidden view asks for
+// none until it is shown). Clicks, double clicks, menus and page drags are signals: a drag of
 // pages inside the view shows an insertion bar at the nearest gap and asks for the move on release. A
 // drag never leaves the view and never touches the clipboard.
 class PageThumbsView : public QAbstractScrollArea {
@@ -52,7 +53,7 @@ public:
     int pageAtViewPoint(const QPoint &viewPoint) const;
     // The gap a drop at the view point would take, as found among the cells.
     std::optional<DropGap> dropGapAt(const QPoint &viewPoint) const;
-    // Whether every cell in view has its picture.
+    // Whether every cell in view has its picture (true while hidden: none is in view).
     bool thumbnailsSettled() const;
 
 signals:
@@ -64,6 +65,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

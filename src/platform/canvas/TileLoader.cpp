@@ -235,8 +235,10 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
                 const bool aborted = code == pdf::Error::Code::Cancelled || cancelled.load();
                 return TileResult{{}, !aborted};
             }
-            // The raster engine draws RGB32 pictures without converting them on every paint.
-            QImage picture = image.value().convertToFormat(QImage::Format_RGB32);
+            // The raster engine draws RGB32 pictures without converting them on every paint. The picture
+            // is taken out of the result, so converting and setting its ratio reuse its pixels: a copy
+            // still shared with the result would be copied whole on the ratio change.
+            QImage picture = std::move(image).value().convertToFormat(QImage::Format_RGB32);
             picture.setDevicePixelRatio(1);
             return TileResult{std::move(picture), false};
         },

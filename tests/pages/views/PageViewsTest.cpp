@@ -134,6 +134,39 @@ TEST_F(PageViewsTest, StripFollowsTheEditorAndScrollsIt)
     EXPECT_EQ(strip.selection().selectedIdx(), 3);
 }
 
+TEST_F(PageViewsTest, AHiddenStripReadsItsPagesWhenShownAtThePageInView)
+{
+    fillNote();
+    pages::PageStripPanel strip(*manager);
+    strip.resize(160, 700);
+    int pictures = 0;
+    strip.view().setThumbnailSource([&](const QList<int> &indices) {
+        pictures += int(indices.size());
+        return std::vector<std::optional<QImage>>(size_t(indices.size()));
+    });
+    strip.setNote(note);
+    pages::EditorScrollState state;
+    state.viewHeight = 700;
+    state.contentHeight = 792 + 842 + 400 + 700;
+    state.offsetY = 900;
+    strip.editorScrolled(state);
+    settle();
+    EXPECT_EQ(pictures, 0) << "a hidden strip draws no thumbnails";
+
+    strip.show();
+    ASSERT_EQ(strip.view().pages().size(), 4);
+    EXPECT_EQ(strip.selection().selectedIdx(), 1) << "the page the editor scrolled to while hidden";
+    ASSERT_TRUE(test::spinUntil([&] { return pictures > 0; })) << "shown, it asks for the pictures in view";
+
+    // Hidden again, the strip still answers for the page in view, reading the pages when asked.
+    strip.hide();
+    strip.setNote(note);
+    state.offsetY = 0;
+    strip.editorScrolled(state);
+    EXPECT_EQ(strip.selection().selectedIdx(), 0);
+    EXPECT_EQ(strip.view().pages().size(), 4);
+}
+
 TEST(AddedPagesTest, PicturesAndPdfsBecomePages)
 {
     QImage small(800, 600, QImage::Format_RGB32);
