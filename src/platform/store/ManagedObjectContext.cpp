@@ -401,6 +401,7 @@ void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &o
         return;
     state.toMany.reset();
     state.version = row->version;
+    state.committedIsStoredRow = row->isStoredRow;
     if (!mergeChanges || !state.change || state.state == State::Unchanged) {
         state.values = std::move(row->values);
         state.unloadedSlots = row->unloadedSlots;

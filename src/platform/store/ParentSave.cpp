@@ -3,6 +3,7 @@
 
 #include "platform/store/Model.h"
 #include "platform/store/ObjectGraph_p.h"
+#include "platform/store/ParentReadAhead_p.h"
 #include "platform/store/Placement_p.h"
 #include "platform/store/SaveChanges.h"
 #include "platform/store/SaveValidation_p.h"
@@ -69,16 +70,7 @@ Result<void> ParentSave::save()
 
     // The parent's objects of the rows this save changes, read together rather than one query each
     // (and held until the save is done).
-    std::vector<std::shared_ptr<ManagedObject>> readAhead;
-    {
-        std::vector<ObjectID> touched;
-        touched.reserve(d.changes.updated().size() + d.changes.deleted().size());
-        for (const auto &object : d.changes.updated())
-            touched.push_back(internals(object).id);
-        for (const auto &object : d.changes.deleted())
-            touched.push_back(internals(object).id);
-        readAhead = parent.prefetchRows(touched);
-    }
+    const std::vector<std::shared_ptr<ManagedObject>> readAhead = ParentReadAhead(d, parent).read();
 
     // Conflicts: the parent's values differ from those this context read.
     std::vector<UpdatePlan> plans;
@@ -202,6 +194,8 @@ Result<void> ParentSave::save()
             }
             state.version = internals(plan.target).version;
         }
+        // The values are the parent's unsaved ones now.
+        state.committedIsStoredRow = false;
         resetTracking(object);
         state.change.reset();
     }
