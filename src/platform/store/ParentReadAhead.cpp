@@ -19,15 +19,21 @@ namespace {
 
 constexpr size_t kVersionKeysPerQuery = 256;
 
+// A child's committed values as a read of their row gives them: transient attributes at their defaults.
+void resetTransientSlots(SlotValues &values, const EntityDescription *entity)
+{
+    const SlotValues &defaults = entity->defaultValues();
+    for (const auto &attribute : entity->attributes()) {
+        if (attribute.isTransient)
+            values.copySlot(attribute.slot, defaults);
+    }
+}
+
 // The row a read of the store gives for a child's object whose committed values are that row.
 RowValues storedRowOf(const ManagedObject::Internals &state)
 {
     RowValues row{state.change->committed, state.version, 0, true};
-    const SlotValues &defaults = state.entity->defaultValues();
-    for (const auto &attribute : state.entity->attributes()) {
-        if (attribute.isTransient)
-            row.values.copySlot(attribute.slot, defaults);
-    }
+    resetTransientSlots(row.values, state.entity);
     return row;
 }
 
@@ -84,7 +90,7 @@ std::vector<std::shared_ptr<ManagedObject>> ParentReadAhead::read()
 
     std::vector<std::shared_ptr<ManagedObject>> kept;
     if (!handOver.empty()) {
-        std::vector<std::pair<ObjectID, RowValues>> taken;
+        std::vector<std::pair<const ManagedObject *, RowValues>> taken;
         {
             auto lock = m_parent.coordinator->lockStores();
             for (auto &[where, objects] : handOver) {
@@ -104,19 +110,35 @@ std::vector<std::shared_ptr<ManagedObject>> ParentReadAhead::read()
                         current = found != versions->end() && found->second == state.version;
                     }
                     if (current)
-                        taken.emplace_back(state.id, storedRowOf(state));
+                        taken.emplace_back(object, storedRowOf(state));
                     else
                         toRead.push_back(state.id);  // changed or gone meanwhile: read as it is now
                 }
             }
         }
         kept.reserve(taken.size());
-        for (auto &[id, row] : taken)
-            kept.push_back(m_parent.materialize(id, std::move(row), nullptr));
+        m_handedOver.reserve(taken.size());
+        for (auto &[object, row] : taken) {
+            kept.push_back(m_parent.materialize(internals(object).id, std::move(row), nullptr));
+            m_handedOver.emplace(object, kept.back().get());
+        }
     }
     std::vector<std::shared_ptr<ManagedObject>> read = m_parent.prefetchRows(toRead);
     kept.insert(kept.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return kept;
+}
+
+std::optional<SlotValues> ParentReadAhead::takeCommitted(ManagedObject *childObject, const ManagedObject *parentObject)
+{
+    const auto found = m_handedOver.find(childObject);
+    if (found == m_handedOver.end() || found->second != parentObject
+        || internals(parentObject).state != ManagedObject::State::Unchanged)
+        return std::nullopt;
+    m_handedOver.erase(found);
+    auto &state = internals(childObject);
+    SlotValues committed = std::move(state.change->committed);
+    resetTransientSlots(committed, state.entity);
+    return committed;
 }
 
 }  // namespace store

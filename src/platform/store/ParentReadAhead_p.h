@@ -4,6 +4,8 @@
 #include "platform/store/ManagedObjectContext_p.h"
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace store {
@@ -30,9 +32,17 @@ public:
 
     std::vector<std::shared_ptr<ManagedObject>> read();
 
+    // For a child's object whose values `parentObject` took while that is still unchanged: the child's
+    // committed values, moved out, as the parent's object holds them (its committed values to be, with
+    // no copy). The child's committed values are empty afterwards; call it only once they are no longer
+    // compared. Nothing for any other object.
+    std::optional<SlotValues> takeCommitted(ManagedObject *childObject, const ManagedObject *parentObject);
+
 private:
     ManagedObjectContext::Private &m_child;
     ManagedObjectContext::Private &m_parent;
+    // The child's objects whose values the parent took, and the parent's objects holding them.
+    std::unordered_map<const ManagedObject *, const ManagedObject *> m_handedOver;
 };
 
 }  // namespace store
