@@ -55,8 +55,23 @@ void ChangeTracker::willChange(ManagedObject *object)
         return;
     if (d.unloadedSlots && beforeFirstChange)
         beforeFirstChange(object);
+    startChange(object, SlotValues(d.values));
+}
+
+void ChangeTracker::willChange(ManagedObject *object, SlotValues &&committed)
+{
+    auto &d = internals(object);
+    if (d.state != State::Unchanged)
+        return;
+    Q_ASSERT(!d.unloadedSlots && committed == d.values);
+    startChange(object, std::move(committed));
+}
+
+void ChangeTracker::startChange(ManagedObject *object, SlotValues &&committed)
+{
+    auto &d = internals(object);
     auto record = std::make_unique<ManagedObject::ChangeRecord>();
-    record->committed = d.values;
+    record->committed = std::move(committed);
     record->changedSlots.assign(d.values.size(), false);
     record->changedToMany.assign(d.entity->toManySlotCount(), false);
     d.change = std::move(record);

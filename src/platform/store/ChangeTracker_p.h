@@ -31,6 +31,9 @@ public:
     // Before the first change of an unchanged object: keeps its values as the committed ones and marks
     // it updated. Objects already changed are left as they are.
     void willChange(ManagedObject *object);
+    // The same for a caller that holds the object's values already, complete, as a block of its own:
+    // `committed` is kept as they are, saving the copy. Ignored for objects already changed.
+    void willChange(ManagedObject *object, SlotValues &&committed);
     void markSlotChanged(ManagedObject *object, int slot);
     void markToManyChanged(ManagedObject *object, int toManySlot);
 
@@ -53,6 +56,7 @@ public:
 
 private:
     Objects *listFor(ManagedObject::State state);
+    void startChange(ManagedObject *object, SlotValues &&committed);
 
     Objects m_inserted;
     Objects m_updated;

@@ -50,6 +50,7 @@ std::shared_ptr<ManagedObject> Private::materialize(const ObjectID &id, RowValue
     state.id = assignedStore ? id.assignedTo(assignedStore) : id;
     state.values = std::move(row.values);
     state.version = row.version;
+    state.committedIsStoredRow = row.isStoredRow;
     state.unloadedSlots = row.unloadedSlots;
     state.assignedStore = assignedStore;
     registerObject(object);
@@ -88,7 +89,9 @@ std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **
             return std::nullopt;
         if (assignedStore)
             *assignedStore = state.assignedStore;
-        return RowValues{state.values, state.version, state.unloadedSlots};
+        // An unchanged object's values are its committed ones; a changed object's are not stored yet.
+        return RowValues{state.values, state.version, state.unloadedSlots,
+                         state.state == State::Unchanged && state.committedIsStoredRow};
     }
     return loadRowFromStore(current);
 }

@@ -119,6 +119,12 @@ public:
         int changeIndex = -1;  // position in the context's list for `state`
         State state = State::Unchanged;
         bool deletedAndGone = false;
+        // The committed values (`values` while unchanged, `change->committed` once changed) are, in their
+        // stored slots, the row of `version` as the store held it (RowValues::isStoredRow). False whenever
+        // that is not certain, such as values taken from a context's unsaved changes or left by a save
+        // into the parent. Lets a child's save hand its values to its parent instead of the parent
+        // reading the row again (ParentReadAhead_p.h).
+        bool committedIsStoredRow = false;
     };
     class InternalKey {
         friend struct ObjectInternalsAccess;

@@ -18,6 +18,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <vector>
+
 namespace store {
 
 using State = ManagedObject::State;
@@ -401,6 +404,7 @@ void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &o
         return;
     state.toMany.reset();
     state.version = row->version;
+    state.committedIsStoredRow = row->isStoredRow;
     if (!mergeChanges || !state.change || state.state == State::Unchanged) {
         state.values = std::move(row->values);
         state.unloadedSlots = row->unloadedSlots;
@@ -507,14 +511,22 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     auto lock = d->enter();
     ObjectSubjectCache subjects(*d);
     SortSlots sortSlots(descriptors);
-    QHash<const ManagedObject *, const PredicateSubject *> bySubject;
-    for (const auto &object : objects) {
+    // Each object's sort values are read once, not on every comparison.
+    std::vector<std::pair<QVariantList, qsizetype>> keyed;
+    keyed.reserve(objects.size());
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const auto &object = objects[i];
         d->loadUnloadedSlots(object.get(), sortSlots.of(object->entity()));
-        bySubject.insert(object.get(), subjects.subject(internals(object).id, &internals(object).values));
+        keyed.emplace_back(sortKeys(*subjects.subject(internals(object).id, &internals(object).values), descriptors), i);
     }
-    std::stable_sort(objects.begin(), objects.end(), [&](const auto &a, const auto &b) {
-        return compareBySortDescriptors(*bySubject.value(a.get()), *bySubject.value(b.get()), descriptors) < 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        return compareSortKeys(a.first, b.first, descriptors) < 0;
     });
+    QList<std::shared_ptr<ManagedObject>> sorted;
+    sorted.reserve(objects.size());
+    for (const auto &entry : keyed)
+        sorted.append(std::move(objects[entry.second]));
+    objects = std::move(sorted);
 }
 
 void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &objects,
@@ -525,18 +537,19 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     auto lock = d->enter();
     ObjectSubjectCache subjects(*d);
     SortSlots sortSlots(descriptors);
-    auto subjectOf = [&](const std::shared_ptr<ManagedObject> &object) {
+    // An object's sort values, read once.
+    auto keysOf = [&](const std::shared_ptr<ManagedObject> &object) {
         d->loadUnloadedSlots(object.get(), sortSlots.of(object->entity()));
-        return subjects.subject(internals(object).id, &internals(object).values);
+        return sortKeys(*subjects.subject(internals(object).id, &internals(object).values), descriptors);
     };
     // An object's place is decided by its values, then by its position in the list as given: that is the
     // order std::stable_sort gives the whole list.
     struct Entry {
         int position;
-        const PredicateSubject *subject;
+        QVariantList keys;
     };
     auto before = [&](const Entry &a, const Entry &b) {
-        const int order = compareBySortDescriptors(*a.subject, *b.subject, descriptors);
+        const int order = compareSortKeys(a.keys, b.keys, descriptors);
         return order < 0 || (order == 0 && a.position < b.position);
     };
     QList<Entry> placed;
@@ -545,7 +558,7 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     settled.reserve(objects.size() - unsettled.size());
     for (int i = 0, next = 0; i < objects.size(); ++i) {
         if (next < unsettled.size() && unsettled[next] == i) {
-            placed.append({i, subjectOf(objects[i])});
+            placed.append({i, keysOf(objects[i])});
             ++next;
         } else {
             settled.append(i);
@@ -553,15 +566,15 @@ void ManagedObjectContext::sortObjects(QList<std::shared_ptr<ManagedObject>> &ob
     }
     std::sort(placed.begin(), placed.end(), before);
 
-    // Where each placed object goes among the settled ones; settled subjects are made as the searches
-    // reach them.
-    QHash<int, const PredicateSubject *> settledSubjects;
-    auto settledEntry = [&](int index) {
+    // Where each placed object goes among the settled ones; settled objects' sort values are read as the
+    // searches reach them.
+    QHash<int, Entry> settledEntries;
+    auto settledEntry = [&](int index) -> const Entry & {
         const int position = settled[index];
-        auto it = settledSubjects.find(position);
-        if (it == settledSubjects.end())
-            it = settledSubjects.insert(position, subjectOf(objects[position]));
-        return Entry{position, *it};
+        auto it = settledEntries.find(position);
+        if (it == settledEntries.end())
+            it = settledEntries.insert(position, Entry{position, keysOf(objects[position])});
+        return *it;
     };
     QList<int> places;  // count of settled objects before each placed one; non-decreasing
     places.reserve(placed.size());

@@ -118,6 +118,17 @@ void ObjectGraph::setSlot(ManagedObject *object, int slot, const QVariant &canon
     state.values.set(slot, canonical);
 }
 
+void ObjectGraph::copySlot(ManagedObject *object, int slot, const SlotValues &from)
+{
+    auto &state = internals(object);
+    if (state.unloadedSlots)
+        d.loadUnloadedSlots(object);
+    if (state.values.slotEquals(slot, from))
+        return;
+    d.changes.markSlotChanged(object, slot);
+    state.values.copySlot(slot, from);
+}
+
 void ObjectGraph::setObjectIDSlot(ManagedObject *object, int slot, const ObjectID &id)
 {
     auto &state = internals(object);

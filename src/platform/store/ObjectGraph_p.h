@@ -22,6 +22,8 @@ public:
     Result<void> setValueForKey(ManagedObject *object, const QString &key, const QVariant &value);
     // Sets a slot to a canonical value; nothing changes when it already holds it.
     void setSlot(ManagedObject *object, int slot, const QVariant &canonical);
+    // The same with the value `from` holds in that slot (a block of the object's entity).
+    void copySlot(ManagedObject *object, int slot, const SlotValues &from);
     // Sets a to-one relationship and updates the inverse of the old and the new destination.
     void setToOne(ManagedObject *object, const RelationshipDescription *relationship, const ObjectID &destination);
     // The members of a to-many relationship, loaded on first use with the chain's unsaved changes.

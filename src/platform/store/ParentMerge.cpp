@@ -97,6 +97,8 @@ void ParentMerge::merge(const SaveChanges &changes)
             if (state.change)
                 state.change->committed = entry.row.values;
             state.version = entry.row.version;
+            // An unchanged object now holds the snapshot's values; a changed one commits them.
+            state.committedIsStoredRow = entry.row.isStoredRow && state.state != State::Inserted;
         }
         unloadInverseSets(entry.id.entity(), entry.row.values);
         notification.updatedObjects.append(object);

@@ -3,9 +3,12 @@
 
 #include "platform/store/Model.h"
 #include "platform/store/ObjectGraph_p.h"
+#include "platform/store/ParentReadAhead_p.h"
 #include "platform/store/Placement_p.h"
 #include "platform/store/SaveChanges.h"
 #include "platform/store/SaveValidation_p.h"
+
+#include <algorithm>
 
 namespace store {
 
@@ -25,6 +28,7 @@ struct UpdatePlan {
     ManagedObject *object;
     std::shared_ptr<ManagedObject> target;  // the parent's object
     std::vector<bool> push;                 // per value slot: the child's value goes to the parent
+    QStringList changedKeys;                // the child's, taken before its committed values may move
 };
 
 // The values with every to-one ID as the parent knows it (its aliases resolved).
@@ -69,23 +73,15 @@ Result<void> ParentSave::save()
 
     // The parent's objects of the rows this save changes, read together rather than one query each
     // (and held until the save is done).
-    std::vector<std::shared_ptr<ManagedObject>> readAhead;
-    {
-        std::vector<ObjectID> touched;
-        touched.reserve(d.changes.updated().size() + d.changes.deleted().size());
-        for (const auto &object : d.changes.updated())
-            touched.push_back(internals(object).id);
-        for (const auto &object : d.changes.deleted())
-            touched.push_back(internals(object).id);
-        readAhead = parent.prefetchRows(touched);
-    }
+    ParentReadAhead readAhead(d, parent);
+    const std::vector<std::shared_ptr<ManagedObject>> readAheadObjects = readAhead.read();
 
     // Conflicts: the parent's values differ from those this context read.
     std::vector<UpdatePlan> plans;
     plans.reserve(d.changes.updated().size());
     for (const auto &object : d.changes.updated()) {
         const auto &state = internals(object);
-        UpdatePlan plan{object.get(), parent.objectWithID(parent.objects.resolveAlias(state.id)), {}};
+        UpdatePlan plan{object.get(), parent.objectWithID(parent.objects.resolveAlias(state.id)), {}, {}};
         const size_t slotCount = state.values.size();
         plan.push.assign(slotCount, false);
         if (!plan.target) {
@@ -129,15 +125,41 @@ Result<void> ParentSave::save()
         parent.changes.setState(copy.get(), State::Inserted);
         parentChange.insertedObjects.append(copy);
     }
-    for (const UpdatePlan &plan : plans) {
+    for (UpdatePlan &plan : plans) {
+        plan.changedKeys = plan.object->changedKeys();
         ManagedObject *target = plan.target.get();
         if (!target)
             continue;
         const auto &state = internals(plan.object);
-        const SlotValues values = aliasedFor(parent, state.values, state.entity);
-        for (size_t slot = 0; slot < values.size(); ++slot) {
-            if (plan.push[slot])
-                parentGraph.setSlot(target, static_cast<int>(slot), values[slot]);
+        const int slotCount = static_cast<int>(state.values.size());
+        // A to-one ID as the parent knows it, where that differs from the child's (else invalid).
+        auto aliased = [&](int slot) {
+            if (state.values.kind(slot) != SlotKind::ObjectId || state.values.isNil(slot))
+                return ObjectID();
+            const ObjectID resolved = parent.objects.resolveAlias(state.values.objectID(slot));
+            return resolved != state.values.objectID(slot) ? resolved : ObjectID();
+        };
+        bool changes = state.change && std::find(state.change->changedToMany.begin(), state.change->changedToMany.end(),
+                                                 true) != state.change->changedToMany.end();
+        for (int slot = 0; slot < slotCount && !changes; ++slot) {
+            if (!plan.push[slot])
+                continue;
+            const ObjectID id = aliased(slot);
+            const SlotValues &parentValues = internals(target).values;
+            changes = id.isValid() ? parentValues.objectID(slot) != id : !parentValues.slotEquals(slot, state.values);
+        }
+        // A parent's object that took the child's values keeps the child's committed ones, uncopied.
+        if (changes) {
+            if (auto committed = readAhead.takeCommitted(plan.object, target))
+                parent.changes.willChange(target, std::move(*committed));
+        }
+        for (int slot = 0; slot < slotCount; ++slot) {
+            if (!plan.push[slot])
+                continue;
+            if (const ObjectID id = aliased(slot); id.isValid())
+                parentGraph.setSlot(target, slot, QVariant::fromValue(id));
+            else
+                parentGraph.copySlot(target, slot, state.values);
         }
         if (state.change) {
             for (size_t slot = 0; slot < state.change->changedToMany.size(); ++slot) {
@@ -149,7 +171,7 @@ Result<void> ParentSave::save()
             }
         }
         parentChange.updatedObjects.append(plan.target);
-        parentChange.changedKeys.insert(internals(target).id, plan.object->changedKeys());
+        parentChange.changedKeys.insert(internals(target).id, plan.changedKeys);
     }
     for (const auto &object : d.changes.deleted()) {
         auto target = parent.objectWithID(parent.objects.resolveAlias(internals(object).id));
@@ -160,6 +182,9 @@ Result<void> ParentSave::save()
             parent.changes.setState(target.get(), State::Unchanged);
             targetState.deletedAndGone = true;
             parent.objects.detach(target.get());
+        } else if (auto committed = readAhead.takeCommitted(object.get(), target.get())) {
+            parent.changes.willChange(target.get(), std::move(*committed));
+            parent.changes.setState(target.get(), State::Deleted);
         } else {
             parent.changes.willChange(target.get());
             parent.changes.setState(target.get(), State::Deleted);
@@ -194,7 +219,7 @@ Result<void> ParentSave::save()
     for (const UpdatePlan &plan : plans) {
         ManagedObject *object = plan.object;
         auto &state = internals(object);
-        notification.changedKeys.insert(state.id, object->changedKeys());
+        notification.changedKeys.insert(state.id, plan.changedKeys);
         if (plan.target) {
             for (size_t slot = 0; slot < state.values.size(); ++slot) {
                 if (!plan.push[slot])
@@ -202,6 +227,8 @@ Result<void> ParentSave::save()
             }
             state.version = internals(plan.target).version;
         }
+        // The values are the parent's unsaved ones now.
+        state.committedIsStoredRow = false;
         resetTracking(object);
         state.change.reset();
     }

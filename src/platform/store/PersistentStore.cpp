@@ -435,6 +435,7 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
 {
     RowValues row;
     row.version = statement.int64(firstColumn + 1);
+    row.isStoredRow = true;
     // Transient attributes keep their defaults.
     row.values = entity->defaultValues();
     int column = firstColumn + 2;

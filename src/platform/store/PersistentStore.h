@@ -28,6 +28,10 @@ struct RowValues {
     qint64 version = 0;
     // Slots of attributes that allow external storage and were not read (nil in `values` until loaded).
     quint64 unloadedSlots = 0;
+    // The stored attributes and relationships in `values` are the row of `version` as a store holds it
+    // (read from the store, or what a root save just wrote); false for anything else, such as the unsaved
+    // values of a context.
+    bool isStoredRow = false;
 };
 
 // One SQLite file holding the entities of one configuration. Opened by the coordinator, which

@@ -325,9 +325,10 @@ void StoreSave::finish()
         auto &state = internals(object);
         resetTracking(object.get());
         state.version = 1;
+        state.committedIsStoredRow = true;
         state.assignedStore = nullptr;
         if (snapshots)
-            changes->inserted.push_back({state.id, RowValues{state.values, 1}, nullptr, {}});
+            changes->inserted.push_back({state.id, RowValues{state.values, 1, 0, true}, nullptr, {}});
     }
     for (size_t i = 0; i < taken.updated.size(); ++i) {
         ManagedObject *object = taken.updated[i].get();
@@ -335,10 +336,17 @@ void StoreSave::finish()
         const QStringList keys = object->changedKeys();
         notification.changedKeys.insert(state.id, keys);
         resetTracking(object);
+        // A written row holds the values now; an object whose stored values did not change keeps its
+        // committed ones, and so what they were.
+        if (m_vanished[i])
+            state.committedIsStoredRow = false;
+        else if (m_newVersions[i] != state.version)
+            state.committedIsStoredRow = true;
         state.version = m_newVersions[i];
         state.change.reset();
         if (snapshots && !m_vanished[i])
-            changes->updated.push_back({state.id, RowValues{state.values, state.version}, nullptr, keys});
+            changes->updated.push_back(
+                {state.id, RowValues{state.values, state.version, 0, state.committedIsStoredRow}, nullptr, keys});
     }
     for (const auto &object : taken.deleted) {
         auto &state = internals(object);
