@@ -82,9 +82,13 @@ def export_open_note(ctx, window, name, target):
         word = ui.find(ctx, window, ((name,), locators.WHOLE))
         ctx.desktop.double_click(*word.center)
         ui.settle(ctx)
+    shown_before = set(ctx.desktop.windows("pagewright"))
     ctx.desktop.key(locators.KEY_SHARE)
-    dialog = ctx.desktop.wait_for_window("pagewright", 30)
-    del dialog
+    # The file dialog is a window of its own; the name is typed only once it has the keyboard.
+    dialog = ui.new_window(ctx, "pagewright", shown_before, timeout=60)
+    ctx.check(dialog, "no file dialog opened")
+    ctx.check(app.wait_until(lambda: ctx.desktop.active_window() == dialog.wid, 30, interval=0.2),
+              "the file dialog did not take the keyboard")
     ui.settle(ctx)
     ctx.desktop.key("ctrl+a")
     ctx.desktop.type(target)
