@@ -285,12 +285,22 @@ def journey_notes(ctx):
         ui.settle(ctx)
     with ctx.step("make a notebook in it"):
         ui.click(ctx, window, locators.NEW_NOTE)
+        # The note pane slides in over the list; its bar ends in "Pages" once it is open.
+        ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the notebook did not open")
         ui.settle(ctx)
     with ctx.step("click into the first paragraph"):
         # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
         # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
-        box = app.wait_until(lambda: ui.page_box(ctx, window), PAGE_TIMEOUT, interval=0.5)
+        # The page may still move while the notebook is laid out: take its place once two looks a second
+        # apart agree.
+        looks = []
+
+        def page_placed():
+            looks.append(ui.page_box(ctx, window))
+            return len(looks) > 1 and looks[-1] and looks[-1] == looks[-2]
+        app.wait_until(page_placed, PAGE_TIMEOUT, interval=1)
+        box = looks[-1]
         ctx.check(box, "no page shown")
         left, top, right = box
         x = left + (right - left) // 3
@@ -301,7 +311,9 @@ def journey_notes(ctx):
 
             def typed(image):
                 shown, changed = ui.difference_box(before, image, (left, top, right, y + 80))
-                return shown and shown[2] - shown[0] >= 4 and changed > 15
+                # One letter: a small spot, not the page moving.
+                return (shown and 4 <= shown[2] - shown[0] <= 60 and shown[3] - shown[1] <= 60
+                        and changed > 15)
             # A slow program may draw the letter a few seconds late: wait for it before trying lower.
             if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
                 ctx.desktop.key("BackSpace")
