@@ -85,11 +85,7 @@ def export_open_note(ctx, window, name, target):
     shown_before = set(ctx.desktop.windows("pagewright"))
     ctx.desktop.key(locators.KEY_SHARE)
     # The file dialog is a window of its own; the name is typed only once it has the keyboard.
-    dialog = ui.new_window(ctx, "pagewright", shown_before, timeout=60)
-    ctx.check(dialog, "no file dialog opened")
-    ctx.check(app.wait_until(lambda: ctx.desktop.active_window() == dialog.wid, 30, interval=0.2),
-              "the file dialog did not take the keyboard")
-    ui.settle(ctx)
+    ui.wait_for_dialog(ctx, "pagewright", shown_before)
     ctx.desktop.key("ctrl+a")
     ctx.desktop.type(target)
     ctx.desktop.key("Return")
@@ -146,7 +142,8 @@ def journey_pdf(ctx):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT, focus=False)
         before = ctx.x.grab()
         ctx.desktop.double_click(anchor[0], anchor[1] + 320)
-        ui.settle(ctx)
+        # Keys typed before the box shows would reach the canvas as tool keys.
+        ui.settle_after(ctx, before, timeout=INK_TIMEOUT)
         ctx.desktop.type("The quick brown fox writes on page twelve.")
         ui.wait_for_screen(ctx, lambda image: ui.difference_box(before, image, window.rect(locators.CANVAS))[1] > 200,
                            INK_TIMEOUT)
@@ -275,9 +272,9 @@ def journey_notes(ctx):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
     with ctx.step("make a folder"):
+        shown_before = set(ctx.desktop.windows("inkwarden"))
         ui.click(ctx, window, locators.NEW_FOLDER)
-        ctx.desktop.wait_for_window("inkwarden", 30)
-        ui.settle(ctx)
+        ui.wait_for_dialog(ctx, "inkwarden", shown_before)
         ctx.desktop.type("Survey")
         ctx.desktop.key("Return")
         ui.settle(ctx)

@@ -317,6 +317,18 @@ def scroll_to_line(ctx, window, page, line, band=(0.3, 0.9), max_rounds=12):
     raise LookupError(f"no line of page {page} came into view")
 
 
+def wait_for_dialog(ctx, name_class, shown_before, timeout=60.0):
+    """A window of the program not among `shown_before` (a dialog it opened), once it holds the keyboard:
+    keys typed before that would go to the window behind it."""
+    dialog = new_window(ctx, name_class, shown_before, timeout)
+    if not dialog:
+        raise LookupError("no dialog opened")
+    if not wait_until(lambda: ctx.desktop.active_window() == dialog.wid, 30, interval=0.2):
+        raise LookupError("the dialog did not take the keyboard")
+    settle(ctx)
+    return dialog
+
+
 def window_of(ctx, wid):
     return Window(wid, *ctx.desktop.window_geometry(wid))
 
