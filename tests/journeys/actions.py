@@ -78,6 +78,10 @@ class Desktop:
             time.sleep(0.2)
         raise TimeoutError(f"no window of class {name_class} within {timeout:.0f} s")
 
+    def active_window(self):
+        """The id of the window holding the keyboard, as `windows` spells ids."""
+        return self.xdotool("getactivewindow", check=False).strip()
+
     def window_names(self, name_class):
         names = []
         for window in self.windows(name_class):

@@ -29,7 +29,7 @@ def open_window(ctx, flavour):
     window = ui.main_window(ctx, flavour)
     ui.settle(ctx)
     # The first start of a data folder greets; a person presses Continue.
-    word = ui.find(ctx, window, locators.WELCOME_CONTINUE, timeout=2)
+    word = ui.find(ctx, window, locators.WELCOME_CONTINUE, timeout=5)
     if word:
         ctx.desktop.click(*word.center)
         ui.settle(ctx)
@@ -49,7 +49,7 @@ def draw_strokes(ctx, window, anchor, count, width=140, gap=40):
     return boxes
 
 
-def wait_for_stroke_save(ctx, timeout=15):
+def wait_for_stroke_save(ctx, timeout=60):
     """Waits until a stroke is in the stores (its deferred save runs about a second after it ends)."""
     def stored():
         with checks.cloud_store(ctx.folder) as store:
@@ -62,20 +62,34 @@ def ink_in(image, box):
     return image.crop_count(*box, ui.is_ink)
 
 
+# Upper bounds for what a slow program (the sanitizer build on a busy machine) takes to show a page or
+# a stroke; the waits end as soon as it shows.
+PAGE_TIMEOUT = 60
+INK_TIMEOUT = 30
+
+
+def wait_for_ink(ctx, before, boxes, timeout=INK_TIMEOUT):
+    """Waits until each box holds clearly more ink than in `before`, then for the screen to settle;
+    returns the last picture (the caller checks it)."""
+    ui.wait_for_screen(ctx, lambda image: all(ink_in(image, box) > ink_in(before, box) + 40 for box in boxes),
+                       timeout)
+    return ui.settle(ctx)
+
+
 def export_open_note(ctx, window, name, target):
     """Opens the note from the grid when it is not open, shares it and saves the file at `target`."""
     if not ui.find(ctx, window, locators.NOTE_PAGES, timeout=1):
         word = ui.find(ctx, window, ((name,), locators.WHOLE))
         ctx.desktop.double_click(*word.center)
         ui.settle(ctx)
+    shown_before = set(ctx.desktop.windows("pagewright"))
     ctx.desktop.key(locators.KEY_SHARE)
-    dialog = ctx.desktop.wait_for_window("pagewright", 5)
-    del dialog
-    ui.settle(ctx)
+    # The file dialog is a window of its own; the name is typed only once it has the keyboard.
+    ui.wait_for_dialog(ctx, "pagewright", shown_before)
     ctx.desktop.key("ctrl+a")
     ctx.desktop.type(target)
     ctx.desktop.key("Return")
-    ctx.check(app.wait_until(lambda: os.path.exists(target), 30), f"{target} was not written")
+    ctx.check(app.wait_until(lambda: os.path.exists(target), 60), f"{target} was not written")
 
 
 @journey("pdf")
@@ -85,8 +99,14 @@ def journey_pdf(ctx):
         program = ctx.start("pagewright", pdf)
         window = open_window(ctx, "pagewright")
     with ctx.step("the note opens at page 1"):
-        headings = ui.page_headings(ctx, window)
-        ctx.check(1 in headings, f"page 1 not shown (headings seen: {sorted(headings)})")
+        seen = {}
+
+        def page_one_shown():
+            seen.clear()
+            seen.update(ui.page_headings(ctx, window))
+            return 1 in seen
+        app.wait_until(page_one_shown, PAGE_TIMEOUT, interval=1)
+        ctx.check(1 in seen, f"page 1 not shown (headings seen: {sorted(seen)})")
     with ctx.step("scroll to page 12"):
         heading = ui.scroll_to_page(ctx, window, 12)
     with ctx.step("choose the pen"):
@@ -97,7 +117,7 @@ def journey_pdf(ctx):
         anchor = (heading.left + 260, heading.top + 40)
         before = ctx.x.grab()
         boxes = draw_strokes(ctx, window, anchor, 3)
-        after = ui.settle(ctx)
+        after = wait_for_ink(ctx, before, boxes)
         for n, box in enumerate(boxes, 1):
             ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
         ctx.document("pdf-strokes")
@@ -106,6 +126,7 @@ def journey_pdf(ctx):
         middle = boxes[1]
         ctx.desktop.drag([(middle[0] + 20, middle[1] - 6), (middle[0] + 40, middle[3] + 6),
                           (middle[0] + 70, middle[1] - 6), (middle[0] + 100, middle[3] + 6)])
+        ui.wait_for_screen(ctx, lambda image: ink_in(image, middle) < ink_in(before, middle) + 20, INK_TIMEOUT)
         erased = ui.settle(ctx)
         ctx.check(ink_in(erased, middle) < ink_in(before, middle) + 20,
                   f"the middle stroke is still there ({ink_in(erased, middle)} ink pixels)")
@@ -113,7 +134,7 @@ def journey_pdf(ctx):
                   "the eraser took another stroke")
     with ctx.step("undo the erase"):
         ctx.desktop.key(locators.KEY_UNDO)
-        undone = ui.settle(ctx)
+        undone = wait_for_ink(ctx, before, [middle])
         ctx.check(ink_in(undone, middle) > ink_in(before, middle) + 40, "the erased stroke did not come back")
     text_box = ctx.feature_step("add a text box and type a sentence")
     with text_box:
@@ -121,13 +142,18 @@ def journey_pdf(ctx):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT, focus=False)
         before = ctx.x.grab()
         ctx.desktop.double_click(anchor[0], anchor[1] + 320)
-        ui.settle(ctx)
+        # Keys typed before the box shows would reach the canvas as tool keys.
+        ui.settle_after(ctx, before, timeout=INK_TIMEOUT)
         ctx.desktop.type("The quick brown fox writes on page twelve.")
+        ui.wait_for_screen(ctx, lambda image: ui.difference_box(before, image, window.rect(locators.CANVAS))[1] > 200,
+                           INK_TIMEOUT)
         typed = ui.settle(ctx)
         box, changed = ui.difference_box(before, typed, window.rect(locators.CANVAS))
         ctx.check(changed > 200, f"no text box shown where it was placed ({changed} pixels changed)")
-        shown = ui.words(ctx, window, (0.0, 0.10, 0.86, 1.0))
-        ctx.check(any(w.text.startswith("twelve") for w in shown), "the typed sentence is not shown")
+        shown = app.wait_until(lambda: any(w.text.startswith("twelve")
+                                           for w in ui.words(ctx, window, (0.0, 0.10, 0.86, 1.0))), INK_TIMEOUT,
+                               interval=1)
+        ctx.check(shown, "the typed sentence is not shown")
         ctx.desktop.key("Escape")
         ui.settle(ctx)
     with ctx.step("highlight a line of the page's text"):
@@ -182,7 +208,8 @@ def journey_handover(ctx):
         ctx.check(program.running(), "the first program ended")
     with ctx.step("the running program opens it"):
         ui.settle(ctx)
-        headings = app.wait_until(lambda: ui.page_headings(ctx, window), 20, interval=1)
+        headings = app.wait_until(lambda: (lambda shown: shown if 1 in shown else None)(ui.page_headings(ctx, window)),
+                                  PAGE_TIMEOUT, interval=1)
         ctx.check(headings and 1 in headings, f"the handed-over PDF is not shown (headings: {headings})")
         ctx.check(len(ctx.desktop.windows("pagewright")) >= 1, "no window")
     with ctx.step("quit"):
@@ -196,7 +223,7 @@ def start_at_page_one(ctx, pdf):
     """Starts the PDF flavour with `pdf` on the command line; its process, window and page 1's heading."""
     program = ctx.start("pagewright", pdf)
     window = open_window(ctx, "pagewright")
-    heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), 20, interval=1)
+    heading = app.wait_until(lambda: ui.page_headings(ctx, window).get(1), PAGE_TIMEOUT, interval=1)
     ctx.check(heading, "page 1 not shown")
     return program, window, heading
 
@@ -245,22 +272,32 @@ def journey_notes(ctx):
         program = ctx.start("inkwarden")
         window = open_window(ctx, "inkwarden")
     with ctx.step("make a folder"):
+        shown_before = set(ctx.desktop.windows("inkwarden"))
         ui.click(ctx, window, locators.NEW_FOLDER)
-        ctx.desktop.wait_for_window("inkwarden", 5)
-        ui.settle(ctx)
+        ui.wait_for_dialog(ctx, "inkwarden", shown_before)
         ctx.desktop.type("Survey")
         ctx.desktop.key("Return")
         ui.settle(ctx)
-        ui.click(ctx, window, (("Survey",), locators.SIDEBAR), timeout=5)
+        ui.click(ctx, window, (("Survey",), locators.SIDEBAR))
         ui.settle(ctx)
     with ctx.step("make a notebook in it"):
         ui.click(ctx, window, locators.NEW_NOTE)
+        # The note pane slides in over the list; its bar ends in "Pages" once it is open.
+        ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the notebook did not open")
         ui.settle(ctx)
     with ctx.step("click into the first paragraph"):
         # A new notebook holds one empty paragraph near the page's top, not drawn while empty: a person clicks
         # there and types. Clicks go down the page's top until a typed "x" shows (and is taken back).
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
-        box = app.wait_until(lambda: ui.page_box(ctx, window), 10, interval=0.5)
+        # The page may still move while the notebook is laid out: take its place once two looks a second
+        # apart agree.
+        looks = []
+
+        def page_placed():
+            looks.append(ui.page_box(ctx, window))
+            return len(looks) > 1 and looks[-1] and looks[-1] == looks[-2]
+        app.wait_until(page_placed, PAGE_TIMEOUT, interval=1)
+        box = looks[-1]
         ctx.check(box, "no page shown")
         left, top, right = box
         x = left + (right - left) // 3
@@ -268,9 +305,14 @@ def journey_notes(ctx):
             ctx.desktop.click(x, y)
             before = ui.settle(ctx, timeout=3, quiet=0.3)
             ctx.desktop.type("x")
-            after = ui.settle(ctx, timeout=3, quiet=0.3)
-            shown, changed = ui.difference_box(before, after, (left, top, right, y + 80))
-            if shown and shown[2] - shown[0] >= 4 and changed > 15:
+
+            def typed(image):
+                shown, changed = ui.difference_box(before, image, (left, top, right, y + 80))
+                # One letter: a small spot, not the page moving.
+                return (shown and 4 <= shown[2] - shown[0] <= 60 and shown[3] - shown[1] <= 60
+                        and changed > 15)
+            # A slow program may draw the letter a few seconds late: wait for it before trying lower.
+            if typed(ui.wait_for_screen(ctx, typed, timeout=6)):
                 ctx.desktop.key("BackSpace")
                 break
         else:
@@ -284,18 +326,18 @@ def journey_notes(ctx):
             ctx.desktop.key("Return")
         ui.settle(ctx)
         shown = app.wait_until(lambda: any(w.text.startswith("lighthouse") for w in ui.words(ctx, window, locators.CANVAS)),
-                               10, interval=1)
+                               INK_TIMEOUT, interval=1)
         ctx.check(shown, "the typed paragraphs are not shown (the notebook takes no typing)")
     with ctx.step("make paragraph 4 a bullet list item"):
         # A paragraph's menu offers "List Style…", whose popover (a window of its own) holds the bulleted,
         # lettered and numbered styles from top to bottom.
-        word = ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5)
+        word = ui.find(ctx, window, (("lighthouse",), locators.CANVAS))
         ctx.check(word, "paragraph 4 is not shown")
         ctx.desktop.click(*word.center, button=3)
         ui.settle(ctx, timeout=3, quiet=0.3)
         shown_before = set(ctx.desktop.windows("inkwarden"))
-        ui.click(ctx, window, locators.LIST_STYLE_MENU, timeout=5)
-        popover = app.wait_until(lambda: [w for w in ctx.desktop.windows("inkwarden") if w not in shown_before], 5,
+        ui.click(ctx, window, locators.LIST_STYLE_MENU)
+        popover = app.wait_until(lambda: [w for w in ctx.desktop.windows("inkwarden") if w not in shown_before], 30,
                                  interval=0.2)
         ctx.check(popover, "no list style popover")
         x, y, width, height = ctx.desktop.window_geometry(popover[-1])
@@ -308,7 +350,7 @@ def journey_notes(ctx):
         x, y = window.point(0.4, 0.75)
         before = ctx.x.grab()
         boxes = draw_strokes(ctx, window, (x, y), 1)
-        after = ui.settle(ctx)
+        after = wait_for_ink(ctx, before, boxes)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
         ctx.document("notes-notebook")
     with ctx.step("quit"):
@@ -330,13 +372,13 @@ def journey_notes(ctx):
         ctx.desktop.type("lighthouse")
         ctx.desktop.key("Return")
         ui.settle(ctx)
-        hit = ui.find(ctx, window, locators.SEARCH_HIT, timeout=5)
+        hit = ui.find(ctx, window, locators.SEARCH_HIT)
         ctx.check(hit, "no search hit shown")
         ctx.document("notes-search")
     with ctx.step("the hit opens the notebook at it"):
         ctx.desktop.double_click(*hit.center)
         ui.settle(ctx)
-        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS), timeout=5), "paragraph 4 is not shown")
+        ctx.check(ui.find(ctx, window, (("lighthouse",), locators.CANVAS)), "paragraph 4 is not shown")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
 
@@ -349,20 +391,20 @@ def journey_narrow(ctx):
     with ctx.step("shrink the window below 300 points"):
         ctx.desktop.place_window(window.wid, 0, 0, NARROW_WIDTH, xsession.SCREEN_HEIGHT - ui.TITLE_BAR)
         narrow = app.wait_until(lambda: ui.Window(window.wid, *ctx.desktop.window_geometry(window.wid))
-                                if ctx.desktop.window_geometry(window.wid)[2] < 300 else None, 10, interval=0.5)
+                                if ctx.desktop.window_geometry(window.wid)[2] < 300 else None, 30, interval=0.5)
         ctx.check(narrow, f"the window stays {ctx.desktop.window_geometry(window.wid)[2]} pixels wide")
         window = narrow
         ui.settle(ctx)
     with ctx.step("the compact toolbar appears"):
         # The compact bar's carousel of tools ("Text", "Draw", "Selector" ...) shows at the window's foot.
-        ctx.check(ui.find(ctx, window, locators.COMPACT_TOOLBAR, timeout=10), "no compact toolbar shown")
+        ctx.check(ui.find(ctx, window, locators.COMPACT_TOOLBAR), "no compact toolbar shown")
         ctx.document("pdf-narrow")
     with ctx.step("the pen still draws"):
         ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
         x, y = window.point(0.2, 0.4)
         before = ctx.x.grab()
         boxes = draw_strokes(ctx, window, (x, y), 1, width=int(window.width * 0.6))
-        after = ui.settle(ctx)
+        after = wait_for_ink(ctx, before, boxes)
         ctx.check(ink_in(after, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke is not drawn")
     with ctx.step("quit"):
         ui.quit_program(ctx, program)
@@ -378,7 +420,7 @@ def journey_narrow(ctx):
 NARROW_WIDTH = 280
 
 
-def wait_for_page_order(ctx, name, expected, timeout=30):
+def wait_for_page_order(ctx, name, expected, timeout=60):
     """Waits until the store's page order of note `name` is `expected` (headings, None for a blank page)."""
     seen = []
 
@@ -400,7 +442,7 @@ def open_page_grid(ctx, window):
     return ui.window_of(ctx, grid.wid)
 
 
-def grid_thumbnails(ctx, grid, count, timeout=10):
+def grid_thumbnails(ctx, grid, count, timeout=30):
     """The page thumbnails of the grid, once `count` of them show."""
     # The pages lie between the grid's bars of commands.
     region = grid.rect((0.0, 0.06, 1.0, 0.94))
@@ -432,7 +474,7 @@ def journey_pages(ctx):
         def six_stored():
             with checks.cloud_store(ctx.folder) as store:
                 return checks.stroke_pages(store, "Shuffle") == list(range(6))
-        if not app.wait_until(six_stored, 20, interval=0.5):
+        if not app.wait_until(six_stored, 60, interval=0.5):
             with checks.cloud_store(ctx.folder) as store:
                 raise AssertionError(f"the strokes lie on pages {checks.stroke_pages(store, 'Shuffle')}, not 0..5")
         wait_for_page_order(ctx, "Shuffle", [1, 2, 3, 4, 5, 6])
@@ -446,7 +488,7 @@ def journey_pages(ctx):
         ui.settle(ctx, timeout=3, quiet=0.3)
         shown_before = set(ctx.desktop.windows("pagewright"))
         ui.click(ctx, grid, locators.GRID_ADD)
-        menu = ui.new_window(ctx, "pagewright", shown_before, timeout=5) or grid
+        menu = ui.new_window(ctx, "pagewright", shown_before, timeout=15) or grid
         ui.click(ctx, menu, locators.MENU_BLANK_PAGE)
         wait_for_page_order(ctx, "Shuffle", [1, None, 2, 3, 4, 5, 6])
         ui.settle(ctx)
@@ -472,14 +514,14 @@ def journey_pages(ctx):
         # its button is the lowest "Delete" there.
         texts, region = locators.CONFIRM_DELETE
         button = app.wait_until(lambda: max((w for w in ui.words(ctx, grid, region) if w.text == texts[0]),
-                                            key=lambda w: w.top, default=None), 10, interval=0.5)
+                                            key=lambda w: w.top, default=None), 30, interval=0.5)
         ctx.check(button, "no Delete button in the question")
         ctx.desktop.click(*button.center)
         wait_for_page_order(ctx, "Shuffle", [4, 1, 2, 3, 5, 6])
         ui.settle(ctx)
     with ctx.step("close the grid and undo"):
         ctx.desktop.key(locators.KEY_CLOSE_GRID)
-        app.wait_until(lambda: grid.wid not in ctx.desktop.windows("pagewright"), 10, interval=0.2)
+        app.wait_until(lambda: grid.wid not in ctx.desktop.windows("pagewright"), 30, interval=0.2)
         ui.settle(ctx)
         ctx.desktop.xdotool("windowactivate", "--sync", window.wid, check=False)
         ctx.desktop.key(locators.KEY_UNDO)
@@ -520,7 +562,7 @@ def journey_dark(ctx):
         heading = ui.page_headings(ctx, window).get(1) or heading
         before = ctx.x.grab()
         boxes = draw_strokes(ctx, window, (heading.left + 260, heading.top + 40), 2)
-        after = ui.settle(ctx)
+        after = wait_for_ink(ctx, before, boxes)
         for n, box in enumerate(boxes, 1):
             ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
         ctx.document("pdf-strokes-dark")

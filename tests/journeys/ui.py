@@ -6,6 +6,7 @@ import time
 
 import fixtures
 
+from app import wait_until
 import locators
 import ocr
 import xsession
@@ -86,11 +87,32 @@ def settle(ctx, timeout=10.0, quiet=0.6):
     return last
 
 
+def wait_for_screen(ctx, condition, timeout=30.0, interval=0.3):
+    """Grabs the screen until condition(picture) holds; returns that picture, or the last one at the
+    time-out, so the caller's own check then fails with its message. A slow program (a sanitizer build
+    on a busy machine) may pause for a second or more before it draws: a quiet screen alone does not
+    mean it has finished."""
+    deadline = time.time() + timeout
+    while True:
+        image = ctx.x.grab()
+        if condition(image) or time.time() >= deadline:
+            return image
+        time.sleep(interval)
+
+
+def settle_after(ctx, before, timeout=10.0, quiet=0.4):
+    """After an input that changes the screen (a scroll, a click that opens something): waits until the
+    screen differs from `before` (up to `timeout`), then until it settles; returns the last picture."""
+    wait_for_screen(ctx, lambda image: image.rgb != before.rgb and not _small_change(before, image), timeout,
+                    interval=0.1)
+    return settle(ctx, timeout=max(timeout, 10.0), quiet=quiet)
+
+
 def words(ctx, window, region, scale=2):
     return ocr.read_words(ctx.x.grab(), window.rect(region), scale)
 
 
-def find(ctx, window, locator, timeout=10.0):
+def find(ctx, window, locator, timeout=30.0):
     """The word of a locator on the screen, waiting for it to show; None when it does not."""
     texts, region = locator
     deadline = time.time() + timeout
@@ -105,7 +127,7 @@ def find(ctx, window, locator, timeout=10.0):
         time.sleep(0.5)
 
 
-def click(ctx, window, locator, timeout=10.0):
+def click(ctx, window, locator, timeout=30.0):
     word = find(ctx, window, locator, timeout)
     if not word:
         raise LookupError(f"no '{locator[0][0]}' on the screen")
@@ -118,8 +140,11 @@ def choose_tool(ctx, window, key, focus=True):
     focus with a click on its neutral margin."""
     if focus:
         ctx.desktop.click(*window.point(*locators.CANVAS_NEUTRAL))
+    before = ctx.x.grab()
     ctx.desktop.key(key)
-    settle(ctx, timeout=3, quiet=0.4)
+    # The toolbar marks the chosen tool (the pen also opens its options row): the drag that follows must
+    # not start before the program took the key. A tool chosen already changes nothing.
+    settle_after(ctx, before, timeout=5)
 
 
 def _white(image, x, y):
@@ -151,7 +176,7 @@ def page_box(ctx, window, fy=0.6):
     return best[0], top, best[1]
 
 
-def quit_program(ctx, program, timeout=30):
+def quit_program(ctx, program, timeout=90):
     """Quits as a person does (the Quit key) and waits for the process to end normally."""
     ctx.desktop.key(locators.KEY_QUIT)
     code = program.wait_exit(timeout)
@@ -236,8 +261,9 @@ def scroll_to_page(ctx, window, page, max_rounds=12):
     for _ in range(max_rounds):
         position = canvas_position(ctx, window)
         if position is None:
+            before = ctx.x.grab()
             ctx.desktop.scroll(cx, cy, 3)
-            settle(ctx, timeout=3, quiet=0.4)
+            settle_after(ctx, before)
             continue
         zoom, top = position
         distance = (target - top) * zoom
@@ -245,12 +271,13 @@ def scroll_to_page(ctx, window, page, max_rounds=12):
             break
         clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
         clicks = max(-60, min(60, clicks))
+        before = ctx.x.grab()
         ctx.desktop.scroll(cx, cy, clicks)
-        settle(ctx, timeout=3, quiet=0.4)
+        settle_after(ctx, before)
         moved = canvas_position(ctx, window)
         if moved and moved[1] != top:
             pixels_per_click = max(5.0, abs((moved[1] - top) * zoom / clicks))
-    heading = page_headings(ctx, window).get(page)
+    heading = wait_until(lambda: page_headings(ctx, window).get(page), 20, interval=1)
     if not heading:
         raise LookupError(f"page {page} did not come into view")
     return heading
@@ -281,19 +308,32 @@ def scroll_to_line(ctx, window, page, line, band=(0.3, 0.9), max_rounds=12):
             distance = 120
         clicks = int(round(distance / pixels_per_click)) or (1 if distance > 0 else -1)
         clicks = max(-60, min(60, clicks))
+        before = ctx.x.grab()
         ctx.desktop.scroll(cx, cy, clicks)
-        settle(ctx, timeout=3, quiet=0.4)
+        settle_after(ctx, before)
         moved = canvas_position(ctx, window)
         if position and moved and moved[1] != position[1]:
             pixels_per_click = max(5.0, abs((moved[1] - position[1]) * position[0] / clicks))
     raise LookupError(f"no line of page {page} came into view")
 
 
+def wait_for_dialog(ctx, name_class, shown_before, timeout=60.0):
+    """A window of the program not among `shown_before` (a dialog it opened), once it holds the keyboard:
+    keys typed before that would go to the window behind it."""
+    dialog = new_window(ctx, name_class, shown_before, timeout)
+    if not dialog:
+        raise LookupError("no dialog opened")
+    if not wait_until(lambda: ctx.desktop.active_window() == dialog.wid, 30, interval=0.2):
+        raise LookupError("the dialog did not take the keyboard")
+    settle(ctx)
+    return dialog
+
+
 def window_of(ctx, wid):
     return Window(wid, *ctx.desktop.window_geometry(wid))
 
 
-def new_window(ctx, name_class, shown_before, timeout=10.0):
+def new_window(ctx, name_class, shown_before, timeout=30.0):
     """A window of the program that was not among `shown_before`, once it shows; None when none does."""
     deadline = time.time() + timeout
     while time.time() < deadline:
