@@ -9,6 +9,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/PageThumbnail.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <future>
 #include <variant>
 
 namespace mainwindow {
@@ -63,20 +65,21 @@ std::variant<pdf::Document, ImportOutcome> openForImport(const QByteArray &data)
     return std::move(opened.value());
 }
 
-// The first page's thumbnail, at half the page's size: the library shows it far smaller, and drawing
-// the page at full size costs more than splitting the whole file. When the first page is the widest,
-// it is drawn from a document of that page alone, so poppler need not load the whole file; otherwise
-// the annotations' shift to the column needs the whole layout.
-std::optional<QImage> firstPageThumbnail(const persistence::Note &note, pdf::Document &document,
-                                         const pdf::NoteLayout &layout)
+// What the first page's thumbnail is drawn from: when the first page is the widest, a document of that
+// page alone, so poppler need not load the whole file and the picture can be drawn while the pages are
+// split from the whole document on another thread; otherwise none (the annotations' shift to the column
+// needs the whole layout, and the picture is drawn from the whole document first).
+std::optional<pdf::Document> firstPageAlone(const pdf::Document &document, const pdf::NoteLayout &layout)
 {
-    if (layout.pageRect(0).width() >= layout.widestWidth()) {
-        if (auto single = document.singlePageBytes(0); single.ok()) {
-            if (auto page = pdf::Document::fromBytes(single.value()); page.ok())
-                return thumbnails::pageThumbnailImage(note, page.value(), 0, kThumbnailScale);
-        }
-    }
-    return thumbnails::pageThumbnailImage(note, document, 0, kThumbnailScale);
+    if (layout.pageRect(0).width() < layout.widestWidth())
+        return std::nullopt;
+    auto single = document.singlePageBytes(0);
+    if (!single.ok())
+        return std::nullopt;
+    auto page = pdf::Document::fromBytes(single.value(), pdf::Document::Origin::OwnCopy);
+    if (!page.ok())
+        return std::nullopt;
+    return std::move(page.value());
 }
 
 }  // namespace
@@ -104,22 +107,36 @@ int PdfImporter::pendingImports() const
 void PdfImporter::importPDFData(const ImportRequest &request, std::function<void(const ImportOutcome &)> opened,
                                 std::function<void(bool stored)> finished)
 {
-    auto checked = openForImport(request.data);
-    if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
-        if (opened)
-            opened(*refused);
-        if (finished)
-            finished(false);
-        return;
-    }
-    auto document = std::make_shared<pdf::Document>(std::move(std::get<pdf::Document>(checked)));
     const std::shared_ptr<State> state = m_state;
     persistence::PersistenceManager &manager = *state->manager;
     std::shared_ptr<store::ManagedObjectContext> context = manager.newWritingContext();
     context->setAutomaticallyMergesChangesFromParent(true);
     state->pending.fetch_add(1);
 
-    context->perform([state, context, document, request, opened, finished] {
+    // The file is read on the import's queue: a long file never holds up the window.
+    context->perform([state, context, request, opened, finished] {
+        auto checked = openForImport(request.data);
+        if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
+            const ImportOutcome outcome = *refused;
+            foundation::DispatchQueue::main().async([state, outcome, opened, finished] {
+                state->pending.fetch_sub(1);
+                if (opened)
+                    opened(outcome);
+                if (finished)
+                    finished(false);
+            });
+            return;
+        }
+        auto document = std::make_shared<pdf::Document>(std::move(std::get<pdf::Document>(checked)));
+        // What the note shows until its slices are written: the file as it came (pages are drawn with
+        // their annotations and form fields hidden, so those taken over as records do not show twice).
+        // The main thread reads it while this queue writes the pages, so it is a document of its own,
+        // read on another thread while the annotations are taken over here.
+        std::future<std::shared_ptr<pdf::Document>> shownDocument =
+            std::async(std::launch::async, [data = request.data]() -> std::shared_ptr<pdf::Document> {
+                auto shown = pdf::Document::fromBytes(data);
+                return shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
+            });
         persistence::PersistenceManager &manager = *state->manager;
         persistence::EntityFactories &factories = manager.factories();
         bool folderMissing = false;
@@ -133,7 +150,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
         note->setOrder(0);
         note->setParenttag(folder ? request.folderRecordName : QString());
 
-        const pdf::NoteLayout layout = pdf::NoteLayout::of(*document);
+        const auto layout = std::make_shared<const pdf::NoteLayout>(pdf::NoteLayout::of(*document));
         const pdf::Document::Permissions permissions = document->permissions();
         note->setLocked(!permissions.allowsChanges);
         note->setAllowsFormFieldEntry(permissions.allowsFormFieldEntry);
@@ -144,22 +161,18 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             note->setOrgpath(request.sourcePath);
         for (int page = 0; page < document->pageCount(); ++page) {
             const auto imported = annotations::importPageAnnotations(
-                *document, page, annotations::NotePagePlacement::of(layout, page), note, *context, factories, false);
+                *document, page, annotations::NotePagePlacement::of(*layout, page), note, *context, factories, false);
             if (!imported.ok())
                 qWarning().noquote() << "Annotations of page" << page + 1 << "not imported:" << imported.error().message;
         }
-        if (auto thumbnail = firstPageThumbnail(*note, *document, layout))
-            note->saveThumbnail(*thumbnail);
 
-        // What the note shows until its slices are written: the file as it came (pages are drawn with
-        // their annotations and form fields hidden, so those taken over as records do not show twice).
-        auto shown = pdf::Document::fromBytes(request.data);
-        std::shared_ptr<pdf::Document> preOpened =
-            shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
+        std::shared_ptr<pdf::Document> preOpened = shownDocument.get();
         (void)context->obtainPermanentIDs({note});  // a failure is ignored: the save still runs
         const store::ObjectID noteID = note->objectID();
         const QString recordName = note->recordName().value_or(QString());
 
+        // Saved before its thumbnail is drawn, so the library lists it at once (with a placeholder picture
+        // until the pages and the thumbnail are stored together).
         manager.saveBackgroundManagedObjectContext(context, false, {}, {}, [=](const persistence::Result<void> &saved) {
             // On the main queue.
             if (!saved.ok()) {
@@ -185,26 +198,49 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (opened)
                 opened(outcome);
 
-            context->perform([=] {
-                persistence::NotePDFStorage storage(state->manager->factories());
-                const auto written = storage.savePDFDocument(*note, *document, 0, true);
-                if (!written.ok()) {
-                    // The note cannot have its pages: it goes again, so nothing half-made stays.
-                    qWarning().noquote() << "Pages of" << recordName << "not written:" << written.error().message;
-                    context->rollback();
-                    context->deleteObject(note);
-                }
-                state->manager->saveBackgroundManagedObjectContext(
-                    context, false, {}, {}, [=](const persistence::Result<void> &stored) {
-                        context->perform([context] { context->reset(); });
-                        state->pending.fetch_sub(1);
-                        const bool ok = written.ok() && stored.ok();
-                        if (finished)
-                            finished(ok);
-                    });
-            });
+            context->perform([=] { writeImportedPages(state, context, note, document, layout, finished); });
         });
     });
+}
+
+void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
+                                     const std::shared_ptr<store::ManagedObjectContext> &context,
+                                     const std::shared_ptr<persistence::Note> &note,
+                                     const std::shared_ptr<pdf::Document> &document,
+                                     const std::shared_ptr<const pdf::NoteLayout> &layout,
+                                     const std::function<void(bool)> &finished)
+{
+    // The thumbnail and the split into slices are independent: with the first page alone at hand, the
+    // picture is drawn here while another thread, the only one using `document`, splits the pages.
+    std::optional<pdf::Document> firstPage = firstPageAlone(*document, *layout);
+    std::optional<QImage> thumbnail;
+    if (!firstPage)
+        thumbnail = thumbnails::pageThumbnailImage(*note, *document, 0, kThumbnailScale);
+    std::future<pdf::Result<QList<persistence::FilledSlice>>> split = std::async(
+        std::launch::async, [document] { return persistence::NotePDFStorage::splitIntoSlices(*document); });
+    if (firstPage)
+        thumbnail = thumbnails::pageThumbnailImage(*note, *firstPage, 0, kThumbnailScale);
+    const pdf::Result<QList<persistence::FilledSlice>> slices = split.get();
+
+    const QString recordName = note->recordName().value_or(QString());
+    if (slices.ok()) {
+        if (thumbnail)
+            note->saveThumbnail(*thumbnail);
+        persistence::NotePDFStorage(state->manager->factories()).storeSplit(*note, slices.value());
+    } else {
+        // The note cannot have its pages: it goes again, so nothing half-made stays.
+        qWarning().noquote() << "Pages of" << recordName << "not written:" << slices.error().message;
+        context->rollback();
+        context->deleteObject(note);
+    }
+    const bool written = slices.ok();
+    state->manager->saveBackgroundManagedObjectContext(
+        context, false, {}, {}, [state, context, written, finished](const persistence::Result<void> &stored) {
+            context->perform([context] { context->reset(); });
+            state->pending.fetch_sub(1);
+            if (finished)
+                finished(written && stored.ok());
+        });
 }
 
 }  // namespace mainwindow

@@ -10,7 +10,15 @@
 #include <optional>
 
 namespace persistence {
+class Note;
 class PersistenceManager;
+}
+namespace pdf {
+class Document;
+class NoteLayout;
+}
+namespace store {
+class ManagedObjectContext;
 }
 
 namespace mainwindow {
@@ -35,13 +43,15 @@ struct ImportRequest {
 // is not a readable PDF, its own message for a document that needs a password or has no pages.
 std::optional<ImportOutcome> importRefusal(const QByteArray &data);
 
-// Turns PDF bytes into a new note of the library (`importPDFData`): the note is made in a private
-// child context of privateObjectContext with its thumbnail, permissions and annotations (moved right to
-// centre narrower pages in the widest page's column) and saved at once with `pdftoken` "PDFLOADING", so
-// it can be opened from the in-memory document; then the pages are written into its slices (a new
-// token) and saved again. A failure to write the pages deletes the note again, so a failed import
-// leaves nothing behind. Start on the main thread; `opened` runs on the main thread once, after the
-// first save or on refusal; `finished` (optional) once the pages are stored (true) or the import failed.
+// Turns PDF bytes into a new note of the library (`importPDFData`): the bytes are read on the import's
+// queue (the window never waits for a long file); the note is made in a private child context of privateObjectContext with its
+// permissions and annotations (moved right to centre narrower pages in the widest page's column) and
+// saved at once with `pdftoken` "PDFLOADING", so it can be opened from the document in memory; then its
+// thumbnail is drawn and the pages are written into its slices (a new token), and both are saved
+// together. A failure to write the pages deletes the note again, so a failed import leaves nothing
+// behind. Start on the main thread; `opened` runs on the main thread once, after the first save or on
+// refusal (never before importPDFData returns); `finished` (optional) once the pages are stored (true)
+// or the import failed.
 class PdfImporter {
 public:
     explicit PdfImporter(persistence::PersistenceManager &manager);
@@ -55,6 +65,14 @@ public:
 
 private:
     struct State;
+    // After the first save, on the import's queue: draws the thumbnail, writes the pages into slices and
+    // saves both.
+    static void writeImportedPages(const std::shared_ptr<State> &state,
+                                   const std::shared_ptr<store::ManagedObjectContext> &context,
+                                   const std::shared_ptr<persistence::Note> &note,
+                                   const std::shared_ptr<pdf::Document> &document,
+                                   const std::shared_ptr<const pdf::NoteLayout> &layout,
+                                   const std::function<void(bool)> &finished);
     std::shared_ptr<State> m_state;
 };
 

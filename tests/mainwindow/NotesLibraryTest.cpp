@@ -258,6 +258,12 @@ TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
     EXPECT_EQ(opened, notes.first()->recordName().value_or(QString()));
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    // Its row shows its first page (the blank paper) without waiting for a change of its annotations,
+    // and the picture is kept as its thumbnail.
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && !list->item(0)->icon().isNull(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !notes.first()->thumbnailImage().isNull(); }));
     testsupport::settleLayout(window.get());
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         testsupport::saveWindowScreenshot(window.get(), QStringLiteral("inkwarden-new-notebook-%1").arg(theme));

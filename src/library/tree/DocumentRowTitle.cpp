@@ -3,6 +3,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDateTime>
@@ -66,6 +67,13 @@ DocumentRowText documentRowText(const persistence::Note &note, int page, const Q
             text.detail = QStringLiteral("Deleted at ") + locale.toString(deleted->toLocalTime().date(), QLocale::ShortFormat);
     }
     return text;
+}
+
+bool needsFirstPagePicture(const persistence::Note &note)
+{
+    if (!note.recordName() || note.objectID().isTemporaryID() || note.isDeleted())
+        return false;
+    return note.pdftoken() != QLatin1String(persistence::kPDFLoadingToken);
 }
 
 }  // namespace librarytree

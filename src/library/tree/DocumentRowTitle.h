@@ -28,4 +28,10 @@ struct DocumentRowText {
 };
 DocumentRowText documentRowText(const persistence::Note &note, int page, const QLocale &locale = QLocale());
 
+// Whether a row whose note has no saved thumbnail has its first page drawn (and saved) now, so a new
+// notebook shows its paper or cover at once: yes for a note that is stored (a record name and a
+// permanent ID, which the thumbnail queue can look up) and not deleted; no while an import is still
+// writing its pages ("PDFLOADING"), as the import stores the thumbnail together with them.
+bool needsFirstPagePicture(const persistence::Note &note);
+
 }  // namespace librarytree

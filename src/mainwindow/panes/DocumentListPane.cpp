@@ -255,7 +255,10 @@ void DocumentListPane::fillRow(int row)
     item->setText(lines.join(QLatin1Char('\n')));
     item->setData(Qt::UserRole, note->recordName().value_or(QString()));
     item->setSizeHint(QSize(0, kRowHeight));
-    item->setIcon(coverIcon(note->thumbnailImage()));
+    const QImage thumbnail = note->thumbnailImage();
+    item->setIcon(coverIcon(thumbnail));
+    if (thumbnail.isNull() && librarytree::needsFirstPagePicture(*note))
+        m_thumbnails->request(*note->recordName(), note->objectID(), false);
 }
 
 void DocumentListPane::showSearch(bool fromOpenNote)

@@ -16,6 +16,20 @@ namespace persistence {
 
 namespace {
 
+// A copy of the document without annotations and form fields, so none reaches the stored pages; none
+// when the document has neither (its pages are stored as they are).
+pdf::Result<std::optional<pdf::Document>> withoutAnnotations(const pdf::Document &document)
+{
+    if (!document.hasAnnotationsOrForm())
+        return std::optional<pdf::Document>();
+    pdf::Result<pdf::Document> copied = document.copy();
+    if (!copied)
+        return copied.error();
+    if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
+        return removed.error();
+    return std::optional<pdf::Document>(std::move(copied).value());
+}
+
 constexpr double kOrderStep = 100;
 // Below this gap two neighbouring orders cannot be split reliably many more times; the note's slices
 // are numbered afresh instead.
@@ -194,43 +208,55 @@ void NotePDFStorage::deleteSlice(const std::shared_ptr<PDFSlice> &slice)
     slice->managedObjectContext()->deleteObject(slice);
 }
 
+pdf::Result<QList<FilledSlice>> NotePDFStorage::splitIntoSlices(const pdf::Document &document)
+{
+    pdf::Result<std::optional<pdf::Document>> stripped = withoutAnnotations(document);
+    if (!stripped)
+        return stripped.error();
+    const pdf::Document &pages = stripped.value() ? *stripped.value() : document;
+    QList<FilledSlice> filled;
+    const int count = pages.pageCount();
+    for (int start = 0; start < count;) {
+        pdf::Result<FilledSlice> slice = fillSlice(pages, start, count);
+        if (!slice)
+            return slice.error();
+        start += slice.value().pagecount;
+        filled.append(std::move(slice).value());
+    }
+    return filled;
+}
+
+void NotePDFStorage::storeSplit(Note &note, const QList<FilledSlice> &slices)
+{
+    for (const auto &slice : sortedPDFSlices(note))
+        deleteSlice(slice);
+    for (int k = 0; k < slices.size(); ++k) {
+        std::shared_ptr<PDFSlice> slice = newSlice(note);
+        slice->setData(slices[k].data);
+        slice->setPagecount(slices[k].pagecount);
+        slice->setOrder(k * kOrderStep);
+    }
+    renewToken(note);
+}
+
 pdf::Result<void> NotePDFStorage::savePDFDocument(Note &note, const pdf::Document &document, int pageIndex,
                                                   bool resplit)
 {
-    // Slices are filled from the stripped copy, so no annotation reaches the stored pages.
-    std::optional<pdf::Document> stripped;
-    if (document.hasAnnotationsOrForm()) {
-        pdf::Result<pdf::Document> copied = document.copy();
-        if (!copied)
-            return copied.error();
-        if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
-            return removed.error();
-        stripped.emplace(std::move(copied).value());
-    }
-    const pdf::Document &pages = stripped ? *stripped : document;
-    const int count = pages.pageCount();
-    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
-
     if (resplit) {
-        QList<FilledSlice> filled;
-        for (int start = 0; start < count;) {
-            pdf::Result<FilledSlice> slice = fillSlice(pages, start, count);
-            if (!slice)
-                return slice.error();
-            start += slice.value().pagecount;
-            filled.append(std::move(slice).value());
-        }
-        for (const auto &slice : sorted)
-            deleteSlice(slice);
-        for (int k = 0; k < filled.size(); ++k) {
-            std::shared_ptr<PDFSlice> slice = newSlice(note);
-            slice->setData(filled[k].data);
-            slice->setPagecount(filled[k].pagecount);
-            slice->setOrder(k * kOrderStep);
-        }
-        renewToken(note);
+        pdf::Result<QList<FilledSlice>> filled = splitIntoSlices(document);
+        if (!filled)
+            return filled.error();
+        storeSplit(note, filled.value());
         return {};
     }
+
+    // Slices are filled from the stripped copy, so no annotation reaches the stored pages.
+    pdf::Result<std::optional<pdf::Document>> stripped = withoutAnnotations(document);
+    if (!stripped)
+        return stripped.error();
+    const pdf::Document &pages = stripped.value() ? *stripped.value() : document;
+    const int count = pages.pageCount();
+    const QList<std::shared_ptr<PDFSlice>> sorted = sortedPDFSlices(note);
 
     const std::optional<Located> found = locate(sorted, pageIndex);
     if (!found)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/pdfstorage/AssembledPDFCache.h"
+#include "persistence/pdfstorage/SliceFilling.h"
 #include "platform/pdf/Document.h"
 
 #include <QList>
@@ -50,6 +51,13 @@ public:
     // slice holds the index, or the document lacks the slice's pages: nothing is written and the token
     // is kept.
     pdf::Result<void> savePDFDocument(Note &note, const pdf::Document &document, int pageIndex, bool resplit);
+    // The two halves of savePDFDocument with `resplit`, for a caller that splits off the note's queue:
+    // splitIntoSlices packs the document's pages, annotations and form fields removed (from a copy; the
+    // document itself is left as it is), into slice files by the size rule; it touches no note or
+    // context, so it runs on any thread that has the document to itself. storeSplit then tombstones and deletes every slice of the note, stores these in their
+    // order (orders 0, 100, 200 ...) and renews the token. Together they store what savePDFDocument does.
+    static pdf::Result<QList<FilledSlice>> splitIntoSlices(const pdf::Document &pages);
+    void storeSplit(Note &note, const QList<FilledSlice> &slices);
     // Inserts a copy of page `sourceIndex` of `source` before global page `index` (index == page count
     // appends to the last slice; a note without slices gets slice 0 with the page). Pages pushed out of
     // the slice go to a new slice behind it.

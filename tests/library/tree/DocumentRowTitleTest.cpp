@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 
 #include "library/tree/DocumentRowTitle.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QLocale>
@@ -102,6 +103,43 @@ TEST_F(DocumentRowTitleTest, RowTextCarriesThePageLabelAndTheNotebookDetailLine)
         EXPECT_EQ(text.title, c.isNotebook ? librarytree::documentRowTitle(*note, locale) : QStringLiteral("Report")) << c.why;
         EXPECT_EQ(text.pageLabel, c.pageLabel) << c.why;
         EXPECT_EQ(text.detail, c.detail) << c.why;
+        context->rollback();
+    }
+}
+
+namespace {
+
+struct RowPictureCase {
+    const char *why;
+    bool stored;             // given a permanent ID, as the first save does
+    bool recordName;
+    std::optional<QString> token;
+    bool isNotebook;
+    bool expected;
+};
+
+}  // namespace
+
+TEST_F(DocumentRowTitleTest, AStoredNoteWithoutThumbnailHasItsFirstPageDrawnUnlessItsImportRuns)
+{
+    const RowPictureCase cases[] = {
+        {"a new notebook shows its paper or cover at once", true, true, std::nullopt, true, true},
+        {"a notebook with a token", true, true, QStringLiteral("2f0c0f4e-token"), true, true},
+        {"a stored PDF document whose thumbnail went missing", true, true, QStringLiteral("token"), false, true},
+        {"an import still writing its pages brings its own thumbnail", true, true,
+         QString::fromLatin1(persistence::kPDFLoadingToken), false, false},
+        {"a note never saved cannot be looked up by the thumbnail queue", false, true, std::nullopt, true, false},
+        {"a note without a record name", true, false, std::nullopt, true, false},
+    };
+    for (const auto &c : cases) {
+        auto note = namedNote(QString());
+        note->setIsNotebook(c.isNotebook);
+        note->setPdftoken(c.token);
+        if (!c.recordName)
+            note->setRecordName(std::nullopt);
+        if (c.stored)
+            ASSERT_TRUE(context->obtainPermanentIDs({note}).ok()) << c.why;
+        EXPECT_EQ(librarytree::needsFirstPagePicture(*note), c.expected) << c.why;
         context->rollback();
     }
 }
