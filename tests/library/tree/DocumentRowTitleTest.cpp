@@ -137,8 +137,9 @@ TEST_F(DocumentRowTitleTest, AStoredNoteWithoutThumbnailHasItsFirstPageDrawnUnle
         note->setPdftoken(c.token);
         if (!c.recordName)
             note->setRecordName(std::nullopt);
-        if (c.stored)
+        if (c.stored) {
             ASSERT_TRUE(context->obtainPermanentIDs({note}).ok()) << c.why;
+        }
         EXPECT_EQ(librarytree::needsFirstPagePicture(*note), c.expected) << c.why;
         context->rollback();
     }
