@@ -27,19 +27,6 @@ bool isMoveable(const annotations::Moveable &record)
            std::dynamic_pointer_cast<persistence::AnnotationGroup>(record);
 }
 
-void takeTempLayerOut(annotations::IAnnotLayer &layer)
-{
-    // The layer object deletes its items; out of the scene first, so no host holds them meanwhile.
-    auto drop = [](QGraphicsItem *item) {
-        if (item && item->scene())
-            item->scene()->removeItem(item);
-    };
-    drop(layer.layer());
-    drop(layer.view());
-    drop(layer.backlayer());
-    if (layer.viewForFlashCard())
-        drop(layer.viewForFlashCard()->item());
-}
 
 // Whether the rectangle holds the point, its far edges excluded.
 bool rectHolds(const QRectF &rect, const QPointF &point)
@@ -89,7 +76,7 @@ annotations::IAnnotLayer *ReplayTempLayers::layer(const QString &recordName) con
 void ReplayTempLayers::removeAll()
 {
     for (const auto &layer : std::as_const(m_layers))
-        takeTempLayerOut(*layer);
+        detachFromScene(*layer);
     m_layers.clear();
 }
 
@@ -120,7 +107,7 @@ void ReplayTempLayers::install(const QList<ReplayTempAnnotation> &pending, doubl
             layer->backlayer()->setZValue(0);
         place(*layer, record, shown);
         if (auto previous = m_layers.take(name))
-            takeTempLayerOut(*previous);
+            detachFromScene(*previous);
         m_layers.insert(name, layer);
     }
 }

@@ -14,21 +14,6 @@ namespace overlay {
 
 namespace {
 
-void detach(annotations::IAnnotLayer &layer)
-{
-    // The layer object owns its items and deletes them; taking them out of the scene first keeps a
-    // host from holding them meanwhile.
-    auto drop = [](QGraphicsItem *item) {
-        if (item && item->scene())
-            item->scene()->removeItem(item);
-    };
-    drop(layer.layer());
-    drop(layer.view());
-    drop(layer.backlayer());
-    if (layer.viewForFlashCard())
-        drop(layer.viewForFlashCard()->item());
-}
-
 void setOrderOf(annotations::IAnnotLayer &layer, double order)
 {
     const double z = std::isfinite(order) ? order : 0;
@@ -47,6 +32,21 @@ QString nameOf(const annotations::Moveable &record)
 }
 
 }  // namespace
+
+void detachFromScene(annotations::IAnnotLayer &layer)
+{
+    // The layer object owns its items and deletes them; taking them out of the scene first keeps a
+    // host from holding them meanwhile.
+    auto drop = [](QGraphicsItem *item) {
+        if (item && item->scene())
+            item->scene()->removeItem(item);
+    };
+    drop(layer.layer());
+    drop(layer.view());
+    drop(layer.backlayer());
+    if (layer.viewForFlashCard())
+        drop(layer.viewForFlashCard()->item());
+}
 
 SceneLayers::SceneLayers(HostLayers &hosts, annotations::LayerEnvironment environment, double contentsScale)
     : m_hosts(&hosts), m_environment(environment), m_contentsScale(contentsScale)
@@ -119,13 +119,13 @@ void SceneLayers::remove(const QString &recordName)
 {
     auto layer = m_layers.take(recordName);
     if (layer)
-        detach(*layer);
+        detachFromScene(*layer);
 }
 
 void SceneLayers::removeAll()
 {
     for (const auto &layer : std::as_const(m_layers))
-        detach(*layer);
+        detachFromScene(*layer);
     m_layers.clear();
 }
 

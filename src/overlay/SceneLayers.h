@@ -13,6 +13,9 @@
 
 namespace overlay {
 
+// Takes a layer's items out of their scene (the layer object deletes them), so no host holds them meanwhile.
+void detachFromScene(annotations::IAnnotLayer &layer);
+
 // The layer registry: one IAnnotLayer per shown record, under its record name, with its items placed in
 // the host item its kind and brush call for. Items are placed by item transforms from the record (no
 // animation). Records the layers refuse (markup, no type) and records without a record name get no
