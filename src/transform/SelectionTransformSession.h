@@ -122,6 +122,7 @@ private:
     std::function<bool()> m_lassoExists;
     std::function<void()> m_geometryChanged;
     int m_generation = 0;  // the gesture whose save clears the live geometry
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);  // expires with the session
 };
 
 }  // namespace transform

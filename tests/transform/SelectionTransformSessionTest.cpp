@@ -36,6 +36,26 @@ public:
     }
 };
 
+// Closing the note ends the session while its last drag may still be saving: the save still lands and
+// its completion touches nothing of the session that went.
+TEST_F(SelectionTransformSessionTest, ASaveFinishingAfterTheSessionWentIsStoredAndTouchesNothing)
+{
+    auto image = add(kinds::Stamp, {100, 100, 100, 50});
+    open();
+    view->setSelection({nameOf(image)});
+    session->refreshSelectionFrame(1);
+    ASSERT_TRUE(session->beginDrag({150, 125}, 1));
+    session->changeDrag({150, 125}, false);
+    session->changeDrag({190, 125}, false);
+    bool completed = false;
+    ASSERT_TRUE(session->end([&](const persistence::Result<void> &) { completed = true; }));
+    willCloseSession();
+    session.reset();
+    settle();
+    EXPECT_FALSE(completed) << "the caller went with the session";
+    EXPECT_EQ(annotations::boundRect(*stored(image)), QRectF(140, 100, 100, 50));
+}
+
 TEST_F(SelectionTransformSessionTest, DragMovesTheSelectionAsOneUndoStep)
 {
     auto image = add(kinds::Stamp, {100, 100, 100, 50});

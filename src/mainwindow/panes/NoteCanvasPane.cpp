@@ -110,6 +110,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     QWidget *drawToolsButton = m_drawTools->makeButton(m_widget);
     bar->addWidget(drawToolsButton);
     bar->addWidget(pagesButton);
+    m_bar = bar;
+    m_barButtons = {drawToolsButton, pagesButton};
     layout->addLayout(bar);
 
     // The history recorder the application made is the manager that runs undo and redo.
@@ -166,9 +168,6 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         // and page grid buttons at its end.
         close->hide();
         m_title->hide();
-        bar->setContentsMargins(0, 0, 0, 0);
-        m_toolbar->addTopRowWidget(drawToolsButton);
-        m_toolbar->addTopRowWidget(pagesButton);
         layout->addWidget(m_toolbar);
     }
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
@@ -253,9 +252,9 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     layout->addWidget(compactRoom);
     // While narrow the page strip makes room for the page (the settings page's "Sidebar" brings it back);
     // widening restores it as it was.
-    hostStripsInToolbar(true);
+    useWideToolbarRows(true);
     m_compactToolbar->followWidthOf(m_widget, [this, compactRoom](bool compact) {
-        hostStripsInToolbar(!compact);
+        useWideToolbarRows(!compact);
         showWideToolbar(compact);
         compactRoom->setVisible(compact);
         m_panelSheet->setCompact(compact);
@@ -274,14 +273,18 @@ void NoteCanvasPane::showWideToolbar(bool compact)
     m_toolbar->setVisible(hasRows && !compact);
 }
 
-void NoteCanvasPane::hostStripsInToolbar(bool inToolbar)
+void NoteCanvasPane::useWideToolbarRows(bool wide)
 {
     // The notes flavour's toolbar shows only while a tool has a second row, so its strips keep a row of
-    // their own; the PDF flavour's wide toolbar shows each strip in its tool's second row.
+    // their own; the PDF flavour's wide toolbar is the pane's bar, with each strip in its tool's second
+    // row. While narrow the compact toolbar stands for it, and the bar and strip row come back.
     if (app::isNoteEdition())
         return;
     using toolbars::SecondRowStrip;
-    if (inToolbar) {
+    if (wide) {
+        m_bar->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *button : std::as_const(m_barButtons))
+            m_toolbar->addTopRowWidget(button);
         m_toolbar->setStripWidget(SecondRowStrip::Brushes, m_strips->brushGroup());
         m_toolbar->setStripWidget(SecondRowStrip::TextStyles, m_strips->textGroup());
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, m_strips->stampGroup());
@@ -292,6 +295,12 @@ void NoteCanvasPane::hostStripsInToolbar(bool inToolbar)
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, nullptr);
         m_strips->takeBackGroups();
         m_strips->show();
+        m_bar->setContentsMargins(12, 6, 12, 6);
+        for (QWidget *button : std::as_const(m_barButtons)) {
+            button->setParent(m_widget);
+            m_bar->addWidget(button);
+            button->show();
+        }
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "editor/EditorCommand.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 
@@ -87,8 +89,8 @@ private:
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
     // row gives it something to show.
     void showWideToolbar(bool compact);
-    // Hands the preset strips to the wide toolbar's second row, or back to their own row.
-    void hostStripsInToolbar(bool inToolbar);
+    // Hands the bar's buttons and the preset strips to the wide toolbar, or back to their own rows.
+    void useWideToolbarRows(bool wide);
     MainWindowServices &m_services;
     QPointer<QWidget> m_widget;
     QLabel *m_title = nullptr;
@@ -99,6 +101,8 @@ private:
     toolbars::CompactToolbar *m_compactToolbar = nullptr;   // in m_panelSheet, shown while narrow
     toolbars::CyclePanelSheet *m_panelSheet = nullptr;      // a child of m_widget over its bottom, shown while narrow
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
+    QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
+    QList<QWidget *> m_barButtons;                          // its draw tools and page grid buttons
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget
