@@ -255,8 +255,8 @@ def scroll_to_page(ctx, window, page, max_rounds=12):
     the Word of the heading's number."""
     canvas = window.rect(locators.CANVAS)
     cx, cy = (canvas[0] + canvas[2]) // 2, (canvas[1] + canvas[3]) // 2
-    # The heading's top, a little below the canvas's top edge.
-    target = (page - 1) * fixtures.PAGE_HEIGHT + 20
+    # The page's top a little below the canvas's top edge, so its heading shows whole under the bars.
+    target = (page - 1) * fixtures.PAGE_HEIGHT - 40
     pixels_per_click = 40.0
     for _ in range(max_rounds):
         position = canvas_position(ctx, window)
