@@ -23,6 +23,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -225,14 +226,7 @@ overlay::RecordIndex pageOfStrokes(int count)
             r.outline.append(QPointF(x, y));
         }
         // The outline's box (a union of empty rectangles would keep none of the points).
-        double left = x, right = x, top = y, bottom = y;
-        for (const QPointF &p : r.outline) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-        r.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+        r.bounds = QPolygonF(r.outline).boundingRect();
         index.upsert(r);
     }
     index.tapCandidates();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPolygonF>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -44,14 +45,8 @@ RecordIndex pageOfStrokes()
             y += 1.5 * std::sin(angle);
             r.outline.append(QPointF(x, y));
         }
-        double left = x, right = x, top = y, bottom = y;
-        for (const QPointF &p : r.outline) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
-        r.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+        // The outline's box (a union of empty rectangles would keep none of the points).
+        r.bounds = QPolygonF(r.outline).boundingRect();
         index.upsert(r);
     }
     index.tapCandidates();  // built once, as after the note opens
