@@ -41,13 +41,16 @@ SearchIndexer::~SearchIndexer()
 {
     for (foundation::Subscription &subscription : m_saves)
         subscription.cancel();
+    // Items queued from now on return at once; waiting for the one running means none of them can
+    // reach the queue while it goes.
     m_cancel = true;
+    m_queue->sync([] {});
     m_queue.reset();
 }
 
 void SearchIndexer::scheduleRefresh()
 {
-    if (m_pending.exchange(true))
+    if (m_cancel || m_pending.exchange(true))
         return;
     m_queue->async([this] {
         m_pending = false;
@@ -60,7 +63,10 @@ void SearchIndexer::watch(store::ManagedObjectContext &context)
     m_saves.push_back(context.addDidSaveObserver([this](const store::ContextDidSaveNotification &saved) {
         if (touchesNote(saved.insertedObjectIDs) || touchesNote(saved.updatedObjectIDs) ||
             touchesNote(saved.deletedObjectIDs))
-            m_queue->asyncAfter(kSavePause, [this] { scheduleRefresh(); });
+            m_queue->asyncAfter(kSavePause, [this] {
+                if (!m_cancel)
+                    scheduleRefresh();
+            });
     }));
 }
 
