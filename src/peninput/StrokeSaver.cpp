@@ -165,7 +165,7 @@ void StrokeSaver::flush(std::function<void()> continuation)
 {
     if (continuation)
         m_continuations.append(std::move(continuation));
-    if (m_countdown == 0 && !m_saving) {
+    if (m_countdown == 0 && m_savesRunning == 0) {
         if (!m_strokeInProgress)
             runContinuations();
         return;
@@ -175,7 +175,7 @@ void StrokeSaver::flush(std::function<void()> continuation)
     m_countdown = 0;
     m_timer.stop();
     qInfo().noquote() << "selectionview timerAction";
-    m_saving = true;
+    ++m_savesRunning;
     QPointer<StrokeSaver> self(this);
     persistence::PersistenceManager *manager = m_manager;
     // Behind every queued stroke, so that they are all in the draw context when it is written.
@@ -192,7 +192,7 @@ void StrokeSaver::flush(std::function<void()> continuation)
 
 void StrokeSaver::flushNow()
 {
-    if (m_countdown == 0 && !m_saving) {
+    if (m_countdown == 0 && m_savesRunning == 0) {
         m_queue->waitUntilAllOperationsAreFinished();
         if (!m_strokeInProgress)
             runContinuations();
@@ -225,10 +225,16 @@ void StrokeSaver::waitForQueue()
 
 void StrokeSaver::afterDrawContextSaved()
 {
-    m_saving = false;
+    --m_savesRunning;
     ++m_savesWritten;
     emit drawContextSaved();
-    if (!m_strokeInProgress)
+    // Continuations run once everything drawn before them is written: not while a later write is still
+    // running, and not before a stroke that ended meanwhile has had its own.
+    if (m_strokeInProgress || m_savesRunning > 0 || m_continuations.isEmpty())
+        return;
+    if (m_countdown > 0)
+        flush();
+    else
         runContinuations();
 }
 

@@ -108,7 +108,7 @@ private:
     QTimer m_timer;
     int m_countdown = 0;
     bool m_strokeInProgress = false;
-    bool m_saving = false;
+    int m_savesRunning = 0;  // writes of the draw context asked for and not finished
     int m_savesWritten = 0;
     QList<std::function<void()>> m_continuations;
     // Main-queue views of strokes built but not yet written; kept until the draw context is saved.

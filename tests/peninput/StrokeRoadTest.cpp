@@ -180,6 +180,20 @@ TEST_F(StrokeRoadTest, AContinuationAskedForDuringAStrokeRunsAfterItEnds)
     EXPECT_TRUE(test::spinUntil([&] { return strokes().size() == 2; }));
 }
 
+TEST_F(StrokeRoadTest, AContinuationWaitsForTheLaterStrokesSaveWhenTheEarlierOneIsStillRunning)
+{
+    draw(QPointF(50, 50), 10);
+    pen->touchesBegan({pointer(ui::PointerPhase::Began, QPointF(10, 200), kHundredDays + 9000000)}, 1);
+    int savesWhenRun = -1;
+    // The flush starts writing the first stroke; the second ends before that write is done.
+    pen->flushPendingStrokeSave([&] { savesWhenRun = pen->saver().savesWritten(); });
+    pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(60, 200), kHundredDays + 9010000)}, 1);
+    pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(60, 200), kHundredDays + 9020000)}, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return savesWhenRun >= 0; }));
+    EXPECT_EQ(savesWhenRun, 2) << "the continuation ran before the second stroke was written";
+    EXPECT_EQ(strokes().size(), 2);
+}
+
 TEST_F(StrokeRoadTest, ASecondFingerStoresNothing)
 {
     pen->touchesBegan({pointer(ui::PointerPhase::Began, QPointF(10, 10), 1000, ui::PointerType::Touch)}, 1);

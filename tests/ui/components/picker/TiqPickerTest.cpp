@@ -281,11 +281,10 @@ TEST_F(TiqPickerTest, pickerTextFieldOpensThePickerInsteadOfEditing)
     EXPECT_EQ(picker->parentWidget(), window.get());
     test::spinFor(300);
     picker->done();
-    test::spinFor(300);
     EXPECT_EQ(field->text(), QStringLiteral("4pt"));
-    // The field keeps its picker for the next time.
+    // The field keeps its picker for the next time; it leaves the window once it has slid away.
     ASSERT_EQ(field->inputViewTiqPicker(), picker);
-    EXPECT_EQ(picker->parentWidget(), nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return picker->parentWidget() == nullptr; }));
 
     // Focus opens the picker again and leaves the field without focus.
     field->setFocus(Qt::TabFocusReason);
