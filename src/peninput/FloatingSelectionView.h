@@ -18,11 +18,13 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsLineItem;
 
 namespace overlay {
 class FloatingView;
+struct IndexedRecord;
 }
 namespace persistence {
 class PersistenceManager;
@@ -136,6 +138,8 @@ private:
     inkcanvas::BeautifulDrawingView *currentInkView() const;
     inkcanvas::BeautifulDrawingView *secondInkView() const;
     void resetTouch();
+    // The host of the shown side of a flash card (its back picture and flip button hidden), or none.
+    QGraphicsItem *flashCardSide(const overlay::IndexedRecord &card) const;
 
     overlay::FloatingView *m_view;
     persistence::PersistenceManager *m_manager;

@@ -2,8 +2,11 @@
 #include "WaitHelpers.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/layers/IAnnotLayer.h"
+#include "annotations/layers/IFlashCardView.h"
 #include "ink/StoredInk.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "peninput/FloatingSelectionView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -192,6 +195,49 @@ TEST_F(StrokeRoadTest, ASecondFingerStoresNothing)
     settle();
     EXPECT_TRUE(strokes().isEmpty());
     EXPECT_EQ(pen->beautifulDrawingView()->liveLayerCount(), 0);
+}
+
+TEST_F(StrokeRoadTest, APenOnAFlashCardsFlipButtonTurnsTheCardAndDrawsNothing)
+{
+    auto card = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
+    const QRectF bounds(100, 100, 200, 150);
+    card->setBoundx1(float(bounds.x()));
+    card->setBoundy1(float(bounds.y()));
+    card->setBoundw(float(bounds.width()));
+    card->setBoundh(float(bounds.height()));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    save(false);
+    view->closeNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+
+    // The flip symbol sits 10 points in from the card's bottom-right corner.
+    const QPointF button = bounds.bottomRight() - QPointF(20, 17);
+    draw(button, 12, ui::PointerType::Pen, 0.5);
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(card, false);
+        return card->isFrontShowing() == false;
+    })) << "the card turned over";
+    pen->flushBeforeClosing();
+    settle();
+    EXPECT_TRUE(strokes().isEmpty()) << "no ink from a stroke begun on the button";
+
+    // Elsewhere on the card the pen draws, its live ink on the side that is up (above the note's hosts).
+    auto *cardView = dynamic_cast<annotations::IFlashCardView *>(
+        view->layers().layer(*card->recordName())->viewForFlashCard());
+    ASSERT_NE(cardView, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !cardView->isFlipping(); }));
+    const QPointF middle = bounds.center();
+    pen->touchesBegan({pointer(ui::PointerPhase::Began, middle, 1000)}, 1);
+    pen->touchesMoved({pointer(ui::PointerPhase::Moved, middle + QPointF(20, 5), 9000)}, 1);
+    ASSERT_NE(pen->beautifulDrawingView()->curlayer(), nullptr);
+    EXPECT_EQ(pen->beautifulDrawingView()->curlayer()->parentItem(), cardView->backView()->displayView());
+    EXPECT_EQ(pen->beautifulDrawingView()->curlayer()->scenePos(), QPointF(0, 0)) << "drawn where the pen is";
+    EXPECT_FALSE(cardView->backView()->buttonLayer()->isVisible()) << "the side shows ink now, not its button";
+    pen->touchesEnded({pointer(ui::PointerPhase::Ended, middle + QPointF(20, 5), 17000)}, 0);
+    EXPECT_TRUE(test::spinUntil([&] { return strokes().size() == 1; })) << "the stroke is stored";
+    main()->refreshObject(card, false);
+    EXPECT_EQ(card->isFrontShowing(), false) << "drawing on the card turns nothing";
 }
 
 TEST_F(StrokeRoadTest, HighlighterAndPenGivesTwoRecordsWithTheMarkerBelow)
