@@ -328,7 +328,9 @@ void FloatingSelectionView::finishTouch(const QList<ui::PointerSample> &)
     } else if (m_erasing) {
         if (!m_drawCancelledByTwoFinger) {
             m_eraser.commit();
-            if (m_delegate && eraserAutoDeselects(m_delegate->eraserOptions()))
+            // Auto-deselect is the eraser tool's: turning the pen round to its eraser end changes no tool.
+            if (m_delegate && m_primary->type != ui::PointerType::Eraser &&
+                eraserAutoDeselects(m_delegate->eraserOptions()))
                 m_delegate->leaveEraser();
         } else {
             m_eraser.cancel();
@@ -377,7 +379,9 @@ void FloatingSelectionView::finishInk()
         return;
     }
     if (current->selectedBrush()->shouldHighlightText) {
-        // Text highlighting along the stroke belongs to the page view; nothing is stored as ink.
+        // The page text along the stroke is highlighted instead; nothing is stored as ink.
+        if (m_delegate)
+            m_delegate->highlightTextAlongStroke(stroke.main.points, current->selectedBrush()->color);
         current->clearCanvas();
         if (second)
             second->clearCanvas();

@@ -48,6 +48,13 @@ public:
     // The eraser erased and the options ask the tool to switch back to the previous brush.
     virtual void leaveEraser() {}
     virtual bool isThumbnailOverlay() const { return false; }
+    // A stroke of a brush that highlights text ended: highlight the page text from the first to the last
+    // of its samples (note coordinates) in the brush's colour. Nothing of the stroke is stored as ink.
+    virtual void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour)
+    {
+        (void)points;
+        (void)colour;
+    }
 };
 
 // Connectors are drawn by another part of the pen input; it plugs in here.

@@ -27,7 +27,12 @@ public:
     std::shared_ptr<ink::BrushBase> selectedBrush() const override { return brush; }
     bool shouldDrawWithPencil() const override { return stylusOnly; }
     void leaveEraser() override { ++leftEraser; }
+    void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour) override
+    {
+        highlighted.append({points, colour});
+    }
     bool drawing = true;
+    QList<std::pair<QList<ink::LinePoint>, QColor>> highlighted;
     bool stylusOnly = false;
     int leftEraser = 0;
     std::shared_ptr<ink::BrushBase> brush = ink::BrushBase::penPreset(QString());
@@ -240,6 +245,23 @@ TEST_F(StrokeRoadTest, APenOnAFlashCardsFlipButtonTurnsTheCardAndDrawsNothing)
     EXPECT_EQ(card->isFrontShowing(), false) << "drawing on the card turns nothing";
 }
 
+TEST_F(StrokeRoadTest, ATextHighlighterAsksForTheTextAlongItAndStoresNoInk)
+{
+    editor.brush = ink::BrushBase::highlighterTextPreset(QString());
+    editor.brush->color = QColor(255, 200, 0);
+    draw(QPointF(100, 100), 40);
+    pen->flushBeforeClosing();
+    settle();
+    ASSERT_EQ(editor.highlighted.size(), 1);
+    const auto &[points, colour] = editor.highlighted.first();
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_NEAR(points.first().avx, 100, 1) << "the samples in note coordinates, from the start";
+    EXPECT_GT(points.last().avx, 170) << "to the end";
+    EXPECT_EQ(colour, QColor(255, 200, 0));
+    EXPECT_TRUE(strokes().isEmpty());
+    EXPECT_EQ(pen->beautifulDrawingView()->liveLayerCount(), 0) << "the live ink is gone";
+}
+
 TEST_F(StrokeRoadTest, HighlighterAndPenGivesTwoRecordsWithTheMarkerBelow)
 {
     editor.brush->name = values::BrushName::HighlighterAndPen;
@@ -269,6 +291,17 @@ TEST_F(StrokeRoadTest, ThePensEraserEndErasesAStroke)
     pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(150, 160), 2000, ui::PointerType::Eraser)}, 1);
     EXPECT_EQ(pen->eraser().marked().size(), 1);
     pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(150, 160), 3000, ui::PointerType::Eraser)}, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return strokes().isEmpty(); }));
+    EXPECT_EQ(editor.leftEraser, 0) << "the eraser end leaves the tool as it was";
+
+    // The eraser tool itself gives way to the previous tool once it erased (auto-deselect).
+    draw(QPointF(100, 200), 50);
+    ASSERT_TRUE(test::spinUntil([&] { return strokes().size() == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().size() >= 1; }));
+    editor.brush = ink::BrushBase::eraserPreset(QString());
+    pen->touchesBegan({pointer(ui::PointerPhase::Began, QPointF(150, 140), 5000, ui::PointerType::Mouse)}, 1);
+    pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(150, 260), 6000, ui::PointerType::Mouse)}, 1);
+    pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(150, 260), 7000, ui::PointerType::Mouse)}, 0);
     ASSERT_TRUE(test::spinUntil([&] { return strokes().isEmpty(); }));
     EXPECT_EQ(editor.leftEraser, 1);
 }
