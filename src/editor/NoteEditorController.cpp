@@ -134,6 +134,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
                                                       canvas::NoteCanvasView::kOverlayLayerZ + 5),
         [this] { return m_penInput->selectedBrush(); });
     m_penInput->setConnectorInput(m_connectors.get());
+    // A text highlighter's stroke highlights the text of a PDF document's page it runs along.
+    m_penInput->setTextHighlighter([this](const QPointF &from, const QPointF &to, const QColor &colour) {
+        if (m_note && !m_note->isNotebook().value_or(false))
+            m_pageText->selectText(colour, from, to);
+    });
     // With the selector tool a left drag draws the lasso.
     m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
                                           [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {

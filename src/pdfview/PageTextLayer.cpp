@@ -372,6 +372,24 @@ void PageTextLayer::mark(MarkupMode mode, bool removeOnly)
                               });
 }
 
+bool PageTextLayer::selectText(const QColor &colour, const QPointF &from, const QPointF &to)
+{
+    const auto &note = m_view.section();
+    if (!note)
+        return false;
+    PageTextSelection along(m_view.layout(), [this](int page) { return textOf(page); });
+    along.setMarkupSource([this](int page) { return m_mirror.boundsOnPage(page); });
+    if (!along.beginDrag(from) || !along.endDrag(to) || !along.hasSelection())
+        return false;
+    MarkupTransaction transaction(m_manager, persistence::RecordEditor(m_manager), note->objectID(), m_view.layout());
+    QPointer<PageTextLayer> self(this);
+    transaction.markSelection(MarkupMode::Highlight, colour, false, along, m_mirror, [self](const auto &) {
+        if (self)
+            emit self->markupWritten();
+    });
+    return true;
+}
+
 void PageTextLayer::hyperlink()
 {
     const auto &note = m_view.section();

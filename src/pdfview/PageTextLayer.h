@@ -93,6 +93,11 @@ public:
     // Ctrl+A: the text of the page at a note point.
     bool selectPageAt(const QPointF &point);
 
+    // Highlights in `colour` the page text from one note point to another, as a drag from the first to
+    // the second would select it (a text highlighter's stroke), written as one step. The shown selection
+    // is neither used nor changed. False when either point lies off every page or no text lies between.
+    bool selectText(const QColor &colour, const QPointF &from, const QPointF &to);
+
     std::vector<EditMenuItem> editMenuItems() const;
     void perform(EditMenuAction action);
     void performLinkItem(const PageLinkHit &hit, const QString &item);

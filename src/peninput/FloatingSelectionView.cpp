@@ -1,7 +1,9 @@
 #include "peninput/FloatingSelectionView.h"
 
+#include "annotations/layers/IFlashCardView.h"
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "peninput/LinkUnderlines.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -133,6 +135,11 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
             m_connectorInput->beginConnector(L);
         return;
     }
+    // A pen touching a flash card's flip button turns the card over and draws nothing.
+    if (m_view->toggleFlashCard(L)) {
+        m_editState = 0;
+        return;
+    }
     if (usesEraser(sample)) {
         m_erasing = true;
         m_eraser.begin(m_delegate->eraserOptions());
@@ -149,11 +156,17 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
     // The surface: a flash card under the point, else the note.
     m_drawAnnotationGroup.reset();
     m_drawOffset = QPointF();
-    if (const overlay::IndexedRecord *card = m_view->index().flashCardAt(L))
-        m_drawAnnotationGroup = card->objectID;
     const bool highlighter = values::isHighlighter(brush->name);
     QGraphicsItem *drawHost = m_view->hosts().host(overlay::HostLayer::Draw);
     QGraphicsItem *highlightHost = m_view->hosts().host(overlay::HostLayer::Highlight);
+    if (const overlay::IndexedRecord *card = m_view->index().flashCardAt(L)) {
+        m_drawAnnotationGroup = card->objectID;
+        // The ink shows on the side of the card that is up, which lies above the note's own hosts.
+        if (QGraphicsItem *side = flashCardSide(*card)) {
+            drawHost = highlightHost = side;
+            m_drawOffset = card->bounds.topLeft();
+        }
+    }
     inkcanvas::BeautifulDrawingView *current = currentInkView();
     inkcanvas::BeautifulDrawingView *second = secondInkView();
     if (second) {
@@ -189,6 +202,17 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
         canvas->touchBeganEvent(inkcanvas::canvasTouchFromSample(sample, L, L));
     }
     m_saver->setStrokeInProgress(true);
+}
+
+QGraphicsItem *FloatingSelectionView::flashCardSide(const overlay::IndexedRecord &card) const
+{
+    annotations::IAnnotLayer *layer = m_view->layers().layer(card.recordName);
+    auto *view = layer ? dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()) : nullptr;
+    annotations::IFlashCardOneView *side = !view ? nullptr : card.isFrontShowing ? view->frontView() : view->backView();
+    if (!side || !side->displayView())
+        return nullptr;
+    side->hideBackDecorations();
+    return side->displayView();
 }
 
 bool FloatingSelectionView::touchesMoved(const QList<ui::PointerSample> &samples, int touchesDown)
@@ -304,7 +328,9 @@ void FloatingSelectionView::finishTouch(const QList<ui::PointerSample> &)
     } else if (m_erasing) {
         if (!m_drawCancelledByTwoFinger) {
             m_eraser.commit();
-            if (m_delegate && eraserAutoDeselects(m_delegate->eraserOptions()))
+            // Auto-deselect is the eraser tool's: turning the pen round to its eraser end changes no tool.
+            if (m_delegate && m_primary->type != ui::PointerType::Eraser &&
+                eraserAutoDeselects(m_delegate->eraserOptions()))
                 m_delegate->leaveEraser();
         } else {
             m_eraser.cancel();
@@ -353,7 +379,9 @@ void FloatingSelectionView::finishInk()
         return;
     }
     if (current->selectedBrush()->shouldHighlightText) {
-        // Text highlighting along the stroke belongs to the page view; nothing is stored as ink.
+        // The page text along the stroke is highlighted instead; nothing is stored as ink.
+        if (m_delegate)
+            m_delegate->highlightTextAlongStroke(stroke.main.points, current->selectedBrush()->color);
         current->clearCanvas();
         if (second)
             second->clearCanvas();

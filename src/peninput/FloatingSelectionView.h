@@ -18,11 +18,13 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsLineItem;
 
 namespace overlay {
 class FloatingView;
+struct IndexedRecord;
 }
 namespace persistence {
 class PersistenceManager;
@@ -46,6 +48,13 @@ public:
     // The eraser erased and the options ask the tool to switch back to the previous brush.
     virtual void leaveEraser() {}
     virtual bool isThumbnailOverlay() const { return false; }
+    // A stroke of a brush that highlights text ended: highlight the page text from the first to the last
+    // of its samples (note coordinates) in the brush's colour. Nothing of the stroke is stored as ink.
+    virtual void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour)
+    {
+        (void)points;
+        (void)colour;
+    }
 };
 
 // Connectors are drawn by another part of the pen input; it plugs in here.
@@ -136,6 +145,8 @@ private:
     inkcanvas::BeautifulDrawingView *currentInkView() const;
     inkcanvas::BeautifulDrawingView *secondInkView() const;
     void resetTouch();
+    // The host of the shown side of a flash card (its back picture and flip button hidden), or none.
+    QGraphicsItem *flashCardSide(const overlay::IndexedRecord &card) const;
 
     overlay::FloatingView *m_view;
     persistence::PersistenceManager *m_manager;

@@ -111,6 +111,15 @@ void NotePenInput::leaveEraser()
     setTool(m_previousTool == Tool::Eraser ? Tool::Pen : m_previousTool);
 }
 
+void NotePenInput::highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour)
+{
+    if (!m_textHighlighter || points.isEmpty())
+        return;
+    // From the first to the last sample, at their smoothed places.
+    m_textHighlighter(QPointF(points.first().avx, points.first().avy), QPointF(points.last().avx, points.last().avy),
+                      colour);
+}
+
 QPointF NotePenInput::notePoint(const QPointF &viewPoint) const
 {
     return m_canvas->noteViewport().notePointAt(viewPoint);

@@ -44,6 +44,10 @@ public:
     void setConnectorInput(ConnectorInput *input) { m_selectionView->setConnectorInput(input); }
     // Only the stylus draws (by default once a stylus has been seen).
     void setStylusOnly(std::optional<bool> stylusOnly) { m_stylusOnly = stylusOnly; }
+    // Highlights the page text between two note points in a colour (a text highlighter's stroke ended);
+    // without one such strokes leave nothing.
+    using TextHighlighter = std::function<void(const QPointF &from, const QPointF &to, const QColor &colour)>;
+    void setTextHighlighter(TextHighlighter highlighter) { m_textHighlighter = std::move(highlighter); }
 
     FloatingSelectionView &selectionView() { return *m_selectionView; }
 
@@ -55,6 +59,7 @@ public:
     double zoomScale() const override;
     double devicePixelRatio() const override;
     void leaveEraser() override;
+    void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour) override;
 
 signals:
     void toolChanged(peninput::NotePenInput::Tool tool);
@@ -80,6 +85,7 @@ private:
     std::shared_ptr<ink::BrushBase> m_connector;
     std::function<std::optional<EraserOptions>()> m_eraserOptions;
     std::optional<bool> m_stylusOnly;
+    TextHighlighter m_textHighlighter;
     QList<ui::PointerSample> m_pendingMoves;
     QTimer m_batch;
     bool m_tabletDown = false;

@@ -696,6 +696,11 @@ bool SelectionTransformSession::end(persistence::RecordEditor::Completion comple
                     syncInlineParagraph(names.last(), annotations::groupBoundRect(*g).size(), *m_background);
             }
         });
+        // The lasso goes with the objects it caught; its breaks stay breaks.
+        if (m_lassoPath)
+            for (QPointF &point : *m_lassoPath)
+                if (point.x() >= 0 || point.y() >= 0)
+                    point = placePoint(point, m_gesture);
     } else {
         finishHandleDrag();
         ids.append(m_expanding);

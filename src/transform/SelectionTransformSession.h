@@ -72,6 +72,10 @@ public:
     void setOverlaySize(const QSizeF &size) { m_overlaySize = size; }
     // Whether a lasso path exists (then nothing is grabbed and only groups are framed).
     void setLassoExists(std::function<bool()> lassoExists) { m_lassoExists = std::move(lassoExists); }
+    // The lasso path (note coordinates; a point with both coordinates negative is a break). The end of a
+    // move, pinch or rotation of the selection moves its points as it moved the objects. Not owned; it
+    // must outlive the session.
+    void setLassoPath(QList<QPointF> *path) { m_lassoPath = path; }
     // Called whenever the selection's geometry changed during a gesture (redraw the frame).
     void setGeometryChanged(std::function<void()> changed) { m_geometryChanged = std::move(changed); }
 
@@ -120,6 +124,7 @@ private:
     QSizeF m_overlaySize;
     QHash<QString, LiveGeometry> m_live;
     std::function<bool()> m_lassoExists;
+    QList<QPointF> *m_lassoPath = nullptr;
     std::function<void()> m_geometryChanged;
     int m_generation = 0;  // the gesture whose save clears the live geometry
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);  // expires with the session

@@ -1,6 +1,7 @@
 // The note editor in a real window on an X server: tools chosen by keys, a stroke drawn with the mouse,
 // undone and redone with the keys, the lasso drawn round it, through xdotool's synthetic input.
-// A right click on a shape and "Cover" from the canvas menu.
+// A right click on a shape and "Cover" from the canvas menu. Mouse and tablet strokes erased, moved,
+// turned and undone.
 // Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
@@ -8,9 +9,11 @@
 #include "platform/canvas/CanvasFixtures.h"
 #include "Screenshot.h"
 
+#include "annotations/AnnotationValues.h"
 #include "editor/EditorActions.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
+#include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
@@ -20,9 +23,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointingDevice>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTabletEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -224,4 +229,101 @@ TEST_F(EditorRealWindowTest, ARightClickOnAShapeAndCoverLayACardOverIt)
     EXPECT_EQ(card()->bounds, shape.bounds);
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
     screenshot(QStringLiteral("covered"));
+}
+
+// Writing in the window with both kinds of input: a mouse stroke through xdotool and a stroke of a tablet
+// pen (its events sent to the canvas, there being no tablet on the X server); the pen's eraser end takes
+// the tablet stroke; the mouse stroke is lassoed, dragged, turned by its rotate handle, and both changes
+// are undone by key. Screenshots in both themes.
+TEST_F(EditorRealWindowTest, MouseAndTabletStrokesAreErasedMovedTurnedAndUndone)
+{
+    xdo({QStringLiteral("key"), QStringLiteral("p")});
+    QList<QPointF> wave;
+    for (int i = 0; i <= 20; ++i)
+        wave << QPointF(120 + i * 10, 160 + 12 * std::sin(i / 2.0));
+    drag(wave);
+    ASSERT_TRUE(test::spinUntil([&] { return inkCount() == 1; }, 8000)) << "the mouse stroke was stored";
+
+    static qint64 nextId = 7000;
+    auto tablet = [&](QPointingDevice::PointerType pointer, const QList<QPointF> &points) {
+        auto *device = new QPointingDevice(QStringLiteral("window test pen"), nextId++, QInputDevice::DeviceType::Stylus,
+                                           pointer, QInputDevice::Capability::Position | QInputDevice::Capability::Pressure,
+                                           1, 3, QString(), QPointingDeviceUniqueId(), qApp);
+        QWidget *viewport = controller->canvas().viewport();
+        auto send = [&](QEvent::Type type, const QPointF &note, double pressure) {
+            const QPointF at = controller->canvas().noteViewport().viewPointOf(note);
+            QTabletEvent event(type, device, at, viewport->mapToGlobal(at), pressure, 20, 10, 0, 0, 0, Qt::NoModifier,
+                               type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                               type == QEvent::TabletRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton));
+            QCoreApplication::sendEvent(viewport, &event);
+            test::spinFor(8);
+        };
+        send(QEvent::TabletPress, points.first(), 0.3);
+        for (qsizetype i = 1; i < points.size(); ++i)
+            send(QEvent::TabletMove, points[i], 0.2 + 0.7 * double(i) / double(points.size()));
+        send(QEvent::TabletRelease, points.last(), 0);
+    };
+    QList<QPointF> tabletWave;
+    for (int i = 0; i <= 30; ++i)
+        tabletWave << QPointF(120 + i * 8, 330 + 15 * std::sin(i / 3.0));
+    tablet(QPointingDevice::PointerType::Pen, tabletWave);
+    ASSERT_TRUE(test::spinUntil([&] { return inkCount() == 2; }, 8000)) << "the tablet stroke was stored";
+    screenshot(QStringLiteral("mouse-and-tablet"));
+
+    tablet(QPointingDevice::PointerType::Eraser, {QPointF(200, 290), QPointF(205, 330), QPointF(210, 370)});
+    ASSERT_TRUE(test::spinUntil([&] { return inkCount() == 1; }, 8000)) << "the pen's eraser end took the tablet stroke";
+    auto mouseStroke = [&]() -> std::shared_ptr<persistence::Annotation> {
+        for (const auto &a : notesAnnotations())
+            if (a->type() == annotations::kinds::BeautyInk)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(mouseStroke());
+    const QRectF drawn = annotations::boundRect(*mouseStroke());
+    EXPECT_LT(drawn.bottom(), 200) << "the mouse stroke stayed";
+
+    // Once a pen has been seen only the pen draws; the mouse still selects and drags.
+    xdo({QStringLiteral("key"), QStringLiteral("l")});
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(220 + 140 * std::cos(i * 3.14159265 / 18), 160 + 60 * std::sin(i * 3.14159265 / 18));
+    drag(loop);
+    ASSERT_EQ(controller->floatingView().selection().size(), 1) << "the lasso caught the mouse stroke";
+    drag({drawn.center(), drawn.center() + QPointF(30, 20), drawn.center() + QPointF(60, 40)});
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(mouseStroke(), false);
+        return std::abs(annotations::boundRect(*mouseStroke()).left() - (drawn.left() + 60)) < 2;
+    })) << "the drag moved the stroke by (60, 40)";
+    const QRectF moved = annotations::boundRect(*mouseStroke());
+    EXPECT_NEAR(moved.top(), drawn.top() + 40, 2);
+    screenshot(QStringLiteral("moved"));
+
+    // The bottom-left corner grabs the rotate handle; a quarter turn clockwise round the centre.
+    const QPointF centre = moved.center();
+    const QPointF handle = moved.bottomLeft();
+    QList<QPointF> arc;
+    for (int k = 0; k <= 8; ++k) {
+        const double a = k * 3.14159265 / 16;
+        const QPointF r = handle - centre;
+        arc << centre + QPointF(r.x() * std::cos(a) - r.y() * std::sin(a), r.x() * std::sin(a) + r.y() * std::cos(a));
+    }
+    drag(arc);
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(mouseStroke(), false);
+        // The handle's rule may store the turn as -270.
+        return std::abs(std::remainder(double(mouseStroke()->rotateAngle().value_or(0)) - 90, 360)) < 1e-3;
+    })) << "turned a quarter clockwise, snapped exactly, not " << mouseStroke()->rotateAngle().value_or(0);
+    // A record turns about its origin: a quarter clockwise puts its centre at (x - h/2, y + w/2).
+    const QRectF turned = annotations::boundRect(*mouseStroke());
+    EXPECT_NEAR(turned.x() - turned.height() / 2, centre.x(), 0.5) << "turned about its centre";
+    EXPECT_NEAR(turned.y() + turned.width() / 2, centre.y(), 0.5) << "turned about its centre";
+    screenshot(QStringLiteral("turned"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    EXPECT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(mouseStroke(), false);
+        return mouseStroke()->rotateAngle().value_or(0) == 0 && annotations::boundRect(*mouseStroke()) == drawn;
+    })) << "two undos take back the turn and the move";
+    inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
 }

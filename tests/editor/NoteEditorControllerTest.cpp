@@ -10,9 +10,12 @@
 #include "annotations/MyCustomShape.h"
 #include "annotations/AnnotationValues.h"
 #include "editor/NoteEditorController.h"
+#include "ink/BrushBase.h"
+#include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "overlay/PageFrames.h"
 #include "pdfview/IPDFView.h"
+#include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
@@ -265,6 +268,42 @@ TEST_F(NoteEditorTextTest, ADoubleClickSelectsAWordThatCtrlCCopiesAndADragSelect
         << text.toStdString();
     EXPECT_FALSE(text.contains("dog.", Qt::CaseSensitive) && text.count("dog.") > 1) << "ends on line 8 before its end";
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+}
+
+// A stroke of the text highlighter brush highlights the text from its first to its last point in the
+// brush's colour, leaves no ink, and changes no selection.
+TEST_F(NoteEditorTextTest, ATextHighlighterStrokeHighlightsTheTextItRunsAlong)
+{
+    openWithText();
+    inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
+    auto brush = ink::BrushBase::highlighterTextPreset(QString());
+    brush->color = QColor(255, 128, 0);
+    controller->penInput().setPenBrush(brush);
+    controller->penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    int written = 0;
+    QObject::connect(&controller->pageText(), &pdfview::PageTextLayer::markupWritten, [&] { ++written; });
+    const QPointF from = wordAt(1, "quick", 6, 0.05), to = wordAt(1, "lazy", 6, 0.95);
+    mouse(QEvent::MouseButtonPress, from);
+    for (int i = 1; i <= 10; ++i)
+        mouse(QEvent::MouseMove, from + (to - from) * i / 10 + QPointF(0, (i % 2) * 3));
+    mouse(QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(test::spinUntil([&] { return written == 1; })) << "the highlight was written";
+    settle();
+    const auto all = notesAnnotations();
+    ASSERT_EQ(std::count_if(all.begin(), all.end(), [](const auto &a) { return a->type() == kinds::Highlight; }), 1);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto &a) { return a->type() == kinds::BeautyInk; }), 0)
+        << "no ink is stored";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pageText().item().marks().size() == 1; }));
+    const pdfview::DrawnMark mark = controller->pageText().item().marks().front();
+    EXPECT_TRUE(mark.noteRect.adjusted(-1, -1, 1, 1).contains(wordAt(1, "fox", 6))) << "over the words between";
+    EXPECT_FALSE(mark.noteRect.adjusted(-1, -1, 1, 1).contains(wordAt(1, "dog", 6))) << "not past the last point";
+    for (const auto &a : all) {
+        if (a->type() == kinds::Highlight) {
+            EXPECT_EQ(values::colorFromString(a->color().value_or(QString())).value_or(QColor()).red(), 255)
+                << "in the brush's colour";
+        }
+    }
+    EXPECT_FALSE(controller->pageText().hasSelection()) << "the shown selection is left alone";
 }
 
 TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAnObjectStillSelectsIt)

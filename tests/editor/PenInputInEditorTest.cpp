@@ -145,6 +145,7 @@ TEST_F(PenInputInEditorTest, ThePensEraserEndErasesAndUndoBringsTheStrokeBack)
     ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= 1; }));
     tabletStroke(tabletDevice(QPointingDevice::PointerType::Eraser), QPointF(190, 250), QPointF(190, 350), 10);
     ASSERT_TRUE(test::spinUntil([&] { return strokeCount() == 0; }));
+    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Pen) << "the pen stays the tool";
     int steps = 0;
     controller->setHistoryStepFinished([&] { ++steps; });
     ASSERT_TRUE(controller->perform(EditorCommand::Undo));

@@ -1,5 +1,6 @@
 """The journeys, in the order they run. Each takes a harness.Context and fails by raising inside a step."""
 
+import math
 import os
 import time
 
@@ -575,3 +576,106 @@ def journey_dark(ctx):
         ctx.document("pdf-library-dark")
     with ctx.step("quit again"):
         ui.quit_program(ctx, program)
+
+
+def ink_box(image, rect):
+    """The bounding box (left, top, right, bottom) of the ink pixels inside `rect`, or None."""
+    left, top, right, bottom = rect
+    box = None
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
+            if ui.is_ink(image.pixel(x, y)):
+                box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return box
+
+
+def write_and_change(ctx, dark):
+    """Pen strokes drawn with the mouse, one erased and brought back, one lassoed, moved, turned by its
+    rotate handle, and the move and turn undone: in the light or the dark colours."""
+    name = "InkDark" if dark else "Ink"
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), f"{name}.pdf"), 2)
+    if dark:
+        ctx.folder.use_dark_desktop()
+    with ctx.step("start with a PDF"):
+        program = ctx.start("pagewright", pdf)
+        window = ui.main_window(ctx, "pagewright")
+        # A slow program may greet late: wait for the greeting or the page, whichever shows.
+        def shown():
+            word = ui.find(ctx, window, locators.WELCOME_CONTINUE, timeout=1)
+            if word:
+                ctx.desktop.click(*word.center)
+                ui.settle(ctx)
+            return ui.page_headings(ctx, window).get(1)
+        heading = app.wait_until(shown, PAGE_TIMEOUT * 2, interval=1)
+        ctx.check(heading, "page 1 not shown")
+    with ctx.step("choose the pen and draw two strokes"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_PEN)
+        heading = ui.page_headings(ctx, window).get(1) or heading
+        anchor = (heading.left + 200, heading.top + 60)
+        before = ctx.x.grab()
+        boxes = draw_strokes(ctx, window, anchor, 2, width=120, gap=90)
+        after = wait_for_ink(ctx, before, boxes)
+        for n, box in enumerate(boxes, 1):
+            ctx.check(ink_in(after, box) > ink_in(before, box) + 40, f"stroke {n} not drawn in {box}")
+        wait_for_stroke_save(ctx)
+    with ctx.step("erase the second stroke"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_ERASER, focus=False)
+        second = boxes[1]
+        ctx.desktop.drag([(second[0] + 20, second[1] - 6), (second[0] + 40, second[3] + 6),
+                          (second[0] + 70, second[1] - 6)])
+        ui.wait_for_screen(ctx, lambda image: ink_in(image, second) < ink_in(before, second) + 20, INK_TIMEOUT)
+        ui.settle(ctx)
+    with ctx.step("undo the erase"):
+        ctx.desktop.key(locators.KEY_UNDO)
+        wait_for_ink(ctx, before, [second])
+    with ctx.step("lasso the first stroke"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_LASSO, focus=False)
+        # The strokes run from `anchor` 120 pixels right, zigzagging 18 pixels down (draw_strokes).
+        x0, top = anchor
+        centre = (x0 + 60, top + 9)
+        loop = [(x0 - 30, top - 25), (x0 + 60, top - 30), (x0 + 150, top - 25), (x0 + 155, top + 9),
+                (x0 + 150, top + 45), (x0 + 60, top + 50), (x0 - 30, top + 45), (x0 - 35, top + 9),
+                (x0 - 30, top - 26)]
+        shown = ctx.x.grab()
+        ctx.desktop.drag(loop)
+        ui.settle_after(ctx, shown)
+    with ctx.step("move it by a drag"):
+        shown = ctx.x.grab()
+        dx, dy = 200, 10
+        ctx.desktop.drag([centre, (centre[0] + dx // 2, centre[1] + dy // 2), (centre[0] + dx, centre[1] + dy)])
+        moved = (boxes[0][0] + dx, boxes[0][1] + dy, boxes[0][2] + dx, boxes[0][3] + dy)
+        ui.wait_for_screen(ctx, lambda image: ink_in(image, boxes[0]) < ink_in(before, boxes[0]) + 20, INK_TIMEOUT)
+        ui.settle(ctx)
+        ctx.check(ink_in(ctx.x.grab(), moved) > ink_in(before, moved) + 40, f"the stroke is not in {moved}")
+    with ctx.step("turn it by its rotate handle"):
+        shown = ctx.x.grab()
+        # The rotate handle sits 12 pixels inside the left edge, 13.5 below the bottom edge; a quarter turn
+        # clockwise takes it round the stroke's centre to the upper left.
+        cx, cy = centre[0] + dx, centre[1] + dy
+        hx, hy = x0 + dx + 11, top + dy + 33
+        rx, ry = hx - cx, hy - cy
+        arc = [(cx + rx * math.cos(a) - ry * math.sin(a), cy + rx * math.sin(a) + ry * math.cos(a))
+               for a in (k * math.pi / 16 for k in range(9))]
+        ctx.desktop.drag(arc)
+        ui.settle_after(ctx, shown)
+        turned = ui.settle(ctx)
+        upright = (cx - 16, cy - 62, cx + 16, cy + 62)
+        ctx.check(ink_in(turned, upright) > ink_in(shown, upright) + 40, "the stroke did not turn upright")
+    with ctx.step("undo the turn and the move"):
+        ctx.desktop.key(locators.KEY_UNDO)
+        ui.settle(ctx)
+        ctx.desktop.key(locators.KEY_UNDO)
+        back = wait_for_ink(ctx, before, [boxes[0]])
+        ctx.check(ink_in(back, boxes[0]) > ink_in(before, boxes[0]) + 40, "the stroke did not come back to its place")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+
+
+@journey("ink", by_name_only=True)
+def journey_ink(ctx):
+    write_and_change(ctx, dark=False)
+
+
+@journey("ink-dark", by_name_only=True)
+def journey_ink_dark(ctx):
+    write_and_change(ctx, dark=True)

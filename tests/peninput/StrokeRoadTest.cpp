@@ -2,8 +2,11 @@
 #include "WaitHelpers.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
+#include "annotations/layers/IAnnotLayer.h"
+#include "annotations/layers/IFlashCardView.h"
 #include "ink/StoredInk.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SceneLayers.h"
 #include "peninput/FloatingSelectionView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -24,7 +27,12 @@ public:
     std::shared_ptr<ink::BrushBase> selectedBrush() const override { return brush; }
     bool shouldDrawWithPencil() const override { return stylusOnly; }
     void leaveEraser() override { ++leftEraser; }
+    void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour) override
+    {
+        highlighted.append({points, colour});
+    }
     bool drawing = true;
+    QList<std::pair<QList<ink::LinePoint>, QColor>> highlighted;
     bool stylusOnly = false;
     int leftEraser = 0;
     std::shared_ptr<ink::BrushBase> brush = ink::BrushBase::penPreset(QString());
@@ -208,6 +216,66 @@ TEST_F(StrokeRoadTest, ASecondFingerStoresNothing)
     EXPECT_EQ(pen->beautifulDrawingView()->liveLayerCount(), 0);
 }
 
+TEST_F(StrokeRoadTest, APenOnAFlashCardsFlipButtonTurnsTheCardAndDrawsNothing)
+{
+    auto card = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
+    const QRectF bounds(100, 100, 200, 150);
+    card->setBoundx1(float(bounds.x()));
+    card->setBoundy1(float(bounds.y()));
+    card->setBoundw(float(bounds.width()));
+    card->setBoundh(float(bounds.height()));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    save(false);
+    view->closeNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+
+    // The flip symbol sits 10 points in from the card's bottom-right corner.
+    const QPointF button = bounds.bottomRight() - QPointF(20, 17);
+    draw(button, 12, ui::PointerType::Pen, 0.5);
+    ASSERT_TRUE(test::spinUntil([&] {
+        main()->refreshObject(card, false);
+        return card->isFrontShowing() == false;
+    })) << "the card turned over";
+    pen->flushBeforeClosing();
+    settle();
+    EXPECT_TRUE(strokes().isEmpty()) << "no ink from a stroke begun on the button";
+
+    // Elsewhere on the card the pen draws, its live ink on the side that is up (above the note's hosts).
+    auto *cardView = dynamic_cast<annotations::IFlashCardView *>(
+        view->layers().layer(*card->recordName())->viewForFlashCard());
+    ASSERT_NE(cardView, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !cardView->isFlipping(); }));
+    const QPointF middle = bounds.center();
+    pen->touchesBegan({pointer(ui::PointerPhase::Began, middle, 1000)}, 1);
+    pen->touchesMoved({pointer(ui::PointerPhase::Moved, middle + QPointF(20, 5), 9000)}, 1);
+    ASSERT_NE(pen->beautifulDrawingView()->curlayer(), nullptr);
+    EXPECT_EQ(pen->beautifulDrawingView()->curlayer()->parentItem(), cardView->backView()->displayView());
+    EXPECT_EQ(pen->beautifulDrawingView()->curlayer()->scenePos(), QPointF(0, 0)) << "drawn where the pen is";
+    EXPECT_FALSE(cardView->backView()->buttonLayer()->isVisible()) << "the side shows ink now, not its button";
+    pen->touchesEnded({pointer(ui::PointerPhase::Ended, middle + QPointF(20, 5), 17000)}, 0);
+    EXPECT_TRUE(test::spinUntil([&] { return strokes().size() == 1; })) << "the stroke is stored";
+    main()->refreshObject(card, false);
+    EXPECT_EQ(card->isFrontShowing(), false) << "drawing on the card turns nothing";
+}
+
+TEST_F(StrokeRoadTest, ATextHighlighterAsksForTheTextAlongItAndStoresNoInk)
+{
+    editor.brush = ink::BrushBase::highlighterTextPreset(QString());
+    editor.brush->color = QColor(255, 200, 0);
+    draw(QPointF(100, 100), 40);
+    pen->flushBeforeClosing();
+    settle();
+    ASSERT_EQ(editor.highlighted.size(), 1);
+    const auto &[points, colour] = editor.highlighted.first();
+    ASSERT_FALSE(points.isEmpty());
+    EXPECT_NEAR(points.first().avx, 100, 1) << "the samples in note coordinates, from the start";
+    EXPECT_GT(points.last().avx, 170) << "to the end";
+    EXPECT_EQ(colour, QColor(255, 200, 0));
+    EXPECT_TRUE(strokes().isEmpty());
+    EXPECT_EQ(pen->beautifulDrawingView()->liveLayerCount(), 0) << "the live ink is gone";
+}
+
 TEST_F(StrokeRoadTest, HighlighterAndPenGivesTwoRecordsWithTheMarkerBelow)
 {
     editor.brush->name = values::BrushName::HighlighterAndPen;
@@ -237,6 +305,17 @@ TEST_F(StrokeRoadTest, ThePensEraserEndErasesAStroke)
     pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(150, 160), 2000, ui::PointerType::Eraser)}, 1);
     EXPECT_EQ(pen->eraser().marked().size(), 1);
     pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(150, 160), 3000, ui::PointerType::Eraser)}, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return strokes().isEmpty(); }));
+    EXPECT_EQ(editor.leftEraser, 0) << "the eraser end leaves the tool as it was";
+
+    // The eraser tool itself gives way to the previous tool once it erased (auto-deselect).
+    draw(QPointF(100, 200), 50);
+    ASSERT_TRUE(test::spinUntil([&] { return strokes().size() == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().size() >= 1; }));
+    editor.brush = ink::BrushBase::eraserPreset(QString());
+    pen->touchesBegan({pointer(ui::PointerPhase::Began, QPointF(150, 140), 5000, ui::PointerType::Mouse)}, 1);
+    pen->touchesMoved({pointer(ui::PointerPhase::Moved, QPointF(150, 260), 6000, ui::PointerType::Mouse)}, 1);
+    pen->touchesEnded({pointer(ui::PointerPhase::Ended, QPointF(150, 260), 7000, ui::PointerType::Mouse)}, 0);
     ASSERT_TRUE(test::spinUntil([&] { return strokes().isEmpty(); }));
     EXPECT_EQ(editor.leftEraser, 1);
 }

@@ -64,6 +64,8 @@ TEST_F(SelectionTransformSessionTest, DragMovesTheSelectionAsOneUndoStep)
     view->setSelection({nameOf(image), nameOf(other)});
     session->refreshSelectionFrame(1);
     const int rows = historyRows();
+    QList<QPointF> lasso{{90, 90}, {520, 90}, {520, 160}, {-1, -1}, {90, 160}};
+    session->setLassoPath(&lasso);
 
     ASSERT_TRUE(session->beginDrag({150, 125}, 1));
     EXPECT_EQ(session->snapshots().size(), 2);
@@ -76,6 +78,8 @@ TEST_F(SelectionTransformSessionTest, DragMovesTheSelectionAsOneUndoStep)
 
     EXPECT_EQ(annotations::boundRect(*stored(image)), QRectF(130, 90, 100, 50));
     EXPECT_EQ(annotations::boundRect(*stored(other)), QRectF(430, 90, 100, 50));
+    EXPECT_EQ(lasso, (QList<QPointF>{{120, 80}, {550, 80}, {550, 150}, {-1, -1}, {120, 150}}))
+        << "the lasso moved with its objects, its break stayed";
     EXPECT_EQ(historyRows(), rows + 1);
     EXPECT_FALSE(session->isRunning());
     ASSERT_TRUE(history->undo(noteName(), main()));

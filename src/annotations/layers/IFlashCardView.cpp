@@ -264,6 +264,15 @@ void IFlashCardView::layoutCard(const QRectF &frame, bool)
     place(frame);
 }
 
+std::optional<QRectF> IFlashCardView::flipButtonFrame(bool front) const
+{
+    const IFlashCardOneView *side = front ? m_front : m_back;
+    if (!m_card || m_pagingHidden || !side || !side->isVisible() || !side->buttonLayer() ||
+        !side->buttonLayer()->isVisible())
+        return std::nullopt;
+    return flashCardFlipSymbolRect(side->boundingRect().size());
+}
+
 void IFlashCardView::setTextEditing(bool editing)
 {
     if (!m_group || !m_front || !m_back)

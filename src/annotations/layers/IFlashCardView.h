@@ -95,6 +95,8 @@ public:
     QGraphicsItem *item() override;
     void setBackgroundColor(const QColor &color) override;
     void layoutCard(const QRectF &frame, bool animated) override;
+    // The flip symbol of the side, while that side is on the page and shows it.
+    std::optional<QRectF> flipButtonFrame(bool front) const override;
 
     void setAnnotationGroup(const std::shared_ptr<persistence::AnnotationGroup> &group);
     const std::shared_ptr<persistence::AnnotationGroup> &annotationGroup() const { return m_group; }
