@@ -132,7 +132,14 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
-    m_toolbarAdapter->setToggleThumbnails([this] { showSidebarChoices(); });
+    m_toolbarAdapter->setToggleThumbnails([this](std::optional<bool> sidebar) {
+        if (!sidebar)
+            showSidebarChoices();
+        else if (*sidebar)
+            showStripAsDefaultsSay();
+        else
+            showPageGrid();
+    });
     // The options open on the toolbar's eraser item, the control that asked for them.
     m_toolbarAdapter->setShowEraserOptions(
         [this] { m_drawTools->openEraserOptions(m_toolbar->findChild<QWidget *>(QStringLiteral("toolbarEraser"))); },
@@ -152,6 +159,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // A narrow pane shows the compact toolbar at its bottom instead, in a sheet that slides up over the
     // note to show the window's library (the pane keeps a row for the closed sheet, below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
+    // Its settings page flips "showThumb" in the defaults the strip follows.
+    m_compactToolbar->model().setSettingsStores(services.userDefaults(), app::Environment::sharedEnvironment());
     m_panelSheet = new toolbars::CyclePanelSheet(*m_compactToolbar, m_widget);
     // The PDF flavour's panel shows the library grid; the notes flavour's list stays beside the note.
     if (!app::isNoteEdition())
@@ -371,6 +380,13 @@ void NoteCanvasPane::showSidebarChoices()
     for (const QString &title : sidebarChoices(m_strip->isVisibleTo(m_widget)))
         menu->addAction(title, m_widget, [this, title] { applySidebarChoice(title); });
     menu->popup(QCursor::pos());
+}
+
+void NoteCanvasPane::showStripAsDefaultsSay()
+{
+    const bool show = m_services.userDefaults().boolIfPresent(QStringLiteral("showThumb")).value_or(false);
+    m_strip->setVisible(show);
+    m_stripShownWhenWide = show;
 }
 
 void NoteCanvasPane::applySidebarChoice(const QString &title)

@@ -113,6 +113,7 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
         } else {
             button = pageButton(entry.icon, entry.title, tint, this);
             button->setObjectName(QStringLiteral("compactAction%1").arg(int(entry.action)));
+            m_actions.insert(entry.action, button);
         }
         if (iconsOnly && !button->icon().isNull())
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -131,9 +132,32 @@ void CompactButtonPage::changeEvent(QEvent *event)
         refresh();
 }
 
+void CompactButtonPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The settings page reads the window's look again each time it shows.
+    if (m_page == CyclePage::Settings) {
+        m_model.settingsPage().pageShown();
+        refresh();
+    }
+}
+
 void CompactButtonPage::refresh()
 {
     retint(this);
+    // The settings buttons: blue while on, else the label colour, icon and caption alike.
+    for (const PageAction action : {PageAction::ShowSidebar, PageAction::DarkMode, PageAction::ThumbnailsView}) {
+        QToolButton *button = m_actions.value(action);
+        if (!button)
+            continue;
+        const QColor tint = ui::namedColor(m_model.settingsPage().isOn(action) ? QStringLiteral("color_blue")
+                                                                                : QStringLiteral("mywhitelabel"));
+        button->setIcon(ui::SymbolIcons::icon(button->property("symbol").toString(), kPageIconSize, tint));
+        QPalette colors;
+        colors.setColor(QPalette::ButtonText, tint);
+        colors.setColor(QPalette::WindowText, tint);
+        button->setPalette(colors);
+    }
     const ShapeProperties &shape = m_model.items().shape();
     if (QToolButton *border = m_items.value(ToolbarItem::ShapeBorderColor)) {
         border->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -23,14 +23,18 @@ public:
     void refresh();
     // The button of an item of the item model, or null.
     QToolButton *button(ToolbarItem item) const { return m_items.value(item); }
+    // The button of a page action of its own (share, settings), or null.
+    QToolButton *button(PageAction action) const { return m_actions.value(action); }
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     CyclePage m_page;
     CompactToolbarModel &m_model;
     QHash<ToolbarItem, QToolButton *> m_items;
+    QHash<PageAction, QToolButton *> m_actions;
 };
 
 // The search page: a search field that opens the search when clicked, or, once the editor shows a
