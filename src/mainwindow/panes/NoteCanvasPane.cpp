@@ -286,11 +286,24 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
 {
     // The notes flavour's toolbar shows only while a tool has a second row, so its strips keep a row of
     // their own; the PDF flavour's wide toolbar is the pane's bar, with each strip in its tool's second
-    // row. While narrow the compact toolbar stands for it, and the bar and strip row come back.
-    if (app::isNoteEdition())
+    // row. While narrow the compact toolbar stands for it: its brush, text and stamp pages show the
+    // strips, and the PDF flavour's bar comes back.
+    using toolbars::CyclePage;
+    const auto stripsOnCompactPages = [this](bool on) {
+        m_compactToolbar->setPageStrip(CyclePage::Brush, on ? m_strips->brushGroup() : nullptr);
+        m_compactToolbar->setPageStrip(CyclePage::Text, on ? m_strips->textGroup() : nullptr);
+        m_compactToolbar->setPageStrip(CyclePage::Stamp, on ? m_strips->stampGroup() : nullptr);
+    };
+    if (app::isNoteEdition()) {
+        stripsOnCompactPages(!wide);
+        if (wide)
+            m_strips->takeBackGroups();
+        m_strips->setVisible(wide);
         return;
+    }
     using toolbars::SecondRowStrip;
     if (wide) {
+        stripsOnCompactPages(false);
         m_bar->setContentsMargins(0, 0, 0, 0);
         for (QWidget *button : std::as_const(m_barButtons))
             m_toolbar->addTopRowWidget(button);
@@ -302,8 +315,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
         m_toolbar->setStripWidget(SecondRowStrip::Brushes, nullptr);
         m_toolbar->setStripWidget(SecondRowStrip::TextStyles, nullptr);
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, nullptr);
-        m_strips->takeBackGroups();
-        m_strips->show();
+        stripsOnCompactPages(true);
+        m_strips->hide();
         m_bar->setContentsMargins(12, 6, 12, 6);
         for (QWidget *button : std::as_const(m_barButtons)) {
             button->setParent(m_widget);

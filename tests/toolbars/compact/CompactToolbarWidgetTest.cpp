@@ -258,3 +258,45 @@ TEST(CompactToolbarWidgetTest, SettingsPageFlipsTheSidebarAndTheLookAndOpensTheG
     }
     QApplication::setPalette(original);
 }
+
+// The brush, text and stamp pages show the preset strips handed to them: the brush strip before the
+// eraser, the text strip in place of the page's hint; an owner taking a strip back leaves the page clean.
+TEST(CompactToolbarWidgetTest, PagesHostThePresetStripsTheyAreHanded)
+{
+    CompactRig rig;
+    QWidget owner;
+    auto *brushes = new QLabel(QStringLiteral("brush strip"), &owner);
+    auto *styles = new QLabel(QStringLiteral("text strip"), &owner);
+    rig.compact->setPageStrip(CyclePage::Brush, brushes);
+    rig.compact->setPageStrip(CyclePage::Text, styles);
+
+    rig.wide->model().selectTool(AnnotationTool::Brush, false);
+    ASSERT_TRUE(test::spinUntil([&] { return rig.compact->pageOnShow() == rig.compact->pageWidget(CyclePage::Brush); },
+                                std::chrono::seconds(3)));
+    ASSERT_TRUE(rig.settled());
+    testsupport::settleLayout(&rig.pane);
+    auto *brushPage = qobject_cast<CompactButtonPage *>(rig.compact->pageWidget(CyclePage::Brush));
+    ASSERT_TRUE(brushPage);
+    EXPECT_EQ(brushes->parentWidget(), brushPage);
+    EXPECT_TRUE(brushes->isVisible());
+    QToolButton *eraser = brushPage->button(ToolbarItem::Eraser);
+    ASSERT_TRUE(eraser);
+    EXPECT_LT(brushes->geometry().right(), eraser->geometry().left());
+    EXPECT_GT(brushes->width(), brushPage->width() / 2) << "the strip takes the room the buttons leave";
+
+    auto *textPage = qobject_cast<CompactButtonPage *>(rig.compact->pageWidget(CyclePage::Text));
+    auto *hint = textPage->findChild<QLabel *>(QStringLiteral("compactPageHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isHidden());
+    EXPECT_EQ(styles->parentWidget(), textPage);
+    rig.compact->setPageStrip(CyclePage::Text, nullptr);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(styles->isHidden());
+
+    // The owner takes the brush strip back on its own; handing it again places it again.
+    brushes->setParent(&owner);
+    EXPECT_EQ(brushPage->findChild<QLabel *>(), nullptr);
+    rig.compact->setPageStrip(CyclePage::Brush, nullptr);
+    rig.compact->setPageStrip(CyclePage::Brush, brushes);
+    EXPECT_EQ(brushes->parentWidget(), brushPage);
+}

@@ -85,16 +85,17 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
 {
     setObjectName(QStringLiteral("compactPage%1").arg(int(page)));
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(2);
     row->addStretch(1);
     const QString hint = pageHint(page);
     if (!hint.isEmpty()) {
-        auto *label = new QLabel(hint, this);
-        label->setObjectName(QStringLiteral("compactPageHint"));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        row->addWidget(label, 4);
+        m_hint = new QLabel(hint, this);
+        m_hint->setObjectName(QStringLiteral("compactPageHint"));
+        m_hint->setWordWrap(true);
+        m_hint->setAlignment(Qt::AlignCenter);
+        row->addWidget(m_hint, 4);
     }
     const QColor tint = pageTint();
     const QList<PageButton> entries = pageButtons(page, model.notesFlavour());
@@ -123,6 +124,28 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
     }
     row->addStretch(1);
     refresh();
+}
+
+void CompactButtonPage::setStrip(QWidget *strip)
+{
+    if (m_strip == strip)
+        return;
+    if (m_strip && m_strip->parentWidget() == this) {
+        m_row->removeWidget(m_strip);
+        m_strip->hide();
+    }
+    m_strip = strip;
+    if (m_hint)
+        m_hint->setVisible(!strip);
+    if (!strip)
+        return;
+    // After the leading stretch and, on the brush page, its add button.
+    int at = 1;
+    if (QToolButton *add = m_items.value(ToolbarItem::AddPen))
+        at = m_row->indexOf(add) + 1;
+    strip->setParent(this);
+    m_row->insertWidget(at, strip, 20);
+    strip->show();
 }
 
 void CompactButtonPage::changeEvent(QEvent *event)
