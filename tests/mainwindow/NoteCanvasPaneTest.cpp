@@ -13,6 +13,7 @@
 
 #include "Screenshot.h"
 #include "editor/EditorActions.h"
+#include "environment/Environment.h"
 #include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
 #include "editor/ShapePropertyActions.h"
@@ -767,6 +768,9 @@ TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarSh
     EXPECT_EQ(row->textGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Text));
     EXPECT_EQ(row->stampGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Stamp));
     EXPECT_FALSE(row->isVisibleTo(paneWidget)) << "no strips row of its own while narrow";
+    QWidget *addPen = row->brushGroup()->findChild<QWidget *>(QStringLiteral("addPen"));
+    ASSERT_TRUE(addPen);
+    EXPECT_TRUE(addPen->isHidden()) << "the compact brush page has no add button in this flavour";
 
     EXPECT_FALSE(pane->pageStrip().isVisibleTo(paneWidget));
     const toolbars::PageButton sidebar{toolbars::PageAction::ShowSidebar, toolbars::ToolbarItem::FixedSpace, {}, {}};
@@ -781,6 +785,7 @@ TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarSh
     testsupport::settleLayout(window.get());
     ASSERT_FALSE(compact.isCompact());
     EXPECT_NE(row->brushGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Brush));
+    EXPECT_EQ(addPen->isHidden(), app::isNoteEdition()) << "the wide row's add button is back";
     EXPECT_TRUE(compact.pageWidget(toolbars::CyclePage::Text)->findChild<QLabel *>(QStringLiteral("compactPageHint"))
                     ->isVisibleTo(compact.pageWidget(toolbars::CyclePage::Text)))
         << "the text page shows its hint again";

@@ -293,6 +293,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
         m_compactToolbar->setPageStrip(CyclePage::Brush, on ? m_strips->brushGroup() : nullptr);
         m_compactToolbar->setPageStrip(CyclePage::Text, on ? m_strips->textGroup() : nullptr);
         m_compactToolbar->setPageStrip(CyclePage::Stamp, on ? m_strips->stampGroup() : nullptr);
+        // The compact brush page's add button is the notes flavour's item; the PDF flavour has none there.
+        m_strips->setNewPenButtonShown(!on);
     };
     if (app::isNoteEdition()) {
         stripsOnCompactPages(!wide);
