@@ -15,10 +15,7 @@ bool showsCompactToolbar(double paneWidth)
 }
 
 CompactToolbarModel::CompactToolbarModel(TabletToolbarModel &items, bool notesFlavour)
-    : m_items(items),
-      m_notesFlavour(notesFlavour),
-      m_settings(std::make_unique<SettingsPageModel>(foundation::UserDefaults::standard(),
-                                                     app::Environment::sharedEnvironment()))
+    : m_items(items), m_notesFlavour(notesFlavour)
 {
 }
 
@@ -27,6 +24,14 @@ CompactToolbarModel::~CompactToolbarModel() = default;
 void CompactToolbarModel::setSettingsStores(foundation::UserDefaults &defaults, app::Environment &environment)
 {
     m_settings = std::make_unique<SettingsPageModel>(defaults, environment);
+}
+
+SettingsPageModel &CompactToolbarModel::settingsPage()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsPageModel>(foundation::UserDefaults::standard(),
+                                                         app::Environment::sharedEnvironment());
+    return *m_settings;
 }
 
 void CompactToolbarModel::carouselItemChanged(int index)
@@ -100,7 +105,7 @@ void CompactToolbarModel::pagePressed(const PageButton &button)
     case PageAction::ShowSidebar:
     case PageAction::DarkMode:
     case PageAction::ThumbnailsView:
-        m_settings->press(button.action, delegate);
+        settingsPage().press(button.action, delegate);
         if (m_view)
             m_view->pagesChanged();
         break;

@@ -36,7 +36,8 @@ public:
 // wide toolbar. Main thread only.
 class CompactToolbarModel {
 public:
-    // The settings page works on the application's defaults and environment until setSettingsStores.
+    // The settings page works on the application's defaults and environment unless setSettingsStores
+    // names others before its first use.
     CompactToolbarModel(TabletToolbarModel &items, bool notesFlavour);
     ~CompactToolbarModel();
 
@@ -64,7 +65,7 @@ public:
     // The settings page's stores: the defaults that hold "showThumb" (those the editor's page strip
     // follows) and the environment that holds isDarkMode. Not owned; they must outlive the model.
     void setSettingsStores(foundation::UserDefaults &defaults, app::Environment &environment);
-    SettingsPageModel &settingsPage() { return *m_settings; }
+    SettingsPageModel &settingsPage();
     // Page looks that follow the item model.
     bool pasteShown() const;
     bool formSelectorOn() const;
