@@ -13,6 +13,7 @@
 
 #include "Screenshot.h"
 #include "editor/EditorActions.h"
+#include "environment/Environment.h"
 #include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
 #include "editor/ShapePropertyActions.h"
@@ -743,6 +744,53 @@ TEST_F(NoteToolbarAdapterTest, TheCompactSheetBorrowsTheLibraryWhileUpAndGivesIt
     EXPECT_EQ(library->parentWidget(), home);
     EXPECT_TRUE(library->isVisible());
     EXPECT_EQ(sheet.hostedLibrary(), nullptr);
+}
+
+// Narrowed, the pane's preset strips move onto the compact toolbar's brush, text and stamp pages and the
+// settings page's Sidebar brings the page strip back as "showThumb" now says; widened, the strips go
+// back to the wide toolbar's rows and the page strip stays as the user left it.
+TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarShowsThePageStrip)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Narrow.pdf"));
+    ASSERT_NE(pane, nullptr);
+    auto *row = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_TRUE(row);
+    window->setMinimumWidth(200);
+    QWidget *paneWidget = pane->paneWidget();
+    const int wideWidth = window->width();
+    for (int step = 0; step < 6 && paneWidget->width() > 300; ++step) {
+        window->resize(std::max(window->width() - (paneWidget->width() - 280), 200), window->height());
+        testsupport::settleLayout(window.get());
+    }
+    toolbars::CompactToolbar &compact = pane->compactToolbar();
+    ASSERT_TRUE(compact.isCompact()) << "pane " << paneWidget->width();
+    EXPECT_EQ(row->brushGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Brush));
+    EXPECT_EQ(row->textGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Text));
+    EXPECT_EQ(row->stampGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Stamp));
+    EXPECT_FALSE(row->isVisibleTo(paneWidget)) << "no strips row of its own while narrow";
+    QWidget *addPen = row->brushGroup()->findChild<QWidget *>(QStringLiteral("addPen"));
+    ASSERT_TRUE(addPen);
+    EXPECT_TRUE(addPen->isHidden()) << "the compact brush page has no add button in this flavour";
+
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(paneWidget));
+    const toolbars::PageButton sidebar{toolbars::PageAction::ShowSidebar, toolbars::ToolbarItem::FixedSpace, {}, {}};
+    compact.model().pagePressed(sidebar);
+    EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), std::optional<bool>(true));
+    EXPECT_TRUE(pane->pageStrip().isVisibleTo(paneWidget)) << "the settings page brings the page strip back";
+    compact.model().pagePressed(sidebar);
+    EXPECT_FALSE(pane->pageStrip().isVisibleTo(paneWidget));
+    compact.model().pagePressed(sidebar);
+
+    window->resize(wideWidth, window->height());
+    testsupport::settleLayout(window.get());
+    ASSERT_FALSE(compact.isCompact());
+    EXPECT_NE(row->brushGroup()->parentWidget(), compact.pageWidget(toolbars::CyclePage::Brush));
+    EXPECT_EQ(addPen->isHidden(), app::isNoteEdition()) << "the wide row's add button is back";
+    EXPECT_TRUE(compact.pageWidget(toolbars::CyclePage::Text)->findChild<QLabel *>(QStringLiteral("compactPageHint"))
+                    ->isVisibleTo(compact.pageWidget(toolbars::CyclePage::Text)))
+        << "the text page shows its hint again";
+    EXPECT_TRUE(pane->pageStrip().isVisibleTo(paneWidget)) << "as the user left it last";
+    window->closeNotePane();
 }
 
 }  // namespace

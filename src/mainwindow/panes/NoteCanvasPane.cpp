@@ -132,7 +132,14 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
     m_toolbarAdapter->setCloseEditorPane([this] { m_services.closeNotePane(); });
-    m_toolbarAdapter->setToggleThumbnails([this] { showSidebarChoices(); });
+    m_toolbarAdapter->setToggleThumbnails([this](std::optional<bool> sidebar) {
+        if (!sidebar)
+            showSidebarChoices();
+        else if (*sidebar)
+            showStripAsDefaultsSay();
+        else
+            showPageGrid();
+    });
     // The options open on the toolbar's eraser item, the control that asked for them.
     m_toolbarAdapter->setShowEraserOptions(
         [this] { m_drawTools->openEraserOptions(m_toolbar->findChild<QWidget *>(QStringLiteral("toolbarEraser"))); },
@@ -152,6 +159,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     // A narrow pane shows the compact toolbar at its bottom instead, in a sheet that slides up over the
     // note to show the window's library (the pane keeps a row for the closed sheet, below).
     m_compactToolbar = new toolbars::CompactToolbar(*m_toolbar, app::isNoteEdition(), m_widget);
+    // Its settings page flips "showThumb" in the defaults the strip follows.
+    m_compactToolbar->model().setSettingsStores(services.userDefaults(), app::Environment::sharedEnvironment());
     m_panelSheet = new toolbars::CyclePanelSheet(*m_compactToolbar, m_widget);
     // The PDF flavour's panel shows the library grid; the notes flavour's list stays beside the note.
     if (!app::isNoteEdition())
@@ -277,11 +286,26 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
 {
     // The notes flavour's toolbar shows only while a tool has a second row, so its strips keep a row of
     // their own; the PDF flavour's wide toolbar is the pane's bar, with each strip in its tool's second
-    // row. While narrow the compact toolbar stands for it, and the bar and strip row come back.
-    if (app::isNoteEdition())
+    // row. While narrow the compact toolbar stands for it: its brush, text and stamp pages show the
+    // strips, and the PDF flavour's bar comes back.
+    using toolbars::CyclePage;
+    const auto stripsOnCompactPages = [this](bool on) {
+        m_compactToolbar->setPageStrip(CyclePage::Brush, on ? m_strips->brushGroup() : nullptr);
+        m_compactToolbar->setPageStrip(CyclePage::Text, on ? m_strips->textGroup() : nullptr);
+        m_compactToolbar->setPageStrip(CyclePage::Stamp, on ? m_strips->stampGroup() : nullptr);
+        // The compact brush page's add button is the notes flavour's item; the PDF flavour has none there.
+        m_strips->setNewPenButtonShown(!on);
+    };
+    if (app::isNoteEdition()) {
+        stripsOnCompactPages(!wide);
+        if (wide)
+            m_strips->takeBackGroups();
+        m_strips->setVisible(wide);
         return;
+    }
     using toolbars::SecondRowStrip;
     if (wide) {
+        stripsOnCompactPages(false);
         m_bar->setContentsMargins(0, 0, 0, 0);
         for (QWidget *button : std::as_const(m_barButtons))
             m_toolbar->addTopRowWidget(button);
@@ -293,8 +317,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
         m_toolbar->setStripWidget(SecondRowStrip::Brushes, nullptr);
         m_toolbar->setStripWidget(SecondRowStrip::TextStyles, nullptr);
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, nullptr);
-        m_strips->takeBackGroups();
-        m_strips->show();
+        stripsOnCompactPages(true);
+        m_strips->hide();
         m_bar->setContentsMargins(12, 6, 12, 6);
         for (QWidget *button : std::as_const(m_barButtons)) {
             button->setParent(m_widget);
@@ -371,6 +395,13 @@ void NoteCanvasPane::showSidebarChoices()
     for (const QString &title : sidebarChoices(m_strip->isVisibleTo(m_widget)))
         menu->addAction(title, m_widget, [this, title] { applySidebarChoice(title); });
     menu->popup(QCursor::pos());
+}
+
+void NoteCanvasPane::showStripAsDefaultsSay()
+{
+    const bool show = m_services.userDefaults().boolIfPresent(QStringLiteral("showThumb")).value_or(false);
+    m_strip->setVisible(show);
+    m_stripShownWhenWide = show;
 }
 
 void NoteCanvasPane::applySidebarChoice(const QString &title)

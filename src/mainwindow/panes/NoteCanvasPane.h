@@ -76,6 +76,8 @@ public:
     void openSearch();
     // The toolbar's thumbnail item: a menu to show or hide the page strip or open the page grid.
     void showSidebarChoices();
+    // The page strip shows or hides as the user default "showThumb" says (the compact settings page).
+    void showStripAsDefaultsSay();
     void applySidebarChoice(const QString &title);
     // The eraser options' clear buttons: the annotations of the page in view, or of the whole note.
     int clearAnnotations(bool pageOnly);

@@ -132,10 +132,10 @@ void NoteToolbarAdapter::closeEditorPane()
         m_close();
 }
 
-void NoteToolbarAdapter::toggleThumbnails()
+void NoteToolbarAdapter::toggleThumbnails(std::optional<bool> sidebar)
 {
     if (m_toggleThumbnails)
-        m_toggleThumbnails();
+        m_toggleThumbnails(sidebar);
 }
 
 void NoteToolbarAdapter::exportNote()

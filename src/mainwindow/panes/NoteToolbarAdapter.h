@@ -33,7 +33,7 @@ public:
     ~NoteToolbarAdapter() override;
 
     void setCloseEditorPane(std::function<void()> close) { m_close = std::move(close); }
-    void setToggleThumbnails(std::function<void()> toggle) { m_toggleThumbnails = std::move(toggle); }
+    void setToggleThumbnails(std::function<void(std::optional<bool>)> toggle) { m_toggleThumbnails = std::move(toggle); }
     // The eraser's options, opened when the eraser is chosen again or for the first time ever (the
     // defaults remember that first time).
     void setShowEraserOptions(std::function<void()> show, foundation::UserDefaults &defaults)
@@ -69,7 +69,7 @@ public:
     void eraserSelected() override;
     void pasteAtCenter() override;
     void closeEditorPane() override;
-    void toggleThumbnails() override;
+    void toggleThumbnails(std::optional<bool> sidebar) override;
     void exportNote() override;
     void openSearch() override;
     void selectSearchResult(int index) override;
@@ -84,7 +84,7 @@ private:
     editor::NoteEditorController &m_controller;
     QPointer<toolbars::IPadToolbarController> m_toolbar;
     std::function<void()> m_close;
-    std::function<void()> m_toggleThumbnails;
+    std::function<void(std::optional<bool>)> m_toggleThumbnails;
     std::function<void()> m_showEraserOptions;
     foundation::UserDefaults *m_defaults = nullptr;
     std::function<void()> m_exportNote;

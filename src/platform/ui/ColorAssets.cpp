@@ -1,8 +1,11 @@
 #include "platform/ui/ColorAssets.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QVariant>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace ui {
 
@@ -16,6 +19,118 @@ Appearance currentAppearance()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return Appearance::Light;
     return appearanceForPalette(QGuiApplication::palette());
+}
+
+namespace {
+
+// The application palette as it was before setAppearance first replaced it; absent while the desktop's
+// look shows. Kept on the application object, so that it ends with it.
+constexpr char kDesktopPaletteProperty[] = "ui_desktopPalette";
+
+void setApplicationPalette(const QPalette &palette)
+{
+    // QApplication's own setter also polishes the palette for the widget style.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setPalette(palette);
+    else
+        QGuiApplication::setPalette(palette);
+}
+
+struct RoleColors {
+    QPalette::ColorRole role;
+    QColor active;
+    QColor disabled;
+};
+
+QPalette paletteOf(std::initializer_list<RoleColors> roles)
+{
+    QPalette palette;
+    for (const RoleColors &entry : roles) {
+        palette.setColor(QPalette::Active, entry.role, entry.active);
+        palette.setColor(QPalette::Inactive, entry.role, entry.active);
+        palette.setColor(QPalette::Disabled, entry.role, entry.disabled.isValid() ? entry.disabled : entry.active);
+    }
+    return palette;
+}
+
+}  // namespace
+
+QPalette builtPalette(Appearance appearance)
+{
+    using R = QPalette;
+    const auto rgb = [](int r, int g, int b, int alpha = 255) { return QColor(r, g, b, alpha); };
+    if (appearance == Appearance::Dark) {
+        const QColor text = rgb(235, 235, 240);
+        const QColor muted = rgb(118, 118, 124);
+        return paletteOf({{R::Window, rgb(36, 36, 38), {}},
+                          {R::WindowText, text, muted},
+                          {R::Base, rgb(28, 28, 30), rgb(36, 36, 38)},
+                          {R::AlternateBase, rgb(44, 44, 46), {}},
+                          {R::ToolTipBase, rgb(58, 58, 60), {}},
+                          {R::ToolTipText, text, {}},
+                          {R::PlaceholderText, rgb(142, 142, 147), muted},
+                          {R::Text, text, muted},
+                          {R::Button, rgb(50, 50, 53), rgb(40, 40, 42)},
+                          {R::ButtonText, text, muted},
+                          {R::BrightText, rgb(255, 69, 58), {}},
+                          {R::Light, rgb(84, 84, 88), {}},
+                          {R::Midlight, rgb(66, 66, 70), {}},
+                          {R::Mid, rgb(44, 44, 46), {}},
+                          {R::Dark, rgb(20, 20, 22), {}},
+                          {R::Shadow, rgb(0, 0, 0), {}},
+                          {R::Highlight, rgb(10, 132, 255), rgb(72, 72, 74)},
+                          {R::HighlightedText, rgb(255, 255, 255), muted},
+                          {R::Link, rgb(10, 132, 255), {}},
+                          {R::LinkVisited, rgb(191, 90, 242), {}}});
+    }
+    const QColor text = rgb(0, 0, 0);
+    const QColor muted = rgb(160, 160, 164);
+    return paletteOf({{R::Window, rgb(239, 239, 242), {}},
+                      {R::WindowText, text, muted},
+                      {R::Base, rgb(255, 255, 255), rgb(239, 239, 242)},
+                      {R::AlternateBase, rgb(246, 246, 248), {}},
+                      {R::ToolTipBase, rgb(255, 255, 220), {}},
+                      {R::ToolTipText, text, {}},
+                      {R::PlaceholderText, rgb(0, 0, 0, 128), muted},
+                      {R::Text, text, muted},
+                      {R::Button, rgb(239, 239, 242), {}},
+                      {R::ButtonText, text, muted},
+                      {R::BrightText, rgb(255, 255, 255), {}},
+                      {R::Light, rgb(255, 255, 255), {}},
+                      {R::Midlight, rgb(227, 227, 230), {}},
+                      {R::Mid, rgb(184, 184, 188), {}},
+                      {R::Dark, rgb(159, 159, 163), {}},
+                      {R::Shadow, rgb(118, 118, 122), {}},
+                      {R::Highlight, rgb(10, 122, 255), rgb(209, 209, 214)},
+                      {R::HighlightedText, rgb(255, 255, 255), muted},
+                      {R::Link, rgb(10, 122, 255), {}},
+                      {R::LinkVisited, rgb(175, 82, 222), {}}});
+}
+
+void setAppearance(Appearance appearance)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!qobject_cast<QGuiApplication *>(application))
+        return;
+    const QVariant remembered = application->property(kDesktopPaletteProperty);
+    const QPalette desktop = remembered.isValid() ? remembered.value<QPalette>() : QGuiApplication::palette();
+    if (appearanceForPalette(desktop) == appearance) {
+        if (remembered.isValid()) {
+            // Forget it first: a palette change reaches code that may ask appearanceOverridden.
+            application->setProperty(kDesktopPaletteProperty, QVariant());
+            setApplicationPalette(desktop);
+        }
+        return;
+    }
+    if (!remembered.isValid())
+        application->setProperty(kDesktopPaletteProperty, QVariant::fromValue(desktop));
+    setApplicationPalette(builtPalette(appearance));
+}
+
+bool appearanceOverridden()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    return application && application->property(kDesktopPaletteProperty).isValid();
 }
 
 void ColorAssets::add(const QString &name, const ColorAsset &asset)

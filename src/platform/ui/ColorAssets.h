@@ -17,6 +17,18 @@ Appearance appearanceForPalette(const QPalette &palette);
 // The appearance of the running application (light without an application object).
 Appearance currentAppearance();
 
+// Shows the whole application in `appearance`: every window, popover and named colour follows, as the
+// application palette changes. When the desktop's own palette already has that appearance it comes back
+// exactly as it was (the palette it had before the first switch, which is remembered on the application
+// object until then); otherwise a palette built for the appearance replaces it. Switching to one look
+// and back therefore restores the desktop's look. Does nothing without a QGuiApplication.
+void setAppearance(Appearance appearance);
+// Whether setAppearance replaced the desktop's palette (false again once the desktop's look is back).
+bool appearanceOverridden();
+// The palettes setAppearance builds when the desktop's look is the other one: every colour role of every
+// colour group is set.
+QPalette builtPalette(Appearance appearance);
+
 // A named colour with its value in each appearance.
 struct ColorAsset {
     QColor light;

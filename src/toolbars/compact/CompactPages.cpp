@@ -55,7 +55,9 @@ QList<PageButton> pageButtons(CyclePage page, bool notesFlavour)
         return {{PageAction::SharePDF, I::FixedSpace, QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")},
                 {PageAction::AddPeople, I::FixedSpace, QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")}};
     case CyclePage::Settings:
-        return {{PageAction::ShowSidebar, I::FixedSpace, QStringLiteral("Sidebar"), QStringLiteral("sidebar.left")}};
+        return {{PageAction::ShowSidebar, I::FixedSpace, QStringLiteral("Sidebar"), QStringLiteral("sidebar.left")},
+                {PageAction::DarkMode, I::FixedSpace, QStringLiteral("Dark Mode"), QStringLiteral("moon.fill")},
+                {PageAction::ThumbnailsView, I::FixedSpace, QStringLiteral("Thumbnails"), QStringLiteral("square.grid.2x2")}};
     case CyclePage::Watermark:
         return {itemButton(I::AddWatermark)};
     }

@@ -1,5 +1,7 @@
 #include "toolbars/compact/CompactToolbarModel.h"
 
+#include "environment/Environment.h"
+#include "platform/foundation/UserDefaults.h"
 #include "toolbars/compact/CycleTools.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
@@ -15,6 +17,21 @@ bool showsCompactToolbar(double paneWidth)
 CompactToolbarModel::CompactToolbarModel(TabletToolbarModel &items, bool notesFlavour)
     : m_items(items), m_notesFlavour(notesFlavour)
 {
+}
+
+CompactToolbarModel::~CompactToolbarModel() = default;
+
+void CompactToolbarModel::setSettingsStores(foundation::UserDefaults &defaults, app::Environment &environment)
+{
+    m_settings = std::make_unique<SettingsPageModel>(defaults, environment);
+}
+
+SettingsPageModel &CompactToolbarModel::settingsPage()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsPageModel>(foundation::UserDefaults::standard(),
+                                                         app::Environment::sharedEnvironment());
+    return *m_settings;
 }
 
 void CompactToolbarModel::carouselItemChanged(int index)
@@ -86,8 +103,11 @@ void CompactToolbarModel::pagePressed(const PageButton &button)
             delegate->collaborateNote();
         break;
     case PageAction::ShowSidebar:
-        if (delegate)
-            delegate->toggleThumbnails();
+    case PageAction::DarkMode:
+    case PageAction::ThumbnailsView:
+        settingsPage().press(button.action, delegate);
+        if (m_view)
+            m_view->pagesChanged();
         break;
     }
 }

@@ -3,7 +3,10 @@
 #include "toolbars/compact/CompactPages.h"
 #include "toolbars/compact/CycleScroll.h"
 #include "toolbars/compact/SearchPageModel.h"
+#include "toolbars/compact/SettingsPageModel.h"
 #include "toolbars/compact/SubToolbarHost.h"
+
+#include <memory>
 
 namespace toolbars {
 
@@ -33,7 +36,10 @@ public:
 // wide toolbar. Main thread only.
 class CompactToolbarModel {
 public:
+    // The settings page works on the application's defaults and environment unless setSettingsStores
+    // names others before its first use.
     CompactToolbarModel(TabletToolbarModel &items, bool notesFlavour);
+    ~CompactToolbarModel();
 
     void setView(CompactToolbarView *view) { m_view = view; }
     TabletToolbarModel &items() { return m_items; }
@@ -56,6 +62,10 @@ public:
 
     // A page button was pressed.
     void pagePressed(const PageButton &button);
+    // The settings page's stores: the defaults that hold "showThumb" (those the editor's page strip
+    // follows) and the environment that holds isDarkMode. Not owned; they must outlive the model.
+    void setSettingsStores(foundation::UserDefaults &defaults, app::Environment &environment);
+    SettingsPageModel &settingsPage();
     // Page looks that follow the item model.
     bool pasteShown() const;
     bool formSelectorOn() const;
@@ -83,6 +93,7 @@ private:
     int m_selected = 0;
     bool m_turning = false;
     SearchPageModel m_search;
+    std::unique_ptr<SettingsPageModel> m_settings;
     CycleScroll m_scroll;
 };
 

@@ -55,6 +55,7 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     auto context = services.context;
     auto *factories = services.factories;
     const bool notes = services.notesFlavour;
+    m_notesFlavour = notes;
     m_brushGroup = makeGroup(QStringLiteral("brushStripGroup"));
     m_brushes = new ToolbarBrushDataSource(std::move(services), defaults);
     m_brushes->setFixedHeight(36);
@@ -101,6 +102,11 @@ void PresetStripsRow::takeBackGroups()
         row->addWidget(widget, stretch);
         widget->show();
     }
+}
+
+void PresetStripsRow::setNewPenButtonShown(bool shown)
+{
+    m_newPen->setVisible(shown && !m_notesFlavour);
 }
 
 void PresetStripsRow::presentNewPenPopover(QWidget *anchor)

@@ -41,6 +41,9 @@ public:
     QWidget *stampGroup() const { return m_stampGroup; }
     // Puts the groups back into this row, in their order, after they were shown elsewhere.
     void takeBackGroups();
+    // The brush group's own add button (the PDF flavour's; the notes flavour's toolbar has an item for
+    // it): hidden where the host offers none, as the compact toolbar's brush page in the PDF flavour.
+    void setNewPenButtonShown(bool shown);
     // The popover for a new pen preset, at the anchor (the strip's own add button when null).
     void presentNewPenPopover(QWidget *anchor);
 
@@ -62,6 +65,7 @@ private:
     QWidget *m_textGroup = nullptr;
     QWidget *m_stampGroup = nullptr;
     QToolButton *m_newPen = nullptr;
+    bool m_notesFlavour = false;
     QWidget *m_separators[2] = {nullptr, nullptr};
 };
 

@@ -224,7 +224,7 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
                 m_view->showMenu(item, moreMenuEntries(m_options.notesFlavour),
                                  [this](const QString &title) { moreChoice(title); });
         } else if (m_delegate) {
-            m_delegate->toggleThumbnails();
+            m_delegate->toggleThumbnails(std::nullopt);
         }
         break;
     case I::Search:
@@ -426,7 +426,7 @@ void TabletToolbarModel::moreChoice(const QString &title)
     else if (title == QLatin1String("Search"))
         m_delegate->openSearch();
     else if (title == QLatin1String("Thumbnail"))
-        m_delegate->toggleThumbnails();
+        m_delegate->toggleThumbnails(std::nullopt);
 }
 
 void TabletToolbarModel::paperChoice(const QString &title)
@@ -438,7 +438,7 @@ void TabletToolbarModel::paperChoice(const QString &title)
     else if (title == QLatin1String("Search"))
         m_delegate->openSearch();
     else if (title == QLatin1String("Show/Hide Thumbnails"))
-        m_delegate->toggleThumbnails();
+        m_delegate->toggleThumbnails(std::nullopt);
 }
 
 void TabletToolbarModel::showMoreTools()

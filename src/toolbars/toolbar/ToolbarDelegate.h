@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 namespace toolbars {
 
@@ -38,7 +39,10 @@ public:
     virtual void eraserSelected() {}
     virtual void pasteAtCenter() {}
     virtual void closeEditorPane() {}
-    virtual void toggleThumbnails() {}
+    // The page thumbnails: nothing offers the choices (the wide toolbar's items: show or hide the page
+    // strip, or the page grid); true shows or hides the page strip as the user default "showThumb" now
+    // says (the compact settings page flips it first); false opens the full page grid.
+    virtual void toggleThumbnails(std::optional<bool> sidebar) {}
     virtual void openSearch() {}
     // The compact toolbar's search page steps through the results the editor handed it last
     // (setSearchResults): scroll to result `index` of that list, which stays the editor's.

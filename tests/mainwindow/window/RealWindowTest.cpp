@@ -10,7 +10,9 @@
 
 #include "Screenshot.h"
 #include "XSession.h"
+#include "environment/Environment.h"
 #include "environment/Flavour.h"
+#include "platform/ui/ColorAssets.h"
 #include "editor/NoteEditorController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
@@ -26,6 +28,7 @@
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/compact/CarouselLook.h"
 #include "toolbars/compact/CycleTools.h"
+#include "toolbars/compact/views/CompactPageWidgets.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -562,6 +565,68 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
                 });
         }
     }
+
+    // The settings page's Dark Mode, clicked with the mouse: the whole window redraws in the other look
+    // (the pane's bars, the strips, the compact toolbar and a popover opened then), and a second click
+    // gives the desktop's look back exactly.
+    wide.model().selectTool(toolbars::AnnotationTool::Settings, false);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !compact.host().isAnimating() && compact.pageOnShow() == compact.pageWidget(toolbars::CyclePage::Settings);
+    }));
+    auto *settings = qobject_cast<toolbars::CompactButtonPage *>(compact.pageOnShow());
+    ASSERT_TRUE(settings);
+    QToolButton *darkMode = settings->button(toolbars::PageAction::DarkMode);
+    ASSERT_TRUE(darkMode);
+    const QPalette desktop = QApplication::palette();
+    const bool desktopPaletteSet = QCoreApplication::testAttribute(Qt::AA_SetPalette);
+    const bool desktopDark = ui::currentAppearance() == ui::Appearance::Dark;
+    // Lightness of the real screen at a widget's point.
+    const auto screenLightness = [&](QWidget *widget, QPoint local) {
+        const QPoint at = widget->mapToGlobal(local);
+        return QColor(window->screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0)).lightness();
+    };
+    const QPoint toolbarSpot(3, compact.height() - 3);
+    const QPoint barSpot(3, 3);
+    const auto shoot = [&](const QString &name) {
+        const QImage shot = window->screen()->grabWindow(0, window->frameGeometry().x(), window->frameGeometry().y(),
+                                                         window->frameGeometry().width(),
+                                                         window->frameGeometry().height()).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-%1").arg(name)).isEmpty());
+    };
+    EXPECT_EQ(screenLightness(&compact, toolbarSpot) < 128, desktopDark);
+    moveTo(darkMode->mapToGlobal(darkMode->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return (ui::currentAppearance() == ui::Appearance::Dark) != desktopDark; }));
+    test::spinFor(400);
+    EXPECT_EQ(app::Environment::sharedEnvironment().isDarkMode, !desktopDark);
+    EXPECT_EQ(screenLightness(&compact, toolbarSpot) < 128, !desktopDark) << "the compact toolbar redraws";
+    EXPECT_EQ(screenLightness(paneWidget, barSpot) < 128, !desktopDark) << "the pane's bar redraws";
+    shoot(QStringLiteral("compact-settings-switched"));
+    // A popover opened in the switched look: the shape colour grid at its button.
+    wide.model().selectTool(toolbars::AnnotationTool::Shapes, false);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !compact.host().isAnimating() && compact.pageOnShow() == compact.pageWidget(toolbars::CyclePage::Shapes);
+    }));
+    if (auto *border = compact.pageOnShow()->findChild<QAbstractButton *>(QStringLiteral("compact_toolbarShapeBorderColor"))) {
+        moveTo(border->mapToGlobal(border->rect().center()));
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 800);
+        shoot(QStringLiteral("compact-settings-switched-popover"));
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+    }
+    wide.model().selectTool(toolbars::AnnotationTool::Settings, false);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !compact.host().isAnimating() && compact.pageOnShow() == compact.pageWidget(toolbars::CyclePage::Settings);
+    }));
+    moveTo(darkMode->mapToGlobal(darkMode->rect().center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return (ui::currentAppearance() == ui::Appearance::Dark) == desktopDark; }));
+    test::spinFor(400);
+    EXPECT_EQ(QApplication::palette(), desktop);
+    EXPECT_EQ(QCoreApplication::testAttribute(Qt::AA_SetPalette), desktopPaletteSet);
+    EXPECT_EQ(screenLightness(&compact, toolbarSpot) < 128, desktopDark);
+    EXPECT_EQ(screenLightness(paneWidget, barSpot) < 128, desktopDark);
+    shoot(QStringLiteral("compact-settings-restored"));
+    wide.model().selectTool(toolbars::AnnotationTool::EditText, false);
 
     // Widened again: the wide toolbar is back with the tool the compact one chose.
     window->resize(wideWindow, window->height());

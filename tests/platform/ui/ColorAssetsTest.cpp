@@ -85,4 +85,54 @@ TEST(ColorAssets, appearanceFollowsThePalettesWindowColour)
     QGuiApplication::setPalette(original);
 }
 
+// Switching to the other look and back gives the desktop's own palette back exactly, whichever look the
+// desktop has; switching to the look the desktop already has changes nothing.
+TEST(ColorAssets, switchingTheAppearanceAndBackRestoresTheDesktopPalette)
+{
+    const QPalette original = QGuiApplication::palette();
+    for (const Appearance desktop : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(desktop == Appearance::Dark ? "dark desktop" : "light desktop");
+        // The desktop's palette as a platform would give it: no roles set by the application.
+        QPalette desktopPalette = ui::builtPalette(desktop);
+        desktopPalette.setColor(QPalette::Highlight, QColor(200, 40, 120));  // a colour of the user's own
+        QGuiApplication::setPalette(desktopPalette);
+        const QPalette before = QGuiApplication::palette();
+        const Appearance other = desktop == Appearance::Dark ? Appearance::Light : Appearance::Dark;
+
+        ui::setAppearance(desktop);
+        EXPECT_FALSE(ui::appearanceOverridden());
+        EXPECT_EQ(QGuiApplication::palette(), before);
+
+        ui::setAppearance(other);
+        EXPECT_TRUE(ui::appearanceOverridden());
+        EXPECT_EQ(ui::currentAppearance(), other);
+        EXPECT_EQ(ui::namedColor(QStringLiteral("mywhiteback")),
+                  *ui::ColorAssets::application().color(QStringLiteral("mywhiteback"), other));
+        ui::setAppearance(other);  // again: still the built palette, the desktop's stays remembered
+        EXPECT_EQ(ui::currentAppearance(), other);
+
+        ui::setAppearance(desktop);
+        EXPECT_FALSE(ui::appearanceOverridden());
+        EXPECT_EQ(QGuiApplication::palette(), before);
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Highlight), QColor(200, 40, 120));
+    }
+    QGuiApplication::setPalette(original);
+}
+
+// The built palettes read as their look and keep text apart from its background in every group.
+TEST(ColorAssets, builtPalettesAreReadableInTheirLook)
+{
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        const QPalette palette = ui::builtPalette(appearance);
+        EXPECT_EQ(ui::appearanceForPalette(palette), appearance);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const auto &[text, back] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                             std::pair{QPalette::Text, QPalette::Base},
+                                             std::pair{QPalette::ButtonText, QPalette::Button}})
+                EXPECT_GT(std::abs(palette.color(group, text).lightness() - palette.color(group, back).lightness()), 60)
+                    << int(group) << " " << int(text);
+        }
+    }
+}
+
 }  // namespace

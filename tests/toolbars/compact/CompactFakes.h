@@ -24,7 +24,10 @@ public:
     void eraserSelected() override { log.append(QStringLiteral("eraser")); }
     void exportNote() override { log.append(QStringLiteral("export")); }
     void collaborateNote() override { log.append(QStringLiteral("collaborate")); }
-    void toggleThumbnails() override { log.append(QStringLiteral("thumbnails")); }
+    void toggleThumbnails(std::optional<bool> sidebar) override
+    {
+        log.append(sidebar ? QStringLiteral("thumbnails %1").arg(*sidebar ? "sidebar" : "grid") : QStringLiteral("thumbnails"));
+    }
     void openSearch() override { log.append(QStringLiteral("openSearch")); }
     void finishPDFEditing() override { log.append(QStringLiteral("finishPDF")); }
     void openWatermarkSettings() override { log.append(QStringLiteral("watermark")); }

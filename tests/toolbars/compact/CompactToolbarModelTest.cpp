@@ -1,8 +1,14 @@
+#include "environment/Environment.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ColorAssets.h"
 #include "toolbars/compact/CompactToolbarModel.h"
 #include "toolbars/compact/CycleTools.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
 
 #include "CompactFakes.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,10 +84,11 @@ TEST_F(CompactModelFixture, PagePressesAreTheItemModelsPresses)
         if (b.item == ToolbarItem::Shape2)
             compact.pagePressed(b);
     EXPECT_EQ(items.shape().selectedShapeIdx, 2);
-    for (CyclePage page : {CyclePage::Selector, CyclePage::Share, CyclePage::Settings, CyclePage::Watermark})
+    // (The settings page's presses have their own tests below.)
+    for (CyclePage page : {CyclePage::Selector, CyclePage::Share, CyclePage::Watermark})
         for (const PageButton &b : pageButtons(page, false))
             compact.pagePressed(b);
-    EXPECT_EQ(editor.log, QStringList({"shape 2", "paste", "export", "collaborate", "thumbnails", "watermark"}));
+    EXPECT_EQ(editor.log, QStringList({"shape 2", "paste", "export", "collaborate", "watermark"}));
 }
 
 TEST_F(CompactModelFixture, PageLooksFollowTheItemModel)
@@ -125,4 +132,86 @@ TEST_F(CompactModelFixture, SearchPageStepsThroughTheEditor)
     compact.searchDone();
     EXPECT_EQ(editor.log, QStringList({"result 2", "openSearch", "clearHighlights"}));
     EXPECT_TRUE(compact.searchPage().showsSearchField());
+}
+
+namespace {
+
+// Records what "showThumb" held when the editor was asked to follow it.
+struct SidebarWatchingEditor : compacttest::LogDelegate {
+    explicit SidebarWatchingEditor(foundation::UserDefaults &defaults) : defaults(defaults) {}
+    void toggleThumbnails(std::optional<bool> sidebar) override
+    {
+        LogDelegate::toggleThumbnails(sidebar);
+        shownThumbWhenAsked.append(defaults.boolIfPresent(QStringLiteral("showThumb")).value_or(false));
+    }
+    foundation::UserDefaults &defaults;
+    QList<bool> shownThumbWhenAsked;
+};
+
+}  // namespace
+
+TEST(CompactSettingsPageTest, SidebarFlipsShowThumbBeforeTheEditorFollowsAndThumbnailsOpensTheGrid)
+{
+    QTemporaryDir folder;
+    foundation::UserDefaults defaults{QStringLiteral("settings-page-test"), folder.path()};
+    app::Environment environment(defaults);
+    SidebarWatchingEditor editor(defaults);
+    TabletToolbarModel items(TabletToolbarModel::Options{});
+    items.setDelegate(&editor);
+    CompactToolbarModel compact(items, false);
+    compact.setSettingsStores(defaults, environment);
+    const QList<PageButton> buttons = pageButtons(CyclePage::Settings, false);
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0].action, PageAction::ShowSidebar);
+    EXPECT_EQ(buttons[1].action, PageAction::DarkMode);
+    EXPECT_EQ(buttons[2].action, PageAction::ThumbnailsView);
+
+    EXPECT_FALSE(compact.settingsPage().isOn(PageAction::ShowSidebar));
+    compact.pagePressed(buttons[0]);
+    EXPECT_TRUE(compact.settingsPage().isOn(PageAction::ShowSidebar));
+    compact.pagePressed(buttons[0]);
+    EXPECT_FALSE(compact.settingsPage().isOn(PageAction::ShowSidebar));
+    compact.pagePressed(buttons[2]);
+    EXPECT_EQ(editor.log, QStringList({QStringLiteral("thumbnails sidebar"), QStringLiteral("thumbnails sidebar"),
+                                       QStringLiteral("thumbnails grid")}));
+    EXPECT_EQ(editor.shownThumbWhenAsked, QList<bool>({true, false, false}));
+    EXPECT_FALSE(compact.settingsPage().isOn(PageAction::ThumbnailsView));
+
+    // Without an editor the default still flips.
+    items.setDelegate(nullptr);
+    compact.pagePressed(buttons[0]);
+    EXPECT_EQ(defaults.boolIfPresent(QStringLiteral("showThumb")), std::optional<bool>(true));
+}
+
+// Dark mode twice gives back the look the application had, and the environment's flag with it.
+TEST(CompactSettingsPageTest, DarkModeTwiceRestoresTheLookItHad)
+{
+    QTemporaryDir folder;
+    foundation::UserDefaults defaults{QStringLiteral("settings-page-dark"), folder.path()};
+    app::Environment environment(defaults);
+    TabletToolbarModel items(TabletToolbarModel::Options{});
+    CompactToolbarModel compact(items, false);
+    compact.setSettingsStores(defaults, environment);
+    const QPalette original = QGuiApplication::palette();
+    for (const ui::Appearance desktop : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        SCOPED_TRACE(desktop == ui::Appearance::Dark ? "dark desktop" : "light desktop");
+        QGuiApplication::setPalette(ui::builtPalette(desktop));
+        const QPalette before = QGuiApplication::palette();
+        const bool dark = desktop == ui::Appearance::Dark;
+        compact.settingsPage().pageShown();
+        EXPECT_EQ(environment.isDarkMode, dark);
+        EXPECT_EQ(compact.settingsPage().isOn(PageAction::DarkMode), dark);
+
+        compact.pagePressed({PageAction::DarkMode, ToolbarItem::FixedSpace, {}, {}});
+        EXPECT_EQ(environment.isDarkMode, !dark);
+        EXPECT_EQ(ui::currentAppearance(), dark ? ui::Appearance::Light : ui::Appearance::Dark);
+        compact.settingsPage().pageShown();  // shown again: still reads the forced look
+        EXPECT_EQ(environment.isDarkMode, !dark);
+
+        compact.pagePressed({PageAction::DarkMode, ToolbarItem::FixedSpace, {}, {}});
+        EXPECT_EQ(environment.isDarkMode, dark);
+        EXPECT_EQ(QGuiApplication::palette(), before);
+        EXPECT_FALSE(ui::appearanceOverridden());
+    }
+    QGuiApplication::setPalette(original);
 }

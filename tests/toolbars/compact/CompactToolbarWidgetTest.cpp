@@ -2,6 +2,10 @@
 #include "Screenshot.h"
 #include "WaitHelpers.h"
 #include "toolbars/compact/CycleTools.h"
+#include "environment/Environment.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ColorAssets.h"
+#include "toolbars/compact/views/CompactPageWidgets.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/RoundedButtonView.h"
 #include "toolbars/toolbar/TabletToolbarModel.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,4 +199,104 @@ TEST(CompactToolbarWidgetTest, AShapeColourPickerOpensAtTheButtonOfTheToolbarOnS
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->sourceView(), wideFill);
     grid->dismiss();
+}
+
+// The settings page's three buttons: the sidebar tint shows the new "showThumb" after a press, dark mode
+// switches the whole application's look and a second press gives the old look and tint back, and the
+// thumbnails button opens the page grid.
+TEST(CompactToolbarWidgetTest, SettingsPageFlipsTheSidebarAndTheLookAndOpensTheGrid)
+{
+    QTemporaryDir folder;
+    foundation::UserDefaults defaults{QStringLiteral("compact-settings"), folder.path()};
+    app::Environment environment(defaults);
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(ui::builtPalette(ui::Appearance::Light));
+    const QPalette desktop = QApplication::palette();
+    {
+        CompactRig rig;
+        rig.compact->model().setSettingsStores(defaults, environment);
+        rig.wide->model().selectTool(AnnotationTool::Settings, false);
+        ASSERT_TRUE(test::spinUntil([&] { return rig.compact->pageOnShow() == rig.compact->pageWidget(CyclePage::Settings); },
+                                    std::chrono::seconds(3)));
+        ASSERT_TRUE(rig.settled());
+        auto *page = qobject_cast<CompactButtonPage *>(rig.compact->pageWidget(CyclePage::Settings));
+        ASSERT_TRUE(page);
+        QToolButton *sidebar = page->button(PageAction::ShowSidebar);
+        QToolButton *dark = page->button(PageAction::DarkMode);
+        QToolButton *grid = page->button(PageAction::ThumbnailsView);
+        ASSERT_TRUE(sidebar && dark && grid);
+        const auto tintOf = [](QToolButton *button) { return button->palette().color(QPalette::ButtonText); };
+        const QColor blue = ui::namedColor(QStringLiteral("color_blue"));
+        EXPECT_NE(tintOf(sidebar), blue);
+        EXPECT_NE(tintOf(dark), blue);
+        const QColor labelBefore = tintOf(dark);
+
+        sidebar->click();
+        EXPECT_EQ(defaults.boolIfPresent(QStringLiteral("showThumb")), std::optional<bool>(true));
+        EXPECT_EQ(tintOf(sidebar), blue);
+        grid->click();
+        EXPECT_EQ(rig.editor.log, QStringList({QStringLiteral("thumbnails sidebar"), QStringLiteral("thumbnails grid")}));
+
+        dark->click();
+        EXPECT_TRUE(environment.isDarkMode);
+        EXPECT_EQ(ui::currentAppearance(), ui::Appearance::Dark);
+        EXPECT_EQ(tintOf(dark), ui::namedColor(QStringLiteral("color_blue")));
+        // The whole pane follows: the toolbar paints on the dark window colour.
+        testsupport::settleLayout(&rig.pane);
+        EXPECT_EQ(rig.compact->palette().color(QPalette::Window).lightness() < 128, true)
+            << rig.compact->palette().color(QPalette::Window).name().toStdString() << " pane "
+            << rig.pane.palette().color(QPalette::Window).name().toStdString() << " app "
+            << QApplication::palette().color(QPalette::Window).name().toStdString() << " resolve "
+            << rig.pane.palette().resolveMask() << " " << rig.compact->palette().resolveMask();
+        testsupport::saveScreenshot(&rig.pane, QStringLiteral("compact-toolbar-settings-dark-mode"));
+        dark->click();
+        EXPECT_FALSE(environment.isDarkMode);
+        EXPECT_EQ(QApplication::palette(), desktop);
+        EXPECT_EQ(tintOf(dark), labelBefore);
+        EXPECT_EQ(tintOf(sidebar), ui::namedColor(QStringLiteral("color_blue")));
+        testsupport::saveScreenshot(&rig.pane, QStringLiteral("compact-toolbar-settings-light"));
+    }
+    QApplication::setPalette(original);
+}
+
+// The brush, text and stamp pages show the preset strips handed to them: the brush strip before the
+// eraser, the text strip in place of the page's hint; an owner taking a strip back leaves the page clean.
+TEST(CompactToolbarWidgetTest, PagesHostThePresetStripsTheyAreHanded)
+{
+    CompactRig rig;
+    QWidget owner;
+    auto *brushes = new QLabel(QStringLiteral("brush strip"), &owner);
+    auto *styles = new QLabel(QStringLiteral("text strip"), &owner);
+    rig.compact->setPageStrip(CyclePage::Brush, brushes);
+    rig.compact->setPageStrip(CyclePage::Text, styles);
+
+    rig.wide->model().selectTool(AnnotationTool::Brush, false);
+    ASSERT_TRUE(test::spinUntil([&] { return rig.compact->pageOnShow() == rig.compact->pageWidget(CyclePage::Brush); },
+                                std::chrono::seconds(3)));
+    ASSERT_TRUE(rig.settled());
+    testsupport::settleLayout(&rig.pane);
+    auto *brushPage = qobject_cast<CompactButtonPage *>(rig.compact->pageWidget(CyclePage::Brush));
+    ASSERT_TRUE(brushPage);
+    EXPECT_EQ(brushes->parentWidget(), brushPage);
+    EXPECT_TRUE(brushes->isVisible());
+    QToolButton *eraser = brushPage->button(ToolbarItem::Eraser);
+    ASSERT_TRUE(eraser);
+    EXPECT_LT(brushes->geometry().right(), eraser->geometry().left());
+    EXPECT_GT(brushes->width(), brushPage->width() / 2) << "the strip takes the room the buttons leave";
+
+    auto *textPage = qobject_cast<CompactButtonPage *>(rig.compact->pageWidget(CyclePage::Text));
+    auto *hint = textPage->findChild<QLabel *>(QStringLiteral("compactPageHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isHidden());
+    EXPECT_EQ(styles->parentWidget(), textPage);
+    rig.compact->setPageStrip(CyclePage::Text, nullptr);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(styles->isHidden());
+
+    // The owner takes the brush strip back on its own; handing it again places it again.
+    brushes->setParent(&owner);
+    EXPECT_EQ(brushPage->findChild<QLabel *>(), nullptr);
+    rig.compact->setPageStrip(CyclePage::Brush, nullptr);
+    rig.compact->setPageStrip(CyclePage::Brush, brushes);
+    EXPECT_EQ(brushes->parentWidget(), brushPage);
 }

@@ -30,7 +30,7 @@ public:
         m_log.append(QStringLiteral("finishEditing"));
         then();
     }
-    void toggleThumbnails() override { m_log.append(QStringLiteral("toggleThumbnails")); }
+    void toggleThumbnails(std::optional<bool>) override { m_log.append(QStringLiteral("toggleThumbnails")); }
     void openSearch() override { m_log.append(QStringLiteral("openSearch")); }
     void addPenClicked() override { m_log.append(QStringLiteral("addPen")); }
     void exportNote() override { m_log.append(QStringLiteral("exportNote")); }

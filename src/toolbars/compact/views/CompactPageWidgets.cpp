@@ -85,16 +85,17 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
 {
     setObjectName(QStringLiteral("compactPage%1").arg(int(page)));
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(2);
     row->addStretch(1);
     const QString hint = pageHint(page);
     if (!hint.isEmpty()) {
-        auto *label = new QLabel(hint, this);
-        label->setObjectName(QStringLiteral("compactPageHint"));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        row->addWidget(label, 4);
+        m_hint = new QLabel(hint, this);
+        m_hint->setObjectName(QStringLiteral("compactPageHint"));
+        m_hint->setWordWrap(true);
+        m_hint->setAlignment(Qt::AlignCenter);
+        row->addWidget(m_hint, 4);
     }
     const QColor tint = pageTint();
     const QList<PageButton> entries = pageButtons(page, model.notesFlavour());
@@ -113,6 +114,7 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
         } else {
             button = pageButton(entry.icon, entry.title, tint, this);
             button->setObjectName(QStringLiteral("compactAction%1").arg(int(entry.action)));
+            m_actions.insert(entry.action, button);
         }
         if (iconsOnly && !button->icon().isNull())
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -124,6 +126,28 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
     refresh();
 }
 
+void CompactButtonPage::setStrip(QWidget *strip)
+{
+    if (m_strip == strip)
+        return;
+    if (m_strip && m_strip->parentWidget() == this) {
+        m_row->removeWidget(m_strip);
+        m_strip->hide();
+    }
+    m_strip = strip;
+    if (m_hint)
+        m_hint->setVisible(!strip);
+    if (!strip)
+        return;
+    // After the leading stretch and, on the brush page, its add button.
+    int at = 1;
+    if (QToolButton *add = m_items.value(ToolbarItem::AddPen))
+        at = m_row->indexOf(add) + 1;
+    strip->setParent(this);
+    m_row->insertWidget(at, strip, 20);
+    strip->show();
+}
+
 void CompactButtonPage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -131,9 +155,32 @@ void CompactButtonPage::changeEvent(QEvent *event)
         refresh();
 }
 
+void CompactButtonPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The settings page reads the window's look again each time it shows.
+    if (m_page == CyclePage::Settings) {
+        m_model.settingsPage().pageShown();
+        refresh();
+    }
+}
+
 void CompactButtonPage::refresh()
 {
     retint(this);
+    // The settings buttons: blue while on, else the label colour, icon and caption alike.
+    for (const PageAction action : {PageAction::ShowSidebar, PageAction::DarkMode, PageAction::ThumbnailsView}) {
+        QToolButton *button = m_actions.value(action);
+        if (!button)
+            continue;
+        const QColor tint = ui::namedColor(m_model.settingsPage().isOn(action) ? QStringLiteral("color_blue")
+                                                                                : QStringLiteral("mywhitelabel"));
+        button->setIcon(ui::SymbolIcons::icon(button->property("symbol").toString(), kPageIconSize, tint));
+        QPalette colors;
+        colors.setColor(QPalette::ButtonText, tint);
+        colors.setColor(QPalette::WindowText, tint);
+        button->setPalette(colors);
+    }
     const ShapeProperties &shape = m_model.items().shape();
     if (QToolButton *border = m_items.value(ToolbarItem::ShapeBorderColor)) {
         border->setToolButtonStyle(Qt::ToolButtonIconOnly);

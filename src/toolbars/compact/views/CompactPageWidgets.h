@@ -3,8 +3,10 @@
 #include "toolbars/compact/CompactPages.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -23,14 +25,26 @@ public:
     void refresh();
     // The button of an item of the item model, or null.
     QToolButton *button(ToolbarItem item) const { return m_items.value(item); }
+    // The button of a page action of its own (share, settings), or null.
+    QToolButton *button(PageAction action) const { return m_actions.value(action); }
+    // A preset strip shown on this page (the brush page: after its add button, before the eraser), in
+    // place of the page's hint; null takes it off again. The page parents the strip while it shows; its
+    // owner may take it back at any time by reparenting it.
+    void setStrip(QWidget *strip);
+    QWidget *strip() const { return m_strip; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     CyclePage m_page;
     CompactToolbarModel &m_model;
     QHash<ToolbarItem, QToolButton *> m_items;
+    QHash<PageAction, QToolButton *> m_actions;
+    QHBoxLayout *m_row = nullptr;
+    QLabel *m_hint = nullptr;
+    QPointer<QWidget> m_strip;
 };
 
 // The search page: a search field that opens the search when clicked, or, once the editor shows a

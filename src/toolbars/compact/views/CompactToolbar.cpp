@@ -87,6 +87,12 @@ QWidget *CompactToolbar::pageOnShow() const
     return page ? m_pages.value(*page) : nullptr;
 }
 
+void CompactToolbar::setPageStrip(CyclePage page, QWidget *strip)
+{
+    if (auto *buttons = qobject_cast<CompactButtonPage *>(m_pages.value(page)))
+        buttons->setStrip(strip);
+}
+
 QWidget *CompactToolbar::anchorFor(ToolbarItem item) const
 {
     if (!m_compact)

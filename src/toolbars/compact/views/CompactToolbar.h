@@ -34,6 +34,8 @@ public:
     QWidget *pageWidget(CyclePage page) const { return m_pages.value(page); }
     QWidget *pageOnShow() const;
     const SubToolbarHost &host() const { return m_host; }
+    // A preset strip for the brush, text or stamp page (null takes it off); see CompactButtonPage::setStrip.
+    void setPageStrip(CyclePage page, QWidget *strip);
 
     // Shows this toolbar while `pane` is narrow and hides it while wide; `changed` is told the state
     // at once and on every change (the pane shows or hides the wide toolbar).
