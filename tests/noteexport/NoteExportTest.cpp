@@ -603,7 +603,15 @@ TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOursThatSti
     EXPECT_TRUE(bar.red() < 40 && bar.green() < 40 && bar.blue() < 40) << "the bar shows through our stroke";
     EXPECT_TRUE(first.red() > 200 && first.green() > 200 && first.blue() < 60) << "the first path is drawn";
     EXPECT_TRUE(second.red() > 200 && second.green() > 200 && second.blue() < 60) << "the second path is drawn";
-    EXPECT_EQ(subtypesByPage(exported(false)), (std::vector<std::vector<std::string>>{{"/Stamp", "/Stamp"}}));
+    // Not flattened, each path is a stamp of ours whose appearance still paints with Multiply.
+    const pdf::Document asAnnotations = pdf::Document::fromBytes(exported(false)).value();
+    const auto written = asAnnotations.annotations(0);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.value().size(), 2u);
+    for (const pdf::Annotation &stamp : written.value()) {
+        EXPECT_EQ(stamp.subtype, QStringLiteral("Stamp"));
+        EXPECT_EQ(stamp.blendMode, QStringLiteral("Multiply")) << "each path's stamp multiplies with the page";
+    }
 }
 
 TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAskedNotTo)
