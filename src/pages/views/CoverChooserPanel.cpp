@@ -383,11 +383,17 @@ void CoverChooserPanel::fillStrip(CoverStrip strip)
     const bool covers = strip == CoverStrip::Covers;
     const int count = covers ? coverStripItemCount(int(m_coverURLs.size()), int(m_otherCoverURLs.size()))
                              : coverStripItemCount(int(m_noteBackURLs.size()), int(m_otherNoteBackURLs.size()));
-    list->clear();
-    m_pictureTickets.forgetStrip(strip);
-    for (int item = 0; item < count; ++item) {
-        new QListWidgetItem(list);
-        showPicture(strip, item, true);
+    if (list->count() == count) {
+        // Filled already (a strap of another colour): each picture stays until its new one is drawn.
+        for (int item = 0; item < count; ++item)
+            showPicture(strip, item, false);
+    } else {
+        list->clear();
+        m_pictureTickets.forgetStrip(strip);
+        for (int item = 0; item < count; ++item) {
+            new QListWidgetItem(list);
+            showPicture(strip, item, true);
+        }
     }
     if (QListWidgetItem *selected = list->item(m_chooser.selectedItem(strip)))
         selected->setSelected(true);

@@ -251,9 +251,12 @@ TEST_F(CoverChooserViewsTest, TemplatePicturesAreDrawnInTheBackgroundWhileTheStr
         EXPECT_TRUE(covers->item(item)->flags() & Qt::ItemIsEnabled);
     }
 
-    // Closed while its pictures are drawing: they finish without it.
-    swatches[1]->click();
+    // Another strap colour: each picture stays until its new one is drawn. Closed meanwhile, the panel
+    // takes none of them.
+    swatches[3]->click();
     EXPECT_TRUE(panel->picturesPending());
+    for (int item : templates)
+        EXPECT_NE(stripPictureColour(covers, item), blank) << "item " << item << " keeps its picture meanwhile";
     delete panel;
     test::spinFor(std::chrono::milliseconds(300));
 }
