@@ -62,10 +62,7 @@ QList<std::shared_ptr<Annotation>> ungroupedAnnotations(const persistence::Note 
                            "AND boundy1 >= %@ AND boundy1 <= %@"),
             {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop}),
         store::SortDescriptor{QStringLiteral("order"), true}, context);
-    stableSortBy<std::shared_ptr<Annotation>>(
-        list, [](const std::shared_ptr<Annotation> &a, const std::shared_ptr<Annotation> &b) {
-            return annotationDrawOrder(a, b);
-        });
+    sortForDrawing(list);
     return list;
 }
 

@@ -444,6 +444,17 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
     stableSortBy<std::shared_ptr<Annotation>>(
         list, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
     EXPECT_EQ(list, (QList<std::shared_ptr<Annotation>>{highlight, marker, second, first, ink, text}));
+
+    // Reading what the order needs of each record once sorts the same, radio buttons of two fields
+    // among the rest included.
+    const QList<std::shared_ptr<Annotation>> unsorted{text,  first, ink,       other, radio("colour", 0),
+                                                      second, marker, highlight, radio("size", std::nullopt)};
+    QList<std::shared_ptr<Annotation>> compared = unsorted;
+    stableSortBy<std::shared_ptr<Annotation>>(
+        compared, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
+    QList<std::shared_ptr<Annotation>> keyed = unsorted;
+    sortForDrawing(keyed);
+    EXPECT_EQ(keyed, compared);
 }
 
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
