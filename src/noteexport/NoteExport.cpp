@@ -216,14 +216,14 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     // cost) runs on workers meanwhile, a few pages ahead of the page put into the document.
     struct PackedPage {
         int index = 0;
-        std::unique_ptr<foundation::ClaimableWork<QByteArray>> drawing;
+        std::unique_ptr<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>> drawing;
     };
     std::deque<PackedPage> packing;
     const auto putFront = [&]() -> pdf::Result<void> {
         PackedPage packed = std::move(packing.front());
         packing.pop_front();
         const int i = packed.index;
-        if (pdf::Result<void> overlaid = document.overlayPage(i, packed.drawing->take()); !overlaid)
+        if (pdf::Result<void> overlaid = packed.drawing->take()->overlay(document, i); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
         for (Item *item : drawnOnPage[size_t(i)]) {
@@ -241,7 +241,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         if (drawn.empty())
             continue;
         const QSizeF shown = layout.pageRect(i).size();
-        auto pending = std::make_shared<const annotations::PendingDrawing>(
+        auto pending = std::make_shared<annotations::PendingDrawing>(
             annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
                 if (m_decoration) {
                     painter.save();
@@ -268,8 +268,11 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                     painter.restore();
                 }
             }));
-        packing.push_back({i, std::make_unique<foundation::ClaimableWork<QByteArray>>(
-                                  foundation::WorkPriority::Visible, [pending] { return pending->finish(); })});
+        packing.push_back({i, std::make_unique<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>>(
+                                  foundation::WorkPriority::Visible, [pending] {
+                                      pending->pack();
+                                      return pending;
+                                  })});
         for (Item *item : drawn) {
             if (!item->captioned)
                 item->done = true;

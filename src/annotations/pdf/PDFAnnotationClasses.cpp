@@ -43,6 +43,18 @@ QByteArray PendingDrawing::finish() const
     return m_vectors ? m_vectors->pdf() : m_finished;
 }
 
+void PendingDrawing::pack()
+{
+    // Content that cannot be compressed is laid in as it is.
+    if (m_vectors)
+        (void)m_vectors->compress();
+}
+
+pdf::Result<void> PendingDrawing::overlay(pdf::Document &document, int pageIndex) const
+{
+    return m_vectors ? document.overlayPage(pageIndex, *m_vectors) : document.overlayPage(pageIndex, m_finished);
+}
+
 PendingDrawing pendingOnePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw)
 {
     PendingDrawing pending;

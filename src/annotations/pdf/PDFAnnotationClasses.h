@@ -149,6 +149,11 @@ QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter 
 class PendingDrawing {
 public:
     QByteArray finish() const;
+    // Packs the content now (any thread), so that overlay has only to lay it in.
+    void pack();
+    // Lays the drawing over the whole page, as overlayPage with finish() would; a vector drawing goes in
+    // without being written out and read back.
+    pdf::Result<void> overlay(pdf::Document &document, int pageIndex) const;
 
 private:
     friend PendingDrawing pendingOnePageDrawing(const QSizeF &, const std::function<void(QPainter &)> &);

@@ -104,7 +104,7 @@ void appendPath(QByteArray &out, const QPainterPath &path)
     }
 }
 
-QByteArray compressed(const QByteArray &data)
+QByteArray deflated(const QByteArray &data)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
@@ -305,9 +305,21 @@ std::optional<VectorDrawingParts> VectorDrawing::takeParts()
     return m_engine->takeParts();
 }
 
+bool VectorDrawingParts::compress()
+{
+    if (compressed)
+        return true;
+    QByteArray packed = deflated(content);
+    if (packed.isNull() && !content.isEmpty())
+        return false;
+    content = std::move(packed);
+    compressed = true;
+    return true;
+}
+
 QByteArray VectorDrawingParts::pdf() const
 {
-    const QByteArray stream = compressed(content);
+    const QByteArray stream = compressed ? content : deflated(content);
     if (stream.isNull() && !content.isEmpty())
         return {};
     QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";

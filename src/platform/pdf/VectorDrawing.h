@@ -13,8 +13,11 @@ namespace pdf {
 // cost of a large drawing) may run on any thread.
 struct VectorDrawingParts {
     QSizeF pageSize;
-    QByteArray content;         // the page's content stream, not compressed
+    QByteArray content;         // the page's content stream
     QByteArray graphicsStates;  // the entries of the page's /ExtGState dictionary
+    bool compressed = false;    // whether content is Flate-compressed already
+    // Compresses the content (once); false when compressing failed, which leaves it as it was.
+    bool compress();
     // The one-page PDF, its content compressed; empty when compressing failed.
     QByteArray pdf() const;
 };
