@@ -9,34 +9,58 @@ namespace {
 
 using persistence::Annotation;
 
-int drawingClass(const annotations::Moveable &object)
+// What the order reads of an object, read once.
+struct DrawKey {
+    int drawingClass = 0;
+    bool radioButton = false;
+    std::optional<QString> fieldName;
+    std::optional<int> buttonState;
+};
+
+DrawKey drawKey(const annotations::Moveable &object)
 {
     const auto annotation = std::dynamic_pointer_cast<Annotation>(object);
-    return annotations::drawingOrderClass(annotations::moveableKind(object),
-                                          annotation ? annotations::brushName(*annotation) : std::nullopt);
+    DrawKey key;
+    key.drawingClass = annotations::drawingOrderClass(annotations::moveableKind(object),
+                                                      annotation ? annotations::brushName(*annotation) : std::nullopt);
+    key.radioButton = annotation && annotations::annotationKind(*annotation) == annotations::AnnotationKind::Widget &&
+                      annotations::widgetFieldKind(*annotation) == annotations::WidgetFieldKind::Button &&
+                      annotation->widgetControlType() == 1;
+    if (key.radioButton) {
+        key.fieldName = annotation->fieldName();
+        key.buttonState = annotation->buttonWidgetState();
+    }
+    return key;
 }
 
-bool isRadioButton(const std::shared_ptr<Annotation> &a)
+bool drawnBefore(const DrawKey &a, const DrawKey &b)
 {
-    return a && annotations::annotationKind(*a) == annotations::AnnotationKind::Widget &&
-           annotations::widgetFieldKind(*a) == annotations::WidgetFieldKind::Button && a->widgetControlType() == 1;
+    if (!(a.radioButton && b.radioButton && a.fieldName == b.fieldName))
+        return a.drawingClass < b.drawingClass;
+    if (a.buttonState == 1)
+        return true;
+    if (b.buttonState)
+        return *b.buttonState != 1 && a.drawingClass < b.drawingClass;
+    return a.drawingClass < b.drawingClass;
 }
 
 }  // namespace
 
 bool annotationDrawOrder(const annotations::Moveable &a, const annotations::Moveable &b)
 {
-    const int ka = drawingClass(a);
-    const int kb = drawingClass(b);
-    const auto first = std::dynamic_pointer_cast<Annotation>(a);
-    const auto second = std::dynamic_pointer_cast<Annotation>(b);
-    if (!(isRadioButton(first) && isRadioButton(second) && first->fieldName() == second->fieldName()))
-        return ka < kb;
-    if (first->buttonWidgetState() == 1)
-        return true;
-    if (const std::optional<int> state = second->buttonWidgetState())
-        return *state != 1 && ka < kb;
-    return ka < kb;
+    return drawnBefore(drawKey(a), drawKey(b));
+}
+
+void sortForDrawing(QList<std::shared_ptr<persistence::Annotation>> &list)
+{
+    using Keyed = std::pair<DrawKey, std::shared_ptr<Annotation>>;
+    QList<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (std::shared_ptr<Annotation> &record : list)
+        keyed.append({drawKey(record), std::move(record)});
+    stableSortBy<Keyed>(keyed, [](const Keyed &a, const Keyed &b) { return drawnBefore(a.first, b.first); });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        list[i] = std::move(keyed[i].second);
 }
 
 }  // namespace noteexport

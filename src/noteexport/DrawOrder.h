@@ -40,4 +40,8 @@ void stableSortBy(QList<T> &list, const std::function<bool(const T &, const T &)
     }
 }
 
+// Sorts records as stableSortBy with annotationDrawOrder does, reading what the order needs of each
+// record once instead of at every comparison.
+void sortForDrawing(QList<std::shared_ptr<persistence::Annotation>> &list);
+
 }  // namespace noteexport

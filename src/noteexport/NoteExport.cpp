@@ -14,6 +14,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "platform/foundation/ClaimableWork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,7 +22,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QThread>
+
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 
 namespace noteexport {
@@ -57,10 +62,7 @@ QList<std::shared_ptr<Annotation>> ungroupedAnnotations(const persistence::Note 
                            "AND boundy1 >= %@ AND boundy1 <= %@"),
             {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop}),
         store::SortDescriptor{QStringLiteral("order"), true}, context);
-    stableSortBy<std::shared_ptr<Annotation>>(
-        list, [](const std::shared_ptr<Annotation> &a, const std::shared_ptr<Annotation> &b) {
-            return annotationDrawOrder(a, b);
-        });
+    sortForDrawing(list);
     return list;
 }
 
@@ -210,51 +212,79 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                 drawnOnPage[size_t(i)].push_back(&item);
         }
     }
-    for (int i = 0; i < pageCount; ++i) {
-        const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
-        if (drawn.empty())
-            continue;
-        const QSizeF shown = layout.pageRect(i).size();
-        const QByteArray drawing = annotations::onePageDrawing(shown, [&](QPainter &painter) {
-            if (m_decoration) {
-                painter.save();
-                m_decoration->decoratePage(note, i, painter, shown);
-                painter.restore();
-            }
-            for (Item *item : drawn) {
-                if (item->keptAppearance)
-                    continue;  // overlaid below, as the file drew it
-                painter.save();
-                painter.setTransform(layout.noteToPage(i), true);
-                if (asImages) {
-                    const annotations::RenderedImage rendered = annotations::renderedImage(*item->record);
-                    if (!rendered.image.isNull())
-                        painter.drawImage(rendered.rect, rendered.image);
-                } else {
-                    annotations::DrawOptions options;
-                    // A captioned field keeps only its caption here; its live part is a form field.
-                    options.liveFields = item->captioned;
-                    options.listTopIndex = item->listTopIndex;
-                    options.multiply = item->multiply;
-                    annotations::drawInContext(*item->record, painter, options);
-                }
-                painter.restore();
-            }
-        });
-        if (pdf::Result<void> overlaid = document.overlayPage(i, drawing); !overlaid)
+    // Each page's drawing is made here, in page order; packing it (compressing its content, most of its
+    // cost) runs on workers meanwhile, a few pages ahead of the page put into the document.
+    struct PackedPage {
+        int index = 0;
+        std::unique_ptr<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>> drawing;
+    };
+    std::deque<PackedPage> packing;
+    const auto putFront = [&]() -> pdf::Result<void> {
+        PackedPage packed = std::move(packing.front());
+        packing.pop_front();
+        const int i = packed.index;
+        if (pdf::Result<void> overlaid = packed.drawing->take()->overlay(document, i); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
-        for (Item *item : drawn) {
+        for (Item *item : drawnOnPage[size_t(i)]) {
             if (!item->keptAppearance)
                 continue;
             const QRectF onPage = placement.toPage(item->keptRect);
             if (pdf::Result<void> overlaid = document.overlayPage(i, *item->keptAppearance, onPage); !overlaid)
                 return overlaid.error();
         }
+        return {};
+    };
+    const size_t ahead = size_t(std::max(2, QThread::idealThreadCount()));
+    for (int i = 0; i < pageCount; ++i) {
+        const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
+        if (drawn.empty())
+            continue;
+        const QSizeF shown = layout.pageRect(i).size();
+        auto pending = std::make_shared<annotations::PendingDrawing>(
+            annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
+                if (m_decoration) {
+                    painter.save();
+                    m_decoration->decoratePage(note, i, painter, shown);
+                    painter.restore();
+                }
+                for (Item *item : drawn) {
+                    if (item->keptAppearance)
+                        continue;  // overlaid below, as the file drew it
+                    painter.save();
+                    painter.setTransform(layout.noteToPage(i), true);
+                    if (asImages) {
+                        const annotations::RenderedImage rendered = annotations::renderedImage(*item->record);
+                        if (!rendered.image.isNull())
+                            painter.drawImage(rendered.rect, rendered.image);
+                    } else {
+                        annotations::DrawOptions options;
+                        // A captioned field keeps only its caption here; its live part is a form field.
+                        options.liveFields = item->captioned;
+                        options.listTopIndex = item->listTopIndex;
+                        options.multiply = item->multiply;
+                        annotations::drawInContext(*item->record, painter, options);
+                    }
+                    painter.restore();
+                }
+            }));
+        packing.push_back({i, std::make_unique<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>>(
+                                  foundation::WorkPriority::Visible, [pending] {
+                                      pending->pack();
+                                      return pending;
+                                  })});
         for (Item *item : drawn) {
             if (!item->captioned)
                 item->done = true;
         }
+        if (packing.size() > ahead) {
+            if (pdf::Result<void> put = putFront(); !put)
+                return put;
+        }
+    }
+    while (!packing.empty()) {
+        if (pdf::Result<void> put = putFront(); !put)
+            return put;
     }
 
     // The others become PDF annotations of the page that holds their top.

@@ -6,7 +6,7 @@
 #include "annotations/PageDecoration.h"
 #include "annotations/pdf/KeptWidgetAppearance.h"
 #include "persistence/entities/Note.h"
-#include "platform/foundation/WorkScheduler.h"
+#include "platform/foundation/ClaimableWork.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -20,10 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 
 namespace thumbnails {
 
@@ -89,55 +86,6 @@ std::optional<QImage> pageRaster(const std::optional<QByteArray> &upright, const
         return std::nullopt;
     return placeholder;
 }
-
-// The page raster drawn on a worker while the caller draws the records. Whoever comes first draws it:
-// when no worker has taken it by the time the caller needs it, the caller draws it itself, so a
-// thumbnail made inside scheduled work never waits for a free worker.
-class RasterInBackground {
-public:
-    explicit RasterInBackground(std::function<std::optional<QImage>()> draw) : m_state(std::make_shared<State>())
-    {
-        m_state->draw = std::move(draw);
-        foundation::WorkScheduler::shared().run(foundation::WorkPriority::Thumbnails, QString(),
-                                                [state = m_state](const std::atomic<bool> &) {
-                                                    if (state->claimed.exchange(true))
-                                                        return;
-                                                    std::optional<QImage> image = state->draw();
-                                                    std::lock_guard lock(state->mutex);
-                                                    state->image = std::move(image);
-                                                    state->done = true;
-                                                    state->finished.notify_all();
-                                                });
-    }
-    RasterInBackground(const RasterInBackground &) = delete;
-    RasterInBackground &operator=(const RasterInBackground &) = delete;
-    // Waits when a worker draws it, so the caller's limits it reads stay alive until then.
-    ~RasterInBackground() { (void)take(); }
-
-    std::optional<QImage> take()
-    {
-        if (m_taken)
-            return std::nullopt;
-        m_taken = true;
-        if (!m_state->claimed.exchange(true))
-            return m_state->draw();
-        std::unique_lock lock(m_state->mutex);
-        m_state->finished.wait(lock, [&] { return m_state->done; });
-        return std::move(m_state->image);
-    }
-
-private:
-    struct State {
-        std::atomic<bool> claimed{false};
-        std::function<std::optional<QImage>()> draw;
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;                 // guarded by mutex
-        std::optional<QImage> image;       // guarded by mutex
-    };
-    std::shared_ptr<State> m_state;
-    bool m_taken = false;
-};
 
 // The records the thumbnail shows, by drawing class; equal classes keep the fetched order (by `order`).
 AnnotationList shownInDrawingOrder(const AnnotationList &fetched)
@@ -206,6 +154,22 @@ public:
 
     std::optional<QImage> finish()
     {
+        // The records are drawn while the page raster may still be drawing on a worker: onto a clear
+        // layer laid over the page afterwards, which gives the same picture, as each record paints over
+        // what lies below it. A record multiplying with the page needs the page below it: then
+        // everything is drawn onto the page once it is there.
+        std::optional<QImage> layer;
+        const bool multiplies =
+            std::any_of(m_records.begin(), m_records.end(), [](const Record &record) { return record.multiply; });
+        if ((m_decoration || !m_records.empty()) && !multiplies) {
+            layer = QImage(m_pixels, QImage::Format_ARGB32_Premultiplied);
+            layer->setDevicePixelRatio(kScreenScale);
+            layer->fill(Qt::transparent);
+            QPainter painter(&*layer);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.scale(m_scale, m_scale);
+            drawOverPage(painter);
+        }
         std::optional<QImage> page = m_raster->take();
         if (!page)
             return std::nullopt;
@@ -231,12 +195,12 @@ public:
         painter.scale(m_scale, m_scale);
         if (!asIs)
             painter.drawImage(QRectF(QPointF(0, 0), m_size), *page);
-        if (m_decoration) {
-            painter.save();
-            m_decoration->decoratePage(m_note, m_placement.pageIndex, painter, m_size);
-            painter.restore();
+        if (layer) {
+            painter.resetTransform();
+            painter.drawImage(QPointF(0, 0), *layer);
+        } else {
+            drawOverPage(painter);
         }
-        drawRecords(painter);
         painter.end();
         return image;
     }
@@ -257,8 +221,9 @@ private:
             if (pdf::Result<QByteArray> bytes = uprightPageBytes(document, placement.documentIndex()))
                 upright = std::move(bytes).value();
         }
-        m_raster = std::make_unique<RasterInBackground>(
-            [upright = std::move(upright), size = m_size, factor = m_factor, limits = options.limits] {
+        // The page raster drawn on a worker while the records are drawn here.
+        m_raster = std::make_unique<foundation::ClaimableWork<std::optional<QImage>>>(
+            foundation::WorkPriority::Thumbnails, [upright = std::move(upright), size = m_size, factor = m_factor, limits = options.limits] {
                 return pageRaster(upright, size, factor, limits);
             });
     }
@@ -283,9 +248,14 @@ private:
         }
     }
 
-    // The other records over the page and its watermark; the painter is scaled to the page's points.
-    void drawRecords(QPainter &painter)
+    // The watermark, then the other records; the painter is scaled to the page's points.
+    void drawOverPage(QPainter &painter)
     {
+        if (m_decoration) {
+            painter.save();
+            m_decoration->decoratePage(m_note, m_placement.pageIndex, painter, m_size);
+            painter.restore();
+        }
         painter.save();
         painter.setTransform(m_placement.layout.noteToPage(m_placement.pageIndex), true);
         annotations::DrawOptions drawing;
@@ -315,7 +285,7 @@ private:
         bool multiply = false;
     };
     std::vector<Record> m_records;
-    std::unique_ptr<RasterInBackground> m_raster;
+    std::unique_ptr<foundation::ClaimableWork<std::optional<QImage>>> m_raster;
 };
 
 }  // namespace

@@ -444,6 +444,17 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
     stableSortBy<std::shared_ptr<Annotation>>(
         list, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
     EXPECT_EQ(list, (QList<std::shared_ptr<Annotation>>{highlight, marker, second, first, ink, text}));
+
+    // Reading what the order needs of each record once sorts the same, radio buttons of two fields
+    // among the rest included.
+    const QList<std::shared_ptr<Annotation>> unsorted{text,  first, ink,       other, radio("colour", 0),
+                                                      second, marker, highlight, radio("size", std::nullopt)};
+    QList<std::shared_ptr<Annotation>> compared = unsorted;
+    stableSortBy<std::shared_ptr<Annotation>>(
+        compared, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
+    QList<std::shared_ptr<Annotation>> keyed = unsorted;
+    sortForDrawing(keyed);
+    EXPECT_EQ(keyed, compared);
 }
 
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
@@ -603,7 +614,15 @@ TEST_F(NoteExportTest, HighlighterInkOfSeveralPathsIsDrawnAsStrokesOfOursThatSti
     EXPECT_TRUE(bar.red() < 40 && bar.green() < 40 && bar.blue() < 40) << "the bar shows through our stroke";
     EXPECT_TRUE(first.red() > 200 && first.green() > 200 && first.blue() < 60) << "the first path is drawn";
     EXPECT_TRUE(second.red() > 200 && second.green() > 200 && second.blue() < 60) << "the second path is drawn";
-    EXPECT_EQ(subtypesByPage(exported(false)), (std::vector<std::vector<std::string>>{{"/Stamp", "/Stamp"}}));
+    // Not flattened, each path is a stamp of ours whose appearance still paints with Multiply.
+    const pdf::Document asAnnotations = pdf::Document::fromBytes(exported(false)).value();
+    const auto written = asAnnotations.annotations(0);
+    ASSERT_TRUE(written.ok());
+    ASSERT_EQ(written.value().size(), 2u);
+    for (const pdf::Annotation &stamp : written.value()) {
+        EXPECT_EQ(stamp.subtype, QStringLiteral("Stamp"));
+        EXPECT_EQ(stamp.blendMode, QStringLiteral("Multiply")) << "each path's stamp multiplies with the page";
+    }
 }
 
 TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAskedNotTo)

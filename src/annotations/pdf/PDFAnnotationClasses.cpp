@@ -35,20 +35,44 @@ void flipped(QPainter &painter, const QRectF &frame, const std::function<void(co
 
 QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw)
 {
+    return pendingOnePageDrawing(size, draw).finish();
+}
+
+QByteArray PendingDrawing::finish() const
+{
+    return m_vectors ? m_vectors->pdf() : m_finished;
+}
+
+void PendingDrawing::pack()
+{
+    // Content that cannot be compressed is laid in as it is.
+    if (m_vectors)
+        (void)m_vectors->compress();
+}
+
+pdf::Result<void> PendingDrawing::overlay(pdf::Document &document, int pageIndex) const
+{
+    return m_vectors ? document.overlayPage(pageIndex, *m_vectors) : document.overlayPage(pageIndex, m_finished);
+}
+
+PendingDrawing pendingOnePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw)
+{
+    PendingDrawing pending;
     if (!(size.width() > 0 && size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
-        return {};
+        return pending;
     // Plain vector drawings (ink, shapes) go the fast way; the rest is drawn again with QPdfWriter.
     {
         pdf::VectorDrawing vectors(size);
         QPainter painter(&vectors);
         draw(painter);
         painter.end();
-        if (vectors.isSupported())
-            return vectors.pdf();
+        if (vectors.isSupported()) {
+            pending.m_vectors = vectors.takeParts();
+            return pending;
+        }
     }
     const QSize page(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    QBuffer buffer(&pending.m_finished);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
@@ -60,7 +84,7 @@ QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter 
         painter.scale(page.width() / size.width(), page.height() / size.height());
         draw(painter);
     }
-    return bytes;
+    return pending;
 }
 
 IMyAnnotation::IMyAnnotation(const QRectF &bounds, const QString &subtype)

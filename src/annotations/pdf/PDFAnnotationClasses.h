@@ -6,6 +6,7 @@
 #include "platform/pdf/Annotation.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/VectorDrawing.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -142,5 +143,23 @@ protected:
 // QPdfWriter's pages are whole points: there the drawing is stretched by less than a point so that
 // `size` fills the page, and the writer maps the page back onto the annotation's rectangle.
 QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw);
+
+// The same drawing with its last step left to finish(): packing the content of a vector drawing, most
+// of its cost, which any thread may do (a plain value, finished once). The drawing itself is made here.
+class PendingDrawing {
+public:
+    QByteArray finish() const;
+    // Packs the content now (any thread), so that overlay has only to lay it in.
+    void pack();
+    // Lays the drawing over the whole page, as overlayPage with finish() would; a vector drawing goes in
+    // without being written out and read back.
+    pdf::Result<void> overlay(pdf::Document &document, int pageIndex) const;
+
+private:
+    friend PendingDrawing pendingOnePageDrawing(const QSizeF &, const std::function<void(QPainter &)> &);
+    std::optional<pdf::VectorDrawingParts> m_vectors;
+    QByteArray m_finished;  // drawn with QPdfWriter, or nothing
+};
+PendingDrawing pendingOnePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw);
 
 }  // namespace annotations

@@ -91,11 +91,14 @@ std::optional<pdf::AnnotationAction> urlAction(const QString &text)
 }
 
 // Draws the record, as the page shows it, into a frame (PDF space, y upwards) standing for the note
-// rectangle `noteRect`; `unturn` takes the record's own rotation back out.
+// rectangle `noteRect`; `unturn` takes the record's own rotation back out. Highlighter ink that
+// multiplied with its file's page still does, as in the drawn pages.
 std::function<void(QPainter &, const QRectF &)> recordDrawing(const Annotation &record, const QRectF &noteRect,
                                                               bool unturn)
 {
-    return [&record, noteRect, unturn](QPainter &painter, const QRectF &frame) {
+    DrawOptions options;
+    options.multiply = paintsWithMultiply(record);
+    return [&record, noteRect, unturn, options](QPainter &painter, const QRectF &frame) {
         painter.save();
         painter.translate(frame.left(), frame.top() + frame.height());
         painter.scale(frame.width() / noteRect.width(), -frame.height() / noteRect.height());
@@ -106,7 +109,6 @@ std::function<void(QPainter &, const QRectF &)> recordDrawing(const Annotation &
             painter.rotate(-rotationAngle(record));
             painter.translate(-origin);
         }
-        DrawOptions options;
         drawInContext(record, painter, options);
         painter.restore();
     };

@@ -2,6 +2,7 @@
 
 #include "pages/CoverCatalogue.h"
 
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -64,6 +66,21 @@ QImage firstPagePicture(const QByteArray &pdfBytes, std::optional<QColor> strap)
         painter.fillRect(bands.strap, *strap);
     }
     return image;
+}
+
+// A template's picture: a cover's first page with its strap; a paper's preview picture, which sits
+// beside its template as "notebackthumb/<name>.png", else its first page. Reads files and draws with
+// poppler: called on a worker.
+QImage templatePicture(const QString &path, std::optional<QColor> strap)
+{
+    if (!strap) {
+        const QFileInfo info(path);
+        const QImage preview(info.dir().filePath(QStringLiteral("../notebackthumb/") + info.completeBaseName() +
+                                                 QStringLiteral(".png")));
+        if (!preview.isNull())
+            return preview;
+    }
+    return firstPagePicture(readFileBytes(path), strap);
 }
 
 // A made page's picture: a cover gets its spine shade and strap, a paper (no strap) neither.
@@ -128,7 +145,8 @@ QIcon swatchIcon(const QColor &colour, bool selected)
 
 CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedCoverIndex, QString bundleCovers,
                                      QString cachedCovers, QString bundleNoteBacks, QWidget *parent)
-    : QWidget(parent), m_chooser(delegate, storedCoverIndex)
+    : QWidget(parent), m_chooser(delegate, storedCoverIndex),
+      m_pictureGroup(QStringLiteral("coverChooser:%1").arg(quintptr(this), 0, 16))
 {
     setObjectName(QStringLiteral("coverChooser"));
     const CoverManager catalogue(std::move(bundleCovers), std::move(cachedCovers), std::move(bundleNoteBacks));
@@ -252,7 +270,11 @@ CoverChooserPanel::CoverChooserPanel(CoverChooserDelegate *delegate, int storedC
     setCovering(true);
 }
 
-CoverChooserPanel::~CoverChooserPanel() = default;
+CoverChooserPanel::~CoverChooserPanel()
+{
+    // Pictures not drawn yet are not wanted any more; those drawing finish and find the panel gone.
+    foundation::WorkScheduler::shared().cancelGroup(m_pictureGroup);
+}
 
 QListWidget *CoverChooserPanel::stripWidget(CoverStrip strip) const
 {
@@ -299,20 +321,60 @@ QImage CoverChooserPanel::itemPicture(CoverStrip strip, int item) const
     case Kind::OwnColour:
         return titled(covers ? madePagePicture(QColor(255, 220, 160), m_chooser.strapColor()) : m_paperColorImage,
                       QStringLiteral("Your Colour"));
-    case Kind::Template: {
-        const QByteArray bytes = readFileBytes(templatePath(strip, item));
-        if (covers)
-            return firstPagePicture(bytes, m_chooser.strapColor());
-        // A paper's preview picture sits beside the templates as "notebackthumb/<name>.png".
-        const QFileInfo info(templatePath(strip, item));
-        const QImage preview(info.dir().filePath(QStringLiteral("../notebackthumb/") + info.completeBaseName() +
-                                                 QStringLiteral(".png")));
-        return preview.isNull() ? firstPagePicture(bytes, std::nullopt) : preview;
-    }
+    case Kind::Template:
+        // Drawn in the background (see showPicture); the strip shows a blank page until then.
+        return madePagePicture(QColor(236, 236, 236), std::nullopt);
     case Kind::Nothing:
         break;
     }
     return {};
+}
+
+bool CoverChooserPanel::picturesPending() const
+{
+    return m_picturesOnTheirWay > 0;
+}
+
+void CoverChooserPanel::showPicture(CoverStrip strip, int item, bool fresh)
+{
+    QListWidgetItem *entry = stripWidget(strip)->item(item);
+    if (!entry)
+        return;
+    const QImage picture = itemPicture(strip, item);
+    const QString path = templatePath(strip, item);
+    if (!path.isEmpty()) {
+        // Templates are drawn by poppler, which may take a while: on a worker, the picture handed back
+        // here and shown only while it is still the latest asked for this item.
+        if (fresh)
+            entry->setIcon(QIcon(QPixmap::fromImage(picture)));
+        const quint64 ticket = m_pictureTickets.issue(strip, item);
+        const std::optional<QColor> strap =
+            strip == CoverStrip::Covers ? std::optional<QColor>(m_chooser.strapColor()) : std::nullopt;
+        QPointer<CoverChooserPanel> panel(this);
+        ++m_picturesOnTheirWay;
+        foundation::WorkScheduler::shared().schedule<QImage>(
+            foundation::WorkPriority::Visible, m_pictureGroup,
+            [path, strap](const std::atomic<bool> &) { return templatePicture(path, strap); },
+            [panel, strip, item, ticket, fresh](std::optional<QImage> drawn) {
+                if (!panel)
+                    return;
+                --panel->m_picturesOnTheirWay;
+                if (!drawn || !panel->m_pictureTickets.isLatest(strip, item, ticket))
+                    return;
+                QListWidgetItem *shown = panel->stripWidget(strip)->item(item);
+                if (!shown)
+                    return;
+                if (!drawn->isNull())
+                    shown->setIcon(QIcon(QPixmap::fromImage(*drawn)));
+                else if (fresh)
+                    shown->setFlags(Qt::NoItemFlags);  // a template that cannot be drawn cannot be chosen
+            });
+        return;
+    }
+    if (!picture.isNull())
+        entry->setIcon(QIcon(QPixmap::fromImage(picture)));
+    else if (fresh)
+        entry->setFlags(Qt::NoItemFlags);
 }
 
 void CoverChooserPanel::fillStrip(CoverStrip strip)
@@ -321,14 +383,17 @@ void CoverChooserPanel::fillStrip(CoverStrip strip)
     const bool covers = strip == CoverStrip::Covers;
     const int count = covers ? coverStripItemCount(int(m_coverURLs.size()), int(m_otherCoverURLs.size()))
                              : coverStripItemCount(int(m_noteBackURLs.size()), int(m_otherNoteBackURLs.size()));
-    list->clear();
-    for (int item = 0; item < count; ++item) {
-        auto *entry = new QListWidgetItem(list);
-        const QImage picture = itemPicture(strip, item);
-        if (!picture.isNull())
-            entry->setIcon(QIcon(QPixmap::fromImage(picture)));
-        else
-            entry->setFlags(Qt::NoItemFlags);
+    if (list->count() == count) {
+        // Filled already (a strap of another colour): each picture stays until its new one is drawn.
+        for (int item = 0; item < count; ++item)
+            showPicture(strip, item, false);
+    } else {
+        list->clear();
+        m_pictureTickets.forgetStrip(strip);
+        for (int item = 0; item < count; ++item) {
+            new QListWidgetItem(list);
+            showPicture(strip, item, true);
+        }
     }
     if (QListWidgetItem *selected = list->item(m_chooser.selectedItem(strip)))
         selected->setSelected(true);
@@ -337,13 +402,8 @@ void CoverChooserPanel::fillStrip(CoverStrip strip)
 void CoverChooserPanel::redrawItems(CoverStrip strip, const QList<int> &items)
 {
     QListWidget *list = stripWidget(strip);
-    for (int item : items) {
-        if (QListWidgetItem *entry = list->item(item)) {
-            const QImage picture = itemPicture(strip, item);
-            if (!picture.isNull())
-                entry->setIcon(QIcon(QPixmap::fromImage(picture)));
-        }
-    }
+    for (int item : items)
+        showPicture(strip, item, false);
     list->clearSelection();
     if (QListWidgetItem *selected = list->item(m_chooser.selectedItem(strip)))
         selected->setSelected(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/CoverChooser.h"
+#include "pages/views/StripPictureTickets.h"
 
 #include <QWidget>
 
@@ -31,10 +32,15 @@ public:
     void setCovering(bool covering);
     // A tap on an item of a strip, as the strip reports it (also for tests).
     void itemTapped(CoverStrip strip, int item);
+    // Whether template pictures asked for are still being drawn (their items show a blank page).
+    bool picturesPending() const;
 
 private:
     void fillStrip(CoverStrip strip);
     void redrawItems(CoverStrip strip, const QList<int> &items);
+    // Shows an item's picture: made ones at once, templates drawn in the background. A `fresh` item
+    // (just filled in) shows a blank page meanwhile and cannot be chosen when its template cannot be drawn.
+    void showPicture(CoverStrip strip, int item, bool fresh);
     QImage itemPicture(CoverStrip strip, int item) const;
     QString templatePath(CoverStrip strip, int item) const;
     void pickOwnFile(CoverStrip strip);
@@ -58,6 +64,10 @@ private:
     QPushButton *m_applyToCurrentPage = nullptr;
     QImage m_paperPhotoImage;
     QImage m_paperColorImage;
+    // The background drawings of template pictures: their scheduler group, cancelled with the panel.
+    QString m_pictureGroup;
+    StripPictureTickets m_pictureTickets;
+    int m_picturesOnTheirWay = 0;  // scheduled and not yet handed back to the main thread
 };
 
 }  // namespace pages

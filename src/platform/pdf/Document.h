@@ -16,6 +16,11 @@
 
 namespace pdf {
 
+struct VectorDrawingParts;
+namespace detail {
+struct ImportedForm;
+}
+
 // Where a page lies and how it is turned, in points of PDF user space (y grows upwards).
 struct PageGeometry {
     // Normalised (left < right, bottom < top). A missing, malformed or empty media box reads as
@@ -179,6 +184,9 @@ public:
     // The same, with the drawing's media box fitted to `rect` in the page's own space (as stored, y up)
     // instead of to the whole page: an annotation's appearance drawn into the page where it stood.
     Result<void> overlayPage(int pageIndex, const QByteArray &drawing, const QRectF &rect);
+    // A vector drawing laid over the whole page as the first form does, made into the page's form
+    // directly instead of through a PDF of its own.
+    Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;
@@ -188,6 +196,8 @@ private:
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
     Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);
+    Result<void> placeForm(int pageIndex, const PageGeometry &geometry, const detail::ImportedForm &form,
+                           const std::optional<QRectF> &rect);
 
     std::unique_ptr<Impl> m_impl;
 };

@@ -49,6 +49,29 @@ Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page)
     }
 }
 
+Result<ImportedForm> drawingForm(QPDF &target, const VectorDrawingParts &drawing)
+{
+    const QSizeF size = drawing.pageSize;
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || !(size.width() > 0) || !(size.height() > 0))
+        return Error{Error::Code::InvalidArgument, QStringLiteral("The drawing's page has no area.")};
+    try {
+        QPDFObjectHandle form = QPDFObjectHandle::newStream(&target);
+        form.replaceStreamData(std::string(drawing.content.constData(), size_t(drawing.content.size())),
+                               drawing.compressed ? QPDFObjectHandle::newName("/FlateDecode")
+                                                  : QPDFObjectHandle::newNull(),
+                               QPDFObjectHandle::newNull());
+        QPDFObjectHandle dict = form.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, size.width(), size.height())));
+        dict.replaceKey("/Resources", QPDFObjectHandle::parse("<< /ExtGState << " + drawing.graphicsStates.toStdString() +
+                                                              ">> >>"));
+        return ImportedForm{form, QRectF(QPointF(0, 0), size)};
+    } catch (const std::exception &exception) {
+        return damaged(exception);
+    }
+}
+
 Result<ImportedForm> importDrawing(QPDF &target, const QByteArray &drawing)
 {
     QPDF source;

@@ -4,6 +4,7 @@
 // QPdfWriter turned into form XObjects of another document, and small content-stream helpers.
 
 #include "platform/pdf/Result.h"
+#include "platform/pdf/VectorDrawing.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -23,6 +24,10 @@ struct ImportedForm {
     QPDFObjectHandle form;  // an indirect stream of the target
     QRectF mediaBox;        // the page's media box, which is the form's /BBox (y up)
 };
+
+// A vector drawing made straight into a form XObject of `target`, its content stored as it is (Flate
+// when compressed): nothing written out and read back. InvalidArgument for a page without area.
+Result<ImportedForm> drawingForm(QPDF &target, const VectorDrawingParts &drawing);
 
 // The first page of `drawing` (bytes of a PDF, as QPdfWriter writes them) as a form XObject of `target`:
 // its content and resources, /BBox its media box. A page with one content stream keeps it as it is

@@ -21,6 +21,17 @@ Result<void> Document::overlayPage(int pageIndex, const QByteArray &drawing, con
     return overlayPageAt(pageIndex, drawing, rect);
 }
 
+Result<void> Document::overlayPage(int pageIndex, const VectorDrawingParts &drawing)
+{
+    Result<PageGeometry> geometry = pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
+    Result<detail::ImportedForm> form = detail::drawingForm(m_impl->qpdf, drawing);
+    if (!form)
+        return form.error();
+    return placeForm(pageIndex, geometry.value(), form.value(), std::nullopt);
+}
+
 Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect)
 {
     Result<PageGeometry> geometry = pageGeometry(pageIndex);
@@ -29,6 +40,12 @@ Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, c
     Result<detail::ImportedForm> imported = detail::importDrawing(m_impl->qpdf, drawing);
     if (!imported)
         return imported.error();
+    return placeForm(pageIndex, geometry.value(), imported.value(), rect);
+}
+
+Result<void> Document::placeForm(int pageIndex, const PageGeometry &geometry, const detail::ImportedForm &form,
+                                 const std::optional<QRectF> &rect)
+{
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(pageIndex)];
         QPDFObjectHandle pageObject = page.getObjectHandle();
@@ -53,19 +70,19 @@ Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, c
         }
         int suffix = 0;
         const std::string name = resources.getUniqueResourceName("/Ov", suffix);
-        xobjects.replaceKey(name, imported.value().form);
+        xobjects.replaceKey(name, form.form);
 
         // The drawing's media box lands on the page as shown: scaled to the displayed size, then turned
         // back into the page's own space.
-        const QRectF box = imported.value().mediaBox;
-        const QSizeF shown = geometry.value().displayedMediaSize();
+        const QRectF box = form.mediaBox;
+        const QSizeF shown = geometry.displayedMediaSize();
         QTransform placement =
             rect ? QTransform::fromTranslate(-box.left(), -box.top()) *
                        QTransform::fromScale(rect->width() / box.width(), rect->height() / box.height()) *
                        QTransform::fromTranslate(rect->left(), rect->top())
                  : QTransform::fromTranslate(-box.left(), -box.top()) *
                        QTransform::fromScale(shown.width() / box.width(), shown.height() / box.height()) *
-                       geometry.value().uprightTransform().inverted();
+                       geometry.uprightTransform().inverted();
         // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
         // move the drawing.
         page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, "q\n"), true);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace pdf {
 
@@ -103,7 +104,7 @@ void appendPath(QByteArray &out, const QPainterPath &path)
     }
 }
 
-QByteArray compressed(const QByteArray &data)
+QByteArray deflated(const QByteArray &data)
 {
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
@@ -183,45 +184,24 @@ public:
 
     bool supported() const { return m_supported; }
 
-    QByteArray pdf() const
+    // The finished drawing; its content moves out.
+    std::optional<VectorDrawingParts> takeParts()
     {
         if (!m_supported)
-            return {};
-        const QByteArray stream = compressed(m_content);
-        if (stream.isNull() && !m_content.isEmpty())
-            return {};
-        QByteArray states;
+            return std::nullopt;
+        VectorDrawingParts parts;
+        parts.pageSize = m_size;
         for (auto it = m_states.cbegin(); it != m_states.cend(); ++it) {
-            states += "/A" + QByteArray::number(it.value()) + " << /Type /ExtGState /CA ";
-            appendNumber(states, std::get<0>(it.key()) / 1000.0);
-            states += "/ca ";
-            appendNumber(states, std::get<1>(it.key()) / 1000.0);
+            parts.graphicsStates += "/A" + QByteArray::number(it.value()) + " << /Type /ExtGState /CA ";
+            appendNumber(parts.graphicsStates, std::get<0>(it.key()) / 1000.0);
+            parts.graphicsStates += "/ca ";
+            appendNumber(parts.graphicsStates, std::get<1>(it.key()) / 1000.0);
             if (std::get<2>(it.key()))
-                states += "/BM /Multiply ";
-            states += ">> ";
+                parts.graphicsStates += "/BM /Multiply ";
+            parts.graphicsStates += ">> ";
         }
-        QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-        QList<qsizetype> offsets;
-        auto object = [&](const QByteArray &body) {
-            offsets.append(out.size());
-            out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-        };
-        object("<< /Type /Catalog /Pages 2 0 R >>");
-        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-        appendNumber(page, m_size.width());
-        appendNumber(page, m_size.height());
-        page += "] /Resources << /ExtGState << " + states + ">> >> /Contents 4 0 R >>";
-        object(page);
-        object("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
-               "\nendstream");
-        const qsizetype xref = out.size();
-        out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-        for (qsizetype offset : offsets)
-            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-        out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-               QByteArray::number(xref) + "\n%%EOF\n";
-        return out;
+        parts.content = std::exchange(m_content, QByteArray());
+        return parts;
     }
 
 private:
@@ -318,11 +298,52 @@ bool VectorDrawing::isSupported() const
     return m_engine->supported();
 }
 
-QByteArray VectorDrawing::pdf() const
+std::optional<VectorDrawingParts> VectorDrawing::takeParts()
 {
     if (m_engine->isActive())
+        return std::nullopt;
+    return m_engine->takeParts();
+}
+
+bool VectorDrawingParts::compress()
+{
+    if (compressed)
+        return true;
+    QByteArray packed = deflated(content);
+    if (packed.isNull() && !content.isEmpty())
+        return false;
+    content = std::move(packed);
+    compressed = true;
+    return true;
+}
+
+QByteArray VectorDrawingParts::pdf() const
+{
+    const QByteArray stream = compressed ? content : deflated(content);
+    if (stream.isNull() && !content.isEmpty())
         return {};
-    return m_engine->pdf();
+    QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray &body) {
+        offsets.append(out.size());
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    appendNumber(page, pageSize.width());
+    appendNumber(page, pageSize.height());
+    page += "] /Resources << /ExtGState << " + graphicsStates + ">> >> /Contents 4 0 R >>";
+    object(page);
+    object("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
+           "\nendstream");
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 QPaintEngine *VectorDrawing::paintEngine() const

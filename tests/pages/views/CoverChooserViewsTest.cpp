@@ -6,6 +6,7 @@
 #include "pages/views/CoverChooserHead.h"
 #include "pages/views/CoverChooserPanel.h"
 #include "pages/views/PageGridDialog.h"
+#include "pages/views/StripPictureTickets.h"
 
 #include "persistence/entities/Note.h"
 #include "platform/pdf/Document.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,12 +206,84 @@ TEST_F(CoverChooserViewsTest, InsideAWindowTheChooserSlidesOpenToHalfItsHeightAn
     }
 }
 
+// The colour at the middle of a strip item's picture, or of the point `at` of its page (612 x 792).
+QColor stripPictureColour(QListWidget *strip, int item, QPointF at = QPointF(306, 396))
+{
+    const QList<QSize> sizes = strip->item(item)->icon().availableSizes();
+    if (sizes.isEmpty())
+        return {};
+    const QImage picture = strip->item(item)->icon().pixmap(sizes.first()).toImage();
+    return picture.pixelColor(int(at.x() * picture.width() / 612), int(at.y() * picture.height() / 792));
+}
+
+TEST_F(CoverChooserViewsTest, TemplatePicturesAreDrawnInTheBackgroundWhileTheStripShowsBlankPages)
+{
+    const QColor blank(236, 236, 236);
+    auto *panel = new pages::CoverChooserPanel(nullptr, 0, QStringLiteral(":/covers"), dir.path(),
+                                               QStringLiteral(":/noteback"));
+    auto *covers = panel->findChild<QListWidget *>(QStringLiteral("coverStrip"));
+    ASSERT_NE(covers, nullptr);
+    // Nothing comes back before the main thread takes its events: every template shows a blank page.
+    QList<int> templates;
+    for (int item = 0; item < covers->count(); ++item) {
+        if (stripPictureColour(covers, item) == blank)
+            templates << item;
+    }
+    EXPECT_EQ(templates.size(), 8) << "the eight bundled covers wait for their pictures";
+    EXPECT_TRUE(panel->picturesPending());
+
+    // A strap colour picked meanwhile asks for them again; only pictures with the new strap are shown.
+    QList<QToolButton *> swatches;
+    for (QToolButton *button : panel->findChildren<QToolButton *>()) {
+        if (!button->parentWidget()->isHidden() && button->parentWidget()->objectName() != QStringLiteral("paperStackView"))
+            swatches << button;
+    }
+    ASSERT_EQ(swatches.size(), pages::CoverChooser::kSwatchCount);
+    swatches[2]->click();  // red
+    ASSERT_EQ(panel->chooser().strapColor(), panel->chooser().swatchColor(2));
+    ASSERT_TRUE(test::spinUntil([&] { return !panel->picturesPending(); }, 20000));
+    const QPointF strap = pages::coverStrap(QSizeF(612, 792)).strap.center();
+    for (int item : templates) {
+        EXPECT_NE(stripPictureColour(covers, item), blank) << "item " << item << " got its picture";
+        const QColor shown = stripPictureColour(covers, item, strap);
+        EXPECT_TRUE(shown.red() > 200 && shown.green() < 60 && shown.blue() < 60)
+            << "item " << item << " shows the red strap, not " << shown.name().toStdString();
+        EXPECT_TRUE(covers->item(item)->flags() & Qt::ItemIsEnabled);
+    }
+
+    // Another strap colour: each picture stays until its new one is drawn. Closed meanwhile, the panel
+    // takes none of them.
+    swatches[3]->click();
+    EXPECT_TRUE(panel->picturesPending());
+    for (int item : templates)
+        EXPECT_NE(stripPictureColour(covers, item), blank) << "item " << item << " keeps its picture meanwhile";
+    delete panel;
+    test::spinFor(std::chrono::milliseconds(300));
+}
+
+TEST(StripPictureTicketsTest, OnlyTheLatestTicketOfAnItemIsShown)
+{
+    pages::StripPictureTickets tickets;
+    const quint64 first = tickets.issue(pages::CoverStrip::Covers, 4);
+    const quint64 paper = tickets.issue(pages::CoverStrip::Papers, 4);
+    EXPECT_TRUE(tickets.isLatest(pages::CoverStrip::Covers, 4, first));
+    const quint64 second = tickets.issue(pages::CoverStrip::Covers, 4);
+    EXPECT_FALSE(tickets.isLatest(pages::CoverStrip::Covers, 4, first)) << "a picture for the older strap";
+    EXPECT_TRUE(tickets.isLatest(pages::CoverStrip::Covers, 4, second));
+    EXPECT_TRUE(tickets.isLatest(pages::CoverStrip::Papers, 4, paper)) << "the other strip's item is its own";
+    EXPECT_FALSE(tickets.isLatest(pages::CoverStrip::Covers, 5, second)) << "nor another item's";
+    tickets.forgetStrip(pages::CoverStrip::Covers);
+    EXPECT_FALSE(tickets.isLatest(pages::CoverStrip::Covers, 4, second)) << "the strip was filled anew";
+    EXPECT_TRUE(tickets.isLatest(pages::CoverStrip::Papers, 4, paper));
+}
+
 TEST_F(CoverChooserViewsTest, ScreenshotsOfBothSides)
 {
     fillNote();
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         pages::CoverChooserHead dialog(*manager, note, 0, {});
         dialog.show();
+        EXPECT_TRUE(test::spinUntil([&] { return !dialog.panel().picturesPending(); }, 20000));
         EXPECT_FALSE(testsupport::saveScreenshot(&dialog, QStringLiteral("cover_chooser_paper_") + suffix).isEmpty());
         dialog.panel().setCovering(true);
         EXPECT_FALSE(testsupport::saveScreenshot(&dialog, QStringLiteral("cover_chooser_cover_") + suffix).isEmpty());

@@ -1,5 +1,8 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/VectorDrawing.h"
+
+#include <QPainter>
 
 #include "DrawingFixtures.h"
 #include "PdfChecks.h"
@@ -92,4 +95,45 @@ TEST(PageOverlay, ADrawingThatIsNotAPdfChangesNothing)
               pdf::Error::Code::PageOutOfRange);
     const QImage image = renderQuarter(document.toBytes().value(), 0);
     EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::White);
+}
+
+TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
+{
+    // Compressed or not, with a graphics state of its own (half opacity), on a turned page too.
+    for (const int rotation : {0, 90}) {
+        for (const bool packed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "rotation " << rotation << (packed ? ", packed" : ""));
+            pdf::Document direct = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
+            pdf::Document throughPdf = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
+            const QSizeF shown = direct.pageGeometry(0).value().displayedMediaSize();
+            pdf::VectorDrawing drawing(shown);
+            {
+                QPainter painter(&drawing);
+                painter.fillRect(QRectF(0.05 * shown.width(), 0.85 * shown.height(), 0.1 * shown.width(),
+                                        0.1 * shown.height()),
+                                 Qt::blue);
+                painter.setOpacity(0.5);
+                painter.fillRect(QRectF(0.8 * shown.width(), 0.05 * shown.height(), 0.15 * shown.width(),
+                                        0.1 * shown.height()),
+                                 Qt::black);
+            }
+            std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
+            ASSERT_TRUE(parts);
+            if (packed) {
+                ASSERT_TRUE(parts->compress());
+            }
+            ASSERT_TRUE(direct.overlayPage(0, *parts).ok());
+            ASSERT_TRUE(throughPdf.overlayPage(0, parts->pdf()).ok());
+            const QByteArray bytes = direct.toBytes().value();
+            const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+            EXPECT_TRUE(check.clean()) << check.output;
+            const QImage image = renderQuarter(bytes, 0), expected = renderQuarter(throughPdf.toBytes().value(), 0);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::Blue);
+            EXPECT_EQ(image, expected);
+        }
+    }
+    pdf::Document document = openDocument(makePdf({FixturePage()}));
+    pdf::VectorDrawingParts empty;
+    EXPECT_EQ(document.overlayPage(0, empty).error().code, pdf::Error::Code::InvalidArgument) << "no page size";
 }

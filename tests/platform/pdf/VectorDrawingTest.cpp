@@ -26,7 +26,8 @@ Drawn drawn(const QSizeF &size, const std::function<void(QPainter &)> &draw)
     QPainter painter(&drawing);
     draw(painter);
     painter.end();
-    return {drawing.isSupported(), drawing.pdf()};
+    std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
+    return {drawing.isSupported(), parts ? parts->pdf() : QByteArray()};
 }
 
 QImage rendered(const QByteArray &bytes)
