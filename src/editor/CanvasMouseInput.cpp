@@ -22,8 +22,19 @@ namespace editor {
 
 using toolbars::AnnotationTool;
 
-CanvasMouseInput::CanvasMouseInput(Parts parts) : m_parts(std::move(parts))
+CanvasMouseInput::CanvasMouseInput(Parts parts)
+    : m_parts(std::move(parts)), m_autoScroll(*m_parts.canvas, [this](const QPointF &viewPoint) {
+          // The note moved under a pointer held still: the drag takes the note point now under it.
+          m_parts.selectionPress->move(viewPoint, m_parts.canvas->noteViewport().notePointAt(viewPoint),
+                                       m_keepRatio);
+      })
 {
+}
+
+void CanvasMouseInput::reset()
+{
+    m_textPressAt.reset();
+    m_autoScroll.stop();
 }
 
 bool CanvasMouseInput::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
@@ -126,7 +137,12 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         if (lasso.isDrawing())
             return lasso.mouseEvent(mouse, point);
         if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
-            selectionPress.move(mouse->position(), point, mouse->modifiers() & Qt::ShiftModifier);
+            m_keepRatio = mouse->modifiers() & Qt::ShiftModifier;
+            selectionPress.move(mouse->position(), point, m_keepRatio);
+            const CASENAME mode = m_parts.modes->mode();
+            if (m_parts.transform->isRunning() && mode != CASENAME::CREATESELECTOR &&
+                mode != CASENAME::FORMBUILDSELECTOR)
+                m_autoScroll.pointerAt(mouse->position());
             return true;
         }
         if (!(mouse->buttons() & Qt::LeftButton) || !pageText.isDragging())
@@ -137,6 +153,7 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         if (mouse->button() == Qt::LeftButton && lasso.isDrawing())
             return lasso.mouseEvent(mouse, point);
         if (mouse->button() == Qt::LeftButton && selectionPress.isPressed()) {
+            m_autoScroll.stop();
             selectionPress.release();
             return true;
         }

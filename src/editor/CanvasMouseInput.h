@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/DragAutoScroll.h"
+
 #include <QPointF>
 #include <Qt>
 
@@ -40,7 +42,9 @@ struct ToolState;
 // triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
 // of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
 // last a text drag from a word or a tap on the page text (its links). A touchpad's pinch and rotation
-// turn and zoom the selection, else the canvas zooms. Main thread; the parts outlive it.
+// turn and zoom the selection, else the canvas zooms. While a drag moves, resizes or turns the selection
+// with the pointer near the view's top or bottom edge, the note scrolls and the drag follows
+// (DragAutoScroll); not while a lasso is drawn. Main thread; the parts outlive it.
 class CanvasMouseInput {
 public:
     struct Parts {
@@ -67,14 +71,19 @@ public:
     bool nativeGesture(QEvent *event);
     // A tap selection at a view point: true when it hit an object; a miss without Shift or Ctrl deselects.
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
-    // Forgets a text drag's press (the note closes).
-    void reset() { m_textPressAt.reset(); }
+    // Forgets a text drag's press and stops scrolling (the note closes).
+    void reset();
+    // Stops the scrolling of a drag near the view's edge (the mode changed).
+    void stopAutoScroll() { m_autoScroll.stop(); }
+    bool isAutoScrolling() const { return m_autoScroll.isRunning(); }
 
 private:
     bool press(QEvent *event);
 
     Parts m_parts;
     std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
+    bool m_keepRatio = false;              // Shift held at the drag's last move
+    DragAutoScroll m_autoScroll;
 };
 
 }  // namespace editor

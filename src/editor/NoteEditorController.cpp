@@ -206,6 +206,7 @@ void NoteEditorController::buildModes()
     mouseParts.freeText = m_freeText.get();
     mouseParts.isNotebook = [this] { return isNotebook(); };
     m_mouse = std::make_unique<CanvasMouseInput>(std::move(mouseParts));
+    m_surfaces->setAutoScrollStop([this] { m_mouse->stopAutoScroll(); });
     EditorTextListDelegate::Parts textParts;
     textParts.modes = m_modes.get();
     textParts.actions = m_actions;
