@@ -22,6 +22,17 @@ namespace editor {
 
 using toolbars::AnnotationTool;
 
+RepeatedClick repeatedClickAction(CASENAME mode, int clicks)
+{
+    if (clicks < 2)
+        return RepeatedClick::Ignore;
+    if (mode == CASENAME::WAITING || mode == CASENAME::PDFTEXTSELECTED)
+        return RepeatedClick::SelectPageText;
+    if (isSelectionMode(mode) && clicks == 2)
+        return RepeatedClick::LeaveSelection;
+    return RepeatedClick::Ignore;
+}
+
 CanvasMouseInput::CanvasMouseInput(Parts parts)
     : m_parts(std::move(parts)), m_autoScroll(*m_parts.canvas, [this](const QPointF &viewPoint) {
           // The note moved under a pointer held still: the drag takes the note point now under it.
@@ -90,8 +101,18 @@ bool CanvasMouseInput::press(QEvent *event)
         return true;
     }
     if (clicks >= 2) {
-        if (pageText.press(point, clicks, mouse->modifiers()))
-            overlay.deselectAll();
+        switch (repeatedClickAction(m_parts.modes->mode(), clicks)) {
+        case RepeatedClick::SelectPageText:
+            if (pageText.press(point, clicks, mouse->modifiers()))
+                overlay.deselectAll();
+            break;
+        case RepeatedClick::LeaveSelection:
+            if (!transform.grabAt(point, view.noteViewport().zoomScale()).taken())
+                overlay.deselectAll();
+            break;
+        case RepeatedClick::Ignore:
+            break;
+        }
         return true;
     }
     if (pageText.press(point, 1, mouse->modifiers()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DragAutoScroll.h"
+#include "editor/InteractionMode.h"
 
 #include <QPointF>
 #include <Qt>
@@ -35,6 +36,13 @@ class LassoDrag;
 class ModeMachine;
 class SelectionPressDrag;
 struct ToolState;
+
+// What the second, third or fourth click of a row does, by mode: while waiting or with page text
+// selected, the page text's word, line and paragraph; the second click of a row in a selection mode
+// leaves the selection unless it lies on it (the row's first click acted on the selection: a selected
+// flash card turned over stays so); nothing in the other modes.
+enum class RepeatedClick { Ignore, SelectPageText, LeaveSelection };
+RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 
 // The left button and the touchpad's gestures on the canvas of an open note. A press goes, in turn, to
 // the lasso (the selector tool, off the selection), a notebook's paragraph (nothing selected), a new text

@@ -1,5 +1,6 @@
 // The editor's plain rules: its keys, its zoom, and when the overlay's page frames are rebuilt.
 
+#include "editor/CanvasMouseInput.h"
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
 #include "editor/ZoomPolicy.h"
@@ -86,6 +87,34 @@ TEST(EditorKeys, CanvasKeysGoToTheParagraphBeingTypedInAndPageANotebook)
     };
     for (const Case &c : cases)
         EXPECT_EQ(canvasKeyRoute(c.key, c.modifiers, c.editing, c.notebook), c.route) << c.why;
+}
+
+TEST(EditorClicks, RepeatedClicksSelectPageTextOnlyWhileWaitingAndLeaveASelection)
+{
+    using M = CASENAME;
+    using C = RepeatedClick;
+    struct Case {
+        const char *why;
+        M mode;
+        int clicks;
+        C action;
+    } cases[] = {
+        {"a single click is no repeat", M::WAITING, 1, C::Ignore},
+        {"a double click selects a word while waiting", M::WAITING, 2, C::SelectPageText},
+        {"a triple click a line", M::WAITING, 3, C::SelectPageText},
+        {"a quadruple click a paragraph", M::WAITING, 4, C::SelectPageText},
+        {"with page text selected as well", M::PDFTEXTSELECTED, 3, C::SelectPageText},
+        {"a double click in the selection mode leaves it", M::ANNOTATIONSELECTED, 2, C::LeaveSelection},
+        {"after the lasso too", M::ANNOTATIONSELECTEDBYSELECTOR, 2, C::LeaveSelection},
+        {"a triple click on a selection does nothing", M::ANNOTATIONSELECTED, 3, C::Ignore},
+        {"nor a quadruple one", M::ANNOTATIONSELECTEDBYSELECTOR, 4, C::Ignore},
+        {"typing in a paragraph keeps its own clicks", M::TEXTEDITING, 2, C::Ignore},
+        {"the PDF edit tool selects no words", M::PDFEITTEXTSHOULD, 2, C::Ignore},
+        {"the form builder neither", M::FORMBUILD, 3, C::Ignore},
+        {"nor the replay", M::REPLAYING, 2, C::Ignore},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(repeatedClickAction(c.mode, c.clicks), c.action) << c.why;
 }
 
 TEST(EditorZoom, OpeningScaleFitsTheWidestPageWithinTheLimits)

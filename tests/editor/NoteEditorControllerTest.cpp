@@ -267,6 +267,29 @@ TEST_F(NoteEditorTextTest, ADoubleClickSelectsAWordThatCtrlCCopiesAndADragSelect
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
 }
 
+TEST_F(NoteEditorTextTest, RepeatedClicksOnASelectedObjectKeepItAndSelectNoPageTextBelowIt)
+{
+    openWithText();
+    // The square on the second page lies over its text.
+    const QPointF onSquare = QRectF(100, 792 + 100, 150, 90).center();
+    for (int press = 0; press < 3; ++press) {
+        mouse(QEvent::MouseButtonPress, onSquare);
+        mouse(QEvent::MouseButtonRelease, onSquare);
+        EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)}) << "click " << press + 1;
+        EXPECT_FALSE(controller->pageText().hasSelection()) << "click " << press + 1;
+    }
+
+    // A double click away from the selection leaves it; the next run selects words again.
+    clock += 1000;
+    const QPointF quick = wordAt(1, "quick", 15);
+    for (int press = 0; press < 2; ++press) {
+        mouse(QEvent::MouseButtonPress, quick);
+        mouse(QEvent::MouseButtonRelease, quick);
+    }
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(controller->pageText().selection().selectedText(), "quick");
+}
+
 TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAnObjectStillSelectsIt)
 {
     openWithText();
