@@ -54,6 +54,8 @@ public:
 
     // The toolbar is told to drop the selection's style.
     void setSelectionStyleCleared(std::function<void()> cleared) { m_styleCleared = std::move(cleared); }
+    // Stops the scrolling that a drag of the selection near the view's edge runs.
+    void setAutoScrollStop(std::function<void()> stop) { m_autoScrollStop = std::move(stop); }
     // Keeps the pen input on the drawing tool after the tool changed (a mode being applied again).
     void applyPenTool();
 
@@ -68,7 +70,11 @@ public:
     toolbars::AnnotationTool currentTool() const override { return m_state.tool; }
     bool isFormSelectorSelected() const override { return m_state.formSelectorSelected; }
     void redrawFormTextWidgets() override {}
-    void stopAutoScroll() override {}
+    void stopAutoScroll() override
+    {
+        if (m_autoScrollStop)
+            m_autoScrollStop();
+    }
     void setPanePanTouchTypes(ALLOWEDTOUCHTYPE) override {}
     bool isPdfImageEditOpen() const override { return false; }
     void finishPDFEditing() override {}
@@ -113,6 +119,7 @@ private:
     Parts m_parts;
     ToolState &m_state;
     std::function<void()> m_styleCleared;
+    std::function<void()> m_autoScrollStop;
     QHash<int, bool> m_enabled;
     QHash<int, ALLOWEDTOUCHTYPE> m_touchTypes;
     ScrollProfile m_scrolling;

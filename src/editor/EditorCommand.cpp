@@ -52,4 +52,18 @@ EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
+CanvasKeyRoute canvasKeyRoute(int key, Qt::KeyboardModifiers modifiers, bool editingParagraph, bool isNotebook)
+{
+    const EditorCommand command = commandForKey(key, modifiers);
+    if (editingParagraph) {
+        if (key == Qt::Key_Escape)
+            return CanvasKeyRoute::EndParagraphEditing;
+        if (command != EditorCommand::ZoomIn && command != EditorCommand::ZoomOut)
+            return CanvasKeyRoute::NotMine;  // typing belongs to the paragraph being edited
+    }
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && !(modifiers & ~Qt::KeypadModifier) && isNotebook)
+        return key == Qt::Key_PageUp ? CanvasKeyRoute::PageNotebookUp : CanvasKeyRoute::PageNotebookDown;
+    return command != EditorCommand::None ? CanvasKeyRoute::Command : CanvasKeyRoute::NotMine;
+}
+
 }  // namespace editor

@@ -30,4 +30,17 @@ enum class EditorCommand {
 // and the text tool (Ctrl stands for Command throughout). Other keys (the canvas's own scrolling keys among them) give None.
 EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers);
 
+// Where a key pressed on the canvas goes, after undo and redo (which every mode takes first) and a text box
+// being edited have had it.
+enum class CanvasKeyRoute {
+    NotMine,               // the canvas's own handling (scrolling keys, typing into a paragraph)
+    EndParagraphEditing,   // Escape while a paragraph is typed in
+    PageNotebookUp,        // Page Up and Page Down in a notebook: its text list's paging
+    PageNotebookDown,
+    Command,               // commandForKey's command
+};
+// While a paragraph is typed in, only Escape and the zoom keys are the editor's; Page Up and Page Down
+// (alone or from the keypad) page a notebook; other keys go by commandForKey.
+CanvasKeyRoute canvasKeyRoute(int key, Qt::KeyboardModifiers modifiers, bool editingParagraph, bool isNotebook);
+
 }  // namespace editor

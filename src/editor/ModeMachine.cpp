@@ -138,4 +138,15 @@ void ModeMachine::pencilReachabilityChanged(bool reachable, bool drawWithPencil)
         changeCase(wanted);
 }
 
+std::optional<CASENAME> ModeMachine::modeForSelection(CASENAME mode, bool selectionEmpty)
+{
+    if (selectionEmpty)
+        return isSelectionMode(mode) ? std::optional(CASENAME::WAITING) : std::nullopt;
+    if (mode == CASENAME::WAITING)
+        return CASENAME::ANNOTATIONSELECTED;
+    if (mode == CASENAME::CREATESELECTOR)
+        return CASENAME::ANNOTATIONSELECTEDBYSELECTOR;
+    return std::nullopt;
+}
+
 }  // namespace editor

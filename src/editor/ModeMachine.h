@@ -24,6 +24,10 @@ public:
 
     // The mode a tool chosen on the toolbar enters; none for the stamp tool, which keeps the mode.
     static std::optional<CASENAME> modeForTool(toolbars::AnnotationTool tool, bool drawWithPencil);
+    // The mode a selection change leads to: a selection made while waiting (a tap) enters the selection
+    // mode, one made with the lasso the lasso's; an empty selection returns a selection mode to the tool's
+    // resting mode. None when the mode stays.
+    static std::optional<CASENAME> modeForSelection(CASENAME mode, bool selectionEmpty);
     // A tool was chosen: the lasso is dropped, text editing ends, and the tool's mode is entered.
     void toolSelected(toolbars::AnnotationTool tool, bool drawWithPencil);
     // The stylus came into or went out of reach: moves between the two drawing modes, nothing elsewhere.

@@ -2,19 +2,21 @@
 
 #include "editor/CanvasContextMenu.h"
 #include "editor/CanvasDrops.h"
+#include "editor/CanvasMouseInput.h"
 #include "editor/CanvasSurfaces.h"
 #include "editor/ListStylePopover.h"
 #include "editor/EditingFlush.h"
 #include "editor/EditorCommandRunner.h"
+#include "editor/EditorTextListDelegate.h"
 #include "editor/LassoDrag.h"
 #include "editor/CanvasPresenter.h"
 #include "editor/EditorMenuActions.h"
 #include "editor/ParagraphCoverRequests.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
+#include "editor/NotePlacement.h"
 #include "editor/ScrollGeometry.h"
 #include "editor/SelectionPressDrag.h"
-#include "editor/SelectionTextStyle.h"
 #include "editor/ShapePropertyActions.h"
 #include "editor/ToolbarFontTarget.h"
 #include "editor/TouchNavigationInput.h"
@@ -50,15 +52,9 @@
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineF>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
-#include <QPen>
-#include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace editor {
 
@@ -83,12 +79,20 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     m_pinchRotate = std::make_unique<transform::PinchRotateGesture>(*m_transform);
     m_selectionPress = std::make_unique<SelectionPressDrag>(*m_transform, *m_floatingView,
                                                             [this] { return canvas().noteViewport().zoomScale(); });
+    NotePlacement::Parts placement;
+    placement.canvas = &view;
+    placement.pdfView = m_pdfView.get();
+    placement.overlay = m_floatingView.get();
+    placement.transform = m_transform.get();
+    placement.hasNote = [this] { return m_note != nullptr; };
+    placement.isNotebook = [this] { return isNotebook(); };
+    placement.scrolled = [this] { m_lasso->cancel(); };
+    m_placement = std::make_unique<NotePlacement>(std::move(placement));
     m_selectionFrame = new transform::SelectionFrameItem;
     m_selectionFrame->setZValue(canvas::NoteCanvasView::kSelectionLayerZ);
     view.scene()->addItem(m_selectionFrame);
     m_covers = std::make_unique<ParagraphCovers>(manager, [this] { return m_floatingView->currentScrollState(); });
     m_textList = std::make_unique<textnotes::ITextListViewController>(manager);
-    m_textList->setDelegate(this);
     m_coverRequests = std::make_unique<ParagraphCoverRequests>(manager, *m_covers, *m_textList, m_deferred,
                                                                [this] { return m_note; });
     m_textLayer = std::make_unique<textnotes::TextListLayer>(*view.scene(), *m_textList,
@@ -105,7 +109,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         // The overlay builds the layers of the pages around what is in view (none while the editor goes).
         if (m_floatingView)
             m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
-        syncPageFrames();
+        m_placement->syncPageFrames();
         refreshSelectionFrame();
     });
     connect(m_floatingView.get(), &overlay::FloatingView::selectionChanged, this, [this] {
@@ -142,7 +146,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     // With the selector tool a left drag draws the lasso.
     m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
                                           [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {
-                                              tapAt(viewPoint, modifiers);
+                                              m_mouse->tapAt(viewPoint, modifiers);
                                           });
     buildModes();
 }
@@ -179,10 +183,10 @@ void NoteEditorController::buildModes()
     menuParts.transform = m_transform.get();
     menuParts.textList = m_textList.get();
     menuParts.actions = m_menuActions.get();
-    menuParts.tapAt = [this](const QPointF &viewPoint) { tapAt(viewPoint, Qt::NoModifier); };
+    menuParts.tapAt = [this](const QPointF &viewPoint) { m_mouse->tapAt(viewPoint, Qt::NoModifier); };
     m_contextMenu = std::make_unique<CanvasContextMenu>(std::move(menuParts));
     m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
-                                            [this] { return m_note && m_note->isNotebook().value_or(false); });
+                                            [this] { return isNotebook(); });
     EditorCommandRunner::Parts commandParts;
     commandParts.canvas = &canvas();
     commandParts.overlay = m_floatingView.get();
@@ -192,6 +196,33 @@ void NoteEditorController::buildModes()
     commandParts.menuActions = m_menuActions.get();
     commandParts.copyText = [this] { return m_textCopy && m_textCopy(); };
     m_commands = std::make_unique<EditorCommandRunner>(std::move(commandParts));
+    CanvasMouseInput::Parts mouseParts;
+    mouseParts.canvas = &canvas();
+    mouseParts.toolState = &m_toolState;
+    mouseParts.transform = m_transform.get();
+    mouseParts.pinchRotate = m_pinchRotate.get();
+    mouseParts.selectionPress = m_selectionPress.get();
+    mouseParts.lasso = m_lasso.get();
+    mouseParts.surfaces = m_surfaces.get();
+    mouseParts.modes = m_modes.get();
+    mouseParts.overlay = m_floatingView.get();
+    mouseParts.textLayer = m_textLayer.get();
+    mouseParts.pageText = m_pageText.get();
+    mouseParts.freeText = m_freeText.get();
+    mouseParts.isNotebook = [this] { return isNotebook(); };
+    m_mouse = std::make_unique<CanvasMouseInput>(std::move(mouseParts));
+    m_surfaces->setAutoScrollStop([this] { m_mouse->stopAutoScroll(); });
+    EditorTextListDelegate::Parts textParts;
+    textParts.modes = m_modes.get();
+    textParts.actions = m_actions;
+    textParts.pdfView = m_pdfView.get();
+    textParts.overlay = m_floatingView.get();
+    textParts.covers = m_covers.get();
+    textParts.coverRequests = m_coverRequests.get();
+    textParts.note = [this] { return m_note; };
+    textParts.zoom = [this] { return canvas().noteViewport().zoomScale(); };
+    m_textListAnswers = std::make_unique<EditorTextListDelegate>(std::move(textParts));
+    m_textList->setDelegate(m_textListAnswers.get());
     m_touch = std::make_unique<TouchNavigationInput>(canvas(), *m_surfaces, [this] { return m_modes->mode(); });
     m_touch->setUndoRedo([this] { m_actions->undo(); }, [this] { m_actions->redo(); });
     m_touch->setSelectionFingers(
@@ -236,6 +267,8 @@ void NoteEditorController::buildModes()
 
 NoteEditorController::~NoteEditorController()
 {
+    // The page view still reports its last changes while it goes: none of them reaches the parts below.
+    disconnect(&canvas(), nullptr, this, nullptr);
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
     m_saveObservers.clear();
@@ -270,15 +303,14 @@ bool NoteEditorController::openNote(const store::ObjectID &id, int page)
     closeNote();
     m_note = note;
     m_deferred.noteChanged();
-    m_pendingPage = std::max(page, 0);
-    m_openingFit.start();
+    m_placement->noteOpening(page);
     m_pdfView->loadNote(note);
     m_floatingView->setShownRect(canvas().noteViewport().visibleNoteRect());
     if (!m_floatingView->openNote(id))
         qWarning().noquote() << "The note's annotations could not be shown:" << note->recordName().value_or(QString());
     if (note->isNotebook().value_or(false))
         m_textList->loadNote(note);
-    syncPageFrames();
+    m_placement->syncPageFrames();
     // The mode applies again to the note's layers; the undo buttons follow a moment later.
     m_modes->changeCase(m_modes->mode());
     m_deferred.post(100, [this] { m_undoRedo->reset(); });
@@ -301,13 +333,12 @@ void NoteEditorController::closeNote()
     m_pinchRotate->end();
     m_transform->end();
     m_selectionPress->reset();
+    m_mouse->reset();
     m_floatingView->closeNote();
     m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
     m_note.reset();
-    m_frameSync.reset();
-    m_pendingPage.reset();
-    m_openingFit.stop();
+    m_placement->noteClosed();
     m_deferred.noteChanged();
     m_undoRedo->reset();
 }
@@ -316,14 +347,15 @@ void NoteEditorController::reloadPages()
 {
     if (!m_note)
         return;
-    if (!m_pdfView->hasDocument() || m_pdfView->layout().pageCount() == 0) {
-        m_pendingPage = m_pendingPage.value_or(0);
-        m_openingFit.start();
-    }
+    m_placement->pagesReloading(m_pdfView->hasDocument() && m_pdfView->layout().pageCount() > 0);
     m_pdfView->tearDown();
-    m_frameSync.reset();
     m_pdfView->loadNote(m_note);
-    syncPageFrames();
+    m_placement->syncPageFrames();
+}
+
+bool NoteEditorController::isNotebook() const
+{
+    return m_note && m_note->isNotebook().value_or(false);
 }
 
 std::optional<QString> NoteEditorController::openNoteRecordName() const
@@ -333,38 +365,17 @@ std::optional<QString> NoteEditorController::openNoteRecordName() const
 
 void NoteEditorController::showPage(int page)
 {
-    const pdf::NoteLayout layout = m_pdfView->layout();
-    if (layout.pageCount() == 0) {
-        m_pendingPage = std::max(page, 0);
-        return;
-    }
-    followZoom(layout.pageRect(std::clamp(page, 0, layout.pageCount() - 1)).top());
+    m_placement->showPage(page);
 }
 
 void NoteEditorController::followZoom(double y)
 {
-    canvas::NoteCanvasView &view = canvas();
-    const canvas::NoteViewport &viewport = view.noteViewport();
-    const double offset = scrollgeometry::followZoomOffset(y, viewport.zoomScale(),
-                                                           viewport.contentSize().height() * viewport.zoomScale(),
-                                                           viewport.viewSize().height(), viewport.contentInsets());
-    view.setContentOffset(QPointF(viewport.contentOffset().x(), offset));
-    m_lasso->cancel();
+    m_placement->followZoom(y);
 }
 
 void NoteEditorController::scrollRectIntoView(const QRectF &rect)
 {
-    canvas::NoteCanvasView &view = canvas();
-    const canvas::NoteViewport &viewport = view.noteViewport();
-    scrollgeometry::RectIntoView input;
-    input.rect = rect;
-    input.rectInView = QRectF(viewport.viewPointOf(rect.topLeft()), viewport.viewPointOf(rect.bottomRight()));
-    input.scale = viewport.zoomScale();
-    input.bounds = viewport.viewSize();
-    input.insets = viewport.contentInsets();
-    input.contentSize = viewport.contentSize() * viewport.zoomScale();
-    if (const std::optional<QPointF> offset = scrollgeometry::scrollRectIntoView(input))
-        view.setContentOffset(*offset);
+    m_placement->scrollRectIntoView(rect);
 }
 
 void NoteEditorController::flushPendingSaves()
@@ -393,7 +404,7 @@ bool NoteEditorController::pasteboardHasAnnotations()
 
 bool NoteEditorController::perform(EditorCommand command)
 {
-    return m_note && m_commands->run(command, m_note->isNotebook().value_or(false));
+    return m_note && m_commands->run(command, isNotebook());
 }
 
 CASENAME NoteEditorController::currentMode() const
@@ -430,175 +441,12 @@ void NoteEditorController::changeCase(int mode)
         m_modes->changeCase(CASENAME(mode));
 }
 
-// A selection made by a tap enters the selection mode; one made with the lasso the lasso's; an empty
-// selection returns to the tool's resting mode.
 void NoteEditorController::selectionDidChange()
 {
     m_actions->followSelection(toolbarStyleForSelection(
         readSelectedObjectStyles(*m_floatingView, *m_manager.mainThreadManagedObjectContext())));
-    const CASENAME mode = m_modes->mode();
-    if (m_floatingView->selection().isEmpty()) {
-        if (isSelectionMode(mode))
-            m_modes->changeCase(CASENAME::WAITING);
-    } else if (mode == CASENAME::WAITING) {
-        m_modes->changeCase(CASENAME::ANNOTATIONSELECTED);
-    } else if (mode == CASENAME::CREATESELECTOR) {
-        m_modes->changeCase(CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
-    }
-}
-
-void NoteEditorController::textListDidBeginEditing()
-{
-    m_modes->changeCase(CASENAME::TEXTEDITING);
-}
-
-void NoteEditorController::textListDidEndEditing()
-{
-    m_modes->changeCase(CASENAME::WAITING);
-}
-
-void NoteEditorController::syncPageFrames()
-{
-    if (!m_note)
-        return;
-    // The layout the canvas shows (the page view hands it over after its own layout changed).
-    const std::shared_ptr<const canvas::CanvasDocument> shown = canvas().document();
-    if (!shown || shown->layout.pageCount() == 0)
-        return;
-    const pdf::NoteLayout &layout = shown->layout;
-    m_transform->setOverlaySize(QSizeF(layout.widestWidth(), layout.totalHeight()));
-    if (m_frameSync.needsRebuild(layout, layout.widestWidth()))
-        m_floatingView->pageFrames().rebuildPdf(layout, layout.widestWidth(), !m_note->isNotebook().value_or(false),
-                                                false);
-    canvas::NoteCanvasView &view = canvas();
-    const double viewWidth = view.noteViewport().viewSize().width();
-    if (const auto scale = m_openingFit.scaleFor(viewWidth, layout.widestWidth(), view.noteViewport().zoomScale())) {
-        // The note opens (and stays, while the pane settles) with its widest page fitting the view, at
-        // its page until the user scrolls.
-        const double top = m_pendingPage ? -1 : view.noteViewport().contentOffset().y() / view.noteViewport().zoomScale();
-        view.setZoomScale(*scale);
-        if (m_pendingPage) {
-            const int page = *m_pendingPage;
-            m_pendingPage.reset();
-            showPage(page);
-        } else {
-            view.setContentOffset(QPointF(view.noteViewport().contentOffset().x(), top * *scale));
-        }
-    }
-}
-
-bool NoteEditorController::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
-{
-    canvas::NoteCanvasView &view = canvas();
-    const QPointF point = view.noteViewport().notePointAt(viewPoint);
-    const bool wasSelecting = !m_floatingView->selection().isEmpty();
-    const auto outcome = m_floatingView->tapSelect(point, modifiers, view.noteViewport().zoomScale(), false, wasSelecting);
-    if (!outcome.taken && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
-        m_floatingView->deselectAll();
-    return outcome.taken;
-}
-
-bool NoteEditorController::mouseEvent(QEvent *event)
-{
-    canvas::NoteCanvasView &view = canvas();
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPointF point = view.noteViewport().notePointAt(mouse->position());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        view.setFocus(Qt::MouseFocusReason);
-        // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
-        // pen input has the mouse.
-        if (m_toolState.tool == AnnotationTool::Selector &&
-            !m_transform->grabAt(point, view.noteViewport().zoomScale()).taken())
-            return m_lasso->mouseEvent(mouse, point);
-        if (!m_surfaces->mouseMayTap())
-            return false;
-        // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
-        // the text lies; in the rest of the cell the caret stays where pressAt put it.
-        // A press on a paragraph's drag handle reaches its cell too, which starts the drag when it moves.
-        if (m_note->isNotebook().value_or(false) && m_floatingView->selection().isEmpty() &&
-            m_textLayer->pressAt(point))
-            return !m_textLayer->editorTakesPressAt(point) && !m_textLayer->isDragHandleAt(point);
-        m_textLayer->endEditing();
-        const int clicks = m_pageText->clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
-        m_textPressAt.reset();
-        if (clicks == 2 && m_toolState.tool == AnnotationTool::Text && m_modes->mode() == CASENAME::WAITING) {
-            // The text tool places a new text box at a double click and starts its editing.
-            text::Font font;
-            font.family = QStringLiteral("Helvetica");
-            font.pointSize = 12;
-            QPointer<NoteEditorController> self(this);
-            m_floatingView->addTextBox(font, std::nullopt, point, [self](std::optional<QString> made) {
-                if (self && made)
-                    self->m_freeText->beginEditing(*made);
-            });
-            return true;
-        }
-        if (clicks >= 2) {
-            if (m_pageText->press(point, clicks, mouse->modifiers()))
-                m_floatingView->deselectAll();
-            return true;
-        }
-        if (m_pageText->press(point, 1, mouse->modifiers()))
-            return true;
-        if (m_floatingView->toggleFlashCard(point)) {
-            m_pageText->clearSelection();
-            return true;
-        }
-        // A press on the selection or one of its handles may become a drag of it (or, left in place, a
-        // tap that turns a selected flash card over); elsewhere it first selects what lies there, which
-        // can then be dragged at once.
-        const double zoom = view.noteViewport().zoomScale();
-        if (m_transform->grabAt(point, zoom).taken()) {
-            m_pageText->clearSelection();
-            m_selectionPress->press(mouse->position(), point, true, true);
-            return true;
-        }
-        if (tapAt(mouse->position(), mouse->modifiers())) {
-            m_pageText->clearSelection();
-            m_selectionPress->press(mouse->position(), point, m_transform->grabAt(point, zoom).taken(), false);
-            return true;
-        }
-        if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && m_pageText->pressOnText(point)) {
-            m_textPressAt = mouse->position();
-            return true;
-        }
-        m_pageText->tap(point);
-        return true;
-    }
-    case QEvent::MouseMove:
-        if (m_lasso->isDrawing())
-            return m_lasso->mouseEvent(mouse, point);
-        if (m_selectionPress->isPressed() && (mouse->buttons() & Qt::LeftButton)) {
-            m_selectionPress->move(mouse->position(), point, mouse->modifiers() & Qt::ShiftModifier);
-            return true;
-        }
-        if (!(mouse->buttons() & Qt::LeftButton) || !m_pageText->isDragging())
-            return false;
-        m_pageText->move(point);
-        return true;
-    case QEvent::MouseButtonRelease: {
-        if (mouse->button() == Qt::LeftButton && m_lasso->isDrawing())
-            return m_lasso->mouseEvent(mouse, point);
-        if (mouse->button() == Qt::LeftButton && m_selectionPress->isPressed()) {
-            m_selectionPress->release();
-            return true;
-        }
-        if (mouse->button() != Qt::LeftButton || !m_pageText->isDragging())
-            return false;
-        m_pageText->release(point);
-        // A press and release in one place on a word is a tap: a link there opens its menu.
-        if (m_textPressAt && QLineF(*m_textPressAt, mouse->position()).length() <= 3)
-            m_pageText->tap(point);
-        m_textPressAt.reset();
-        return true;
-    }
-    default:
-        return false;
-    }
+    if (const auto mode = ModeMachine::modeForSelection(m_modes->mode(), m_floatingView->selection().isEmpty()))
+        m_modes->changeCase(*mode);
 }
 
 QList<overlay::MenuItem> NoteEditorController::menuItems() const
@@ -608,7 +456,7 @@ QList<overlay::MenuItem> NoteEditorController::menuItems() const
 
 CanvasContextMenu::NoteState NoteEditorController::menuNoteState() const
 {
-    return {m_note != nullptr, m_note && m_note->isNotebook().value_or(false), m_notesFlavour};
+    return {m_note != nullptr, isNotebook(), m_notesFlavour};
 }
 
 bool NoteEditorController::performMenuAction(overlay::OverlayAction action, const QPointF &notePoint)
@@ -626,27 +474,6 @@ bool NoteEditorController::convertSelectionToFloating()
     return m_note && m_menuActions->convertSelectionToFloating();
 }
 
-// A touchpad's pinch and rotation zoom and turn the selection when there is one (saved as one undo step
-// when the fingers lift); without one, or while text is typed, the canvas has them and zooms.
-bool NoteEditorController::nativeGesture(QEvent *event)
-{
-    auto *gesture = static_cast<QNativeGestureEvent *>(event);
-    const QPointF point = canvas().noteViewport().notePointAt(gesture->position());
-    switch (gesture->gestureType()) {
-    case Qt::ZoomNativeGesture:
-        return !m_textLayer->isEditing() && m_pinchRotate->touchpadZoom(gesture->value(), point);
-    case Qt::RotateNativeGesture:
-        return !m_textLayer->isEditing() && m_pinchRotate->touchpadRotate(gesture->value(), point);
-    case Qt::BeginNativeGesture:
-    case Qt::EndNativeGesture:
-        // A gesture whose end never came is saved when the next one begins.
-        m_pinchRotate->end();
-        return false;
-    default:
-        return false;
-    }
-}
-
 void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style)
 {
     m_fontTarget->applyFontToSelection(style);
@@ -655,7 +482,7 @@ void NoteEditorController::applyFontToSelection(const std::shared_ptr<textboxes:
 void NoteEditorController::refreshSelectionFrame()
 {
     if (!m_transform)
-        return;  // being destroyed: the page view still reports its last changes
+        return;  // being destroyed: the overlay may still report its selection going
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
 }
 
@@ -684,9 +511,9 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-            return mouseEvent(event);
+            return m_mouse->mouseEvent(event);
         case QEvent::NativeGesture:
-            return nativeGesture(event);
+            return m_mouse->nativeGesture(event);
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:
@@ -700,88 +527,34 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == &view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (m_textLayer->isEditing()) {
-            if (key->key() == Qt::Key_Escape) {
-                m_textLayer->endEditing();
-                return true;
-            }
-            const EditorCommand command = commandForKey(key->key(), key->modifiers());
-            if (command != EditorCommand::ZoomIn && command != EditorCommand::ZoomOut)
-                return false;  // typing belongs to the paragraph being edited
-        }
-        // A notebook pages by its text list's rule; other notes scroll as the canvas does.
-        if ((key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) &&
-            !(key->modifiers() & ~Qt::KeypadModifier) && m_note && m_note->isNotebook().value_or(false)) {
-            pageNotebook(view, m_textList->param(), pageHeight(), key->key() == Qt::Key_PageUp);
+        const CanvasKeyRoute route = canvasKeyRoute(key->key(), key->modifiers(), m_textLayer->isEditing(), isNotebook());
+        switch (route) {
+        case CanvasKeyRoute::NotMine:
+            return false;
+        case CanvasKeyRoute::EndParagraphEditing:
+            m_textLayer->endEditing();
             return true;
-        }
-        const EditorCommand command = commandForKey(key->key(), key->modifiers());
-        if (command != EditorCommand::None) {
-            perform(command);
+        case CanvasKeyRoute::PageNotebookUp:
+        case CanvasKeyRoute::PageNotebookDown:
+            pageNotebook(view, m_textList->param(), pageHeight(), route == CanvasKeyRoute::PageNotebookUp);
+            return true;
+        case CanvasKeyRoute::Command:
+            perform(commandForKey(key->key(), key->modifiers()));
             return true;
         }
     }
     return false;
 }
 
-double NoteEditorController::textListWidth()
-{
-    return pageWidth();
-}
-
-double NoteEditorController::pageWidth()
-{
-    const pdf::NoteLayout layout = m_pdfView->layout();
-    return layout.pageCount() > 0 ? layout.widestWidth() : 612;
-}
-
-void NoteEditorController::textListContentHeightDidChange(double, double height)
-{
-    // A notebook's pages grow to hold its text.
-    m_pdfView->appendPagesToReach(height * canvas().noteViewport().zoomScale());
-}
-
-void NoteEditorController::showSelectionTextStyle(const text::AttributedString &text, int location, int length,
-                                                  const text::TextAttributes &typing)
-{
-    m_actions->showTextStyle(selectionTextStyle(text, location, length, typing));
-}
-
-std::optional<store::ObjectID> NoteEditorController::coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame)
-{
-    return m_coverRequests->cover(paragraph, frame);
-}
-
-void NoteEditorController::hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover)
-{
-    m_coverRequests->hide(paragraph, cover);
-}
-
-void NoteEditorController::moveCover(const store::ObjectID &cover, const QRectF &rect)
-{
-    if (store::ManagedObjectContext *context = m_note ? m_note->managedObjectContext() : nullptr) {
-        if (const auto moved = m_covers->moveCover(*context, cover, rect))
-            m_floatingView->refreshAnnotLayer(moved);
-    }
-}
-
-void NoteEditorController::moveInlineObject(const store::ObjectID &object, const QRectF &rect)
-{
-    if (store::ManagedObjectContext *context = m_note ? m_note->managedObjectContext() : nullptr) {
-        if (const auto moved = std::dynamic_pointer_cast<persistence::CoreObject>(m_covers->moveInlineObject(*context, object, rect)))
-            m_floatingView->refreshAnnotLayer(moved);
-    }
-}
-
 double NoteEditorController::minZoomScale()
 {
     // A notebook zooms within its text list's limits.
-    return m_note && m_note->isNotebook().value_or(false) ? m_textList->param().cvMinScale : ZoomPolicy::kMinimum;
+    return isNotebook() ? m_textList->param().cvMinScale : ZoomPolicy::kMinimum;
 }
 
 double NoteEditorController::maxZoomScale()
 {
-    return m_note && m_note->isNotebook().value_or(false) ? m_textList->param().cvMaxScale : ZoomPolicy::kMaximum;
+    return isNotebook() ? m_textList->param().cvMaxScale : ZoomPolicy::kMaximum;
 }
 
 double NoteEditorController::zoomScale() const
@@ -802,10 +575,10 @@ void NoteEditorController::applyZoomScale()
 
 void NoteEditorController::pdfDocumentReloaded()
 {
-    syncPageFrames();
-    if (m_note && m_note->isNotebook().value_or(false)) {
-        m_textList->setPageWidth(pageWidth());
-        textListContentHeightDidChange(m_textList->param().cvWidth, m_textList->param().cvHeight);
+    m_placement->syncPageFrames();
+    if (isNotebook()) {
+        m_textList->setPageWidth(m_textListAnswers->pageWidth());
+        m_textListAnswers->textListContentHeightDidChange(m_textList->param().cvWidth, m_textList->param().cvHeight);
     }
 }
 

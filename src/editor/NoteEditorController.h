@@ -4,15 +4,12 @@
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
-#include "editor/PageFrameSync.h"
-#include "editor/ZoomPolicy.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "platform/foundation/Subscription.h"
 #include "platform/store/ObjectID.h"
-#include "textnotes/ITextListViewControllerDelegate.h"
 
 #include <QObject>
 #include <QPointF>
@@ -60,6 +57,9 @@ class PersistenceManager;
 namespace editor {
 
 class CanvasDrops;
+class CanvasMouseInput;
+class EditorTextListDelegate;
+class NotePlacement;
 class CanvasSurfaces;
 class EditingFlush;
 class EditorCommandRunner;
@@ -82,8 +82,9 @@ class UndoRedoController;
 // and closes notes through both layers, keeps the overlay's page frames in step with the pages shown,
 // turns clicks on the canvas into selection and the editor's keys and menu commands into overlay work,
 // and runs undo and redo through the note's stored history. Decisions live in the small classes it
-// calls (commandForKey and EditorCommandRunner, ZoomPolicy, PageFrameSync, CanvasContextMenu, CanvasDrops,
-// LassoDrag); this class only wires. Main thread only.
+// calls (commandForKey and EditorCommandRunner, ZoomPolicy, NotePlacement, CanvasMouseInput,
+// EditorTextListDelegate, CanvasContextMenu, CanvasDrops, LassoDrag); this class only wires. Main thread
+// only.
 //
 // The page text (pdfview::PageTextLayer: selection by mouse, its edit menu, markup and links) is the PDF
 // view's markup layer. A press on a notebook's paragraph goes to the text list; otherwise it goes to the
@@ -92,8 +93,7 @@ class UndoRedoController;
 // tries the text selection before the objects.
 class NoteEditorController final : public QObject,
                                    public pdfview::IPDFViewDelegate,
-                                   private overlay::FloatingViewDelegate,
-                                   private textnotes::ITextListViewControllerDelegate {
+                                   private overlay::FloatingViewDelegate {
     Q_OBJECT
 public:
     // `history` runs undo and redo; without it they do nothing. Neither is owned; both outlive it.
@@ -209,25 +209,9 @@ private:
     QStringList replayInsertedIDs() const override { return {}; }
     QList<overlay::ReplayTempAnnotation> replayTempAnnotations() const override { return {}; }
 
-    // textnotes::ITextListViewControllerDelegate
-    void textListDidBeginEditing() override;
-    void textListDidEndEditing() override;
-    double textListWidth() override;
-    double pageWidth() override;
-    void textListContentHeightDidChange(double width, double height) override;
-    void showSelectionTextStyle(const text::AttributedString &text, int location, int length,
-                                const text::TextAttributes &typing) override;
-    std::optional<store::ObjectID> coverParagraph(persistence::TParagraph &paragraph, const QRectF &frame) override;
-    void hideParagraphCover(persistence::TParagraph &paragraph, const store::ObjectID &cover) override;
-    void moveCover(const store::ObjectID &cover, const QRectF &rect) override;
-    void moveInlineObject(const store::ObjectID &object, const QRectF &rect) override;
-
-    void syncPageFrames();
     void buildModes();
+    bool isNotebook() const;
     void selectionDidChange();
-    bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
-    bool mouseEvent(QEvent *event);
-    bool nativeGesture(QEvent *event);
     void refreshSelectionFrame();
 
     persistence::PersistenceManager &m_manager;
@@ -235,8 +219,8 @@ private:
     std::unique_ptr<pdfview::IPDFView> m_pdfView;
     std::unique_ptr<overlay::FloatingView> m_floatingView;
     std::unique_ptr<pdfview::PageTextLayer> m_pageText;
-    std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
     std::unique_ptr<textnotes::ITextListViewController> m_textList;
+    std::unique_ptr<EditorTextListDelegate> m_textListAnswers;  // the text list's delegate
     std::unique_ptr<textnotes::TextListLayer> m_textLayer;
     std::unique_ptr<EditorConnectors> m_connectors;  // outlives the pen input that calls it
     std::unique_ptr<ParagraphCovers> m_covers;
@@ -244,14 +228,12 @@ private:
     std::unique_ptr<LassoDrag> m_lasso;
     std::unique_ptr<peninput::NotePenInput> m_penInput;
     std::shared_ptr<persistence::Note> m_note;
-    PageFrameSync m_frameSync;
-    OpeningFit m_openingFit;
+    std::unique_ptr<NotePlacement> m_placement;
     std::unique_ptr<transform::SelectionTransformSession> m_transform;
     std::unique_ptr<transform::PinchRotateGesture> m_pinchRotate;  // drives m_transform
     transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
     std::unique_ptr<SelectionPressDrag> m_selectionPress;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
-    std::optional<int> m_pendingPage;  // the page to show once the pages are laid out
     ToolState m_toolState;
     std::unique_ptr<CanvasSurfaces> m_surfaces;
     std::unique_ptr<ModeMachine> m_modes;
@@ -265,6 +247,7 @@ private:
     std::unique_ptr<EditorCommandRunner> m_commands;
     std::unique_ptr<CanvasContextMenu> m_contextMenu;
     std::unique_ptr<CanvasDrops> m_drops;
+    std::unique_ptr<CanvasMouseInput> m_mouse;
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;

@@ -1,5 +1,6 @@
 // The editor's plain rules: its keys, its zoom, and when the overlay's page frames are rebuilt.
 
+#include "editor/CanvasMouseInput.h"
 #include "editor/EditorCommand.h"
 #include "editor/PageFrameSync.h"
 #include "editor/ZoomPolicy.h"
@@ -54,6 +55,66 @@ TEST(EditorKeys, EachKeyGivesItsCommandAndOnlyCtrlAndShiftMatter)
     };
     for (const Case &c : cases)
         EXPECT_EQ(commandForKey(c.key, c.modifiers), c.command) << "key " << c.key << " modifiers " << c.modifiers;
+}
+
+TEST(EditorKeys, CanvasKeysGoToTheParagraphBeingTypedInAndPageANotebook)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    using R = CanvasKeyRoute;
+    struct Case {
+        const char *why;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool editing;
+        bool notebook;
+        R route;
+    } cases[] = {
+        {"Escape ends typing in a paragraph", Qt::Key_Escape, Qt::NoModifier, true, true, R::EndParagraphEditing},
+        {"Escape deselects otherwise", Qt::Key_Escape, Qt::NoModifier, false, true, R::Command},
+        {"letters are typed, not tools", Qt::Key_P, Qt::NoModifier, true, true, R::NotMine},
+        {"Delete deletes text, not the selection", Qt::Key_Delete, Qt::NoModifier, true, true, R::NotMine},
+        {"copy copies the paragraph's text", Qt::Key_C, ctrl, true, true, R::NotMine},
+        {"zooming still zooms while typing", Qt::Key_Equal, ctrl, true, true, R::Command},
+        {"zooming out too", Qt::Key_Minus, ctrl, true, true, R::Command},
+        {"paging while typing moves the caret", Qt::Key_PageDown, Qt::NoModifier, true, true, R::NotMine},
+        {"a notebook pages by its text list", Qt::Key_PageDown, Qt::NoModifier, false, true, R::PageNotebookDown},
+        {"up as well", Qt::Key_PageUp, Qt::NoModifier, false, true, R::PageNotebookUp},
+        {"the keypad's page keys too", Qt::Key_PageUp, Qt::KeypadModifier, false, true, R::PageNotebookUp},
+        {"Shift+Page Down stays the canvas's", Qt::Key_PageDown, Qt::ShiftModifier, false, true, R::NotMine},
+        {"a PDF document scrolls as the canvas does", Qt::Key_PageDown, Qt::NoModifier, false, false, R::NotMine},
+        {"tool keys choose tools", Qt::Key_E, Qt::NoModifier, false, false, R::Command},
+        {"arrows stay the canvas's", Qt::Key_Down, Qt::NoModifier, false, false, R::NotMine},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(canvasKeyRoute(c.key, c.modifiers, c.editing, c.notebook), c.route) << c.why;
+}
+
+TEST(EditorClicks, RepeatedClicksSelectPageTextOnlyWhileWaitingAndLeaveASelection)
+{
+    using M = CASENAME;
+    using C = RepeatedClick;
+    struct Case {
+        const char *why;
+        M mode;
+        int clicks;
+        C action;
+    } cases[] = {
+        {"a single click is no repeat", M::WAITING, 1, C::Ignore},
+        {"a double click selects a word while waiting", M::WAITING, 2, C::SelectPageText},
+        {"a triple click a line", M::WAITING, 3, C::SelectPageText},
+        {"a quadruple click a paragraph", M::WAITING, 4, C::SelectPageText},
+        {"with page text selected as well", M::PDFTEXTSELECTED, 3, C::SelectPageText},
+        {"a double click in the selection mode leaves it", M::ANNOTATIONSELECTED, 2, C::LeaveSelection},
+        {"after the lasso too", M::ANNOTATIONSELECTEDBYSELECTOR, 2, C::LeaveSelection},
+        {"a triple click on a selection does nothing", M::ANNOTATIONSELECTED, 3, C::Ignore},
+        {"nor a quadruple one", M::ANNOTATIONSELECTEDBYSELECTOR, 4, C::Ignore},
+        {"typing in a paragraph keeps its own clicks", M::TEXTEDITING, 2, C::Ignore},
+        {"the PDF edit tool selects no words", M::PDFEITTEXTSHOULD, 2, C::Ignore},
+        {"the form builder neither", M::FORMBUILD, 3, C::Ignore},
+        {"nor the replay", M::REPLAYING, 2, C::Ignore},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(repeatedClickAction(c.mode, c.clicks), c.action) << c.why;
 }
 
 TEST(EditorZoom, OpeningScaleFitsTheWidestPageWithinTheLimits)

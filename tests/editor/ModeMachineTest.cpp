@@ -277,6 +277,29 @@ TEST(ModeMachineTest, EachToolEntersItsModeAndStampsKeepTheMode)
     EXPECT_EQ(f.machine.mode(), M::CREATESELECTOR);
 }
 
+TEST(ModeMachineTest, ASelectionChangeMovesBetweenTheRestingAndTheSelectionModes)
+{
+    struct Row {
+        const char *why;
+        M mode;
+        bool empty;
+        std::optional<M> next;
+    };
+    const Row rows[] = {
+        {"a tap selects while waiting", M::WAITING, false, M::ANNOTATIONSELECTED},
+        {"the lasso selects", M::CREATESELECTOR, false, M::ANNOTATIONSELECTEDBYSELECTOR},
+        {"a selection that grows stays selected", M::ANNOTATIONSELECTED, false, std::nullopt},
+        {"emptied after a tap", M::ANNOTATIONSELECTED, true, M::WAITING},
+        {"emptied after the lasso (WAITING resolves to the lasso's mode)", M::ANNOTATIONSELECTEDBYSELECTOR, true,
+         M::WAITING},
+        {"drawing keeps its mode when strokes are selected", M::DRAWING_PENCILNOTEXIST, false, std::nullopt},
+        {"typing keeps its mode", M::TEXTEDITING, true, std::nullopt},
+        {"nothing selected while waiting", M::WAITING, true, std::nullopt},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ModeMachine::modeForSelection(row.mode, row.empty), row.next) << row.why;
+}
+
 TEST(ModeMachineTest, TheStylusReachMovesOnlyBetweenTheDrawingModes)
 {
     ModeFixture f;

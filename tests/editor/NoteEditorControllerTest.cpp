@@ -306,6 +306,29 @@ TEST_F(NoteEditorTextTest, ATextHighlighterStrokeHighlightsTheTextItRunsAlong)
     EXPECT_FALSE(controller->pageText().hasSelection()) << "the shown selection is left alone";
 }
 
+TEST_F(NoteEditorTextTest, RepeatedClicksOnASelectedObjectKeepItAndSelectNoPageTextBelowIt)
+{
+    openWithText();
+    // The square on the second page lies over its text.
+    const QPointF onSquare = QRectF(100, 792 + 100, 150, 90).center();
+    for (int press = 0; press < 3; ++press) {
+        mouse(QEvent::MouseButtonPress, onSquare);
+        mouse(QEvent::MouseButtonRelease, onSquare);
+        EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)}) << "click " << press + 1;
+        EXPECT_FALSE(controller->pageText().hasSelection()) << "click " << press + 1;
+    }
+
+    // A double click away from the selection leaves it; the next run selects words again.
+    clock += 1000;
+    const QPointF quick = wordAt(1, "quick", 15);
+    for (int press = 0; press < 2; ++press) {
+        mouse(QEvent::MouseButtonPress, quick);
+        mouse(QEvent::MouseButtonRelease, quick);
+    }
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(controller->pageText().selection().selectedText(), "quick");
+}
+
 TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAnObjectStillSelectsIt)
 {
     openWithText();
@@ -409,4 +432,38 @@ TEST_F(NoteEditorControllerTest, MouseDragsMoveAndResizeTheSelectionOneUndoStepE
         const auto *r = controller->floatingView().index().find(name(first));
         return r && std::abs(r->bounds.width() - 120) < 0.01;
     }));
+}
+
+TEST_F(NoteEditorControllerTest, ADragHeldNearTheBottomEdgeScrollsTheNoteAndTheObjectFollowsUntilRelease)
+{
+    openAndWait();
+    controller->showPage(0);
+    settle();
+    canvas::NoteCanvasView &view = controller->canvas();
+    QWidget *viewport = view.viewport();
+    const auto at = [&](const QPointF &note) { return view.noteViewport().viewPointOf(note); };
+    const QRectF start(60, 60, 120, 80);
+    const int rows = historyRows();
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+
+    // Press the square and drag it to a few pixels above the view's bottom edge; hold it there.
+    const QPointF pressAt = at(start.center());
+    mouse(viewport, QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    const QPointF nearBottom(pressAt.x(), view.noteViewport().viewSize().height() - 5);
+    for (int step = 1; step <= 4; ++step)
+        mouse(viewport, QEvent::MouseMove, pressAt + (nearBottom - pressAt) * step / 4.0, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return view.noteViewport().contentOffset().y() >= offsetBefore + 60; }))
+        << "the note scrolls 20 pixels every 0.1 s while the pointer is held in the bottom band";
+
+    // The drag follows the pointer to the note point now under it, then the release ends both.
+    mouse(viewport, QEvent::MouseButtonRelease, nearBottom, Qt::NoButton);
+    const double offsetAtRelease = view.noteViewport().contentOffset().y();
+    const QPointF pointerNote = view.noteViewport().notePointAt(nearBottom);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(name(first));
+        return r && std::abs(r->bounds.center().y() - pointerNote.y()) < 2;
+    }));
+    settle();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetAtRelease) << "no scrolling after the release";
+    EXPECT_EQ(historyRows(), rows + 1) << "the whole drag is one undo step";
 }

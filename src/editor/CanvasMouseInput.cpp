@@ -1,0 +1,217 @@
+#include "editor/CanvasMouseInput.h"
+
+#include "editor/CanvasSurfaces.h"
+#include "editor/EditorActions.h"
+#include "editor/FreeTextEditingHost.h"
+#include "editor/LassoDrag.h"
+#include "editor/ModeMachine.h"
+#include "editor/SelectionPressDrag.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/PageTextLayer.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "textnotes/TextListLayer.h"
+#include "transform/PinchRotateGesture.h"
+#include "transform/SelectionTransformSession.h"
+
+#include <QLineF>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointer>
+
+namespace editor {
+
+using toolbars::AnnotationTool;
+
+RepeatedClick repeatedClickAction(CASENAME mode, int clicks)
+{
+    if (clicks < 2)
+        return RepeatedClick::Ignore;
+    if (mode == CASENAME::WAITING || mode == CASENAME::PDFTEXTSELECTED)
+        return RepeatedClick::SelectPageText;
+    if (isSelectionMode(mode) && clicks == 2)
+        return RepeatedClick::LeaveSelection;
+    return RepeatedClick::Ignore;
+}
+
+CanvasMouseInput::CanvasMouseInput(Parts parts)
+    : m_parts(std::move(parts)), m_autoScroll(*m_parts.canvas, [this](const QPointF &viewPoint) {
+          // The note moved under a pointer held still: the drag takes the note point now under it.
+          m_parts.selectionPress->move(viewPoint, m_parts.canvas->noteViewport().notePointAt(viewPoint),
+                                       m_keepRatio);
+      })
+{
+}
+
+void CanvasMouseInput::reset()
+{
+    m_textPressAt.reset();
+    m_autoScroll.stop();
+}
+
+bool CanvasMouseInput::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
+{
+    const canvas::NoteViewport &viewport = m_parts.canvas->noteViewport();
+    const QPointF point = viewport.notePointAt(viewPoint);
+    overlay::FloatingView &overlay = *m_parts.overlay;
+    const bool wasSelecting = !overlay.selection().isEmpty();
+    const auto outcome = overlay.tapSelect(point, modifiers, viewport.zoomScale(), false, wasSelecting);
+    if (!outcome.taken && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+        overlay.deselectAll();
+    return outcome.taken;
+}
+
+bool CanvasMouseInput::press(QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    canvas::NoteCanvasView &view = *m_parts.canvas;
+    const QPointF point = view.noteViewport().notePointAt(mouse->position());
+    transform::SelectionTransformSession &transform = *m_parts.transform;
+    pdfview::PageTextLayer &pageText = *m_parts.pageText;
+    overlay::FloatingView &overlay = *m_parts.overlay;
+    textnotes::TextListLayer &textLayer = *m_parts.textLayer;
+    view.setFocus(Qt::MouseFocusReason);
+    // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
+    // pen input has the mouse.
+    if (m_parts.toolState->tool == AnnotationTool::Selector &&
+        !transform.grabAt(point, view.noteViewport().zoomScale()).taken())
+        return m_parts.lasso->mouseEvent(mouse, point);
+    if (!m_parts.surfaces->mouseMayTap())
+        return false;
+    // A press on a notebook's paragraph edits it: the scene hands the press on to the editor item where
+    // the text lies; in the rest of the cell the caret stays where pressAt put it.
+    // A press on a paragraph's drag handle reaches its cell too, which starts the drag when it moves.
+    if (m_parts.isNotebook() && overlay.selection().isEmpty() && textLayer.pressAt(point))
+        return !textLayer.editorTakesPressAt(point) && !textLayer.isDragHandleAt(point);
+    textLayer.endEditing();
+    const int clicks = pageText.clickCounter().press(mouse->position(), qint64(mouse->timestamp()));
+    m_textPressAt.reset();
+    if (clicks == 2 && m_parts.toolState->tool == AnnotationTool::Text &&
+        m_parts.modes->mode() == CASENAME::WAITING) {
+        // The text tool places a new text box at a double click and starts its editing.
+        text::Font font;
+        font.family = QStringLiteral("Helvetica");
+        font.pointSize = 12;
+        QPointer<FreeTextEditingHost> freeText(m_parts.freeText);
+        overlay.addTextBox(font, std::nullopt, point, [freeText](std::optional<QString> made) {
+            if (freeText && made)
+                freeText->beginEditing(*made);
+        });
+        return true;
+    }
+    if (clicks >= 2) {
+        switch (repeatedClickAction(m_parts.modes->mode(), clicks)) {
+        case RepeatedClick::SelectPageText:
+            if (pageText.press(point, clicks, mouse->modifiers()))
+                overlay.deselectAll();
+            break;
+        case RepeatedClick::LeaveSelection:
+            if (!transform.grabAt(point, view.noteViewport().zoomScale()).taken())
+                overlay.deselectAll();
+            break;
+        case RepeatedClick::Ignore:
+            break;
+        }
+        return true;
+    }
+    if (pageText.press(point, 1, mouse->modifiers()))
+        return true;
+    if (overlay.toggleFlashCard(point)) {
+        pageText.clearSelection();
+        return true;
+    }
+    // A press on the selection or one of its handles may become a drag of it (or, left in place, a
+    // tap that turns a selected flash card over); elsewhere it first selects what lies there, which
+    // can then be dragged at once.
+    const double zoom = view.noteViewport().zoomScale();
+    if (transform.grabAt(point, zoom).taken()) {
+        pageText.clearSelection();
+        m_parts.selectionPress->press(mouse->position(), point, true, true);
+        return true;
+    }
+    if (tapAt(mouse->position(), mouse->modifiers())) {
+        pageText.clearSelection();
+        m_parts.selectionPress->press(mouse->position(), point, transform.grabAt(point, zoom).taken(), false);
+        return true;
+    }
+    if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && pageText.pressOnText(point)) {
+        m_textPressAt = mouse->position();
+        return true;
+    }
+    pageText.tap(point);
+    return true;
+}
+
+bool CanvasMouseInput::mouseEvent(QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF point = m_parts.canvas->noteViewport().notePointAt(mouse->position());
+    pdfview::PageTextLayer &pageText = *m_parts.pageText;
+    LassoDrag &lasso = *m_parts.lasso;
+    SelectionPressDrag &selectionPress = *m_parts.selectionPress;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return press(event);
+    case QEvent::MouseMove:
+        if (lasso.isDrawing())
+            return lasso.mouseEvent(mouse, point);
+        if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
+            m_keepRatio = mouse->modifiers() & Qt::ShiftModifier;
+            selectionPress.move(mouse->position(), point, m_keepRatio);
+            const CASENAME mode = m_parts.modes->mode();
+            if (m_parts.transform->isRunning() && mode != CASENAME::CREATESELECTOR &&
+                mode != CASENAME::FORMBUILDSELECTOR)
+                m_autoScroll.pointerAt(mouse->position());
+            return true;
+        }
+        if (!(mouse->buttons() & Qt::LeftButton) || !pageText.isDragging())
+            return false;
+        pageText.move(point);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (mouse->button() == Qt::LeftButton && lasso.isDrawing())
+            return lasso.mouseEvent(mouse, point);
+        if (mouse->button() == Qt::LeftButton && selectionPress.isPressed()) {
+            m_autoScroll.stop();
+            selectionPress.release();
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton || !pageText.isDragging())
+            return false;
+        pageText.release(point);
+        // A press and release in one place on a word is a tap: a link there opens its menu.
+        if (m_textPressAt && QLineF(*m_textPressAt, mouse->position()).length() <= 3)
+            pageText.tap(point);
+        m_textPressAt.reset();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A touchpad's pinch and rotation zoom and turn the selection when there is one (saved as one undo step
+// when the fingers lift); without one, or while text is typed, the canvas has them and zooms.
+bool CanvasMouseInput::nativeGesture(QEvent *event)
+{
+    auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    const QPointF point = m_parts.canvas->noteViewport().notePointAt(gesture->position());
+    transform::PinchRotateGesture &pinchRotate = *m_parts.pinchRotate;
+    switch (gesture->gestureType()) {
+    case Qt::ZoomNativeGesture:
+        return !m_parts.textLayer->isEditing() && pinchRotate.touchpadZoom(gesture->value(), point);
+    case Qt::RotateNativeGesture:
+        return !m_parts.textLayer->isEditing() && pinchRotate.touchpadRotate(gesture->value(), point);
+    case Qt::BeginNativeGesture:
+    case Qt::EndNativeGesture:
+        // A gesture whose end never came is saved when the next one begins.
+        pinchRotate.end();
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace editor

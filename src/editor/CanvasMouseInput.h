@@ -1,0 +1,97 @@
+#pragma once
+
+#include "editor/DragAutoScroll.h"
+#include "editor/InteractionMode.h"
+
+#include <QPointF>
+#include <Qt>
+
+#include <functional>
+#include <optional>
+
+class QEvent;
+
+namespace canvas {
+class NoteCanvasView;
+}
+namespace overlay {
+class FloatingView;
+}
+namespace pdfview {
+class PageTextLayer;
+}
+namespace textnotes {
+class TextListLayer;
+}
+namespace transform {
+class PinchRotateGesture;
+class SelectionTransformSession;
+}  // namespace transform
+
+namespace editor {
+
+class CanvasSurfaces;
+class FreeTextEditingHost;
+class LassoDrag;
+class ModeMachine;
+class SelectionPressDrag;
+struct ToolState;
+
+// What the second, third or fourth click of a row does, by mode: while waiting or with page text
+// selected, the page text's word, line and paragraph; the second click of a row in a selection mode
+// leaves the selection unless it lies on it (the row's first click acted on the selection: a selected
+// flash card turned over stays so); nothing in the other modes.
+enum class RepeatedClick { Ignore, SelectPageText, LeaveSelection };
+RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
+
+// The left button and the touchpad's gestures on the canvas of an open note. A press goes, in turn, to
+// the lasso (the selector tool, off the selection), a notebook's paragraph (nothing selected), a new text
+// box (a double click with the text tool), the page text's word, line and paragraph selection (double,
+// triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
+// of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
+// last a text drag from a word or a tap on the page text (its links). A touchpad's pinch and rotation
+// turn and zoom the selection, else the canvas zooms. While a drag moves, resizes or turns the selection
+// with the pointer near the view's top or bottom edge, the note scrolls and the drag follows
+// (DragAutoScroll); not while a lasso is drawn. Main thread; the parts outlive it.
+class CanvasMouseInput {
+public:
+    struct Parts {
+        canvas::NoteCanvasView *canvas = nullptr;
+        const ToolState *toolState = nullptr;
+        transform::SelectionTransformSession *transform = nullptr;
+        transform::PinchRotateGesture *pinchRotate = nullptr;
+        SelectionPressDrag *selectionPress = nullptr;
+        LassoDrag *lasso = nullptr;
+        CanvasSurfaces *surfaces = nullptr;
+        ModeMachine *modes = nullptr;
+        overlay::FloatingView *overlay = nullptr;
+        textnotes::TextListLayer *textLayer = nullptr;
+        pdfview::PageTextLayer *pageText = nullptr;
+        FreeTextEditingHost *freeText = nullptr;
+        // Whether the open note is a notebook.
+        std::function<bool()> isNotebook;
+    };
+    explicit CanvasMouseInput(Parts parts);
+
+    // A mouse press, double click, move or release on the canvas's viewport; true when it was taken.
+    bool mouseEvent(QEvent *event);
+    // A touchpad's native gesture on the viewport; true when it was taken (the canvas zooms otherwise).
+    bool nativeGesture(QEvent *event);
+    // A tap selection at a view point: true when it hit an object; a miss without Shift or Ctrl deselects.
+    bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    // Forgets a text drag's press and stops scrolling (the note closes).
+    void reset();
+    // Stops the scrolling of a drag near the view's edge (the mode changed).
+    void stopAutoScroll() { m_autoScroll.stop(); }
+    bool isAutoScrolling() const { return m_autoScroll.isRunning(); }
+
+private:
+    bool press(QEvent *event);
+
+    Parts m_parts;
+    std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
+    bool m_keepRatio = false;              // Shift held at the drag's last move
+    DragAutoScroll m_autoScroll;
+};
+
+}  // namespace editor
