@@ -7,7 +7,6 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
-#include "persistence/pdfstorage/SliceSplitting.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -38,12 +37,6 @@ ImportOutcome refusal(const QString &message)
 struct PdfImporter::State {
     persistence::PersistenceManager *manager = nullptr;
     std::atomic<int> pending{0};
-};
-
-// Waited for on the import's queue only: the last owner of a running split blocks until it ends, so the
-// main thread must never drop the last reference while it runs (see importPDFData).
-struct PdfImporter::Split {
-    std::future<pdf::Result<QList<persistence::FilledSlice>>> slices;
 };
 
 QString importedDocumentName(const QString &sourcePath)
@@ -135,13 +128,6 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             return;
         }
         auto document = std::make_shared<pdf::Document>(std::move(std::get<pdf::Document>(checked)));
-        // The pages are split into slices from the file itself, by threads that read their own copies,
-        // while this queue takes the annotations over, saves the note and draws its thumbnail: the
-        // split leaves out every annotation and form field anyway, so it does not wait for them.
-        auto split = std::make_shared<Split>();
-        split->slices = std::async(std::launch::async, [data = request.data, pages = document->pageCount()] {
-            return persistence::splitIntoSlicesInParallel(nullptr, data, persistence::splitWorkers(pages));
-        });
         // What the note shows until its slices are written: the file as it came (pages are drawn with
         // their annotations and form fields hidden, so those taken over as records do not show twice).
         // The main thread reads it while this queue writes the pages, so it is a document of its own,
@@ -190,11 +176,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
         manager.saveBackgroundManagedObjectContext(context, false, {}, {}, [=](const persistence::Result<void> &saved) {
             // On the main queue.
             if (!saved.ok()) {
-                // The split is waited for there, never here.
-                context->perform([context, split] {
-                    context->rollback();
-                    split->slices.wait();
-                });
+                context->perform([context] { context->rollback(); });
                 state->pending.fetch_sub(1);
                 if (opened)
                     opened(refusal(QStringLiteral("Cannot open document.")));
@@ -216,7 +198,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (opened)
                 opened(outcome);
 
-            context->perform([=] { writeImportedPages(state, context, note, document, layout, split, finished); });
+            context->perform([=] { writeImportedPages(state, context, note, document, layout, finished); });
         });
     });
 }
@@ -226,15 +208,19 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
                                      const std::shared_ptr<persistence::Note> &note,
                                      const std::shared_ptr<pdf::Document> &document,
                                      const std::shared_ptr<const pdf::NoteLayout> &layout,
-                                     const std::shared_ptr<Split> &split,
                                      const std::function<void(bool)> &finished)
 {
-    // The thumbnail is drawn here while the split goes on: from the first page alone when it is the
-    // widest (poppler then need not load the whole file), else from the whole document.
+    // The thumbnail and the split into slices are independent: with the first page alone at hand, the
+    // picture is drawn here while another thread, the only one using `document`, splits the pages.
     std::optional<pdf::Document> firstPage = firstPageAlone(*document, *layout);
-    const std::optional<QImage> thumbnail =
-        thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale);
-    const pdf::Result<QList<persistence::FilledSlice>> slices = split->slices.get();
+    std::optional<QImage> thumbnail;
+    if (!firstPage)
+        thumbnail = thumbnails::pageThumbnailImage(*note, *document, 0, kThumbnailScale);
+    std::future<pdf::Result<QList<persistence::FilledSlice>>> split = std::async(
+        std::launch::async, [document] { return persistence::NotePDFStorage::splitIntoSlices(*document); });
+    if (firstPage)
+        thumbnail = thumbnails::pageThumbnailImage(*note, *firstPage, 0, kThumbnailScale);
+    const pdf::Result<QList<persistence::FilledSlice>> slices = split.get();
 
     const QString recordName = note->recordName().value_or(QString());
     if (slices.ok()) {

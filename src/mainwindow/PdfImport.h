@@ -48,8 +48,7 @@ std::optional<ImportOutcome> importRefusal(const QByteArray &data);
 // permissions and annotations (moved right to centre narrower pages in the widest page's column) and
 // saved at once with `pdftoken` "PDFLOADING", so it can be opened from the document in memory; then its
 // thumbnail is drawn and the pages are written into its slices (a new token), and both are saved
-// together. The slices are made from the file's bytes by threads of their own from the start, alongside
-// the rest. A failure to write the pages deletes the note again, so a failed import leaves nothing
+// together. A failure to write the pages deletes the note again, so a failed import leaves nothing
 // behind. Start on the main thread; `opened` runs on the main thread once, after the first save or on
 // refusal (never before importPDFData returns); `finished` (optional) once the pages are stored (true)
 // or the import failed.
@@ -66,16 +65,14 @@ public:
 
 private:
     struct State;
-    // The note's pages split into slices, made from the file's bytes alongside the rest of the import.
-    struct Split;
-    // After the first save, on the import's queue: draws the thumbnail, waits for the split and saves
-    // both.
+    // After the first save, on the import's queue: draws the thumbnail, writes the pages into slices and
+    // saves both.
     static void writeImportedPages(const std::shared_ptr<State> &state,
                                    const std::shared_ptr<store::ManagedObjectContext> &context,
                                    const std::shared_ptr<persistence::Note> &note,
                                    const std::shared_ptr<pdf::Document> &document,
                                    const std::shared_ptr<const pdf::NoteLayout> &layout,
-                                   const std::shared_ptr<Split> &split, const std::function<void(bool)> &finished);
+                                   const std::function<void(bool)> &finished);
     std::shared_ptr<State> m_state;
 };
 

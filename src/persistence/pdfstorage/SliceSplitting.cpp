@@ -12,7 +12,7 @@ namespace {
 
 // Below this many pages a second thread costs more (reading the file again) than it saves.
 constexpr int kPagesPerExtraWorker = 64;
-constexpr int kMostWorkers = 2;
+constexpr int kMostWorkers = 4;
 
 // One thread's part of a split: the pages it measures (from `from` to `end`) and then packs into some of
 // the slices.

@@ -21,7 +21,7 @@ pdf::Result<std::optional<pdf::Document>> withoutAnnotations(const pdf::Document
 QList<int> sliceLengths(const std::vector<qint64> &sizes);
 
 // How many threads a split of a document of `pageCount` pages uses: one for short documents (a thread
-// of its own reads the whole file again, which only pays off over many pages), at most 2.
+// of its own reads the whole file again, which only pays off over many pages), at most 4.
 int splitWorkers(int pageCount);
 
 // Splits a document into slices as NotePDFStorage::splitIntoSlices does (its annotations and form

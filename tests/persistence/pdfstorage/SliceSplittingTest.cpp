@@ -134,6 +134,6 @@ TEST(SliceSplittingTest, LongDocumentsAreSplitByMoreThreadsShortOnesByOne)
 {
     EXPECT_EQ(persistence::splitWorkers(0), 1);
     EXPECT_EQ(persistence::splitWorkers(20), 1);
-    EXPECT_LE(persistence::splitWorkers(1000), 2);
+    EXPECT_LE(persistence::splitWorkers(1000), 4);
     EXPECT_GE(persistence::splitWorkers(1000), 1);
 }
