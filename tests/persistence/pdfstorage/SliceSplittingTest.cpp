@@ -111,9 +111,10 @@ TEST(SliceSplittingTest, EveryWayOfSplittingStoresWhatPageByPageFillingStores)
                     EXPECT_EQ(made.pagecount, expected[s].pagecount) << "slice " << s;
                     EXPECT_EQ(made.data.size(), expected[s].data.size()) << "slice " << s;
                     // Encrypted bytes depend on the file identifier; the others are the same bytes.
-                    if (!document.isProtected())
+                    if (!document.isProtected()) {
                         EXPECT_TRUE(withoutFileIdentifier(made.data) == withoutFileIdentifier(expected[s].data))
                             << "slice " << s;
+                    }
                     EXPECT_EQ(openPdf(made.data).pageCount(), made.pagecount);
                 }
             }
