@@ -140,6 +140,16 @@ void GridItemList::noteRemoved(const Note &note, const std::optional<QString> &o
     insertSorted(renewed);
 }
 
+void GridItemList::thumbnailSaved(const QString &recordID)
+{
+    auto item = find(recordID);
+    if (!item || item->type != IconItem::Document)
+        return;
+    item->thumbValid = false;
+    item->thumbSaved = true;
+    item->shouldReload = true;
+}
+
 void GridItemList::folderNameChanged(const std::optional<QString> &folderID, const std::optional<QString> &name)
 {
     if (!folderID)

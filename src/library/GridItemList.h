@@ -47,6 +47,10 @@ public:
     void noteUpdated(const std::shared_ptr<persistence::Note> &note);
     void noteRemoved(const persistence::Note &note, const std::optional<QString> &openFolderTag);
 
+    // A thumbnail was saved for the document with this record name (by an import, say, with no change
+    // of the note itself): its entry is redrawn from the saved picture. Nothing for other records.
+    void thumbnailSaved(const QString &recordID);
+
     // A local display name of a folder joined from another user: only the entry's title changes.
     void folderNameChanged(const std::optional<QString> &folderID, const std::optional<QString> &name);
 

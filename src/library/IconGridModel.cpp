@@ -3,10 +3,13 @@
 #include "library/GridTrash.h"
 #include "library/LibraryWalks.h"
 #include "persistence/entities/LibraryEntities.h"
+#include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/store/ContextNotifications.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QTimer>
 
@@ -42,6 +45,8 @@ IconGridModel::IconGridModel(persistence::PersistenceManager &manager, QObject *
     m_nameObserver = std::make_unique<Observer>(*this, Role::FolderNames);
     loadFolderNameMap();
     reloadFetchedResults();
+    m_thumbnailObserver = m_context->addObjectsDidChangeObserver(
+        [this](const store::ObjectsDidChangeNotification &notification) { thumbnailsChanged(notification); });
 }
 
 IconGridModel::~IconGridModel()
@@ -206,6 +211,25 @@ void IconGridModel::applyChange(Role role, const std::shared_ptr<store::ManagedO
         return;
     }
     }
+}
+
+void IconGridModel::thumbnailsChanged(const store::ObjectsDidChangeNotification &notification)
+{
+    bool any = false;
+    for (const auto *objects : {&notification.insertedObjects, &notification.updatedObjects}) {
+        for (const auto &object : *objects) {
+            const auto *thumb = dynamic_cast<const persistence::Thumb *>(object.get());
+            if (!thumb || !thumb->recordID())
+                continue;
+            m_items.thumbnailSaved(*thumb->recordID());
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const QList<IconItemPtr> reloads = m_items.takeReloads();
+    if (!reloads.isEmpty())
+        emit itemsApplied(reloads);
 }
 
 void IconGridModel::finishBatch()

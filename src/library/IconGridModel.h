@@ -2,6 +2,7 @@
 
 #include "library/GridItemList.h"
 #include "library/IconItems.h"
+#include "platform/foundation/Subscription.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ class PersistenceManager;
 }  // namespace persistence
 
 namespace store {
+struct ObjectsDidChangeNotification;
 class FetchedResultsController;
 class ManagedObject;
 class ManagedObjectContext;
@@ -24,7 +26,7 @@ namespace library {
 // What the library grid shows: the folders and documents filed in one location (the root, a folder or
 // the Trash), newest first, and the breadcrumb to it. Read through fetched-results controllers on the
 // main context; stored changes edit the entries in place (GridItemList) and end each batch with one
-// itemsApplied. Lives on the main thread.
+// itemsApplied, as does a saved thumbnail of a listed document. Lives on the main thread.
 class IconGridModel : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +66,9 @@ private:
                                                                      const QVariantList &arguments, Role role);
     void applyChange(Role role, const std::shared_ptr<store::ManagedObject> &object, int changeType);
     void finishBatch();
+    // Saved thumbnails (Thumb rows inserted or changed in the main context, by merges of saves made
+    // elsewhere) redraw the cells of their documents: the note itself need not change with them.
+    void thumbnailsChanged(const store::ObjectsDidChangeNotification &notification);
     void loadFolderNameMap();
 
     persistence::PersistenceManager &m_manager;
@@ -74,6 +79,7 @@ private:
     QList<PathItem> m_pathItems;
     std::unique_ptr<Observer> m_folderObserver, m_noteObserver, m_openFolderObserver, m_nameObserver;
     std::unique_ptr<store::FetchedResultsController> m_folders, m_notes, m_openFolder, m_folderNames;
+    foundation::Subscription m_thumbnailObserver;
 };
 
 }  // namespace library

@@ -26,6 +26,8 @@ struct IconItem {
     QString title;
     QImage thumb;
     bool thumbValid = false;
+    // A newer thumbnail was saved for the document: read it instead of drawing the page again.
+    bool thumbSaved = false;
     std::shared_ptr<persistence::Note> section;
     std::shared_ptr<persistence::Folder> folder;
     std::optional<QDateTime> lastUpdate;

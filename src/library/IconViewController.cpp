@@ -209,6 +209,7 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
                 return false;
             items[i]->thumb = image;
             items[i]->thumbValid = true;
+            items[i]->thumbSaved = false;
             m_grid->viewport()->update(m_grid->cellRect(i).toAlignedRect());
             if (items[i]->type == IconItem::Document)
                 emit thumbnailShown(recordName, items[i]->title, items[i]->lastUpdate.value_or(QDateTime()), image);
@@ -352,7 +353,7 @@ void IconViewController::loadCells(int first, int end)
         }
         wanted.insert(*item->recordID);
         if (!item->thumbValid && item->section)
-            m_thumbnails->request(*item->recordID, item->section->objectID(), !item->thumb.isNull());
+            m_thumbnails->request(*item->recordID, item->section->objectID(), !item->thumb.isNull() && !item->thumbSaved);
     }
     m_thumbnails->setWanted(wanted);
 }

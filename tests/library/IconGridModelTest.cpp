@@ -2,6 +2,7 @@
 
 #include "library/GridTrash.h"
 #include "library/LibraryWalks.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/library/FolderNames.h"
 
 
@@ -144,6 +145,41 @@ TEST_F(IconGridModelTest, DuplicateTrashFoldersAreMergedWithTheirDocumentsKept)
     EXPECT_EQ(inSecond->logicalParent(), trashes[0]);
     EXPECT_TRUE(model.openTrash());
     EXPECT_EQ(model.items().size(), 2);
+}
+
+TEST_F(IconGridModelTest, ASavedThumbnailRedrawsOnlyItsDocumentFromTheSavedPicture)
+{
+    auto paper = pdf("Paper");
+    pdf("Other");
+    namedFolder("Folder");
+    ASSERT_TRUE(save());
+    IconGridModel model(*manager);
+    for (const auto &item : model.items())
+        item->thumbValid = true;
+    QList<IconItemPtr> reloaded;
+    QObject::connect(&model, &IconGridModel::itemsApplied, [&](const QList<IconItemPtr> &r) { reloaded += r; });
+
+    // Saved from another context, as an import or the thumbnail loader does, without touching the note.
+    auto writer = manager->newWritingContext();
+    writer->performAndWait([&] {
+        auto note = fetchObjectByRecordName<Note>(*paper->recordName(), *writer);
+        ASSERT_TRUE(note);
+        QImage picture(40, 50, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        note->saveThumbnail(picture);
+    });
+    std::optional<bool> stored;
+    manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, recordInto(stored));
+    ASSERT_TRUE(waitFor(stored));
+    ASSERT_TRUE(spinUntil([&] { return !reloaded.isEmpty(); }));
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_EQ(reloaded[0]->title, "Paper");
+    EXPECT_FALSE(reloaded[0]->thumbValid);
+    EXPECT_TRUE(reloaded[0]->thumbSaved) << "the cell reads the saved picture instead of drawing the page";
+    for (const auto &item : model.items()) {
+        if (item->title != "Paper")
+            EXPECT_TRUE(item->thumbValid) << item->title.toStdString();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "library/GridTrash.h"
 #include "library/IconViewController.h"
 #include "library/LibraryGridView.h"
+#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "support/Screenshot.h"
@@ -223,3 +224,43 @@ TEST_F(IconViewControllerTest, APictureImportHandsItsPdfToTheHostAndTheOverlayGo
 }
 
 }  // namespace
+
+TEST_F(IconViewControllerTest, AThumbnailSavedElsewhereReplacesThePlaceholderThoughTheNoteDidNotChange)
+{
+    // A document whose pages are still being written, as while an import runs: nothing to draw yet.
+    auto arriving = pdf("Arriving");
+    ASSERT_TRUE(save());
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    QCoreApplication::processEvents();
+    // The cell's request has run and found nothing to draw.
+    manager->thumbObjectContext()->performAndWait([] {});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.model().items().size(), 1);
+    ASSERT_FALSE(grid.model().items()[0]->thumbValid);
+    ASSERT_TRUE(grid.model().items()[0]->thumb.isNull());
+
+    // The import saves the thumbnail from its own context; the note's own values stay as they were.
+    const QDateTime lastUpdate = arriving->lastUpdate().value_or(QDateTime());
+    QImage red(60, 80, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto writer = manager->newWritingContext();
+    writer->performAndWait([&] {
+        auto note = fetchObjectByRecordName<Note>(*arriving->recordName(), *writer);
+        ASSERT_TRUE(note);
+        note->saveThumbnail(red);
+    });
+    std::optional<bool> stored;
+    manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, recordInto(stored));
+    ASSERT_TRUE(waitFor(stored));
+
+    ASSERT_TRUE(spinUntil([&] {
+        const auto item = grid.model().items()[0];
+        return item->thumbValid && !item->thumb.isNull();
+    })) << "the saved picture replaces the placeholder";
+    const QColor shown = grid.model().items()[0]->thumb.pixelColor(30, 40);
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 60);
+    EXPECT_EQ(arriving->lastUpdate().value_or(QDateTime()), lastUpdate);
+}

@@ -92,6 +92,35 @@ TEST_F(PdfImportTest, APdfBecomesANoteSavedFirstWhileLoadingThenWithItsSlices)
     EXPECT_FLOAT_EQ(records[0]->boundw().value_or(-1), 306);
 }
 
+TEST_F(PdfImportTest, ALongPdfKeepsEveryPageInOrderWithItsAnnotationsAsRecords)
+{
+    // Many pages, every seventh with an annotation; widths tell the pages apart.
+    std::vector<fixtures::FixturePage> pages;
+    for (int i = 0; i < 200; ++i) {
+        fixtures::FixturePage page(QRectF(0, 0, 400 + i, 500));
+        page.squareAnnotation = i % 7 == 0;
+        pages.push_back(page);
+    }
+    const Imported imported = import(fixtures::makePdf(pages));
+    ASSERT_TRUE(imported.outcome.noteID.has_value()) << imported.outcome.message.toStdString();
+    ASSERT_EQ(imported.stored, true);
+
+    manager.reset();
+    open();
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(annotationsOf(*notes.first()).size(), 29);
+    persistence::NotePDFStorage storage(manager->factories());
+    auto document = storage.pdfDocument(*notes.first());
+    ASSERT_TRUE(document.ok());
+    ASSERT_EQ(document.value().pageCount(), 200);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(document.value().pageGeometry(i).value().mediaBox.width(), 400 + i);
+        EXPECT_TRUE(document.value().annotations(i).value().empty());
+    }
+}
+
 TEST_F(PdfImportTest, FormFieldsBecomeRecordsAndRestrictionsLockTheNote)
 {
     const Imported imported = import(restrictedCopy(fixtures::makeFormPdf()), QString());
