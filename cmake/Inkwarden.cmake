@@ -106,12 +106,12 @@ function(_inkwarden_plain_moc_file target)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Compiles the target's sources in batches of INKWARDEN_UNITY_BATCH. CMake's own unity files include
+# Compiles the target's sources in batches of SIZE. CMake's own unity files include
 # each source by its absolute path, so a build in another checkout (every CI run is a fresh clone)
 # never finds them in the compiler cache. These include their sources by a path relative to the batch
 # file, which is the same in every checkout whose build folder sits at the same depth (build/NAME).
-# The batches keep CMake's grouping: the sources in their listed order, eight to a batch.
-function(_inkwarden_unity_batches target)
+# The batches keep CMake's grouping: the sources in their listed order, SIZE to a batch.
+function(_inkwarden_unity_batches target size)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -129,7 +129,7 @@ function(_inkwarden_unity_batches target)
     set_source_files_properties(${file} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR count "${count} + 1")
     list(LENGTH batches index)
-    if(count EQUAL INKWARDEN_UNITY_BATCH)
+    if(count EQUAL size)
       _inkwarden_write_batch(${unity_dir}/unity_${index}.cpp "${content}")
       list(APPEND batches ${unity_dir}/unity_${index}.cpp)
       set(content "")
@@ -177,7 +177,11 @@ function(_inkwarden_common target)
   # Tests too: most of a test file's compile time goes to the headers and templates it shares with the
   # other files of its executable. Their file-local helpers therefore need names unique in the target.
   if(INKWARDEN_UNITY)
-    _inkwarden_unity_batches(${target})
+    if(ARG_TEST)
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_TEST_BATCH})
+    else()
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_BATCH})
+    endif()
     # A test fixture in an anonymous namespace is still file-local when its file is included into a
     # batch; GCC only warns because the including file is not a header.
     if(ARG_TEST AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -29,7 +29,7 @@ ParagraphStyle lineStyle(double multiple, double minimum, double maximum, double
     return style;
 }
 
-struct Recorder : QorGrowingTextViewDelegate {
+struct GrowingTextRecorder : QorGrowingTextViewDelegate {
     QStringList calls;
     void growingTextViewWillChangeHeight(QorGrowingTextView *, double from, double to) override
     {
@@ -211,7 +211,7 @@ TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
 {
     auto view = makeGrowingView();
     view->setAnimateHeightChange(false);
-    Recorder delegate;
+    GrowingTextRecorder delegate;
     QList<std::pair<double, double>> blocks;
     view->setGrowingTextViewDelegate(&delegate);
     view->setHeightChangeUserActionsBlock([&](double from, double to) { blocks.append({from, to}); });
@@ -236,7 +236,7 @@ TEST(QorGrowingTextView, delegateHearsOnlyRealChangesInOrder)
 
 TEST(QorGrowingTextView, animatedChangeReportsWhenTheAnimationEnds)
 {
-    Recorder delegate;
+    GrowingTextRecorder delegate;
     auto view = makeGrowingView();
     view->setGrowingTextViewDelegate(&delegate);
     view->setHeightChangeAnimationDuration(0.05);

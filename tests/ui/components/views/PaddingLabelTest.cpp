@@ -24,7 +24,7 @@ struct FixedDelegate : PaddingLabelDelegate {
     }
 };
 
-class ObjectDelegate : public QObject, public PaddingLabelDelegate {
+class PaddingLabelObjectDelegate : public QObject, public PaddingLabelDelegate {
 public:
     bool shouldShowPlaceholder() override { return true; }
 };
@@ -134,7 +134,7 @@ TEST(PaddingLabel, placeholderIsDrawnOnlyWhenTheDelegateAsksAndLeavesTheLabelAsI
     EXPECT_EQ(label.drawnColor(), QColor(Qt::darkBlue));
 
     // A delegate that goes away is forgotten.
-    auto owner = std::make_unique<ObjectDelegate>();
+    auto owner = std::make_unique<PaddingLabelObjectDelegate>();
     label.setDelegate(owner.get());
     owner.reset();
     EXPECT_EQ(label.delegate(), nullptr);
