@@ -177,8 +177,9 @@ TEST_F(IconGridModelTest, ASavedThumbnailRedrawsOnlyItsDocumentFromTheSavedPictu
     EXPECT_FALSE(reloaded[0]->thumbValid);
     EXPECT_TRUE(reloaded[0]->thumbSaved) << "the cell reads the saved picture instead of drawing the page";
     for (const auto &item : model.items()) {
-        if (item->title != "Paper")
+        if (item->title != "Paper") {
             EXPECT_TRUE(item->thumbValid) << item->title.toStdString();
+        }
     }
 }
 
