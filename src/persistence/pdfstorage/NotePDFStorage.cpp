@@ -6,7 +6,6 @@
 #include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
-#include "persistence/pdfstorage/SliceSplitting.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -16,6 +15,20 @@
 namespace persistence {
 
 namespace {
+
+// A copy of the document without annotations and form fields, so none reaches the stored pages; none
+// when the document has neither (its pages are stored as they are).
+pdf::Result<std::optional<pdf::Document>> withoutAnnotations(const pdf::Document &document)
+{
+    if (!document.hasAnnotationsOrForm())
+        return std::optional<pdf::Document>();
+    pdf::Result<pdf::Document> copied = document.copy();
+    if (!copied)
+        return copied.error();
+    if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
+        return removed.error();
+    return std::optional<pdf::Document>(std::move(copied).value());
+}
 
 constexpr double kOrderStep = 100;
 // Below this gap two neighbouring orders cannot be split reliably many more times; the note's slices
@@ -197,7 +210,20 @@ void NotePDFStorage::deleteSlice(const std::shared_ptr<PDFSlice> &slice)
 
 pdf::Result<QList<FilledSlice>> NotePDFStorage::splitIntoSlices(const pdf::Document &document)
 {
-    return splitIntoSlicesInParallel(&document, QByteArray(), 1);
+    pdf::Result<std::optional<pdf::Document>> stripped = withoutAnnotations(document);
+    if (!stripped)
+        return stripped.error();
+    const pdf::Document &pages = stripped.value() ? *stripped.value() : document;
+    QList<FilledSlice> filled;
+    const int count = pages.pageCount();
+    for (int start = 0; start < count;) {
+        pdf::Result<FilledSlice> slice = fillSlice(pages, start, count);
+        if (!slice)
+            return slice.error();
+        start += slice.value().pagecount;
+        filled.append(std::move(slice).value());
+    }
+    return filled;
 }
 
 void NotePDFStorage::storeSplit(Note &note, const QList<FilledSlice> &slices)
