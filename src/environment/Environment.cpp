@@ -26,12 +26,22 @@ Environment::~Environment() = default;
 
 bool Environment::showThumb() const
 {
-    return m_defaults.boolIfPresent(kShowThumbKey).value_or(false);
+    return showThumbIn(m_defaults);
 }
 
 void Environment::setShowThumb(bool show)
 {
-    m_defaults.setBool(kShowThumbKey, show);
+    setShowThumbIn(m_defaults, show);
+}
+
+bool Environment::showThumbIn(const foundation::UserDefaults &defaults)
+{
+    return defaults.boolIfPresent(kShowThumbKey).value_or(false);
+}
+
+void Environment::setShowThumbIn(foundation::UserDefaults &defaults, bool show)
+{
+    defaults.setBool(kShowThumbKey, show);
 }
 
 bool Environment::isICloudSyncEnabled() const

@@ -47,6 +47,9 @@ public:
     // "showThumb": false when missing.
     bool showThumb() const;
     void setShowThumb(bool show);
+    // The same setting in other defaults (a window's own, in tests).
+    static bool showThumbIn(const foundation::UserDefaults &defaults);
+    static void setShowThumbIn(foundation::UserDefaults &defaults, bool show);
 
     // "icloud_sync_preference": the stored Bool, or true when the key is missing or holds anything else.
     bool isICloudSyncEnabled() const;

@@ -249,7 +249,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     });
     body->addWidget(m_strip);
     // The strip shows as the user left it last ("showThumb"); hidden until the user first shows it.
-    const bool stripShown = services.userDefaults().boolIfPresent(QStringLiteral("showThumb")).value_or(false);
+    const bool stripShown = app::Environment::showThumbIn(services.userDefaults());
     m_strip->setVisible(stripShown);
     m_stripShownWhenWide = stripShown;
     if (app::isNoteEdition())
@@ -399,7 +399,7 @@ void NoteCanvasPane::showSidebarChoices()
 
 void NoteCanvasPane::showStripAsDefaultsSay()
 {
-    const bool show = m_services.userDefaults().boolIfPresent(QStringLiteral("showThumb")).value_or(false);
+    const bool show = app::Environment::showThumbIn(m_services.userDefaults());
     m_strip->setVisible(show);
     m_stripShownWhenWide = show;
 }
@@ -411,7 +411,7 @@ void NoteCanvasPane::applySidebarChoice(const QString &title)
         const bool show = !m_strip->isVisibleTo(m_widget);
         m_strip->setVisible(show);
         m_stripShownWhenWide = show;
-        m_services.userDefaults().setBool(QStringLiteral("showThumb"), show);
+        app::Environment::setShowThumbIn(m_services.userDefaults(), show);
         break;
     }
     case SidebarChoice::ShowThumbnailGrid:

@@ -1,15 +1,10 @@
 #include "toolbars/compact/SettingsPageModel.h"
 
 #include "environment/Environment.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
 
 namespace toolbars {
-
-namespace {
-const QString kShowThumbKey = QStringLiteral("showThumb");
-}  // namespace
 
 SettingsPageModel::SettingsPageModel(foundation::UserDefaults &defaults, app::Environment &environment)
     : m_defaults(defaults), m_environment(environment)
@@ -25,7 +20,7 @@ void SettingsPageModel::press(PageAction action, ToolbarDelegate *delegate)
 {
     switch (action) {
     case PageAction::ShowSidebar:
-        m_defaults.setBool(kShowThumbKey, !m_defaults.boolIfPresent(kShowThumbKey).value_or(false));
+        app::Environment::setShowThumbIn(m_defaults, !app::Environment::showThumbIn(m_defaults));
         if (delegate)
             delegate->toggleThumbnails(true);
         break;
@@ -46,7 +41,7 @@ bool SettingsPageModel::isOn(PageAction action) const
 {
     switch (action) {
     case PageAction::ShowSidebar:
-        return m_defaults.boolIfPresent(kShowThumbKey).value_or(false);
+        return app::Environment::showThumbIn(m_defaults);
     case PageAction::DarkMode:
         return m_environment.isDarkMode;
     default:
