@@ -210,6 +210,7 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             pages::PageGridModel grid(*stores.manager, note);
+            const double entries = double(timer.nsecsElapsed()) / 1e6;
             // The grid's pictures start from the pages its model has just read, as the grid's view does.
             pages::NoteSlicePages &slices = *grid.slicePages();
             const pdf::NoteLayout layout = slices.layout();
@@ -230,6 +231,7 @@ int main(int argc, char **argv)
             if (drawn != kGridCells)
                 std::abort();
             ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+            std::fprintf(stderr, "  (the entries %.1f ms, the pictures %.1f ms)\n", entries, ours.back() - entries);
 
             QElapsedTimer reference;
             reference.start();

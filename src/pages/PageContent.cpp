@@ -10,6 +10,8 @@
 
 #include <QDebug>
 
+#include <limits>
+
 namespace pages {
 
 namespace {
@@ -114,6 +116,45 @@ std::optional<QPointF> relocationOffset(float y, const PageStack &before, const 
     return QPointF(dx, after.pageRect(to).top() - before.pageRect(page).top());
 }
 
+// The part of the stacked page space whose content a relocation moves or removes, when it is not all of
+// it: from the top of the first page that moves or goes away (content above it keeps its place) to the
+// bottom of the last one when the stack keeps its height (content below it keeps its place too), else
+// to the end. Nothing when no content moves at all. Only a relocation that leaves the widest width and
+// the content at 0 where they are is narrowed: content whose `boundy1` is missing counts as lying at 0.
+constexpr double kToTheEnd = std::numeric_limits<float>::max();
+
+struct ChangedBand {
+    bool nothing = false;
+    std::optional<PageBand> band;
+};
+
+ChangedBand changedBand(const PageStack &before, const PageStack &after, const std::vector<int> &target, double dx)
+{
+    if (dx != 0)
+        return {};
+    int first = -1;
+    int last = -1;
+    for (int page = 0; page < before.pageCount(); ++page) {
+        const int to = page < int(target.size()) ? target[size_t(page)] : -1;
+        const bool stays = to >= 0 && to < after.pageCount() && after.pageRect(to).top() == before.pageRect(page).top();
+        if (!stays) {
+            if (first < 0)
+                first = page;
+            last = page;
+        }
+    }
+    const bool sameHeight = after.totalHeight() == before.totalHeight();
+    if (first < 0 && sameHeight)
+        return {true, std::nullopt};
+    const double top = first < 0 ? before.totalHeight() : before.pageRect(first).top();
+    // A band from 0 would leave out the content without `boundy1`, which the store does not compare.
+    if (!(top > 0))
+        return {};
+    if (first < 0 || !sameHeight || last + 1 >= before.pageCount())
+        return {false, PageBand{top, kToTheEnd}};
+    return {false, PageBand{top, before.pageRect(last + 1).top() - top}};
+}
+
 }  // namespace
 
 RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
@@ -129,8 +170,11 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
     // one posting per record (thousands when whole pages move).
     const std::weak_ptr<store::ManagedObjectContext> noPosting;
     QList<store::ObjectID> moved;
-    // Every object is moved or removed alike, whatever its order.
-    const PageContent content = PageContent::of(note, context, std::nullopt, false);
+    // Every object is moved or removed alike, whatever its order; only the band that changes is read.
+    const ChangedBand changed = changedBand(before, after, target, dx);
+    if (changed.nothing)
+        return outcome;
+    const PageContent content = PageContent::of(note, context, changed.band, false);
     // The annotations of removed pages are deleted together, which reads their comments in one go.
     QList<std::shared_ptr<store::ManagedObject>> removed;
     for (const auto &annotation : content.annotations) {

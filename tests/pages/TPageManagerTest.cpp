@@ -92,6 +92,11 @@ std::vector<OperationCase> operationCases()
         {"move pages 1 and 3 to the end",
          [](TPageManagerTest &t) { ASSERT_EQ(t.pageManager->movePages(*t.note, {2, 0}, 4, *t.main()).value(), 2); },
          {"B", "D", "A", "C"}, {}, {}},
+        {"move page 4 before page 3",
+         [](TPageManagerTest &t) { ASSERT_EQ(t.pageManager->movePages(*t.note, {3}, 2, *t.main()).value(), 2); },
+         {"A", "B", "D", "C"}, {}, {}},
+        {"delete the last page", [](TPageManagerTest &t) { ASSERT_TRUE(t.pageManager->deletePages(*t.note, {3}, *t.main()).ok()); },
+         {"A", "B", "C"}, "D", {}},
     };
 }
 
@@ -396,6 +401,72 @@ TEST(CopiedPageRecordTest, ReadsOnlyWhatTheCopyWrites)
     for (const auto &c : bad) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(pages::CopiedPageRecord::decode(c.data).has_value());
+    }
+}
+
+// Content off the pages and on the edges of the pages that change, for relocations that read only the
+// part of the note they change and for those that read all of it.
+TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChangedPages)
+{
+    note = manager->factories().createNote(nullptr, *main(), false);
+    group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+    const pages::PageStack three = pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}});
+    struct Case {
+        const char *name;
+        pages::PageStack after;
+        std::vector<int> target;
+        // The offsets of the objects at y: none (missing), -5, 0, 99.99, 100, 299.99, 300, 599.99, 600, 700.
+        std::vector<std::optional<QPointF>> offsets;
+    };
+    const std::optional<QPointF> kept = QPointF(0, 0);
+    const std::optional<QPointF> gone;
+    const std::vector<Case> cases = {
+        {"the last two pages swap", pages::PageStack::ofSizes({{600, 100}, {600, 300}, {600, 200}}), {0, 2, 1},
+         {kept, kept, kept, kept, QPointF(0, 300), QPointF(0, 300), QPointF(0, -200), QPointF(0, -200), kept, kept}},
+        {"the last page goes", pages::PageStack::ofSizes({{600, 100}, {600, 200}}), {0, 1, -1},
+         {kept, kept, kept, kept, kept, kept, gone, gone, QPointF(0, -300), QPointF(0, -300)}},
+        {"a page is added at the end", pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}, {600, 50}}), {0, 1, 2},
+         {kept, kept, kept, kept, kept, kept, kept, kept, QPointF(0, 50), QPointF(0, 50)}},
+        {"the first page goes", pages::PageStack::ofSizes({{600, 200}, {600, 300}}), {-1, 0, 1},
+         {gone, kept, gone, gone, QPointF(0, -100), QPointF(0, -100), QPointF(0, -100), QPointF(0, -100),
+          QPointF(0, -100), QPointF(0, -100)}},
+        {"a wider page is added at the end", pages::PageStack::ofSizes({{600, 100}, {600, 200}, {600, 300}, {800, 50}}),
+         {0, 1, 2},
+         {QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0), QPointF(100, 0),
+          QPointF(100, 0), QPointF(100, 0), QPointF(100, 50), QPointF(100, 50)}},
+    };
+    const std::vector<std::optional<float>> ys = {std::nullopt, -5.0f, 0.0f, 99.99f, 100.0f, 299.99f, 300.0f, 599.99f, 600.0f, 700.0f};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<persistence::Annotation>> objects;
+        for (const std::optional<float> &y : ys) {
+            auto annotation = manager->factories().createAnnotation(group, *main(), false);
+            annotation->setType(QStringLiteral("/Square"));
+            annotation->setBoundx1(10);
+            if (y)
+                annotation->setBoundy1(*y);
+            annotation->setBoundw(5);
+            annotation->setBoundh(5);
+            objects.push_back(annotation);
+        }
+        save(false);
+        pages::relocatePageContent(*note, *main(), three, c.after, c.target);
+        for (size_t k = 0; k < objects.size(); ++k) {
+            SCOPED_TRACE(k);
+            const auto &object = objects[k];
+            if (!c.offsets[k]) {
+                EXPECT_TRUE(object->isDeleted());
+                continue;
+            }
+            ASSERT_FALSE(object->isDeleted());
+            EXPECT_FLOAT_EQ(object->boundx1().value_or(0), float(10 + c.offsets[k]->x()));
+            EXPECT_FLOAT_EQ(object->boundy1().value_or(0), ys[k].value_or(0) + float(c.offsets[k]->y()));
+        }
+        for (const auto &object : objects) {
+            if (!object->isDeleted())
+                main()->deleteObject(object);
+        }
+        save(false);
     }
 }
 

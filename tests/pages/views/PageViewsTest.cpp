@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryFile>
@@ -37,7 +39,62 @@ public:
     {
         ASSERT_TRUE(test::spinUntil([&] { return view.thumbnailsSettled(); }));
     }
+    // A drag with the left button from one point of the view's viewport to another, in a few steps.
+    static void dragInView(pages::PageThumbsView &view, const QPoint &from, const QPoint &to)
+    {
+        QWidget *target = view.viewport();
+        const auto send = [&](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // A point of a page's cell in the view's viewport.
+    static QPoint inView(const pages::PageThumbsView &view, const QPointF &content)
+    {
+        return (content - QPointF(0, view.verticalScrollBar()->value())).toPoint();
+    }
 };
+
+TEST_F(PageViewsTest, PagesDraggedWithThePointerMoveAndLeaveTheClipboardAlone)
+{
+    fillNote();
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own copy"));
+
+    pages::PageGridDialog grid(*manager, note, 1);
+    grid.resize(900, 700);
+    grid.show();
+    pages::PageThumbsView &cells = grid.view();
+    const QRectF third = cells.cellRect(2);
+    const QRectF first = cells.cellRect(0);
+    // Page 3 dropped just left of page 1: the gap before it.
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] {
+        dragInView(cells, inView(cells, third.center()), inView(cells, QPointF(first.left() - 4, first.center().y())));
+    });
+    EXPECT_EQ(pageOrder(), (QStringList{"C", "A", "B", "D"}));
+    EXPECT_EQ(grid.model().selectedIndices(), QList<int>{0}) << "the moved page is selected";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a drag in the grid";
+    grid.close();
+
+    pages::PageStripPanel strip(*manager);
+    strip.resize(160, 1000);
+    strip.setNote(note);
+    strip.show();
+    pages::PageThumbsView &column = strip.view();
+    column.verticalScrollBar()->setValue(0);
+    const QRectF last = column.cellRect(3);
+    const QRectF top = column.cellRect(0);
+    // Page 4 dropped on the upper half of page 1: before it.
+    waitFor(&strip, &pages::PageStripPanel::pagesChanged, [&] {
+        dragInView(column, inView(column, last.center()), inView(column, QPointF(top.center().x(), top.top() + 4)));
+    });
+    EXPECT_EQ(pageOrder(), (QStringList{"D", "C", "A", "B"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a drag in the strip";
+}
 
 TEST_F(PageViewsTest, GridCommandsFromTheButtons)
 {
