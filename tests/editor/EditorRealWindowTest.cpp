@@ -298,6 +298,13 @@ TEST_F(EditorRealWindowTest, MouseAndTabletStrokesAreErasedMovedTurnedAndUndone)
     EXPECT_NEAR(moved.top(), drawn.top() + 40, 2);
     screenshot(QStringLiteral("moved"));
 
+    // The lasso stays round what it caught and frames no handles: Escape drops it, and a click selects the
+    // stroke with its frame.
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().isEmpty(); }));
+    drag({wave[4] + QPointF(60, 40), wave[4] + QPointF(60, 40)});
+    ASSERT_EQ(controller->floatingView().selection().size(), 1) << "a click selected the stroke";
+
     // The bottom-left corner grabs the rotate handle; a quarter turn clockwise round the centre.
     const QPointF centre = moved.center();
     const QPointF handle = moved.bottomLeft();

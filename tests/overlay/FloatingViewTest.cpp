@@ -18,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <cmath>
 #include <QMimeData>
 #include <QUrl>
 
@@ -245,8 +246,15 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     ASSERT_TRUE(test::spinUntil([&] { return pasted.has_value() && view->layers().size() == shown + 3; }));
     EXPECT_TRUE(*pasted);
     ASSERT_EQ(view->selection().size(), 3);
-    for (const QString &name : view->selection())
+    QRectF pastedBox;
+    for (const QString &name : view->selection()) {
         EXPECT_FALSE(QStringList({circle, text, bubble}).contains(name));
+        ASSERT_TRUE(view->index().find(name));
+        pastedBox = pastedBox.isNull() ? view->index().find(name)->bounds : pastedBox.united(view->index().find(name)->bounds);
+    }
+    EXPECT_EQ(view->lassoPath(), (QList<QPointF>{pastedBox.topLeft(), pastedBox.topRight(), pastedBox.bottomRight(),
+                                                 pastedBox.bottomLeft()}))
+        << "a paste of several objects lays the lasso path around them";
     saveScreenshot(QStringLiteral("overlay_pasted"), 700);
 
     // The editor's undo is this program's change: the pasted selection goes without an alert.
@@ -284,6 +292,60 @@ TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
         LassoMode::Any);
     EXPECT_FALSE(lasso.pasteMenuAt.has_value());
     EXPECT_EQ(view->selection(), QStringList{square});
+}
+
+// A lasso that caught something stays as the selection's outline and moves with it; any other way of
+// selecting, or a lasso that caught nothing, drops it.
+TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QList<QPointF> aroundSquare{{250, 20}, {300, 15}, {380, 20}, {385, 60}, {380, 110},
+                                      {330, 112}, {300, 112}, {255, 110}, {250, 80}, {248, 50}};
+    int reports = 0;
+    QObject::connect(view.get(), &FloatingView::selectionChanged, [&] { ++reports; });
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    ASSERT_EQ(view->selection(), QStringList{square});
+    EXPECT_EQ(view->lassoPath(), aroundSquare);
+
+    view->moveSelection(10, -1);
+    QList<QPointF> moved = aroundSquare;
+    for (QPointF &p : moved)
+        p += QPointF(10, -1);
+    EXPECT_EQ(view->lassoPath(), moved) << "the path moves with the arrow keys, point for point";
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().find(square)->bounds.x() == 270; }));
+
+    reports = 0;
+    view->deselectAll();
+    EXPECT_TRUE(view->lassoPath().isEmpty());
+    EXPECT_EQ(reports, 1);
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    ASSERT_FALSE(view->lassoPath().isEmpty());
+    const QRectF circleBounds = view->index().find(circle)->bounds;
+    view->tapSelect(circleBounds.center() + QPointF(0, circleBounds.height() / 2), Qt::NoModifier, 1, false, true);
+    EXPECT_EQ(view->selection(), QStringList{circle});
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "a tap selection has no lasso";
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    QList<QPointF> overNothing;
+    for (int i = 0; i < 12; ++i)
+        overNothing << QPointF(640 + 20 * std::cos(i / 2.0), 700 + 20 * std::sin(i / 2.0));
+    view->lassoSelect(overNothing, LassoMode::Any);
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "a lasso that caught nothing goes";
+    const LassoOutcome tooShort = view->lassoSelect(aroundSquare.mid(0, 9), LassoMode::Any);
+    EXPECT_TRUE(tooShort.pasteMenuAt.has_value());
+    EXPECT_TRUE(view->lassoPath().isEmpty());
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    std::optional<bool> deleted;
+    view->deleteSelection([&](const auto &r) { deleted = r.ok(); });
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "deleting the selection drops its lasso";
+    ASSERT_TRUE(test::spinUntil([&] { return deleted.has_value(); }));
 }
 
 TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
