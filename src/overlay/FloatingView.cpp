@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace overlay {
 
@@ -437,7 +438,18 @@ bool FloatingView::removeFromSelection(const QString &recordName)
     if (!m_selection.contains(recordName))
         return false;
     m_selection.removeAll(recordName);
+    m_selectionPurged = true;
     return true;
+}
+
+void FloatingView::refreshSelectionView()
+{
+    if (std::exchange(m_selectionPurged, false) && !m_lassoPath->isEmpty()) {
+        m_selection = selectByLasso(m_index, *m_lassoPath, m_selection, m_lassoMode).selection;
+        if (m_selection.isEmpty())
+            m_lassoPath->clear();
+    }
+    emit selectionChanged();
 }
 
 void FloatingView::announceSelectionDeleted()
@@ -609,6 +621,7 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
 LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
 {
     LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
+    m_lassoMode = mode;
     // The path stays as the outline of what it caught; one that caught nothing goes.
     if (outcome.selection.isEmpty())
         m_lassoPath->clear();

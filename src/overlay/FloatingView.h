@@ -260,7 +260,8 @@ private:
     QList<annotations::Moveable> shownRecords() const override;
     bool removeFromSelection(const QString &recordName) override;
     void announceSelectionDeleted() override;
-    void refreshSelectionView() override { emit selectionChanged(); }
+    // A selection that lost records while a lasso path exists holds again what the path encloses.
+    void refreshSelectionView() override;
     bool isThumbnailHost() const override { return m_thumbnailHost; }
     void recordDeleted(const QString &recordName) override { m_replayDrawing.forget(recordName); }
     // The scale layers are drawn at: the delegate's zoom times the screen's.
@@ -294,6 +295,8 @@ private:
     QStringList m_selection;
     QList<QPointF> m_ownLassoPath;
     QList<QPointF> *m_lassoPath = &m_ownLassoPath;
+    LassoMode m_lassoMode = LassoMode::Any;  // that of the lasso that made the path
+    bool m_selectionPurged = false;          // records left the selection since it was last reported
     // Replaces the selection and reports it; the lasso path is left to the caller.
     void replaceSelection(const QStringList &recordNames, bool lassoChanged);
     annotations::OverlayPresenter *m_presenter = nullptr;
