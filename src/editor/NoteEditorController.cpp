@@ -51,6 +51,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -489,8 +490,14 @@ void NoteEditorController::refreshSelectionFrame()
     if (!m_transform)
         return;  // being destroyed: the overlay may still report its selection going
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
-    if (m_penInput)
-        m_penInput->selectionView().refreshLassoLayer();
+    if (m_penInput) {
+        peninput::FloatingSelectionView &selection = m_penInput->selectionView();
+        selection.refreshLassoLayer();
+        // No lasso is shown while the selection is moved, turned or scaled; it comes back where the
+        // objects went.
+        if (QGraphicsPathItem *lasso = selection.selectorLayer())
+            lasso->setVisible(!m_transform->isRunning());
+    }
 }
 
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)

@@ -24,11 +24,14 @@
 #include "platform/text/AttributedString.h"
 
 #include <QFontDatabase>
+#include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <QTimer>
@@ -108,7 +111,7 @@ public:
         QCoreApplication::sendEvent(&controller->canvas(), &event);
     }
     // A left drag of the mouse through note points.
-    void mouseDrag(const QList<QPointF> &notePoints)
+    void mouseDrag(const QList<QPointF> &notePoints, const std::function<void()> &beforeRelease = {})
     {
         QWidget *viewport = controller->canvas().viewport();
         auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -119,6 +122,8 @@ public:
         send(QEvent::MouseButtonPress, notePoints.first(), Qt::LeftButton, Qt::LeftButton);
         for (qsizetype i = 1; i < notePoints.size(); ++i)
             send(QEvent::MouseMove, notePoints[i], Qt::NoButton, Qt::LeftButton);
+        if (beforeRelease)
+            beforeRelease();
         send(QEvent::MouseButtonRelease, notePoints.last(), Qt::LeftButton, Qt::NoButton);
         test::spinOnce();
     }
@@ -280,14 +285,25 @@ TEST_F(EditorToolsTest, ALassoStaysRoundItsSelectionWhichAPressInsideItDragsAndT
     EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
     ASSERT_EQ(peninput::selectionLassoPoints(), loop) << "the lasso stays as the selection's outline";
 
-    // Between the two shapes, inside the lasso: the drag takes both.
-    mouseDrag({QPointF(220, 100), QPointF(230, 105), QPointF(240, 112), QPointF(250, 120)});
+    // Between the two shapes, inside the lasso: the drag takes both; the lasso is not shown meanwhile.
+    QGraphicsPathItem *drawnLasso = controller->penInput().selectionView().selectorLayer();
+    ASSERT_TRUE(drawnLasso);
+    EXPECT_TRUE(drawnLasso->isVisible());
+    std::optional<bool> shownWhileDragged;
+    mouseDrag({QPointF(220, 100), QPointF(230, 105), QPointF(240, 112), QPointF(250, 120)},
+              [&] { shownWhileDragged = controller->penInput().selectionView().selectorLayer() &&
+                                        controller->penInput().selectionView().selectorLayer()->isVisible(); });
+    EXPECT_EQ(shownWhileDragged, false);
     ASSERT_TRUE(test::spinUntil([&] { return indexed(square).topLeft() == QPointF(90, 80); }))
         << "the square moved by (30, 20), not " << indexed(square).x() << "," << indexed(square).y();
     EXPECT_EQ(indexed(circle).topLeft(), QPointF(290, 80));
     EXPECT_EQ(indexed(ink).topLeft(), QPointF(60, 300)) << "what the lasso left out stays";
     ASSERT_FALSE(peninput::selectionLassoPoints().isEmpty());
     EXPECT_EQ(peninput::selectionLassoPoints().first(), loop.first() + QPointF(30, 20));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QGraphicsPathItem *shown = controller->penInput().selectionView().selectorLayer();
+        return shown && shown->isVisible() && shown->path().elementAt(0) == loop.first() + QPointF(30, 20);
+    })) << "the lasso is shown again where the drag left it";
 
     key(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(test::spinUntil([&] { return indexed(square).x() == 100 && indexed(circle).x() == 300; }))
