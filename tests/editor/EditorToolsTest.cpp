@@ -25,6 +25,7 @@
 
 #include <QFontDatabase>
 #include <QGraphicsPathItem>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -311,6 +312,19 @@ TEST_F(EditorToolsTest, ALassoStaysRoundItsSelectionWhichAPressInsideItDragsAndT
     EXPECT_EQ(peninput::selectionLassoPoints().first(), loop.first() + QPointF(40, 20));
     key(Qt::Key_Up);
     ASSERT_TRUE(test::spinUntil([&] { return indexed(square).y() == 79; }));
+
+    // A right click inside the lasso, off both shapes, opens the selection's menu for what it holds.
+    {
+        ToolsTestMenuCatcher menus;
+        QWidget *viewport = controller->canvas().viewport();
+        const QPoint inside = controller->canvas().noteViewport().viewPointOf(QPointF(260, 120)).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, viewport->mapToGlobal(inside));
+        QCoreApplication::sendEvent(viewport, &event);
+        EXPECT_TRUE(test::spinUntil([&] { return menus.opened == 1; }));
+        EXPECT_TRUE(menus.titles.contains(QStringLiteral("Delete"))) << menus.titles.join(", ").toStdString();
+        EXPECT_EQ(controller->floatingView().selection().size(), 2);
+        EXPECT_FALSE(peninput::selectionLassoPoints().isEmpty());
+    }
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
