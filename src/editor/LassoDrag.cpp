@@ -26,8 +26,8 @@ bool LassoDrag::mouseEvent(QMouseEvent *mouse, const QPointF &notePoint)
         break;
     default: {
         m_drawing = false;
+        // The overlay keeps the path as the outline of what it caught, and drops it otherwise.
         const QList<QPointF> points = lasso;
-        lasso.clear();
         const overlay::LassoOutcome outcome = m_overlay.lassoSelect(points, overlay::LassoMode::NoFormFields);
         if (outcome.selection.isEmpty() && points.size() < overlay::kMinimumLassoPoints)
             m_tapAt(mouse->position(), mouse->modifiers());

@@ -16,8 +16,9 @@ class FloatingSelectionView;
 namespace editor {
 
 // The lasso tool's left drag: a press starts the loop, moves add to it, the release hands it to the
-// overlay, which selects what it reaches; a loop too short to select anything is a tap instead. The
-// points are the pen input's shared lasso points, which its selection view draws. Main thread; the parts
+// overlay, which selects what it reaches and keeps the loop around it while it caught something; a loop
+// too short to select anything is a tap instead. The points are the pen input's shared lasso points,
+// which its selection view draws and the overlay holds as its lasso path. Main thread; the parts
 // outlive it.
 class LassoDrag {
 public:

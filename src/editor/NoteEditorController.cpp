@@ -51,6 +51,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -143,6 +144,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         if (m_note && !m_note->isNotebook().value_or(false))
             m_pageText->selectText(colour, from, to);
     });
+    // The lasso path is the pen input's shared list: the overlay keeps it around a lasso's selection,
+    // the transforms move it with the objects and a press inside it drags them.
+    m_floatingView->setLassoPath(&peninput::selectionLassoPoints());
+    m_transform->setLassoPath(&peninput::selectionLassoPoints());
+    m_transform->setLassoExists([this] { return !m_floatingView->lassoPath().isEmpty(); });
     // With the selector tool a left drag draws the lasso.
     m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
                                           [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {
@@ -484,6 +490,14 @@ void NoteEditorController::refreshSelectionFrame()
     if (!m_transform)
         return;  // being destroyed: the overlay may still report its selection going
     m_selectionFrame->setLayout(m_transform->refreshSelectionFrame(canvas().noteViewport().zoomScale()));
+    if (m_penInput) {
+        peninput::FloatingSelectionView &selection = m_penInput->selectionView();
+        selection.refreshLassoLayer();
+        // No lasso is shown while the selection is moved, turned or scaled; it comes back where the
+        // objects went.
+        if (QGraphicsPathItem *lasso = selection.selectorLayer())
+            lasso->setVisible(!m_transform->isRunning());
+    }
 }
 
 bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
@@ -527,6 +541,13 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == &view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // The arrow keys move what is selected (Shift: ten points); with nothing selected they scroll.
+        const bool plainOrShift = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+        if (plainOrShift && !m_textLayer->isEditing() && !m_floatingView->selection().isEmpty())
+            if (const std::optional<QPointF> step = overlay::nudgeStep(key->key(), key->modifiers())) {
+                m_floatingView->moveSelection(step->x(), step->y());
+                return true;
+            }
         const CanvasKeyRoute route = canvasKeyRoute(key->key(), key->modifiers(), m_textLayer->isEditing(), isNotebook());
         switch (route) {
         case CanvasKeyRoute::NotMine:

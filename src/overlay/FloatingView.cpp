@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace overlay {
 
@@ -194,6 +195,7 @@ void FloatingView::closeNote()
     m_replayDrawing.clear();
     m_index.clear();
     m_groups.clear();
+    m_lassoPath->clear();
 }
 
 double FloatingView::contentsScale() const
@@ -404,7 +406,14 @@ void FloatingView::flipFlashCard(const IndexedRecord &card, persistence::RecordE
 
 void FloatingView::setSelection(const QStringList &recordNames)
 {
-    if (m_selection == recordNames)
+    const bool hadLasso = !m_lassoPath->isEmpty();
+    m_lassoPath->clear();
+    replaceSelection(recordNames, hadLasso);
+}
+
+void FloatingView::replaceSelection(const QStringList &recordNames, bool lassoChanged)
+{
+    if (m_selection == recordNames && !lassoChanged)
         return;
     m_selection = recordNames;
     emit selectionChanged();
@@ -429,7 +438,18 @@ bool FloatingView::removeFromSelection(const QString &recordName)
     if (!m_selection.contains(recordName))
         return false;
     m_selection.removeAll(recordName);
+    m_selectionPurged = true;
     return true;
+}
+
+void FloatingView::refreshSelectionView()
+{
+    if (std::exchange(m_selectionPurged, false) && !m_lassoPath->isEmpty()) {
+        m_selection = selectByLasso(m_index, *m_lassoPath, m_selection, m_lassoMode).selection;
+        if (m_selection.isEmpty())
+            m_lassoPath->clear();
+    }
+    emit selectionChanged();
 }
 
 void FloatingView::announceSelectionDeleted()
@@ -483,14 +503,35 @@ QByteArray FloatingView::copySelection() const
 }
 
 void FloatingView::selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
-                                   const persistence::Result<void> &outcome)
+                                   const persistence::Result<void> &outcome, LassoAfterSave lasso)
 {
     QStringList names;
+    QList<QRectF> bounds;
     auto main = m_manager->mainThreadManagedObjectContext();
-    for (const store::ObjectID &id : ids)
-        if (auto object = std::dynamic_pointer_cast<persistence::CoreObject>(main->objectWithID(id)))
-            names.append(object->recordName().value_or(QString()));
-    setSelection(names);
+    for (const store::ObjectID &id : ids) {
+        auto object = main->objectWithID(id);
+        if (auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object)) {
+            names.append(annotation->recordName().value_or(QString()));
+            bounds.append(annotations::boundRect(*annotation));
+        } else if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object)) {
+            names.append(group->recordName().value_or(QString()));
+            bounds.append(annotations::groupBoundRect(*group));
+        } else if (auto record = std::dynamic_pointer_cast<persistence::CoreObject>(object)) {
+            names.append(record->recordName().value_or(QString()));
+        }
+    }
+    switch (lasso) {
+    case LassoAfterSave::Drop:
+        setSelection(names);
+        break;
+    case LassoAfterSave::Keep:
+        replaceSelection(names, false);
+        break;
+    case LassoAfterSave::AroundPasted:
+        *m_lassoPath = pastedLassoPath(bounds);
+        replaceSelection(names, true);
+        break;
+    }
     if (completion)
         completion(outcome);
 }
@@ -504,7 +545,7 @@ bool FloatingView::paste(const QByteArray &payload, const QPointF &point, persis
     auto outcome = paster.paste(payload, m_section->objectID(), point,
                                 [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
                                     if (self)
-                                        self->selectWhenSaved(*ids, completion, r);
+                                        self->selectWhenSaved(*ids, completion, r, LassoAfterSave::AroundPasted);
                                 });
     if (auto *error = std::get_if<PasteboardError>(&outcome)) {
         if (m_presenter)
@@ -524,7 +565,7 @@ void FloatingView::duplicateSelection(persistence::RecordEditor::Completion comp
     *ids = paster.duplicate(selectedMoveables(), m_section->objectID(),
                             [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
                                 if (self)
-                                    self->selectWhenSaved(*ids, completion, r);
+                                    self->selectWhenSaved(*ids, completion, r, LassoAfterSave::Keep);
                             });
 }
 
@@ -536,6 +577,10 @@ void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor
     if (ids.isEmpty())
         return;
     const QPointF offset(dx, dy);
+    // The lasso path goes with what it caught, point for point (its breaks stay breaks).
+    for (QPointF &p : *m_lassoPath)
+        if (p.x() >= 0 || p.y() >= 0)
+            p += offset;
     std::weak_ptr<store::ManagedObjectContext> main = m_manager->mainThreadManagedObjectContext();
     m_editor.edit(
         ids,
@@ -576,7 +621,13 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
 LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
 {
     LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
-    setSelection(outcome.selection);
+    m_lassoMode = mode;
+    // The path stays as the outline of what it caught; one that caught nothing goes.
+    if (outcome.selection.isEmpty())
+        m_lassoPath->clear();
+    else
+        *m_lassoPath = lasso;
+    replaceSelection(outcome.selection, true);
     return outcome;
 }
 

@@ -93,11 +93,20 @@ public:
     // something was selected before (`wasSelecting`). A tap on nothing changes nothing.
     TapOutcome tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers, double zoomScale,
                          bool formBuildTool, bool wasSelecting);
-    // Selects what the lasso reaches; a lasso too short to be one leaves the selection empty and gives
-    // where the paste menu opens.
+    // Selects what the lasso reaches. The lasso becomes the lasso path, which stays (drawn around the
+    // selection, moving with it) while it caught something; a lasso that caught nothing, or one too
+    // short to be a lasso, is dropped, and the latter gives where the paste menu opens.
     LassoOutcome lassoSelect(const QList<QPointF> &lasso, LassoMode mode);
 
+    // The lasso path that belongs to the current selection (overlay coordinates; a point with both
+    // coordinates negative is a break): empty when the selection was not made by a lasso, or the
+    // four corners of a multi-object paste. The editor hands in the list its selection view draws (not
+    // owned; it must outlive the overlay); without one the overlay keeps its own.
+    void setLassoPath(QList<QPointF> *path) { m_lassoPath = path ? path : &m_ownLassoPath; }
+    const QList<QPointF> &lassoPath() const { return *m_lassoPath; }
+
     const QStringList &selection() const { return m_selection; }
+    // A selection made otherwise than by the lasso: the lasso path is dropped.
     void setSelection(const QStringList &recordNames);
     void deselectAll() { setSelection({}); }
     // The selected records as index entries, in selection order (records no longer indexed left out).
@@ -117,7 +126,7 @@ public:
     // records are left alone. Returns how many lines were found.
     int setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion = {});
     // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
-    // line ends) move with it. Nothing when the selection is empty.
+    // line ends) move with it, and so does the lasso path. Nothing when the selection is empty.
     void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
 
     // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
@@ -241,14 +250,18 @@ private:
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
     bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
                       persistence::RecordEditor::Completion completion);
+    // What becomes of the lasso path when saved objects are selected: dropped (new objects), left as it
+    // is (duplicates) or laid around them when there are several (pastes).
+    enum class LassoAfterSave { Drop, Keep, AroundPasted };
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
-                         const persistence::Result<void> &outcome);
+                         const persistence::Result<void> &outcome, LassoAfterSave lasso = LassoAfterSave::Drop);
 
     // LiveUpdateHost
     QList<annotations::Moveable> shownRecords() const override;
     bool removeFromSelection(const QString &recordName) override;
     void announceSelectionDeleted() override;
-    void refreshSelectionView() override { emit selectionChanged(); }
+    // A selection that lost records while a lasso path exists holds again what the path encloses.
+    void refreshSelectionView() override;
     bool isThumbnailHost() const override { return m_thumbnailHost; }
     void recordDeleted(const QString &recordName) override { m_replayDrawing.forget(recordName); }
     // The scale layers are drawn at: the delegate's zoom times the screen's.
@@ -280,6 +293,12 @@ private:
     QList<std::shared_ptr<persistence::AnnotationGroup>> m_groups;
     std::shared_ptr<store::ManagedObjectContext> m_background;
     QStringList m_selection;
+    QList<QPointF> m_ownLassoPath;
+    QList<QPointF> *m_lassoPath = &m_ownLassoPath;
+    LassoMode m_lassoMode = LassoMode::Any;  // that of the lasso that made the path
+    bool m_selectionPurged = false;          // records left the selection since it was last reported
+    // Replaces the selection and reports it; the lasso path is left to the caller.
+    void replaceSelection(const QStringList &recordNames, bool lassoChanged);
     annotations::OverlayPresenter *m_presenter = nullptr;
     bool m_thumbnailHost = false;
     std::function<AdditionView()> m_additionView;

@@ -216,4 +216,14 @@ QList<store::ObjectID> ObjectPaster::insertCopies(const QList<PasteboardObject> 
     return ids;
 }
 
+QList<QPointF> pastedLassoPath(const QList<QRectF> &pasted)
+{
+    if (pasted.size() < 2)
+        return {};
+    QRectF box = pasted.first();
+    for (const QRectF &r : pasted)
+        box = box.united(r);
+    return {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+}
+
 }  // namespace overlay

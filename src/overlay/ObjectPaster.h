@@ -59,4 +59,8 @@ private:
     std::weak_ptr<store::ManagedObjectContext> m_mainContext;
 };
 
+// The lasso path a paste leaves around what it made: the four corners (top left, top right, bottom right,
+// bottom left) of the rectangles' common bounding box when there are two or more, else none.
+QList<QPointF> pastedLassoPath(const QList<QRectF> &pasted);
+
 }  // namespace overlay

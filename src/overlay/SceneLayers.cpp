@@ -1,6 +1,7 @@
 #include "overlay/SceneLayers.h"
 
 #include "annotations/AnnotationValues.h"
+#include "annotations/layers/IFlashCardView.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,16 @@ void setOrderOf(annotations::IAnnotLayer &layer, double order)
 QString nameOf(const annotations::Moveable &record)
 {
     return record ? record->recordName().value_or(QString()) : QString();
+}
+
+void setParentOf(annotations::IAnnotLayer &layer, QGraphicsItem *drawn, QGraphicsItem *view)
+{
+    if (layer.layer())
+        layer.layer()->setParentItem(drawn);
+    if (layer.backlayer())
+        layer.backlayer()->setParentItem(drawn);
+    if (layer.view())
+        layer.view()->setParentItem(view);
 }
 
 }  // namespace
@@ -75,9 +86,26 @@ bool SceneLayers::add(const annotations::Moveable &record)
     remove(name);
     place(*layer, record);
     m_layers.insert(name, layer);
+    // Records already shown on a card built only now go onto it.
+    if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(record); group && group->isFlashCard())
+        placeCardMembers(*group);
     if (m_registered)
         m_registered(record);
     return true;
+}
+
+QGraphicsItem *SceneLayers::cardSideOf(const persistence::Annotation &annotation) const
+{
+    const auto group = annotation.parent();
+    if (!group || !group->isFlashCard())
+        return nullptr;
+    const annotations::IAnnotLayer *card = layer(group->recordName().value_or(QString()));
+    auto *cardView = card ? dynamic_cast<annotations::IFlashCardView *>(card->viewForFlashCard()) : nullptr;
+    if (!cardView)
+        return nullptr;
+    annotations::IFlashCardOneView *side =
+        annotation.isFrontOrBack().value_or(false) ? cardView->frontView() : cardView->backView();
+    return side ? side->displayView() : nullptr;
 }
 
 void SceneLayers::place(annotations::IAnnotLayer &layer, const annotations::Moveable &record)
@@ -94,6 +122,13 @@ void SceneLayers::place(annotations::IAnnotLayer &layer, const annotations::Move
     if (!annotation)
         return;
     const annotations::AnnotationKind kind = annotations::annotationKind(*annotation);
+    // A record on a flash card lies on the side it belongs to, in the card's coordinates (its layer
+    // places it so), and turns over with it. Until the card's view is there it waits on its host.
+    if (QGraphicsItem *side = cardSideOf(*annotation)) {
+        setParentOf(layer, side, kind == annotations::AnnotationKind::BeautyInk ? nullptr : side);
+        setOrderOf(layer, annotation->order());
+        return;
+    }
     const HostLayer drawnHost = layerHostFor(kind, annotations::brushName(*annotation));
     if (layer.layer())
         layer.layer()->setParentItem(m_hosts->host(drawnHost));
@@ -104,6 +139,13 @@ void SceneLayers::place(annotations::IAnnotLayer &layer, const annotations::Move
             layer.view()->setParentItem(m_hosts->host(viewHostFor(kind)));
     }
     setOrderOf(layer, annotation->order());
+}
+
+void SceneLayers::placeCardMembers(const persistence::AnnotationGroup &card)
+{
+    for (const auto &member : card.annotations())
+        if (annotations::IAnnotLayer *memberLayer = member ? layer(nameOf(member)) : nullptr)
+            place(*memberLayer, memberLayer->annotation());
 }
 
 bool SceneLayers::rebind(const QString &recordName, const annotations::Moveable &record)
@@ -149,8 +191,19 @@ void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
 
 void SceneLayers::reapplyGeometry(const QString &recordName)
 {
-    if (auto *layer = this->layer(recordName))
-        layer->update(false);
+    auto *layer = this->layer(recordName);
+    if (!layer)
+        return;
+    // A record moved onto a card, off it or to its other side changes host too.
+    auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(layer->annotation());
+    if (annotation && layer->layer()) {
+        QGraphicsItem *side = cardSideOf(*annotation);
+        QGraphicsItem *wanted =
+            side ? side : m_hosts->host(layerHostFor(annotations::annotationKind(*annotation), annotations::brushName(*annotation)));
+        if (layer->layer()->parentItem() != wanted)
+            place(*layer, annotation);
+    }
+    layer->update(false);
 }
 
 void SceneLayers::refreshContent(const QString &recordName)

@@ -11,13 +11,20 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsItem;
+
+namespace persistence {
+class Annotation;
+class AnnotationGroup;
+}  // namespace persistence
+
 namespace overlay {
 
 // Takes a layer's items out of their scene (the layer object deletes them), so no host holds them meanwhile.
 void detachFromScene(annotations::IAnnotLayer &layer);
 
 // The layer registry: one IAnnotLayer per shown record, under its record name, with its items placed in
-// the host item its kind and brush call for. Items are placed by item transforms from the record (no
+// the host item its kind and brush call for (a flash card's records on their side of the card). Items are placed by item transforms from the record (no
 // animation). Records the layers refuse (markup, no type) and records without a record name get no
 // entry. Main thread only.
 class SceneLayers {
@@ -62,6 +69,9 @@ public:
 
 private:
     void place(annotations::IAnnotLayer &layer, const annotations::Moveable &record);
+    // The side of its flash card an annotation lies on, when it is on a card whose view is built.
+    QGraphicsItem *cardSideOf(const persistence::Annotation &annotation) const;
+    void placeCardMembers(const persistence::AnnotationGroup &card);
 
     HostLayers *m_hosts;
     annotations::LayerEnvironment m_environment;

@@ -8,6 +8,7 @@
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/IAnnotLayer.h"
 #include "overlay/FloatingView.h"
+#include "overlay/SelectionGeometry.h"
 #include "persistence/TextHelpers.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
@@ -176,10 +177,30 @@ SelectionFrameLayout SelectionTransformSession::refreshSelectionFrame(double zoo
     return layout;
 }
 
+bool SelectionTransformSession::insideLasso(const QPointF &point) const
+{
+    if (!m_lassoPath || m_overlay.selection().isEmpty())
+        return false;
+    // The first run of the path, up to a break, is the loop that was drawn.
+    QList<QPointF> loop;
+    for (const QPointF &p : *m_lassoPath) {
+        if (p.x() < 0 && p.y() < 0) {
+            if (!loop.isEmpty())
+                break;
+            continue;
+        }
+        loop.append(p);
+    }
+    return overlay::polygonContainsPoint(loop, point);
+}
+
 SelectionGrab SelectionTransformSession::grabAt(const QPointF &point, double zoom) const
 {
     if (isRunning() || !m_overlay.isOpen())
         return {};
+    // While a lasso path is shown, a press inside it takes the whole selection along.
+    if (m_lassoExists && m_lassoExists())
+        return insideLasso(point) ? SelectionGrab{GrabKind::Move, 0, -1} : SelectionGrab{};
     QList<FramedObject> active;
     for (const FramedObject &o : framedSelection())
         if (o.active)
@@ -201,7 +222,8 @@ bool SelectionTransformSession::beginDrag(const QPointF &point, double zoom)
     for (const FramedObject &o : framed)
         if (o.active)
             active.append(o);
-    const SelectionGrab grab = hitTestSelection(active, m_handles, point, m_zoom, lasso);
+    const SelectionGrab grab = lasso ? (insideLasso(point) ? SelectionGrab{GrabKind::Move, 0, -1} : SelectionGrab{})
+                                     : hitTestSelection(active, m_handles, point, m_zoom, lasso);
     m_gesture = GestureTransform{point, point, 0, 1};
     m_hasOrigin = false;
     switch (grab.kind) {

@@ -70,7 +70,8 @@ public:
     const HandleRects &handleRects() const { return m_handles; }
     // Where the overlay's pages end (its width and height), for the limits of pinches and the guides.
     void setOverlaySize(const QSizeF &size) { m_overlaySize = size; }
-    // Whether a lasso path exists (then nothing is grabbed and only groups are framed).
+    // Whether a lasso path exists (then only groups are framed, and only a press inside the path grabs:
+    // it moves the whole selection).
     void setLassoExists(std::function<bool()> lassoExists) { m_lassoExists = std::move(lassoExists); }
     // The lasso path (note coordinates; a point with both coordinates negative is a break). The end of a
     // move, pinch or rotation of the selection moves its points as it moved the objects. Not owned; it
@@ -124,6 +125,8 @@ private:
     QSizeF m_overlaySize;
     QHash<QString, LiveGeometry> m_live;
     std::function<bool()> m_lassoExists;
+    // Whether the point lies inside the lasso path's loop (with something selected).
+    bool insideLasso(const QPointF &point) const;
     QList<QPointF> *m_lassoPath = nullptr;
     std::function<void()> m_geometryChanged;
     int m_generation = 0;  // the gesture whose save clears the live geometry

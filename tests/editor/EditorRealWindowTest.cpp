@@ -1,11 +1,12 @@
 // The note editor in a real window on an X server: tools chosen by keys, a stroke drawn with the mouse,
 // undone and redone with the keys, the lasso drawn round it, through xdotool's synthetic input.
 // A right click on a shape and "Cover" from the canvas menu. Mouse and tablet strokes erased, moved,
-// turned and undone.
+// turned and undone. A note with every kind of record: two shapes lassoed, moved by the arrow keys,
+// copied, pasted, deleted and undone by keys.
 // Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
-#include "overlay/OverlayStoreFixture.h"
+#include "overlay/EveryKindNote.h"
 #include "platform/canvas/CanvasFixtures.h"
 #include "Screenshot.h"
 
@@ -38,7 +39,7 @@
 using namespace editor;
 using toolbars::AnnotationTool;
 
-class EditorRealWindowTest : public OverlayStoreFixture {
+class EditorRealWindowTest : public EveryKindNoteFixture {
 public:
     void SetUp() override
     {
@@ -46,7 +47,7 @@ public:
             GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        OverlayStoreFixture::SetUp();
+        EveryKindNoteFixture::SetUp();
         persistence::NotePDFStorage storage(manager->factories());
         pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(2));
         ASSERT_TRUE(document.ok());
@@ -73,7 +74,7 @@ public:
         controller.reset();
         window.reset();
         if (manager)
-            OverlayStoreFixture::TearDown();
+            EveryKindNoteFixture::TearDown();
     }
     void xdo(const QStringList &arguments, int settleMs = 200)
     {
@@ -298,6 +299,13 @@ TEST_F(EditorRealWindowTest, MouseAndTabletStrokesAreErasedMovedTurnedAndUndone)
     EXPECT_NEAR(moved.top(), drawn.top() + 40, 2);
     screenshot(QStringLiteral("moved"));
 
+    // The lasso stays round what it caught and frames no handles: Escape drops it, and a click selects the
+    // stroke with its frame.
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().isEmpty(); }));
+    drag({wave[4] + QPointF(60, 40), wave[4] + QPointF(60, 40)});
+    ASSERT_EQ(controller->floatingView().selection().size(), 1) << "a click selected the stroke";
+
     // The bottom-left corner grabs the rotate handle; a quarter turn clockwise round the centre.
     const QPointF centre = moved.center();
     const QPointF handle = moved.bottomLeft();
@@ -327,3 +335,74 @@ TEST_F(EditorRealWindowTest, MouseAndTabletStrokesAreErasedMovedTurnedAndUndone)
     })) << "two undos take back the turn and the move";
     inkcanvas::ApplePencilReachability1::shared().setPencilReachable(false);
 }
+
+// Every kind of record on the page: a lasso round two shapes keeps its path round them, the arrow keys move
+// them (and the path), Ctrl+C and Ctrl+V paste copies, Delete deletes those, and Ctrl+Z takes it all back
+// step by step.
+TEST_F(EditorRealWindowTest, EveryKindOfRecordShownAndTwoShapesMovedCopiedPastedDeletedAndUndone)
+{
+    fillNote();
+    const int records = int(notesAnnotations().size());
+    overlay::FloatingView &overlay = controller->floatingView();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.index().size() >= records; }));
+    QString square, circle;
+    for (const overlay::IndexedRecord *r : overlay.index().lassoCandidates()) {
+        if (r->kind == annotations::AnnotationKind::Square && r->bounds.topLeft() == QPointF(260, 30))
+            square = r->recordName;
+        if (r->kind == annotations::AnnotationKind::Circle)
+            circle = r->recordName;
+    }
+    ASSERT_FALSE(square.isEmpty());
+    ASSERT_FALSE(circle.isEmpty());
+    auto at = [&](const QString &name) { return overlay.index().find(name) ? overlay.index().find(name)->bounds.topLeft() : QPointF(); };
+    screenshot(QStringLiteral("every-kind"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("l")});
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(375 + 135 * std::cos(i * 3.14159265 / 18), 65 + 55 * std::sin(i * 3.14159265 / 18));
+    drag(loop);
+    QStringList caught = overlay.selection();
+    caught.sort();
+    QStringList both{square, circle};
+    both.sort();
+    ASSERT_EQ(caught, both) << "the lasso caught the two shapes";
+    EXPECT_FALSE(overlay.lassoPath().isEmpty()) << "its path stays round them";
+    screenshot(QStringLiteral("lassoed-shapes"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("shift+Right")}, 400);
+    xdo({QStringLiteral("key"), QStringLiteral("shift+Right")}, 400);
+    xdo({QStringLiteral("key"), QStringLiteral("Down")}, 400);
+    ASSERT_TRUE(test::spinUntil([&] { return at(square) == QPointF(280, 31) && at(circle) == QPointF(420, 31); }))
+        << "the arrow keys moved both: " << at(square).x() << "," << at(square).y();
+    screenshot(QStringLiteral("nudged"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+v")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return int(notesAnnotations().size()) == records + 2 && overlay.selection().size() == 2 &&
+               !overlay.selection().contains(square);
+    })) << "two copies pasted and selected";
+    const QStringList copies = overlay.selection();
+    const QPointF copied = at(copies.first()) - at(copies.last());
+    const QPointF original = at(square) - at(circle);
+    EXPECT_TRUE(copied == original || copied == -original) << "the copies keep their offset";
+    EXPECT_EQ(overlay.lassoPath().size(), 4) << "the path lies round the pasted pair";
+    screenshot(QStringLiteral("pasted"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("Delete")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == records; })) << "Delete took the copies";
+    EXPECT_TRUE(overlay.selection().isEmpty());
+    screenshot(QStringLiteral("deleted"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == records + 2; })) << "undo: the copies are back";
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == records; })) << "undo: the paste is gone";
+    for (int i = 0; i < 3; ++i)
+        xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return at(square) == QPointF(260, 30) && at(circle) == QPointF(400, 30); }))
+        << "three undos took the three moves back";
+    screenshot(QStringLiteral("undone"));
+}
+

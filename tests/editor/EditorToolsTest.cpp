@@ -14,6 +14,7 @@
 #include "editor/ShapePropertyActions.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
+#include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/foundation/UserDefaults.h"
@@ -23,9 +24,15 @@
 #include "platform/text/AttributedString.h"
 
 #include <QFontDatabase>
+#include <QGraphicsPathItem>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <QPointingDevice>
 #include <QTouchEvent>
 #include <QTimer>
@@ -103,6 +110,28 @@ public:
     {
         QKeyEvent event(QEvent::KeyPress, k, modifiers);
         QCoreApplication::sendEvent(&controller->canvas(), &event);
+    }
+    // A left drag of the mouse through note points.
+    void mouseDrag(const QList<QPointF> &notePoints, const std::function<void()> &beforeRelease = {})
+    {
+        QWidget *viewport = controller->canvas().viewport();
+        auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            const QPointF at = controller->canvas().noteViewport().viewPointOf(note);
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, notePoints.first(), Qt::LeftButton, Qt::LeftButton);
+        for (qsizetype i = 1; i < notePoints.size(); ++i)
+            send(QEvent::MouseMove, notePoints[i], Qt::NoButton, Qt::LeftButton);
+        if (beforeRelease)
+            beforeRelease();
+        send(QEvent::MouseButtonRelease, notePoints.last(), Qt::LeftButton, Qt::NoButton);
+        test::spinOnce();
+    }
+    QRectF indexed(const std::shared_ptr<persistence::Annotation> &a) const
+    {
+        const overlay::IndexedRecord *r = controller->floatingView().index().find(nameOf(a));
+        return r ? r->bounds : QRectF();
     }
     static bool hasColor(const std::shared_ptr<persistence::Annotation> &a, const QColor &color)
     {
@@ -238,6 +267,68 @@ TEST_F(EditorToolsTest, ASelectionEntersTheSelectionModeAndTheLassoToolRestsInIt
     EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
     controller->floatingView().deselectAll();
     EXPECT_EQ(controller->currentMode(), CASENAME::CREATESELECTOR);
+}
+
+// The lasso stays round what it caught: a press inside it drags the whole selection (and the lasso), the
+// arrow keys move both, Escape drops both.
+TEST_F(EditorToolsTest, ALassoStaysRoundItsSelectionWhichAPressInsideItDragsAndTheArrowKeysMove)
+{
+    controller->actions().chooseTool(AnnotationTool::Selector);
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(210 + 200 * std::cos(i * M_PI / 18), 110 + 100 * std::sin(i * M_PI / 18));
+    mouseDrag(loop);
+    QStringList caught = controller->floatingView().selection();
+    caught.sort();
+    QStringList expected{nameOf(square), nameOf(circle)};
+    expected.sort();
+    ASSERT_EQ(caught, expected);
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
+    ASSERT_EQ(peninput::selectionLassoPoints(), loop) << "the lasso stays as the selection's outline";
+
+    // Between the two shapes, inside the lasso: the drag takes both; the lasso is not shown meanwhile.
+    QGraphicsPathItem *drawnLasso = controller->penInput().selectionView().selectorLayer();
+    ASSERT_TRUE(drawnLasso);
+    EXPECT_TRUE(drawnLasso->isVisible());
+    std::optional<bool> shownWhileDragged;
+    mouseDrag({QPointF(220, 100), QPointF(230, 105), QPointF(240, 112), QPointF(250, 120)},
+              [&] { shownWhileDragged = controller->penInput().selectionView().selectorLayer() &&
+                                        controller->penInput().selectionView().selectorLayer()->isVisible(); });
+    EXPECT_EQ(shownWhileDragged, false);
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).topLeft() == QPointF(90, 80); }))
+        << "the square moved by (30, 20), not " << indexed(square).x() << "," << indexed(square).y();
+    EXPECT_EQ(indexed(circle).topLeft(), QPointF(290, 80));
+    EXPECT_EQ(indexed(ink).topLeft(), QPointF(60, 300)) << "what the lasso left out stays";
+    ASSERT_FALSE(peninput::selectionLassoPoints().isEmpty());
+    EXPECT_EQ(peninput::selectionLassoPoints().first(), loop.first() + QPointF(30, 20));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QGraphicsPathItem *shown = controller->penInput().selectionView().selectorLayer();
+        return shown && shown->isVisible() && shown->path().elementAt(0) == loop.first() + QPointF(30, 20);
+    })) << "the lasso is shown again where the drag left it";
+
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).x() == 100 && indexed(circle).x() == 300; }))
+        << "Shift+Right moves the selection 10 points";
+    EXPECT_EQ(peninput::selectionLassoPoints().first(), loop.first() + QPointF(40, 20));
+    key(Qt::Key_Up);
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).y() == 79; }));
+
+    // A right click inside the lasso, off both shapes, opens the selection's menu for what it holds.
+    {
+        ToolsTestMenuCatcher menus;
+        QWidget *viewport = controller->canvas().viewport();
+        const QPoint inside = controller->canvas().noteViewport().viewPointOf(QPointF(260, 120)).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, viewport->mapToGlobal(inside));
+        QCoreApplication::sendEvent(viewport, &event);
+        EXPECT_TRUE(test::spinUntil([&] { return menus.opened == 1; }));
+        EXPECT_TRUE(menus.titles.contains(QStringLiteral("Delete"))) << menus.titles.join(", ").toStdString();
+        EXPECT_EQ(controller->floatingView().selection().size(), 2);
+        EXPECT_FALSE(peninput::selectionLassoPoints().isEmpty());
+    }
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_TRUE(peninput::selectionLassoPoints().isEmpty());
 }
 
 TEST_F(EditorToolsTest, ShapePicksChangeTheSelectedShapesInOneUndoableStep)

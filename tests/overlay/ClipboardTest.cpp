@@ -237,3 +237,12 @@ TEST_F(ClipboardTest, DeletingACoverCardUncoversWhatItCovered)
     EXPECT_EQ(shown->isCovered(), false);
     EXPECT_EQ(shown->isCoveredHidden(), true);
 }
+
+TEST(PastedLassoPath, SeveralObjectsGetTheCornersOfTheirCommonBoxOneGetsNone)
+{
+    EXPECT_TRUE(pastedLassoPath({}).isEmpty());
+    EXPECT_TRUE(pastedLassoPath({QRectF(10, 10, 5, 5)}).isEmpty());
+    EXPECT_EQ(pastedLassoPath({QRectF(100, 50, 40, 30), QRectF(20, 120, 10, 10), QRectF(60, 60, 100, 5)}),
+              (QList<QPointF>{{20, 50}, {160, 50}, {160, 130}, {20, 130}}));
+}
+

@@ -1,7 +1,8 @@
 // The floating view over a real note: layers from the fetched-results controllers, live updates from
 // saves, delete / copy / paste / nudge with undo, and screenshots of every kind of record in both themes.
 
-#include "OverlayStoreFixture.h"
+#include "EveryKindNote.h"
+#include "annotations/layers/IFlashCardView.h"
 #include "Screenshot.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
@@ -18,6 +19,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <cmath>
 #include <QMimeData>
 #include <QUrl>
 
@@ -38,111 +40,20 @@ public:
     QStringList alerts;
 };
 
-QString colour(const QColor &c)
-{
-    return values::stringFromColor(c);
-}
-
 }  // namespace
 
-class FloatingViewTest : public OverlayStoreFixture {
+class FloatingViewTest : public EveryKindNoteFixture {
 public:
     void SetUp() override
     {
-        OverlayStoreFixture::SetUp();
+        EveryKindNoteFixture::SetUp();
         view = std::make_unique<FloatingView>(scene, *manager);
         view->setPresenter(&presenter);
     }
     void TearDown() override
     {
         view.reset();
-        OverlayStoreFixture::TearDown();
-    }
-    std::shared_ptr<persistence::Annotation> shape(const QString &type, annotations::ShapeType kind, const QRectF &rect,
-                                                   const QColor &stroke, const QColor &fill = QColor())
-    {
-        auto a = annotation(type, rect);
-        auto model = annotations::MyCustomShape::initWithShapeType(kind, rect);
-        if (kind == annotations::ShapeType::kLine) {
-            model.points = {rect.bottomLeft(), rect.topRight()};
-            model.endType = 1;
-        }
-        annotations::setCustomShape(*a, model);
-        a->setColor(colour(stroke));
-        if (fill.isValid())
-            a->setOverlaycolor(colour(fill));
-        a->setLinewidth(3);
-        return a;
-    }
-    std::shared_ptr<persistence::Annotation> stroke(const QRectF &rect, const QString &brush, const QColor &c, double width)
-    {
-        QList<ink::LinePoint> points;
-        for (int i = 0; i <= 40; ++i) {
-            ink::LinePoint p;
-            p.x = p.avx = rect.x() + i * rect.width() / 40;
-            p.y = p.avy = rect.center().y() + rect.height() / 3 * std::sin(i / 5.0);
-            p.size = p.avsize = width;
-            points.append(p);
-        }
-        auto a = annotation(kinds::BeautyInk, rect);
-        a->setDrawpaths(values::dataFromFloatArray(ink::outlineListFromPoints(points)));
-        a->setColor(colour(c));
-        a->setDrawbrushname(brush);
-        return a;
-    }
-    // A note with a record of every kind the overlay draws, plus a highlight it leaves to the page view.
-    void fillNote()
-    {
-        stroke(QRectF(30, 30, 200, 60), "Pen", QColor(30, 80, 200), 4);
-        stroke(QRectF(30, 110, 200, 40), "HighlighterMarker", QColor(255, 220, 0, 140), 18);
-        shape(kinds::Square, annotations::ShapeType::kRectangle, {260, 30, 110, 70}, QColor(200, 40, 40),
-              QColor(255, 200, 200, 160));
-        shape(kinds::Circle, annotations::ShapeType::kCircle, {400, 30, 90, 70}, QColor(20, 130, 60));
-        shape(kinds::Line, annotations::ShapeType::kLine, {510, 30, 80, 70}, QColor(120, 60, 160));
-        shape(kinds::Triangle, annotations::ShapeType::kTriangle, {260, 120, 80, 70}, Qt::black, QColor(255, 230, 120));
-        shape(kinds::Bubble, annotations::ShapeType::kBubble, {360, 120, 130, 70}, QColor(0, 110, 200),
-              QColor(220, 240, 255));
-        auto stamp = annotation(kinds::CustomStamp, {30, 200, 140, 40});
-        stamp->setCaption(QStringLiteral("Approved"));
-        stamp->setRotateAngle(-10);
-        auto image = annotation(kinds::Stamp, {200, 210, 160, 110});
-        QImage picture(320, 220, QImage::Format_RGB32);
-        {
-            QPainter p(&picture);
-            QLinearGradient sky(0, 0, 0, 220);
-            sky.setColorAt(0, QColor(90, 160, 230));
-            sky.setColorAt(1, QColor(60, 140, 70));
-            p.fillRect(picture.rect(), sky);
-        }
-        annotations::setImage(*image, picture);
-        auto box = annotation(kinds::FreeText, {390, 220, 200, 60});
-        text::TextAttributes attributes;
-        text::Font font;
-        font.pointSize = 15;
-        attributes.font = font;
-        attributes.foregroundColor = QColor(40, 40, 40);
-        box->setContents(annotations::archivedAttributedText(
-            text::AttributedString(QStringLiteral("A text box over the page."), attributes)));
-        box->setOverlaycolor(colour(QColor(255, 250, 200)));
-        auto field = annotation(kinds::Widget, {30, 340, 250, 26});
-        field->setWidgetFieldType(kinds::WidgetText);
-        field->setCaption(QStringLiteral("Name"));
-        field->setWidgetStringValue(QStringLiteral("Ada"));
-        field->setLinewidth(1);
-        auto check = annotation(kinds::Widget, {300, 340, 26, 26});
-        check->setWidgetFieldType(kinds::WidgetButton);
-        check->setWidgetControlType(2);
-        check->setButtonWidgetState(1);
-        check->setLinewidth(1);
-        annotation(kinds::Highlight, {30, 400, 200, 20});
-        auto g = userGroup(QRectF(360, 330, 230, 80));
-        shape(kinds::Square, annotations::ShapeType::kRoundRect, {370, 340, 90, 60}, QColor(0, 90, 160));
-        auto member = annotation(kinds::Square, {480, 340, 100, 60}, g);
-        annotations::setCustomShape(*member, annotations::MyCustomShape::initWithShapeType(
-                                                 annotations::ShapeType::kRectangle, {480, 340, 100, 60}));
-        member->setColor(colour(QColor(160, 80, 0)));
-        member->setLinewidth(3);
-        save(false);
+        EveryKindNoteFixture::TearDown();
     }
     QString nameOfKind(annotations::AnnotationKind kind) const
     {
@@ -245,8 +156,15 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     ASSERT_TRUE(test::spinUntil([&] { return pasted.has_value() && view->layers().size() == shown + 3; }));
     EXPECT_TRUE(*pasted);
     ASSERT_EQ(view->selection().size(), 3);
-    for (const QString &name : view->selection())
+    QRectF pastedBox;
+    for (const QString &name : view->selection()) {
         EXPECT_FALSE(QStringList({circle, text, bubble}).contains(name));
+        ASSERT_TRUE(view->index().find(name));
+        pastedBox = pastedBox.isNull() ? view->index().find(name)->bounds : pastedBox.united(view->index().find(name)->bounds);
+    }
+    EXPECT_EQ(view->lassoPath(), (QList<QPointF>{pastedBox.topLeft(), pastedBox.topRight(), pastedBox.bottomRight(),
+                                                 pastedBox.bottomLeft()}))
+        << "a paste of several objects lays the lasso path around them";
     saveScreenshot(QStringLiteral("overlay_pasted"), 700);
 
     // The editor's undo is this program's change: the pasted selection goes without an alert.
@@ -284,6 +202,112 @@ TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
         LassoMode::Any);
     EXPECT_FALSE(lasso.pasteMenuAt.has_value());
     EXPECT_EQ(view->selection(), QStringList{square});
+}
+
+// A lasso that caught something stays as the selection's outline and moves with it; any other way of
+// selecting, or a lasso that caught nothing, drops it.
+TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString square = nameOfKind(annotations::AnnotationKind::Square);
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QList<QPointF> aroundSquare{{250, 20}, {300, 15}, {380, 20}, {385, 60}, {380, 110},
+                                      {330, 112}, {300, 112}, {255, 110}, {250, 80}, {248, 50}};
+    int reports = 0;
+    QObject::connect(view.get(), &FloatingView::selectionChanged, [&] { ++reports; });
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    ASSERT_EQ(view->selection(), QStringList{square});
+    EXPECT_EQ(view->lassoPath(), aroundSquare);
+
+    view->moveSelection(10, -1);
+    QList<QPointF> moved = aroundSquare;
+    for (QPointF &p : moved)
+        p += QPointF(10, -1);
+    EXPECT_EQ(view->lassoPath(), moved) << "the path moves with the arrow keys, point for point";
+    ASSERT_TRUE(test::spinUntil([&] { return view->index().find(square)->bounds.x() == 270; }));
+
+    reports = 0;
+    view->deselectAll();
+    EXPECT_TRUE(view->lassoPath().isEmpty());
+    EXPECT_EQ(reports, 1);
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    ASSERT_FALSE(view->lassoPath().isEmpty());
+    const QRectF circleBounds = view->index().find(circle)->bounds;
+    view->tapSelect(circleBounds.center() + QPointF(0, circleBounds.height() / 2), Qt::NoModifier, 1, false, true);
+    EXPECT_EQ(view->selection(), QStringList{circle});
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "a tap selection has no lasso";
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    QList<QPointF> overNothing;
+    for (int i = 0; i < 12; ++i)
+        overNothing << QPointF(640 + 20 * std::cos(i / 2.0), 700 + 20 * std::sin(i / 2.0));
+    view->lassoSelect(overNothing, LassoMode::Any);
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "a lasso that caught nothing goes";
+    const LassoOutcome tooShort = view->lassoSelect(aroundSquare.mid(0, 9), LassoMode::Any);
+    EXPECT_TRUE(tooShort.pasteMenuAt.has_value());
+    EXPECT_TRUE(view->lassoPath().isEmpty());
+
+    view->lassoSelect(aroundSquare, LassoMode::Any);
+    std::optional<bool> deleted;
+    view->deleteSelection([&](const auto &r) { deleted = r.ok(); });
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "deleting the selection drops its lasso";
+    ASSERT_TRUE(test::spinUntil([&] { return deleted.has_value(); }));
+
+    // Records of a lasso's selection deleted elsewhere: the selection is what the path still encloses.
+    QList<QPointF> aroundBoth;
+    for (int i = 0; i < 24; ++i)
+        aroundBoth << QPointF(460 + 120 * std::cos(i * M_PI / 12), 62 + 42 * std::sin(i * M_PI / 12));
+    const QString line = nameOfKind(annotations::AnnotationKind::Line);
+    view->lassoSelect(aroundBoth, LassoMode::Any);
+    ASSERT_EQ(QSet<QString>(view->selection().begin(), view->selection().end()), (QSet<QString>{circle, line}));
+    main()->deleteObject(stored(line));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->index().contains(line); }));
+    EXPECT_EQ(view->selection(), QStringList{circle});
+    EXPECT_EQ(view->lassoPath(), aroundBoth);
+    main()->deleteObject(stored(circle));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->index().contains(circle); }));
+    EXPECT_TRUE(view->selection().isEmpty());
+    EXPECT_TRUE(view->lassoPath().isEmpty()) << "a path round nothing goes";
+}
+
+// A record on a flash card is drawn on the side it belongs to, at its own place on the page: over the card,
+// turned over with it.
+TEST_F(FloatingViewTest, FlashCardMembersAreDrawnOnTheirSideWhereTheyLie)
+{
+    auto card = userGroup(QRectF(100, 100, 200, 150));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    auto front = shape(kinds::Square, annotations::ShapeType::kRectangle, {120, 130, 60, 40}, QColor(200, 40, 40));
+    front->setParent(card);
+    front->setIsFrontOrBack(true);
+    auto back = shape(kinds::Circle, annotations::ShapeType::kCircle, {200, 170, 50, 50}, QColor(20, 130, 60));
+    back->setParent(card);
+    back->setIsFrontOrBack(false);
+    save(false);
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    annotations::IAnnotLayer *cardLayer = view->layers().layer(*card->recordName());
+    ASSERT_TRUE(cardLayer && cardLayer->viewForFlashCard());
+    auto *cardView = dynamic_cast<annotations::IFlashCardView *>(cardLayer->viewForFlashCard());
+    ASSERT_TRUE(cardView);
+    struct Row {
+        std::shared_ptr<persistence::Annotation> member;
+        annotations::IFlashCardOneView *side;
+    };
+    for (const Row &row : {Row{front, cardView->frontView()}, Row{back, cardView->backView()}}) {
+        annotations::IAnnotLayer *layer = view->layers().layer(*row.member->recordName());
+        ASSERT_TRUE(layer && layer->layer());
+        EXPECT_TRUE(row.side->displayView()->isAncestorOf(layer->layer())) << "on its card's side";
+        const QRectF drawn = layer->layer()->mapRectToScene(layer->layer()->boundingRect());
+        const QRectF stored = annotations::boundRect(*row.member);
+        EXPECT_NEAR(drawn.center().x(), stored.center().x(), 4) << "where it lies on the page";
+        EXPECT_NEAR(drawn.center().y(), stored.center().y(), 4) << "where it lies on the page";
+    }
 }
 
 TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)

@@ -285,7 +285,7 @@ TEST_F(SelectionTransformSessionTest, DraggedOntoAFlashCardItJoinsTheCardAndLeav
     EXPECT_FALSE(image->parent()->isGroup().value_or(false));
 }
 
-TEST_F(SelectionTransformSessionTest, WhileALassoPathExistsOnlyGroupsAreFramedAndNothingIsGrabbed)
+TEST_F(SelectionTransformSessionTest, WhileALassoPathExistsOnlyGroupsAreFramedAndOnlyAPressInsideItGrabs)
 {
     auto image = add(kinds::Stamp, {100, 100, 100, 50});
     auto userGroup = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
@@ -301,9 +301,24 @@ TEST_F(SelectionTransformSessionTest, WhileALassoPathExistsOnlyGroupsAreFramedAn
     const auto layout = session->refreshSelectionFrame(1);
     ASSERT_EQ(layout.objects.size(), 1);
     EXPECT_EQ(layout.objects.first().recordName, userGroup->recordName().value_or(QString()));
-    EXPECT_FALSE(session->beginDrag({150, 125}, 1));
+    EXPECT_FALSE(session->beginDrag({150, 125}, 1)) << "no path to press inside";
     lasso = false;
     EXPECT_EQ(session->refreshSelectionFrame(1).objects.size(), 2);
+
+    // With its path, a press inside the loop (not on an object) moves the whole selection; one outside
+    // it grabs nothing, even on a selected object.
+    QList<QPointF> path{{90, 90}, {420, 90}, {420, 135}, {220, 135}, {220, 160}, {90, 160}};
+    session->setLassoPath(&path);
+    lasso = true;
+    session->refreshSelectionFrame(1);
+    EXPECT_EQ(session->grabAt({250, 110}, 1).kind, GrabKind::Move);
+    EXPECT_EQ(session->grabAt({350, 145}, 1).kind, GrabKind::None) << "on the group, but outside the loop";
+    ASSERT_TRUE(session->beginDrag({250, 110}, 1));
+    session->changeDrag({250, 110}, false);
+    session->changeDrag({260, 130}, false);
+    endAndWait();
+    EXPECT_EQ(annotations::boundRect(*stored(image)).topLeft(), QPointF(110, 120));
+    EXPECT_EQ(path.first(), QPointF(100, 110)) << "the path went along";
 }
 
 TEST_F(SelectionTransformSessionTest, DrawnGuideLinesShowWithTheFrameUntilNothingIsSelected)

@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationValues.h"
 #include "annotations/Connectors.h"
+#include "annotations/GroupGeometry.h"
 #include "annotations/layers/AnnotationOverlayHost.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/FreeTextFitting.h"
@@ -111,12 +112,15 @@ void FreeTextEditing::didChange()
     bool wrote = false;
     std::optional<QRectF> resized;
     double degrees = 0;
+    std::optional<QPointF> cardOrigin;
     context->performAndWait([&] {
         auto found = lookUpAnnotation(*context, id);
         if (!found)
             return;
         const QRectF frame = boundRect(*found);
         degrees = found->rotateAngle().value_or(0.0f);
+        if (const auto card = found->parent(); card && card->isFlashCard())
+            cardOrigin = groupBoundRect(*card).topLeft();
         const auto size = fittingTextBoxSize(lineCount, frame, degrees, measure, pageMask);
         found->setContents(archived);
         wrote = true;
@@ -131,6 +135,7 @@ void FreeTextEditing::didChange()
         LayerPlacement placement;
         placement.bound = *resized;
         placement.degrees = degrees;
+        placement.flashCardOrigin = cardOrigin;
         const LayerGeometry geometry = layerGeometry(placement);
         host->setTransform(geometry.viewTransform);
         host->setPos(geometry.viewPosition);

@@ -36,15 +36,15 @@ LayerGeometry layerGeometry(const LayerPlacement &p)
     g.layerTransform = rotation;
     if (sx != 1 || sy != 1)
         g.layerTransform.scale(sx, sy);
-    if (p.flashCardOrigin)
-        g.layerPosition = QPointF(x - p.flashCardOrigin->x(), y + h - p.flashCardOrigin->y());
-    else
-        g.layerPosition = QPointF(x, y);
+    // A record on a flash card is drawn on the card's side, whose origin is the card's top-left corner:
+    // both its layer and its view are placed relative to it, so it shows where it lies on the page.
+    const QPointF origin = p.flashCardOrigin.value_or(QPointF(0, 0));
+    g.layerPosition = QPointF(x, y) - origin;
 
     g.viewBounds = QRectF(0, 0, w, h);
     g.viewTransform = rotation;
     const auto corners = persistence::rotatedRectCorners(x, y, w, h, float(p.degrees), 0);
-    g.viewCenter = (corners[0] + corners[1] + corners[2] + corners[3]) / 4;
+    g.viewCenter = (corners[0] + corners[1] + corners[2] + corners[3]) / 4 - origin;
     g.viewPosition = g.viewCenter - rotation.map(QPointF(w / 2, h / 2));
     return g;
 }

@@ -14,7 +14,8 @@ struct LayerPlacement {
     double degrees = 0;  // rotation about the rectangle's origin; positive turns clockwise
     double scaleX = 1;
     double scaleY = 1;
-    // The origin of the flash-card group the record sits on; nothing when it sits on none.
+    // The origin of the flash-card group the record sits on; nothing when it sits on none. The layer and
+    // the view of a record on a card are placed in the card's coordinates.
     std::optional<QPointF> flashCardOrigin;
 };
 

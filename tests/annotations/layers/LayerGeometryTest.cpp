@@ -67,11 +67,11 @@ TEST(LayerGeometryTest, PlacesLayerAndViewByRotationAndScale)
          {0, 0, 100, 40},
          {0, 0},
          {50, 20}},
-        {"on a flash card: relative to the group, from the rectangle's bottom",
+        {"on a flash card: relative to the card's top-left corner",
          placed(QRectF(110, 230, 20, 10), 0, 1, 1, QPointF(100, 200)),
          {0, 0, 20, 10},
-         {10, 40},
-         {120, 235}},
+         {10, 30},
+         {20, 35}},
     };
     for (const Row &row : rows) {
         const LayerGeometry g = layerGeometry(row.placement);
@@ -84,7 +84,8 @@ TEST(LayerGeometryTest, PlacesLayerAndViewByRotationAndScale)
         // origin where the record's origin is.
         const QPointF centre = g.viewTransform.map(g.viewBounds.center()) + g.viewPosition;
         expectNear(centre, row.viewCenter, 1e-4, row.name);
-        expectNear(g.viewPosition, row.placement.bound.topLeft(), 1e-4, row.name);
+        expectNear(g.viewPosition, row.placement.bound.topLeft() - row.placement.flashCardOrigin.value_or(QPointF()),
+                   1e-4, row.name);
     }
 }
 

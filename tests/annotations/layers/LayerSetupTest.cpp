@@ -102,7 +102,7 @@ TEST_F(LayerSetupTest, AnAnnotationOnAFlashCardIsPlacedRelativeToTheCard)
     onCard->setBoundh(10);
     IAnnotLayer layer(environment());
     ASSERT_TRUE(layer.attachMediaOrCoverView(onCard, false, 1));
-    EXPECT_EQ(layer.layer()->pos(), QPointF(10, 40));
+    EXPECT_EQ(layer.layer()->pos(), QPointF(10, 30)) << "from the card's top-left corner";
 }
 
 TEST_F(LayerSetupTest, AFlashCardLaysOutItsCardAndNothingElse)
