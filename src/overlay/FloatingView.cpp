@@ -162,7 +162,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     const bool read = m_window.visible() ? readTops(m_coverage.topsIn(m_window.visible()->normalized().top() -
                                                                           IndexCoverage::kReach,
                                                                       m_window.visible()->normalized().bottom()),
-                                                    false)
+                                                    false, true)
                                          : completeIndex(false);
     if (!read) {
         closeNote();
@@ -195,11 +195,11 @@ void FloatingView::closeNote()
     m_groups.clear();
 }
 
-bool FloatingView::performRead(const IndexRead &read, bool integrate)
+bool FloatingView::performRead(const IndexRead &read, bool integrate, bool whole)
 {
     if (!m_records || m_fillFailed)
         return false;
-    auto outcome = m_records->read(read);
+    auto outcome = m_records->read(read, whole);
     if (!outcome) {
         // What was read stays; the rest of the note is not looked for again while it is open.
         qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << outcome.errorMessage();
@@ -213,10 +213,10 @@ bool FloatingView::performRead(const IndexRead &read, bool integrate)
     return true;
 }
 
-bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate)
+bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate, bool whole)
 {
     for (const IndexRead &read : reads)
-        if (!performRead(read, integrate))
+        if (!performRead(read, integrate, whole))
             return false;
     return true;
 }
@@ -285,7 +285,7 @@ void FloatingView::ensureIndexed(const QRectF &area)
     if (!m_records || m_coverage.isComplete())
         return;
     const QRectF r = area.normalized();
-    readTops(m_coverage.readsFor(r.top(), r.bottom()), true);
+    readTops(m_coverage.readsFor(r.top(), r.bottom()), true, false);
 }
 
 const RecordIndex &FloatingView::index()
@@ -332,7 +332,7 @@ void FloatingView::setShownRect(const std::optional<QRectF> &visible)
     if (m_window.visible()) {
         const QRectF shown = m_window.visible()->normalized();
         if (!m_coverage.covers(shown.top() - IndexCoverage::kReach, shown.bottom()))
-            readTops(m_coverage.topsIn(shown.top() - IndexCoverage::kReach, shown.bottom()), true);
+            readTops(m_coverage.topsIn(shown.top() - IndexCoverage::kReach, shown.bottom()), true, true);
     }
     if (moved || !m_pending.isEmpty())
         applyLayerWindow();

@@ -254,10 +254,11 @@ private:
     void buildPendingLayer(const QString &recordName);
     void dropPendingLayer(const QString &recordName);
     // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
-    // indexed and, with `integrate`, get their layers when live (at once in view, else between frames).
-    // False when a read failed (the fill then stops).
-    bool performRead(const IndexRead &read, bool integrate);
-    bool readTops(const QList<IndexRead> &reads, bool integrate);
+    // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);
+    // `whole` reads every value of the rows (the part in view, drawn at once). False when a read failed
+    // (the fill then stops).
+    bool performRead(const IndexRead &read, bool integrate, bool whole = false);
+    bool readTops(const QList<IndexRead> &reads, bool integrate, bool whole);
     bool completeIndex(bool integrate);
     void recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived);
     // One slice of the fill between frames, nearest the view first.

@@ -51,11 +51,12 @@ NoteRecords::NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, c
 
 NoteRecords::~NoteRecords() = default;
 
-store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read)
+store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool whole)
 {
     store::FetchRequestBase request;
     request.entityName = QStringLiteral("Annotation");
-    request.loadedAttributes = indexedAttributes();
+    if (!whole)
+        request.loadedAttributes = indexedAttributes();
     if (read.kind == IndexRead::Kind::Outliers) {
         // Every annotation whose drawing may reach farther than IndexCoverage::kReach from its top, and
         // the members of groups (a group is indexed with its members, and its rectangle may lie anywhere).

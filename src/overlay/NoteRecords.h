@@ -49,8 +49,10 @@ public:
         int rows = 0;        // every annotation found, held before or not
         double lastTop = 0;  // the top of the last one found, in the read's order
     };
-    // Reads from the store; a failed fetch holds nothing new.
-    store::Result<ReadOutcome> read(const IndexRead &read);
+    // Reads from the store; a failed fetch holds nothing new. The records come with what the index needs
+    // (their drawing data is read when a layer first needs it), or `whole`, with every value: for records
+    // whose layers are built at once, which then read no row each.
+    store::Result<ReadOutcome> read(const IndexRead &read, bool whole = false);
 
     int size() const { return int(m_held.size()); }
     bool holds(const QString &recordName) const { return m_held.contains(recordName); }
