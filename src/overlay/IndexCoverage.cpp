@@ -20,7 +20,8 @@ void IndexCoverage::reset()
 
 bool IndexCoverage::isComplete() const
 {
-    return m_outliers && m_read.size() == 1 && m_read.first().top == -kInfinity && m_read.first().bottom == kInfinity;
+    return m_outliers && m_read.size() == 1 && m_read.first().top == -kInfinity &&
+           m_read.first().bottom == kInfinity;
 }
 
 bool IndexCoverage::covers(double top, double bottom) const

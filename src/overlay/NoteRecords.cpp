@@ -20,14 +20,30 @@ namespace {
 // store, one row at a time, when a layer or an outline first needs it.
 QStringList indexedAttributes()
 {
-    return {QStringLiteral("recordName"),      QStringLiteral("recordID"),        QStringLiteral("lastUpdate"),
-            QStringLiteral("type"),            QStringLiteral("boundx1"),         QStringLiteral("boundy1"),
-            QStringLiteral("boundw"),          QStringLiteral("boundh"),          QStringLiteral("rotateAngle"),
-            QStringLiteral("scalex"),          QStringLiteral("scaley"),          QStringLiteral("order"),
-            QStringLiteral("linewidth"),       QStringLiteral("drawbrushname"),   QStringLiteral("drawispencil"),
-            QStringLiteral("isFrontOrBack"),   QStringLiteral("isCovered"),       QStringLiteral("isCoveredHidden"),
-            QStringLiteral("isInline"),        QStringLiteral("linkURL"),         QStringLiteral("widgetFieldType"),
-            QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),     QStringLiteral("connector1recordname"),
+    return {QStringLiteral("recordName"),
+            QStringLiteral("recordID"),
+            QStringLiteral("lastUpdate"),
+            QStringLiteral("type"),
+            QStringLiteral("boundx1"),
+            QStringLiteral("boundy1"),
+            QStringLiteral("boundw"),
+            QStringLiteral("boundh"),
+            QStringLiteral("rotateAngle"),
+            QStringLiteral("scalex"),
+            QStringLiteral("scaley"),
+            QStringLiteral("order"),
+            QStringLiteral("linewidth"),
+            QStringLiteral("drawbrushname"),
+            QStringLiteral("drawispencil"),
+            QStringLiteral("isFrontOrBack"),
+            QStringLiteral("isCovered"),
+            QStringLiteral("isCoveredHidden"),
+            QStringLiteral("isInline"),
+            QStringLiteral("linkURL"),
+            QStringLiteral("widgetFieldType"),
+            QStringLiteral("widgetControlType"),
+            QStringLiteral("fieldName"),
+            QStringLiteral("connector1recordname"),
             QStringLiteral("connector2recordname")};
 }
 
@@ -40,9 +56,7 @@ QString nameOf(const persistence::Annotation &annotation)
 
 NoteRecords::NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName,
                          LiveUpdates &live)
-    : m_context(std::move(context)),
-      m_note(noteRecordName),
-      m_live(&live),
+    : m_context(std::move(context)), m_note(noteRecordName), m_live(&live),
       m_inNote(persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteRecordName}))
 {
     m_observer = m_context->addObjectsDidChangeObserver(
@@ -61,9 +75,10 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
         // Every annotation whose drawing may reach farther than IndexCoverage::kReach from its top, and
         // the members of groups (a group is indexed with its members, and its rectangle may lie anywhere).
         request.predicate = persistence::predicateFor(
-            QStringLiteral("parent.parent.recordName = %@ AND (boundx1 == nil OR boundy1 == nil OR boundw == nil "
-                           "OR boundh == nil OR boundw > %@ OR boundw < %@ OR boundh > %@ OR boundh < %@ "
-                           "OR linewidth > %@ OR parent.isGroup == 1)"),
+            QStringLiteral(
+                "parent.parent.recordName = %@ AND (boundx1 == nil OR boundy1 == nil OR boundw == nil "
+                "OR boundh == nil OR boundw > %@ OR boundw < %@ OR boundh > %@ OR boundh < %@ "
+                "OR linewidth > %@ OR parent.isGroup == 1)"),
             {m_note, IndexCoverage::kCompactSize, -IndexCoverage::kCompactSize, IndexCoverage::kCompactSize,
              -IndexCoverage::kCompactSize, IndexCoverage::kCompactLineWidth});
     } else {
@@ -158,7 +173,8 @@ void NoteRecords::contextDidChange(const store::ObjectsDidChangeNotification &no
             change(RecordChangeType::Insert, annotation);
         } else if (updated) {
             m_held.insert(name, annotation);
-            change(RecordChangeType::Update, annotation, notification.changedKeys.value(annotation->objectID()));
+            change(RecordChangeType::Update, annotation,
+                   notification.changedKeys.value(annotation->objectID()));
         } else {
             // A held record inserted again (a merge of a save of this context's own insert): anything
             // may have changed.

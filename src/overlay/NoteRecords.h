@@ -40,7 +40,8 @@ class LiveUpdates;
 // main-queue context and outlive it.
 class NoteRecords {
 public:
-    NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName, LiveUpdates &live);
+    NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName,
+                LiveUpdates &live);
     ~NoteRecords();
 
     struct ReadOutcome {

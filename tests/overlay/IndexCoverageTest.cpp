@@ -31,7 +31,8 @@ struct CoverageStore {
         QList<int> found;
         for (int i = 0; i < tops.size(); ++i)
             // An infinite end is no bound, as in the overlay's fetch.
-            if ((std::isinf(read.top) || tops[i] >= read.top) && (std::isinf(read.bottom) || tops[i] < read.bottom))
+            if ((std::isinf(read.top) || tops[i] >= read.top) &&
+                (std::isinf(read.bottom) || tops[i] < read.bottom))
                 found.append(i);
         if (read.limit > 0) {
             std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
@@ -104,14 +105,17 @@ TEST(IndexCoverageTest, TheFillStartsAtTheViewAndReadsInChunks)
     // The outliers come first, then the tops at and below the view, a chunk at a time.
     EXPECT_EQ(coverage.nextRead(5000), (IndexRead{IndexRead::Kind::Outliers, 0, 0, 0, false}));
     coverage.readDone(IndexRead{IndexRead::Kind::Outliers}, 0, 0);
-    EXPECT_EQ(coverage.nextRead(5000), (IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false}));
+    EXPECT_EQ(coverage.nextRead(5000),
+              (IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false}));
     coverage.readDone(IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false},
                       IndexCoverage::kChunk, 5600);
     EXPECT_TRUE(coverage.covers(5000, 5600));
     EXPECT_FALSE(coverage.covers(5000, 5601)) << "the last top may hold more records";
     // Nearest next: the range right above the view (descending) is nearer than the rest below 5600.
-    EXPECT_EQ(coverage.nextRead(5000), (IndexRead{IndexRead::Kind::Tops, -kInf, 5000, IndexCoverage::kChunk, true}));
-    EXPECT_EQ(coverage.nextRead(5500), (IndexRead{IndexRead::Kind::Tops, 5600, kInf, IndexCoverage::kChunk, false}));
+    EXPECT_EQ(coverage.nextRead(5000),
+              (IndexRead{IndexRead::Kind::Tops, -kInf, 5000, IndexCoverage::kChunk, true}));
+    EXPECT_EQ(coverage.nextRead(5500),
+              (IndexRead{IndexRead::Kind::Tops, 5600, kInf, IndexCoverage::kChunk, false}));
 }
 
 TEST(IndexCoverageTest, ReadsForASpanCoverItsReachAndOnlyWhatIsMissing)
