@@ -444,3 +444,27 @@ TEST_F(LongNoteLayersTest, ASelectedRecordKeepsItsLayerWhileTheViewMovesAway)
     settleLayers();
     EXPECT_FALSE(view->layers().contains(kept));
 }
+
+TEST_F(LongNoteLayersTest, ANoteReadAPartAtATimeEndsWithTheIndexOfANoteReadWhole)
+{
+    // One stroke far above the note and one tall record crossing pages, beside the pages' strokes.
+    annotation(kinds::Square, QRectF(50, -5000, 40, 40))->setOrder(100);
+    annotation(kinds::Square, QRectF(400, 3 * kPageHeight, 100, 2 * kPageHeight))->setOrder(101);
+    save(false);
+    FloatingView whole(scene, *manager);
+    ASSERT_TRUE(whole.openNote(note->objectID()));
+    ASSERT_TRUE(whole.isIndexComplete()) << "without a view everything is read at once";
+
+    view->setShownRect(viewAtPage(5));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    auto entries = [](const RecordIndex &index) {
+        QStringList list;
+        for (const IndexedRecord &r : index.records())
+            list.append(QStringLiteral("%1 %2 %3 %4").arg(r.recordName).arg(r.bounds.y()).arg(r.order).arg(int(r.kind)));
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(entries(view->indexSoFar()), entries(whole.indexSoFar()));
+    EXPECT_EQ(view->indexSoFar().size(), kLongNotePages * kStrokesOnEachPage + 2);
+}
