@@ -131,6 +131,7 @@ int runOverlayStoreBenchmarks()
     // open_note_10k
     std::vector<double> ours;
     std::vector<double> ref;
+    std::vector<double> fills;
     for (int run = 0; run < kRuns; ++run) {
         OverlayWindow window;
         QElapsedTimer timer;
@@ -152,11 +153,18 @@ int runOverlayStoreBenchmarks()
             painter.fillPath(path, brush.color);
         painter.end();
         ref.push_back(millis(reference));
+        // The rest of the note is read between frames: how long until the index holds every record, the
+        // event loop turning meanwhile as in an idle window.
+        QElapsedTimer fill;
+        fill.start();
+        spin([&] { return overlay.isIndexComplete(); });
+        fills.push_back(millis(fill));
         overlay.closeNote();
     }
     std::printf("open_note_10k: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
                 median(ours) / median(ref));
     std::printf("open_note_10k: median=%.3fms\n", median(ours));
+    std::printf("open_note_10k_rest: median=%.3fms (after the open, until every record is indexed)\n", median(fills));
     std::fflush(stdout);
 
     OverlayWindow window;

@@ -3,6 +3,7 @@
 #include "annotations/layers/IFlashCardView.h"
 
 #include "overlay/FlashCardFlip.h"
+#include "overlay/NoteRecords.h"
 
 #include "annotations/layers/OverlayPresenter.h"
 #include "annotations/layers/ShapeLayerItem.h"
@@ -22,7 +23,9 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPolygonF>
 #include <QScreen>
 #include <QPointer>
 #include <QTimer>
@@ -33,22 +36,6 @@
 namespace overlay {
 
 namespace {
-
-// What the overlay reads of each annotation when a note opens: what the index and the choice of layers
-// need (identity, kind, place, order, brush, flags). The rest (drawing data, styles, texts, pictures)
-// is read from the store, one row at a time, when a layer or an outline first needs it.
-QStringList indexedAttributes()
-{
-    return {QStringLiteral("recordName"),      QStringLiteral("recordID"),        QStringLiteral("lastUpdate"),
-            QStringLiteral("type"),            QStringLiteral("boundx1"),         QStringLiteral("boundy1"),
-            QStringLiteral("boundw"),          QStringLiteral("boundh"),          QStringLiteral("rotateAngle"),
-            QStringLiteral("scalex"),          QStringLiteral("scaley"),          QStringLiteral("order"),
-            QStringLiteral("linewidth"),       QStringLiteral("drawbrushname"),   QStringLiteral("drawispencil"),
-            QStringLiteral("isFrontOrBack"),   QStringLiteral("isCovered"),       QStringLiteral("isCoveredHidden"),
-            QStringLiteral("isInline"),        QStringLiteral("linkURL"),         QStringLiteral("widgetFieldType"),
-            QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),     QStringLiteral("connector1recordname"),
-            QStringLiteral("connector2recordname")};
-}
 
 // How long one slice of the layer work left for later may take: short enough to keep a frame's time.
 constexpr qint64 kPendingSliceNs = 4'000'000;
@@ -88,11 +75,15 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
       m_manager(&manager),
       m_editor(manager, [this] { return currentScrollState(); }),
       m_hosts(std::make_unique<HostLayers>(scene, z)),
-      m_pendingTimer(std::make_unique<QTimer>())
+      m_pendingTimer(std::make_unique<QTimer>()),
+      m_fillTimer(std::make_unique<QTimer>())
 {
     m_pendingTimer->setSingleShot(true);
     m_pendingTimer->setInterval(0);
     connect(m_pendingTimer.get(), &QTimer::timeout, this, &FloatingView::runPendingLayers);
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer.get(), &QTimer::timeout, this, &FloatingView::runFill);
     annotations::LayerEnvironment environment;
     environment.host = this;
     environment.editor = &m_editor;
@@ -128,9 +119,12 @@ QString FloatingView::noteRecordName() const
 bool FloatingView::openNote(const store::ObjectID &noteID)
 {
     deselectAll();
-    m_annotations.reset();
+    m_records.reset();
     m_flashCards.reset();
     m_bridge.reset();
+    m_fillTimer->stop();
+    m_coverage.reset();
+    m_fillFailed = false;
     m_groups.clear();
     auto main = m_manager->mainThreadManagedObjectContext();
     auto found = main->existingObjectWithID(noteID);
@@ -141,31 +135,21 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_background->setAutomaticallyMergesChangesFromParent(true);
 
     const QString name = noteRecordName();
-    store::FetchRequestBase annotationsRequest;
-    annotationsRequest.entityName = QStringLiteral("Annotation");
-    annotationsRequest.predicate = persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {name});
-    annotationsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
-    annotationsRequest.loadedAttributes = indexedAttributes();
     store::FetchRequestBase cardsRequest;
     cardsRequest.entityName = QStringLiteral("AnnotationGroup");
     cardsRequest.predicate = persistence::predicateFor(
         QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND isFlashCard = %@"), {name, true, true});
     cardsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
-
-    m_annotations = std::make_unique<store::FetchedResultsController>(annotationsRequest, main);
     m_flashCards = std::make_unique<store::FetchedResultsController>(cardsRequest, main);
-    for (auto *controller : {m_annotations.get(), m_flashCards.get()}) {
-        if (auto fetched = controller->performFetch(); !fetched) {
-            qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << fetched.errorMessage();
-            m_annotations.reset();
-            m_flashCards.reset();
-            return false;
-        }
+    if (auto fetched = m_flashCards->performFetch(); !fetched) {
+        qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << fetched.errorMessage();
+        m_flashCards.reset();
+        return false;
     }
     m_flashCardsKey = m_flashCards.get();
     m_bridge = std::make_unique<FetchedResultsBridge>(*m_live, m_flashCardsKey);
-    m_annotations->setDelegate(m_bridge.get());
     m_flashCards->setDelegate(m_bridge.get());
+    m_records = std::make_unique<NoteRecords>(main, name, *m_live);
 
     m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
         persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name}), *main);
@@ -173,29 +157,144 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_tempLayers->removeAll();
     m_layers->removeAll();
     m_replayDrawing.clear();
+    m_index.clear();
+    // The annotations in view first; the rest between frames (runFill). Without a view every record is
+    // live, so all are read now.
+    const bool read = m_window.visible() ? readTops(m_coverage.topsIn(m_window.visible()->normalized().top() -
+                                                                          IndexCoverage::kReach,
+                                                                      m_window.visible()->normalized().bottom()),
+                                                    false, true)
+                                         : completeIndex(false);
+    if (!read) {
+        closeNote();
+        return false;
+    }
     m_layers->reconcile(shownRecords());
     m_live->rebuildIndex();
+    if (!m_coverage.isComplete())
+        m_fillTimer->start();
     return true;
 }
 
 void FloatingView::closeNote()
 {
-    if (m_annotations)
-        m_annotations->setDelegate(nullptr);
     if (m_flashCards)
         m_flashCards->setDelegate(nullptr);
-    m_annotations.reset();
+    m_records.reset();
     m_flashCards.reset();
     m_flashCardsKey = nullptr;
     m_bridge.reset();
     m_pending.clear();
     m_pendingTimer->stop();
+    m_fillTimer->stop();
+    m_coverage.reset();
+    m_fillFailed = false;
     m_tempLayers->removeAll();
     m_layers->removeAll();
     m_replayDrawing.clear();
     m_index.clear();
     m_groups.clear();
     m_lassoPath->clear();
+}
+
+bool FloatingView::performRead(const IndexRead &read, bool integrate, bool whole)
+{
+    if (!m_records || m_fillFailed)
+        return false;
+    auto outcome = m_records->read(read, whole);
+    if (!outcome) {
+        // What was read stays; the rest of the note is not looked for again while it is open.
+        qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << outcome.errorMessage();
+        m_fillFailed = true;
+        m_fillTimer->stop();
+        return false;
+    }
+    m_coverage.readDone(read, outcome->rows, outcome->lastTop);
+    if (integrate)
+        recordsArrived(outcome->arrived);
+    return true;
+}
+
+bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate, bool whole)
+{
+    for (const IndexRead &read : reads)
+        if (!performRead(read, integrate, whole))
+            return false;
+    return true;
+}
+
+bool FloatingView::completeIndex(bool integrate)
+{
+    if (!m_records)
+        return true;
+    while (!m_fillFailed) {
+        const std::optional<IndexRead> read = m_coverage.nextRead(fillFocus());
+        if (!read)
+            return true;
+        if (!performRead(*read, integrate))
+            return false;
+    }
+    return false;
+}
+
+double FloatingView::fillFocus() const
+{
+    return m_window.visible() ? m_window.visible()->normalized().center().y() : 0;
+}
+
+void FloatingView::recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived)
+{
+    QStringList later;
+    for (const auto &annotation : arrived) {
+        m_live->indexRecord(annotation);
+        const QString name = annotation->recordName().value_or(QString());
+        if (m_layers->contains(name))
+            continue;
+        const IndexedRecord *r = m_index.find(name);
+        if (!r || (r->isGroup && !r->isFlashCard) || !m_window.isLive(drawnExtent(*r)))
+            continue;
+        // Those in view are drawn in this frame, the rest of the live pages between frames.
+        const std::optional<QRectF> &visible = m_window.visible();
+        const QRectF extent = drawnExtent(*r);
+        if (!visible || (extent.bottom() >= visible->normalized().top() && extent.top() <= visible->normalized().bottom()))
+            m_layers->add(annotation);
+        else
+            later.append(name);
+    }
+    if (!later.isEmpty()) {
+        m_pending.addBuilds(later);
+        m_pendingTimer->start();
+    }
+}
+
+void FloatingView::runFill()
+{
+    if (!m_records || m_fillFailed)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const std::optional<IndexRead> read = m_coverage.nextRead(fillFocus());
+        if (!read || !performRead(*read, true))
+            return;
+    } while (timer.nsecsElapsed() < kPendingSliceNs);
+    if (!m_coverage.isComplete())
+        m_fillTimer->start();
+}
+
+void FloatingView::ensureIndexed(const QRectF &area)
+{
+    if (!m_records || m_coverage.isComplete())
+        return;
+    const QRectF r = area.normalized();
+    readTops(m_coverage.readsFor(r.top(), r.bottom()), true, false);
+}
+
+const RecordIndex &FloatingView::index()
+{
+    if (m_records && !m_coverage.isComplete())
+        completeIndex(true);
+    return m_index;
 }
 
 double FloatingView::contentsScale() const
@@ -229,7 +328,15 @@ void FloatingView::setShownRect(const std::optional<QRectF> &visible)
 {
     // Within the same pages the plan stands, but records it still holds may have come into view.
     const bool moved = m_window.setVisible(visible);
-    if (isOpen() && (moved || !m_pending.isEmpty()))
+    if (!isOpen())
+        return;
+    // A part of the note not read yet is read now, so that what comes into view is drawn in this frame.
+    if (m_window.visible()) {
+        const QRectF shown = m_window.visible()->normalized();
+        if (!m_coverage.covers(shown.top() - IndexCoverage::kReach, shown.bottom()))
+            readTops(m_coverage.topsIn(shown.top() - IndexCoverage::kReach, shown.bottom()), true, true);
+    }
+    if (moved || !m_pending.isEmpty())
         applyLayerWindow();
 }
 
@@ -264,6 +371,7 @@ void FloatingView::applyLayerWindow()
     const std::optional<LayerWindow::Span> live = m_window.live();
     if (!live || !m_window.visible()) {
         // Every record is live: all of them now, nothing to drop.
+        completeIndex(true);
         m_pending.clear();
         QList<store::ObjectID> arriving;
         for (const IndexedRecord &r : m_index.records())
@@ -351,13 +459,12 @@ void FloatingView::dropPendingLayer(const QString &recordName)
 QList<annotations::Moveable> FloatingView::shownRecords() const
 {
     QList<annotations::Moveable> records;
-    for (const auto *controller : {m_flashCards.get(), m_annotations.get()}) {
-        if (!controller)
-            continue;
-        for (const auto &object : controller->fetchedObjects())
+    if (m_flashCards)
+        for (const auto &object : m_flashCards->fetchedObjects())
             if (auto moveable = std::dynamic_pointer_cast<persistence::CoreObject>(object))
                 records.append(moveable);
-    }
+    if (m_records)
+        records += m_records->heldByOrder();
     return records;
 }
 
@@ -471,6 +578,9 @@ QList<annotations::Moveable> FloatingView::selectedMoveables() const
 
 void FloatingView::deleteSelection(persistence::RecordEditor::Completion completion)
 {
+    // A group's members (read with the outliers) are deleted and marked with it.
+    if (m_records && !m_coverage.outliersRead())
+        performRead(IndexRead{IndexRead::Kind::Outliers}, true);
     const QStringList targets = deletionTargets(m_index, m_selection);
     QStringList marked;
     QList<store::ObjectID> ids;
@@ -599,6 +709,9 @@ void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor
 FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers,
                                                  double zoomScale, bool formBuildTool, bool wasSelecting)
 {
+    // Records a tap may reach: within the hit slack (10 points on screen, a shape's half line) of the point.
+    const double slack = 20 + 10 / (zoomScale > 0 ? zoomScale : 1);
+    ensureIndexed(QRectF(point, point).adjusted(-slack, -slack, slack, slack));
     TapContext context;
     context.zoomScale = zoomScale;
     context.formBuildTool = formBuildTool;
@@ -620,6 +733,8 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
 
 LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
 {
+    if (!lasso.isEmpty())
+        ensureIndexed(QPolygonF(lasso).boundingRect().adjusted(-1, -1, 1, 1));
     LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
     m_lassoMode = mode;
     // The path stays as the outline of what it caught; one that caught nothing goes.

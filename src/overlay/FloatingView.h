@@ -5,6 +5,7 @@
 #include "overlay/ChangeOrigin.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/HostLayers.h"
+#include "overlay/IndexCoverage.h"
 #include "overlay/LayerWindow.h"
 #include "overlay/LassoSelection.h"
 #include "overlay/LiveUpdates.h"
@@ -45,18 +46,23 @@ class FetchedResultsController;
 namespace overlay {
 
 class FetchedResultsBridge;
+class NoteRecords;
 
 // The overlay of one open note on the canvas's scene: the nine host layers, one layer per shown record
-// kept current from two fetched-results controllers on the main context (the note's annotations by
-// order, its flash-card groups), the index that pointer work queries, the selection, and the page
-// frames. The canvas hands it its scene; everything is placed under one root item whose z the canvas
+// kept current from the main context (the note's annotations through NoteRecords, its flash-card groups
+// through a fetched-results controller), the index that pointer work queries, the selection, and the
+// page frames. The canvas hands it its scene; everything is placed under one root item whose z the canvas
 // chooses.
 //
-// A long note is opened without reading its drawing data: the controllers bring each annotation's
-// identity, placement, kind, brush and flags (the rest, such as strokes' points and paths, shape models,
-// styles and pictures, is read from the store when a layer or an outline first needs it), the index holds every record, and layers are built
-// only for the records on the pages around the part in view (setShownRect, see LayerWindow); selected
-// records keep theirs.
+// A long note is opened a part at a time and without reading its drawing data. Opening reads the
+// annotations of the part in view (their identity, placement, kind, brush and flags; strokes' points and
+// paths, shape models, styles and pictures are read when a layer or an outline first needs them) and
+// draws them; the rest of the note is read into the index between frames, nearest the view first
+// (IndexCoverage), until the index holds every record. Pointer work never waits for that: taps and lassos
+// read what they need around them first (ensureIndexed), and index() completes the index before handing
+// it out. Changes arriving meanwhile are applied once, whether their record was read yet or not. Layers
+// are built only for the records on the pages around the part in view (setShownRect, see LayerWindow);
+// selected records keep theirs.
 //
 // Main thread only. The persistence manager must outlive it.
 class FloatingView final : public QObject, public annotations::AnnotationOverlayHost, private LiveUpdateHost {
@@ -66,13 +72,14 @@ public:
                  QObject *parent = nullptr);
     ~FloatingView() override;
 
-    // Binds the overlay to the note (replacing an open one): empties the selection, builds both
-    // controllers and a layer for every fetched record. A note that cannot be found leaves the overlay
-    // deselected and without controllers. False when the note was not found or a fetch failed.
+    // Binds the overlay to the note (replacing an open one): empties the selection, reads the records of
+    // the part in view (all of them when no view was said) and builds their layers; the rest follows
+    // between frames. A note that cannot be found leaves the overlay deselected and closed. False when
+    // the note was not found or a fetch failed.
     bool openNote(const store::ObjectID &note);
-    // Unbinds it: no controllers, no layers; the index is emptied.
+    // Unbinds it: no controllers, no layers, no reading left to do; the index is emptied.
     void closeNote();
-    bool isOpen() const { return m_annotations != nullptr; }
+    bool isOpen() const { return m_records != nullptr; }
 
     // The part of the note in view, in note points: layers are built for the records on the pages around
     // it and dropped for those well away from it (see LayerWindow). Nothing (the default) builds a layer
@@ -205,7 +212,16 @@ public:
     const ReplayTempLayers &tempLayers() const { return *m_tempLayers; }
     const ReplayDrawing &replayDrawing() const { return m_replayDrawing; }
 
-    const RecordIndex &index() const { return m_index; }
+    // The index, every record of the note read into it first (see ensureIndexed for a part of it).
+    const RecordIndex &index();
+    // The index as read so far, without reading more: what is drawn meanwhile.
+    const RecordIndex &indexSoFar() const { return m_index; }
+    // Whether every annotation of the open note has been read into the index.
+    bool isIndexComplete() const { return m_coverage.isComplete(); }
+    // Reads into the index whatever it still lacks of the records that may draw in the area (note
+    // points), so that queries about the area (taps, lassos, the eraser) are answered as by a complete
+    // index. A read that fails is reported and leaves the index as it is.
+    void ensureIndexed(const QRectF &area);
     SceneLayers &layers() { return *m_layers; }
     HostLayers &hosts() { return *m_hosts; }
     PageFrames &pageFrames() { return m_pageFrames; }
@@ -246,6 +262,17 @@ private:
     void runPendingLayers();
     void buildPendingLayer(const QString &recordName);
     void dropPendingLayer(const QString &recordName);
+    // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
+    // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);
+    // `whole` reads every value of the rows (the part in view, drawn at once). False when a read failed
+    // (the fill then stops).
+    bool performRead(const IndexRead &read, bool integrate, bool whole = false);
+    bool readTops(const QList<IndexRead> &reads, bool integrate, bool whole);
+    bool completeIndex(bool integrate);
+    void recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived);
+    // One slice of the fill between frames, nearest the view first.
+    void runFill();
+    double fillFocus() const;
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
     bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
@@ -283,7 +310,11 @@ private:
     std::unique_ptr<QTimer> m_pendingTimer;  // single shot, runs the next slice of m_pending
     std::unique_ptr<LiveUpdates> m_live;
     std::unique_ptr<FetchedResultsBridge> m_bridge;
-    std::unique_ptr<store::FetchedResultsController> m_annotations;
+    // The note's annotations read so far and their changes; the flash-card groups come from a controller.
+    std::unique_ptr<NoteRecords> m_records;
+    IndexCoverage m_coverage;
+    std::unique_ptr<QTimer> m_fillTimer;  // single shot, runs the next slice of the fill
+    bool m_fillFailed = false;
     std::unique_ptr<store::FetchedResultsController> m_flashCards;
     // Which controller is the flash-card one, for the bridge (null while none).
     const store::FetchedResultsController *m_flashCardsKey = nullptr;

@@ -11,6 +11,11 @@ void PendingLayers::plan(QStringList builds, QStringList drops)
     m_drops = std::move(drops);
 }
 
+void PendingLayers::addBuilds(const QStringList &builds)
+{
+    m_builds += builds;
+}
+
 void PendingLayers::clear()
 {
     plan({}, {});

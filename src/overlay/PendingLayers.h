@@ -15,6 +15,8 @@ class PendingLayers {
 public:
     // Replaces what is waiting (a newer view makes the older plan moot). `builds` nearest first.
     void plan(QStringList builds, QStringList drops);
+    // Adds builds after those waiting (records that arrived since the plan).
+    void addBuilds(const QStringList &builds);
     void clear();
     bool isEmpty() const { return m_next >= m_builds.size() && m_drops.isEmpty(); }
     bool isQueued(const QString &recordName) const;

@@ -88,10 +88,10 @@ public:
         }
         return pages;
     }
-    // Lets the layer work left for between frames run out.
+    // Lets the reading of the note and the layer work left for between frames run out.
     void settleLayers()
     {
-        ASSERT_TRUE(test::spinUntil([&] { return !view->hasPendingLayers(); }));
+        ASSERT_TRUE(test::spinUntil([&] { return view->isIndexComplete() && !view->hasPendingLayers(); }));
     }
     static QList<bool> pagesFromTo(int first, int last)
     {
@@ -106,14 +106,126 @@ public:
     QList<QStringList> strokesOnPage;
 };
 
-TEST_F(LongNoteLayersTest, OpeningLayersThePagesAroundTheViewAndIndexesEveryRecord)
+TEST_F(LongNoteLayersTest, OpeningDrawsTheRecordsInViewAndReadsTheRestBetweenFrames)
 {
     view->setShownRect(viewAtPage(0));
     ASSERT_TRUE(view->openNote(note->objectID()));
-    // In view: page 0 and the top of page 1; live to half a view below: pages 0 and 1.
+    // In view: page 0 and the top of page 1 (above its strokes): only page 0 is read and drawn.
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 0));
+    EXPECT_FALSE(view->isIndexComplete());
+    EXPECT_EQ(view->indexSoFar().size(), kStrokesOnEachPage);
+    // Settled: live to half a view below, pages 0 and 1, and every record indexed.
+    settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
-    EXPECT_EQ(view->index().size(), kLongNotePages * kStrokesOnEachPage);
+    EXPECT_EQ(view->indexSoFar().size(), kLongNotePages * kStrokesOnEachPage);
     EXPECT_EQ(view->layers().size(), 2 * kStrokesOnEachPage);
+}
+
+TEST_F(LongNoteLayersTest, AskingForTheIndexReadsTheWholeNoteFirst)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    ASSERT_FALSE(view->isIndexComplete());
+    EXPECT_EQ(view->index().size(), kLongNotePages * kStrokesOnEachPage);
+    EXPECT_TRUE(view->isIndexComplete());
+    settleLayers();
+    EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
+}
+
+TEST_F(LongNoteLayersTest, AFarRecordIsTappedAndLassoedBeforeTheRestOfTheNoteIsRead)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString far = strokesOnPage[10][1];
+    ASSERT_FALSE(view->indexSoFar().contains(far));
+
+    // A point on the stroke's line, from its stored record.
+    const QList<QPointF> outline = indexedRecord(*stored(far)).outline;
+    ASSERT_FALSE(outline.isEmpty());
+    EXPECT_TRUE(view->tapSelect(outline[outline.size() / 2], Qt::NoModifier, 1, false, false).taken);
+    EXPECT_EQ(view->selection(), QStringList{far});
+    EXPECT_FALSE(view->isIndexComplete()) << "only the part round the tap was read";
+    EXPECT_FALSE(view->indexSoFar().contains(strokesOnPage[6][0]));
+
+    // A lasso round page 8 takes its three strokes, read for it.
+    view->deselectAll();
+    const double top = 8 * kPageHeight + 100, bottom = 8 * kPageHeight + 400;
+    view->lassoSelect({{20, top}, {600, top}, {600, bottom}, {20, bottom}, {20, top + 1}, {21, top + 1},
+                       {22, top + 1}, {23, top + 1}, {24, top + 1}, {25, top + 1}},
+                      LassoMode::Any);
+    QStringList selected = view->selection();
+    QStringList expected = strokesOnPage[8];
+    std::sort(selected.begin(), selected.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(selected, expected);
+    EXPECT_FALSE(view->isIndexComplete());
+
+    // Settled, the same taps give the same answers.
+    settleLayers();
+    view->deselectAll();
+    EXPECT_TRUE(view->tapSelect(outline[outline.size() / 2], Qt::NoModifier, 1, false, false).taken);
+    EXPECT_EQ(view->selection(), QStringList{far});
+}
+
+TEST_F(LongNoteLayersTest, AStoreChangeToAPartNotReadYetIsAppliedOnce)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString moved = strokesOnPage[9][0];
+    const QString gone = strokesOnPage[10][0];
+    ASSERT_FALSE(view->indexSoFar().contains(moved));
+
+    // Another writer moves a stroke of page 9 into view, deletes one of page 10 and adds one on page 9,
+    // none of them read yet.
+    auto writing = manager->newWritingContext();
+    QString added;
+    writing->performAndWait([&] {
+        auto a = persistence::fetchObjectByRecordName<persistence::Annotation>(moved, *writing);
+        auto b = persistence::fetchObjectByRecordName<persistence::Annotation>(gone, *writing);
+        ASSERT_TRUE(a && b);
+        annotations::writeBounds(*a, QRectF(100, 500, 120, 40));
+        writing->deleteObject(b);
+        auto container = persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(*group->recordName(), *writing);
+        auto c = manager->factories().createAnnotation(container, *writing, false);
+        c->setType(kinds::Square);
+        annotations::writeBounds(*c, QRectF(300, 9 * kPageHeight + 500, 60, 60));
+        added = *c->recordName();
+    });
+    manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, {});
+    // The moved stroke comes into view with a layer; the rest is read between frames.
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(moved); }));
+    settleLayers();
+    settle();
+
+    const RecordIndex &index = view->indexSoFar();
+    EXPECT_EQ(index.size(), kLongNotePages * kStrokesOnEachPage) << "one added, one deleted, none twice";
+    EXPECT_TRUE(index.contains(added));
+    EXPECT_FALSE(index.contains(gone));
+    ASSERT_TRUE(index.contains(moved));
+    EXPECT_DOUBLE_EQ(index.find(moved)->bounds.y(), 500);
+    view->setShownRect(viewAtPage(9));
+    settleLayers();
+    EXPECT_TRUE(view->layers().contains(added));
+    EXPECT_FALSE(view->layers().contains(gone));
+}
+
+TEST_F(LongNoteLayersTest, ClosingOrDroppingTheOverlayWhileTheNoteIsReadStopsTheReading)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    ASSERT_FALSE(view->isIndexComplete());
+    view->closeNote();
+    EXPECT_FALSE(view->isOpen());
+    test::spinFor(50);
+    EXPECT_EQ(view->indexSoFar().size(), 0);
+    EXPECT_EQ(view->layers().size(), 0);
+    EXPECT_FALSE(view->hasPendingLayers());
+
+    // Opened again, it reads from the start; dropped while reading, nothing runs afterwards.
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    EXPECT_EQ(view->indexSoFar().size(), kStrokesOnEachPage);
+    view.reset();
+    test::spinFor(50);
 }
 
 TEST_F(LongNoteLayersTest, WithoutAShownRectEveryRecordHasALayer)
@@ -155,6 +267,7 @@ TEST_F(LongNoteLayersTest, RecordsInViewAreLayeredAtOnceAndThePagesAroundFollowB
 {
     view->setShownRect(viewAtPage(0));
     ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
     // A jump to page 7: its strokes (in view) are there before the next frame; page 8, live but not in
     // view (the view ends 8 points into it, above its strokes), and the dropping of pages 0 and 1 wait.
     view->setShownRect(viewAtPage(7));
@@ -196,6 +309,7 @@ TEST_F(LongNoteLayersTest, WorkLeftForLaterSkipsRecordsDeletedOrMovedAwayMeanwhi
 {
     view->setShownRect(viewAtPage(0));
     ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
     view->setShownRect(viewAtPage(4));
     ASSERT_TRUE(view->hasPendingLayers());
     // Before the slices run, the store reports one stroke of page 5 (waiting) deleted and another moved
@@ -329,4 +443,28 @@ TEST_F(LongNoteLayersTest, ASelectedRecordKeepsItsLayerWhileTheViewMovesAway)
     view->setShownRect(viewAtPage(9));
     settleLayers();
     EXPECT_FALSE(view->layers().contains(kept));
+}
+
+TEST_F(LongNoteLayersTest, ANoteReadAPartAtATimeEndsWithTheIndexOfANoteReadWhole)
+{
+    // One stroke far above the note and one tall record crossing pages, beside the pages' strokes.
+    annotation(kinds::Square, QRectF(50, -5000, 40, 40))->setOrder(100);
+    annotation(kinds::Square, QRectF(400, 3 * kPageHeight, 100, 2 * kPageHeight))->setOrder(101);
+    save(false);
+    FloatingView whole(scene, *manager);
+    ASSERT_TRUE(whole.openNote(note->objectID()));
+    ASSERT_TRUE(whole.isIndexComplete()) << "without a view everything is read at once";
+
+    view->setShownRect(viewAtPage(5));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    auto entries = [](const RecordIndex &index) {
+        QStringList list;
+        for (const IndexedRecord &r : index.records())
+            list.append(QStringLiteral("%1 %2 %3 %4").arg(r.recordName).arg(r.bounds.y()).arg(r.order).arg(int(r.kind)));
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(entries(view->indexSoFar()), entries(whole.indexSoFar()));
+    EXPECT_EQ(view->indexSoFar().size(), kLongNotePages * kStrokesOnEachPage + 2);
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "annotations/OverlayFetch.h"
+#include "overlay/IndexCoverage.h"
+#include "platform/foundation/Subscription.h"
+#include "platform/store/StoreError.h"
+#include "platform/store/predicate/Predicate.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace persistence {
+class Annotation;
+}
+
+namespace store {
+class ManagedObjectContext;
+struct ObjectsDidChangeNotification;
+}  // namespace store
+
+namespace overlay {
+
+class LiveUpdates;
+
+// The annotations of one open note that the overlay holds, read from the store a part at a time
+// (IndexRead) and kept in step with the context's changes.
+//
+// Changes reach the live updates as one batch per objects-did-change of the context, as a fetched-results
+// controller over every annotation of the note would report them, whether or not the annotation was read
+// yet: a held annotation deleted, or no longer in the note, is a deletion; an annotation of the note not
+// held yet is an insertion (it is held from then on); a held one changed is an update with its changed
+// keys. A read finds current values (the context's unsaved changes included) and skips what is held, so
+// a change arriving before or after the read of its part is applied once and never undone by the read.
+//
+// Holds its annotations strongly (the context keeps unchanged objects only while someone does), which
+// is also what lets the context report their deletion. Main thread only; the context must be a
+// main-queue context and outlive it.
+class NoteRecords {
+public:
+    NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName,
+                LiveUpdates &live);
+    ~NoteRecords();
+
+    struct ReadOutcome {
+        // The annotations found that were not held yet (held from now on), in the read's order.
+        QList<std::shared_ptr<persistence::Annotation>> arrived;
+        int rows = 0;        // every annotation found, held before or not
+        double lastTop = 0;  // the top of the last one found, in the read's order
+    };
+    // Reads from the store; a failed fetch holds nothing new. The records come with what the index needs
+    // (their drawing data is read when a layer first needs it), or `whole`, with every value: for records
+    // whose layers are built at once, which then read no row each.
+    store::Result<ReadOutcome> read(const IndexRead &read, bool whole = false);
+
+    int size() const { return int(m_held.size()); }
+    bool holds(const QString &recordName) const { return m_held.contains(recordName); }
+    // The held annotations by order (then record name).
+    QList<annotations::Moveable> heldByOrder() const;
+
+    // The changes of one notification (called by the context; tests call it directly).
+    void contextDidChange(const store::ObjectsDidChangeNotification &notification);
+
+private:
+    std::shared_ptr<store::ManagedObjectContext> m_context;
+    QString m_note;
+    LiveUpdates *m_live;
+    store::Predicate m_inNote;
+    QHash<QString, std::shared_ptr<persistence::Annotation>> m_held;
+    foundation::Subscription m_observer;
+};
+
+}  // namespace overlay

@@ -1,0 +1,145 @@
+// Which parts of a note the overlay has read into its index, and the reads that complete it: a fill
+// simulated over lists of tops reads every record exactly once, whatever their spread.
+
+#include "overlay/IndexCoverage.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+using namespace overlay;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A store of records by top (index = identity) that answers reads as the overlay's fetch does.
+struct CoverageStore {
+    QList<double> tops;
+    std::map<int, int> reads;  // how many times each record came back as new
+
+    // Performs the read; returns (rows, last top) and counts the records as read.
+    std::pair<int, double> perform(const IndexRead &read, QList<bool> &held)
+    {
+        if (read.kind == IndexRead::Kind::Outliers)
+            return {0, 0};
+        QList<int> found;
+        for (int i = 0; i < tops.size(); ++i)
+            // An infinite end is no bound, as in the overlay's fetch.
+            if ((std::isinf(read.top) || tops[i] >= read.top) &&
+                (std::isinf(read.bottom) || tops[i] < read.bottom))
+                found.append(i);
+        if (read.limit > 0) {
+            std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
+                return read.descending ? tops[a] > tops[b] : tops[a] < tops[b];
+            });
+            if (found.size() > read.limit)
+                found.resize(read.limit);
+        }
+        for (int i : found)
+            if (!held[i]) {
+                held[i] = true;
+                ++reads[i];
+            }
+        return {int(found.size()), found.isEmpty() ? 0 : tops[found.last()]};
+    }
+};
+
+int fillToEnd(IndexCoverage &coverage, CoverageStore &store, QList<bool> &held, double nearY)
+{
+    int steps = 0;
+    while (const auto read = coverage.nextRead(nearY)) {
+        const auto [rows, last] = store.perform(*read, held);
+        coverage.readDone(*read, rows, last);
+        if (++steps > 10000)
+            break;
+    }
+    return steps;
+}
+
+}  // namespace
+
+TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
+{
+    struct Case {
+        const char *name;
+        QList<double> tops;
+        double nearY;
+    };
+    QList<double> pages;
+    for (int page = 0; page < 40; ++page)
+        for (int i = 0; i < 60; ++i)
+            pages.append(page * 792 + 13 * i);
+    QList<double> crowded(450, 1000.0);  // more records of one top than a chunk holds
+    crowded.append({999.0, 1000.5, -5.0});
+    const QList<double> far{-kInf, -1e9, -3, 0, 5, 1e9, kInf, std::nextafter(0.0, 1.0)};
+    const Case cases[] = {
+        {"forty pages from the top", pages, 0},
+        {"forty pages from the middle", pages, 20 * 792 + 400},
+        {"crowded top", crowded, 0},
+        {"crowded top seen from below", crowded, 5000},
+        {"far and infinite tops", far, 100},
+        {"empty note", {}, 0},
+    };
+    for (const Case &c : cases) {
+        IndexCoverage coverage;
+        CoverageStore store{c.tops, {}};
+        QList<bool> held(c.tops.size(), false);
+        const int steps = fillToEnd(coverage, store, held, c.nearY);
+        EXPECT_LT(steps, 10000) << c.name;
+        EXPECT_TRUE(coverage.isComplete()) << c.name;
+        EXPECT_EQ(std::count(held.begin(), held.end(), true), c.tops.size()) << c.name;
+        for (const auto &[record, times] : store.reads)
+            EXPECT_EQ(times, 1) << c.name << ": record " << record;
+    }
+}
+
+TEST(IndexCoverageTest, TheFillStartsAtTheViewAndReadsInChunks)
+{
+    IndexCoverage coverage;
+    // The outliers come first, then the tops at and below the view, a chunk at a time.
+    EXPECT_EQ(coverage.nextRead(5000), (IndexRead{IndexRead::Kind::Outliers, 0, 0, 0, false}));
+    coverage.readDone(IndexRead{IndexRead::Kind::Outliers}, 0, 0);
+    EXPECT_EQ(coverage.nextRead(5000),
+              (IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false}));
+    coverage.readDone(IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false},
+                      IndexCoverage::kChunk, 5600);
+    EXPECT_TRUE(coverage.covers(5000, 5600));
+    EXPECT_FALSE(coverage.covers(5000, 5601)) << "the last top may hold more records";
+    // Nearest next: the range right above the view (descending) is nearer than the rest below 5600.
+    EXPECT_EQ(coverage.nextRead(5000),
+              (IndexRead{IndexRead::Kind::Tops, -kInf, 5000, IndexCoverage::kChunk, true}));
+    EXPECT_EQ(coverage.nextRead(5500),
+              (IndexRead{IndexRead::Kind::Tops, 5600, kInf, IndexCoverage::kChunk, false}));
+}
+
+TEST(IndexCoverageTest, ReadsForASpanCoverItsReachAndOnlyWhatIsMissing)
+{
+    IndexCoverage coverage;
+    QList<IndexRead> reads = coverage.readsFor(8000, 8100);
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(reads[0].kind, IndexRead::Kind::Outliers);
+    EXPECT_EQ(reads[1].kind, IndexRead::Kind::Tops);
+    EXPECT_DOUBLE_EQ(reads[1].top, 8000 - IndexCoverage::kReach);
+    EXPECT_GT(reads[1].bottom, 8100 + IndexCoverage::kReach) << "a top at the reach's end counts";
+    EXPECT_EQ(reads[1].limit, 0);
+    for (const IndexRead &read : reads)
+        coverage.readDone(read, 3, 0);
+    EXPECT_TRUE(coverage.readsFor(8000, 8100).isEmpty());
+    EXPECT_FALSE(coverage.isComplete());
+    // A span overlapping the read part asks only for the rest.
+    reads = coverage.readsFor(8100, 8300);
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_GT(reads[0].top, 8100 + IndexCoverage::kReach);
+    EXPECT_GT(reads[0].bottom, 8300 + IndexCoverage::kReach);
+    // A span that is not a number asks for everything still unread.
+    reads = coverage.readsFor(std::nan(""), 0);
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(reads.first().top, -kInf);
+    EXPECT_EQ(reads.last().bottom, kInf);
+}
