@@ -213,6 +213,8 @@ int main(int argc, char **argv)
         report("sharing_state", sharing, ref);
         PersistenceManager::setShared(nullptr);
     }
+    if (only == QStringList{QStringLiteral("notes_in_folder_tree")})
+        return 0;
 
     if (!benchmarkGrid10k(home.filePath("grid")))
         return 1;
