@@ -4,6 +4,7 @@
 // walks as indexed queries on a hand-written SQLite table, and reading every row of the three store
 // files with SQLite alone.
 #include "GridBenchmark.h"
+#include "Timing.h"
 #include "WindowBenchmarks.h"
 
 #include "app/Launch.h"
@@ -123,13 +124,25 @@ struct ReferenceLibrary {
     }
 };
 
-double millisecondsOf(const std::function<void()> &work, int runs)
+// Medians of `runs` timings of each side, after one untimed run of each, alternating which side goes
+// first, so that a busy machine slows both alike.
+std::pair<double, double> alternatingMedians(const std::function<void()> &ours, const std::function<void()> &reference,
+                                             int runs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i)
-        work();
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
+    ours();
+    reference();
+    std::vector<double> oursTimes;
+    std::vector<double> referenceTimes;
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            oursTimes.push_back(benchtiming::millis(ours));
+            referenceTimes.push_back(benchtiming::millis(reference));
+        } else {
+            referenceTimes.push_back(benchtiming::millis(reference));
+            oursTimes.push_back(benchtiming::millis(ours));
+        }
+    }
+    return {benchtiming::median(oursTimes), benchtiming::median(referenceTimes)};
 }
 
 void report(const char *name, double ours, double ref)
@@ -193,26 +206,28 @@ int main(int argc, char **argv)
         const auto root = fetchObjectByRecordName<Folder>(folderName(0), context);
         ReferenceLibrary reference;
         int found = 0;
-        const double ours = millisecondsOf([&] { found = int(notesInFolderTree(*root, context).size()); }, 5);
         QStringList names;
-        const double ref = millisecondsOf(
+        const auto [ours, ref] = alternatingMedians(
+            [&] { found = int(notesInFolderTree(*root, context).size()); },
             [&] {
                 names.clear();
                 reference.walk(folderName(0), names);
             },
-            5);
+            15);
         if (found != kFolders * kNotesPerFolder || names.size() != found) {
             std::fprintf(stderr, "walks found %d and %d notes\n", found, int(names.size()));
             return 1;
         }
         report("notes_in_folder_tree", ours, ref);
         SharingState state = SharingState::OwnedShareRoot;
-        const double sharing = millisecondsOf([&] { state = root->sharingState(); }, 5);
+        const double sharing = alternatingMedians([&] { state = root->sharingState(); }, [] {}, 15).first;
         if (state != SharingState::NotShared)
             return 1;
         report("sharing_state", sharing, ref);
         PersistenceManager::setShared(nullptr);
     }
+    if (only == QStringList{QStringLiteral("notes_in_folder_tree")})
+        return 0;
 
     if (!benchmarkGrid10k(home.filePath("grid")))
         return 1;

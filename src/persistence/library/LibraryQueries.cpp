@@ -28,57 +28,111 @@ bool belongsTo(const CoreObject &object, cloud::DatabaseScope database)
     return false;
 }
 
-// What is filed under one folder tag, each list in fetch order.
-struct Filed {
-    QList<std::shared_ptr<Note>> notes;
-    QList<std::shared_ptr<Folder>> folders;
+// Whether the context sees exactly what the stores hold: a root context without unsaved changes.
+bool seesTheStores(store::ManagedObjectContext &context)
+{
+    return !context.parent() && !context.hasChanges();
+}
+
+// The (record name, parent tag) pairs of the folders filed under the tags, in the order a fetch by each
+// tag alone gives (stored rows in each store's order, then unsaved objects; the rows of an IN fetch keep
+// their order within each value). Read as plain rows when the context sees the stores, else from folders
+// that bring only these two attributes.
+QList<std::pair<QString, QString>> foldersFiledUnder(const QStringList &tags, store::ManagedObjectContext &context)
+{
+    QList<std::pair<QString, QString>> folders;
+    const QString recordName = QStringLiteral("recordName");
+    const QString parentTag = QStringLiteral("parenttag");
+    const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {tags});
+    if (seesTheStores(context)) {
+        store::FetchRequest<Folder> request;
+        request.predicate = filedHere;
+        request.propertiesToFetch = {recordName, parentTag};
+        const auto rows = context.executeForDictionaries(request);
+        if (rows.ok()) {
+            folders.reserve(rows.value().size());
+            for (const QVariantMap &row : rows.value()) {
+                const QVariant name = row.value(recordName);
+                const QVariant tag = row.value(parentTag);
+                if (name.isValid() && tag.isValid())
+                    folders.append({name.toString(), tag.toString()});
+            }
+            return folders;
+        }
+        qWarning().noquote() << "Error fetching from CoreData: " + rows.error().message;
+    }
+    for (const auto &folder : fetchObjects<Folder>(filedHere, context, nullptr, {recordName, parentTag})) {
+        const auto name = folder->recordName();
+        const auto tag = folder->parenttag();
+        if (name && tag)
+            folders.append({*name, *tag});
+    }
+    return folders;
+}
+
+// The folders of the tree under `top` as record names: for each folder met, its sub-folders in the order
+// a fetch by its tag alone gives. Read a level of the tree at a time; a folder met twice (a stored
+// cycle) is entered once.
+struct FolderTree {
+    QHash<QString, QStringList> subFolders;  // every folder of the tree, `top` included
+    QStringList tags;                        // the same folders, level by level
 };
 
-// What is filed under `top` and under every folder below it, read a level of the tree at a time: one
-// fetch of notes and one of folders per level instead of two per folder. Each tag's lists come in the
-// order a fetch by that tag alone gives (stored rows in each store's order, then unsaved objects), as
-// the rows of an IN fetch keep their order within each value.
-QHash<QString, Filed> filedInTree(const QString &top, store::ManagedObjectContext &context)
+FolderTree folderTree(const QString &top, store::ManagedObjectContext &context)
 {
-    QHash<QString, Filed> filed;
-    filed.insert(top, Filed());
+    FolderTree tree;
+    tree.subFolders.insert(top, QStringList());
+    tree.tags.append(top);
     QStringList level{top};
     while (!level.isEmpty()) {
-        const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {level});
-        for (auto &note : fetchObjects<Note>(filedHere, context)) {
-            if (const auto tag = note->parenttag(); tag && filed.contains(*tag))
-                filed[*tag].notes.append(std::move(note));
-        }
         QStringList next;
-        for (auto &subFolder : fetchObjects<Folder>(filedHere, context)) {
-            const auto tag = subFolder->parenttag();
-            if (!tag || !filed.contains(*tag))
+        for (const auto &[name, tag] : foldersFiledUnder(level, context)) {
+            const auto parent = tree.subFolders.find(tag);
+            if (parent == tree.subFolders.end())
                 continue;
-            if (const auto name = subFolder->recordName(); name && !filed.contains(*name)) {
-                filed.insert(*name, Filed());
-                next.append(*name);
+            parent->append(name);
+            if (!tree.subFolders.contains(name)) {
+                tree.subFolders.insert(name, QStringList());
+                tree.tags.append(name);
+                next.append(name);
             }
-            filed[*tag].folders.append(std::move(subFolder));
         }
         level = std::move(next);
+    }
+    return tree;
+}
+
+// The notes filed under each of the tags, each tag's in the order a fetch by that tag alone gives. One
+// fetch per chunk of tags, so that a wide tree stays within SQLite's limit on bound values and every
+// full chunk reuses one prepared statement.
+QHash<QString, QList<std::shared_ptr<Note>>> notesFiledUnder(const QStringList &tags,
+                                                             store::ManagedObjectContext &context)
+{
+    constexpr qsizetype kTagsPerFetch = 500;
+    QHash<QString, QList<std::shared_ptr<Note>>> filed;
+    filed.reserve(tags.size());
+    for (qsizetype from = 0; from < tags.size(); from += kTagsPerFetch) {
+        const QStringList chunk = tags.mid(from, kTagsPerFetch);
+        const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {chunk});
+        for (auto &note : fetchObjects<Note>(filedHere, context)) {
+            if (const auto tag = note->parenttag())
+                filed[*tag].append(std::move(note));
+        }
     }
     return filed;
 }
 
-void collectNotes(const QString &folderName, const QHash<QString, Filed> &filed, QSet<QString> &visited,
+void collectNotes(const QString &folderName, const FolderTree &tree,
+                  QHash<QString, QList<std::shared_ptr<Note>>> &filed, QSet<QString> &visited,
                   QList<std::shared_ptr<Note>> &notes)
 {
     if (visited.contains(folderName))
         return;
     visited.insert(folderName);
-    const auto here = filed.constFind(folderName);
-    if (here == filed.constEnd())
-        return;
-    notes += here->notes;
-    for (const auto &subFolder : here->folders) {
-        if (const auto name = subFolder->recordName())
-            collectNotes(*name, filed, visited, notes);
-    }
+    if (const auto here = filed.find(folderName); here != filed.end())
+        notes += std::move(*here);
+    for (const QString &subFolder : tree.subFolders.value(folderName))
+        collectNotes(subFolder, tree, filed, visited, notes);
 }
 
 int countNotes(const store::Predicate &predicate, store::ManagedObjectContext &context)
@@ -117,8 +171,11 @@ QList<std::shared_ptr<Note>> notesInFolderTree(const Folder &folder, store::Mana
     const auto name = folder.recordName();
     if (!name)
         return notes;
+    const FolderTree tree = folderTree(*name, context);
+    auto filed = notesFiledUnder(tree.tags, context);
     QSet<QString> visited;
-    collectNotes(*name, filedInTree(*name, context), visited, notes);
+    visited.reserve(tree.tags.size());
+    collectNotes(*name, tree, filed, visited, notes);
     return notes;
 }
 
@@ -151,8 +208,7 @@ QList<std::shared_ptr<Note>> allNotesByLastUpdate(store::ManagedObjectContext &c
 QStringList allNoteRecordNames(store::ManagedObjectContext &context)
 {
     QStringList names;
-    if (!context.parent() && !context.hasChanges()) {
-        // A root context without changes sees what the stores hold.
+    if (seesTheStores(context)) {
         store::FetchRequest<Note> request;
         request.propertiesToFetch = {QStringLiteral("recordName")};
         const auto rows = context.executeForDictionaries(request);

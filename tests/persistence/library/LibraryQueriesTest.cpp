@@ -154,7 +154,31 @@ TEST_F(LibraryQueriesTest, AStoredCycleEndsTheFolderWalk)
     a->setParenttag(b->recordName());  // a under b under a
     note(cloud(), b)->setName(QStringLiteral("n"));
 
-    EXPECT_EQ(namesOf(notesInFolderTree(*a, *context)), QStringList{"n"});
+    EXPECT_EQ(namesOf(notesInFolderTree(*a, *context)), QStringList{"n"}) << "unsaved";
+    ASSERT_TRUE(save());
+    EXPECT_EQ(namesOf(notesInFolderTree(*a, *context)), QStringList{"n"}) << "read from the stores";
+}
+
+TEST_F(LibraryQueriesTest, AWideFolderTreeIsWalkedWhole)
+{
+    // More sub-folders on one level than one fetch asks for at a time.
+    auto top = folder(cloud());
+    for (int i = 0; i < 1200; ++i) {
+        // Filed by tag alone, as records of either store may be.
+        auto sub = folder(i % 2 ? shared() : cloud());
+        sub->setParenttag(top->recordName());
+        auto filed = note(i % 2 ? shared() : cloud());
+        filed->setParenttag(sub->recordName());
+        filed->setName(QStringLiteral("N%1").arg(i));
+    }
+    ASSERT_TRUE(save());
+
+    const QStringList walked = namesOf(notesInFolderTree(*top, *context));
+    ASSERT_EQ(walked.size(), 1200);
+    QList<std::shared_ptr<Note>> byFolder;
+    QSet<QString> visited;
+    walkFolderByFolder(*top->recordName(), *context, visited, byFolder);
+    EXPECT_EQ(walked, namesOf(byFolder));
 }
 
 TEST_F(LibraryQueriesTest, CountsTellAnUnfiledNoteFromOneFiledAtTheTopLevel)
