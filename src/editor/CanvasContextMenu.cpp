@@ -23,17 +23,56 @@ CanvasContextMenu::CanvasContextMenu(Parts parts, QObject *parent)
 {
 }
 
-QList<overlay::MenuItem> CanvasContextMenu::items(const NoteState &note) const
+namespace {
+
+overlay::PasteboardState clipboardState()
 {
-    if (!note.open)
-        return {};
     overlay::PasteboardState pasteboard;
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
         pasteboard.hasAnnotations = data->hasFormat(overlay::kPasteboardType);
         pasteboard.hasImage = data->hasImage();
     }
+    return pasteboard;
+}
+
+}  // namespace
+
+QList<overlay::MenuItem> CanvasContextMenu::items(const NoteState &note) const
+{
+    if (!note.open)
+        return {};
     // Objects move into text and out of it only in a notebook: other notes have no text to take them.
-    return editorMenuItems(m_parts.overlay->selectedRecords(), pasteboard, note.notesFlavour, note.notebook);
+    return editorMenuItems(m_parts.overlay->selectedRecords(), clipboardState(), note.notesFlavour, note.notebook);
+}
+
+QList<overlay::MenuItem> CanvasContextMenu::pasteItems(const NoteState &note) const
+{
+    if (!note.open)
+        return {};
+    return editorMenuItems({}, clipboardState(), note.notesFlavour, note.notebook);
+}
+
+bool CanvasContextMenu::openPasteMenu(const QPointF &viewPoint, const NoteState &note)
+{
+    const canvas::NoteCanvasView &view = *m_parts.canvas;
+    return exec(pasteItems(note), view.noteViewport().notePointAt(viewPoint),
+                view.viewport()->mapToGlobal(viewPoint.toPoint()));
+}
+
+bool CanvasContextMenu::exec(const QList<overlay::MenuItem> &entries, const QPointF &notePoint,
+                             const QPoint &globalPoint)
+{
+    if (entries.isEmpty())
+        return false;
+    QMenu menu(m_parts.canvas->viewport());
+    for (const overlay::MenuItem &item : entries) {
+        QAction *entry = menu.addAction(item.title);
+        connect(entry, &QAction::triggered, this, [actions = m_parts.actions, action = item.action, notePoint] {
+            actions->perform(action, notePoint);
+        });
+    }
+    menu.exec(globalPoint);
+    return true;
 }
 
 bool CanvasContextMenu::open(QContextMenuEvent &event, const NoteState &note)
@@ -51,18 +90,7 @@ bool CanvasContextMenu::open(QContextMenuEvent &event, const NoteState &note)
         if (std::any_of(cells.begin(), cells.end(), [&](const QRectF &cell) { return cell.contains(point); }))
             return false;
     }
-    const QList<overlay::MenuItem> entries = items(note);
-    if (entries.isEmpty())
-        return false;
-    QMenu menu(view.viewport());
-    for (const overlay::MenuItem &item : entries) {
-        QAction *entry = menu.addAction(item.title);
-        connect(entry, &QAction::triggered, this, [actions = m_parts.actions, action = item.action, point] {
-            actions->perform(action, point);
-        });
-    }
-    menu.exec(event.globalPos());
-    return true;
+    return exec(items(note), point, event.globalPos());
 }
 
 }  // namespace editor

@@ -56,8 +56,15 @@ public:
     QList<overlay::MenuItem> items(const NoteState &note) const;
     // Opens the menu for the event (blocking until it closes); false when no menu opened.
     bool open(QContextMenuEvent &event, const NoteState &note);
+    // The paste commands the clipboard allows now, whatever is selected.
+    QList<overlay::MenuItem> pasteItems(const NoteState &note) const;
+    // Opens the paste commands at a view point, pasting there (blocking until the menu closes); false
+    // when there is nothing to paste.
+    bool openPasteMenu(const QPointF &viewPoint, const NoteState &note);
 
 private:
+    bool exec(const QList<overlay::MenuItem> &entries, const QPointF &notePoint, const QPoint &globalPoint);
+
     Parts m_parts;
 };
 

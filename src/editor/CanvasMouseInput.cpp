@@ -3,6 +3,7 @@
 #include "editor/CanvasSurfaces.h"
 #include "editor/EditorActions.h"
 #include "editor/FreeTextEditingHost.h"
+#include "editor/GestureRules.h"
 #include "editor/LassoDrag.h"
 #include "editor/ModeMachine.h"
 #include "editor/SelectionPressDrag.h"
@@ -160,9 +161,7 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
         if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
             m_keepRatio = mouse->modifiers() & Qt::ShiftModifier;
             selectionPress.move(mouse->position(), point, m_keepRatio);
-            const CASENAME mode = m_parts.modes->mode();
-            if (m_parts.transform->isRunning() && mode != CASENAME::CREATESELECTOR &&
-                mode != CASENAME::FORMBUILDSELECTOR)
+            if (dragAutoScrolls(m_parts.modes->mode(), m_parts.transform->state()))
                 m_autoScroll.pointerAt(mouse->position());
             return true;
         }

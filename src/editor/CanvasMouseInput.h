@@ -50,9 +50,10 @@ RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 // triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
 // of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
 // last a text drag from a word or a tap on the page text (its links). A touchpad's pinch and rotation
-// turn and zoom the selection, else the canvas zooms. While a drag moves, resizes or turns the selection
-// with the pointer near the view's top or bottom edge, the note scrolls and the drag follows
-// (DragAutoScroll); not while a lasso is drawn. Main thread; the parts outlive it.
+// turn and zoom the selection, else the canvas zooms. While a drag moves or turns the selection with the
+// pointer near the view's top or bottom edge, the note scrolls and the drag follows (DragAutoScroll);
+// not while a handle resizes it nor while a lasso is drawn (dragAutoScrolls). A finger dragging the
+// selection arrives here as the left button. Main thread; the parts outlive it.
 class CanvasMouseInput {
 public:
     struct Parts {

@@ -8,6 +8,7 @@
 #include "editor/EditingFlush.h"
 #include "editor/EditorCommandRunner.h"
 #include "editor/EditorTextListDelegate.h"
+#include "editor/FingerGestureActions.h"
 #include "editor/LassoDrag.h"
 #include "editor/CanvasPresenter.h"
 #include "editor/EditorMenuActions.h"
@@ -238,6 +239,22 @@ void NoteEditorController::buildModes()
                    m_pinchRotate->fingers(viewport.notePointAt(first), viewport.notePointAt(second));
         },
         [this] { m_pinchRotate->end(); });
+    FingerGestureActions::Parts fingerParts;
+    fingerParts.canvas = &canvas();
+    fingerParts.overlay = m_floatingView.get();
+    fingerParts.transform = m_transform.get();
+    fingerParts.pageText = m_pageText.get();
+    fingerParts.textLayer = m_textLayer.get();
+    fingerParts.freeText = m_freeText.get();
+    fingerParts.menu = m_contextMenu.get();
+    fingerParts.modes = m_modes.get();
+    fingerParts.toolState = &m_toolState;
+    fingerParts.note = [this] { return menuNoteState(); };
+    fingerParts.tapAt = [this](const QPointF &viewPoint) { return m_mouse->tapAt(viewPoint, Qt::NoModifier); };
+    m_fingers = std::make_unique<FingerGestureActions>(std::move(fingerParts));
+    m_touch->setSelectionDrag([this](const QPointF &viewPoint) { return m_fingers->grabsSelection(viewPoint); });
+    m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
+    m_touch->setTapped([this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });

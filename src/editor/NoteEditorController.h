@@ -66,6 +66,7 @@ class EditorCommandRunner;
 class EditorConnectors;
 class CanvasPresenter;
 class EditorMenuActions;
+class FingerGestureActions;
 class ParagraphCoverRequests;
 class ToolbarFontTarget;
 class FreeTextEditingHost;
@@ -248,6 +249,7 @@ private:
     std::unique_ptr<CanvasContextMenu> m_contextMenu;
     std::unique_ptr<CanvasDrops> m_drops;
     std::unique_ptr<CanvasMouseInput> m_mouse;
+    std::unique_ptr<FingerGestureActions> m_fingers;  // called by m_touch
     std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;

@@ -41,6 +41,26 @@ void TouchNavigationInput::setSelectionFingers(std::function<bool(const QPointF 
     m_selectionLifted = std::move(lifted);
 }
 
+void TouchNavigationInput::setSelectionDrag(std::function<bool(const QPointF &)> grabs)
+{
+    m_selectionGrabs = std::move(grabs);
+}
+
+void TouchNavigationInput::setLongPress(std::function<bool(const QPointF &, Qt::KeyboardModifiers)> handled)
+{
+    m_longPressHandled = std::move(handled);
+}
+
+void TouchNavigationInput::setTapped(std::function<void(const QPointF &, CASENAME)> tapped)
+{
+    m_tapped = std::move(tapped);
+}
+
+quint64 TouchNavigationInput::eventTime() const
+{
+    return m_touchTime + quint64(std::max<qint64>(0, m_clock.elapsed() - m_touchTimeAt));
+}
+
 void TouchNavigationInput::scheduleTick()
 {
     const std::optional<double> due = m_gestures.nextDeadline();
@@ -52,15 +72,58 @@ void TouchNavigationInput::scheduleTick()
     m_longPress.start(std::max(0, int(std::ceil(wait * 1000))));
 }
 
+void TouchNavigationInput::sendMouse(QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+                                     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, at, m_canvas.viewport()->mapToGlobal(at), button, buttons, modifiers);
+    // The touch's time: a later tap at the same place is a new click, not the next of a row.
+    event.setTimestamp(eventTime());
+    QCoreApplication::sendEvent(m_canvas.viewport(), &event);
+}
+
 void TouchNavigationInput::click(const QPointF &at, Qt::MouseButton button, bool doubleClick,
                                  Qt::KeyboardModifiers modifiers)
 {
-    const QPointF global = m_canvas.viewport()->mapToGlobal(at);
-    QMouseEvent press(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, global, button, button,
-                      modifiers);
-    QCoreApplication::sendEvent(m_canvas.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, modifiers);
-    QCoreApplication::sendEvent(m_canvas.viewport(), &release);
+    sendMouse(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, button, button, modifiers);
+    sendMouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+}
+
+void TouchNavigationInput::openCanvasMenu(const QPointF &position, Qt::KeyboardModifiers modifiers)
+{
+    click(position, Qt::RightButton, false, modifiers);
+    // A window system turns a real right click into a context menu request; a synthetic one is not, so
+    // the request follows here.
+    const QPoint at = position.toPoint();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, m_canvas.viewport()->mapToGlobal(at), modifiers);
+    QCoreApplication::sendEvent(m_canvas.viewport(), &menu);
+}
+
+bool TouchNavigationInput::dragSelection(const QList<TouchNavigation::Finger> &down, bool ended,
+                                         Qt::KeyboardModifiers modifiers)
+{
+    if (!m_dragFinger)
+        return false;
+    DragFinger &finger = *m_dragFinger;
+    const bool same = down.size() == 1 && down.first().id == finger.id;
+    if (!ended && !same) {
+        // Another finger landed: the drag ends where it was, and the fingers navigate from now on.
+        if (finger.dragging)
+            sendMouse(QEvent::MouseButtonRelease, finger.last, Qt::LeftButton, Qt::NoButton, modifiers);
+        m_dragFinger.reset();
+        return false;
+    }
+    if (same)
+        finger.last = down.first().position;
+    if (!finger.dragging && same && QLineF(finger.start, finger.last).length() > TouchGestures::kTapSlop) {
+        finger.dragging = true;
+        sendMouse(QEvent::MouseButtonPress, finger.start, Qt::LeftButton, Qt::LeftButton, modifiers);
+    }
+    if (finger.dragging)
+        sendMouse(ended ? QEvent::MouseButtonRelease : QEvent::MouseMove, finger.last, Qt::LeftButton,
+                  ended ? Qt::NoButton : Qt::LeftButton, modifiers);
+    if (ended)
+        m_dragFinger.reset();
+    return true;
 }
 
 void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures, Qt::KeyboardModifiers modifiers)
@@ -84,17 +147,19 @@ void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures
         }
         case TouchGestures::Kind::Tap:
             // Where the pen takes fingers, its stroke was the tap.
-            if (m_fingersNavigate)
+            if (m_fingersNavigate) {
+                const CASENAME before = m_mode();
                 click(g.position, Qt::LeftButton, g.taps == 2, modifiers);
+                if (g.taps == 1 && m_tapped)
+                    m_tapped(g.position, before);
+            }
             break;
         case TouchGestures::Kind::LongPress:
             if (m_fingersNavigate) {
-                click(g.position, Qt::RightButton, false, modifiers);
-                // A window system turns a real right click into a context menu request; a synthetic one
-                // is not, so the request follows here.
-                const QPoint at = g.position.toPoint();
-                QContextMenuEvent menu(QContextMenuEvent::Mouse, at, m_canvas.viewport()->mapToGlobal(at), modifiers);
-                QCoreApplication::sendEvent(m_canvas.viewport(), &menu);
+                // A finger held on the selection opens a menu; it no longer drags when it moves on.
+                m_dragFinger.reset();
+                if (!m_longPressHandled || !m_longPressHandled(g.position, modifiers))
+                    openCanvasMenu(g.position, modifiers);
             }
             break;
         }
@@ -117,8 +182,27 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
             if (point.state() != QEventPoint::State::Released)
                 // From the global position: it is set however the event was made.
                 down.append({point.id(), m_canvas.viewport()->mapFromGlobal(point.globalPosition())});
+    m_touchTime = touch->timestamp();
+    m_touchTimeAt = m_clock.elapsed();
     const CASENAME mode = m_mode();
     const bool penTakesFingers = isDrawingMode(mode);
+    const bool ended = type == QEvent::TouchEnd || type == QEvent::TouchCancel;
+    // One finger on the selection drags it once it moves; until then it may still tap or press long.
+    if (type == QEvent::TouchBegin && !penTakesFingers && down.size() == 1 && m_selectionGrabs &&
+        m_selectionGrabs(down.first().position))
+        m_dragFinger = DragFinger{down.first().id, down.first().position, down.first().position, false};
+    if (m_dragFinger && dragSelection(down, ended, touch->modifiers())) {
+        m_fingersNavigate = true;
+        m_navigation.reset();
+        QList<TouchGestures::Finger> fingers;
+        for (const TouchNavigation::Finger &f : down)
+            fingers.append({f.id, f.position});
+        perform(m_gestures.update(fingers, m_clock.elapsed() / 1000.0, type == QEvent::TouchCancel),
+                touch->modifiers());
+        scheduleTick();
+        touch->accept();
+        return true;
+    }
     // Two fingers on a selection turn and zoom it, not the view, until they are no longer two.
     if (!penTakesFingers && m_selectionFingers && down.size() == 2 &&
         m_selectionFingers(down[0].position, down[1].position)) {

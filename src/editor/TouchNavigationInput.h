@@ -23,8 +23,9 @@ class CanvasSurfaces;
 // watches the viewport ahead of the pen input. While the pen input takes fingers (the drawing modes) it
 // only follows them (the pen cancels its stroke when a second finger lands); in the other modes the
 // fingers are its own: they pan and pinch, a finger tap is given on as a click (the second of a row as a
-// double click) and a long press as a right click followed by a context menu request, so the canvas's
-// menu opens. In every mode a two-finger tap and a three-finger swipe to the left undo, a three-finger
+// double click; each at the touch's own time), a long press goes to the editor's rule and, where that
+// leaves it, becomes a right click followed by a context menu request, so the canvas's menu opens; one
+// finger that comes down on the selection and moves drags it as the left button does. In every mode a two-finger tap and a three-finger swipe to the left undo, a three-finger
 // swipe to the right redoes (TouchGestures decides). A touchpad's gestures arrive as native gestures and
 // are not handled here. Main thread.
 class TouchNavigationInput final : public QObject {
@@ -39,6 +40,14 @@ public:
     // view; `lifted` ends that gesture when they no longer are two.
     void setSelectionFingers(std::function<bool(const QPointF &, const QPointF &)> fingers,
                              std::function<void()> lifted);
+    // Outside the drawing modes, one finger that comes down where `grabs` answers true (the selection or
+    // one of its handles) and then moves drags it as the left button would, instead of panning the view.
+    void setSelectionDrag(std::function<bool(const QPointF &viewPoint)> grabs);
+    // What a long press does where the fingers are the navigation's: `handled` answers false to leave it
+    // to the canvas's context menu (a right click, then a menu request).
+    void setLongPress(std::function<bool(const QPointF &viewPoint, Qt::KeyboardModifiers)> handled);
+    // Called right after a single finger tap was given on as a click, with the mode it came down in.
+    void setTapped(std::function<void(const QPointF &viewPoint, CASENAME modeBefore)> tapped);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +55,13 @@ protected:
 private:
     void perform(const QList<TouchGestures::Gesture> &gestures, Qt::KeyboardModifiers modifiers);
     void click(const QPointF &at, Qt::MouseButton button, bool doubleClick, Qt::KeyboardModifiers modifiers);
+    void sendMouse(QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers);
+    void openCanvasMenu(const QPointF &at, Qt::KeyboardModifiers modifiers);
+    // A finger dragging the selection: true when the event was the drag's.
+    bool dragSelection(const QList<TouchNavigation::Finger> &down, bool ended, Qt::KeyboardModifiers modifiers);
+    // The time of synthetic pointer events: the touch's own clock, moved on while no touch arrives.
+    quint64 eventTime() const;
     void scheduleTick();
 
     canvas::NoteCanvasView &m_canvas;
@@ -60,6 +76,19 @@ private:
     std::function<bool(const QPointF &, const QPointF &)> m_selectionFingers;
     std::function<void()> m_selectionLifted;
     bool m_selectionTookFingers = false;
+    std::function<bool(const QPointF &)> m_selectionGrabs;
+    std::function<bool(const QPointF &, Qt::KeyboardModifiers)> m_longPressHandled;
+    std::function<void(const QPointF &, CASENAME)> m_tapped;
+    // The one finger that came down on the selection: where, and whether it moved far enough to drag.
+    struct DragFinger {
+        int id = 0;
+        QPointF start;
+        QPointF last;
+        bool dragging = false;
+    };
+    std::optional<DragFinger> m_dragFinger;
+    quint64 m_touchTime = 0;     // the last touch event's timestamp (ms)
+    qint64 m_touchTimeAt = 0;    // m_clock's reading then
 };
 
 }  // namespace editor

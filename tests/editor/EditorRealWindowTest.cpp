@@ -406,3 +406,38 @@ TEST_F(EditorRealWindowTest, EveryKindOfRecordShownAndTwoShapesMovedCopiedPasted
     screenshot(QStringLiteral("undone"));
 }
 
+// The mouse near the window's bottom edge: a drag of a shape's corner handle resizes it and leaves the note
+// where it is; a drag of the shape itself held there scrolls the note, and the shape follows the pointer.
+TEST_F(EditorRealWindowTest, AShapeDraggedToTheBottomEdgeScrollsTheNoteAResizeDoesNot)
+{
+    ASSERT_EQ(controller->actions().setShapeKind(0), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
+    const overlay::IndexedRecord shape = controller->floatingView().selectedRecords().first();
+    canvas::NoteCanvasView &view = controller->canvas();
+    const auto noteAtBottom = [&](double x) {
+        return view.noteViewport().notePointAt(QPointF(view.noteViewport().viewPointOf(QPointF(x, 0)).x(),
+                                                       view.noteViewport().viewSize().height() - 4));
+    };
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+
+    const QPointF corner = shape.bounds.bottomRight() - QPointF(1, 1);
+    moveTo(corner);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 60);
+    moveTo((corner + noteAtBottom(corner.x())) / 2);
+    moveTo(noteAtBottom(corner.x()), 700);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetBefore) << "a resize held at the edge scrolls nothing";
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(shape.recordName);
+        return r && r->bounds.height() > shape.bounds.height() + 20;
+    })) << "the corner resized the shape";
+
+    const QPointF middle = controller->floatingView().index().find(shape.recordName)->bounds.center();
+    moveTo(middle);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 60);
+    moveTo(middle + QPointF(0, 10));
+    moveTo(noteAtBottom(middle.x()), 700);
+    EXPECT_GE(view.noteViewport().contentOffset().y(), offsetBefore + 60) << "a move held at the edge scrolls";
+    screenshot(QStringLiteral("drag-at-edge"));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
+}

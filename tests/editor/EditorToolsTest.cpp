@@ -506,9 +506,12 @@ TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARigh
     swipe(-120);
     EXPECT_TRUE(test::spinUntil([&] { return squareBound() == before; })) << "three fingers to the left undo";
 
-    // A finger held still is a right click where the fingers are the navigation's.
-    key(Qt::Key_L);
-    ASSERT_FALSE(isDrawingMode(controller->currentMode()));
+    // A finger held still is a right click where the fingers are the navigation's (and the long press
+    // leaves it to the canvas's menu: a PDF document while waiting, on an object).
+    key(Qt::Key_Escape);
+    key(Qt::Key_T);
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    const QPointF onSquare = controller->canvas().noteViewport().viewPointOf(QPointF(120, 100));
     struct RightClicks : QObject {
         int count = 0;
         bool eventFilter(QObject *, QEvent *event) override
@@ -520,9 +523,9 @@ TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARigh
     } rightClicks;
     viewport->installEventFilter(&rightClicks);
     ToolsTestMenuCatcher menus;
-    send(QEvent::TouchBegin, {{{500, 450}, S::Pressed}});
+    send(QEvent::TouchBegin, {{onSquare, S::Pressed}});
     EXPECT_TRUE(test::spinUntil([&] { return rightClicks.count == 1; }));
-    send(QEvent::TouchEnd, {{{500, 450}, S::Released}});
+    send(QEvent::TouchEnd, {{onSquare, S::Released}});
     viewport->removeEventFilter(&rightClicks);
     EXPECT_EQ(rightClicks.count, 1);
 }

@@ -467,3 +467,32 @@ TEST_F(NoteEditorControllerTest, ADragHeldNearTheBottomEdgeScrollsTheNoteAndTheO
     EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetAtRelease) << "no scrolling after the release";
     EXPECT_EQ(historyRows(), rows + 1) << "the whole drag is one undo step";
 }
+
+// A handle resize held near the bottom edge leaves the note where it is: only moves and turns scroll.
+TEST_F(NoteEditorControllerTest, AResizeHeldNearTheBottomEdgeDoesNotScrollTheNote)
+{
+    openAndWait();
+    controller->showPage(0);
+    settle();
+    canvas::NoteCanvasView &view = controller->canvas();
+    QWidget *viewport = view.viewport();
+    const auto at = [&](const QPointF &note) { return view.noteViewport().viewPointOf(note); };
+    const QRectF start(60, 60, 120, 80);
+    controller->floatingView().setSelection({name(first)});
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+
+    const QPointF corner = at(start.bottomRight() - QPointF(1, 1));
+    mouse(viewport, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    const QPointF nearBottom(corner.x(), view.noteViewport().viewSize().height() - 5);
+    for (int step = 1; step <= 4; ++step)
+        mouse(viewport, QEvent::MouseMove, corner + (nearBottom - corner) * step / 4.0, Qt::LeftButton);
+    QElapsedTimer held;
+    held.start();
+    test::spinUntil([&] { return held.elapsed() > 500; });
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetBefore) << "no scrolling while a handle resizes";
+    mouse(viewport, QEvent::MouseButtonRelease, nearBottom, Qt::NoButton);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(name(first));
+        return r && r->bounds.height() > start.height() + 20;
+    })) << "the resize itself went through";
+}

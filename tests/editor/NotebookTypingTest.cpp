@@ -15,6 +15,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
 #include "textboxes/FontBase.h"
 
@@ -27,7 +28,14 @@
 #include <QMenu>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTouchEvent>
 #include <QWidget>
 
 class NotebookTypingTest : public OverlayStoreFixture {
@@ -553,4 +561,71 @@ TEST_F(NotebookTypingTest, ANotebookZoomsByTenthsAndPagesByFourFifthsOfAPage)
     EXPECT_NEAR(view.noteViewport().contentOffset().y(), top + 0.8 * controller->pdfView().layout().pageRect(0).height(), 0.5);
     sendKey(Qt::Key_PageUp, Qt::NoModifier);
     EXPECT_NEAR(view.noteViewport().contentOffset().y(), top, 0.5);
+}
+
+// While a paragraph is typed in, a double click (or a finger's double tap) selects the blank-separated word
+// under it and a triple click (or tap) the paragraph's whole text.
+TEST_F(NotebookTypingTest, DoubleAndTripleClicksAndTapsWhileTypingSelectTheWordAndTheWholeText)
+{
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    click(cell.center());
+    ASSERT_TRUE(controller->textListLayer().isEditing());
+    typeText("alpha beta-x gamma");
+    textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
+    // The note point in the middle of the character at `position` of the edited text.
+    const auto charAt = [&](int position) {
+        const QTextBlock block = editorItem.document()->begin();
+        const QTextLine line = block.layout()->lineForTextPosition(position);
+        const double x = (line.cursorToX(position) + line.cursorToX(position + 1)) / 2;
+        const QPointF inItem = editorItem.document()->documentLayout()->blockBoundingRect(block).topLeft() +
+                               QPointF(x, line.y() + line.height() / 2);
+        return editorItem.mapToScene(inItem);
+    };
+    const auto selected = [&] { return editorItem.textCursor().selectedText(); };
+    QWidget *viewport = controller->canvas().viewport();
+    quint64 time = 5000;
+    const auto mouse = [&](QEvent::Type type, const QPointF &notePoint) {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(time += 20);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPointF onBeta = charAt(8);  // the "a" of "beta-x"
+    mouse(QEvent::MouseButtonPress, onBeta);
+    mouse(QEvent::MouseButtonRelease, onBeta);
+    mouse(QEvent::MouseButtonDblClick, onBeta);
+    mouse(QEvent::MouseButtonRelease, onBeta);
+    EXPECT_EQ(selected(), QStringLiteral("beta-x")) << "the word runs from blank to blank";
+    mouse(QEvent::MouseButtonPress, onBeta);
+    mouse(QEvent::MouseButtonRelease, onBeta);
+    EXPECT_EQ(selected(), QStringLiteral("alpha beta-x gamma")) << "a third click takes the whole text";
+    EXPECT_TRUE(controller->textListLayer().isEditing());
+
+    // The same by a finger: taps are clicks, the second of a row a double click.
+    QPointingDevice screen(QStringLiteral("notebook-test-taps"), 4730, QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    const auto tap = [&](const QPointF &notePoint) {
+        const QPointF global = viewport->mapToGlobal(controller->canvas().noteViewport().viewPointOf(notePoint));
+        for (const auto &[type, state] : {std::pair{QEvent::TouchBegin, QEventPoint::State::Pressed},
+                                          std::pair{QEvent::TouchEnd, QEventPoint::State::Released}}) {
+            QTouchEvent event(type, &screen, Qt::NoModifier, {QEventPoint(1, state, global, global)});
+            event.setTimestamp(time += 30);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+    };
+    const QPointF onGamma = charAt(15);
+    QElapsedTimer apart;
+    apart.start();
+    test::spinUntil([&] { return apart.elapsed() > 600; });  // a new row of taps
+    time += 600;
+    tap(onGamma);
+    tap(onGamma);
+    EXPECT_EQ(selected(), QStringLiteral("gamma"));
+    tap(onGamma);
+    EXPECT_EQ(selected(), QStringLiteral("alpha beta-x gamma"));
+    EXPECT_TRUE(controller->textListLayer().isEditing());
 }

@@ -1,0 +1,256 @@
+// A touch screen's fingers on a PDF document in the editor: a tap that nothing takes opens the paste
+// menu while something can be pasted, a long press selects the word under it (or opens the paste menu
+// on blank paper), one finger on the selection drags it and the note scrolls while it is held near the
+// view's edge, and taps apart in time are not a double tap.
+
+#include "overlay/OverlayStoreFixture.h"
+#include "platform/canvas/CanvasFixtures.h"
+
+#include "annotations/AnnotationKinds.h"
+#include "annotations/AnnotationValues.h"
+#include "annotations/MyCustomShape.h"
+#include "editor/NoteEditorController.h"
+#include "overlay/FloatingView.h"
+#include "pdfview/IPDFView.h"
+#include "pdfview/PageTextLayer.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "values/ColorStrings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointingDevice>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QWidget>
+
+using namespace editor;
+namespace kinds = annotations::kinds;
+
+// Closes every popup menu that opens while it lives and keeps the titles of the last one.
+struct FingerTestMenuCatcher {
+    FingerTestMenuCatcher()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                titles.clear();
+                for (QAction *action : menu->actions())
+                    titles << action->text();
+                ++opened;
+                menu->close();
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QStringList titles;
+    int opened = 0;
+};
+
+class FingerGesturesTest : public OverlayStoreFixture {
+public:
+    void SetUp() override
+    {
+        OverlayStoreFixture::SetUp();
+        persistence::NotePDFStorage storage(manager->factories());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(2));
+        ASSERT_TRUE(document.ok());
+        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        // A square in the blank right margin of the first page, beside its lines of text.
+        square = annotation(kinds::Square, kSquare);
+        annotations::setCustomShape(*square, annotations::MyCustomShape::initWithShapeType(
+                                                 annotations::ShapeType::kRectangle, kSquare));
+        square->setColor(values::stringFromColor(QColor(200, 40, 40)));
+        square->setLinewidth(3);
+        save(false);
+        window.resize(800, 600);
+        controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
+        controller->widget()->resize(800, 600);
+        window.show();
+        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 2; }));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return controller->floatingView().index().find(squareName()) != nullptr; }));
+        ASSERT_TRUE(
+            test::spinUntil([&] { return controller->pageText().selection().pageText(0) != nullptr; }));
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        controller.reset();
+        OverlayStoreFixture::TearDown();
+    }
+
+    QString squareName() const { return square->recordName().value_or(QString()); }
+    QPointF viewPoint(const QPointF &notePoint) const
+    {
+        return controller->canvas().noteViewport().viewPointOf(notePoint);
+    }
+    // The note point in the middle of a word of the first page.
+    QPointF wordOnFirstPage(const QString &word, int occurrence)
+    {
+        const auto text = controller->pageText().selection().pageText(0);
+        const QRectF box = text->boundingBox(text->find(word, Qt::CaseSensitive).at(size_t(occurrence)));
+        const pdf::NoteLayout layout = controller->pdfView().layout();
+        return layout.pageToNote(0).map(box.center() + pdf::cropOriginInPage(layout.geometry(0)));
+    }
+    // One finger at view points, at a touch time in milliseconds.
+    void finger(QEvent::Type type, const QPointF &at, QEventPoint::State state)
+    {
+        QWidget *viewport = controller->canvas().viewport();
+        const QPointF global = viewport->mapToGlobal(at);
+        QTouchEvent event(type, &screen, Qt::NoModifier, {QEventPoint(1, state, global, global)});
+        event.setTimestamp(touchTime);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    void tap(const QPointF &at)
+    {
+        finger(QEvent::TouchBegin, at, QEventPoint::State::Pressed);
+        touchTime += 50;
+        finger(QEvent::TouchEnd, at, QEventPoint::State::Released);
+        touchTime += 50;
+    }
+    // Holds one finger still until the long press has run, then lifts it.
+    void longPress(const QPointF &at)
+    {
+        finger(QEvent::TouchBegin, at, QEventPoint::State::Pressed);
+        QElapsedTimer held;
+        held.start();
+        test::spinUntil([&] { return held.elapsed() > 800; });
+        touchTime += 800;
+        finger(QEvent::TouchEnd, at, QEventPoint::State::Released);
+        touchTime += 50;
+    }
+    // Lets queued work run for a moment (a menu that would open does so within it).
+    static void pause(int ms = 150)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        test::spinUntil([&] { return waited.elapsed() > ms; });
+    }
+
+    static constexpr QRectF kSquare{450, 150, 100, 80};
+    QPointingDevice screen{QStringLiteral("editor-test-finger-gestures"),
+                           4720,
+                           QInputDevice::DeviceType::TouchScreen,
+                           QPointingDevice::PointerType::Finger,
+                           QInputDevice::Capability::Position,
+                           10,
+                           0};
+    quint64 touchTime = 100000;
+    QWidget window;
+    std::unique_ptr<NoteEditorController> controller;
+    std::shared_ptr<persistence::Annotation> square;
+};
+
+TEST_F(FingerGesturesTest, ATapThatNothingTakesOpensThePasteMenuOnlyWhileSomethingCanBePasted)
+{
+    FingerTestMenuCatcher menus;
+    const QPointF blank = viewPoint(QPointF(500, 400));
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    tap(blank);
+    pause();
+    EXPECT_EQ(menus.opened, 0) << "nothing on the clipboard: no menu";
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    tap(viewPoint(QPointF(560, 500)));  // far from the first tap: not the second of a row
+    ASSERT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "a picture to paste: the paste menu";
+    EXPECT_TRUE(menus.titles.contains(QStringLiteral("Paste Image")))
+        << menus.titles.join(", ").toStdString();
+
+    // A tap on the square selects it and opens nothing; the next tap on blank paper only ends the selection.
+    tap(viewPoint(kSquare.center()));
+    pause();
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{squareName()});
+    tap(viewPoint(QPointF(480, 300)));
+    pause();
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(menus.opened, 1) << "a tap that ends a selection opens no menu";
+}
+
+TEST_F(FingerGesturesTest, ALongPressSelectsTheWordUnderItOrOpensThePasteMenuOnBlankPaper)
+{
+    FingerTestMenuCatcher menus;
+    longPress(viewPoint(wordOnFirstPage(QStringLiteral("brown"), 2)));
+    EXPECT_EQ(controller->pageText().selection().selectedText(), QStringLiteral("brown"));
+    pause();
+    EXPECT_FALSE(menus.titles.contains(QStringLiteral("Paste Image"))) << "a word was there: no paste menu";
+    const int menusBefore = menus.opened;  // the selected word's own edit menu may have opened
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    longPress(viewPoint(QPointF(520, 450)));
+    ASSERT_TRUE(test::spinUntil([&] { return menus.opened == menusBefore + 1; }));
+    EXPECT_EQ(menus.titles, QStringList{QStringLiteral("Paste Image")});
+
+    // The lasso tool's mode takes no long press: no word, no menu.
+    QKeyEvent lasso(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier);
+    QCoreApplication::sendEvent(&controller->canvas(), &lasso);
+    ASSERT_EQ(controller->currentMode(), CASENAME::CREATESELECTOR);
+    longPress(viewPoint(wordOnFirstPage(QStringLiteral("lazy"), 4)));
+    pause();
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_EQ(menus.opened, menusBefore + 1);
+}
+
+// Two taps on one word half a second apart are two single taps: no word is selected. (The clicks made
+// from taps carried no time, so any two at one place counted as a double click.)
+TEST_F(FingerGesturesTest, TapsApartInTimeAreNotADoubleTap)
+{
+    const QPointF word = viewPoint(wordOnFirstPage(QStringLiteral("quick"), 3));
+    tap(word);
+    pause(450);
+    touchTime += 450;
+    tap(word);
+    pause();
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+}
+
+TEST_F(FingerGesturesTest, OneFingerDragsTheSelectionAndHeldNearTheBottomEdgeScrollsTheNote)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    controller->floatingView().setSelection({squareName()});
+    const int rows = historyRows();
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+
+    // A finger on blank paper still pans the note.
+    const QPointF blank = viewPoint(QPointF(520, 300));
+    finger(QEvent::TouchBegin, blank, QEventPoint::State::Pressed);
+    finger(QEvent::TouchUpdate, blank - QPointF(0, 15), QEventPoint::State::Updated);
+    finger(QEvent::TouchUpdate, blank - QPointF(0, 30), QEventPoint::State::Updated);
+    finger(QEvent::TouchEnd, blank - QPointF(0, 30), QEventPoint::State::Released);
+    EXPECT_GT(view.noteViewport().contentOffset().y(), offsetBefore + 10) << "the note followed the finger";
+    const double offsetPanned = view.noteViewport().contentOffset().y();
+    ASSERT_EQ(controller->floatingView().selection(), QStringList{squareName()});
+
+    // A finger on the square drags it; held a few pixels above the bottom edge, the note scrolls.
+    const QPointF onSquare = viewPoint(kSquare.center());
+    const QPointF nearBottom(onSquare.x(), view.noteViewport().viewSize().height() - 5);
+    finger(QEvent::TouchBegin, onSquare, QEventPoint::State::Pressed);
+    for (int step = 1; step <= 4; ++step)
+        finger(QEvent::TouchUpdate, onSquare + (nearBottom - onSquare) * step / 4.0,
+               QEventPoint::State::Updated);
+    ASSERT_TRUE(test::spinUntil([&] { return view.noteViewport().contentOffset().y() >= offsetPanned + 60; }))
+        << "the note scrolls 20 pixels every 0.1 s while the finger is held in the bottom band";
+    finger(QEvent::TouchEnd, nearBottom, QEventPoint::State::Released);
+    const double offsetAtRelease = view.noteViewport().contentOffset().y();
+    const QPointF fingerNote = view.noteViewport().notePointAt(nearBottom);
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(squareName());
+        return r && std::abs(r->bounds.center().y() - fingerNote.y()) < 2;
+    })) << "the square follows the finger to the note point under it";
+    settle();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetAtRelease)
+        << "no scrolling after the finger lifts";
+    EXPECT_EQ(historyRows(), rows + 1) << "the whole drag is one undo step";
+}
