@@ -147,12 +147,15 @@ pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageI
                                               persistence::EntityFactories &factories, bool isPublic,
                                               const std::weak_ptr<store::ManagedObjectContext> &mainContext)
 {
-    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
-    if (!geometry)
-        return geometry.error();
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.annotations(pageIndex);
     if (!annotations)
         return annotations.error();
+    // A page without annotations has nothing to place, and needs no geometry (a damaged page has none).
+    if (annotations.value().empty())
+        return PageImport{};
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
 
     const QSizeF shown = geometry.value().displayedMediaSize();
     const QRectF pageBox(QPointF(0, 0), shown);
