@@ -279,6 +279,34 @@ std::string hugeMediaBox()
     return bytesOf(pdf);
 }
 
+// Two pages, the second's object holding a number beyond 64 bits: qpdf reads that object as null and
+// keeps it in the page tree.
+std::string unreadablePageObject()
+{
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Rotate 99999999999999999999 >>",
+    };
+    const std::string content = "0 0 1 rg 72 600 200 100 re f\n";
+    std::string bytes = "%PDF-1.7\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < 4; ++i) {
+        offsets.push_back(bytes.size());
+        bytes += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    offsets.push_back(bytes.size());
+    bytes += "5 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n";
+    const size_t xref = bytes.size();
+    bytes += "xref\n0 6\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        const std::string number = std::to_string(offset);
+        bytes += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+    }
+    return bytes + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
 std::string noPages()
 {
     QPDF pdf;
@@ -586,6 +614,7 @@ int writeAll(const std::filesystem::path &dir)
         {"no-xref.pdf", withoutCrossReferenceTable(many)},
         {"huge-media-box.pdf", hugeMediaBox()},
         {"no-pages.pdf", noPages()},
+        {"unreadable-page-object.pdf", unreadablePageObject()},
         {"forms-filled.pdf", filledForm()},
         {"markup-see-through.pdf", seeThroughMarkup()},
         {"links-5000.pdf", manyLinks()},

@@ -5,6 +5,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/EntityFactories.h"
 
+#include <QSet>
 #include <QTransform>
 
 namespace annotations {
@@ -72,7 +73,10 @@ namespace {
 
 // Hands out the note's annotation groups for a page's records. The children of a group are counted
 // once, when it is handed out first, and then kept: counting them for every record would scan every
-// pending object of the context each time, which makes a crowded page quadratic.
+// pending object of the context each time, which makes a crowded page quadratic. Once the factories had
+// to make a new group, every group the note had was full, and each made since was filled here: further
+// groups are made at once, without counting the full ones again (each count scans the pending objects,
+// so asking after every full group would make a crowded page quadratic in its groups).
 class GroupFiller {
 public:
     GroupFiller(const std::shared_ptr<persistence::Note> &note, store::ManagedObjectContext &context,
@@ -84,23 +88,48 @@ public:
     std::shared_ptr<persistence::AnnotationGroup> next()
     {
         if (!m_group || m_children >= persistence::kContainerCapacity) {
-            m_group = m_factories.availableAnnotationGroup(m_note, m_context, false, m_isPublic, false);
-            m_children = m_group && m_group->recordName()
-                             ? persistence::countChildren(*m_group->recordName(),
-                                                          persistence::Annotation::entityName(), m_context)
-                             : 0;
+            if (m_madeOne) {
+                m_group = m_factories.availableAnnotationGroup(m_note, m_context, false, m_isPublic, true);
+                m_children = 0;
+            } else {
+                if (!m_known)
+                    m_known = groupNames();
+                m_group = m_factories.availableAnnotationGroup(m_note, m_context, false, m_isPublic, false);
+                const std::optional<QString> name = m_group ? m_group->recordName() : std::nullopt;
+                m_madeOne = m_group && (!name || !m_known->contains(*name));
+                m_children = name && !m_madeOne ? persistence::countChildren(
+                                                      *name, persistence::Annotation::entityName(), m_context)
+                                                : 0;
+            }
         }
         ++m_children;
         return m_group;
     }
 
 private:
+    // The record names of the note's groups as they are before this page's records.
+    QSet<QString> groupNames() const
+    {
+        QSet<QString> names;
+        if (!m_note || !m_note->recordName())
+            return names;
+        for (const auto &group : persistence::fetchObjects<persistence::AnnotationGroup>(
+                 persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {*m_note->recordName()}),
+                 m_context)) {
+            if (group->recordName())
+                names.insert(*group->recordName());
+        }
+        return names;
+    }
+
     std::shared_ptr<persistence::Note> m_note;
     store::ManagedObjectContext &m_context;
     persistence::EntityFactories &m_factories;
     bool m_isPublic;
     std::shared_ptr<persistence::AnnotationGroup> m_group;
     int m_children = 0;
+    std::optional<QSet<QString>> m_known;
+    bool m_madeOne = false;
 };
 
 }  // namespace
@@ -118,12 +147,15 @@ pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageI
                                               persistence::EntityFactories &factories, bool isPublic,
                                               const std::weak_ptr<store::ManagedObjectContext> &mainContext)
 {
-    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
-    if (!geometry)
-        return geometry.error();
     const pdf::Result<std::vector<pdf::Annotation>> annotations = document.annotations(pageIndex);
     if (!annotations)
         return annotations.error();
+    // A page without annotations has nothing to place, and needs no geometry (a damaged page has none).
+    if (annotations.value().empty())
+        return PageImport{};
+    const pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(pageIndex);
+    if (!geometry)
+        return geometry.error();
 
     const QSizeF shown = geometry.value().displayedMediaSize();
     const QRectF pageBox(QPointF(0, 0), shown);

@@ -43,8 +43,9 @@ struct PageImport {
 // then moved right by the horizontal offset (setBounds, free line ends following). When every piece of
 // an annotation imports, its records stay and the annotation is removed from the page; otherwise its
 // records are deleted and the annotation stays on the page untouched. Annotations without area or
-// lying wholly off the page are left alone. Runs on the context's queue; saves nothing. Fails, with
-// nothing changed, when the page or its annotations cannot be read.
+// lying wholly off the page are left alone. Runs on the context's queue; saves nothing. A page without
+// annotations imports nothing, even when its geometry cannot be read. Fails, with nothing changed, when
+// the page (holding annotations) or its annotations cannot be read.
 pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageIndex,
                                               const NotePagePlacement &placement,
                                               const std::shared_ptr<persistence::Note> &note,

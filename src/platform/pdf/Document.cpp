@@ -317,6 +317,13 @@ Result<PageGeometry> Document::pageGeometry(int index) const
         return Error{Error::Code::PageOutOfRange, QStringLiteral("There is no page %1.").arg(index + 1)};
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(index)];
+        // An object qpdf could not read stays in the page tree as null; it has no boxes to inherit
+        // or default, and written out it would be a page no reader can show.
+        if (!page.getObjectHandle().isDictionary()) {
+            m_impl->collectWarnings();
+            return Error{Error::Code::Damaged, QStringLiteral("The document is damaged and cannot be read."),
+                         QStringLiteral("page %1 is not a dictionary").arg(index + 1)};
+        }
         PageGeometry geometry;
         geometry.mediaBox =
             rectangleFrom(page.getMediaBox()).value_or(QRectF(0, 0, kLetterWidth, kLetterHeight));

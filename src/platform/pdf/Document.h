@@ -59,6 +59,8 @@ public:
     ~Document();
 
     int pageCount() const;
+    // The page's boxes and turn. PageOutOfRange outside the pages; Damaged for a page object qpdf could
+    // not read (kept in the page tree as null), which callers treat as an unreadable page.
     Result<PageGeometry> pageGeometry(int index) const;
 
     // A number no other document of this process has had: kept when the document is moved, never

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -20,46 +21,64 @@ namespace {
 // numbers, which the fastest level packs nearly as well.
 constexpr int kCompressionLevel = Z_BEST_SPEED;
 
-// A number with at most three decimals, then a space.
-void appendNumber(QByteArray &out, double value)
+// Room for the longest number writeNumber writes (sign, 13 digits, point, 3 decimals, space).
+constexpr int kNumberRoom = 24;
+
+// Writes a number with at most three decimals, then a space, from `p`; returns the end of what it
+// wrote, at most kNumberRoom characters on.
+char *writeNumber(char *p, double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e12)
         value = 0;
     long long scaled = std::llround(value * 1000);
-    char text[32];
-    char *end = text + sizeof(text);
-    char *p = end;
-    *--p = ' ';
     const bool negative = scaled < 0;
     if (negative)
         scaled = -scaled;
     int fraction = int(scaled % 1000);
     long long whole = scaled / 1000;
-    if (fraction != 0) {
-        int places = 3;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --places;
-        }
+    int places = fraction == 0 ? 0 : 3;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    int wholeDigits = 1;
+    for (long long rest = whole; rest >= 10; rest /= 10)
+        ++wholeDigits;
+    // Written backwards from the end, whose place is known.
+    char *const end = p + int(negative) + wholeDigits + (places > 0 ? places + 1 : 0) + 1;
+    char *q = end;
+    *--q = ' ';
+    if (places > 0) {
         for (; places > 0; --places) {
-            *--p = char('0' + fraction % 10);
+            *--q = char('0' + fraction % 10);
             fraction /= 10;
         }
-        *--p = '.';
+        *--q = '.';
     }
     do {
-        *--p = char('0' + whole % 10);
+        *--q = char('0' + whole % 10);
         whole /= 10;
     } while (whole > 0);
     if (negative)
-        *--p = '-';
-    out.append(p, end - p);
+        *--q = '-';
+    return end;
+}
+
+void appendNumber(QByteArray &out, double value)
+{
+    char text[kNumberRoom];
+    out.append(text, writeNumber(text, value) - text);
+}
+
+char *writePoint(char *p, const QPointF &point)
+{
+    return writeNumber(writeNumber(p, point.x()), point.y());
 }
 
 void appendPoint(QByteArray &out, const QPointF &p)
 {
-    appendNumber(out, p.x());
-    appendNumber(out, p.y());
+    char text[2 * kNumberRoom];
+    out.append(text, writePoint(text, p) - text);
 }
 
 void appendColor(QByteArray &out, const QColor &color, const char *op)
@@ -72,29 +91,39 @@ void appendColor(QByteArray &out, const QColor &color, const char *op)
     out += '\n';
 }
 
+// The elements are written straight into room made at the end of `out` for the longest they could
+// be, which is then cut to what they took: appending number by number costs more than writing them.
 void appendPath(QByteArray &out, const QPainterPath &path)
 {
+    constexpr qsizetype kElementRoom = 6 * kNumberRoom + 2;
     const int count = path.elementCount();
-    const qsizetype needed = out.size() + qsizetype(count) * 16;
-    if (out.capacity() < needed)
-        out.reserve(std::max(needed, 2 * out.capacity()));
+    const qsizetype start = out.size();
+    const qsizetype most = start + qsizetype(count) * kElementRoom;
+    if (out.capacity() < most)
+        out.reserve(std::max(most, 2 * out.capacity()));
+    out.resize(most);
+    char *const begin = out.data() + start;
+    char *p = begin;
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element &e = path.elementAt(i);
         switch (e.type) {
         case QPainterPath::MoveToElement:
-            appendPoint(out, e);
-            out += "m\n";
+            p = writePoint(p, e);
+            *p++ = 'm';
+            *p++ = '\n';
             break;
         case QPainterPath::LineToElement:
-            appendPoint(out, e);
-            out += "l\n";
+            p = writePoint(p, e);
+            *p++ = 'l';
+            *p++ = '\n';
             break;
         case QPainterPath::CurveToElement:
             if (i + 2 < count) {
-                appendPoint(out, e);
-                appendPoint(out, path.elementAt(i + 1));
-                appendPoint(out, path.elementAt(i + 2));
-                out += "c\n";
+                p = writePoint(p, e);
+                p = writePoint(p, path.elementAt(i + 1));
+                p = writePoint(p, path.elementAt(i + 2));
+                *p++ = 'c';
+                *p++ = '\n';
                 i += 2;
             }
             break;
@@ -102,6 +131,7 @@ void appendPath(QByteArray &out, const QPainterPath &path)
             break;
         }
     }
+    out.resize(start + (p - begin));
 }
 
 QByteArray deflated(const QByteArray &data)

@@ -292,6 +292,58 @@ TEST_F(ImportFixture, FillsEachAnnotationGroupToItsCapacityOnACrowdedPage)
     EXPECT_EQ(counts, (std::vector<int>{100 + 800 - capacity, capacity - 100}));
 }
 
+TEST_F(ImportFixture, FillsTheGroupsWithRoomFirstThenNewOnesNoneOverCapacity)
+{
+    // The note has a full group, then one with room, then a user's own group (never handed out).
+    const int capacity = persistence::kContainerCapacity;
+    const auto full = factories->availableAnnotationGroup(note, *context, false, false, true);
+    for (int i = 0; i < capacity; ++i)
+        factories->createAnnotation(full, *context, false);
+    const auto roomy = factories->availableAnnotationGroup(note, *context, false, false, true);
+    for (int i = 0; i < 5; ++i)
+        factories->createAnnotation(roomy, *context, false);
+    const auto chosen = factories->availableAnnotationGroup(note, *context, true, false, false);
+    factories->createAnnotation(chosen, *context, false);
+
+    // Enough links for the group with room and more than two new groups.
+    const int links = (capacity - 5) + 2 * capacity + 20;
+    AnnotatedPdf pdf;
+    for (int i = 0; i < links; ++i) {
+        const int x = 10 + (i % 100) * 5, y = 10 + (i / 100) * 7;
+        pdf.annotate(0, "<< /Subtype /Link /Rect [" + std::to_string(x) + " " + std::to_string(y) + " " +
+                            std::to_string(x + 4) + " " + std::to_string(y + 6) +
+                            "] /A << /S /URI /URI (https://a.example/) >> >>");
+    }
+    pdf::Document document = open(pdf.bytes());
+    const PageImport imported = importPage(document, 0, {0, 0});
+    ASSERT_EQ(int(imported.records.size()), links);
+    std::map<QString, int> perGroup;
+    for (const auto &record : imported.records)
+        ++perGroup[record->parent()->recordName().value_or("")];
+    EXPECT_EQ(perGroup.count(*full->recordName()), 0u) << "a full group gets nothing";
+    EXPECT_EQ(perGroup.count(*chosen->recordName()), 0u) << "nor does a group the user made";
+    EXPECT_EQ(perGroup[*roomy->recordName()], capacity - 5) << "the group with room is filled first";
+    perGroup.erase(*roomy->recordName());
+    std::vector<int> counts;
+    for (const auto &[group, count] : perGroup)
+        counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(counts, (std::vector<int>{20, capacity, capacity})) << "then new groups, each filled in turn";
+
+    // A second page imported into the same unsaved note goes on in the last group with room.
+    AnnotatedPdf second;
+    for (int i = 0; i < 10; ++i)
+        second.annotate(0, "<< /Subtype /Link /Rect [10 10 20 20] /A << /S /URI /URI (https://b.example/) >> >>");
+    pdf::Document secondDocument = open(second.bytes());
+    const PageImport more = importPage(secondDocument, 0, {0, 0});
+    ASSERT_EQ(more.records.size(), 10u);
+    const QString last = std::find_if(perGroup.begin(), perGroup.end(), [](const auto &entry) {
+                             return entry.second == 20;
+                         })->first;
+    for (const auto &record : more.records)
+        EXPECT_EQ(record->parent()->recordName().value_or(""), last);
+}
+
 TEST_F(ImportFixture, NormalisesInvertedRectanglesAndDeclinesThoseWithoutAreaOrOverTheCap)
 {
     AnnotatedPdf pdf;

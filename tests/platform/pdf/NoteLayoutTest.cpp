@@ -225,3 +225,35 @@ TEST(NoteLayoutTest, IndexOutsideThePagesGivesNothing)
         EXPECT_TRUE(layout.noteToPage(index).isIdentity());
     }
 }
+
+TEST(NoteLayoutTest, APageObjectTheLibraryCannotReadIsAnUnreadablePage)
+{
+    // The second page's object holds a number beyond 64 bits: qpdf reads the object as null and keeps
+    // it in the page tree. It has no geometry, so the note keeps a Letter slot for it.
+    const char *pages[] = {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate 99999999999999999999 >>"};
+    QByteArray bytes = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    const QByteArray objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                  pages[0], pages[1]};
+    for (int i = 0; i < 4; ++i) {
+        offsets << bytes.size();
+        bytes += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = bytes.size();
+    bytes += "xref\n0 5\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    bytes += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+
+    const pdf::Document document = fixtures::openDocument(bytes);
+    ASSERT_EQ(document.pageCount(), 2);
+    EXPECT_TRUE(document.pageGeometry(0).ok());
+    const pdf::Result<PageGeometry> broken = document.pageGeometry(1);
+    ASSERT_FALSE(broken.ok()) << "a null page has no media box to report";
+    EXPECT_EQ(broken.error().code, pdf::Error::Code::Damaged);
+    const NoteLayout layout = NoteLayout::of(document);
+    EXPECT_TRUE(layout.isReadable(0));
+    EXPECT_FALSE(layout.isReadable(1));
+    EXPECT_EQ(layout.pageRect(1).size(), QSizeF(612, 792));
+}

@@ -139,3 +139,55 @@ TEST(VectorDrawing, WhatItCannotDrawMarksTheDrawingUnsupported)
         EXPECT_TRUE(result.pdf.isEmpty()) << why;
     }
 }
+
+TEST(VectorDrawing, PathNumbersAreWrittenWithAtMostThreeDecimals)
+{
+    const struct {
+        const char *name;
+        QPointF point;
+        const char *written;
+    } cases[] = {
+        {"whole numbers", QPointF(12, 0), "12 0 m\n"},
+        {"trailing zeros dropped", QPointF(0.5, 7.25), "0.5 7.25 m\n"},
+        {"rounded to thousandths", QPointF(1234.0625, 0.0004), "1234.063 0 m\n"},
+        {"negative, and a negative rounded to zero", QPointF(-3.125, -0.0004), "-3.125 0 m\n"},
+        {"beyond a trillion, and not a number", QPointF(2e12, qQNaN()), "0 0 m\n"},
+        {"thirteen digits", QPointF(999999999999.5, -999999999999.5), "999999999999.5 -999999999999.5 m\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::VectorDrawing drawing(QSizeF(100, 100));
+        QPainter painter(&drawing);
+        QPainterPath path(c.point);
+        path.lineTo(1, 2);
+        path.cubicTo(QPointF(3, 4), QPointF(5.5, 6), QPointF(7, -8.75));
+        painter.fillPath(path, Qt::black);
+        painter.end();
+        const std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
+        ASSERT_TRUE(parts);
+        const QByteArray expected = QByteArray(c.written) + "1 2 l\n3 4 5.5 6 7 -8.75 c\n";
+        EXPECT_TRUE(parts->content.contains(expected)) << parts->content.toStdString();
+    }
+}
+
+TEST(VectorDrawing, ManyLongPathsAreWrittenWhole)
+{
+    // Paths of many elements one after another: each is written into room made for it at the end of
+    // the content, which must be cut back to what it took, never leaving stray bytes between paths.
+    pdf::VectorDrawing drawing(QSizeF(200, 200));
+    QPainter painter(&drawing);
+    for (int path = 0; path < 50; ++path) {
+        QPainterPath wavy(QPointF(1, path));
+        for (int i = 0; i < 400; ++i)
+            wavy.cubicTo(QPointF(i * 0.5, path + 0.25), QPointF(i * 0.5 + 0.125, path + 0.5), QPointF(i * 0.5 + 0.25, path));
+        painter.fillPath(wavy, Qt::black);
+    }
+    painter.end();
+    std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->content.count(" c\n"), 50 * 400);
+    EXPECT_EQ(parts->content.count(" m\n"), 50) << "one move a path";
+    EXPECT_FALSE(parts->content.contains('\0'));
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(parts->pdf());
+    EXPECT_TRUE(check.clean()) << check.output;
+}
