@@ -47,7 +47,9 @@ set(INKWARDEN_PCH_HEADERS
 set(INKWARDEN_WIDGET_PCH_HEADERS
   <QtWidgets/QWidget> <QtWidgets/QApplication> <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QImage>
   <QtGui/QColor> <QtGui/QTransform>)
-set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# No test uses GoogleMock: its header would add 15 MB to the test precompiled header, which every test
+# compile loads.
+set(INKWARDEN_TEST_PCH_HEADERS <gtest/gtest.h>)
 
 # Every target of one kind (plain library, widget library, test) reuses one precompiled header instead of
 # building its own: building one costs about as much as compiling a source file. The compile flags of
@@ -77,7 +79,7 @@ function(_inkwarden_shared_pch target kind)
     endif()
     if(kind STREQUAL tests)
       list(APPEND headers ${INKWARDEN_TEST_PCH_HEADERS})
-      list(APPEND deps GTest::gtest GTest::gmock)
+      list(APPEND deps GTest::gtest)
     endif()
     target_link_libraries(${owner} PRIVATE ${deps})
     target_precompile_headers(${owner} PRIVATE ${headers})
@@ -243,7 +245,7 @@ function(inkwarden_test name)
   file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkwarden_test_main GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkwarden_test_main GTest::gtest)
   _inkwarden_common(${name} WIDGETS TEST)
   add_test(NAME ${name} COMMAND ${name})
   # One OpenMP thread for text recognition: ctest already runs a program per core, and OpenMP's extra

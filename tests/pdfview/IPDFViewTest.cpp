@@ -1,5 +1,7 @@
 #include "platform/canvas/CanvasFixtures.h"
 
+#include "LongPdfFixture.h"
+
 #include "pdfview/IPDFView.h"
 #include "pdfview/IPDFViewDelegate.h"
 #include "pdfview/MainTopViewController.h"
@@ -104,13 +106,14 @@ protected:
         return note;
     }
 
-    // A note of `pages` pages in one slice, stored without splitting (quicker than savePDFDocument).
+    // A note of `pages` pages in one slice, stored without splitting (quicker than savePDFDocument), of
+    // a PDF written by hand (quicker than QPdfWriter).
     std::shared_ptr<persistence::Note> longNote(int pages, int landscapeEvery, bool notebook = false)
     {
         auto note = noteWithPages(1, notebook);
         const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*note);
         EXPECT_EQ(slices.size(), 1);
-        slices.first()->setData(canvasfixtures::makeTextPdf(pages, landscapeEvery));
+        slices.first()->setData(longpdf::makeLongPdf(pages, landscapeEvery));
         slices.first()->setPagecount(pages);
         EXPECT_TRUE(context().save().ok());
         return note;

@@ -18,8 +18,8 @@ namespace {
 
 constexpr double kButtonPictureScale = 4;
 // A pop-up menu shows its text this much smaller than the field's font.
-constexpr float kPopUpFontReduction = 3;
-constexpr float kDefaultFontSize = 12;
+constexpr float kMenuFontReduction = 3;
+constexpr float kFieldDefaultFontSize = 12;
 
 void setText(persistence::Annotation &record, void (persistence::Annotation::*setter)(const std::optional<QString> &),
              const QString &value)
@@ -95,7 +95,7 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
             fontSize = float(da->fontSize);
     }
     if (choice && field.isCombo())
-        fontSize = fontSize.value_or(kDefaultFontSize) - kPopUpFontReduction;
+        fontSize = fontSize.value_or(kFieldDefaultFontSize) - kMenuFontReduction;
     if (fontSize)
         record.setFontSize(*fontSize);
     if (annotation.borderWidth)
