@@ -774,15 +774,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
                 self->rememberRecent(sourcePath);
             self->reloadLibrary();
-            if (open)
-                self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self, importedNote](bool stored) {
+        [self, importedNote, open](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
             if (stored && *importedNote)
                 self->notePagesStored(**importedNote);
+            // The new document opens once its pages are stored (opening waits for them in any case).
+            if (stored && open && *importedNote)
+                self->syncThenOpen(**importedNote, 0, true);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
