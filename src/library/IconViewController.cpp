@@ -200,14 +200,15 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
     connect(m_grid, &LibraryGridView::cellsShown, this, &IconViewController::loadCells);
     connect(m_grid, &LibraryGridView::recordsDropped, this, &IconViewController::dropRecords);
     connect(m_grid, &LibraryGridView::springLoaded, this, &IconViewController::activate);
-    connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, this, [this](const QString &recordName, const QImage &image) {
+    connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, this,
+            [this](const QString &recordName, const QImage &image, const QImage &cellImage) {
         // Thumbnails are asked for by cells in view: look there first.
         const auto &items = m_model->items();
         const auto [first, end] = m_grid->visibleRange();
         auto apply = [&](int i) {
             if (items[i]->recordID != recordName)
                 return false;
-            items[i]->thumb = image;
+            items[i]->thumb = cellImage;
             items[i]->thumbValid = true;
             items[i]->thumbSaved = false;
             m_grid->viewport()->update(m_grid->cellRect(i).toAlignedRect());
@@ -340,6 +341,8 @@ void IconViewController::loadCells(int first, int end)
     const auto &items = m_model->items();
     auto context = m_manager.mainThreadManagedObjectContext();
     QSet<QString> wanted;
+    // Thumbnails arrive already scaled for the cells as they are now.
+    m_thumbnails->setCellPicture(m_grid->pictureSize(), m_grid->devicePixelRatioF());
     for (int i = first; i < end && i < items.size(); ++i) {
         const auto &item = items[i];
         if (!item->recordID)

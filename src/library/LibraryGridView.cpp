@@ -15,6 +15,9 @@
 #include <QStaticText>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cstring>
+
 namespace library {
 
 namespace {
@@ -103,6 +106,12 @@ QRectF LibraryGridView::menuButtonRect(int index) const
 {
     const QRectF cell = cellRect(index);
     return QRectF(cell.right() - kMenuButtonSide, cell.bottom() - kTitleHeight + 4, kMenuButtonSide, kMenuButtonSide);
+}
+
+QSizeF LibraryGridView::pictureSize() const
+{
+    const QRectF cell = geometry().frameAt(0);
+    return QSizeF(cell.width(), std::max(0.0, cell.height() - kTitleHeight));
 }
 
 std::pair<int, int> LibraryGridView::visibleRange() const
@@ -320,28 +329,72 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
                        symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
 }
 
+namespace {
+
+// Sets every pixel of `rect` (clipped to the image) to the premultiplied `pixel`.
+void setPixels(QImage &image, const QRect &rect, QRgb pixel)
+{
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(row + area.left(), row + area.right() + 1, pixel);
+    }
+}
+
+// Lays black at `alpha` over one pixel (premultiplied source over).
+QRgb darkened(QRgb pixel, int alpha)
+{
+    const int keep = 255 - alpha;
+    return qRgba(qRed(pixel) * keep / 255, qGreen(pixel) * keep / 255, qBlue(pixel) * keep / 255,
+                 alpha + qAlpha(pixel) * keep / 255);
+}
+
+}  // namespace
+
 QPixmap LibraryGridView::composePage(const QImage &thumbnail, const QSize &page, bool dark) const
 {
-    // Everything that needs blending or smoothing is done here, once; the frame only copies pixels.
+    // Everything that needs blending or smoothing is done here, once per cell coming into view; the frame
+    // only copies pixels. The pixels are written directly rather than through a painter, whose fills of a
+    // picture this size are handed to worker threads and wait for them.
     const qreal ratio = devicePixelRatioF();
     const QSize logical = page + QSize(kShadowOffset.x(), kShadowOffset.y());
     QImage composed((QSizeF(logical) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (composed.isNull())
+        return QPixmap();
     composed.setDevicePixelRatio(ratio);
-    composed.fill(Qt::transparent);
-    QPainter painter(&composed);
-    painter.fillRect(QRect(kShadowOffset, page), QColor(0, 0, 0, dark ? 110 : 45));
-    const QRect area(QPoint(0, 0), page);
+    std::memset(composed.bits(), 0, size_t(composed.sizeInBytes()));
+    const QSize pixels = (QSizeF(page) * ratio).toSize();
+    const QPoint shadowOffset = (QPointF(kShadowOffset) * ratio).toPoint();
+    setPixels(composed, QRect(shadowOffset, pixels), qPremultiply(qRgba(0, 0, 0, dark ? 110 : 45)));
+    const QRect area(QPoint(0, 0), pixels);
     if (thumbnail.isNull()) {
-        painter.fillRect(area, Qt::white);
+        setPixels(composed, area, qRgb(255, 255, 255));
     } else {
-        const QSize pixels = (QSizeF(page) * ratio).toSize();
-        painter.drawImage(area, thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Thumbnails usually arrive scaled for the cell already (ThumbnailLoader).
+        const QImage scaled = (thumbnail.size() == pixels ? thumbnail
+                                                          : thumbnail.scaled(pixels, Qt::IgnoreAspectRatio,
+                                                                             Qt::SmoothTransformation))
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int width = std::min(scaled.width(), composed.width());
+        for (int y = 0; y < std::min(scaled.height(), composed.height()); ++y)
+            std::memcpy(composed.scanLine(y), scaled.constScanLine(y), size_t(width) * sizeof(QRgb));
     }
-    if (!dark) {
-        painter.setPen(QPen(QColor(0, 0, 0, 50), 0));
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+    if (!dark && !area.isEmpty()) {
+        // The hairline round the page: its outermost pixels darkened.
+        constexpr int kHairline = 50;
+        const QRect border = area.intersected(composed.rect());
+        for (int y = border.top(); y <= border.bottom(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(composed.scanLine(y));
+            if (y == border.top() || y == border.bottom()) {
+                for (int x = border.left(); x <= border.right(); ++x)
+                    row[x] = darkened(row[x], kHairline);
+            } else {
+                row[border.left()] = darkened(row[border.left()], kHairline);
+                if (border.right() != border.left())
+                    row[border.right()] = darkened(row[border.right()], kHairline);
+            }
+        }
     }
-    painter.end();
     return QPixmap::fromImage(std::move(composed));
 }
 

@@ -43,6 +43,8 @@ public:
     // by 5 by 2 points).
     QRectF cellRect(int index) const;
     QRectF menuButtonRect(int index) const;
+    // The size of a cell's picture area (the cell without its title).
+    QSizeF pictureSize() const;
     // Indexes of the cells in view.
     std::pair<int, int> visibleRange() const;
 

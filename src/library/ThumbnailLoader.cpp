@@ -9,6 +9,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace library {
 
 // What the main thread and the thumbnail queue share.
@@ -17,7 +19,25 @@ struct ThumbnailLoader::Shared {
     QSet<QString> wanted;   // Guarded by `mutex`.
     QSet<QString> pending;  // Guarded by `mutex`.
     bool stopped = false;   // Guarded by `mutex`.
+    QSizeF cellPicture;     // Guarded by `mutex`.
+    qreal pixelRatio = 1;   // Guarded by `mutex`.
 };
+
+QImage cellPageImage(const QImage &thumbnail, const QSizeF &picture, qreal pixelRatio)
+{
+    if (thumbnail.isNull() || picture.isEmpty() || !(pixelRatio > 0))
+        return thumbnail;
+    QSizeF page = thumbnail.deviceIndependentSize();
+    page.scale(picture, Qt::KeepAspectRatio);
+    const QSize points(std::max(1, qRound(page.width())), std::max(1, qRound(page.height())));
+    const QSize pixels = (QSizeF(points) * pixelRatio).toSize();
+    if (pixels.isEmpty() || thumbnail.size() == pixels)
+        return thumbnail;
+    QImage scaled = thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    scaled.setDevicePixelRatio(pixelRatio);
+    return scaled;
+}
 
 ThumbnailLoader::ThumbnailLoader(persistence::PersistenceManager &manager, QObject *parent)
     : QObject(parent), m_manager(manager), m_shared(std::make_shared<Shared>())
@@ -35,6 +55,13 @@ ThumbnailLoader::~ThumbnailLoader()
     // still queued return at once.
     if (m_requested)
         m_manager.thumbObjectContext()->performAndWait([] {});
+}
+
+void ThumbnailLoader::setCellPicture(const QSizeF &picture, qreal pixelRatio)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->cellPicture = picture;
+    m_shared->pixelRatio = pixelRatio;
 }
 
 void ThumbnailLoader::setWanted(const QSet<QString> &recordNames)
@@ -82,11 +109,19 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
             note->saveThumbnail(image);
             manager->saveContext(context);
         }
+        QSizeF picture;
+        qreal ratio = 1;
+        {
+            std::lock_guard lock(shared->mutex);
+            picture = shared->cellPicture;
+            ratio = shared->pixelRatio;
+        }
+        const QImage cellImage = cellPageImage(image, picture, ratio);
         QMetaObject::invokeMethod(
             self.data(),
-            [self, recordName, image] {
+            [self, recordName, image, cellImage] {
                 if (self)
-                    emit self->thumbnailReady(recordName, image);
+                    emit self->thumbnailReady(recordName, image, cellImage);
             },
             Qt::QueuedConnection);
     });

@@ -34,9 +34,14 @@ public:
     void setWanted(const QSet<QString> &recordNames);
     // Page scale of the rendering (0.5 by default).
     void setScale(double scale) { m_scale = scale; }
+    // The picture area of a cell (points) and the screen's pixel ratio: each thumbnail is also handed
+    // over scaled, off the main thread, to the page it makes in such a cell (cellPageImage). An empty
+    // size hands over the thumbnail itself.
+    void setCellPicture(const QSizeF &picture, qreal pixelRatio);
 
 signals:
-    void thumbnailReady(const QString &recordName, const QImage &image);
+    // `image` is the thumbnail, `cellImage` that thumbnail scaled for the cell.
+    void thumbnailReady(const QString &recordName, const QImage &image, const QImage &cellImage);
 
 private:
     struct Shared;
@@ -45,5 +50,10 @@ private:
     double m_scale = 0.5;
     bool m_requested = false;
 };
+
+// The thumbnail smoothly scaled to the page it makes in a cell's picture area (its aspect kept, whole
+// points, at `pixelRatio`), with that ratio set, so that the cell draws it without scaling it again.
+// The image itself when the area is empty or it already has that size.
+QImage cellPageImage(const QImage &thumbnail, const QSizeF &picture, qreal pixelRatio);
 
 }  // namespace library

@@ -11,7 +11,7 @@ namespace mainwindow {
 // What opening a document does first (`openDocument`), decided from the note as it stands.
 enum class OpenStep {
     AskRecoverFromTrash,  // "This PDF is in the trash, ..." with "Yes" / "Cancel"
-    WaitForPages,         // no pages yet while the import writes them ("PDFLOADING"): wait, then decide again
+    WaitForPages,         // the import still writes the pages ("PDFLOADING"): wait for them, then decide again
     ShowImportFailure,    // an earlier run stopped the import: say so, keep the note
     AskDamaged,           // no pages: offer to delete it, or keep it; never deleted without the user
     AlreadyOpen,          // the note pane shows it: only go to the page

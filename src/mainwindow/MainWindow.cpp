@@ -3,6 +3,7 @@
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/DocumentSharing.h"
 #include "mainwindow/services/WidgetData.h"
+#include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
@@ -453,9 +454,12 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
                            });
         return;
     case OpenStep::WaitForPages:
+        // The document opens once its import stored the pages; the status line says why it waits.
+        showPagesWait(+1, note->displayName());
         persistence::pdfSavedCallback(note, [self = QPointer<MainWindow>(this), id, page](bool stored) {
             if (!self)
                 return;
+            self->showPagesWait(-1, QString());
             if (stored)
                 self->openNote(id, page);
             else
@@ -480,6 +484,19 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
         placeNotePane(id, page);
         return;
     }
+}
+
+void MainWindow::showPagesWait(int change, const QString &name)
+{
+    m_pagesWaits = std::max(0, m_pagesWaits + change);
+    if (m_pagesWaits > 0) {
+        if (!name.isEmpty())
+            statusBar()->showMessage(QStringLiteral("Adding the pages of \u201c%1\u201d\u2026").arg(name));
+        statusBar()->show();
+        return;
+    }
+    statusBar()->clearMessage();
+    statusBar()->setVisible(!m_fileReport->text().isEmpty());
 }
 
 void MainWindow::placeNotePane(const store::ObjectID &id, int page)
@@ -757,15 +774,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
                 self->rememberRecent(sourcePath);
             self->reloadLibrary();
-            if (open)
-                self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self, importedNote](bool stored) {
+        [self, importedNote, open](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
             if (stored && *importedNote)
                 self->notePagesStored(**importedNote);
+            // The new document opens once its pages are stored (opening waits for them in any case).
+            if (stored && open && *importedNote)
+                self->syncThenOpen(**importedNote, 0, true);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
@@ -1052,6 +1070,11 @@ foundation::UserDefaults &MainWindow::widgetSuite()
         m_widgetSuite = std::make_unique<foundation::UserDefaults>(QString::fromLatin1(kWidgetSuiteName),
                                                                    QFileInfo(m_defaults.filePath()).absolutePath());
     return *m_widgetSuite;
+}
+
+void MainWindow::uploadToCommunity(const store::ObjectID &id)
+{
+    mainwindow::uploadToCommunity(noteWithID(m_manager, id), m_community, m_prompts.alert);
 }
 
 void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,

@@ -35,6 +35,7 @@ class UserDefaults;
 
 namespace mainwindow {
 
+class CommunityServices;
 class GridSearchPane;
 class OfficeConverter;
 class NewsletterSignup;
@@ -92,6 +93,10 @@ public:
     void shareNotes(const QList<store::ObjectID> &notes) override;
     void addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,
                            const QDateTime &lastUpdate) override;
+    bool canUploadToCommunity() const override { return m_community != nullptr; }
+    void uploadToCommunity(const store::ObjectID &note) override;
+    // The community service and side panel (not owned; none: no upload is offered).
+    void setCommunityServices(CommunityServices *community) { m_community = community; }
     // The settings suite the home-screen widget reads, kept beside the window's settings.
     foundation::UserDefaults &widgetSuite();
     persistence::PersistenceManager &persistenceManager() override { return m_manager; }
@@ -148,6 +153,8 @@ private:
     void refreshSignup();
     void pushRootPanes();
     void placeNotePane(const store::ObjectID &note, int page);
+    // Counts the opens waiting for an import's pages (`change` +1 or -1) and says so in the status line.
+    void showPagesWait(int change, const QString &name);
     void restoreNotesFromTrash(const QList<store::ObjectID> &notes, std::function<void()> then);
     void deleteDamagedNote(const store::ObjectID &note);
     void importPDF(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName, bool open,
@@ -194,6 +201,8 @@ private:
     QPushButton *m_unsubscribe = nullptr;
     BuiltMenus m_menus;
     WindowPrompts m_prompts;
+    CommunityServices *m_community = nullptr;
+    int m_pagesWaits = 0;
 };
 
 }  // namespace mainwindow

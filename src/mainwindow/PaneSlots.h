@@ -67,6 +67,10 @@ public:
     virtual void showLibrarySearch() {}
     // Exports the notes as files and asks where to put them (the grid's "Share").
     virtual void shareNotes(const QList<store::ObjectID> &notes) { (void)notes; }
+    // Whether a community service is attached, so that "Upload" can be offered; and the upload itself
+    // (`uploadToCommunity`: "Please sign in." while signed out, else the community's upload panel).
+    virtual bool canUploadToCommunity() const { return false; }
+    virtual void uploadToCommunity(const store::ObjectID &note) { (void)note; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;
 };

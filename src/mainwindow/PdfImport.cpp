@@ -198,7 +198,20 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (opened)
                 opened(outcome);
 
-            context->perform([=] { writeImportedPages(state, context, note, document, layout, finished); });
+            // Once the pages are stored (or the note went again), readers take them from the slices: the
+            // copy in memory is let go.
+            auto release = [state, noteID, preOpened, finished](bool stored) {
+                auto &mainContext = *state->manager->mainThreadManagedObjectContext();
+                auto again = mainContext.existingObjectWithID(noteID);
+                auto shown = again.ok() ? std::dynamic_pointer_cast<persistence::Note>(again.value()) : nullptr;
+                if (shown && preOpened && shown->preOpenedPDF == preOpened)
+                    shown->preOpenedPDF.reset();
+                if (preOpened)
+                    persistence::documentNoteRegistry().remove(*preOpened);
+                if (finished)
+                    finished(stored);
+            };
+            context->perform([=] { writeImportedPages(state, context, note, document, layout, release); });
         });
     });
 }

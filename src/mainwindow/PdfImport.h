@@ -46,9 +46,9 @@ std::optional<ImportOutcome> importRefusal(const QByteArray &data);
 // Turns PDF bytes into a new note of the library (`importPDFData`): the bytes are read on the import's
 // queue (the window never waits for a long file); the note is made in a private child context of privateObjectContext with its
 // permissions and annotations (moved right to centre narrower pages in the widest page's column) and
-// saved at once with `pdftoken` "PDFLOADING", so it can be opened from the document in memory; then its
-// thumbnail is drawn and the pages are written into its slices (a new token), and both are saved
-// together. A failure to write the pages deletes the note again, so a failed import leaves nothing
+// saved at once with `pdftoken` "PDFLOADING", so the library lists it at once and readers of its PDF get
+// the document in memory (`preOpenedPDF`, let go once the pages are stored); then its thumbnail is drawn
+// and the pages are written into its slices (a new token), and both are saved together. A failure to write the pages deletes the note again, so a failed import leaves nothing
 // behind. Start on the main thread; `opened` runs on the main thread once, after the first save or on
 // refusal (never before importPDFData returns); `finished` (optional) once the pages are stored (true)
 // or the import failed.

@@ -1,5 +1,6 @@
 #include "library/GridMetrics.h"
 #include "library/IconItems.h"
+#include "library/ThumbnailLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -141,3 +142,36 @@ TEST(IconItemOrderTest, ItemsOfOneRecordNameAreTheSameEntry)
 }
 
 }  // namespace
+
+namespace library {
+namespace {
+
+TEST(CellPageImage, ScalesTheThumbnailToThePageItMakesInTheCell)
+{
+    QImage thumbnail(120, 155, QImage::Format_RGB888);
+    thumbnail.fill(Qt::red);
+    struct Case {
+        const char *what;
+        QSizeF picture;
+        qreal ratio;
+        QSize pixels;
+    };
+    const Case cases[] = {
+        {"taller than the area: height fills it", QSizeF(250, 290), 1, QSize(225, 290)},
+        {"wider than the area: width fills it", QSizeF(100, 290), 1, QSize(100, 129)},
+        {"at twice the pixels", QSizeF(250, 290), 2, QSize(450, 580)},
+    };
+    for (const Case &c : cases) {
+        const QImage scaled = cellPageImage(thumbnail, c.picture, c.ratio);
+        EXPECT_EQ(scaled.size(), c.pixels) << c.what;
+        EXPECT_EQ(scaled.devicePixelRatio(), c.ratio) << c.what;
+        EXPECT_EQ(scaled.pixelColor(scaled.width() / 2, scaled.height() / 2), QColor(Qt::red)) << c.what;
+        // Drawn again for the same cell it is used as it is.
+        EXPECT_EQ(cellPageImage(scaled, c.picture, c.ratio).cacheKey(), scaled.cacheKey()) << c.what;
+    }
+    EXPECT_EQ(cellPageImage(thumbnail, QSizeF(), 1).cacheKey(), thumbnail.cacheKey()) << "no cell: unchanged";
+    EXPECT_TRUE(cellPageImage(QImage(), QSizeF(250, 290), 1).isNull());
+}
+
+}  // namespace
+}  // namespace library

@@ -29,7 +29,8 @@ TEST(OpenStep, DecidesFromTrashTokenPagesAndWhatIsOpen)
     const Case cases[] = {
         {"in the trash", {true, QStringLiteral("T"), 3, false, false}, OpenStep::AskRecoverFromTrash},
         {"pages still arriving, none readable", {false, loading, 0, false, false}, OpenStep::WaitForPages},
-        {"pages still arriving, shown from memory", {false, loading, 4, false, false}, OpenStep::PlaceNotePane},
+        {"pages still arriving, readable in memory", {false, loading, 4, false, false}, OpenStep::WaitForPages},
+        {"pages still arriving, a note of that name open", {false, loading, 4, false, true}, OpenStep::WaitForPages},
         {"import cut short", {false, failed, 0, false, false}, OpenStep::ShowImportFailure},
         {"no pages", {false, QStringLiteral("T"), 0, false, false}, OpenStep::AskDamaged},
         {"notebook without pages", {false, QString(), 0, true, false}, OpenStep::PlaceNotePane},

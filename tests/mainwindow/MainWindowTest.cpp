@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QMimeData>
 #include <QUrl>
@@ -398,6 +399,43 @@ TEST_F(OpeningTest, ANoteWhosePagesAreStillArrivingIsNeitherJudgedNorDeleted)
     EXPECT_TRUE(questions.isEmpty());
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(allNotes().size(), 2);
+}
+
+TEST_F(OpeningTest, ADocumentOpenedWhileItsPagesAreWrittenOpensOnceTheyAreStoredAndIsNotWrittenAgain)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    struct Opened {
+        QString token;
+        int slices = 0;
+    };
+    QList<Opened> opens;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &recordName) {
+        auto note = persistence::fetchObjectByRecordName<persistence::Note>(recordName, context());
+        ASSERT_TRUE(note);
+        opens.append({note->pdftoken().value_or(QString()), int(persistence::NotePDFStorage::sortedPDFSlices(*note).size())});
+    });
+    // The import opens the document it made; the user asks for it again while its pages are written.
+    window->importPickedFiles({writePdf(QStringLiteral("Long.pdf"), 40)}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !allNotes().isEmpty(); }));
+    const auto note = allNotes().first();
+    if (note->pdftoken() == QString::fromLatin1(persistence::kPDFLoadingToken)) {
+        window->openNote(note->objectID(), 0);
+        EXPECT_FALSE(window->isDocumentShown()) << "nothing is shown before the pages are stored";
+        EXPECT_TRUE(window->statusBar()->isVisible()) << "the wait is said";
+    }
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return !opens.isEmpty(); }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+
+    ASSERT_EQ(opens.size(), 1) << "opened once";
+    EXPECT_NE(opens.first().token, QString::fromLatin1(persistence::kPDFLoadingToken));
+    EXPECT_GT(opens.first().slices, 0) << "opened from the stored pages";
+    EXPECT_EQ(note->pdftoken(), opens.first().token) << "opening wrote nothing again";
+    EXPECT_EQ(note->preOpenedPDF, nullptr) << "the import's copy in memory is let go";
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)

@@ -325,6 +325,13 @@ void DocumentListPane::showMenu(const QPoint &position)
     const int row = m_list->row(item);
     QMenu menu(m_list);
     menu.addAction(QStringLiteral("Open"), m_widget, [this, row] { openRow(row); });
+    // Offered only while a community service is attached: without one the entry could do nothing.
+    if (m_services.canUploadToCommunity()) {
+        if (auto note = m_model.noteAt(row)) {
+            menu.addAction(QStringLiteral("Upload"), m_widget,
+                           [this, id = note->objectID()] { m_services.uploadToCommunity(id); });
+        }
+    }
     if (m_model.isTrash())
         menu.addAction(m_list->findChild<QAction *>(QStringLiteral("recoverAction")));
     menu.addSeparator();
