@@ -2,6 +2,7 @@
 // saves, undo keys work while typing, and shape picks change the selected shapes in one undoable step.
 
 #include "overlay/OverlayStoreFixture.h"
+#include "PopupMenuCatcher.h"
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "annotations/AnnotationKinds.h"
@@ -43,27 +44,6 @@
 using namespace editor;
 using toolbars::AnnotationTool;
 namespace kinds = annotations::kinds;
-
-// Closes every context menu that opens while it lives and keeps the titles of the last one.
-struct ToolsTestMenuCatcher {
-    ToolsTestMenuCatcher()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                titles.clear();
-                for (QAction *action : menu->actions())
-                    titles << action->text();
-                ++opened;
-                menu->close();
-            }
-        });
-        timer.start();
-    }
-    QTimer timer;
-    QStringList titles;
-    int opened = 0;
-};
 
 class EditorToolsTest : public OverlayStoreFixture {
 public:
@@ -315,7 +295,7 @@ TEST_F(EditorToolsTest, ALassoStaysRoundItsSelectionWhichAPressInsideItDragsAndT
 
     // A right click inside the lasso, off both shapes, opens the selection's menu for what it holds.
     {
-        ToolsTestMenuCatcher menus;
+        PopupMenuCatcher menus;
         QWidget *viewport = controller->canvas().viewport();
         const QPoint inside = controller->canvas().noteViewport().viewPointOf(QPointF(260, 120)).toPoint();
         QContextMenuEvent event(QContextMenuEvent::Mouse, inside, viewport->mapToGlobal(inside));
@@ -522,7 +502,7 @@ TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARigh
         }
     } rightClicks;
     viewport->installEventFilter(&rightClicks);
-    ToolsTestMenuCatcher menus;
+    PopupMenuCatcher menus;
     send(QEvent::TouchBegin, {{onSquare, S::Pressed}});
     EXPECT_TRUE(test::spinUntil([&] { return rightClicks.count == 1; }));
     send(QEvent::TouchEnd, {{onSquare, S::Released}});
@@ -544,7 +524,7 @@ TEST_F(EditorToolsTest, ALongPressOpensTheContextMenuOfWhatLiesThere)
     };
     ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
     ASSERT_TRUE(controller->floatingView().selection().isEmpty());
-    ToolsTestMenuCatcher menus;
+    PopupMenuCatcher menus;
     const QPointF onSquare = controller->canvas().noteViewport().viewPointOf(QPointF(120, 100));
     touch(QEvent::TouchBegin, onSquare, QEventPoint::State::Pressed);
     EXPECT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "the held finger opens the menu";

@@ -4,6 +4,7 @@
 // view's edge, and taps apart in time are not a double tap.
 
 #include "overlay/OverlayStoreFixture.h"
+#include "PopupMenuCatcher.h"
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "annotations/AnnotationKinds.h"
@@ -30,27 +31,6 @@
 
 using namespace editor;
 namespace kinds = annotations::kinds;
-
-// Closes every popup menu that opens while it lives and keeps the titles of the last one.
-struct FingerTestMenuCatcher {
-    FingerTestMenuCatcher()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                titles.clear();
-                for (QAction *action : menu->actions())
-                    titles << action->text();
-                ++opened;
-                menu->close();
-            }
-        });
-        timer.start();
-    }
-    QTimer timer;
-    QStringList titles;
-    int opened = 0;
-};
 
 class FingerGesturesTest : public OverlayStoreFixture {
 public:
@@ -151,7 +131,7 @@ public:
 
 TEST_F(FingerGesturesTest, ATapThatNothingTakesOpensThePasteMenuOnlyWhileSomethingCanBePasted)
 {
-    FingerTestMenuCatcher menus;
+    PopupMenuCatcher menus;
     const QPointF blank = viewPoint(QPointF(500, 400));
     ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
     tap(blank);
@@ -178,7 +158,7 @@ TEST_F(FingerGesturesTest, ATapThatNothingTakesOpensThePasteMenuOnlyWhileSomethi
 
 TEST_F(FingerGesturesTest, ALongPressSelectsTheWordUnderItOrOpensThePasteMenuOnBlankPaper)
 {
-    FingerTestMenuCatcher menus;
+    PopupMenuCatcher menus;
     longPress(viewPoint(wordOnFirstPage(QStringLiteral("brown"), 2)));
     EXPECT_EQ(controller->pageText().selection().selectedText(), QStringLiteral("brown"));
     pause();

@@ -5,6 +5,8 @@
 // their number on them. QPdfWriter takes about a tenth of a second a page in the sanitizer build (it
 // allocates a 10 MB buffer for each page it compresses), which made these the slowest tests here.
 
+#include "support/HandWrittenPdf.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSize>
@@ -39,19 +41,7 @@ inline QByteArray makeLongPdf(int pages, int landscapeEvery = 0)
         objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
                        "\nendstream");
     }
-    QByteArray bytes = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(bytes.size());
-        bytes += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = bytes.size();
-    bytes += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    bytes += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-             QByteArray::number(xref) + "\n%%EOF\n";
-    return bytes;
+    return testpdf::assemblePdf(objects);
 }
 
 }  // namespace longpdf

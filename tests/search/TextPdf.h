@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HandWrittenPdf.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -8,12 +10,8 @@
 // are drawn and read back), one line under the other from the top-left corner.
 inline QByteArray textPdf(const QList<QStringList> &pages)
 {
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    auto object = [&](const QByteArray &body) {
-        offsets.append(out.size());
-        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
+    QList<QByteArray> objects;
+    auto object = [&](const QByteArray &body) { objects.append(body); };
     const int pageCount = int(pages.size());
     // 1 catalog, 2 pages, 3 font, then a page and its content for each page.
     QByteArray kids;
@@ -34,11 +32,5 @@ inline QByteArray textPdf(const QList<QStringList> &pages)
                "/Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>");
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return testpdf::assemblePdf(objects);
 }

@@ -6,6 +6,7 @@
 #include "platform/canvas/CanvasDocument.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
+#include "support/HandWrittenPdf.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -70,19 +71,7 @@ inline QByteArray makeContentPdf(const QList<QByteArray> &contents, int side = 3
         objects.append("<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n" +
                        contents[i] + "\nendstream");
     }
-    QByteArray bytes = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(bytes.size());
-        bytes += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = bytes.size();
-    bytes += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    bytes += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-             QByteArray::number(xref) + "\n%%EOF\n";
-    return bytes;
+    return testpdf::assemblePdf(objects);
 }
 
 // A content stream of nothing but numbers: poppler parses it for a long while (over a second in the

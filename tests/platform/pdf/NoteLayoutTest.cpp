@@ -2,6 +2,7 @@
 
 #include "DocumentHelpers.h"
 #include "PdfFixtures.h"
+#include "support/HandWrittenPdf.h"
 
 #include <gtest/gtest.h>
 
@@ -232,19 +233,9 @@ TEST(NoteLayoutTest, APageObjectTheLibraryCannotReadIsAnUnreadablePage)
     // it in the page tree. It has no geometry, so the note keeps a Letter slot for it.
     const char *pages[] = {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>",
                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Rotate 99999999999999999999 >>"};
-    QByteArray bytes = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    const QByteArray objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                                  pages[0], pages[1]};
-    for (int i = 0; i < 4; ++i) {
-        offsets << bytes.size();
-        bytes += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = bytes.size();
-    bytes += "xref\n0 5\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        bytes += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    bytes += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    const QByteArray bytes = testpdf::assemblePdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", pages[0], pages[1]},
+        "1.7");
 
     const pdf::Document document = fixtures::openDocument(bytes);
     ASSERT_EQ(document.pageCount(), 2);
