@@ -590,8 +590,9 @@ def ink_box(image, rect):
 
 
 def write_and_change(ctx, dark):
-    """Pen strokes drawn with the mouse, one erased and brought back, one lassoed, moved, turned by its
-    rotate handle, and the move and turn undone: in the light or the dark colours."""
+    """Pen strokes drawn with the mouse, one erased and brought back, one lassoed and moved, then
+    clicked and turned by its rotate handle, and the move and turn undone: in the light or the dark
+    colours."""
     name = "InkDark" if dark else "Ink"
     pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), f"{name}.pdf"), 2)
     if dark:
@@ -647,6 +648,14 @@ def write_and_change(ctx, dark):
         ui.wait_for_screen(ctx, lambda image: ink_in(image, boxes[0]) < ink_in(before, boxes[0]) + 20, INK_TIMEOUT)
         ui.settle(ctx)
         ctx.check(ink_in(ctx.x.grab(), moved) > ink_in(before, moved) + 40, f"the stroke is not in {moved}")
+    with ctx.step("select it by a click"):
+        # The lasso stays round what it caught and frames no handles: Escape drops it, and a click on
+        # the stroke (the middle corner of its zigzag) selects it with its frame.
+        ctx.desktop.key("Escape")
+        ui.settle(ctx)
+        shown = ctx.x.grab()
+        ctx.desktop.click(x0 + 60 + dx, top + 18 + dy)
+        ui.settle_after(ctx, shown)
     with ctx.step("turn it by its rotate handle"):
         shown = ctx.x.grab()
         # The rotate handle sits 12 pixels inside the left edge, 13.5 below the bottom edge; a quarter turn
