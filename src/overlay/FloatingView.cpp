@@ -4,6 +4,7 @@
 
 #include "overlay/FlashCardFlip.h"
 #include "overlay/NoteRecords.h"
+#include "overlay/SelectionGeometry.h"
 
 #include "annotations/layers/OverlayPresenter.h"
 #include "annotations/layers/ShapeLayerItem.h"
@@ -160,17 +161,12 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_index.clear();
     // The annotations in view first; the rest between frames (runFill). Without a view every record is
     // live, so all are read now.
-    const bool read = m_window.visible() ? readTops(m_coverage.topsIn(m_window.visible()->normalized().top() -
-                                                                          IndexCoverage::kReach,
-                                                                      m_window.visible()->normalized().bottom()),
-                                                    false, true)
-                                         : completeIndex(false);
+    const bool read = m_window.visible() ? readPartInView(false) : completeIndex(false);
     if (!read) {
         closeNote();
         return false;
     }
-    m_layers->reconcile(shownRecords());
-    m_live->rebuildIndex();
+    m_live->reconcile();
     if (!m_coverage.isComplete())
         m_fillTimer->start();
     return true;
@@ -223,6 +219,12 @@ bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate, bool 
     return true;
 }
 
+bool FloatingView::readPartInView(bool integrate)
+{
+    const QRectF shown = m_window.visible()->normalized();
+    return readTops(m_coverage.topsIn(shown.top() - IndexCoverage::kReach, shown.bottom()), integrate, true);
+}
+
 bool FloatingView::completeIndex(bool integrate)
 {
     if (!m_records)
@@ -251,11 +253,13 @@ void FloatingView::recordsArrived(const QList<std::shared_ptr<persistence::Annot
         if (m_layers->contains(name))
             continue;
         const IndexedRecord *r = m_index.find(name);
-        if (!r || (r->isGroup && !r->isFlashCard) || !m_window.isLive(drawnExtent(*r)))
+        if (!r || (r->isGroup && !r->isFlashCard))
+            continue;
+        const QRectF extent = drawnExtent(*r);
+        if (!m_window.isLive(extent))
             continue;
         // Those in view are drawn in this frame, the rest of the live pages between frames.
         const std::optional<QRectF> &visible = m_window.visible();
-        const QRectF extent = drawnExtent(*r);
         if (!visible || (extent.bottom() >= visible->normalized().top() && extent.top() <= visible->normalized().bottom()))
             m_layers->add(annotation);
         else
@@ -331,11 +335,8 @@ void FloatingView::setShownRect(const std::optional<QRectF> &visible)
     if (!isOpen())
         return;
     // A part of the note not read yet is read now, so that what comes into view is drawn in this frame.
-    if (m_window.visible()) {
-        const QRectF shown = m_window.visible()->normalized();
-        if (!m_coverage.covers(shown.top() - IndexCoverage::kReach, shown.bottom()))
-            readTops(m_coverage.topsIn(shown.top() - IndexCoverage::kReach, shown.bottom()), true, true);
-    }
+    if (m_window.visible())
+        readPartInView(true);
     if (moved || !m_pending.isEmpty())
         applyLayerWindow();
 }
@@ -687,10 +688,8 @@ void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor
     if (ids.isEmpty())
         return;
     const QPointF offset(dx, dy);
-    // The lasso path goes with what it caught, point for point (its breaks stay breaks).
-    for (QPointF &p : *m_lassoPath)
-        if (p.x() >= 0 || p.y() >= 0)
-            p += offset;
+    // The lasso path goes with what it caught.
+    offsetLassoPath(*m_lassoPath, offset);
     std::weak_ptr<store::ManagedObjectContext> main = m_manager->mainThreadManagedObjectContext();
     m_editor.edit(
         ids,

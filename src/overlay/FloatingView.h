@@ -268,6 +268,8 @@ private:
     // (the fill then stops).
     bool performRead(const IndexRead &read, bool integrate, bool whole = false);
     bool readTops(const QList<IndexRead> &reads, bool integrate, bool whole);
+    // Reads whole the records of the part in view not read yet (a view must have been said).
+    bool readPartInView(bool integrate);
     bool completeIndex(bool integrate);
     void recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived);
     // One slice of the fill between frames, nearest the view first.

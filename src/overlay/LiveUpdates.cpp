@@ -45,8 +45,7 @@ void LiveUpdates::endBatch()
     m_inBatch = false;
     if (m_needsReconcile) {
         m_needsReconcile = false;
-        m_layers->reconcile(m_host->shownRecords());
-        rebuildIndex();
+        reconcile();
     }
     if (std::exchange(m_selectionViewStale, false))
         m_host->refreshSelectionView();
@@ -61,10 +60,11 @@ void LiveUpdates::refreshSelectionView()
         m_host->refreshSelectionView();
 }
 
-void LiveUpdates::rebuildIndex()
+void LiveUpdates::reconcile()
 {
-    m_index->clear();
     const auto records = m_host->shownRecords();
+    m_layers->reconcile(records);
+    m_index->clear();
     m_index->reserve(int(records.size()));
     for (const auto &record : records)
         indexRecord(record);

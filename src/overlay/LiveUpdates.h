@@ -55,8 +55,9 @@ public:
     void apply(const RecordChange &change);
     void endBatch();
 
-    // Fills the index from the host's records (after opening a note or a reconciliation).
-    void rebuildIndex();
+    // Brings the layers and the index to the host's records (after opening a note, or when a batch
+    // changed records' parents).
+    void reconcile();
     // Puts the record's current values in the index (a group's too, for an annotation in one).
     void indexRecord(const annotations::Moveable &record);
 

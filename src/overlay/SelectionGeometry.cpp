@@ -2,6 +2,27 @@
 
 namespace overlay {
 
+QList<QPointF> lassoLoop(const QList<QPointF> &path)
+{
+    QList<QPointF> loop;
+    for (const QPointF &point : path) {
+        if (isLassoBreak(point)) {
+            if (!loop.isEmpty())
+                break;
+            continue;
+        }
+        loop.append(point);
+    }
+    return loop;
+}
+
+void offsetLassoPath(QList<QPointF> &path, const QPointF &offset)
+{
+    for (QPointF &point : path)
+        if (!isLassoBreak(point))
+            point += offset;
+}
+
 bool polygonContainsPoint(const QList<QPointF> &points, const QPointF &point)
 {
     if (points.size() < 2)

@@ -4,6 +4,7 @@
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
+#include "overlay/SelectionGeometry.h"
 #include "peninput/LinkUnderlines.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -419,16 +420,7 @@ void FloatingSelectionView::refreshLassoLayer()
 {
     if (m_delegate && m_delegate->isThumbnailOverlay())
         return;
-    const QList<QPointF> &points = selectionLassoPoints();
-    QPolygonF run;
-    for (const QPointF &point : points) {
-        if (point.x() < 0 && point.y() < 0) {
-            if (!run.isEmpty())
-                break;
-            continue;
-        }
-        run.append(point);
-    }
+    const QPolygonF run(overlay::lassoLoop(selectionLassoPoints()));
     if (run.isEmpty()) {
         delete m_selectorLayer;
         m_selectorLayer = nullptr;

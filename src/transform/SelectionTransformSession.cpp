@@ -177,21 +177,12 @@ SelectionFrameLayout SelectionTransformSession::refreshSelectionFrame(double zoo
     return layout;
 }
 
-bool SelectionTransformSession::insideLasso(const QPointF &point) const
+SelectionGrab SelectionTransformSession::grabInLasso(const QPointF &point) const
 {
-    if (!m_lassoPath || m_overlay.selection().isEmpty())
-        return false;
-    // The first run of the path, up to a break, is the loop that was drawn.
-    QList<QPointF> loop;
-    for (const QPointF &p : *m_lassoPath) {
-        if (p.x() < 0 && p.y() < 0) {
-            if (!loop.isEmpty())
-                break;
-            continue;
-        }
-        loop.append(p);
-    }
-    return overlay::polygonContainsPoint(loop, point);
+    if (!m_lassoPath || m_overlay.selection().isEmpty() ||
+        !overlay::polygonContainsPoint(overlay::lassoLoop(*m_lassoPath), point))
+        return {};
+    return SelectionGrab{GrabKind::Move, 0, -1};
 }
 
 SelectionGrab SelectionTransformSession::grabAt(const QPointF &point, double zoom) const
@@ -200,7 +191,7 @@ SelectionGrab SelectionTransformSession::grabAt(const QPointF &point, double zoo
         return {};
     // While a lasso path is shown, a press inside it takes the whole selection along.
     if (m_lassoExists && m_lassoExists())
-        return insideLasso(point) ? SelectionGrab{GrabKind::Move, 0, -1} : SelectionGrab{};
+        return grabInLasso(point);
     QList<FramedObject> active;
     for (const FramedObject &o : framedSelection())
         if (o.active)
@@ -222,8 +213,7 @@ bool SelectionTransformSession::beginDrag(const QPointF &point, double zoom)
     for (const FramedObject &o : framed)
         if (o.active)
             active.append(o);
-    const SelectionGrab grab = lasso ? (insideLasso(point) ? SelectionGrab{GrabKind::Move, 0, -1} : SelectionGrab{})
-                                     : hitTestSelection(active, m_handles, point, m_zoom, lasso);
+    const SelectionGrab grab = lasso ? grabInLasso(point) : hitTestSelection(active, m_handles, point, m_zoom, lasso);
     m_gesture = GestureTransform{point, point, 0, 1};
     m_hasOrigin = false;
     switch (grab.kind) {
@@ -721,7 +711,7 @@ bool SelectionTransformSession::end(persistence::RecordEditor::Completion comple
         // The lasso goes with the objects it caught; its breaks stay breaks.
         if (m_lassoPath)
             for (QPointF &point : *m_lassoPath)
-                if (point.x() >= 0 || point.y() >= 0)
+                if (!overlay::isLassoBreak(point))
                     point = placePoint(point, m_gesture);
     } else {
         finishHandleDrag();

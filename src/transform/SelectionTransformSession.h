@@ -125,8 +125,9 @@ private:
     QSizeF m_overlaySize;
     QHash<QString, LiveGeometry> m_live;
     std::function<bool()> m_lassoExists;
-    // Whether the point lies inside the lasso path's loop (with something selected).
-    bool insideLasso(const QPointF &point) const;
+    // A press inside the lasso path's loop (with something selected) moves the whole selection; elsewhere
+    // it grabs nothing.
+    SelectionGrab grabInLasso(const QPointF &point) const;
     QList<QPointF> *m_lassoPath = nullptr;
     std::function<void()> m_geometryChanged;
     int m_generation = 0;  // the gesture whose save clears the live geometry
