@@ -126,6 +126,16 @@ bool TouchNavigationInput::dragSelection(const QList<TouchNavigation::Finger> &d
     return true;
 }
 
+void TouchNavigationInput::feedGestures(const QList<TouchNavigation::Finger> &down, bool cancelled,
+                                        Qt::KeyboardModifiers modifiers)
+{
+    QList<TouchGestures::Finger> fingers;
+    for (const TouchNavigation::Finger &f : down)
+        fingers.append({f.id, f.position});
+    perform(m_gestures.update(fingers, m_clock.elapsed() / 1000.0, cancelled), modifiers);
+    scheduleTick();
+}
+
 void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures, Qt::KeyboardModifiers modifiers)
 {
     for (const TouchGestures::Gesture &g : gestures) {
@@ -194,12 +204,7 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
     if (m_dragFinger && dragSelection(down, ended, touch->modifiers())) {
         m_fingersNavigate = true;
         m_navigation.reset();
-        QList<TouchGestures::Finger> fingers;
-        for (const TouchNavigation::Finger &f : down)
-            fingers.append({f.id, f.position});
-        perform(m_gestures.update(fingers, m_clock.elapsed() / 1000.0, type == QEvent::TouchCancel),
-                touch->modifiers());
-        scheduleTick();
+        feedGestures(down, type == QEvent::TouchCancel, touch->modifiers());
         touch->accept();
         return true;
     }
@@ -217,7 +222,7 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
             m_selectionLifted();
         // What the fingers do next starts afresh, without a jump.
         m_navigation.reset();
-        if (type == QEvent::TouchEnd || type == QEvent::TouchCancel) {
+        if (ended) {
             touch->accept();
             return true;
         }
@@ -233,19 +238,11 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::TouchBegin)
         m_fingersNavigate = !penTakesFingers;
-    QList<TouchGestures::Finger> fingers;
-    for (const TouchNavigation::Finger &f : down)
-        fingers.append({f.id, f.position});
-    perform(m_gestures.update(fingers, m_clock.elapsed() / 1000.0, type == QEvent::TouchCancel), touch->modifiers());
-    scheduleTick();
-    if (penTakesFingers) {
-        if (type == QEvent::TouchEnd || type == QEvent::TouchCancel)
-            m_navigation.reset();
-        return false;
-    }
-
-    if (type == QEvent::TouchEnd || type == QEvent::TouchCancel)
+    feedGestures(down, type == QEvent::TouchCancel, touch->modifiers());
+    if (ended)
         m_navigation.reset();
+    if (penTakesFingers)
+        return false;
     touch->accept();
     return true;
 }

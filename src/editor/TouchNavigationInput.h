@@ -53,6 +53,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Hands the fingers down to the tap and long-press recogniser and carries out what it found.
+    void feedGestures(const QList<TouchNavigation::Finger> &down, bool cancelled, Qt::KeyboardModifiers modifiers);
     void perform(const QList<TouchGestures::Gesture> &gestures, Qt::KeyboardModifiers modifiers);
     void click(const QPointF &at, Qt::MouseButton button, bool doubleClick, Qt::KeyboardModifiers modifiers);
     void sendMouse(QEvent::Type type, const QPointF &at, Qt::MouseButton button, Qt::MouseButtons buttons,
