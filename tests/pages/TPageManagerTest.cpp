@@ -194,15 +194,25 @@ std::vector<StoredOperationCase> storedOperationCases()
          {"D", "A", "B", "C"}, {}},
         {"move the first page last", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {0}, 4, c).value(), 3); },
          {"B", "C", "D", "A"}, {}},
+        {"move a middle page forward", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {1}, 3, c).value(), 2); },
+         {"A", "C", "B", "D"}, {}},
+        {"move a middle page back", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {2}, 1, c).value(), 1); },
+         {"A", "C", "B", "D"}, {}},
         {"move pages 1 and 3 between 3 and 4", [](M &m, N &n, C &c) { ASSERT_EQ(m.movePages(n, {0, 2}, 3, c).value(), 1); },
          {"B", "A", "C", "D"}, {}},
         {"delete page 2", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {1}, c).ok()); }, {"A", "C", "D"}, {"B"}},
         {"delete pages 1 and 3", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {2, 0}, c).ok()); },
          {"B", "D"}, {"A", "C"}},
+        {"delete the first two pages", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {0, 1}, c).ok()); },
+         {"C", "D"}, {"A", "B"}},
+        {"delete the middle two pages", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {1, 2}, c).ok()); },
+         {"A", "D"}, {"B", "C"}},
+        {"delete the last two pages", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {2, 3}, c).ok()); },
+         {"A", "B"}, {"C", "D"}},
     };
 }
 
-TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoSurviveARestart)
+TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveARestart)
 {
     for (const bool slicePerPage : {false, true}) {
         for (const StoredOperationCase &c : storedOperationCases()) {
@@ -212,6 +222,7 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoSurviveARestart)
             memberNames.clear();
             fillNote(mixedPages(), slicePerPage);
             const QMap<QString, Placement> before = placements();
+            const QMap<QString, QRectF> rectsBefore = storedRects();
             const QStringList orderBefore = pageOrder();
 
             auto context = manager->newWritingContext();
@@ -238,11 +249,22 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoSurviveARestart)
                     EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
             }
 
+            const QMap<QString, QRectF> rectsAfter = storedRects();
+
+            // Undo gives back every rectangle exactly (not only its place on its page), redo the moved ones.
             ASSERT_TRUE(history->undo(noteName(), main()));
             settle();
             reopenStores();
             EXPECT_EQ(pageOrder(), orderBefore);
             EXPECT_EQ(placements(), before);
+            EXPECT_EQ(storedRects(), rectsBefore);
+            expectSlicesAgreeWithTheirCounts();
+
+            ASSERT_TRUE(history->redo(noteName(), main()));
+            settle();
+            reopenStores();
+            EXPECT_EQ(pageOrder(), c.order);
+            EXPECT_EQ(storedRects(), rectsAfter);
             expectSlicesAgreeWithTheirCounts();
         }
     }

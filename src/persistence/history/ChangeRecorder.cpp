@@ -91,6 +91,7 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
                  const QList<std::shared_ptr<store::ManagedObject>> &deleted, NoteChanges &changes)
 {
     const store::EntityDescription &entity = *object->entity();
+    const QString children = childCollectionKey(entity.name());
     QStringList keys = keysFor(*object, action);
     ValueArchive previous;
     ValueArchive current;
@@ -106,14 +107,14 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
             kept << key;
             continue;
         }
-        if (key == childCollectionKey(entity.name()) && action == Action::Delete) {
+        if (key == children && action == Action::Delete) {
             // Children deleted in the same save (by cascade or one by one) are no longer members;
             // they are found by the parent they were saved with.
-            DataArray children;
+            DataArray childData;
             QSet<const store::ManagedObject *> seen;
             for (const auto &child : object->relatedObjects(key)) {
                 seen.insert(child.get());
-                children << toData(*child, false, true);
+                childData << toData(*child, false, true);
             }
             for (const auto &child : deleted) {
                 if (seen.contains(child.get()) || child->entity()->name() != childEntity(entity.name()))
@@ -121,9 +122,9 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
                 const QVariant parent =
                     child->committedValuesForKeys({QStringLiteral("parent")}).value(QStringLiteral("parent"));
                 if (parent.canConvert<store::ObjectID>() && parent.value<store::ObjectID>() == object->objectID())
-                    children << toData(*child, false, true);
+                    childData << toData(*child, false, true);
             }
-            previous.insert(key, archiveDataArray(children));
+            previous.insert(key, archiveDataArray(childData));
             kept << key;
             continue;
         }
@@ -201,6 +202,14 @@ QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &co
             capture->capture(note, change.object, QString::fromLatin1(word(change.action)));
         const int slot = index.value(note, -1);
         NoteChanges fresh;
+        if (slot < 0 && perNote.isEmpty()) {
+            // A save's changes usually belong to one note: the first note's lists are made for all of
+            // them at once (a page move records thousands), not grown entry by entry.
+            for (QStringList *list : {&fresh.actions, &fresh.recordnames, &fresh.keys})
+                list->reserve(changes.size());
+            fresh.prevdatas.reserve(changes.size());
+            fresh.curdatas.reserve(changes.size());
+        }
         NoteChanges &entry = slot < 0 ? fresh : perNote[slot].second;
         if (!recordEntry(change.object, change.action, deletedObjects, entry))
             continue;

@@ -1,11 +1,11 @@
 #include "platform/pdf/GuardedRender.h"
 
+#include "platform/pdf/DrawingThreads_p.h"
 #include "platform/pdf/PageRenderTask.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace pdf {
 
@@ -29,12 +29,12 @@ Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer
         return Error{Error::Code::InvalidArgument, QStringLiteral("There is no document to draw.")};
     auto drawing = std::make_shared<GuardedDrawing>();
     const std::chrono::milliseconds budget = limits.budget;
-    std::thread([drawing, renderer, index, scale, box, budget, paper] {
+    DrawingThreads::shared().start([drawing, renderer, index, scale, box, budget, paper] {
         Result<QImage> picture = renderer->render(index, scale, box, RenderLimits{budget, &drawing->stop}, paper);
         std::lock_guard lock(drawing->mutex);
         drawing->result = std::move(picture);
         drawing->done.notify_all();
-    }).detach();
+    });
 
     const Clock::time_point deadline = Clock::now() + budget + overrunAllowance(budget);
     std::unique_lock lock(drawing->mutex);

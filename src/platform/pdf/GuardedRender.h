@@ -9,9 +9,10 @@ namespace pdf {
 // PageRenderer::render for a caller that waits for the picture on its own thread (a tool, a worker
 // drawing one picture), with the time budget kept from outside poppler as well: poppler checks the
 // budget only between the operators it draws, so a content stream that keeps it parsing would hold
-// the caller far past it. The picture is drawn on a thread of its own; the caller waits at most the
-// budget and overrunAllowance(budget), then gets Error::Code::TimedOut ("Page N took too long to draw
-// and was given up.") and shows the page's placeholder. A raised cancel flag gives Cancelled within a
+// the caller far past it. The picture is drawn on one of the kept drawing threads (an idle one, else
+// a new one: a drawing never waits for another); the caller waits at most the budget and
+// overrunAllowance(budget), then gets Error::Code::TimedOut ("Page N took too long to draw and was
+// given up.") and shows the page's placeholder. A raised cancel flag gives Cancelled within a
 // few milliseconds the same way.
 //
 // A drawing given up keeps running until poppler returns (asked to stop at its next check), holding
