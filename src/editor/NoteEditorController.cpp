@@ -156,6 +156,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
                                               m_mouse->tapAt(viewPoint, modifiers);
                                           });
     buildModes();
+    // Page text selected is a mode of its own, left again when the selection goes.
+    connect(m_pageText.get(), &pdfview::PageTextLayer::textSelectionChanged, this, [this] {
+        if (const auto mode = m_modes->modeForPageText(m_pageText->hasSelection(), m_pageText->isDragging()))
+            m_modes->changeCase(*mode);
+    });
 }
 
 void NoteEditorController::buildModes()
@@ -292,6 +297,8 @@ NoteEditorController::~NoteEditorController()
 {
     // The page view still reports its last changes while it goes: none of them reaches the parts below.
     disconnect(&canvas(), nullptr, this, nullptr);
+    disconnect(m_pageText.get(), nullptr, this, nullptr);
+    m_textList->setDelegate(nullptr);
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
     m_saveObservers.clear();
