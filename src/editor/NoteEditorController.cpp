@@ -55,6 +55,7 @@
 #include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -197,6 +198,13 @@ void NoteEditorController::buildModes()
     menuParts.actions = m_menuActions.get();
     menuParts.tapAt = [this](const QPointF &viewPoint) { m_mouse->tapAt(viewPoint, Qt::NoModifier); };
     m_contextMenu = std::make_unique<CanvasContextMenu>(std::move(menuParts));
+    // A click inside a lasso's loop opens the selection's menu under the lasso, after its release.
+    m_selectionPress->setLassoTapped([this](const QRectF &lasso) {
+        QTimer::singleShot(0, this, [this, lasso] {
+            if (m_note && !m_floatingView->selection().isEmpty())
+                m_contextMenu->openSelectionMenu(lasso, menuNoteState());
+        });
+    });
     m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
                                             [this] { return isNotebook(); });
     EditorCommandRunner::Parts commandParts;
