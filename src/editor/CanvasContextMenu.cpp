@@ -59,6 +59,15 @@ bool CanvasContextMenu::openPasteMenu(const QPointF &viewPoint, const NoteState 
                 view.viewport()->mapToGlobal(viewPoint.toPoint()));
 }
 
+bool CanvasContextMenu::openSelectionMenu(const QRectF &target, const NoteState &note)
+{
+    const canvas::NoteCanvasView &view = *m_parts.canvas;
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    const QRectF shown(viewport.viewPointOf(target.topLeft()), viewport.viewPointOf(target.bottomRight()));
+    const QPointF at = selectionMenuAnchor(shown.normalized(), QRectF(view.viewport()->rect()));
+    return exec(items(note), viewport.notePointAt(at), view.viewport()->mapToGlobal(at.toPoint()));
+}
+
 bool CanvasContextMenu::exec(const QList<overlay::MenuItem> &entries, const QPointF &notePoint,
                              const QPoint &globalPoint)
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 
 #include <functional>
 
@@ -61,6 +62,9 @@ public:
     // Opens the paste commands at a view point, pasting there (blocking until the menu closes); false
     // when there is nothing to paste.
     bool openPasteMenu(const QPointF &viewPoint, const NoteState &note);
+    // Opens the selection's commands just under a target (note coordinates, a lasso's bounds), blocking
+    // until the menu closes; false when there is no command.
+    bool openSelectionMenu(const QRectF &target, const NoteState &note);
 
 private:
     bool exec(const QList<overlay::MenuItem> &entries, const QPointF &notePoint, const QPoint &globalPoint);

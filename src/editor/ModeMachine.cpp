@@ -142,11 +142,23 @@ std::optional<CASENAME> ModeMachine::modeForSelection(CASENAME mode, bool select
 {
     if (selectionEmpty)
         return isSelectionMode(mode) ? std::optional(CASENAME::WAITING) : std::nullopt;
-    if (mode == CASENAME::WAITING)
+    if (mode == CASENAME::WAITING || mode == CASENAME::TEXTEDITING || mode == CASENAME::PDFTEXTSELECTED)
         return CASENAME::ANNOTATIONSELECTED;
     if (mode == CASENAME::CREATESELECTOR)
         return CASENAME::ANNOTATIONSELECTEDBYSELECTOR;
     return std::nullopt;
+}
+
+std::optional<CASENAME> ModeMachine::modeForPageText(bool hasSelection, bool dragging) const
+{
+    if (!hasSelection)
+        return m_mode == CASENAME::PDFTEXTSELECTED && !dragging ? std::optional(CASENAME::WAITING) : std::nullopt;
+    if (m_mode == CASENAME::PDFTEXTSELECTED)
+        return std::nullopt;
+    // Only a mode that the return to WAITING comes back to: leaving a tool's own mode would lose the tool.
+    const bool comesBack =
+        m_mode == CASENAME::TEXTEDITING || isSelectionMode(m_mode) || resolve(CASENAME::WAITING) == m_mode;
+    return comesBack ? std::optional(CASENAME::PDFTEXTSELECTED) : std::nullopt;
 }
 
 }  // namespace editor

@@ -24,10 +24,14 @@ public:
 
     // The mode a tool chosen on the toolbar enters; none for the stamp tool, which keeps the mode.
     static std::optional<CASENAME> modeForTool(toolbars::AnnotationTool tool, bool drawWithPencil);
-    // The mode a selection change leads to: a selection made while waiting (a tap) enters the selection
-    // mode, one made with the lasso the lasso's; an empty selection returns a selection mode to the tool's
-    // resting mode. None when the mode stays.
+    // The mode a selection change leads to: a selection made while waiting, typing in a paragraph or with
+    // page text selected (a tap, a paste) enters the selection mode, one made with the lasso the lasso's;
+    // an empty selection returns a selection mode to the tool's resting mode. None when the mode stays.
     static std::optional<CASENAME> modeForSelection(CASENAME mode, bool selectionEmpty);
+    // The mode a change of the page text's selection leads to: text selected from a resting, selection or
+    // typing mode enters PDFTEXTSELECTED (a tool's own mode, a pen's say, is kept); the selection gone,
+    // and no drag selecting anew, returns from it to the tool's resting mode. None when the mode stays.
+    std::optional<CASENAME> modeForPageText(bool hasSelection, bool dragging) const;
     // A tool was chosen: the lasso is dropped, text editing ends, and the tool's mode is entered.
     void toolSelected(toolbars::AnnotationTool tool, bool drawWithPencil);
     // The stylus came into or went out of reach: moves between the two drawing modes, nothing elsewhere.

@@ -55,6 +55,7 @@
 #include <QGraphicsPathItem>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -156,6 +157,11 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
                                               m_mouse->tapAt(viewPoint, modifiers);
                                           });
     buildModes();
+    // Page text selected is a mode of its own, left again when the selection goes.
+    connect(m_pageText.get(), &pdfview::PageTextLayer::textSelectionChanged, this, [this] {
+        if (const auto mode = m_modes->modeForPageText(m_pageText->hasSelection(), m_pageText->isDragging()))
+            m_modes->changeCase(*mode);
+    });
 }
 
 void NoteEditorController::buildModes()
@@ -192,6 +198,13 @@ void NoteEditorController::buildModes()
     menuParts.actions = m_menuActions.get();
     menuParts.tapAt = [this](const QPointF &viewPoint) { m_mouse->tapAt(viewPoint, Qt::NoModifier); };
     m_contextMenu = std::make_unique<CanvasContextMenu>(std::move(menuParts));
+    // A click inside a lasso's loop opens the selection's menu under the lasso, after its release.
+    m_selectionPress->setLassoTapped([this](const QRectF &lasso) {
+        QTimer::singleShot(0, this, [this, lasso] {
+            if (m_note && !m_floatingView->selection().isEmpty())
+                m_contextMenu->openSelectionMenu(lasso, menuNoteState());
+        });
+    });
     m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
                                             [this] { return isNotebook(); });
     EditorCommandRunner::Parts commandParts;
@@ -292,6 +305,8 @@ NoteEditorController::~NoteEditorController()
 {
     // The page view still reports its last changes while it goes: none of them reaches the parts below.
     disconnect(&canvas(), nullptr, this, nullptr);
+    disconnect(m_pageText.get(), nullptr, this, nullptr);
+    m_textList->setDelegate(nullptr);
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
     m_saveObservers.clear();

@@ -1,5 +1,7 @@
 #include "editor/SelectionMenu.h"
 
+#include <algorithm>
+
 namespace editor {
 
 using overlay::OverlayAction;
@@ -45,6 +47,13 @@ QList<overlay::MenuItem> editorMenuItems(const QList<overlay::IndexedRecord> &se
             (inlineMoves || (item.action != OverlayAction::ConvertToInline && item.action != OverlayAction::ConvertToFloating)))
             items.append(item);
     return items;
+}
+
+QPointF selectionMenuAnchor(const QRectF &target, const QRectF &view)
+{
+    const QRectF inside = view.adjusted(0, 0, -1, -1);
+    return QPointF(std::clamp(target.center().x(), inside.left(), std::max(inside.left(), inside.right())),
+                   std::clamp(target.bottom(), inside.top(), std::max(inside.top(), inside.bottom())));
 }
 
 }  // namespace editor

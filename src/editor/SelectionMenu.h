@@ -2,6 +2,9 @@
 
 #include "overlay/OverlayActions.h"
 
+#include <QPointF>
+#include <QRectF>
+
 namespace editor {
 
 // Whether the editor carries the overlay command out from its menu: cut, copy, paste (objects and
@@ -16,5 +19,10 @@ bool editorPerformsMenuAction(overlay::OverlayAction action);
 QList<overlay::MenuItem> editorMenuItems(const QList<overlay::IndexedRecord> &selection,
                                          const overlay::PasteboardState &pasteboard, bool notesFlavour,
                                          bool inlineMoves = true);
+
+// Where the selection's menu opens over a target (a lasso's bounds), both in view coordinates: just
+// under the target's bottom edge, in the middle of it, kept inside the view so that a target reaching
+// past the view's edge still shows its menu in sight.
+QPointF selectionMenuAnchor(const QRectF &target, const QRectF &view);
 
 }  // namespace editor

@@ -1,7 +1,10 @@
 #include "editor/SelectionPressDrag.h"
 
 #include "overlay/FloatingView.h"
+#include "overlay/SelectionGeometry.h"
 #include "transform/SelectionTransformSession.h"
+
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -23,7 +26,8 @@ SelectionPressDrag::SelectionPressDrag(transform::SelectionTransformSession &tra
 void SelectionPressDrag::press(const QPointF &viewPoint, const QPointF &notePoint, bool grabbed,
                                bool onSelection)
 {
-    m_press = Press{viewPoint, notePoint, grabbed, onSelection};
+    // With a lasso round the selection only a press inside its loop grabs (see grabAt).
+    m_press = Press{viewPoint, notePoint, grabbed, onSelection, grabbed && !m_overlay.lassoPath().isEmpty()};
 }
 
 void SelectionPressDrag::move(const QPointF &viewPoint, const QPointF &notePoint, bool keepRatio)
@@ -51,7 +55,13 @@ void SelectionPressDrag::release()
     const Press press = *m_press;
     m_press.reset();
     m_transform.end();
-    if (!dragged && press.onSelection)
+    if (dragged)
+        return;
+    if (press.inLasso && m_lassoTapped) {
+        m_lassoTapped(QPolygonF(overlay::lassoLoop(m_overlay.lassoPath())).boundingRect());
+        return;
+    }
+    if (press.onSelection)
         m_overlay.flipSelectedFlashCard(press.notePoint);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -16,7 +17,8 @@ namespace editor {
 
 // A left press that may become a drag of the selection. A press that grabbed the selection or one of its
 // handles becomes, once it moves a few pixels, a move, resize or turn of the selection (saved once, on
-// release); a press on the selection left in place is a tap that turns a selected flash card over.
+// release); a press on the selection left in place is a tap: inside a lasso's loop it opens the
+// selection's menu over the lasso, elsewhere it turns a selected flash card over.
 // Main thread; the parts outlive it.
 class SelectionPressDrag {
 public:
@@ -37,6 +39,11 @@ public:
     void release();
     // Forgets the held press without its release (the note closes; the transform is ended apart).
     void reset();
+    // A tap inside a lasso's loop, given the loop's bounds (note coordinates).
+    void setLassoTapped(std::function<void(const QRectF &lassoBounds)> tapped)
+    {
+        m_lassoTapped = std::move(tapped);
+    }
 
 private:
     struct Press {
@@ -44,11 +51,13 @@ private:
         QPointF notePoint;
         bool grabbed = false;
         bool onSelection = false;
+        bool inLasso = false;  // grabbed inside the loop of the lasso round the selection
     };
     transform::SelectionTransformSession &m_transform;
     overlay::FloatingView &m_overlay;
     std::function<double()> m_zoom;
     std::optional<Press> m_press;
+    std::function<void(const QRectF &)> m_lassoTapped;
 };
 
 }  // namespace editor

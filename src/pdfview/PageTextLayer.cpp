@@ -463,6 +463,7 @@ void PageTextLayer::showEditMenu()
 void PageTextLayer::selectionChanged()
 {
     redrawSelection();
+    emit textSelectionChanged();
 }
 
 void PageTextLayer::redrawSelection()

@@ -106,6 +106,9 @@ public:
 signals:
     // Told after a markup or link change was written (tests, the menu's state).
     void markupWritten();
+    // The text selection changed: made, changed, or cleared (a drag starting anew clears it too; while
+    // the drag runs the selection is empty and isDragging() is true).
+    void textSelectionChanged();
 
 private:
     // PageTextSelectionDelegate

@@ -14,6 +14,7 @@
 #include "textnotes/TextStructure.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -358,11 +359,25 @@ void ITextListViewController::splitParagraph(int item, const QList<text::Attribu
     applySnapshot(std::move(snapshot), false);
     foundation::logElapsedTime(QStringLiteral("shouldChangeText speed1 "));
     if (m_view && !created.isEmpty()) {
-        if (const auto last = m_snapshot.indexOf(created.last().get()))
+        if (const auto last = m_snapshot.indexOf(created.last().get())) {
+            const QScopedValueRollback<bool> moving(m_disableKeyboardInsetChange, true);
             m_view->focusItem(*last, std::max(0, pieces.last().length() - tailLength));
+        }
     }
     stopTimer();
     saveContext(true, true);
+}
+
+void ITextListViewController::cellDidBeginEditing()
+{
+    if (m_delegate && !m_disableKeyboardInsetChange)
+        m_delegate->textListDidBeginEditing();
+}
+
+void ITextListViewController::cellDidEndEditing()
+{
+    if (m_delegate && !m_disableKeyboardInsetChange)
+        m_delegate->textListDidEndEditing();
 }
 
 void ITextListViewController::textSelectionDidChange(const text::AttributedString &text, int location, int length,
@@ -686,9 +701,13 @@ bool ITextListViewController::deleteKeyOnFirstCharacter(int item, int selectionL
     snapshot.remove(paragraph.get());
     snapshot.reload(previous.get());
     calcCellFrames(snapshot);
-    applySnapshot(std::move(snapshot), false);
-    if (m_view)
-        m_view->focusItem(item - 1, caret);
+    {
+        // The joined paragraph's editor goes with its cell and the caret moves up: the typing goes on.
+        const QScopedValueRollback<bool> moving(m_disableKeyboardInsetChange, true);
+        applySnapshot(std::move(snapshot), false);
+        if (m_view)
+            m_view->focusItem(item - 1, caret);
+    }
     saveContext(true, true);
     foundation::logElapsedTime(QStringLiteral("deleteKeyOnFirstCharacter speed"));
     return true;

@@ -77,6 +77,11 @@ public:
     // the save countdown restarts.
     void textDidChange(int item, const text::AttributedString &text);
     void storeEditedText(int item, const text::AttributedString &text);
+    // A paragraph's editor took the keyboard (its typing begins) or gave it up (its typing ends): the
+    // delegate hears of it, except while a split or a join moves the caret from one paragraph to another
+    // (the typing goes on). The view calls them, once per paragraph it edits.
+    void cellDidBeginEditing();
+    void cellDidEndEditing();
     // The text view's caret or selection moved (or its text changed): handed to the delegate's
     // showSelectionTextStyle.
     void textSelectionDidChange(const text::AttributedString &text, int location, int length,
@@ -171,6 +176,9 @@ private:
     ITextListViewControllerDelegate *m_delegate = nullptr;
     QTimer m_timer;
     int m_timerForSaving = 0;
+    // Set while a split or a join moves the caret to another paragraph: the editing callbacks of the
+    // paragraphs that lose and gain it are not passed on.
+    bool m_disableKeyboardInsetChange = false;
     QList<std::shared_ptr<persistence::TParagraph>> m_dragObjects;
     // Paragraphs whose cells start below this content y are estimated until measured (see
     // isMeasuringInBackground); infinity once all are measured.

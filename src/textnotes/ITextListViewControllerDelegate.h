@@ -21,6 +21,8 @@ public:
     virtual ~ITextListViewControllerDelegate() = default;
     virtual void textListDidScroll(bool /*update*/, QPointF /*contentOffset*/) {}
     virtual void textListDidZoom(bool /*refresh*/, double /*width*/, double /*height*/, double /*scale*/) {}
+    // A paragraph's typing began or ended (not told while a split or a join moves the caret between
+    // paragraphs: the typing goes on).
     virtual void textListDidBeginEditing() {}
     virtual void textListDidEndEditing() {}
     virtual void textListContentHeightDidChange(double /*width*/, double /*height*/) {}

@@ -90,6 +90,8 @@ bool TextListLayer::eventFilter(QObject *watched, QEvent *event)
 TextListLayer::~TextListLayer()
 {
     m_list.setView(nullptr);
+    // The editor's owner is going as well: nothing is told of the typing that ends with it.
+    m_reportsEditing = false;
     clear();
     if (m_scene)
         delete m_editor;
@@ -161,13 +163,18 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
         cell->noteShownValues();
         kept.insert(paragraph.get(), cell);
     }
+    bool editedGone = false;
     for (ParagraphCellItem *gone : std::as_const(m_cells)) {
-        if (m_editor->paragraph() == gone->paragraph())
+        if (m_editor->paragraph() == gone->paragraph()) {
             m_editor->unbind();
+            editedGone = true;
+        }
         delete gone;
     }
     m_cells = std::move(kept);
     placeCells(frames);
+    if (editedGone)
+        reportEditingEnded();
     // The edited cell shows its stored text again when it was reloaded (a split keeps the first part).
     if (const auto edited = m_editor->paragraph(); edited && snapshot.isReloaded(edited.get())) {
         const int caret = m_editor->textCursor().position();
@@ -253,15 +260,20 @@ void TextListLayer::focusItem(int item, int caret)
     ParagraphCellItem *cell = paragraph ? m_cells.value(paragraph.get()) : nullptr;
     if (!cell)
         return;
-    if (const auto previous = m_editor->paragraph(); previous && previous != paragraph) {
+    const auto previous = m_editor->paragraph();
+    if (previous && previous != paragraph) {
         if (ParagraphCellItem *old = m_cells.value(previous.get())) {
             old->rebind();
             old->setEditing(false);
         }
+        // The paragraph left ends its typing before the next one begins, as two cells' editors would.
+        reportEditingEnded();
     }
     cell->setEditing(true);
     m_editor->bind(paragraph, QRectF(cell->pos(), cell->boundingRect().size()), cell->toggleRoom(), caret);
     m_editor->setFocus(Qt::OtherFocusReason);
+    if (previous != paragraph)
+        reportEditingBegan();
     emit revealRequested(cell->sceneBoundingRect());
 }
 
@@ -346,7 +358,8 @@ bool TextListLayer::isEditing() const
 
 void TextListLayer::endEditing()
 {
-    if (const auto edited = m_editor->paragraph()) {
+    const auto edited = m_editor->paragraph();
+    if (edited) {
         if (ParagraphCellItem *cell = m_cells.value(edited.get())) {
             cell->rebind();
             cell->setEditing(false);
@@ -354,6 +367,21 @@ void TextListLayer::endEditing()
     }
     m_editor->clearFocus();
     m_editor->unbind();
+    // Told last: what the list's owner does on hearing it finds the editor put away.
+    if (edited)
+        reportEditingEnded();
+}
+
+void TextListLayer::reportEditingBegan()
+{
+    if (m_reportsEditing)
+        m_list.cellDidBeginEditing();
+}
+
+void TextListLayer::reportEditingEnded()
+{
+    if (m_reportsEditing)
+        m_list.cellDidEndEditing();
 }
 
 void TextListLayer::startDrag(const std::shared_ptr<persistence::TParagraph> &paragraph, QPointer<QWidget> source)

@@ -47,6 +47,11 @@ public:
     // Whether the note point is on a paragraph's drag handle (its marker room, except a toggle's marker):
     // the caller lets such a press reach the scene, whose cell then takes it and may start a drag.
     bool isDragHandleAt(const QPointF &notePoint) const;
+    // Whether a paragraph's editor has the keyboard now. Its typing begins when a paragraph's editor is
+    // put over it (focusItem, a press on a cell) and ends when the editor is put away (endEditing, its
+    // paragraph gone): the text list is told of both (cellDidBeginEditing, cellDidEndEditing), and
+    // moving from one paragraph to another ends the first before the second begins. The keyboard going
+    // elsewhere for a while (a menu, another window) ends nothing.
     bool isEditing() const;
     void endEditing();
 
@@ -79,6 +84,8 @@ private:
                            QPointer<QWidget> view);
     QString markerFor(const TextSnapshot &snapshot, int item) const;
     void placeCells(const CellFrames &frames);
+    void reportEditingBegan();
+    void reportEditingEnded();
 
     ITextListViewController &m_list;
     QPointer<QGraphicsScene> m_scene;
@@ -87,6 +94,7 @@ private:
     QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
     QList<QGraphicsRectItem *> m_dropLines;  // on the scene, owned here
     bool m_coversOffered = false;
+    bool m_reportsEditing = true;  // off while the layer goes
 };
 
 }  // namespace textnotes

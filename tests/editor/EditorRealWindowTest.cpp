@@ -20,6 +20,8 @@
 #include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "textnotes/ITextListViewController.h"
+#include "textnotes/TextListLayer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -178,6 +180,108 @@ TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
     EXPECT_TRUE(test::spinUntil([&] { return int(notesAnnotations().size()) == annotationsBefore - 1; }))
         << "two undos take back the colour and the shape";
+}
+
+// A stroke lassoed: a click inside the lasso opens the selection's menu under it (Escape closes it, the
+// selection stays); a drag inside the lasso moves the stroke and opens nothing.
+TEST_F(EditorRealWindowTest, AClickInsideTheLassoOpensItsMenuAndADragMovesTheStroke)
+{
+    xdo({QStringLiteral("key"), QStringLiteral("p")});
+    QList<QPointF> wave;
+    for (int i = 0; i <= 24; ++i)
+        wave << QPointF(120 + i * 12, 220 + 40 * std::sin(i / 3.0));
+    drag(wave);
+    ASSERT_TRUE(test::spinUntil([&] { return inkCount() == 1; }, 8000)) << "the stroke was stored";
+    xdo({QStringLiteral("key"), QStringLiteral("l")});
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(260 + 220 * std::cos(i * 3.14159265 / 18), 220 + 110 * std::sin(i * 3.14159265 / 18));
+    drag(loop);
+    ASSERT_EQ(controller->floatingView().selection().size(), 1) << "the lasso caught the stroke";
+    const QString stroke = controller->floatingView().selection().first();
+    const QRectF before = controller->floatingView().index().find(stroke)->bounds;
+
+    // The menu runs its own event loop: it is looked at and closed from inside it.
+    QStringList offered;
+    QPoint menuAt;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        for (QAction *action : menu->actions())
+            offered << action->text();
+        menuAt = menu->geometry().topLeft();
+        test::spinFor(300);
+        const QImage shot = window->screen()->grabWindow(0).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("editor-window-lasso-menu")).isEmpty());
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    });
+    watch.start();
+    moveTo(QPointF(380, 300));  // inside the loop, below the stroke
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 1500);
+    ASSERT_TRUE(offered.contains(QStringLiteral("Delete"))) << "the selection's menu: " << offered.join(", ").toStdString();
+    const QPoint lassoBottom = globalOf(QPointF(260, 330));
+    EXPECT_LE(std::abs(menuAt.y() - lassoBottom.y()), 4) << "the menu opens under the lasso";
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{stroke}) << "the selection stays";
+    EXPECT_FALSE(controller->floatingView().lassoPath().isEmpty()) << "and its lasso";
+    EXPECT_EQ(controller->floatingView().index().find(stroke)->bounds, before) << "a click moves nothing";
+
+    watch.start();
+    drag({QPointF(380, 300), QPointF(390, 305), QPointF(400, 310), QPointF(410, 320)});
+    // Note points reach the screen as whole pixels: the move is (30, 20) within a point.
+    const auto moved = [&] { return controller->floatingView().index().find(stroke)->bounds.topLeft() - before.topLeft(); };
+    ASSERT_TRUE(test::spinUntil([&] { return std::abs(moved().x() - 30) <= 1.5 && std::abs(moved().y() - 20) <= 1.5; }))
+        << "the drag moved the stroke: " << moved().x() << "," << moved().y();
+    test::spinFor(300);
+    EXPECT_EQ(offered.count(QStringLiteral("Delete")), 1) << "a drag opens no menu";
+    watch.stop();
+    screenshot(QStringLiteral("lasso-dragged"));
+}
+
+// A notebook typed in through the X server: a click in a paragraph is the text editing mode, letters (P
+// too) are typed, Return splits; Escape ends the typing and P then chooses the pen, which draws over the
+// text rather than typing in it.
+TEST_F(EditorRealWindowTest, ANotebooksParagraphIsTypedUntilEscapeAndThePenThenDrawsOverIt)
+{
+    controller->closeNote();
+    note->setIsNotebook(true);
+    save(false);
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0 && !list.snapshot().main().isEmpty(); }));
+    test::spinFor(300);
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    moveTo(QPointF(cell.left() + 40, cell.center().y()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    ASSERT_TRUE(controller->textListLayer().isEditing());
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Hello pen")}, 400);
+    xdo({QStringLiteral("key"), QStringLiteral("Return")}, 300);
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("World")}, 400);
+    ASSERT_EQ(list.snapshot().main().size(), 2);
+    EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), "Hello pen");
+    EXPECT_EQ(list.paragraphAt(1)->attributedText().string(), "World");
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::None) << "the letters were typed, not tools";
+    screenshot(QStringLiteral("notebook-typing"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    EXPECT_FALSE(controller->textListLayer().isEditing());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    xdo({QStringLiteral("key"), QStringLiteral("p")}, 300);
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+    const QRectF first = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    QList<QPointF> underline;
+    for (int i = 0; i <= 12; ++i)
+        underline << QPointF(first.left() + 10 + i * 10, first.bottom() - 2 + (i % 2));
+    drag(underline);
+    ASSERT_TRUE(test::spinUntil([&] { return inkCount() == 1; }, 8000)) << "the pen drew over the paragraph";
+    EXPECT_FALSE(controller->textListLayer().isEditing()) << "and typed nothing";
+    EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), "Hello pen");
+    screenshot(QStringLiteral("notebook-drawn-over"));
 }
 
 // A right click on a shape opens the canvas menu; "Cover" chosen with the mouse lays a card over it.

@@ -27,6 +27,7 @@
 #include <QFontDatabase>
 #include <QGraphicsPathItem>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -309,6 +310,72 @@ TEST_F(EditorToolsTest, ALassoStaysRoundItsSelectionWhichAPressInsideItDragsAndT
     key(Qt::Key_Escape);
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
     EXPECT_TRUE(peninput::selectionLassoPoints().isEmpty());
+}
+
+// A click inside a lasso's loop (press and release in place) opens the selection's menu and keeps the
+// selection and its lasso; a press that moves drags them and opens nothing; a click outside drops both.
+TEST_F(EditorToolsTest, AClickInsideTheLassoOpensTheSelectionsMenuWhileADragMovesIt)
+{
+    controller->actions().chooseTool(AnnotationTool::Selector);
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(210 + 200 * std::cos(i * M_PI / 18), 110 + 100 * std::sin(i * M_PI / 18));
+    mouseDrag(loop);
+    ASSERT_EQ(controller->floatingView().selection().size(), 2);
+    const QPointF between(220, 100);  // inside the loop, off both shapes
+    auto pause = [](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        test::spinUntil([&] { return waited.elapsed() > ms; });
+    };
+
+    PopupMenuCatcher menus;
+    mouseDrag({between});
+    ASSERT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "a click inside the lasso opens its menu";
+    EXPECT_TRUE(menus.titles.contains(QStringLiteral("Delete"))) << menus.titles.join(", ").toStdString();
+    EXPECT_EQ(controller->floatingView().selection().size(), 2);
+    EXPECT_EQ(peninput::selectionLassoPoints(), loop) << "the lasso stays";
+    EXPECT_EQ(indexed(square).topLeft(), QPointF(60, 60)) << "nothing moved";
+
+    // Elsewhere in the loop (a second press at the same place would be a double click).
+    const QPointF below(220, 170);
+    mouseDrag({below, below + QPointF(1, 1)});
+    ASSERT_TRUE(test::spinUntil([&] { return menus.opened == 2; })) << "a pixel's wobble is still a click";
+
+    mouseDrag({between, between + QPointF(10, 0), between + QPointF(20, 0)});
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).topLeft() == QPointF(80, 60); })) << "the drag moved both";
+    pause(150);
+    EXPECT_EQ(menus.opened, 2) << "a drag opens no menu";
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTEDBYSELECTOR);
+
+    mouseDrag({QPointF(600, 500)});
+    pause(150);
+    EXPECT_EQ(menus.opened, 2) << "a click outside opens nothing";
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_TRUE(peninput::selectionLassoPoints().isEmpty());
+}
+
+// Undoing an arrow-key move of a lasso selection puts the shapes back and leaves no lasso where the move
+// put it: the undo ends the selection first, and its lasso (drawn or not) goes with it.
+TEST_F(EditorToolsTest, UndoingANudgedLassoSelectionLeavesNoLassoBehind)
+{
+    controller->actions().chooseTool(AnnotationTool::Selector);
+    QList<QPointF> loop;
+    for (int i = 0; i <= 36; ++i)
+        loop << QPointF(210 + 200 * std::cos(i * M_PI / 18), 110 + 100 * std::sin(i * M_PI / 18));
+    mouseDrag(loop);
+    ASSERT_EQ(controller->floatingView().selection().size(), 2);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).x() == 70; }));
+    ASSERT_EQ(peninput::selectionLassoPoints().first(), loop.first() + QPointF(10, 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(test::spinUntil([&] { return indexed(square).x() == 60 && indexed(circle).x() == 260; }));
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_TRUE(peninput::selectionLassoPoints().isEmpty());
+    const QGraphicsPathItem *shown = controller->penInput().selectionView().selectorLayer();
+    EXPECT_TRUE(!shown || !shown->isVisible() || shown->path().isEmpty()) << "no lasso is drawn";
+    EXPECT_EQ(controller->currentMode(), CASENAME::CREATESELECTOR);
 }
 
 TEST_F(EditorToolsTest, ShapePicksChangeTheSelectedShapesInOneUndoableStep)

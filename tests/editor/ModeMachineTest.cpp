@@ -294,10 +294,47 @@ TEST(ModeMachineTest, ASelectionChangeMovesBetweenTheRestingAndTheSelectionModes
          M::WAITING},
         {"drawing keeps its mode when strokes are selected", M::DRAWING_PENCILNOTEXIST, false, std::nullopt},
         {"typing keeps its mode", M::TEXTEDITING, true, std::nullopt},
+        {"an object selected while typing (a right click) is a selection", M::TEXTEDITING, false,
+         M::ANNOTATIONSELECTED},
+        {"an object tapped with page text selected is a selection", M::PDFTEXTSELECTED, false,
+         M::ANNOTATIONSELECTED},
         {"nothing selected while waiting", M::WAITING, true, std::nullopt},
     };
     for (const Row &row : rows)
         EXPECT_EQ(ModeMachine::modeForSelection(row.mode, row.empty), row.next) << row.why;
+}
+
+TEST(ModeMachineTest, PageTextSelectedIsAModeOfItsOwnLeftWhenTheSelectionGoes)
+{
+    struct Row {
+        const char *why;
+        M mode;
+        AnnotationTool tool;
+        bool hasSelection;
+        bool dragging;
+        std::optional<M> next;
+    };
+    const Row rows[] = {
+        {"a word selected while waiting", M::WAITING, AnnotationTool::None, true, false, M::PDFTEXTSELECTED},
+        {"a word selected with objects selected (a long press)", M::ANNOTATIONSELECTEDBYSELECTOR,
+         AnnotationTool::Selector, true, false, M::PDFTEXTSELECTED},
+        {"the lasso's resting mode comes back after it", M::CREATESELECTOR, AnnotationTool::Selector, true, false,
+         M::PDFTEXTSELECTED},
+        {"another word selected keeps the mode", M::PDFTEXTSELECTED, AnnotationTool::None, true, false, std::nullopt},
+        {"the selection cleared leaves it", M::PDFTEXTSELECTED, AnnotationTool::None, false, false, M::WAITING},
+        {"a drag selecting anew does not", M::PDFTEXTSELECTED, AnnotationTool::None, false, true, std::nullopt},
+        {"cleared in another mode changes nothing", M::WAITING, AnnotationTool::None, false, false, std::nullopt},
+        {"the pen's mode is kept: leaving it would lose the pen", M::DRAWING_PENCILNOTEXIST, AnnotationTool::Brush,
+         true, false, std::nullopt},
+        {"the highlighter's too", M::CREATEHIGHLIGHT, AnnotationTool::Highlight, true, false, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        ModeFixture f;
+        f.surfaces.tool = row.tool;
+        f.machine.changeCase(row.mode);
+        ASSERT_EQ(f.machine.mode(), row.mode) << row.why;
+        EXPECT_EQ(f.machine.modeForPageText(row.hasSelection, row.dragging), row.next) << row.why;
+    }
 }
 
 TEST(ModeMachineTest, TheStylusReachMovesOnlyBetweenTheDrawingModes)

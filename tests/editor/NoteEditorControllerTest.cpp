@@ -9,6 +9,7 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/MyCustomShape.h"
 #include "annotations/AnnotationValues.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "ink/BrushBase.h"
 #include "inkcanvas/PenState.h"
@@ -268,6 +269,65 @@ TEST_F(NoteEditorTextTest, ADoubleClickSelectsAWordThatCtrlCCopiesAndADragSelect
         << text.toStdString();
     EXPECT_FALSE(text.contains("dog.", Qt::CaseSensitive) && text.count("dog.") > 1) << "ends on line 8 before its end";
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+}
+
+// Selected page text is the mode of its own (PDFTEXTSELECTED), entered when text is selected and left when
+// the selection goes: Escape, a click on blank paper, an object clicked (which is then the selection). A
+// click on a word that selects nothing changes no mode, and the pen's mode stays the pen's.
+TEST_F(NoteEditorTextTest, SelectedPageTextIsAModeOfItsOwnLeftWhenTheSelectionGoes)
+{
+    openWithText();
+    QList<CASENAME> modes;
+    QObject::connect(&controller->actions(), &EditorActions::modeChanged, [&](CASENAME mode) { modes << mode; });
+    auto clickAt = [&](const QPointF &point) {
+        clock += 1000;  // never the next click of a row
+        mouse(QEvent::MouseButtonPress, point);
+        mouse(QEvent::MouseButtonRelease, point);
+    };
+    auto doubleClickAt = [&](const QPointF &point) {
+        clickAt(point);
+        mouse(QEvent::MouseButtonPress, point);
+        mouse(QEvent::MouseButtonRelease, point);
+    };
+    const QPointF quick = wordAt(1, "quick", 6);
+    const QPointF blank(560, 792 + 40);
+
+    doubleClickAt(quick);
+    ASSERT_EQ(controller->pageText().selection().selectedText(), "quick");
+    EXPECT_EQ(controller->currentMode(), CASENAME::PDFTEXTSELECTED);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "Escape cleared the selection";
+
+    clock += 1000;
+    mouse(QEvent::MouseButtonPress, wordAt(1, "brown", 6, 0.1));
+    mouse(QEvent::MouseMove, wordAt(1, "fox", 7));
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "nothing is selected while the drag runs";
+    mouse(QEvent::MouseButtonRelease, wordAt(1, "lazy", 7, 0.9));
+    ASSERT_TRUE(controller->pageText().hasSelection());
+    EXPECT_EQ(controller->currentMode(), CASENAME::PDFTEXTSELECTED) << "the drag's selection";
+    clickAt(blank);
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "a click on blank paper";
+
+    doubleClickAt(quick);
+    ASSERT_EQ(controller->currentMode(), CASENAME::PDFTEXTSELECTED);
+    clickAt(QRectF(100, 792 + 100, 150, 90).center());
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)}) << "the square clicked stays selected";
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    clickAt(blank);
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+
+    modes.clear();
+    clickAt(quick);
+    EXPECT_FALSE(controller->pageText().hasSelection());
+    EXPECT_TRUE(modes.isEmpty()) << "a click on a word selects nothing and changes no mode";
+
+    controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    ASSERT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST) << "the pen keeps drawing";
 }
 
 // A stroke of the text highlighter brush highlights the text from its first to its last point in the

@@ -9,6 +9,7 @@
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
+#include "peninput/NotePenInput.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/TextNoteEntities.h"
@@ -130,6 +131,68 @@ TEST_F(NotebookTypingTest, AClickAndKeysWriteParagraphsThatAreSaved)
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(&window, "editor_notebook_typing_" + suffix).isEmpty());
     });
+}
+
+// Typing in a paragraph is the text editing mode: it holds across a split and a click on another
+// paragraph, letters are typed rather than taken as tool keys, Escape returns to the resting mode where
+// the tool keys work again, and choosing the pen while typing ends the typing and draws over the text.
+TEST_F(NotebookTypingTest, TypingIsTheTextEditingModeUntilEscapeOrAToolEndsIt)
+{
+    using editor::CASENAME;
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    auto cellOf = [&](int item) { return list.frames().cellFrames.value(*list.paragraphAt(item)->recordName()); };
+    QList<CASENAME> modes;
+    QObject::connect(&controller->actions(), &editor::EditorActions::modeChanged,
+                     [&](CASENAME mode) { modes << mode; });
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+
+    click(cellOf(0).center());
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    typeText("Hello");
+    key(Qt::Key_Return);
+    typeText("World");
+    EXPECT_EQ(modes, QList<CASENAME>{CASENAME::TEXTEDITING}) << "the split goes on typing";
+    click(cellOf(0).center());
+    EXPECT_EQ(modes, (QList<CASENAME>{CASENAME::TEXTEDITING, CASENAME::WAITING, CASENAME::TEXTEDITING}))
+        << "the paragraph left ends its typing, the one clicked begins";
+    key(Qt::Key_End);
+    key(Qt::Key_P, QStringLiteral("p"));
+    EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), "Hellop") << "P is typed, not the pen";
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::None);
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(controller->textListLayer().isEditing());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    key(Qt::Key_P, QStringLiteral("p"));
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST) << "P chooses the pen now";
+    EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), "Hellop");
+
+    key(Qt::Key_T, QStringLiteral("t"));
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    click(cellOf(1).center());
+    ASSERT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    EXPECT_FALSE(controller->textListLayer().isEditing());
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILNOTEXIST);
+    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Pen);
+    const int before = int(notesAnnotations().size());
+    QWidget *viewport = controller->canvas().viewport();
+    auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(note);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QRectF over = cellOf(0);
+    send(QEvent::MouseButtonPress, over.topLeft() + QPointF(10, 5), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+        send(QEvent::MouseMove, over.topLeft() + QPointF(10 + 8 * i, 5 + (i % 3)), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, over.topLeft() + QPointF(170, 6), Qt::LeftButton, Qt::NoButton);
+    controller->flushPendingSaves();
+    settle();
+    EXPECT_EQ(int(notesAnnotations().size()), before + 1) << "the pen draws over the paragraph";
+    EXPECT_FALSE(controller->textListLayer().isEditing()) << "and does not type in it";
 }
 
 // The caret and the selection of the paragraph being edited show their font on the toolbar's text strip:

@@ -84,3 +84,21 @@ TEST(SelectionMenuTest, CommandsWithoutWorkHereStayOut)
     EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::Group));
     EXPECT_FALSE(editorPerformsMenuAction(overlay::OverlayAction::ChangeToBackInFlashCard));
 }
+
+TEST(SelectionMenuTest, TheMenuOpensUnderItsTargetAndStaysInTheView)
+{
+    const QRectF view(0, 0, 800, 600);
+    const struct {
+        const char *why;
+        QRectF target;
+        QPointF anchor;
+    } rows[] = {
+        {"under the middle of the target's bottom edge", QRectF(100, 100, 200, 80), QPointF(200, 180)},
+        {"a target reaching below the view: at the view's bottom", QRectF(100, 400, 200, 500), QPointF(200, 599)},
+        {"a target above the view: at its top", QRectF(100, -300, 200, 100), QPointF(200, 0)},
+        {"a target off to the right: at the right edge", QRectF(900, 100, 100, 100), QPointF(799, 200)},
+        {"off to the left: at the left edge", QRectF(-300, 100, 100, 100), QPointF(0, 200)},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(editor::selectionMenuAnchor(row.target, view), row.anchor) << row.why;
+}

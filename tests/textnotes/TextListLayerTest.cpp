@@ -3,6 +3,7 @@
 #include "platform/text/AttributedStringCoder.h"
 #include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ITextListViewControllerDelegate.h"
 #include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
 
@@ -13,6 +14,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+
+#include <functional>
 
 using persistence::TToggleType;
 
@@ -107,6 +110,54 @@ TEST_F(TextListLayerTest, TypingReturnTabAndBackspaceThroughTheEditor)
     EXPECT_EQ(layer->editor().textCursor().position(), 3);
     typeText("X");
     EXPECT_EQ(shown(), QStringList({"abcXdef"}));
+}
+
+// The list's owner hears when a paragraph's typing begins and ends: once per paragraph, the one left
+// ending before the next begins; a split or a join moving the caret between paragraphs goes on typing.
+TEST_F(TextListLayerTest, TypingBeginsAndEndsOncePerParagraphAndSplitsAndJoinsGoOn)
+{
+    struct Recorder : textnotes::ITextListViewControllerDelegate {
+        QStringList calls;
+        void textListDidBeginEditing() override { calls << QStringLiteral("begin"); }
+        void textListDidEndEditing() override { calls << QStringLiteral("end"); }
+    } told;
+    auto col = singleColumnBlock(0);
+    paragraph(col, "one");
+    paragraph(col, "two");
+    paragraph(col, "three");
+    list->loadNote(note);
+    list->setDelegate(&told);
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        QStringList added;
+    } steps[] = {
+        {"a press on a paragraph", [&] { ASSERT_TRUE(layer->pressAt(inside(0))); }, {"begin"}},
+        {"another press in it moves the caret only", [&] { ASSERT_TRUE(layer->pressAt(inside(0))); }, {}},
+        {"a press on another paragraph", [&] { ASSERT_TRUE(layer->pressAt(inside(1))); }, {"end", "begin"}},
+        {"Return splits it", [&] { typeText("x"); key(Qt::Key_Return); }, {}},
+        {"Backspace at the start joins it again", [&] { key(Qt::Key_Backspace); }, {}},
+        {"Tab indents it", [&] { key(Qt::Key_Tab); }, {}},
+        {"the editor put away", [&] { layer->endEditing(); }, {"end"}},
+        {"put away again: nothing was edited", [&] { layer->endEditing(); }, {}},
+        {"the edited paragraph deleted", [&] {
+             ASSERT_TRUE(layer->pressAt(inside(2)));
+             list->deleteParagraph(2);
+         }, {"begin", "end"}},
+    };
+    QStringList expected;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.step();
+        expected << step.added;
+        EXPECT_EQ(told.calls, expected);
+    }
+    EXPECT_FALSE(layer->isEditing());
+    ASSERT_TRUE(layer->pressAt(inside(0)));
+    told.calls.clear();
+    layer.reset();
+    EXPECT_TRUE(told.calls.isEmpty()) << "a layer going tells nothing";
+    list->setDelegate(nullptr);
 }
 
 TEST_F(TextListLayerTest, ClickingAToggleMarkerOpensAndClosesIt)
