@@ -5,6 +5,7 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/DrawInContext.h"
+#include "annotations/DrawingAttributes.h"
 #include "annotations/InkRecords.h"
 #include "annotations/PageDecoration.h"
 #include "annotations/pdf/KeptWidgetAppearance.h"
@@ -53,15 +54,38 @@ struct Item {
     bool done = false;
 };
 
-QList<std::shared_ptr<Annotation>> ungroupedAnnotations(const persistence::Note &note,
-                                                        store::ManagedObjectContext &context)
+// What the export reads of every record: what drawing reads, and what decides how a record goes in
+// (flattened, kept as its file drew it, a form field, a link). A record that reads another value gets
+// it from the store at that moment; the pen's samples and their times, which no export reads, stay
+// there.
+const QStringList &exportedAttributes()
 {
-    QList<std::shared_ptr<Annotation>> list = persistence::fetchSortedObjects<Annotation>(
-        persistence::predicateFor(
-            QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
-                           "AND boundy1 >= %@ AND boundy1 <= %@"),
-            {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop}),
-        store::SortDescriptor{QStringLiteral("order"), true}, context);
+    static const QStringList attributes = annotations::drawingAttributes() + QStringList{
+        QStringLiteral("shouldFlatten"),     QStringLiteral("pdfAnnotData"),      QStringLiteral("isListChoice"),
+        QStringLiteral("linkURL"),           QStringLiteral("linkPage"),          QStringLiteral("linkPoint"),
+        QStringLiteral("widgetFieldType"),   QStringLiteral("widgetControlType"), QStringLiteral("fieldName"),
+        QStringLiteral("buttonWidgetState"), QStringLiteral("widgetStringValue"), QStringLiteral("locationOfText"),
+    };
+    return attributes;
+}
+
+// The note's records outside grouping groups, in drawing order, read in one fetch.
+pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persistence::Note &note,
+                                                                     store::ManagedObjectContext &context)
+{
+    store::FetchRequest<Annotation> request;
+    request.predicate = persistence::predicateFor(
+        QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
+                       "AND boundy1 >= %@ AND boundy1 <= %@"),
+        {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop});
+    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
+    request.loadedAttributes = exportedAttributes();
+    auto fetched = context.execute(request);
+    // Exporting without them would look like success.
+    if (!fetched)
+        return pdf::Error{pdf::Error::Code::InvalidArgument, QStringLiteral("The note's objects could not be read."),
+                          fetched.error().message};
+    QList<std::shared_ptr<Annotation>> list = std::move(fetched).value();
     sortForDrawing(list);
     return list;
 }
@@ -173,8 +197,11 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return blank;
     }
 
+    const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
+    if (!records)
+        return records.error();
     std::vector<Item> items;
-    for (const std::shared_ptr<Annotation> &record : ungroupedAnnotations(note, *note.managedObjectContext())) {
+    for (const std::shared_ptr<Annotation> &record : records.value()) {
         Item item;
         item.record = record;
         item.rect = annotations::boundRect(*record);

@@ -5,11 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -18,8 +19,10 @@ namespace pdf {
 namespace {
 
 // Content streams are compressed for speed rather than size: drawings are mostly long runs of path
-// numbers, which the fastest level packs nearly as well.
-constexpr int kCompressionLevel = Z_BEST_SPEED;
+// numbers, which the fastest level packs nearly as well. libdeflate's fastest level packs a page of
+// ink in about a third of the time zlib's takes, and a little smaller (zlib format, as /FlateDecode
+// reads it).
+constexpr int kCompressionLevel = 1;
 
 // Room for the longest number writeNumber writes (sign, 13 digits, point, 3 decimals, space).
 constexpr int kNumberRoom = 24;
@@ -134,12 +137,19 @@ void appendPath(QByteArray &out, const QPainterPath &path)
     out.resize(start + (p - begin));
 }
 
+// Null when compressing failed. A compressor of its own per call: making one costs little beside a
+// page's content, and callers compress on several threads at once.
 QByteArray deflated(const QByteArray &data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                  uLong(data.size()), kCompressionLevel) != Z_OK)
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
+    if (!compressor)
+        return {};
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size_t(data.size()));
+    QByteArray out(qsizetype(bound), Qt::Uninitialized);
+    const size_t size =
+        libdeflate_zlib_compress(compressor.get(), data.constData(), size_t(data.size()), out.data(), bound);
+    if (size == 0)
         return {};
     out.resize(qsizetype(size));
     return out;

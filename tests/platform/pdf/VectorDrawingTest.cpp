@@ -191,3 +191,43 @@ TEST(VectorDrawing, ManyLongPathsAreWrittenWhole)
     const fixtures::CheckOutcome check = fixtures::qpdfCheck(parts->pdf());
     EXPECT_TRUE(check.clean()) << check.output;
 }
+
+TEST(VectorDrawing, PackedContentReadsBackAsDrawn)
+{
+    // The packed content is what /FlateDecode readers inflate: exactly the content drawn, from an empty
+    // drawing to one far larger than a compressor's window.
+    const struct {
+        const char *name;
+        int paths;
+    } cases[] = {{"nothing drawn", 0}, {"one path", 1}, {"content of several hundred kilobytes", 400}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::VectorDrawing drawing(QSizeF(300, 300));
+        QPainter painter(&drawing);
+        for (int path = 0; path < c.paths; ++path) {
+            QPainterPath wavy(QPointF(path % 300, path / 3.0));
+            for (int i = 0; i < 100; ++i)
+                wavy.cubicTo(QPointF(i * 1.5, path + 0.25), QPointF(i * 1.5 + 0.125, path * 0.75), QPointF(i + 0.5, path));
+            painter.fillPath(wavy, QColor(path % 256, 20, 200));
+        }
+        painter.end();
+        std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
+        ASSERT_TRUE(parts);
+        const QByteArray drawn = parts->content;
+        ASSERT_TRUE(parts->compress());
+        EXPECT_TRUE(parts->compressed);
+        const QByteArray bytes = parts->pdf();
+        QPDF pdf;
+        pdf.processMemoryFile("packed", bytes.constData(), size_t(bytes.size()));
+        QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        ASSERT_TRUE(contents.isStream());
+        EXPECT_EQ(contents.getDict().getKey("/Filter").getName(), "/FlateDecode");
+        const std::shared_ptr<Buffer> inflated = contents.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(inflated->getBuffer()), qsizetype(inflated->getSize())),
+                  drawn);
+        if (c.paths > 0) {
+            EXPECT_LT(parts->content.size(), drawn.size() / 2) << "packed to less than half";
+        }
+    }
+}
