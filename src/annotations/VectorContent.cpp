@@ -2,9 +2,8 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
-#include "ink/StrokeOutline.h"
+#include "ink/StoredInk.h"
 #include "values/ColorStrings.h"
-#include "values/FloatArrays.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QPainter>
@@ -38,7 +37,8 @@ std::optional<VectorContent> inkContent(const persistence::Annotation &a)
 
 std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
 {
-    return ink::bezierPathFromOutlineList(values::floatArrayFromData(drawpaths));
+    // Straight from the stored bytes, without a list of the values in between.
+    return ink::bezierPathFromDrawPaths(drawpaths);
 }
 
 VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color)

@@ -265,6 +265,7 @@ void FloatingView::recordsArrived(const QList<std::shared_ptr<persistence::Annot
         else
             later.append(name);
     }
+    m_layers->buildOutlinesAhead();
     if (!later.isEmpty()) {
         m_pending.addBuilds(later);
         m_pendingTimer->start();
@@ -410,6 +411,7 @@ void FloatingView::applyLayerWindow()
     }
     for (const store::ObjectID &id : std::as_const(now))
         build(id);
+    m_layers->buildOutlinesAhead();
     std::stable_sort(later.begin(), later.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList builds;
     builds.reserve(later.size());

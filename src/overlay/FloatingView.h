@@ -181,8 +181,10 @@ public:
     int performDrop(const QMimeData &data, const QPointF &point);
     int insertDroppedImages(const QList<QImage> &images, QPointF point);
     int insertDroppedTexts(const QList<text::AttributedString> &texts, QPointF point);
-    // The first image stamp under the point, in drawing order (none hidden under a cover).
-    const IndexedRecord *imageStampAt(const QPointF &point) const;
+    // The first image stamp under the point, in drawing order (none hidden under a cover). Reads the
+    // records that may lie under the point first (ensureIndexed); the entry is valid until the index
+    // next changes.
+    const IndexedRecord *imageStampAt(const QPointF &point);
     bool isDropTinted() const;
     std::optional<QRectF> dropFrame() const;
 

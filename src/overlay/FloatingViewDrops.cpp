@@ -25,10 +25,13 @@ bool FloatingView::canHandleDrop(const QMimeData &data)
     return !data.hasUrls() || data.urls().size() == 1;
 }
 
-const IndexedRecord *FloatingView::imageStampAt(const QPointF &point) const
+const IndexedRecord *FloatingView::imageStampAt(const QPointF &point)
 {
     if (!m_section)
         return nullptr;
+    // Right after opening, the part of the note under the point may not be read yet: read it as a tap
+    // does, so that a drop finds the stamp whether or not the rest of the note has come in.
+    ensureIndexed(QRectF(point, point));
     for (const IndexedRecord *record : m_index.tapCandidates())
         if (!record->isGroup && record->kind == annotations::AnnotationKind::Stamp && record->bounds.contains(point))
             return record;

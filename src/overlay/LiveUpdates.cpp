@@ -47,6 +47,7 @@ void LiveUpdates::endBatch()
         m_needsReconcile = false;
         reconcile();
     }
+    m_layers->buildOutlinesAhead();
     if (std::exchange(m_selectionViewStale, false))
         m_host->refreshSelectionView();
 }

@@ -154,6 +154,13 @@ void NoteRecords::contextDidChange(const store::ObjectsDidChangeNotification &no
             if (m_held.remove(name))
                 change(RecordChangeType::Delete, annotation);
         }
+    // Whether a group may have left the note or joined it (its members then may have too).
+    bool groupsMoved = false;
+    for (const auto &object : notification.updatedObjects)
+        if (std::dynamic_pointer_cast<persistence::AnnotationGroup>(object)) {
+            const QStringList keys = notification.changedKeys.value(object->objectID());
+            groupsMoved = groupsMoved || keys.isEmpty() || keys.contains(QStringLiteral("parent"));
+        }
     auto consider = [&](const std::shared_ptr<store::ManagedObject> &object, bool updated) {
         auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object);
         if (!annotation)
@@ -163,7 +170,11 @@ void NoteRecords::contextDidChange(const store::ObjectsDidChangeNotification &no
             return;
         seen.insert(name);
         const bool held = m_held.contains(name);
-        if (!m_context->evaluatePredicate(m_inNote, object)) {
+        // A held record whose known changes leave its group alone is still in the note, unless some group
+        // changed hands in the same change.
+        const QStringList keys = updated && held ? notification.changedKeys.value(annotation->objectID()) : QStringList();
+        const bool stays = !keys.isEmpty() && !keys.contains(QStringLiteral("parent")) && !groupsMoved;
+        if (!stays && !m_context->evaluatePredicate(m_inNote, object)) {
             if (held) {
                 m_held.remove(name);
                 change(RecordChangeType::Delete, annotation);
@@ -173,8 +184,7 @@ void NoteRecords::contextDidChange(const store::ObjectsDidChangeNotification &no
             change(RecordChangeType::Insert, annotation);
         } else if (updated) {
             m_held.insert(name, annotation);
-            change(RecordChangeType::Update, annotation,
-                   notification.changedKeys.value(annotation->objectID()));
+            change(RecordChangeType::Update, annotation, keys);
         } else {
             // A held record inserted again (a merge of a save of this context's own insert): anything
             // may have changed.

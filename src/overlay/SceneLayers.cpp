@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationValues.h"
 #include "annotations/layers/IFlashCardView.h"
+#include "annotations/layers/ShapeLayerItem.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,9 @@ bool SceneLayers::add(const annotations::Moveable &record)
     ++m_contentBuilds;
     remove(name);
     place(*layer, record);
+    if (auto *shape = dynamic_cast<annotations::ShapeLayerItem *>(layer->layer()))
+        if (auto deferred = shape->deferredPath())
+            m_ahead.append(std::move(deferred));
     m_layers.insert(name, layer);
     // Records already shown on a card built only now go onto it.
     if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(record); group && group->isFlashCard())
@@ -164,8 +168,14 @@ void SceneLayers::remove(const QString &recordName)
         detachFromScene(*layer);
 }
 
+void SceneLayers::buildOutlinesAhead()
+{
+    annotations::buildPathsAhead(std::exchange(m_ahead, {}));
+}
+
 void SceneLayers::removeAll()
 {
+    m_ahead.clear();
     for (const auto &layer : std::as_const(m_layers))
         detachFromScene(*layer);
     m_layers.clear();
@@ -186,6 +196,7 @@ void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
     for (const auto &record : records)
         if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name))
             add(record);
+    buildOutlinesAhead();
     qInfo().noquote() << "AddremoveSublayersAuto" << timer.nsecsElapsed() / 1e9;
 }
 

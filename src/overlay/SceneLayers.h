@@ -18,6 +18,10 @@ class Annotation;
 class AnnotationGroup;
 }  // namespace persistence
 
+namespace annotations {
+class DeferredPath;
+}
+
 namespace overlay {
 
 // Takes a layer's items out of their scene (the layer object deletes them), so no host holds them meanwhile.
@@ -53,8 +57,11 @@ public:
     void remove(const QString &recordName);
     void removeAll();
     // Removes entries whose record is not among `records` and adds the missing ones the admission lets
-    // in; existing entries are kept as they are (not rebuilt).
+    // in; existing entries are kept as they are (not rebuilt). Their outlines are then built ahead.
     void reconcile(const QList<annotations::Moveable> &records);
+    // Starts building, on workers, the outlines of the layers added since the last call, which are made
+    // only when first painted otherwise (see annotations::DeferredPath): for layers about to be drawn.
+    void buildOutlinesAhead();
 
     // Re-applies the record's place, size and turn to its items.
     void reapplyGeometry(const QString &recordName);
@@ -79,6 +86,8 @@ private:
     Admission m_admission;
     Registered m_registered;
     QHash<QString, std::shared_ptr<annotations::IAnnotLayer>> m_layers;
+    // Outlines of layers added since the last buildOutlinesAhead, in the order they were added.
+    QList<std::shared_ptr<annotations::DeferredPath>> m_ahead;
     int m_contentBuilds = 0;
     int m_reconciliations = 0;
 };

@@ -127,6 +127,34 @@ TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(square); }));
 }
 
+TEST_F(FloatingViewTest, ARecordMovedToAnotherNoteLeavesTheOverlayAndOneMovedOnThePageStays)
+{
+    auto staying = annotation(kinds::Square, QRectF(50, 50, 40, 30));
+    auto leaving = annotation(kinds::Square, QRectF(150, 50, 40, 30));
+    auto otherNote = manager->factories().createNote(nullptr, *main(), false);
+    auto otherGroup = manager->factories().availableAnnotationGroup(otherNote, *main(), false, false, false);
+    save(false);
+    const QString stays = *staying->recordName(), leaves = *leaving->recordName();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    ASSERT_TRUE(view->layers().contains(leaves));
+
+    // Another writer moves one across the page and the other into the other note, in one save.
+    auto writing = manager->newWritingContext();
+    writing->performAndWait([&] {
+        auto moved = persistence::fetchObjectByRecordName<persistence::Annotation>(stays, *writing);
+        annotations::writeBounds(*moved, QRectF(60, 50, 40, 30));
+        auto gone = persistence::fetchObjectByRecordName<persistence::Annotation>(leaves, *writing);
+        gone->setParent(std::dynamic_pointer_cast<persistence::AnnotationGroup>(writing->objectWithID(otherGroup->objectID())));
+    });
+    manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, {});
+    ASSERT_TRUE(test::spinUntil([&] { return !view->index().contains(leaves); }));
+    EXPECT_FALSE(view->layers().contains(leaves));
+    const IndexedRecord *moved = view->index().find(stays);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->bounds, QRectF(60, 50, 40, 30));
+    EXPECT_TRUE(view->layers().contains(stays));
+}
+
 TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
 {
     fillNote();

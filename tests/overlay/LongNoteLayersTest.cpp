@@ -2,6 +2,7 @@
 // what happens to records off those pages (edits, taps, lassos, selection) as the view moves.
 
 #include "OverlayStoreFixture.h"
+#include "annotations/ImageData.h"
 #include "annotations/InkRecords.h"
 #include "ink/BrushBase.h"
 #include "ink/StoredInk.h"
@@ -165,6 +166,47 @@ TEST_F(LongNoteLayersTest, AFarRecordIsTappedAndLassoedBeforeTheRestOfTheNoteIsR
     view->deselectAll();
     EXPECT_TRUE(view->tapSelect(outline[outline.size() / 2], Qt::NoModifier, 1, false, false).taken);
     EXPECT_EQ(view->selection(), QStringList{far});
+}
+
+TEST_F(LongNoteLayersTest, AnImageDroppedOnAFarStampReplacesItsPictureBeforeTheRestOfTheNoteIsRead)
+{
+    const QRectF far(100, 10 * kPageHeight + 500, 200, 100);
+    auto stamp = annotation(kinds::Stamp, far);
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    annotations::setImage(*stamp, red);
+    const QString name = *stamp->recordName();
+    save(false);
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    view->setAdditionView([] {
+        AdditionView shown;
+        shown.visible = viewAtPage(10);
+        shown.overlay = QSizeF(612, kLongNotePages * kPageHeight);
+        return shown;
+    });
+    ASSERT_FALSE(view->indexSoFar().contains(name));
+
+    // A drag hovering over it frames the stamp, not the overlay.
+    const DropFeedback over = view->updateDropFeedback(true, far.center());
+    EXPECT_EQ(over.result, DropFeedback::OverStamp);
+    EXPECT_EQ(view->dropFrame(), far);
+    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_FALSE(view->isIndexComplete()) << "only the part under the drag was read";
+    view->dropEnded(true);
+
+    // Dropped there, the image replaces the stamp's picture instead of landing as a new image.
+    const int annotationsBefore = int(notesAnnotations().size());
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    EXPECT_EQ(view->insertDroppedImages({blue}, far.center()), 1);
+    // Stored as JPEG: the colour comes back nearly, not exactly.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QColor corner = annotations::storedThumbnailImage(*stored(name)).pixelColor(0, 0);
+        return corner.blue() > 200 && corner.red() < 60;
+    }));
+    settle();
+    EXPECT_EQ(notesAnnotations().size(), annotationsBefore);
 }
 
 TEST_F(LongNoteLayersTest, AStoreChangeToAPartNotReadYetIsAppliedOnce)

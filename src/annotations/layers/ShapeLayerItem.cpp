@@ -11,6 +11,17 @@ ShapeLayerItem::ShapeLayerItem(QGraphicsItem *parent) : LayerItem(parent)
 {
 }
 
+ShapeLayerItem::~ShapeLayerItem()
+{
+    dropDeferredPath();
+}
+
+void ShapeLayerItem::dropDeferredPath()
+{
+    if (auto deferred = std::exchange(m_deferred, nullptr))
+        deferred->cancel();
+}
+
 const std::optional<QPainterPath> &ShapeLayerItem::path() const
 {
     makeDeferredPath();
@@ -20,7 +31,7 @@ const std::optional<QPainterPath> &ShapeLayerItem::path() const
 void ShapeLayerItem::setPath(const std::optional<QPainterPath> &path)
 {
     prepareGeometryChange();
-    m_makePath = nullptr;
+    dropDeferredPath();
     m_deferredBoundsShown = false;
     m_path = path;
     if (m_path)
@@ -44,6 +55,7 @@ void ShapeLayerItem::setLineWidth(double width)
 {
     prepareGeometryChange();
     m_lineWidth = width;
+    keepExactBounds();
     update();
 }
 
@@ -65,30 +77,46 @@ void ShapeLayerItem::setFillRule(Qt::FillRule rule)
 void ShapeLayerItem::setDeferredPath(std::function<std::optional<QPainterPath>()> make)
 {
     prepareGeometryChange();
-    m_makePath = std::move(make);
+    dropDeferredPath();
+    m_deferred = std::make_shared<DeferredPath>(std::move(make));
     m_deferredBoundsShown = false;
     update();
 }
 
 void ShapeLayerItem::makeDeferredPath() const
 {
-    if (!m_makePath)
+    if (!m_deferred)
         return;
-    const auto make = std::exchange(m_makePath, nullptr);
+    const auto deferred = std::exchange(m_deferred, nullptr);
     m_deferredBoundsShown = true;
-    if (auto made = make()) {
+    if (auto made = deferred->take()) {
         m_path = std::move(made);
         m_path->setFillRule(m_fillRule);
     }
+    // An outline within the margin keeps the deferred bounds for good: changing them would only draw
+    // the item a second time. One reaching beyond gets its exact bounds once the paint is over.
+    if (deferredBounds().contains(pathBounds()))
+        return;
     auto *self = const_cast<ShapeLayerItem *>(this);
     QTimer::singleShot(0, self, [self] {
         if (!self->m_deferredBoundsShown)
             return;
-        if (self->pathBounds() != self->deferredBounds())
-            self->prepareGeometryChange();
+        self->prepareGeometryChange();
         self->m_deferredBoundsShown = false;
         self->update();
     });
+}
+
+void ShapeLayerItem::layerBoundsChanged()
+{
+    keepExactBounds();
+}
+
+void ShapeLayerItem::keepExactBounds()
+{
+    // A geometry change is being prepared anyway: the bounds may as well become the path's own.
+    if (!m_deferred)
+        m_deferredBoundsShown = false;
 }
 
 QRectF ShapeLayerItem::deferredBounds() const
@@ -112,7 +140,7 @@ QRectF ShapeLayerItem::pathBounds() const
 
 QRectF ShapeLayerItem::boundingRect() const
 {
-    return m_makePath || m_deferredBoundsShown ? deferredBounds() : pathBounds();
+    return m_deferred || m_deferredBoundsShown ? deferredBounds() : pathBounds();
 }
 
 void ShapeLayerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

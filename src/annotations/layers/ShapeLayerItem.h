@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/layers/DeferredPath.h"
 #include "annotations/layers/LayerItem.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@ namespace annotations {
 class ShapeLayerItem : public LayerItem {
 public:
     explicit ShapeLayerItem(QGraphicsItem *parent = nullptr);
+    ~ShapeLayerItem() override;
 
     // The path; a deferred one is made now.
     const std::optional<QPainterPath> &path() const;
@@ -24,9 +26,13 @@ public:
     // A path made only when first needed (painted, or asked for by path()), so that a note of many
     // strokes does not build the outlines of pages never shown. Until then the layer keeps any path it
     // had, and its bounding rectangle is its layer bounds with a margin for the outline (a path reaching
-    // beyond that gets its exact bounds right after it is made). Nothing from `make` changes nothing.
+    // beyond that gets its exact bounds right after it is made; one within it keeps them, so the item is
+    // not drawn twice, until the next change of its geometry). Nothing from `make` changes nothing.
     void setDeferredPath(std::function<std::optional<QPainterPath>()> make);
-    bool hasDeferredPath() const { return bool(m_makePath); }
+    bool hasDeferredPath() const { return bool(m_deferred); }
+    // The deferred path, for building it ahead on a worker (buildPathsAhead); null when there is none.
+    // Whichever comes first makes it; a path replaced or dropped meanwhile is not built ahead.
+    std::shared_ptr<DeferredPath> deferredPath() const { return m_deferred; }
 
     std::optional<QColor> strokeColor() const { return m_stroke; }
     void setStrokeColor(const std::optional<QColor> &color);
@@ -48,7 +54,13 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+protected:
+    void layerBoundsChanged() override;
+
 private:
+    // Within a prepared geometry change: a path made from a deferral is bounded exactly from then on.
+    void keepExactBounds();
+    void dropDeferredPath();
     QRectF deferredBounds() const;
     QRectF pathBounds() const;
     // Makes a deferred path; the bounding rectangle stays the deferred one until the queued geometry
@@ -56,8 +68,10 @@ private:
     void makeDeferredPath() const;
 
     mutable std::optional<QPainterPath> m_path;
-    mutable std::function<std::optional<QPainterPath>()> m_makePath;
-    // The path was made from a deferral and the bounding rectangle still says the deferred bounds.
+    mutable std::shared_ptr<DeferredPath> m_deferred;
+    // The path was made from a deferral and the bounding rectangle still says the deferred bounds: until
+    // the queued geometry change for a path reaching beyond them, or for good when it lies within them
+    // (until the next geometry change).
     mutable bool m_deferredBoundsShown = false;
     std::optional<QColor> m_stroke;
     QColor m_fill = Qt::black;

@@ -94,6 +94,30 @@ TEST_F(VectorContentTest, ADeferredOutlineIsMadeOnceWhenFirstDrawnAndItsBoundsFo
     EXPECT_EQ(made, 2);
 }
 
+TEST_F(VectorContentTest, AnOutlineWithinTheMarginKeepsItsBoundsUntilTheGeometryChanges)
+{
+    ShapeLayerItem shape;
+    shape.setLayerBounds({0, 0, 40, 20});
+    QPainterPath inside;
+    inside.addRect(2, 2, 30, 10);
+    shape.setDeferredPath([&] { return std::optional(inside); });
+    const QRectF deferred = shape.boundingRect();
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        shape.paint(&painter, nullptr, nullptr);
+    }
+    test::spinFor(20);
+    EXPECT_EQ(shape.boundingRect(), deferred) << "no second geometry change, so no second paint";
+    EXPECT_TRUE(shape.boundingRect().contains(inside.controlPointRect()));
+
+    // A change of the layer's bounds is prepared anyway: the bounds become the outline's own.
+    shape.setLayerBounds({0, 0, 40, 30});
+    EXPECT_NE(shape.boundingRect(), deferred);
+    EXPECT_TRUE(shape.boundingRect().contains(inside.controlPointRect()));
+    EXPECT_TRUE(shape.boundingRect().contains(QRectF(0, 0, 40, 30)));
+}
+
 TEST_F(VectorContentTest, ADrawnStrokeIsFilledNotStrokedAndKeepsItsPathOnARefresh)
 {
     auto stroke = annotation(kinds::BeautyInk, {0, 0, 60, 20});

@@ -1,0 +1,72 @@
+#include "annotations/layers/DeferredPath.h"
+
+#include "platform/foundation/WorkScheduler.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace annotations {
+
+namespace {
+
+// Workers sharing one list: each takes the next path until none is left.
+constexpr int kMaxAheadWorkers = 3;
+// Fewer paths than this a worker are not worth waking another one for.
+constexpr int kPathsPerWorker = 8;
+
+struct AheadList {
+    QList<std::shared_ptr<DeferredPath>> paths;
+    std::atomic<qsizetype> next{0};
+};
+
+}  // namespace
+
+std::optional<QPainterPath> DeferredPath::take()
+{
+    int state = m_state.load(std::memory_order_acquire);
+    if (state == Ready && m_state.compare_exchange_strong(state, Taken, std::memory_order_acquire))
+        return std::move(m_built);
+    // Waiting: it is ours now. Building: a worker is on it; rather than wait, make it here too.
+    if (state == Waiting)
+        m_state.compare_exchange_strong(state, Taken, std::memory_order_acquire);
+    return m_make();
+}
+
+void DeferredPath::buildAhead()
+{
+    int state = Waiting;
+    if (!m_state.compare_exchange_strong(state, Building, std::memory_order_acquire))
+        return;
+    m_built = m_make();
+    m_state.store(Ready, std::memory_order_release);
+}
+
+void DeferredPath::cancel()
+{
+    int state = Waiting;
+    m_state.compare_exchange_strong(state, Taken, std::memory_order_relaxed);
+}
+
+void buildPathsAhead(QList<std::shared_ptr<DeferredPath>> paths)
+{
+    if (paths.isEmpty())
+        return;
+    std::reverse(paths.begin(), paths.end());
+    auto list = std::make_shared<AheadList>();
+    list->paths = std::move(paths);
+    const qsizetype wanted = (list->paths.size() + kPathsPerWorker - 1) / kPathsPerWorker;
+    const int workers = int(std::min<qsizetype>(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxAheadWorkers), wanted));
+    for (int i = 0; i < workers; ++i)
+        foundation::WorkScheduler::shared().run(foundation::WorkPriority::Visible, QString(),
+                                                [list](const std::atomic<bool> &cancelled) {
+                                                    while (!cancelled.load()) {
+                                                        const qsizetype at = list->next.fetch_add(1);
+                                                        if (at >= list->paths.size())
+                                                            return;
+                                                        list->paths[at]->buildAhead();
+                                                    }
+                                                });
+}
+
+}  // namespace annotations
