@@ -1,5 +1,6 @@
 #include "platform/canvas/TileLoader.h"
 
+#include "platform/canvas/MappedPicture.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/ZoomBuckets.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -240,7 +241,7 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
             // still shared with the result would be copied whole on the ratio change.
             QImage picture = std::move(image).value().convertToFormat(QImage::Format_RGB32);
             picture.setDevicePixelRatio(1);
-            return TileResult{std::move(picture), false};
+            return TileResult{mappedCopy(picture), false};
         },
         [this, alive = m_alive, key, handle](std::optional<TileResult> result) {
             if (!*alive)

@@ -258,12 +258,17 @@ TEST_F(SavePathTest, TombstonesBecomeDeletedRecordIDsByTheirZoneOwner)
 
 TEST_F(SavePathTest, TheSavingCounterReturnsToItsValueAndEmptySavesDoNothing)
 {
-    auto writer = manager->newWritingContext();
+    // Two saves in flight at once, each in its own writing context: a save takes whatever its context
+    // holds when it runs, so a second object inserted into the same context while the first save is
+    // still queued could be saved (and handed over) by the first one.
+    const std::shared_ptr<store::ManagedObjectContext> writers[] = {manager->newWritingContext(),
+                                                                    manager->newWritingContext()};
+    for (const auto &each : writers)
+        each->performAndWait([&] { make<Annotation>(each, manager->sharedPersistentStore(), savePathMarker()); });
     int completions = 0;
     qint64 highest = 0;
-    for (int i = 0; i < 2; ++i) {
-        writer->performAndWait([&] { make<Annotation>(writer, manager->sharedPersistentStore(), savePathMarker()); });
-        manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, [&](const Result<void> &result) {
+    for (const auto &each : writers) {
+        manager->saveBackgroundManagedObjectContext(each, false, {}, {}, [&](const Result<void> &result) {
             EXPECT_TRUE(result.ok());
             ++completions;
         });
@@ -273,7 +278,12 @@ TEST_F(SavePathTest, TheSavingCounterReturnsToItsValueAndEmptySavesDoNothing)
         return completions == 2 && manager->isPrivateObjectSaving() == 0;
     }));
     EXPECT_GE(highest, 0);
-    EXPECT_EQ(collector.taken().size(), 2);
+    const QList<SavedChanges> handOffs = collector.taken();
+    ASSERT_EQ(handOffs.size(), 2);
+    for (const SavedChanges &changes : handOffs)
+        EXPECT_EQ(changes.privateInserted.size(), 1) << "each save hands over its own annotation";
+
+    auto writer = writers[0];
 
     // Nothing to save: the completion still runs, nothing is handed over, no history.
     bool done = false;

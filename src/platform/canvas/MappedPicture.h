@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+
+namespace canvas {
+
+// A copy of the picture whose pixels live in pages mapped for it alone and handed back to the system
+// the moment the last copy of the picture goes. Tiles are a few MiB each, drawn on worker threads and
+// dropped later on the main thread: in the allocator's per-thread heaps (where pictures of that size
+// land once it has raised its own threshold for mapping) the dropped tiles left holes that were never
+// returned, and the process kept far more memory than the tile cache holds. A null picture, or one the
+// system cannot map pages for, comes back as an ordinary copy.
+QImage mappedCopy(const QImage &picture);
+
+}  // namespace canvas

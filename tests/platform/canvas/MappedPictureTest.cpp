@@ -1,0 +1,90 @@
+#include "platform/canvas/MappedPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+
+using namespace canvas;
+
+namespace {
+
+QImage patterned(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba((x * 7) & 0xff, (y * 13) & 0xff, (x + y) & 0xff, 0xff));
+    }
+    return image.convertToFormat(format);
+}
+
+// Whether an address lies in one of the process's mappings.
+bool isMapped(const void *address)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const auto at = quintptr(address);
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        if (range.size() != 2)
+            continue;
+        if (at >= range[0].toULongLong(nullptr, 16) && at < range[1].toULongLong(nullptr, 16))
+            return true;
+    }
+    return false;
+}
+
+TEST(MappedPictureTest, TheCopyHasThePicturesPixelsFormatAndRatio)
+{
+    const struct {
+        int width;
+        int height;
+        QImage::Format format;
+    } cases[] = {
+        {612, 792, QImage::Format_RGB32},      // a page's tile
+        {1, 1, QImage::Format_RGB32},          // smaller than the mapping's header
+        {33, 5, QImage::Format_RGB888},        // rows padded to whole words
+        {1024, 3, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto &c : cases) {
+        QImage picture = patterned(c.width, c.height, c.format);
+        picture.setDevicePixelRatio(2);
+        const QImage copy = mappedCopy(picture);
+        EXPECT_NE(copy.constBits(), picture.constBits()) << c.width;
+        EXPECT_EQ(copy.format(), c.format) << c.width;
+        EXPECT_EQ(copy.bytesPerLine(), picture.bytesPerLine()) << c.width;
+        EXPECT_EQ(copy.devicePixelRatio(), 2) << c.width;
+        EXPECT_EQ(copy, picture) << c.width;
+    }
+    EXPECT_TRUE(mappedCopy(QImage()).isNull());
+}
+
+TEST(MappedPictureTest, TheCopyOutlivesThePictureAndIsUnmappedWhenItsLastCopyGoes)
+{
+    auto picture = std::make_unique<QImage>(patterned(300, 200, QImage::Format_RGB32));
+    const QImage expected = picture->copy();
+    auto copy = std::make_unique<QImage>(mappedCopy(*picture));
+    picture.reset();
+    const void *pixels = copy->constBits();
+    ASSERT_TRUE(isMapped(pixels));
+
+    // A copy that is drawn on gets pixels of its own; the shared ones stay as they were.
+    QImage shared = *copy;
+    {
+        QPainter painter(&shared);
+        painter.fillRect(shared.rect(), Qt::red);
+    }
+    EXPECT_EQ(*copy, expected);
+    EXPECT_NE(shared.constBits(), pixels);
+
+    auto kept = std::make_unique<QImage>(*copy);
+    copy.reset();
+    EXPECT_TRUE(isMapped(pixels)) << "a copy still holds the pixels";
+    EXPECT_EQ(*kept, expected);
+    kept.reset();
+    EXPECT_FALSE(isMapped(pixels));
+}
+
+}  // namespace
