@@ -3,6 +3,7 @@
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/FirstPageGeometry.h"
 
 namespace pdfview {
 
@@ -47,6 +48,7 @@ std::optional<NotePages> NotePages::placeholdersFromNote(const persistence::Note
 {
     NotePages pages;
     int number = 0;
+    std::optional<pdf::PageGeometry> size;
     for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
         const std::optional<QByteArray> data = slice->data();
         if (!data || data->isEmpty())
@@ -54,7 +56,13 @@ std::optional<NotePages> NotePages::placeholdersFromNote(const persistence::Note
         const std::optional<int> count = slice->pagecount();
         if (!count || *count <= 0)
             return std::nullopt;
-        pages.appendPlaceholders(*data, QStringLiteral("slice%1").arg(number++), *count);
+        // Pages of one document mostly share a size: in the first page's, the tiles drawn and the place
+        // scrolled to stay good once the real sizes are read.
+        if (!size) {
+            const pdf::Result<pdf::PageGeometry> first = pdf::firstPageGeometry(*data);
+            size = first ? first.value() : placeholderGeometry();
+        }
+        pages.appendPlaceholders(*data, QStringLiteral("slice%1").arg(number++), *count, *size);
     }
     return pages;
 }
@@ -120,10 +128,11 @@ void NotePages::appendDocument(const QByteArray &bytes, const QString &rendererK
     }
 }
 
-void NotePages::appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count)
+void NotePages::appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count,
+                                   const pdf::PageGeometry &geometry)
 {
     for (int i = 0; i < count; ++i) {
-        m_geometries.push_back(placeholderGeometry());
+        m_geometries.push_back(geometry);
         m_sources.push_back(canvas::PageSource{rendererKey, bytes, i, count});
     }
 }

@@ -35,10 +35,12 @@ public:
     static std::vector<SliceBytes> sliceBytes(const persistence::Note &note);
     // The pages of those slices, each slice opened for its page geometry. Any thread.
     static NotePages fromSlices(const std::vector<SliceBytes> &slices);
-    // Placeholder pages, without opening any slice: as many as the slices' stored page counts say,
-    // each of kPlaceholderGeometry, drawn from the right page of its slice. Nothing when a slice with
-    // data has no stored page count (its pages must be read to be counted).
+    // Placeholder pages, without reading the slices' page trees: as many as the slices' stored page
+    // counts say, each in the size of the note's first page (read alone, pdf::firstPageGeometry), or
+    // of placeholderGeometry() when that cannot be read; drawn from the right page of its slice.
+    // Nothing when a slice with data has no stored page count (its pages must be read to be counted).
     static std::optional<NotePages> placeholdersFromNote(const persistence::Note &note);
+    // US Letter, the size of a page whose size is unknown.
     static pdf::PageGeometry placeholderGeometry();
     // Whether both hold the same pages, each of the same geometry and from the same place of its slice.
     bool sameGeometryAs(const NotePages &other) const;
@@ -61,7 +63,8 @@ public:
 
 private:
     void appendDocument(const QByteArray &bytes, const QString &rendererKey);
-    void appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count);
+    void appendPlaceholders(const QByteArray &bytes, const QString &rendererKey, int count,
+                            const pdf::PageGeometry &geometry);
 
     std::vector<std::optional<pdf::PageGeometry>> m_geometries;
     std::vector<canvas::PageSource> m_sources;

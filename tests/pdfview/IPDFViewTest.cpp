@@ -318,11 +318,14 @@ TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
 {
     struct Case {
         const char *name;
-        int landscapeEvery;  // 0: every page US Letter, the placeholders' size
+        int landscapeEvery;  // 0: every page US Letter; 1: every page A4 landscape
+        QSizeF placeholder;  // the first page's size
         bool relaidOut;
     };
     const int pages = IPDFView::kPlaceholderPageCount + 3;
-    for (const Case &c : {Case{"all letter", 0, false}, Case{"mixed sizes", 3, true}}) {
+    for (const Case &c : {Case{"all letter", 0, QSizeF(612, 792), false},
+                          Case{"all landscape", 1, QSizeF(842, 595), false},
+                          Case{"mixed sizes", 3, QSizeF(612, 792), true}}) {
         SCOPED_TRACE(c.name);
         auto note = longNote(pages, c.landscapeEvery);
         delegate.reloaded = 0;
@@ -332,11 +335,11 @@ TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
 
         view->tearDown();
         view->loadNote(note);
-        // Shown at once: every page counted, each in the placeholder size, tiles asked for.
+        // Shown at once: every page counted, each in the first page's size, tiles asked for.
         ASSERT_TRUE(view->isReadingPages());
         ASSERT_EQ(view->layout().pageCount(), pages);
         for (int i : {0, 1, pages - 1})
-            EXPECT_EQ(view->layout().pageRect(i).size(), QSizeF(612, 792)) << i;
+            EXPECT_EQ(view->layout().pageRect(i).size(), c.placeholder) << i;
         const QString placeholderToken = view->canvasView()->document()->token;
         EXPECT_FALSE(view->canvasView()->isSharp());
 

@@ -1,6 +1,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
 #include "platform/pdf/FormXObject_p.h"
+#include "platform/pdf/PageBoxes_p.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -21,8 +22,6 @@ namespace pdf {
 
 namespace {
 
-constexpr double kLetterWidth = 612;
-constexpr double kLetterHeight = 792;
 constexpr const char *kFormName = "/Fx0";
 
 // An encryption dictionary that encrypts embedded files only (/EFF) and leaves streams and strings as
@@ -73,35 +72,6 @@ Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownC
     if (fallback == Error::Code::WriteFailed)
         return writeFailed(exception, ownCopy);
     return {fallback, QStringLiteral("The document could not be handled because it is damaged."), detail};
-}
-
-// A PDF rectangle array as a normalised QRectF (x = left, y = bottom), or nothing when the object is
-// not a rectangle of finite numbers with a positive area.
-std::optional<QRectF> rectangleFrom(QPDFObjectHandle object)
-{
-    if (!object.isRectangle())
-        return std::nullopt;
-    const QPDFObjectHandle::Rectangle r = object.getArrayAsRectangle();
-    if (!std::isfinite(r.llx) || !std::isfinite(r.lly) || !std::isfinite(r.urx) || !std::isfinite(r.ury))
-        return std::nullopt;
-    const QRectF rect = QRectF(QPointF(r.llx, r.lly), QPointF(r.urx, r.ury)).normalized();
-    if (!(rect.width() > 0 && rect.height() > 0))
-        return std::nullopt;
-    return rect;
-}
-
-// /Rotate as 0, 90, 180 or 270; values that are not multiples of 90 count as 0, as viewers treat them.
-int rotationFrom(QPDFObjectHandle object)
-{
-    if (!object.isNumber())
-        return 0;
-    const double value = object.getNumericValue();
-    if (!std::isfinite(value) || std::fabs(value) > 1e9)
-        return 0;
-    const long long degrees = std::llround(value);
-    if (degrees % 90 != 0 || double(degrees) != value)
-        return 0;
-    return int(((degrees % 360) + 360) % 360);
 }
 
 QPDFObjectHandle::Rectangle pdfRectangle(const QRectF &rect)
@@ -324,14 +294,7 @@ Result<PageGeometry> Document::pageGeometry(int index) const
             return Error{Error::Code::Damaged, QStringLiteral("The document is damaged and cannot be read."),
                          QStringLiteral("page %1 is not a dictionary").arg(index + 1)};
         }
-        PageGeometry geometry;
-        geometry.mediaBox =
-            rectangleFrom(page.getMediaBox()).value_or(QRectF(0, 0, kLetterWidth, kLetterHeight));
-        const QRectF crop = rectangleFrom(page.getCropBox()).value_or(geometry.mediaBox);
-        geometry.cropBox = crop.intersected(geometry.mediaBox);
-        if (geometry.cropBox.isEmpty())
-            geometry.cropBox = geometry.mediaBox;
-        geometry.rotation = rotationFrom(page.getAttribute("/Rotate", false));
+        const PageGeometry geometry = detail::geometryOfPage(page);
         m_impl->collectWarnings();
         return geometry;
     } catch (const std::exception &exception) {

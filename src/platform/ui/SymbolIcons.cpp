@@ -1,6 +1,7 @@
 #include "platform/ui/SymbolIcons.h"
 
 #include "platform/ui/SymbolComposer.h"
+#include "platform/ui/SymbolIconEngine.h"
 
 #include <QFile>
 #include <QHash>
@@ -171,12 +172,12 @@ QImage SymbolIcons::image(const QString &name, const SymbolConfiguration &config
 
 QIcon SymbolIcons::icon(const QString &name, int size, const QColor &color)
 {
-    SymbolConfiguration configuration;
-    configuration.pointSize = size;
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(QPixmap::fromImage(image(name, configuration, color, ratio)));
-    return icon;
+    return QIcon(new SymbolIconEngine(name, size, color, std::nullopt));
+}
+
+QIcon SymbolIcons::icon(const QString &name, int size, const QColor &color, const QColor &disabledColor)
+{
+    return QIcon(new SymbolIconEngine(name, size, color, disabledColor));
 }
 
 }  // namespace ui

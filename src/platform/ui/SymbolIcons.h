@@ -45,8 +45,11 @@ public:
     // The symbol drawn square in `color`; the fallback glyph for a name without its own icon.
     static QImage image(const QString &name, const SymbolConfiguration &configuration, const QColor &color,
                         qreal devicePixelRatio = 1.0);
-    // The symbol as an icon of `size` pixels square, tinted with `color`.
+    // The symbol as an icon of `size` pixels square, tinted with `color`. Each size is drawn when it is
+    // first shown or asked for (see SymbolIconEngine); disabled, it is greyed as any icon is.
     static QIcon icon(const QString &name, int size, const QColor &color);
+    // The same, drawn in `disabledColor` while disabled.
+    static QIcon icon(const QString &name, int size, const QColor &color, const QColor &disabledColor);
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "ToolbarFakes.h"
 
 #include "Screenshot.h"
+#include "support/WaitHelpers.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
 #include "ui/components/picker/TiqPicker.h"
@@ -228,16 +229,16 @@ TEST(ToolbarWidgetTest, BorderWidthOpensAWheelInABottomSheetWhoseDoneAppliesIt)
         EXPECT_FALSE(picker->isPopoverMode());
         EXPECT_EQ(picker->pickerData.value(0).size(), 29);
         EXPECT_EQ(picker->pickerSelection.value(0), QStringLiteral("3pt")) << "the current width is chosen";
-        spinEvents(400);
-        EXPECT_EQ(picker->backgroundView()->geometry().bottom(), window.height() - 1)
+        // The sheet slides up (its first frame may be slow: the window's icons are drawn as it first shows).
+        EXPECT_TRUE(test::spinUntil([&] { return picker->backgroundView()->geometry().bottom() == window.height() - 1; },
+                                    5000))
             << "the wheel sits at the bottom of the window";
         picker->setPickerSelectRowsForComponents({{0, {{6, false}}}});
         if (done)
             picker->done();
         else
             picker->cancel();
-        spinEvents(400);
-        EXPECT_FALSE(picker) << "the sheet goes once finished";
+        EXPECT_TRUE(test::spinUntil([&] { return !picker; }, 5000)) << "the sheet goes once finished";
         EXPECT_EQ(toolbar.model().shape().selectedShapeBorderSize, done ? 7 : 3);
     }
     EXPECT_EQ(log, QStringList{QStringLiteral("setShapeBorderSize 7")}) << "Cancel applies nothing";

@@ -39,6 +39,8 @@ constexpr int kTopRowHeight = int(kToolbarHeightWithoutSecondRow) - 2 * kRowMarg
 constexpr int kSecondRowHeight = int(kToolbarHeightWithSecondRow - kToolbarHeightWithoutSecondRow) - kRowSpacing;
 
 constexpr int kIconSize = 24;
+// The symbol and colours a button's icon was made with, kept on the button.
+constexpr char kIconLookProperty[] = "symbolIconLook";
 
 // The colour grid's answer: hands the picked colour on. Owned by the grid.
 class ShapeColorAnswer final : public QObject, public ColorPickerViewControllerDelegate {
@@ -349,10 +351,14 @@ void IPadToolbarController::refreshLooks()
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
         }
         if (!symbol.isEmpty()) {
-            QIcon icon = ui::SymbolIcons::icon(symbol, kIconSize * 2, tint);
             const QColor muted = palette().color(QPalette::Disabled, QPalette::ButtonText);
-            icon.addPixmap(ui::SymbolIcons::icon(symbol, kIconSize * 2, muted).pixmap(kIconSize * 2), QIcon::Disabled);
-            shown->setIcon(icon);
+            // Most refreshes change one item: the others keep their icon and its drawn pictures.
+            const QString iconLook = symbol + QLatin1Char(' ') + tint.name(QColor::HexArgb) + QLatin1Char(' ') +
+                                     muted.name(QColor::HexArgb);
+            if (shown->property(kIconLookProperty).toString() != iconLook) {
+                shown->setIcon(ui::SymbolIcons::icon(symbol, kIconSize * 2, tint, muted));
+                shown->setProperty(kIconLookProperty, iconLook);
+            }
         }
         else if (!look.title.isEmpty() && shown->isEnabled() && row.selectedTint.contains(item)) {
             QPalette palette = shown->palette();
