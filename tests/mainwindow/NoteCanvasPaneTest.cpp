@@ -513,6 +513,7 @@ TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
     EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
     EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), false);
     window->closeNotePane();
+    window->paneStack().animationFinished();
     // Opened again, the note pane keeps the last choice.
     pane = openPlainNote(QStringLiteral("Sidebar2.pdf"));
     ASSERT_NE(pane, nullptr);
