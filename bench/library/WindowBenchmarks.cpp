@@ -83,11 +83,15 @@ void benchmarkImportPdf1000()
         auto manager = created.value();
         mainwindow::PdfImporter importer(*manager);
         std::optional<bool> stored;
+        // The window's loop waits for the import's posts without spinning a core the import could use.
+        QEventLoop loop;
         timer.restart();
-        importer.importPDFData({bytes, QStringLiteral("/bench/Report.pdf"), {}}, {},
-                               [&](bool ok) { stored = ok; });
-        while (!stored)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        importer.importPDFData({bytes, QStringLiteral("/bench/Report.pdf"), {}}, {}, [&](bool ok) {
+            stored = ok;
+            loop.quit();
+        });
+        if (!stored)
+            loop.exec();
         ours.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!*stored)
             std::fprintf(stderr, "the import failed\n");

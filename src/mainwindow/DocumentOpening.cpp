@@ -9,9 +9,9 @@ OpenStep decideOpenStep(const OpenNoteState &state)
 {
     if (state.inTrash)
         return OpenStep::AskRecoverFromTrash;
-    // A document whose import is still writing its pages opens once they are stored: opened from the
-    // import's copy in memory, it would be read again whole from the store when the pages land.
-    if (!state.isNotebook && state.pdftoken == QLatin1String(persistence::kPDFLoadingToken))
+    // A document whose import is still writing its pages opens at once from the import's copy in
+    // memory; without that copy it opens once they are stored.
+    if (!state.isNotebook && state.pdftoken == QLatin1String(persistence::kPDFLoadingToken) && !state.pagesInMemory)
         return OpenStep::WaitForPages;
     if (!state.isNotebook && state.pageCount <= 0) {
         // Without readable pages the token says why: cut short, or damaged.

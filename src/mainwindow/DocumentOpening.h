@@ -11,7 +11,8 @@ namespace mainwindow {
 // What opening a document does first (`openDocument`), decided from the note as it stands.
 enum class OpenStep {
     AskRecoverFromTrash,  // "This PDF is in the trash, ..." with "Yes" / "Cancel"
-    WaitForPages,         // the import still writes the pages ("PDFLOADING"): wait for them, then decide again
+    WaitForPages,         // the import still writes the pages ("PDFLOADING") and holds no copy of them in
+                          // memory: wait for them, then decide again
     ShowImportFailure,    // an earlier run stopped the import: say so, keep the note
     AskDamaged,           // no pages: offer to delete it, or keep it; never deleted without the user
     AlreadyOpen,          // the note pane shows it: only go to the page
@@ -24,6 +25,7 @@ struct OpenNoteState {
     int pageCount = 0;         // of the note's PDF as it can be read now
     bool isNotebook = false;   // notebooks need no PDF pages
     bool alreadyOpen = false;  // the note pane shows a note of the same record name
+    bool pagesInMemory = false;  // the import writing the pages holds them (`preOpenedPDF`)
 };
 
 OpenStep decideOpenStep(const OpenNoteState &state);

@@ -440,6 +440,7 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
     state.pdftoken = note->pdftoken().value_or(QString());
     state.isNotebook = note->isNotebook().value_or(false);
     state.pageCount = state.isNotebook ? 0 : readablePageCount(*note);
+    state.pagesInMemory = note->preOpenedPDF != nullptr && !note->preOpenedPDFBytes.isEmpty();
     state.alreadyOpen = m_stack.indexOf(m_notePane.get()) >= 0 && m_notePane->openNoteRecordName() == note->recordName();
 
     switch (decideOpenStep(state)) {
@@ -774,16 +775,16 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
                 self->rememberRecent(sourcePath);
             self->reloadLibrary();
+            // The new document opens at once, shown from the import's copy while its pages are stored.
+            if (open)
+                self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self, importedNote, open](bool stored) {
+        [self, importedNote](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
             if (stored && *importedNote)
                 self->notePagesStored(**importedNote);
-            // The new document opens once its pages are stored (opening waits for them in any case).
-            if (stored && open && *importedNote)
-                self->syncThenOpen(**importedNote, 0, true);
             if (!stored)
                 self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
                                                                               "so it was not added."));
@@ -1085,8 +1086,13 @@ void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recor
 
 SettingsScreen *MainWindow::settingClicked()
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new SettingsScreen(m_defaults, this);
+        m_settings->setAsk([this](const QString &message, const QStringList &buttons, std::function<void(int)> answer) {
+            m_prompts.question(message, buttons, std::move(answer));
+        });
+    }
+    m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;
 }

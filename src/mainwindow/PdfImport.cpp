@@ -35,8 +35,20 @@ ImportOutcome refusal(const QString &message)
 }  // namespace
 
 struct PdfImporter::State {
-    persistence::PersistenceManager *manager = nullptr;
+    // The import's steps run after the caller's call returned: a manager gone meanwhile (the process
+    // ending) ends the import without touching it.
+    std::weak_ptr<persistence::PersistenceManager> manager;
     std::atomic<int> pending{0};
+
+    // Ends an import whose manager is gone, on the main queue like every other end.
+    static void abandon(const std::shared_ptr<State> &state)
+    {
+        foundation::DispatchQueue::main().async([state] { state->pending.fetch_sub(1); });
+    }
+};
+
+struct PdfImporter::SplitPages {
+    std::future<pdf::Result<QList<persistence::FilledSlice>>> slices;
 };
 
 QString importedDocumentName(const QString &sourcePath)
@@ -82,6 +94,19 @@ std::optional<pdf::Document> firstPageAlone(const pdf::Document &document, const
     return std::move(page.value());
 }
 
+// The pages of the file as they are stored: without annotations and form fields (those are taken over
+// as records), packed into slices. Any thread: the document is read here for this alone.
+pdf::Result<QList<persistence::FilledSlice>> splitForSlices(const QByteArray &data)
+{
+    pdf::Result<pdf::Document> pages = pdf::Document::fromBytes(data);
+    if (!pages)
+        return pages.error();
+    // Removed in this document of its own, so the split need not strip a copy.
+    if (pdf::Result<void> removed = pages.value().removeAnnotationsAndFormFields(); !removed)
+        return removed.error();
+    return persistence::NotePDFStorage::splitIntoSlices(pages.value());
+}
+
 }  // namespace
 
 std::optional<ImportOutcome> importRefusal(const QByteArray &data)
@@ -94,7 +119,8 @@ std::optional<ImportOutcome> importRefusal(const QByteArray &data)
 
 PdfImporter::PdfImporter(persistence::PersistenceManager &manager) : m_state(std::make_shared<State>())
 {
-    m_state->manager = &manager;
+    m_state->manager = manager.weak_from_this();
+    Q_ASSERT(!m_state->manager.expired());  // the manager is owned by a shared pointer
 }
 
 PdfImporter::~PdfImporter() = default;
@@ -108,8 +134,10 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
                                 std::function<void(bool stored)> finished)
 {
     const std::shared_ptr<State> state = m_state;
-    persistence::PersistenceManager &manager = *state->manager;
-    std::shared_ptr<store::ManagedObjectContext> context = manager.newWritingContext();
+    const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
+    if (!owner)
+        return;
+    std::shared_ptr<store::ManagedObjectContext> context = owner->newWritingContext();
     context->setAutomaticallyMergesChangesFromParent(true);
     state->pending.fetch_add(1);
 
@@ -137,7 +165,17 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
                 auto shown = pdf::Document::fromBytes(data);
                 return shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
             });
-        persistence::PersistenceManager &manager = *state->manager;
+        // The pages are split into slices from a document of their own, on another thread, while the
+        // annotations are taken over and the note is saved here: nothing of that changes the stored pages,
+        // which keep neither annotations nor form fields.
+        auto split = std::make_shared<SplitPages>(
+            SplitPages{std::async(std::launch::async, [data = request.data] { return splitForSlices(data); })});
+        const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
+        if (!owner) {
+            State::abandon(state);
+            return;
+        }
+        persistence::PersistenceManager &manager = *owner;
         persistence::EntityFactories &factories = manager.factories();
         bool folderMissing = false;
         std::shared_ptr<persistence::Folder> folder;
@@ -176,7 +214,11 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
         manager.saveBackgroundManagedObjectContext(context, false, {}, {}, [=](const persistence::Result<void> &saved) {
             // On the main queue.
             if (!saved.ok()) {
-                context->perform([context] { context->rollback(); });
+                // The split is waited for on the import's queue, never here.
+                context->perform([context, split] {
+                    split->slices.wait();
+                    context->rollback();
+                });
                 state->pending.fetch_sub(1);
                 if (opened)
                     opened(refusal(QStringLiteral("Cannot open document.")));
@@ -184,12 +226,18 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
                     finished(false);
                 return;
             }
-            auto &mainContext = *state->manager->mainThreadManagedObjectContext();
+            const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
+            if (!owner) {
+                state->pending.fetch_sub(1);
+                return;
+            }
+            auto &mainContext = *owner->mainThreadManagedObjectContext();
             auto found = mainContext.existingObjectWithID(noteID);
             auto mainNote = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
             if (mainNote && preOpened) {
                 persistence::documentNoteRegistry().enter(*preOpened, recordName);
                 mainNote->preOpenedPDF = preOpened;
+                mainNote->preOpenedPDFBytes = request.data;
             }
             ImportOutcome outcome;
             outcome.noteID = noteID;
@@ -201,17 +249,22 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             // Once the pages are stored (or the note went again), readers take them from the slices: the
             // copy in memory is let go.
             auto release = [state, noteID, preOpened, finished](bool stored) {
-                auto &mainContext = *state->manager->mainThreadManagedObjectContext();
-                auto again = mainContext.existingObjectWithID(noteID);
-                auto shown = again.ok() ? std::dynamic_pointer_cast<persistence::Note>(again.value()) : nullptr;
-                if (shown && preOpened && shown->preOpenedPDF == preOpened)
-                    shown->preOpenedPDF.reset();
                 if (preOpened)
                     persistence::documentNoteRegistry().remove(*preOpened);
+                const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
+                if (!owner)
+                    return;
+                auto &mainContext = *owner->mainThreadManagedObjectContext();
+                auto again = mainContext.existingObjectWithID(noteID);
+                auto shown = again.ok() ? std::dynamic_pointer_cast<persistence::Note>(again.value()) : nullptr;
+                if (shown && preOpened && shown->preOpenedPDF == preOpened) {
+                    shown->preOpenedPDF.reset();
+                    shown->preOpenedPDFBytes.clear();
+                }
                 if (finished)
                     finished(stored);
             };
-            context->perform([=] { writeImportedPages(state, context, note, document, layout, release); });
+            context->perform([=] { writeImportedPages(state, context, note, document, layout, split, release); });
         });
     });
 }
@@ -221,25 +274,38 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
                                      const std::shared_ptr<persistence::Note> &note,
                                      const std::shared_ptr<pdf::Document> &document,
                                      const std::shared_ptr<const pdf::NoteLayout> &layout,
+                                     const std::shared_ptr<SplitPages> &split,
                                      const std::function<void(bool)> &finished)
 {
-    // The thumbnail and the split into slices are independent: with the first page alone at hand, the
-    // picture is drawn here while another thread, the only one using `document`, splits the pages.
+    const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
+    if (!owner) {
+        split->slices.wait();
+        State::abandon(state);
+        return;
+    }
+    // The thumbnail is drawn while the split goes on: from the first page alone when it is the widest,
+    // so poppler need not load the whole file.
     std::optional<pdf::Document> firstPage = firstPageAlone(*document, *layout);
-    std::optional<QImage> thumbnail;
-    if (!firstPage)
-        thumbnail = thumbnails::pageThumbnailImage(*note, *document, 0, kThumbnailScale);
-    std::future<pdf::Result<QList<persistence::FilledSlice>>> split = std::async(
-        std::launch::async, [document] { return persistence::NotePDFStorage::splitIntoSlices(*document); });
-    if (firstPage)
-        thumbnail = thumbnails::pageThumbnailImage(*note, *firstPage, 0, kThumbnailScale);
-    const pdf::Result<QList<persistence::FilledSlice>> slices = split.get();
+    const std::optional<QImage> thumbnail =
+        thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale);
+    const pdf::Result<QList<persistence::FilledSlice>> slices = split->slices.get();
 
     const QString recordName = note->recordName().value_or(QString());
+    // The user may have deleted the new document while its pages were split: nothing is stored for it
+    // (the store is asked, since the deletion may not have reached this context yet).
+    if (note->isDeleted() || !persistence::fetchObjectByRecordName<persistence::Note>(recordName, *context)) {
+        context->reset();
+        foundation::DispatchQueue::main().async([state, finished] {
+            state->pending.fetch_sub(1);
+            if (finished)
+                finished(true);  // nothing failed: there is nothing left to store
+        });
+        return;
+    }
     if (slices.ok()) {
         if (thumbnail)
             note->saveThumbnail(*thumbnail);
-        persistence::NotePDFStorage(state->manager->factories()).storeSplit(*note, slices.value());
+        persistence::NotePDFStorage(owner->factories()).storeSplit(*note, slices.value());
     } else {
         // The note cannot have its pages: it goes again, so nothing half-made stays.
         qWarning().noquote() << "Pages of" << recordName << "not written:" << slices.error().message;
@@ -247,7 +313,7 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
         context->deleteObject(note);
     }
     const bool written = slices.ok();
-    state->manager->saveBackgroundManagedObjectContext(
+    owner->saveBackgroundManagedObjectContext(
         context, false, {}, {}, [state, context, written, finished](const persistence::Result<void> &stored) {
             context->perform([context] { context->reset(); });
             state->pending.fetch_sub(1);

@@ -47,11 +47,13 @@ std::optional<ImportOutcome> importRefusal(const QByteArray &data);
 // queue (the window never waits for a long file); the note is made in a private child context of privateObjectContext with its
 // permissions and annotations (moved right to centre narrower pages in the widest page's column) and
 // saved at once with `pdftoken` "PDFLOADING", so the library lists it at once and readers of its PDF get
-// the document in memory (`preOpenedPDF`, let go once the pages are stored); then its thumbnail is drawn
-// and the pages are written into its slices (a new token), and both are saved together. A failure to write the pages deletes the note again, so a failed import leaves nothing
-// behind. Start on the main thread; `opened` runs on the main thread once, after the first save or on
+// the document in memory (`preOpenedPDF` and its bytes, let go once the pages are stored); meanwhile
+// another thread splits the pages into slices; then the thumbnail is drawn, and the slices (a new token)
+// and the thumbnail are saved together. A failure to write the pages deletes the note again, so a failed
+// import leaves nothing behind. Start on the main thread; `opened` runs on the main thread once, after the first save or on
 // refusal (never before importPDFData returns); `finished` (optional) once the pages are stored (true)
-// or the import failed.
+// or the import failed (false); a note deleted before its pages were written gets none (true: nothing
+// failed).
 class PdfImporter {
 public:
     explicit PdfImporter(persistence::PersistenceManager &manager);
@@ -65,6 +67,8 @@ public:
 
 private:
     struct State;
+    // The import's pages being split into slices on a thread of its own.
+    struct SplitPages;
     // After the first save, on the import's queue: draws the thumbnail, writes the pages into slices and
     // saves both.
     static void writeImportedPages(const std::shared_ptr<State> &state,
@@ -72,6 +76,7 @@ private:
                                    const std::shared_ptr<persistence::Note> &note,
                                    const std::shared_ptr<pdf::Document> &document,
                                    const std::shared_ptr<const pdf::NoteLayout> &layout,
+                                   const std::shared_ptr<SplitPages> &split,
                                    const std::function<void(bool)> &finished);
     std::shared_ptr<State> m_state;
 };

@@ -11,8 +11,10 @@
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/WorkScheduler.h"
+#include "platform/pdf/RendererPool.h"
 #include "platform/store/PersistentStore.h"
 
 #include <QGraphicsRectItem>
@@ -100,8 +102,16 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
     m_section = note;
     cancelPageRead();
     const bool notebook = note->isNotebook().value_or(false);
-    std::optional<NotePages> placeholders = notebook ? std::nullopt : NotePages::placeholdersFromNote(*note);
-    if (placeholders && placeholders->pageCount() >= kPlaceholderPageCount) {
+    std::optional<NotePages> importCopy = notebook || m_prevPDFToken != QLatin1String(persistence::kPDFLoadingToken)
+                                              ? std::nullopt
+                                              : NotePages::fromImportCopy(*note);
+    std::optional<NotePages> placeholders =
+        notebook || importCopy ? std::nullopt : NotePages::placeholdersFromNote(*note);
+    if (importCopy) {
+        // Pages still being written: shown from the import's document until the token changes.
+        attachDocument(std::move(*importCopy));
+        m_showsImportCopy = true;
+    } else if (placeholders && placeholders->pageCount() >= kPlaceholderPageCount) {
         // A long note: its pages are shown (and their tiles asked for) at once, in placeholder sizes,
         // while a worker reads their geometry.
         attachDocument(std::move(*placeholders));
@@ -122,7 +132,7 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
         m_delegate->applyZoomScale();
     if (m_markupLayer)
         m_markupLayer->setUpMarkupResultsController(*this);
-    if (!note->pdfgroups().isEmpty())
+    if (!note->pdfgroups().isEmpty() || m_showsImportCopy)
         setUpFetchedResultsControllers();
 }
 
@@ -188,6 +198,48 @@ void IPDFView::pagesRead(NotePages pages, int placeholderCount)
     emit pageGeometryRead();
 }
 
+bool IPDFView::importedPagesStored()
+{
+    if (m_showsImportCopy) {
+        m_reloadTimer.stop();
+        if (moveOntoStoredPages())
+            return true;
+        reloadDocumentKeepingPosition();
+        return true;
+    }
+    return m_hasDocument && m_section && m_pages.pageCount() > 0 && m_section->pdftoken() == m_prevPDFToken &&
+           m_prevPDFToken != QLatin1String(persistence::kPDFLoadingToken);
+}
+
+bool IPDFView::moveOntoStoredPages()
+{
+    if (!m_section || m_section->isDeleted())
+        return false;
+    if (m_section->pdftoken() == QLatin1String(persistence::kPDFLoadingToken))
+        return true;  // still being written: the copy stays
+    std::optional<NotePages> stored = NotePages::storedInPlaceOf(*m_section, m_pages);
+    m_showsImportCopy = false;
+    m_prevPDFToken = m_section->pdftoken();
+    if (!stored)
+        return false;
+    // The same pages where they were, under the same canvas token: what is drawn stays, and what is drawn
+    // next comes from the slices. The copy's renderers are let go; its bytes go with the old pages.
+    cancelPageRead();
+    QSet<QString> copyRenderers;
+    if (m_canvas && m_canvas->document()) {
+        for (const canvas::CanvasPage &page : m_canvas->document()->pages)
+            copyRenderers.insert(page.source.rendererToken);
+    }
+    m_pages = std::move(*stored);
+    showPages();
+    for (const QString &renderer : std::as_const(copyRenderers))
+        pdf::RendererPool::shared().forget(renderer);
+    // The real geometry of the stored pages is read as a long note's is: a page that came out of another
+    // size is laid out again on the same spot.
+    readPagesInBackground();
+    return true;
+}
+
 void IPDFView::appendPagesToReach(double offsetY)
 {
     if (!m_hasDocument || m_pages.pageCount() == 0 || !m_canvas)
@@ -206,7 +258,9 @@ void IPDFView::attachDocument(NotePages pages)
 {
     m_pages = std::move(pages);
     m_hasDocument = true;
+    m_showsImportCopy = false;
     ++m_generation;
+    m_shownToken = canvasToken(m_generation);
     applyZoomLimits();
     if (m_markupLayer)
         m_markupLayer->refreshMarkupAnnotations(*this);
@@ -219,7 +273,7 @@ void IPDFView::showPages()
     if (!m_canvas)
         return;
     m_canvas->setDocument(
-        std::make_shared<const canvas::CanvasDocument>(m_pages.canvasDocument(canvasToken(m_generation))));
+        std::make_shared<const canvas::CanvasDocument>(m_pages.canvasDocument(m_shownToken)));
 }
 
 QString IPDFView::canvasToken(int generation) const
@@ -283,6 +337,7 @@ void IPDFView::tearDown()
         m_markupLayer->tearDown(*this);
     m_reloadTimer.stop();
     m_hasDocument = false;
+    m_showsImportCopy = false;
     m_pages = NotePages();
     for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
         delete item;
@@ -341,6 +396,8 @@ QRectF IPDFView::highlightSearchResult(int fromPage, int toPage, const QPointF &
 void IPDFView::reloadDocumentKeepingPosition()
 {
     if (!m_section || !m_canvas || m_section->isDeleted())
+        return;
+    if (m_showsImportCopy && moveOntoStoredPages())
         return;
     cancelPageRead();
     NotePages pages = NotePages::fromNote(*m_section);

@@ -78,6 +78,13 @@ public:
     bool hasDocument() const { return m_hasDocument; }
     // Whether the shown pages are placeholders whose geometry is still being read.
     bool isReadingPages() const { return m_pageRead != nullptr; }
+    // Whether the shown pages are drawn from the import's copy in memory (the note's `pdftoken` reads
+    // "PDFLOADING"). Once the token changes, the view moves onto the stored slices in place: same pages,
+    // same zoom and position, the tiles already drawn kept.
+    bool showsImportCopy() const { return m_showsImportCopy; }
+    // Tells the view that the import writing the shown note's pages stored them. True when the view
+    // shows the stored pages now (moved onto them, or shown already); false when it must be reloaded.
+    bool importedPagesStored();
     const NotePages &pages() const { return m_pages; }
     pdf::NoteLayout layout() const;
 
@@ -130,6 +137,9 @@ private:
     void readPagesInBackground();
     void cancelPageRead();
     void pagesRead(NotePages pages, int placeholderCount);
+    // From the import's copy onto the stored slices (see showsImportCopy); false when they cannot take
+    // its place as they are.
+    bool moveOntoStoredPages();
     // The canvas token of the pages attached as generation `generation` of the shown note.
     QString canvasToken(int generation) const;
     void noteUpdated();
@@ -150,6 +160,8 @@ private:
     NotePages m_pages;
     bool m_hasDocument = false;
     int m_generation = 0;  // a new one per attached document: new pictures
+    QString m_shownToken;  // the canvas token of the attached document
+    bool m_showsImportCopy = false;
     PDFViewMarkupLayer *m_markupLayer = nullptr;
     std::shared_ptr<annotations::PageDecoration> m_decoration;
     std::function<bool()> m_pdfEditInProgress;

@@ -115,6 +115,33 @@ NotePages NotePages::fromBytes(const QByteArray &bytes)
     return pages;
 }
 
+std::optional<NotePages> NotePages::fromImportCopy(const persistence::Note &note)
+{
+    if (!note.preOpenedPDF || note.preOpenedPDFBytes.isEmpty() || firstPageSource(note))
+        return std::nullopt;
+    const pdf::Document &document = *note.preOpenedPDF;
+    NotePages pages;
+    const int count = document.pageCount();
+    pages.m_geometries.reserve(size_t(count));
+    pages.m_sources.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        pdf::Result<pdf::PageGeometry> geometry = document.pageGeometry(i);
+        pages.m_geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
+        // The user's file: no page count of ours to speed up its opening.
+        pages.m_sources.push_back(canvas::PageSource{QStringLiteral("import"), note.preOpenedPDFBytes, i, std::nullopt});
+    }
+    return pages;
+}
+
+std::optional<NotePages> NotePages::storedInPlaceOf(const persistence::Note &note, const NotePages &shown)
+{
+    std::optional<NotePages> stored = placeholdersFromNote(note);
+    if (!stored || stored->pageCount() != shown.pageCount() || shown.pageCount() == 0)
+        return std::nullopt;
+    stored->m_geometries = shown.m_geometries;
+    return stored;
+}
+
 void NotePages::appendDocument(const QByteArray &bytes, const QString &rendererKey)
 {
     pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);

@@ -46,6 +46,14 @@ public:
     bool sameGeometryAs(const NotePages &other) const;
     // Pages of one whole document's bytes (a cover, a paper background, a test).
     static NotePages fromBytes(const QByteArray &bytes);
+    // The pages of a note whose import is still writing them, drawn from the import's copy in memory
+    // (`preOpenedPDF` for the geometry, `preOpenedPDFBytes` for the pictures). Nothing when the note has
+    // a stored slice with data or no such copy. Main thread (the note's context).
+    static std::optional<NotePages> fromImportCopy(const persistence::Note &note);
+    // The note's stored pages in place of `shown`, the import's copy of the same pages: each keeps its
+    // shown geometry and is drawn from its slice from now on. Nothing when the slices' stored page
+    // counts do not add up to the shown pages (they must then be read). Main thread.
+    static std::optional<NotePages> storedInPlaceOf(const persistence::Note &note, const NotePages &shown);
 
     // Where the note's first page is drawn from, read without opening any slice (its page count as
     // stored): what the view starts drawing while the pages are read. Nothing without a slice with data.

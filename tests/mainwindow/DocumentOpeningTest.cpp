@@ -29,8 +29,10 @@ TEST(OpenStep, DecidesFromTrashTokenPagesAndWhatIsOpen)
     const Case cases[] = {
         {"in the trash", {true, QStringLiteral("T"), 3, false, false}, OpenStep::AskRecoverFromTrash},
         {"pages still arriving, none readable", {false, loading, 0, false, false}, OpenStep::WaitForPages},
-        {"pages still arriving, readable in memory", {false, loading, 4, false, false}, OpenStep::WaitForPages},
-        {"pages still arriving, a note of that name open", {false, loading, 4, false, true}, OpenStep::WaitForPages},
+        {"pages still arriving, counted but not held in memory", {false, loading, 4, false, false}, OpenStep::WaitForPages},
+        {"pages still arriving, shown from the import's copy", {false, loading, 4, false, false, true},
+         OpenStep::PlaceNotePane},
+        {"pages still arriving, the copy already shown", {false, loading, 4, false, true, true}, OpenStep::AlreadyOpen},
         {"import cut short", {false, failed, 0, false, false}, OpenStep::ShowImportFailure},
         {"no pages", {false, QStringLiteral("T"), 0, false, false}, OpenStep::AskDamaged},
         {"notebook without pages", {false, QString(), 0, true, false}, OpenStep::PlaceNotePane},

@@ -39,6 +39,9 @@ public:
     }
     void TearDown() override
     {
+        // An import still writing its pages ends before its stores go, as quitting waits for it.
+        if (window)
+            test::spinUntil([&] { return window->pendingImports() == 0; }, 30000);
         window.reset();
         ManagerFixture::TearDown();
     }
@@ -401,41 +404,64 @@ TEST_F(OpeningTest, ANoteWhosePagesAreStillArrivingIsNeitherJudgedNorDeleted)
     EXPECT_EQ(allNotes().size(), 2);
 }
 
-TEST_F(OpeningTest, ADocumentOpenedWhileItsPagesAreWrittenOpensOnceTheyAreStoredAndIsNotWrittenAgain)
+TEST_F(OpeningTest, AnImportedDocumentOpensAtOnceWhileItsPagesAreWrittenAndOnlyOnce)
 {
     makeWindow(app::pdfFlavour());
     countImports();
     struct Opened {
         QString token;
         int slices = 0;
+        int pendingImports = 0;
     };
     QList<Opened> opens;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &recordName) {
         auto note = persistence::fetchObjectByRecordName<persistence::Note>(recordName, context());
         ASSERT_TRUE(note);
-        opens.append({note->pdftoken().value_or(QString()), int(persistence::NotePDFStorage::sortedPDFSlices(*note).size())});
+        opens.append({note->pdftoken().value_or(QString()), int(persistence::NotePDFStorage::sortedPDFSlices(*note).size()),
+                      window->pendingImports()});
     });
-    // The import opens the document it made; the user asks for it again while its pages are written.
+    // The import opens the document it made as soon as it is listed, from the copy in memory.
     window->importPickedFiles({writePdf(QStringLiteral("Long.pdf"), 40)}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return !allNotes().isEmpty(); }));
-    const auto note = allNotes().first();
-    if (note->pdftoken() == QString::fromLatin1(persistence::kPDFLoadingToken)) {
-        window->openNote(note->objectID(), 0);
-        EXPECT_FALSE(window->isDocumentShown()) << "nothing is shown before the pages are stored";
-        EXPECT_TRUE(window->statusBar()->isVisible()) << "the wait is said";
-    }
-    ASSERT_TRUE(waitForImports(1));
     ASSERT_TRUE(test::spinUntil([&] { return !opens.isEmpty(); }));
+    EXPECT_EQ(opens.first().token, QString::fromLatin1(persistence::kPDFLoadingToken));
+    EXPECT_EQ(opens.first().slices, 0);
+    EXPECT_EQ(opens.first().pendingImports, 1) << "opened while the pages are written";
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_FALSE(window->statusBar()->isVisible()) << "nothing to wait for";
+    const auto note = allNotes().first();
+    EXPECT_NE(note->preOpenedPDF, nullptr);
+
+    // Asked for again while the pages are written: it is the document shown.
+    window->openNote(note->objectID(), 0);
+    ASSERT_TRUE(waitForImports(1));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
 
     ASSERT_EQ(opens.size(), 1) << "opened once";
-    EXPECT_NE(opens.first().token, QString::fromLatin1(persistence::kPDFLoadingToken));
-    EXPECT_GT(opens.first().slices, 0) << "opened from the stored pages";
-    EXPECT_EQ(note->pdftoken(), opens.first().token) << "opening wrote nothing again";
+    EXPECT_NE(note->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+    EXPECT_GT(persistence::NotePDFStorage::sortedPDFSlices(*note).size(), 0);
     EXPECT_EQ(note->preOpenedPDF, nullptr) << "the import's copy in memory is let go";
+    EXPECT_TRUE(note->preOpenedPDFBytes.isEmpty());
     EXPECT_TRUE(window->isDocumentShown());
-    EXPECT_FALSE(window->statusBar()->isVisible());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(OpeningTest, ANoteWhosePagesAreWrittenWithoutACopyInMemoryOpensOnceTheyAreStored)
+{
+    makeWindow(app::pdfFlavour());
+    auto loading = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    int opened = 0;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &) { ++opened; });
+    window->openNote(loading->objectID(), 0);
+    EXPECT_TRUE(window->statusBar()->isVisible()) << "the wait is said";
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(opened, 0);
+
+    pdf::Result<pdf::Document> pages = pdf::Document::fromBytes(fixtures::makePdf(std::vector<fixtures::FixturePage>(2)));
+    ASSERT_TRUE(pages.ok());
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*loading, pages.value(), 0, true).ok());
+    ASSERT_TRUE(context().save().ok());
+    ASSERT_TRUE(test::spinUntil([&] { return opened == 1; }));
+    EXPECT_FALSE(window->statusBar()->isVisible());
 }
 
 TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)

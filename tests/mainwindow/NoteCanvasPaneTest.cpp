@@ -98,6 +98,9 @@ public:
     }
     void TearDown() override
     {
+        // An import still writing its pages ends before its stores go, as quitting waits for it.
+        if (window)
+            test::spinUntil([&] { return window->pendingImports() == 0; }, 30000);
         window.reset();
         manager.reset();
         QCoreApplication::processEvents();
@@ -295,7 +298,11 @@ public:
         }
         window->importPickedFiles({path}, QString());
         auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
-        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == pageCount; }))
+        // Shown at once from the import's copy; the cases here start once the pages are stored.
+        if (!pane || !test::spinUntil([&] {
+                return window->pendingImports() == 0 && !pane->controller().pdfView().showsImportCopy() &&
+                       pane->controller().pdfView().layout().pageCount() == pageCount;
+            }))
             return nullptr;
         return pane;
     }
@@ -506,6 +513,7 @@ TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
     EXPECT_FALSE(pane->pageStrip().isVisibleTo(pane->paneWidget()));
     EXPECT_EQ(defaults->boolIfPresent(QStringLiteral("showThumb")), false);
     window->closeNotePane();
+    window->paneStack().animationFinished();
     // Opened again, the note pane keeps the last choice.
     pane = openPlainNote(QStringLiteral("Sidebar2.pdf"));
     ASSERT_NE(pane, nullptr);
@@ -684,7 +692,11 @@ TEST_F(NoteCanvasPaneTest, TheChooserOpensOnThePaperSideAndPreviewsOnTheEditorsP
     window->importPickedFiles({path}, QString());
     auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 2; }));
+    // The pages stored: the preview below is of the stored pages, not of the import's copy.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return window->pendingImports() == 0 && !pane->controller().pdfView().showsImportCopy() &&
+               pane->controller().pdfView().layout().pageCount() == 2;
+    }));
     const QString token = pane->controller().note()->pdftoken().value_or(QString());
 
     // What the toolbar's "Paper Background" item and the page grid's "Paper" button run.

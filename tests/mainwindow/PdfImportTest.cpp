@@ -169,6 +169,67 @@ TEST_F(PdfImportTest, WhatCannotBeImportedGetsItsMessageAndLeavesNothingBehind)
     EXPECT_TRUE(allNotes().isEmpty());
 }
 
+TEST_F(PdfImportTest, ANoteDeletedWhileItsPagesAreWrittenLeavesNoPagesBehind)
+{
+    std::optional<bool> stored;
+    PdfImporter importer(*manager);
+    importer.importPDFData({fixtures::makePdf(std::vector<fixtures::FixturePage>(30)), QStringLiteral("Gone.pdf"), {}},
+                           [&](const ImportOutcome &outcome) {
+                               // The user deletes the new document at once, while its pages are written.
+                               ASSERT_TRUE(outcome.noteID);
+                               auto found = context().existingObjectWithID(*outcome.noteID);
+                               ASSERT_TRUE(found.ok());
+                               context().deleteObject(found.value());
+                               ASSERT_TRUE(context().save().ok());
+                           },
+                           [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored.has_value() && importer.pendingImports() == 0; }));
+    manager.reset();
+    open();
+    EXPECT_TRUE(allNotes().isEmpty());
+    EXPECT_TRUE(persistence::fetchObjects<persistence::PDFSlice>(store::Predicate::withValue(true), context()).isEmpty())
+        << "no pages stored for a note that is gone";
+}
+
+TEST_F(PdfImportTest, InkSavedWhileThePagesAreWrittenIsKeptBesideThem)
+{
+    std::optional<bool> stored;
+    QString ink;
+    PdfImporter importer(*manager);
+    importer.importPDFData({fixtures::makePdf(std::vector<fixtures::FixturePage>(30)), QStringLiteral("Ink.pdf"), {}},
+                           [&](const ImportOutcome &outcome) {
+                               // A stroke on the open document, saved as the editor saves one, before
+                               // the import's own second save.
+                               ASSERT_TRUE(outcome.noteID);
+                               auto drawing = manager->newWritingContext();
+                               drawing->performAndWait([&] {
+                                   auto found = drawing->existingObjectWithID(*outcome.noteID);
+                                   ASSERT_TRUE(found.ok());
+                                   auto note = std::dynamic_pointer_cast<persistence::Note>(found.value());
+                                   ASSERT_EQ(note->pdftoken(), QLatin1String(persistence::kPDFLoadingToken));
+                                   auto group = manager->factories().availableAnnotationGroup(note, *drawing, false, false, false);
+                                   auto stroke = manager->factories().createAnnotation(group, *drawing, false);
+                                   stroke->setType(QStringLiteral("/BeautyInk"));
+                                   ink = stroke->recordName().value_or(QString());
+                               });
+                               manager->saveBackgroundManagedObjectContext(drawing, true, {}, {}, {});
+                           },
+                           [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored.has_value() && importer.pendingImports() == 0; }));
+    EXPECT_EQ(stored, true);
+    test::spinFor(200);
+    manager.reset();
+    open();
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_NE(notes.first()->pdftoken(), QLatin1String(persistence::kPDFLoadingToken));
+    EXPECT_EQ(persistence::NotePDFStorage(manager->factories()).pdfDocument(*notes.first()).value().pageCount(), 30);
+    QStringList kept;
+    for (const auto &annotation : annotationsOf(*notes.first()))
+        kept << annotation->recordName().value_or(QString());
+    EXPECT_TRUE(kept.contains(ink)) << "the stroke is kept";
+}
+
 TEST(ImportedDocumentName, IsTheFileNameWithoutExtension)
 {
     EXPECT_EQ(importedDocumentName(QStringLiteral("/a/b/Tax return 2024.final.pdf")), QStringLiteral("Tax return 2024.final"));

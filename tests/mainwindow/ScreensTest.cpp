@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace mainwindow {
@@ -45,13 +47,87 @@ TEST(SettingsScreen, SortChoiceIsStoredAndShownAgainOnReopening)
     });
 }
 
-TEST(SettingsScreen, ShowsNoControlThatDoesNothing)
+TEST(SettingsScreen, SwitchesShowTheStoredValuesAgainSinceNothingIsWritten)
 {
     QTemporaryDir dir;
     foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
+    struct Case {
+        const char *name;
+        std::optional<bool> isdark;
+        std::optional<bool> cloudoff;
+        bool darkShown;
+        bool cloudShown;
+    };
+    for (const Case &c : {Case{"keys missing", std::nullopt, std::nullopt, false, true},
+                          Case{"dark, sync off", true, true, true, false},
+                          Case{"light, sync on", false, false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[key, value] : {std::pair{kDarkModeKey, c.isdark}, std::pair{kCloudOffKey, c.cloudoff}}) {
+            if (value)
+                defaults.setBool(QString::fromLatin1(key), *value);
+            else
+                defaults.removeObject(QString::fromLatin1(key));
+        }
+        SettingsScreen screen(defaults);
+        screen.show();
+        EXPECT_EQ(screen.isDarkModeSwitchOn(), c.darkShown);
+        EXPECT_EQ(screen.isCloudSwitchOn(), c.cloudShown);
+        screen.flipDarkModeSwitch();
+        screen.flipCloudSwitch();
+        EXPECT_EQ(screen.isDarkModeSwitchOn(), !c.darkShown) << "the opposite of the stored value";
+        EXPECT_EQ(screen.isCloudSwitchOn(), !c.cloudShown);
+        screen.flipDarkModeSwitch();
+        EXPECT_EQ(screen.isDarkModeSwitchOn(), !c.darkShown) << "still the opposite of the stored value";
+        screen.back();
+        screen.show();
+        EXPECT_EQ(screen.isDarkModeSwitchOn(), c.darkShown) << "reopened: the stored value";
+        EXPECT_EQ(screen.isCloudSwitchOn(), c.cloudShown);
+        EXPECT_EQ(defaults.boolIfPresent(QString::fromLatin1(kDarkModeKey)), c.isdark) << "nothing written";
+        EXPECT_EQ(defaults.boolIfPresent(QString::fromLatin1(kCloudOffKey)), c.cloudoff);
+    }
+}
+
+TEST(SettingsScreen, DeleteAllFilesAsksAndBothAnswersOnlyClose)
+{
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
+    defaults.setInteger(QString::fromLatin1(kSortOptionKey), 2);
     SettingsScreen screen(defaults);
-    for (const QAbstractButton *button : screen.findChildren<QAbstractButton *>())
-        EXPECT_FALSE(button->text().contains(QStringLiteral("Delete"))) << button->text().toStdString();
+    QStringList asked;
+    QStringList offered;
+    int answer = 0;
+    screen.setAsk([&](const QString &message, const QStringList &buttons, std::function<void(int)> reply) {
+        asked << message;
+        offered = buttons;
+        reply(answer);
+    });
+    screen.show();
+    for (answer = 0; answer < 2; ++answer)
+        screen.findChild<QPushButton *>(QStringLiteral("deleteAllFiles"))->click();
+    EXPECT_EQ(asked, QStringList(2, QString::fromLatin1(kDeleteAllFilesMessage)));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Delete"), QStringLiteral("No")}));
+    EXPECT_TRUE(screen.isVisible()) << "the screen stays";
+    EXPECT_EQ(defaults.integer(QString::fromLatin1(kSortOptionKey)), 2) << "nothing changed";
+}
+
+TEST(SettingsScreen, TheBackButtonShowsOnTheListOnlyOnThePhone)
+{
+    QTemporaryDir dir;
+    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone);
+        SettingsScreen screen(defaults);
+        screen.setPhoneIdiom(phone);
+        screen.show();
+        EXPECT_EQ(screen.isBackShown(), phone) << "on the list";
+        screen.showSortPanel();
+        EXPECT_TRUE(screen.isBackShown()) << "on the panel";
+        screen.back();
+        EXPECT_EQ(screen.isBackShown(), phone);
+        EXPECT_TRUE(screen.isVisible());
+        screen.back();
+        EXPECT_FALSE(screen.isVisible());
+    }
 }
 
 TEST(TutorialScreen, OpensWithOrWithoutItsPictureAndTitle)

@@ -385,3 +385,147 @@ TEST_F(IPDFViewTest, ShortNotesAndNotebooksAreReadBeforeTheyAreShown)
         expectLaidOutAsRead(*view, *note);
     }
 }
+
+namespace {
+
+// A note as the import leaves it after its first save: "PDFLOADING", no slices, and the document it
+// imports held in memory.
+std::shared_ptr<persistence::Note> importingNote(persistence::PersistenceManager &manager, const QByteArray &bytes)
+{
+    store::ManagedObjectContext &context = *manager.mainThreadManagedObjectContext();
+    auto note = manager.factories().createNote(nullptr, context, false);
+    note->setIsNotebook(false);
+    note->setPdftoken(QString::fromLatin1(persistence::kPDFLoadingToken));
+    EXPECT_TRUE(context.save().ok());
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+    EXPECT_TRUE(document.ok());
+    note->preOpenedPDF = std::make_shared<pdf::Document>(std::move(document).value());
+    note->preOpenedPDFBytes = bytes;
+    return note;
+}
+
+// The import's second save: the pages written into slices (a new token) on a context of its own, the
+// copy in memory let go once saved. `pages` of the document are written (all when negative).
+void storeImportedPages(persistence::PersistenceManager &manager, const std::shared_ptr<persistence::Note> &shown,
+                        const QByteArray &bytes, int pages = -1)
+{
+    auto writing = manager.newWritingContext();
+    writing->setAutomaticallyMergesChangesFromParent(true);
+    bool saved = false;
+    writing->perform([&] {
+        auto found = writing->existingObjectWithID(shown->objectID());
+        ASSERT_TRUE(found.ok());
+        auto note = std::dynamic_pointer_cast<persistence::Note>(found.value());
+        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(bytes);
+        ASSERT_TRUE(document.ok());
+        while (pages >= 0 && document.value().pageCount() > pages)
+            ASSERT_TRUE(document.value().removePage(document.value().pageCount() - 1).ok());
+        ASSERT_TRUE(persistence::NotePDFStorage(manager.factories()).savePDFDocument(*note, document.value(), 0, true).ok());
+        manager.saveBackgroundManagedObjectContext(writing, false, {}, {}, [&](const persistence::Result<void> &result) {
+            EXPECT_TRUE(result.ok());
+            shown->preOpenedPDF.reset();
+            shown->preOpenedPDFBytes.clear();
+            saved = true;
+        });
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return saved; }, 20000));
+}
+
+}  // namespace
+
+TEST_F(IPDFViewTest, PagesBeingWrittenAreShownFromTheImportsCopyAndTheStoredOnesTakeTheirPlaceUnseen)
+{
+    const QByteArray bytes = longpdf::makeLongPdf(30, 3);
+    auto note = importingNote(*manager, bytes);
+    window.show();
+    view->loadNote(note);
+    ASSERT_TRUE(view->showsImportCopy());
+    EXPECT_FALSE(view->isReadingPages()) << "the copy's geometry is at hand";
+    ASSERT_EQ(view->layout().pageCount(), 30);
+    EXPECT_EQ(view->layout().pageRect(2).size(), QSizeF(842, 595)) << "pages in their own sizes at once";
+    EXPECT_NE(view->fetchResultControllerPDF(), nullptr) << "the token's change is followed";
+
+    view->setScaleFactor(1.5);
+    view->canvasView()->setContentOffset(QPointF(0, 4000));
+    ASSERT_TRUE(test::spinUntil([&] { return view->canvasView()->isSharp(); }, 20000)) << "drawn from the copy";
+    const auto shownBefore = view->canvasView()->document();
+    const pdf::NoteLayout layoutBefore = view->layout();
+
+    int read = 0;
+    QObject::connect(view.get(), &IPDFView::pageGeometryRead, [&] { ++read; });
+    storeImportedPages(*manager, note, bytes);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->showsImportCopy(); }, 5000));
+    // In place: the same pictures under the same canvas token, nothing to draw again, nothing moved.
+    const auto shownAfter = view->canvasView()->document();
+    EXPECT_EQ(shownAfter->token, shownBefore->token);
+    EXPECT_TRUE(view->canvasView()->isSharp());
+    EXPECT_DOUBLE_EQ(view->scaleFactor(), 1.5);
+    EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().contentOffset().y(), 4000);
+    for (const canvas::CanvasPage &page : shownAfter->pages)
+        ASSERT_FALSE(page.source.rendererToken.endsWith(QLatin1String("/import"))) << "drawn from the slices from now on";
+    EXPECT_EQ(view->prevPDFToken(), note->pdftoken());
+
+    ASSERT_TRUE(test::spinUntil([&] { return read > 0; }, 20000)) << "the stored pages' geometry is checked";
+    expectLaidOutAsRead(*view, *note);
+    for (int i = 0; i < layoutBefore.pageCount(); ++i)
+        EXPECT_EQ(view->layout().pageRect(i), layoutBefore.pageRect(i)) << i;
+    EXPECT_EQ(view->canvasView()->document()->token, shownBefore->token);
+    EXPECT_EQ(delegate.reloaded, 0) << "nothing for the owner to lay out again";
+    // The import's own word that the pages are stored, arriving after the view moved: nothing more.
+    EXPECT_TRUE(view->importedPagesStored());
+    EXPECT_EQ(view->canvasView()->document()->token, shownBefore->token);
+}
+
+TEST_F(IPDFViewTest, StoredPagesThatDoNotMatchTheCopyAreReadAgainOnTheSameSpot)
+{
+    const QByteArray bytes = longpdf::makeLongPdf(12, 3);
+    auto note = importingNote(*manager, bytes);
+    view->loadNote(note);
+    ASSERT_TRUE(view->showsImportCopy());
+    view->canvasView()->setContentOffset(QPointF(0, 1500));
+    storeImportedPages(*manager, note, bytes, 9);
+    ASSERT_TRUE(test::spinUntil([&] { return !view->showsImportCopy() && view->layout().pageCount() == 9; }, 5000));
+    expectLaidOutAsRead(*view, *note);
+    EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().contentOffset().y(), 1500);
+    EXPECT_EQ(delegate.reloaded, 1);
+}
+
+TEST_F(IPDFViewTest, ANoteWithoutTheImportsCopyIsNotShownFromIt)
+{
+    const QByteArray bytes = longpdf::makeLongPdf(3);
+    struct Case {
+        const char *name;
+        bool keepCopy;
+        bool loadingToken;
+    };
+    for (const Case &c : {Case{"copy let go", false, true}, Case{"token no longer loading", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto note = importingNote(*manager, bytes);
+        if (!c.keepCopy)
+            note->preOpenedPDF.reset();
+        if (!c.loadingToken)
+            note->setPdftoken(foundation::newUuidString());
+        view->tearDown();
+        view->loadNote(note);
+        EXPECT_FALSE(view->showsImportCopy());
+        EXPECT_EQ(view->layout().pageCount(), 0);
+    }
+}
+
+TEST_F(IPDFViewTest, ANoteWhoseImportFailedClosesItsPaneWhileShownFromTheCopy)
+{
+    auto note = importingNote(*manager, longpdf::makeLongPdf(4));
+    view->loadNote(note);
+    ASSERT_TRUE(view->showsImportCopy());
+    // The import deletes a note whose pages it could not write.
+    auto writing = manager->newWritingContext();
+    bool saved = false;
+    writing->perform([&] {
+        auto found = writing->existingObjectWithID(note->objectID());
+        ASSERT_TRUE(found.ok());
+        writing->deleteObject(found.value());
+        manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, [&](const persistence::Result<void> &) { saved = true; });
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return saved && delegate.closed > 0; }, 5000));
+    EXPECT_EQ(delegate.closed, 1);
+}

@@ -521,7 +521,11 @@ void NoteCanvasPane::flushPendingSaves()
 
 void NoteCanvasPane::notePagesStored()
 {
-    m_controller->reloadPages();
+    // The page view moves from the import's copy onto the stored pages in place; only a view that
+    // showed neither is loaded again.
+    if (!m_controller->pdfView().importedPagesStored())
+        m_controller->reloadPages();
+    m_strip->reloadIfDocumentChanged();
 }
 
 bool NoteCanvasPane::hasEditor() const

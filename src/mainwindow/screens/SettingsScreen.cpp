@@ -1,7 +1,9 @@
 #include "mainwindow/screens/SettingsScreen.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -35,12 +37,24 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *pare
     m_pages = new QStackedWidget;
     auto *list = new QWidget;
     auto *listLayout = new QVBoxLayout(list);
+    m_darkMode = new QCheckBox(QStringLiteral("Dark Mode"));
+    m_darkMode->setObjectName(QStringLiteral("darkModeSwitch"));
+    m_darkMode->setLayoutDirection(Qt::RightToLeft);  // the switch at the row's end
+    listLayout->addWidget(m_darkMode);
+    m_cloud = new QCheckBox(QStringLiteral("iCloud"));
+    m_cloud->setObjectName(QStringLiteral("cloudSwitch"));
+    m_cloud->setLayoutDirection(Qt::RightToLeft);
+    listLayout->addWidget(m_cloud);
     auto *sortRow = new QHBoxLayout;
     sortRow->addWidget(new QLabel(QStringLiteral("Sort Files By")), 1);
     m_sortButton = new QPushButton;
     m_sortButton->setFlat(true);
     sortRow->addWidget(m_sortButton);
     listLayout->addLayout(sortRow);
+    m_deleteAll = new QPushButton(QStringLiteral("Delete All Files"));
+    m_deleteAll->setObjectName(QStringLiteral("deleteAllFiles"));
+    m_deleteAll->setFlat(true);
+    listLayout->addWidget(m_deleteAll, 0, Qt::AlignLeft);
     listLayout->addStretch();
 
     auto *panel = new QWidget;
@@ -61,14 +75,70 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *pare
 
     connect(m_sortButton, &QPushButton::clicked, this, &SettingsScreen::showSortPanel);
     connect(m_back, &QPushButton::clicked, this, &SettingsScreen::back);
-    resize(360, 260);
+    connect(m_darkMode, &QCheckBox::clicked, this, [this] { flipDarkModeSwitch(); });
+    connect(m_deleteAll, &QPushButton::clicked, this, &SettingsScreen::deleteAllFilesClicked);
+    resize(360, 300);
+    readSwitches();
     refresh();
+}
+
+void SettingsScreen::setPhoneIdiom(bool phone)
+{
+    m_phoneIdiom = phone;
+    refresh();
+}
+
+void SettingsScreen::readSwitches()
+{
+    m_darkMode->setChecked(m_defaults.boolValue(QString::fromLatin1(kDarkModeKey)));
+    m_cloud->setChecked(!m_defaults.boolValue(QString::fromLatin1(kCloudOffKey)));
+}
+
+void SettingsScreen::flipDarkModeSwitch()
+{
+    // The switch shows the opposite of the stored value; nothing is stored.
+    m_darkMode->setChecked(!m_defaults.boolValue(QString::fromLatin1(kDarkModeKey)));
+}
+
+void SettingsScreen::flipCloudSwitch()
+{
+    m_cloud->toggle();
+}
+
+void SettingsScreen::deleteAllFilesClicked()
+{
+    const QString message = QString::fromLatin1(kDeleteAllFilesMessage);
+    const QStringList buttons{QStringLiteral("Delete"), QStringLiteral("No")};
+    if (m_ask) {
+        m_ask(message, buttons, [](int) {});
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, this);
+    box.addButton(buttons[0], QMessageBox::AcceptRole);
+    box.addButton(buttons[1], QMessageBox::RejectRole);
+    box.exec();
+}
+
+bool SettingsScreen::isDarkModeSwitchOn() const
+{
+    return m_darkMode->isChecked();
+}
+
+bool SettingsScreen::isCloudSwitchOn() const
+{
+    return m_cloud->isChecked();
+}
+
+bool SettingsScreen::isBackShown() const
+{
+    return !m_back->isHidden();
 }
 
 void SettingsScreen::showEvent(QShowEvent *event)
 {
     // Each appearance reads the stored values again and starts on the list.
     m_pages->setCurrentIndex(0);
+    readSwitches();
     refresh();
     QDialog::showEvent(event);
 }
@@ -83,7 +153,7 @@ void SettingsScreen::refresh()
     }
     const bool panel = isSortPanelShown();
     m_title->setText(panel ? QStringLiteral("Sort Files By") : QStringLiteral("Settings"));
-    m_back->setVisible(panel);
+    m_back->setVisible(panel || m_phoneIdiom);
 }
 
 void SettingsScreen::showSortPanel()

@@ -2,6 +2,7 @@
 
 #include "persistence/entities/CoreObject.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QLocale>
@@ -102,6 +103,9 @@ public:
     std::optional<QByteArray> tempCoverPDF;
     std::shared_ptr<pdf::Document> pdfForiOSView;
     std::shared_ptr<pdf::Document> preOpenedPDF;
+    // The bytes preOpenedPDF was read from: what the PDF view draws its pages from while they are
+    // being written (empty when preOpenedPDF is not set by an import).
+    QByteArray preOpenedPDFBytes;
     bool isPlaying = false;
 };
 

@@ -1,0 +1,167 @@
+// The Pagewright window on a real X server while a long PDF is imported: the new document opens at once,
+// its first page drawn from the import's copy before the pages are stored; the wheel scrolls it and the
+// pen writes on it meanwhile; when the pages are stored the view stays where it was, nothing is drawn
+// again, and the stroke is kept.
+//
+// Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
+
+#include "mainwindow/ImportFixture.h"
+#include "pdfview/LongPdfFixture.h"
+
+#include "Screenshot.h"
+#include "XSession.h"
+#include "editor/NoteEditorController.h"
+#include "environment/Flavour.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
+#include "pdfview/IPDFView.h"
+#include "peninput/NotePenInput.h"
+#include "persistence/entities/AnnotationEntities.h"
+#include "persistence/history/HistoryManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace mainwindow {
+namespace {
+
+using testsupport::moveTo;
+using testsupport::xdo;
+
+class ImportWhileOpenWindowTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        windowManager.emplace();
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = historyOwner;
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        historyOwner->attach(*manager);
+        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("import-window-test"), dir.path());
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
+        window->setPrompts(prompts);
+        window->resize(1100, 820);
+        window->move(40, 40);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        test::spinFor(300);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+        windowManager.reset();
+    }
+
+    editor::NoteEditorController &controller() { return static_cast<NoteCanvasPane *>(window->notePane())->controller(); }
+    QPoint globalOf(const QPointF &notePoint)
+    {
+        canvas::NoteCanvasView &view = controller().canvas();
+        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(notePoint).toPoint());
+    }
+    void screenshot(const QString &name)
+    {
+        const QRect frame = window->frameGeometry();
+        const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("importwindow-") + name).isEmpty());
+    }
+
+    QTemporaryDir dir;
+    std::optional<testsupport::WindowManager> windowManager;
+    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QStringList alerts;
+};
+
+TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileItsPagesAreStored)
+{
+    constexpr int kPages = 1500;
+    const QString path = dir.filePath(QStringLiteral("Long Report.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(longpdf::makeLongPdf(kPages, 7));
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    canvas::NoteCanvasView &view = controller().canvas();
+    pdfview::IPDFView &pdfView = controller().pdfView();
+
+    // The first page is drawn from the import's copy before the pages are stored.
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }, 30000));
+    EXPECT_EQ(window->pendingImports(), 1) << "drawn before the pages were stored";
+    EXPECT_TRUE(pdfView.showsImportCopy());
+    EXPECT_EQ(pdfView.layout().pageCount(), kPages);
+
+    // The wheel scrolls while the pages are written.
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    moveTo(view.viewport()->mapToGlobal(view.viewport()->rect().center()));
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("6"), QStringLiteral("--delay"),
+         QStringLiteral("60"), QStringLiteral("5")}, 800);
+    EXPECT_GT(view.noteViewport().contentOffset().y(), offsetBefore + 100);
+    if (pdfView.showsImportCopy())
+        screenshot(QStringLiteral("loading"));
+
+    // The pen writes on the page in view.
+    controller().penInput().setTool(peninput::NotePenInput::Tool::Pen);
+    const QRectF visible = view.noteViewport().visibleNoteRect();
+    const QPointF from = visible.center() - QPointF(120, 0);
+    moveTo(globalOf(from), 100);
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 50);
+    for (int step = 1; step <= 8; ++step)
+        moveTo(globalOf(from + QPointF(30 * step, 12 * (step % 2))), 40);
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 300);
+    const bool wroteWhileLoading = pdfView.showsImportCopy();
+
+    // The pages land: the view moves onto them where it stands, with the pictures it had.
+    const QString shownToken = view.document()->token;
+    const double offset = view.noteViewport().contentOffset().y();
+    ASSERT_TRUE(test::spinUntil([&] { return window->pendingImports() == 0 && !pdfView.showsImportCopy(); }, 120000));
+    EXPECT_EQ(view.document()->token, shownToken);
+    EXPECT_TRUE(view.isSharp()) << "nothing drawn again";
+    EXPECT_DOUBLE_EQ(view.noteViewport().contentOffset().y(), offset);
+    EXPECT_EQ(pdfView.layout().pageCount(), kPages);
+    screenshot(QStringLiteral("stored"));
+
+    bool flushed = false;
+    window->flushPendingSaves([&] { flushed = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return flushed; }));
+    auto note = persistence::fetchObjectByRecordName<persistence::Note>(opened, *manager->mainThreadManagedObjectContext());
+    ASSERT_TRUE(note);
+    EXPECT_NE(note->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+    int strokes = 0;
+    for (const auto &annotation : ManagerFixture::annotationsOf(*note))
+        strokes += annotation->type() == QStringLiteral("/BeautyInk");
+    EXPECT_EQ(strokes, 1) << "the stroke is kept (written while loading: " << wroteWhileLoading << ")";
+    EXPECT_EQ(note->preOpenedPDF, nullptr);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace mainwindow
