@@ -19,12 +19,21 @@ constexpr AttributeType kInt32 = AttributeType::Integer32;
 constexpr AttributeType kFloat = AttributeType::Float;
 constexpr AttributeType kDouble = AttributeType::Double;
 
+// How object fetches treat a value: read with the row, or left unread until asked for.
+enum class Reading {
+    WithRow,
+    Large,     // large binary values (PDF bytes, pictures, audio), stored in the last columns
+    OnDemand,  // values few readers look at, such as the community counters of a note
+};
+
 struct Attribute {
     const char *name;
     AttributeType type;
-    // Large binary values (PDF bytes, pictures, audio) that object fetches leave unread until asked for.
-    bool large = false;
+    Reading reading = Reading::WithRow;
 };
+
+constexpr Reading kLarge = Reading::Large;
+constexpr Reading kOnDemand = Reading::OnDemand;
 
 QString s(const char *text)
 {
@@ -35,8 +44,10 @@ void add(EntityBuilder &entity, std::initializer_list<Attribute> attributes)
 {
     for (const Attribute &attribute : attributes) {
         entity.attribute(s(attribute.name), attribute.type);
-        if (attribute.large)
+        if (attribute.reading == Reading::Large)
             entity.allowsExternalStorage();
+        else if (attribute.reading == Reading::OnDemand)
+            entity.readOnDemand();
     }
 }
 
@@ -85,9 +96,9 @@ void declareLibrary(store::ModelBuilder &builder)
     EntityBuilder &note = coreObject(builder, "Note");
     add(note, {{"name", kString},
                {"order", kDouble},
-               {"orgpath", kString},
+               {"orgpath", kString, kOnDemand},
                {"pdftoken", kString},
-               {"coverpdf", kBinary, true},
+               {"coverpdf", kBinary, kLarge},
                {"coverIndex", kInt32},
                {"isNotebook", kBool},
                {"locked", kBool},
@@ -96,18 +107,18 @@ void declareLibrary(store::ModelBuilder &builder)
                {"deletedFolderID", kString}});
     note.attribute(s("parenttag"), kString).indexed();
     add(note, {{"cvWidth", kFloat},
-               {"watermarkAll", kString},
-               {"watermarkPages", kString},
-               {"snnotename", kString},
-               {"sndescription", kString},
-               {"snoriginaluser", kString},
-               {"snoriginalrecordname", kString},
-               {"snpagescount", kInt32},
-               {"snlikescount", kInt32},
-               {"sncommentscount", kInt32},
-               {"sndownloadcount", kInt32},
-               {"sniseditorchoice", kBool},
-               {"snstatus", kInt32}});
+               {"watermarkAll", kString, kOnDemand},
+               {"watermarkPages", kString, kOnDemand},
+               {"snnotename", kString, kOnDemand},
+               {"sndescription", kString, kOnDemand},
+               {"snoriginaluser", kString, kOnDemand},
+               {"snoriginalrecordname", kString, kOnDemand},
+               {"snpagescount", kInt32, kOnDemand},
+               {"snlikescount", kInt32, kOnDemand},
+               {"sncommentscount", kInt32, kOnDemand},
+               {"sndownloadcount", kInt32, kOnDemand},
+               {"sniseditorchoice", kBool, kOnDemand},
+               {"snstatus", kInt32, kOnDemand}});
 
     // A folder's contents sit in folder groups; groups hold folders and notes.
     builder.entity(s("FolderGroup")).toOne(s("parent"), s("Folder"), s("foldergroups"));
@@ -174,7 +185,7 @@ void declareAnnotations(store::ModelBuilder &builder)
                      {"drawingtimestamps", kBinary},
                      {"drawispencil", kBool},
                      {"drawbrushname", kString},
-                     {"image", kBinary, true},
+                     {"image", kBinary, kLarge},
                      {"thumbimage", kBinary},
                      {"imagetoken", kString},
                      {"imagetilecolumncount", kInt32},
@@ -232,7 +243,7 @@ void declareDocument(store::ModelBuilder &builder)
     coreObject(builder, "PDFSliceGroup");
     parentOf(builder, "PDFSliceGroup", "Note", "pdfgroups", DeleteRule::Cascade);
     EntityBuilder &slice = coreObject(builder, "PDFSlice");
-    add(slice, {{"data", kBinary, true}, {"pagecount", kInt32}, {"order", kDouble}});
+    add(slice, {{"data", kBinary, kLarge}, {"pagecount", kInt32}, {"order", kDouble}});
     parentOf(builder, "PDFSlice", "PDFSliceGroup", "pdfs", DeleteRule::Cascade);
 
     coreObject(builder, "HistoryGroup");
@@ -255,7 +266,7 @@ void declareDocument(store::ModelBuilder &builder)
     EntityBuilder &recording = coreObject(builder, "Recording");
     add(recording, {{"startdate", kDate},
                     {"enddate", kDate},
-                    {"audio", kBinary, true},
+                    {"audio", kBinary, kLarge},
                     {"updatedannots", kBinary},
                     {"updateddata", kBinary}});
     parentOf(builder, "Recording", "Note", "recordings", DeleteRule::Cascade);

@@ -85,7 +85,7 @@ bool predicateNamesLazyAttribute(const EntityDescription *entity, const Predicat
                        [entity](const auto &child) { return predicateNamesLazyAttribute(entity, *child); });
 }
 
-// Whether rows may leave out the values that allow external storage: not when the request compares or
+// Whether rows may leave out the values that allow external storage or are read on demand: not when the request compares or
 // sorts by them, which may happen in memory.
 bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase &request)
 {
@@ -96,8 +96,8 @@ bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase
     });
 }
 
-// The attribute slots the rows leave out, to be read on first use: those that allow external storage
-// (leavesOutLazyValues), and with loadedAttributes every attribute it does not name, unless the
+// The attribute slots the rows leave out, to be read on first use: those that allow external storage or
+// are read on demand (leavesOutLazyValues), and with loadedAttributes every attribute it does not name, unless the
 // predicate or a sort descriptor names it.
 quint64 slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &request)
 {

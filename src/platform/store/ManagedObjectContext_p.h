@@ -81,7 +81,7 @@ struct ManagedObjectContext::Private {
     // objectWithID gives the same objects with or without it. The context holds objects weakly: the
     // caller keeps the returned ones for as long as it wants them registered.
     std::vector<std::shared_ptr<ManagedObject>> prefetchRows(const std::vector<ObjectID> &ids);
-    // Reads the values an object fetch left out of the object (see allowsExternalStorage), when any of
+    // Reads the values an object fetch left out of the object (see allowsExternalStorage and isReadOnDemand), when any of
     // them is among `needed` (slot bits; all by default). All left-out values are read together.
     void loadUnloadedSlots(ManagedObject *object, quint64 needed = ~quint64(0));
     // Brings the objects given in a notification in line with a finished save and tells the observers.

@@ -122,6 +122,13 @@ EntityBuilder &EntityBuilder::allowsExternalStorage()
     return *this;
 }
 
+EntityBuilder &EntityBuilder::readOnDemand()
+{
+    if (!m_entity->m_attributes.empty())
+        m_entity->m_attributes.back().isReadOnDemand = true;
+    return *this;
+}
+
 EntityBuilder &EntityBuilder::defaultValue(const QVariant &value)
 {
     if (!m_entity->m_attributes.empty())
@@ -216,8 +223,11 @@ Result<std::shared_ptr<const Model>> ModelBuilder::build()
             if (attribute.allowsExternalStorage && (attribute.type != AttributeType::Binary || attribute.isTransient))
                 return modelError(QStringLiteral("\"%1.%2\" allows external storage but is not a stored binary attribute")
                                       .arg(entity->m_name, attribute.name));
+            if (attribute.isReadOnDemand && attribute.isTransient)
+                return modelError(QStringLiteral("\"%1.%2\" is read on demand but is not stored")
+                                      .arg(entity->m_name, attribute.name));
             attribute.slot = slot++;
-            if (attribute.allowsExternalStorage && attribute.slot < 64)
+            if ((attribute.allowsExternalStorage || attribute.isReadOnDemand) && attribute.slot < 64)
                 entity->m_lazySlots |= quint64(1) << attribute.slot;
             entity->m_attributeByName.insert(attribute.name, static_cast<int>(i));
         }

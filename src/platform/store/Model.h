@@ -35,6 +35,10 @@ struct AttributeDescription {
     // its store when they are first asked for. The values stay in the SQLite file, in the last columns
     // of the entity's table.
     bool allowsExternalStorage = false;
+    // Rarely read: object fetches leave the value out as they do values that allow external storage,
+    // and an object reads its left-out values together when one of them is first asked for (or before
+    // its first change). The column keeps its place in the table.
+    bool isReadOnDemand = false;
     int slot = 0;              // index into an object's value slots
 };
 
@@ -77,7 +81,8 @@ public:
     const RelationshipDescription *toOneForSlot(int slot) const;
     const std::vector<const RelationshipDescription *> &toOneRelationships() const { return m_toOne; }
     const std::vector<const RelationshipDescription *> &toManyRelationships() const { return m_toMany; }
-    // The slots (below 64) of attributes that object fetches leave unread; see allowsExternalStorage.
+    // The slots (below 64) of attributes that object fetches leave unread; see allowsExternalStorage and
+    // isReadOnDemand.
     quint64 lazySlots() const { return m_lazySlots; }
     // The relationships of other entities whose destination is this entity (for delete rules).
     const std::vector<const RelationshipDescription *> &incomingRelationships() const { return m_incoming; }
@@ -138,6 +143,8 @@ public:
     EntityBuilder &transient();
     // For binary attributes: see AttributeDescription::allowsExternalStorage.
     EntityBuilder &allowsExternalStorage();
+    // For stored attributes: see AttributeDescription::isReadOnDemand.
+    EntityBuilder &readOnDemand();
     EntityBuilder &defaultValue(const QVariant &value);
     EntityBuilder &toOne(const QString &name, const QString &destination, const QString &inverse = {},
                          DeleteRule rule = DeleteRule::Nullify);

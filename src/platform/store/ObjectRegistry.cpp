@@ -72,23 +72,25 @@ const ObjectRegistry::Registration *ObjectRegistry::find(const ObjectID &id) con
 void ObjectRegistry::insert(const ObjectID &id, Registration registration)
 {
     Run *run = runFor(id, true);
+    const quint64 number = numberOf(id);
     // The common case: a number above every number of its run, so not registered there.
-    if ((run->entries.empty() || run->entries.back().number < numberOf(id)) && (m_hashed.isEmpty() || !m_hashed.contains(id))) {
-        run->entries.push_back(Entry{numberOf(id), std::move(registration)});
+    if (run->entries.empty() || run->entries.back().number < number) {
+        if (!m_hashed.isEmpty()) {
+            if (const auto hashed = m_hashed.find(id); hashed != m_hashed.end()) {
+                *hashed = std::move(registration);
+                return;
+            }
+        }
+        run->entries.push_back(Entry{number, std::move(registration)});
         ++m_liveInRuns;
         return;
     }
-    if (Entry *entry = findInRun(id, &run))
-        removeFromRun(*run, *entry);
-    run = runFor(id, true);
-    const bool appends = (run->entries.empty() || run->entries.back().number < numberOf(id))
-                         && (m_hashed.isEmpty() || !m_hashed.contains(id));
-    if (appends) {
-        run->entries.push_back(Entry{numberOf(id), std::move(registration)});
-        ++m_liveInRuns;
-    } else {
-        m_hashed.insert(id, std::move(registration));
+    // An ID lives either in its run or in the hash: a registration in the run is replaced where it is.
+    if (Entry *entry = findInRun(id)) {
+        entry->registration = std::move(registration);
+        return;
     }
+    m_hashed.insert(id, std::move(registration));
 }
 
 void ObjectRegistry::remove(const ObjectID &id, const ManagedObject *object)

@@ -133,9 +133,12 @@ SlotValues::SlotValues(const SlotValues &other)
         return;
     const SlotLayout *layout = other.layout();
     m_block = static_cast<std::byte *>(::operator new(layout->blockSize()));
+    // A nil managed slot holds the null value (setNil), whose bytes are copied as they are; the values
+    // held were copied without their references: copy those properly.
     std::memcpy(m_block, other.m_block, layout->blockSize());
-    // The bytes of the managed values were copied without their references: copy them properly.
     for (int slot : layout->managedSlots()) {
+        if (isNil(slot))
+            continue;
         if (layout->kind(slot) == SlotKind::String)
             new (at<QString>(slot)) QString(other.string(slot));
         else
@@ -171,8 +174,11 @@ void SlotValues::release()
 {
     if (!m_block)
         return;
+    // A nil managed slot holds the null value (setNil), which owns nothing.
     const SlotLayout *layout = this->layout();
     for (int slot : layout->managedSlots()) {
+        if (isNil(slot))
+            continue;
         if (layout->kind(slot) == SlotKind::String)
             at<QString>(slot)->~QString();
         else

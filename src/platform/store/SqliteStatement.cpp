@@ -238,10 +238,10 @@ QString SqliteStatement::text(int column) const
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
-QString SqliteStatement::sharedText(int column) const
+QString SqliteStatement::sharedText(int column, sqlite3_value *value) const
 {
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const auto size = static_cast<size_t>(sqlite3_column_bytes(m_statement, column));
+    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
     if (static_cast<size_t>(column) >= m_lastText.size())
         m_lastText.resize(static_cast<size_t>(column) + 1);
     LastText &last = m_lastText[static_cast<size_t>(column)];
@@ -291,32 +291,40 @@ QVariant SqliteStatement::attribute(int column, AttributeType type) const
 
 void SqliteStatement::readSlot(int column, SlotValues &values, int slot) const
 {
-    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL) {
+    // One look-up of the column, then the value's own accessors: each sqlite3_column_* call looks the
+    // column up and checks for allocation failures again, which a row of many columns pays per column.
+    // The value stays valid until the next step or reset. Reading it through sqlite3_value_* is safe
+    // because a store's connection has no SQLite mutex: the coordinator's lock serialises every use.
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         if (!values.isNil(slot))
             values.setNil(slot);
         return;
     }
     switch (values.kind(slot)) {
     case SlotKind::Integer:
-        values.setInteger(slot, int64(column));
+        values.setInteger(slot, sqlite3_value_int64(value));
         return;
     case SlotKind::Boolean:
-        values.setBoolean(slot, int64(column) != 0);
+        values.setBoolean(slot, sqlite3_value_int64(value) != 0);
         return;
     case SlotKind::Float:
-        values.setFloat(slot, static_cast<float>(real(column)));
+        values.setFloat(slot, static_cast<float>(sqlite3_value_double(value)));
         return;
     case SlotKind::Double:
-        values.setDouble(slot, real(column));
+        values.setDouble(slot, sqlite3_value_double(value));
         return;
     case SlotKind::String:
-        values.setString(slot, sharedText(column));
+        values.setString(slot, sharedText(column, value));
         return;
-    case SlotKind::Binary:
-        values.setBinary(slot, blob(column));
+    case SlotKind::Binary: {
+        const auto *data = static_cast<const char *>(sqlite3_value_blob(value));
+        const int size = sqlite3_value_bytes(value);
+        values.setBinary(slot, size > 0 ? QByteArray(data, size) : QByteArray(""));
         return;
+    }
     case SlotKind::Date:
-        values.setDateMSecs(slot, int64(column));
+        values.setDateMSecs(slot, sqlite3_value_int64(value));
         return;
     case SlotKind::Uuid:
         if (const QUuid uuid = QUuid::fromString(text(column)); !uuid.isNull())

@@ -11,6 +11,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace store {
 
@@ -73,7 +74,7 @@ private:
     void record(int position, const QVariant &value);
     void bindUuid(int position, const QUuid &uuid);
     // The column's text, shared with the last one read from the column when its bytes are the same.
-    QString sharedText(int column) const;
+    QString sharedText(int column, sqlite3_value *value) const;
 
     sqlite3 *m_db = nullptr;
     QString m_sql;

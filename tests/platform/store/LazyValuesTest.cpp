@@ -178,4 +178,51 @@ TEST_F(LazyValuesTest, AFetchAskingForLazyValuesBringsThemWithTheRow)
     });
 }
 
+// Note.memo is read on demand: a small value that object fetches leave out like the thumbnail.
+TEST_F(LazyValuesTest, AValueReadOnDemandIsReadWhenFirstAskedForAndSavedWithItsObject)
+{
+    auto setStoredMemo = [&](const QString &memo) {
+        auto writer = newRoot();
+        writer->performAndWait([&] {
+            fetchAll<Note>(writer).first()->setMemo(memo);
+            ASSERT_TRUE(writer->save().ok());
+        });
+    };
+    setStoredMemo(QStringLiteral("first"));
+    reader->performAndWait([&] {
+        auto note = fetchAll<Note>(reader).first();
+        EXPECT_EQ(note->pagecount(), 7);
+        setStoredMemo(QStringLiteral("second"));
+        EXPECT_EQ(note->memo(), QStringLiteral("second")) << "not read by the fetch, so read now";
+        EXPECT_EQ(fetchAll<Note>(reader, QStringLiteral("memo = %@"), {QStringLiteral("second")}).size(), 1);
+        EXPECT_TRUE(fetchAll<Note>(reader, QStringLiteral("memo = %@"), {QStringLiteral("first")}).isEmpty());
+    });
+    auto changer = newRoot();
+    changer->performAndWait([&] {
+        auto note = fetchAll<Note>(changer).first();
+        note->setName(QStringLiteral("renamed"));
+        EXPECT_EQ(note->committedValuesForKeys({QStringLiteral("memo")}).value(QStringLiteral("memo")),
+                  QVariant(QStringLiteral("second")));
+        ASSERT_TRUE(changer->save().ok());
+    });
+    auto check = newRoot();
+    check->performAndWait([&] {
+        auto note = fetchAll<Note>(check).first();
+        EXPECT_EQ(note->name(), QStringLiteral("renamed"));
+        EXPECT_EQ(note->memo(), QStringLiteral("second"));
+    });
+}
+
+TEST(LazyValuesModelTest, OnlyStoredAttributesAreReadOnDemand)
+{
+    ModelBuilder builder;
+    builder.entity(QStringLiteral("Thing")).attribute(QStringLiteral("memo"), AttributeType::String).transient().readOnDemand();
+    EXPECT_FALSE(builder.build().ok());
+    ModelBuilder stored;
+    stored.entity(QStringLiteral("Thing")).attribute(QStringLiteral("memo"), AttributeType::String).readOnDemand();
+    const auto model = stored.build();
+    ASSERT_TRUE(model.ok());
+    EXPECT_EQ(model.value()->entity(QStringLiteral("Thing"))->lazySlots(), quint64(1));
+}
+
 }  // namespace

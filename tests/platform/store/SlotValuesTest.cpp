@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace store;
 
 namespace {
@@ -106,6 +108,34 @@ TEST(SlotValuesTest, CopiesAreIndependentAndCompareBySlot)
     EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from block is empty
     copy = moved;
     EXPECT_EQ(copy, moved);
+}
+
+// A copy holds its own references to the text and bytes it took, and a slot cleared before the copy
+// is nil in it and takes a new value like any other.
+TEST(SlotValuesTest, CopiesOutliveTheirSourceAndClearedSlotsStayNil)
+{
+    const auto model = kindsModel();
+    const EntityDescription *entity = model->entity(QStringLiteral("Thing"));
+    const int stringSlot = 6;
+    const int emptyStringSlot = 7;
+    const int binarySlot = 9;
+    auto original = std::make_unique<SlotValues>(entity->emptyValues());
+    original->set(stringSlot, QString(QStringLiteral("held %1")).arg(42));
+    original->set(emptyStringSlot, QStringLiteral("gone soon"));
+    original->setNil(emptyStringSlot);
+    original->set(binarySlot, QByteArray(64, 'b'));
+    SlotValues copy = *original;
+    SlotValues assigned = entity->emptyValues();
+    assigned = *original;
+    original.reset();
+    for (const SlotValues *values : {&copy, &assigned}) {
+        EXPECT_EQ(values->value(stringSlot), QVariant(QStringLiteral("held 42")));
+        EXPECT_EQ(values->value(binarySlot), QVariant(QByteArray(64, 'b')));
+        EXPECT_TRUE(values->isNil(emptyStringSlot));
+    }
+    copy.set(emptyStringSlot, QStringLiteral("again"));
+    EXPECT_EQ(copy.value(emptyStringSlot), QVariant(QStringLiteral("again")));
+    EXPECT_TRUE(assigned.isNil(emptyStringSlot)) << "copies do not share slots";
 }
 
 TEST(SlotValuesTest, SlotsBeyondTheFirstPresenceWordKeepTheirOwnNilState)

@@ -42,6 +42,7 @@ std::shared_ptr<const Model> buildModel(const std::function<void(ModelBuilder &)
         .attribute(QStringLiteral("thumbnail"), AttributeType::Binary).allowsExternalStorage()
         .attribute(QStringLiteral("token"), AttributeType::Uuid)
         .attribute(QStringLiteral("scratch"), AttributeType::String).transient()
+        .attribute(QStringLiteral("memo"), AttributeType::String).readOnDemand()
         .toOne(QStringLiteral("parent"), QStringLiteral("Folder"), QStringLiteral("notes"))
         .toMany(QStringLiteral("groups"), QStringLiteral("AnnotationGroup"), QStringLiteral("parent"), DeleteRule::Cascade);
     builder.entity(QStringLiteral("AnnotationGroup"))

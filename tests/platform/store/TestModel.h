@@ -47,6 +47,7 @@ public:
     STORE_ATTRIBUTE(QByteArray, thumbnail, setThumbnail)
     STORE_ATTRIBUTE(QUuid, token, setToken)
     STORE_ATTRIBUTE(QString, scratch, setScratch)
+    STORE_ATTRIBUTE(QString, memo, setMemo)
     STORE_TO_ONE(Folder, parent, setParent)
     STORE_TO_MANY(AnnotationGroup, groups)
 };
