@@ -109,7 +109,27 @@ bool FreeTextEditingHost::beginEditing(const QString &recordName, std::optional<
     placeBar();
     m_bar->show();
     emit editingChanged(true);
+    m_reported = {};
+    reportSelection();
     return true;
+}
+
+void FreeTextEditingHost::reportSelectionSoon()
+{
+    QTimer::singleShot(0, this, [this] { reportSelection(); });
+}
+
+void FreeTextEditingHost::reportSelection()
+{
+    if (!isEditing() || !m_session)
+        return;
+    const QTextCursor cursor = m_box->textCursor();
+    const ReportedSelection now{cursor.anchor(), cursor.position(), m_box->document()->revision()};
+    if (now == m_reported)
+        return;
+    m_reported = now;
+    emit selectionChanged(m_box->attributedText(), cursor.selectionStart(),
+                          cursor.selectionEnd() - cursor.selectionStart(), m_session->typingAttributes());
 }
 
 void FreeTextEditingHost::endEditing()
@@ -221,13 +241,20 @@ FreeTextEditingHost::Handling FreeTextEditingHost::filterEvent(QObject *watched,
         return Handling::NotMine;
     }
     switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (onViewport)
+            reportSelectionSoon();
+        return Handling::NotMine;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (onViewport) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPointF scenePoint = m_view.mapToScene(mouse->position().toPoint());
-            if (m_box->sceneBoundingRect().contains(scenePoint))
+            if (m_box->sceneBoundingRect().contains(scenePoint)) {
+                reportSelectionSoon();
                 return Handling::PassThrough;
+            }
             // A click elsewhere ends the edit and then does what it does.
             endEditing();
         }
@@ -252,6 +279,7 @@ FreeTextEditingHost::Handling FreeTextEditingHost::filterEvent(QObject *watched,
             }
             // Straight to the box: the canvas scrolls with arrows, Space, Home and End otherwise.
             QCoreApplication::sendEvent(m_view.scene(), event);
+            reportSelection();
             return Handling::Consumed;
         }
         return Handling::NotMine;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/AttributedString.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
@@ -67,11 +69,18 @@ public:
 
 signals:
     void editingChanged(bool editing);
+    // The caret or selection of the box being typed in moved, or its text changed: its text, the selected
+    // range and the attributes typed text takes, for the toolbar to show.
+    void selectionChanged(const text::AttributedString &text, int location, int length,
+                          const text::TextAttributes &typing);
 
 private:
     void finished();
     void placeBar();
     void reloadPresets();
+    // After the event in hand has reached the box: tells of its selection when it moved.
+    void reportSelectionSoon();
+    void reportSelection();
 
     canvas::NoteCanvasView &m_view;
     overlay::FloatingView &m_overlay;
@@ -82,6 +91,13 @@ private:
     QList<std::shared_ptr<textboxes::FontBase>> m_presets;
     std::unique_ptr<textstyles::FreeTextBoxSession> m_session;
     QPointer<textstyles::FreeTextAccessoryBar> m_bar;
+    struct ReportedSelection {
+        int anchor = -1;
+        int position = -1;
+        int revision = -1;
+        bool operator==(const ReportedSelection &) const = default;
+    };
+    ReportedSelection m_reported;
     QPointer<QWidget> m_stylePopover;
 };
 

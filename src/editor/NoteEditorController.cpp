@@ -19,6 +19,7 @@
 #include "editor/ScrollGeometry.h"
 #include "editor/SelectionPressDrag.h"
 #include "editor/ShapePropertyActions.h"
+#include "editor/SelectionTextStyle.h"
 #include "editor/ToolbarFontTarget.h"
 #include "editor/TouchNavigationInput.h"
 #include "editor/UndoRedoController.h"
@@ -39,6 +40,7 @@
 #include "platform/text/TextAttributes.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/TextListLayer.h"
+#include "textnotes/ParagraphEditorItem.h"
 #include "editor/NotebookZoom.h"
 #include "editor/ParagraphCovers.h"
 #include "editor/EditorConnectors.h"
@@ -269,6 +271,15 @@ void NoteEditorController::buildModes()
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
     m_touch->setTapped([this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
+    // The caret and selection of a text box being typed in show their style on the toolbar.
+    connect(m_freeText.get(), &FreeTextEditingHost::selectionChanged, this,
+            [this](const text::AttributedString &text, int location, int length, const text::TextAttributes &typing) {
+                m_actions->showTextStyle(selectionTextStyle(text, location, length, typing));
+            });
+    m_fontTarget->setParagraphView([this]() -> textnotes::ParagraphTextView * {
+        textnotes::ParagraphEditorItem &editor = m_textLayer->editor();
+        return editor.paragraph() && editor.isVisible() ? &editor : nullptr;
+    });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
     m_undoRedo->setBeforeStep([this] {

@@ -8,6 +8,7 @@
 #include "overlay/FloatingView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "textboxes/FontBase.h"
+#include "textnotes/ParagraphTextView.h"
 #include "textstyles/FreeTextBoxSession.h"
 
 #include <QFontDatabase>
@@ -56,6 +57,18 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
             box->replaceTextAsChange(applied.text, true);
         if (session)
             session->setTypingAttributes(applied.typing);
+        return;
+    }
+    if (mode == CASENAME::TEXTEDITING) {
+        if (textnotes::ParagraphTextView *paragraph = m_paragraphView ? m_paragraphView() : nullptr) {
+            const auto [location, length] = paragraph->selectedRange();
+            const AppliedFont applied = applyFontToText(paragraph->attributedText(), location, length, false, font,
+                                                        *style, paragraph->typingAttributes());
+            if (applied.textChanged)
+                paragraph->setAttributedText(applied.text);
+            paragraph->setTypingAttributes(applied.typing);
+            paragraph->typingAttributesDidChange();
+        }
         return;
     }
     if (mode != CASENAME::ANNOTATIONSELECTED && mode != CASENAME::ANNOTATIONSELECTEDBYSELECTOR)

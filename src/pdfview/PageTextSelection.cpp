@@ -422,10 +422,10 @@ bool PageTextSelection::endDrag(const QPointF &point)
 {
     if (!m_anchor)
         return false;
+    // Released beside every page, the range last shown while dragging is taken: the drag ends either way.
     const std::optional<Located> at = locate(point);
-    if (!at)
-        return false;
-    TextSelection selection = between(*m_anchor, Caret{at->page, at->text->caretAt(at->textPoint)});
+    TextSelection selection =
+        at ? between(*m_anchor, Caret{at->page, at->text->caretAt(at->textPoint)}) : m_dragSelection;
     m_anchor.reset();
     m_dragSelection.clear();
     m_dragRects.clear();

@@ -109,7 +109,8 @@ public:
     bool beginDrag(const QPointF &point);
     // The live range while dragging; false when the point is on no page (the last range stays).
     bool dragTo(const QPointF &point);
-    // Ends the drag: the range to the point becomes the selection. Over no page nothing changes.
+    // Ends the drag: the range to the point becomes the selection; over no page, the range last shown
+    // while dragging (none when the drag never reached a word). False when no drag was under way.
     bool endDrag(const QPointF &point);
     bool isDragging() const { return m_anchor.has_value(); }
     const QList<QRectF> &dragRects() const { return m_dragRects; }

@@ -424,6 +424,15 @@ void ITextListViewController::textDidChange(int item, const text::AttributedStri
         m_timer.start();
 }
 
+void ITextListViewController::commitPendingEdit(int item, const text::AttributedString &text)
+{
+    textDidChange(item, text);
+    if (m_timerForSaving >= 0) {
+        stopTimer();
+        saveTextChanges();
+    }
+}
+
 void ITextListViewController::saveTimerTick()
 {
     if (m_timerForSaving <= 0)

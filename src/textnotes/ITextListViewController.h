@@ -77,6 +77,9 @@ public:
     // the save countdown restarts.
     void textDidChange(int item, const text::AttributedString &text);
     void storeEditedText(int item, const text::AttributedString &text);
+    // The editor restyled the item's text view: the text is stored as typed text is, and a pending save
+    // runs at once.
+    void commitPendingEdit(int item, const text::AttributedString &text);
     // A paragraph's editor took the keyboard (its typing begins) or gave it up (its typing ends): the
     // delegate hears of it, except while a split or a join moves the caret from one paragraph to another
     // (the typing goes on). The view calls them, once per paragraph it edits.

@@ -155,6 +155,27 @@ bool ParagraphEditorItem::sceneEvent(QEvent *event)
     return handled;
 }
 
+text::AttributedString ParagraphEditorItem::drawnText() const
+{
+    const text::Font shown = text::Font::fromQFont(document()->defaultFont());
+    const text::AttributedString stored = text::documentText(*document());
+    QList<text::AttributedString::Run> runs = stored.runs();
+    for (text::AttributedString::Run &run : runs)
+        if (!run.attributes.font)
+            run.attributes.font = shown;
+    return text::AttributedString::fromRuns(stored.string(), runs).value_or(stored);
+}
+
+text::TextAttributes ParagraphEditorItem::attributesBeforeCaret(const text::AttributedString &drawn) const
+{
+    text::TextAttributes typing;
+    if (drawn.length() > 0)
+        typing = drawn.attributesAt(std::clamp(textCursor().selectionStart() - 1, 0, drawn.length() - 1));
+    if (!typing.font)
+        typing.font = text::Font::fromQFont(document()->defaultFont());
+    return typing;
+}
+
 void ParagraphEditorItem::reportSelection()
 {
     if (!m_paragraph || !isVisible())
@@ -164,22 +185,68 @@ void ParagraphEditorItem::reportSelection()
     if (now == m_reported)
         return;
     m_reported = now;
-    // Runs without a font are drawn in the document's font: that is the font they show.
-    const text::Font shown = text::Font::fromQFont(document()->defaultFont());
-    const text::AttributedString stored = text::documentText(*document());
-    QList<text::AttributedString::Run> runs = stored.runs();
-    for (text::AttributedString::Run &run : runs)
-        if (!run.attributes.font)
-            run.attributes.font = shown;
-    const text::AttributedString drawn = text::AttributedString::fromRuns(stored.string(), runs).value_or(stored);
-    // Typing continues the character before the caret (the first one at the start).
-    text::TextAttributes typing;
-    if (drawn.length() > 0)
-        typing = drawn.attributesAt(std::clamp(cursor.selectionStart() - 1, 0, drawn.length() - 1));
-    if (!typing.font)
-        typing.font = shown;
+    m_typing.reset();
+    const text::AttributedString drawn = drawnText();
     m_list.textSelectionDidChange(drawn, cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
-                                  typing);
+                                  attributesBeforeCaret(drawn));
+}
+
+text::AttributedString ParagraphEditorItem::attributedText() const
+{
+    return text::documentText(*document());
+}
+
+std::pair<int, int> ParagraphEditorItem::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+text::TextAttributes ParagraphEditorItem::typingAttributes() const
+{
+    return m_typing ? *m_typing : attributesBeforeCaret(drawnText());
+}
+
+void ParagraphEditorItem::setAttributedText(const text::AttributedString &text)
+{
+    if (!m_paragraph)
+        return;
+    const QTextCursor before = textCursor();
+    const int anchor = before.anchor(), position = before.position();
+    // The text list hears of the new text once, when it is all in place.
+    m_binding = true;
+    text::setDocumentText(*document(), text, m_list.param().mainFont);
+    m_binding = false;
+    const int last = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(anchor, 0, last));
+    cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    contentsChanged();
+}
+
+void ParagraphEditorItem::setTypingAttributes(const text::TextAttributes &attributes)
+{
+    m_typing = attributes;
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        // Text typed at the caret takes the attributes: the caret's own character format, read back from a
+        // one-character document built the way every paragraph text is.
+        QTextDocument scratch;
+        text::setDocumentText(scratch, text::AttributedString(QStringLiteral("x"), attributes), document()->defaultFont());
+        QTextCursor probe(&scratch);
+        probe.setPosition(1);
+        cursor.setCharFormat(probe.charFormat());
+        setTextCursor(cursor);
+    }
+    // What the text list last heard stays current: the attributes hold until the caret or the text moves.
+    m_reported = {cursor.anchor(), cursor.position(), document()->revision()};
+}
+
+void ParagraphEditorItem::typingAttributesDidChange()
+{
+    if (const std::optional<int> at = item())
+        m_list.commitPendingEdit(*at, text::documentText(*document()));
 }
 
 void ParagraphEditorItem::focusOutEvent(QFocusEvent *event)

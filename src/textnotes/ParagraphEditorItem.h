@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/entities/TextNoteEntities.h"
+#include "textnotes/ParagraphTextView.h"
 
 #include <QGraphicsTextItem>
 
@@ -13,7 +14,7 @@ class ITextListViewController;
 // The one text editor of the text list: placed over the cell being edited, with a caret, selection,
 // input methods and its own undo grouping. Line breaks, tabs, and Backspace at the start go to the text
 // list's typing rules; every other change is the text view's own, reported to the text list.
-class ParagraphEditorItem final : public QGraphicsTextItem {
+class ParagraphEditorItem final : public QGraphicsTextItem, public ParagraphTextView {
     Q_OBJECT
 public:
     ParagraphEditorItem(ITextListViewController &list, QGraphicsItem *parent = nullptr);
@@ -25,6 +26,13 @@ public:
     const std::shared_ptr<persistence::TParagraph> &paragraph() const { return m_paragraph; }
     void setFrame(const QRectF &cellFrame, double toggleRoom);
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    text::AttributedString attributedText() const override;
+    std::pair<int, int> selectedRange() const override;
+    text::TextAttributes typingAttributes() const override;
+    void setAttributedText(const text::AttributedString &text) override;
+    void setTypingAttributes(const text::TextAttributes &attributes) override;
+    void typingAttributesDidChange() override;
 
 signals:
     void editingEnded();
@@ -44,6 +52,10 @@ private:
     void contentsChanged();
     // Tells the text list the caret, selection and text when any of them changed since it last heard.
     void reportSelection();
+    // The paragraph's text as drawn: runs without a font carry the document's font.
+    text::AttributedString drawnText() const;
+    // The attributes of the character before the caret (the first one at the start), in the drawn font.
+    text::TextAttributes attributesBeforeCaret(const text::AttributedString &drawn) const;
 
     ITextListViewController &m_list;
     std::shared_ptr<persistence::TParagraph> m_paragraph;
@@ -55,6 +67,8 @@ private:
         bool operator==(const ReportedSelection &) const = default;
     };
     ReportedSelection m_reported;
+    // Typing attributes set from outside; they hold until the caret or the text changes.
+    std::optional<text::TextAttributes> m_typing;
 };
 
 }  // namespace textnotes

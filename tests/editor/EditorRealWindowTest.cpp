@@ -21,15 +21,22 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
+#include "textboxes/FontBase.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointingDevice>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTabletEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -282,6 +289,62 @@ TEST_F(EditorRealWindowTest, ANotebooksParagraphIsTypedUntilEscapeAndThePenThenD
     EXPECT_FALSE(controller->textListLayer().isEditing()) << "and typed nothing";
     EXPECT_EQ(list.paragraphAt(0)->attributedText().string(), "Hello pen");
     screenshot(QStringLiteral("notebook-drawn-over"));
+}
+
+// A word of a notebook's paragraph selected with a double click through the X server takes the font and
+// colour chosen for the toolbar while the typing goes on; the paragraph keeps them after the note is
+// closed and opened again.
+TEST_F(EditorRealWindowTest, AWordSelectedWithTheMouseTakesAToolbarFontThatIsStored)
+{
+    controller->closeNote();
+    note->setIsNotebook(true);
+    save(false);
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    textnotes::ITextListViewController &list = controller->textList();
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0 && !list.snapshot().main().isEmpty(); }));
+    test::spinFor(300);
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    moveTo(QPointF(cell.left() + 40, cell.center().y()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    ASSERT_TRUE(controller->textListLayer().isEditing());
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Plain Styled")}, 400);
+    ASSERT_EQ(list.paragraphAt(0)->attributedText().string(), "Plain Styled");
+
+    std::shared_ptr<textboxes::FontBase> shown;
+    QObject::connect(&controller->actions(), &EditorActions::textStyleShown,
+                     [&](const std::shared_ptr<textboxes::FontBase> &style) { shown = style; });
+    textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
+    const QTextBlock block = editorItem.document()->begin();
+    const QTextLine line = block.layout()->lineForTextPosition(8);
+    const QPointF inItem = editorItem.document()->documentLayout()->blockBoundingRect(block).topLeft() +
+                           QPointF((line.cursorToX(8) + line.cursorToX(9)) / 2, line.y() + line.height() / 2);
+    moveTo(editorItem.mapToScene(inItem));
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+         QStringLiteral("80"), QStringLiteral("1")},
+        400);
+    ASSERT_EQ(editorItem.textCursor().selectedText(), QStringLiteral("Styled"));
+    ASSERT_TRUE(shown) << "the selection shows its style on the toolbar";
+
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    auto style = std::make_shared<textboxes::FontBase>(family, true, false, QColor(200, 0, 0), QString(), 26,
+                                                       textboxes::FontParagraphType::Body);
+    controller->applyFontToSelection(style);  // what the toolbar's text strip calls with the chosen preset
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    screenshot(QStringLiteral("notebook-font"));
+
+    controller->closeNote();
+    settle();
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return !list.snapshot().main().isEmpty(); }));
+    const text::AttributedString stored = list.paragraphAt(0)->attributedText();
+    EXPECT_EQ(stored.string(), QStringLiteral("Plain Styled"));
+    EXPECT_NE(stored.attributesAt(0).foregroundColor, QColor(200, 0, 0)) << "the word before is left alone";
+    EXPECT_EQ(stored.attributesAt(6).font, (text::Font{family, 26}));
+    EXPECT_EQ(stored.attributesAt(11).foregroundColor, QColor(200, 0, 0));
+    EXPECT_TRUE(stored.attributesAt(11).underline);
+    test::spinFor(300);
+    screenshot(QStringLiteral("notebook-font-reopened"));
 }
 
 // A right click on a shape opens the canvas menu; "Cover" chosen with the mouse lays a card over it.

@@ -12,15 +12,18 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/layers/FreeTextBoxItem.h"
+#include "editor/EditorActions.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "textboxes/FontBase.h"
 #include "textstyles/FreeTextAccessoryBar.h"
 #include "textstyles/FreeTextBoxSession.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -117,6 +120,50 @@ TEST_F(FreeTextEditingTest, ADoubleClickStartsEditingAndKeysTypeIntoTheBoxNotThe
     EXPECT_FALSE(host.accessoryBar());
     EXPECT_TRUE(test::spinUntil([&] { return storedText().string() == QStringLiteral("Hello world"); }));
     EXPECT_GT(historyRows(), rows) << "stored as steps of the note's history";
+}
+
+// The caret and selection of a box being typed in show their style on the toolbar; a font chosen there with
+// only a caret in the box restyles the whole box and its record, and the box stays in typing.
+TEST_F(FreeTextEditingTest, TheBoxsSelectionShowsItsStyleAndAToolbarFontAtACaretRestylesTheWholeBox)
+{
+    FreeTextEditingHost &host = controller->freeTextEditing();
+    std::shared_ptr<textboxes::FontBase> shown;
+    QObject::connect(&controller->actions(), &EditorActions::textStyleShown,
+                     [&](const std::shared_ptr<textboxes::FontBase> &style) { shown = style; });
+    doubleClick(kBox.center());
+    ASSERT_TRUE(host.isEditing());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown) << "the caret placed by the double click";
+    EXPECT_EQ(shown->mFontName, QStringLiteral("Helvetica"));
+    EXPECT_EQ(shown->mFontSize, 12);
+    QWidget *canvas = &controller->canvas();
+    sendKey(canvas, Qt::Key_End);
+    shown.reset();
+    QKeyEvent select(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(canvas, &select);
+    ASSERT_TRUE(shown) << "a selection made with the keys";
+    EXPECT_EQ(shown->mFontName, QStringLiteral("Helvetica"));
+    sendKey(canvas, Qt::Key_End);
+
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    auto style = std::make_shared<textboxes::FontBase>(family, true, false, QColor(0, 0, 200), QString(), 30,
+                                                       textboxes::FontParagraphType::Body);
+    controller->applyFontToSelection(style);
+    EXPECT_TRUE(host.isEditing());
+    const text::AttributedString restyled = host.editingBox()->attributedText();
+    EXPECT_EQ(restyled.string(), QStringLiteral("Hello"));
+    for (int at : {0, 4}) {
+        EXPECT_EQ(restyled.attributesAt(at).font, (text::Font{family, 30})) << at;
+        EXPECT_TRUE(restyled.attributesAt(at).underline) << at;
+        EXPECT_EQ(restyled.attributesAt(at).foregroundColor, QColor(0, 0, 200)) << at;
+    }
+    sendKey(canvas, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(test::spinUntil([&] { return storedText().attributesAt(0).font == text::Font{family, 30}; }))
+        << "the restyled text is stored";
+    EXPECT_TRUE(test::spinUntil([&] { return box->fontName() == family; })) << "the record keeps the font's name";
+    EXPECT_EQ(box->fontSize(), 30.0f);
 }
 
 TEST_F(FreeTextEditingTest, APresetFromTheBarRestylesTheBoxAndAClickOutsideEndsEditing)

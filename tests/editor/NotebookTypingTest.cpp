@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTextBlock>
@@ -691,4 +692,116 @@ TEST_F(NotebookTypingTest, DoubleAndTripleClicksAndTapsWhileTypingSelectTheWordA
     tap(onGamma);
     EXPECT_EQ(selected(), QStringLiteral("alpha beta-x gamma"));
     EXPECT_TRUE(controller->textListLayer().isEditing());
+}
+
+// A font chosen on the toolbar while a paragraph is typed in: over a word selected with the mouse it
+// restyles the word alone and is saved at once; at a caret it changes only what is typed next; a font
+// name no installed font has gives the system font at 12 points.
+TEST_F(NotebookTypingTest, AToolbarFontRestylesTheSelectedWordOrTheCaretsTypingAndIsSavedAtOnce)
+{
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty()) << "a font is installed";
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    click(cell.center());
+    typeText("Hello World");
+    controller->flushPendingSaves();
+    settle();
+    ASSERT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING);
+    textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
+    const auto charAt = [&](int position) {
+        const QTextBlock block = editorItem.document()->begin();
+        const QTextLine line = block.layout()->lineForTextPosition(position);
+        const double x = (line.cursorToX(position) + line.cursorToX(position + 1)) / 2;
+        const QPointF inItem = editorItem.document()->documentLayout()->blockBoundingRect(block).topLeft() +
+                               QPointF(x, line.y() + line.height() / 2);
+        return editorItem.mapToScene(inItem);
+    };
+    QWidget *viewport = controller->canvas().viewport();
+    quint64 time = 5000;
+    const auto mouse = [&](QEvent::Type type, const QPointF &notePoint) {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(time += 20);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const auto selectWorld = [&] {
+        time += 1000;  // a new row of clicks
+        const QPointF onWorld = charAt(8);
+        mouse(QEvent::MouseButtonPress, onWorld);
+        mouse(QEvent::MouseButtonRelease, onWorld);
+        mouse(QEvent::MouseButtonDblClick, onWorld);
+        mouse(QEvent::MouseButtonRelease, onWorld);
+        return editorItem.textCursor().selectedText();
+    };
+    const auto paragraph = list.paragraphAt(0);
+    const text::Font listFont = text::Font::fromQFont(list.param().mainFont);
+
+    const struct {
+        const char *name;
+        bool selectWord;
+        QString fontName;
+        text::Font expected;
+    } cases[] = {
+        {"a word selected with the mouse", true, family, text::Font{family, 20}},
+        {"a font name no installed font has", true, QStringLiteral("No Such Face"), text::Font{QString(), 12}},
+        {"a caret", false, family, text::Font{family, 20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->textListLayer().endEditing();
+        paragraph->setAttributedText(text::AttributedString(QStringLiteral("Hello World")));
+        click(cell.center());
+        ASSERT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING);
+        if (c.selectWord)
+            ASSERT_EQ(selectWorld(), QStringLiteral("World"));
+        else
+            key(Qt::Key_End);
+        const int historyBefore = historyRows();
+        auto style = std::make_shared<textboxes::FontBase>(c.fontName, false, true, QColor(0, 128, 0), QString(), 20,
+                                                           textboxes::FontParagraphType::Body);
+        controller->applyFontToSelection(style);
+        EXPECT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING) << "no new text box while typing";
+        const text::TextAttributes typing = editorItem.typingAttributes();
+        EXPECT_EQ(typing.font, c.expected);
+        EXPECT_EQ(typing.foregroundColor, QColor(0, 128, 0));
+        EXPECT_TRUE(typing.strikethrough);
+        EXPECT_FALSE(typing.underline);
+        if (c.selectWord) {
+            EXPECT_EQ(editorItem.textCursor().selectedText(), QStringLiteral("World")) << "the selection stays";
+            ASSERT_TRUE(test::spinUntil([&] { return historyRows() > historyBefore; })) << "saved at once";
+            settle();
+            main()->refreshObject(paragraph, false);
+            const text::AttributedString stored = paragraph->attributedText();
+            EXPECT_EQ(stored.string(), QStringLiteral("Hello World"));
+            EXPECT_FALSE(stored.attributesAt(0).strikethrough);
+            // The system font (no family) is stored in the family the paragraph draws it with.
+            const auto sameFont = [&](const std::optional<text::Font> &font) {
+                return font && font->pointSize == c.expected.pointSize &&
+                       (c.expected.family.isEmpty() ? font->family != c.fontName : font->family == c.expected.family);
+            };
+            EXPECT_TRUE(sameFont(stored.attributesAt(6).font));
+            EXPECT_TRUE(sameFont(stored.attributesAt(10).font));
+            EXPECT_FALSE(sameFont(stored.attributesAt(0).font)) << "the word before is left alone";
+            EXPECT_EQ(stored.attributesAt(10).foregroundColor, QColor(0, 128, 0));
+            EXPECT_TRUE(stored.attributesAt(10).strikethrough);
+            EXPECT_FALSE(stored.attributesAt(10).underline);
+        } else {
+            EXPECT_EQ(list.paragraphAt(0)->attributedText(), text::AttributedString(QStringLiteral("Hello World")))
+                << "a caret restyles no text";
+            typeText("!");
+            const text::AttributedString typed = list.paragraphAt(0)->attributedText();
+            ASSERT_EQ(typed.string(), QStringLiteral("Hello World!"));
+            EXPECT_EQ(typed.attributesAt(11).font, c.expected) << "what is typed next takes the font";
+            EXPECT_TRUE(typed.attributesAt(11).strikethrough);
+            EXPECT_NE(typed.attributesAt(10).font, c.expected);
+        }
+        EXPECT_NE(listFont, c.expected);
+    }
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        EXPECT_FALSE(testsupport::saveScreenshot(&window, "editor_notebook_font_" + suffix).isEmpty());
+    });
 }

@@ -83,6 +83,38 @@ TEST(PageTextSelection, ADragAcrossTheColumnGapStaysInReadingOrder)
     }
 }
 
+TEST(PageTextSelection, ADragReleasedBesideThePagesEndsWithTheRangeLastShown)
+{
+    NoteFixture note;
+    const QPointF beside(-50, 10);
+    {
+        PageTextSelection selection = note.selection();
+        SelectionCaseRecorder delegate;
+        selection.setDelegate(&delegate);
+        ASSERT_TRUE(selection.beginDrag(note.at(0, "second", 0, 0.4)));
+        ASSERT_TRUE(selection.dragTo(note.at(0, "paragraph")));
+        EXPECT_FALSE(selection.dragTo(beside));
+        EXPECT_TRUE(selection.endDrag(beside));
+        EXPECT_FALSE(selection.isDragging()) << "the drag ends wherever the button is released";
+        EXPECT_EQ(selection.selectedText(), "ond line here\nNew parag") << "to the middle of the word last reached";
+        EXPECT_TRUE(selection.dragRects().isEmpty());
+        EXPECT_EQ(delegate.menus, 1);
+        // The next press is a fresh one: a press beside the pages drags nothing.
+        EXPECT_FALSE(selection.endDrag(beside));
+    }
+    {
+        // Released beside the pages before the drag reached another word: no selection, no menu.
+        PageTextSelection selection = note.selection();
+        SelectionCaseRecorder delegate;
+        selection.setDelegate(&delegate);
+        ASSERT_TRUE(selection.beginDrag(note.at(0, "second", 0, 0.4)));
+        EXPECT_TRUE(selection.endDrag(beside));
+        EXPECT_FALSE(selection.isDragging());
+        EXPECT_FALSE(selection.hasSelection());
+        EXPECT_EQ(delegate.menus, 0);
+    }
+}
+
 TEST(PageTextSelection, ADragStartsOnlyOnAWordAndRunsAcrossPages)
 {
     NoteFixture note;
