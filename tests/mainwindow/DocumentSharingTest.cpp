@@ -159,6 +159,7 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 #include "mainwindow/ShareJob.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -202,6 +203,17 @@ public:
         return file.readAll();
     }
 
+    // The bytes with the trailer's file identifier, which the writer makes anew for every file, blanked.
+    static QByteArray withoutFileID(QByteArray bytes)
+    {
+        const QRegularExpression id(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]"));
+        const QRegularExpressionMatch match = id.match(QString::fromLatin1(bytes));
+        EXPECT_TRUE(match.hasMatch());
+        if (match.hasMatch())
+            bytes.replace(match.capturedStart(), match.capturedLength(), QByteArray(match.capturedLength(), ' '));
+        return bytes;
+    }
+
     QTemporaryDir cache;
 };
 
@@ -229,7 +241,8 @@ TEST_F(ShareProgressTest, PagesAreReportedInOrderUpToTheTotalAndTheFileIsTheSame
 
     const ShareResult silent = exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
     ASSERT_TRUE(silent.ok());
-    EXPECT_EQ(bytesOf(reported.filePath), bytesOf(silent.filePath)) << "reporting progress changes nothing written";
+    EXPECT_EQ(withoutFileID(bytesOf(reported.filePath)), withoutFileID(bytesOf(silent.filePath)))
+        << "reporting progress changes nothing written";
 }
 
 TEST_F(ShareProgressTest, ACancelMidwayWritesNoFileAndLeavesNothingInTheCache)
