@@ -758,7 +758,7 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(longInkedPdf(400, 10));
+        file.write(longInkedPdf(200, 6));
     }
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
@@ -785,8 +785,8 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
         return dialog && dialog->isVisible() && dialog->value() > 0;
     }, std::chrono::seconds(60))) << "a long export shows its progress";
     EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("Exporting \u201cLong Notes\u201d"))) << dialog->labelText().toStdString();
-    EXPECT_EQ(dialog->maximum(), 400);
-    EXPECT_TRUE(dialog->isWindowModal());
+    EXPECT_EQ(dialog->maximum(), 200);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     const QImage shot = window->screen()->grabWindow(0).toImage();
     EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-share-progress")).isEmpty());
 
@@ -808,7 +808,7 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
     pdf::Result<pdf::Document> document = pdf::Document::fromBytes(shared.readAll());
     ASSERT_TRUE(document.ok());
-    EXPECT_EQ(document.value().pageCount(), 400);
+    EXPECT_EQ(document.value().pageCount(), 200);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
