@@ -124,21 +124,77 @@ QStringList protectedShareButtons()
     return {QStringLiteral("Keep Protection"), QStringLiteral("Remove Protection"), QStringLiteral("Cancel")};
 }
 
+QList<ShareSource> shareSources(const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    QList<ShareSource> sources;
+    for (const auto &note : notes)
+        sources.append({note->objectID(), note->name()});
+    return sources;
+}
+
 ShareResult shareDocuments(persistence::PersistenceManager &manager,
                            const QList<std::shared_ptr<persistence::Note>> &notes,
                            noteexport::ExportProtection protection)
 {
+    return exportShare(manager, shareSources(notes), protection,
+                       QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+}
+
+namespace {
+
+bool shareCancelled(const ShareProgress &progress)
+{
+    return progress.cancelled && progress.cancelled->load(std::memory_order_relaxed);
+}
+
+ShareResult cancelledShare()
+{
+    ShareResult result;
+    result.cancelled = true;
+    return result;
+}
+
+// The note of `id` in `context` (a private child of the manager's privateObjectContext), so the exporter
+// may read it on this thread.
+std::shared_ptr<persistence::Note> noteInContext(store::ManagedObjectContext &context, const store::ObjectID &id)
+{
+    std::shared_ptr<persistence::Note> note;
+    context.performAndWait([&] { note = std::dynamic_pointer_cast<persistence::Note>(context.objectWithID(id)); });
+    return note;
+}
+
+}  // namespace
+
+ShareResult exportShare(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
+                        noteexport::ExportProtection protection, const QString &cacheFolder,
+                        const ShareProgress &progress)
+{
     QList<std::optional<QString>> names;
-    for (const auto &note : notes)
-        names.append(note->name());
+    for (const auto &source : sources)
+        names.append(source.name);
     const QStringList fileNames = uniqueExportFileNames(names);
 
     persistence::NotePDFStorage storage(manager.factories());
     noteexport::NoteExporter exporter(manager.privateObjectContext(), storage);
+    auto lookup = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                      manager.privateObjectContext());
     QList<std::pair<QString, QByteArray>> files;
     QStringList failed;
-    for (int i = 0; i < notes.size(); ++i) {
-        auto document = exporter.pdfDocumentWithAnnotations(*notes[i], false, false);
+    for (int i = 0; i < sources.size(); ++i) {
+        if (shareCancelled(progress))
+            return cancelledShare();
+        noteexport::ExportProgress pages;
+        pages.cancelled = progress.cancelled;
+        if (progress.pages) {
+            progress.pages(i, 0, 0);
+            pages.pagesDone = [&, i](int done, int total) { progress.pages(i, done, total); };
+        }
+        exporter.setProgress(pages);
+        const std::shared_ptr<persistence::Note> note = noteInContext(*lookup, sources[i].note);
+        auto document = note ? exporter.pdfDocumentWithAnnotations(*note, false, false)
+                             : pdf::Result<pdf::Document>(pdf::Error{pdf::Error::Code::InvalidArgument, QString()});
+        if (shareCancelled(progress))
+            return cancelledShare();
         if (!document.ok()) {
             failed.append(fileNames[i]);
             continue;
@@ -152,15 +208,22 @@ ShareResult shareDocuments(persistence::PersistenceManager &manager,
         }
         files.append({fileNames[i], bytes.value()});
     }
+    if (shareCancelled(progress))
+        return cancelledShare();
     ShareResult result;
-    if (files.isEmpty() || (notes.size() == 1 && !failed.isEmpty())) {
-        result.error = notes.isEmpty() ? QStringLiteral("There is nothing to share.")
-                                       : QStringLiteral("The PDF could not be made: %1").arg(failed.join(QStringLiteral(", ")));
+    if (files.isEmpty() || (sources.size() == 1 && !failed.isEmpty())) {
+        result.error = sources.isEmpty() ? QStringLiteral("There is nothing to share.")
+                                         : QStringLiteral("The PDF could not be made: %1").arg(failed.join(QStringLiteral(", ")));
         return result;
     }
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                               .filePath(QStringLiteral("exports/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString folder =
+        QDir(cacheFolder).filePath(QStringLiteral("exports/") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     result = writeShareFiles(files, folder);
+    // A cancel that came while the files were written still leaves nothing behind.
+    if (shareCancelled(progress)) {
+        QDir(folder).removeRecursively();
+        return cancelledShare();
+    }
     if (result.ok() && !failed.isEmpty())
         result.warning = QStringLiteral("These documents could not be exported and were left out: %1")
                            .arg(failed.join(QStringLiteral(", ")));

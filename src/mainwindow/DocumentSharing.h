@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/store/ObjectID.h"
+
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +31,21 @@ struct ShareResult {
     QString filePath;
     QString error;
     QString warning;  // documents left out of an archive that was written
-    bool ok() const { return error.isEmpty() && !filePath.isEmpty(); }
+    bool cancelled = false;  // stopped by the user: nothing written, neither error nor file
+    bool ok() const { return error.isEmpty() && !filePath.isEmpty() && !cancelled; }
+};
+
+// A document to share, as read on the main thread: its note and its name.
+struct ShareSource {
+    store::ObjectID note;
+    std::optional<QString> name;
+};
+
+// How far a share has come (`document` is the index of the one being exported; pages as
+// noteexport::ExportProgress counts them), and a flag that stops it between pages.
+struct ShareProgress {
+    std::function<void(int document, int pagesDone, int pagesTotal)> pages;
+    const std::atomic<bool> *cancelled = nullptr;
 };
 
 // Writes the PDFs (`files`: file name and bytes) into `folder`: one document as its own file, several
@@ -38,10 +56,20 @@ ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, 
 // `shareDocumentsAsZip`: the notes (saved, of the main context) exported with their annotations into a
 // new folder of their own below the user's cache folder, then written as writeShareFiles does. A
 // protected document's export keeps its encryption and owner's permissions unless `protection` says
-// Remove. Blocks while drawing; call on the main thread.
+// Remove. Blocks while drawing; call on the main thread (ShareJob runs it on a thread of its own).
 ShareResult shareDocuments(persistence::PersistenceManager &manager,
                            const QList<std::shared_ptr<persistence::Note>> &notes,
                            noteexport::ExportProtection protection = noteexport::ExportProtection::Keep);
+
+// The sources of the notes, read on their context's thread (the main one for the main context).
+QList<ShareSource> shareSources(const QList<std::shared_ptr<persistence::Note>> &notes);
+
+// The work of shareDocuments, on any thread: the notes are read in a private child of the manager's
+// privateObjectContext, and the files go to a new folder below `cacheFolder`. Once `progress.cancelled`
+// is set it stops and returns a cancelled result, leaving no file or folder behind.
+ShareResult exportShare(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
+                        noteexport::ExportProtection protection, const QString &cacheFolder,
+                        const ShareProgress &progress = {});
 
 // Whether the document of any of the notes (saved, of the main context) is protected: encrypted, with
 // the owner's permissions, which its export keeps unless the user chooses otherwise. Main thread.

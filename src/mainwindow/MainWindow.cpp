@@ -2,6 +2,8 @@
 
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/DocumentSharing.h"
+#include "mainwindow/ShareJob.h"
+#include "mainwindow/ShareProgressDialog.h"
 #include "mainwindow/services/WidgetData.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/OfficeConversion.h"
@@ -43,6 +45,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -1025,6 +1028,9 @@ void MainWindow::shareOpenDocument()
 
 void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
 {
+    // One share at a time: its progress dialog is window-modal once it shows.
+    if (m_shareJob)
+        return;
     QList<std::shared_ptr<persistence::Note>> notes;
     for (const auto &id : ids)
         if (auto note = noteWithID(m_manager, id))
@@ -1050,7 +1056,26 @@ void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
 void MainWindow::exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes,
                              noteexport::ExportProtection protection)
 {
-    const ShareResult shared = shareDocuments(m_manager, notes, protection);
+    if (m_shareJob)
+        return;
+    // The export runs on a thread of its own; the window shows its progress and may cancel it.
+    m_shareJob = new ShareJob(m_manager, shareSources(notes), protection,
+                              QStandardPaths::writableLocation(QStandardPaths::CacheLocation), this);
+    m_shareProgress = new ShareProgressDialog(*m_shareJob, this);
+    connect(m_shareJob, &ShareJob::finished, this, &MainWindow::shareFinished);
+    m_shareJob->start();
+}
+
+void MainWindow::shareFinished()
+{
+    const ShareResult shared = m_shareJob->result();
+    m_shareProgress->hide();
+    m_shareProgress->deleteLater();
+    m_shareProgress = nullptr;
+    m_shareJob->deleteLater();
+    m_shareJob = nullptr;
+    if (shared.cancelled)
+        return;
     if (!shared.ok()) {
         m_prompts.alert(QStringLiteral("Error"), shared.error);
         return;

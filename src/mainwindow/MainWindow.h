@@ -41,6 +41,7 @@ class OfficeConverter;
 class NewsletterSignup;
 class PaneStackWidget;
 class SettingsScreen;
+class ShareJob;
 
 // How the window asks the user something. The window shows message boxes; tests answer in code.
 struct WindowPrompts {
@@ -125,6 +126,8 @@ public:
     NotePane *notePane() const { return m_notePane.get(); }
     LibraryPane *libraryPane() const;
     int pendingImports() const { return m_importer.pendingImports(); }
+    // The share being exported, with its progress dialog; null when none is.
+    ShareJob *shareJob() const { return m_shareJob; }
     QStringList recentFiles() const;
     const BuiltMenus &menus() const { return m_menus; }
     bool isQuitting() const { return m_quitting; }
@@ -164,6 +167,7 @@ private:
     void updateTitle();
     void shareOpenDocument();
     void exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes, noteexport::ExportProtection protection);
+    void shareFinished();
     void notePagesStored(const store::ObjectID &note);
     void reloadLibrary();
     QString currentFolder() const;
@@ -193,6 +197,8 @@ private:
     PdfImporter m_importer;
     OfficeConverter *m_converter = nullptr;
     QProgressDialog *m_conversionProgress = nullptr;
+    ShareJob *m_shareJob = nullptr;  // a child, destroyed (cancelled) with the window
+    QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
     std::unique_ptr<NewsletterSignup> m_signup;
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;

@@ -121,6 +121,31 @@ void logFailure(const pdf::Error &error)
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
+pdf::Error cancelledExport()
+{
+    return pdf::Error{pdf::Error::Code::Cancelled, QStringLiteral("The export was cancelled.")};
+}
+
+// Tells the hook of each rise in pages done: `steps` counts two per page, its drawing and its annotations.
+class PageProgress {
+public:
+    PageProgress(const ExportProgress &progress, int pages) : m_progress(progress), m_pages(pages) {}
+
+    void reach(int steps)
+    {
+        const int done = std::min(steps, 2 * m_pages) / 2;
+        if (done <= m_reported || !m_progress.pagesDone)
+            return;
+        m_reported = done;
+        m_progress.pagesDone(done, m_pages);
+    }
+
+private:
+    const ExportProgress &m_progress;
+    int m_pages;
+    int m_reported = 0;
+};
+
 std::optional<pdf::Annotation> extraLink(const Annotation &record, const pdf::Annotation &exported)
 {
     if (annotations::annotationKind(record) == annotations::AnnotationKind::Link || !record.linkURL())
@@ -190,6 +215,8 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
                                                const pdf::NoteLayout &layout, bool flattenAll, bool asImages) const
 {
+    if (m_progress.isCancelled())
+        return cancelledExport();
     for (int i = 0; i < layout.pageCount() && i < document.pageCount(); ++i) {
         if (layout.isReadable(i))
             continue;
@@ -246,7 +273,12 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         std::unique_ptr<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>> drawing;
     };
     std::deque<PackedPage> packing;
+    PageProgress progress(m_progress, pageCount);
+    // Pages before the first still being packed have their drawing in the document.
+    const auto drawnUpTo = [&](int next) { progress.reach(packing.empty() ? next : packing.front().index); };
     const auto putFront = [&]() -> pdf::Result<void> {
+        if (m_progress.isCancelled())
+            return cancelledExport();
         PackedPage packed = std::move(packing.front());
         packing.pop_front();
         const int i = packed.index;
@@ -264,9 +296,13 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     };
     const size_t ahead = size_t(std::max(2, QThread::idealThreadCount()));
     for (int i = 0; i < pageCount; ++i) {
+        if (m_progress.isCancelled())
+            return cancelledExport();
         const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
-        if (drawn.empty())
+        if (drawn.empty()) {
+            drawnUpTo(i + 1);
             continue;
+        }
         const QSizeF shown = layout.pageRect(i).size();
         auto pending = std::make_shared<annotations::PendingDrawing>(
             annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
@@ -308,10 +344,12 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             if (pdf::Result<void> put = putFront(); !put)
                 return put;
         }
+        drawnUpTo(i + 1);
     }
     while (!packing.empty()) {
         if (pdf::Result<void> put = putFront(); !put)
             return put;
+        drawnUpTo(pageCount);
     }
 
     // The others become PDF annotations of the page that holds their top.
@@ -322,6 +360,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             heldByPage[size_t(i)].push_back(&item);
     }
     for (int i = 0; i < pageCount; ++i) {
+        if (m_progress.isCancelled())
+            return cancelledExport();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
         for (Item *item : heldByPage[size_t(i)]) {
             std::optional<pdf::Annotation> exported = annotations::makePDFAnnotation(*item->record, document, placement);
@@ -334,6 +374,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             // A record whose values cannot be written (a rectangle that is not finite) is left out.
             (void)document.addAnnotation(i, *exported);
         }
+        progress.reach(pageCount + i + 1);
     }
     return {};
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,12 +35,26 @@ namespace noteexport {
 // came from (the default), or is written without them, as the user may choose.
 enum class ExportProtection { Keep, Remove };
 
+// How far a long export has come, and a way to stop it. `pagesDone` hears (done, total) in rising order,
+// on the exporting thread, ending with (total, total); a page counts half done once its drawing is in the
+// document and done once its annotations are. `cancelled` is read between pages and between the
+// compression jobs of their drawings; once it is set the export stops with Error::Code::Cancelled.
+struct ExportProgress {
+    std::function<void(int done, int total)> pagesDone;
+    const std::atomic<bool> *cancelled = nullptr;
+
+    bool isCancelled() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+};
+
 class NoteExporter {
 public:
     // `storage` reads the note's pages; `decoration` (optional, not owned) draws the note's watermark into
     // pages that are drawn anew.
     NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext, const persistence::NotePDFStorage &storage,
                  annotations::PageDecoration *decoration = nullptr);
+
+    // Reports the progress of the exports that follow and lets them be cancelled.
+    void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
 
     // `Note.pdfDocumentWithAnnotations`: the note's pages, their own annotations and form removed. Pages
     // lie as pdf::NoteLayout places them: stacked from the top, each centred on the widest page as shown. An annotation reaching above or
@@ -75,6 +91,7 @@ private:
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;
     const persistence::NotePDFStorage &m_storage;
     annotations::PageDecoration *m_decoration;
+    ExportProgress m_progress;
 };
 
 // The note's name, or "share" without one (or with an empty one), every "/" and ":" turned into "-",

@@ -155,3 +155,182 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 
 }  // namespace
 }  // namespace mainwindow
+
+#include "mainwindow/ShareJob.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace mainwindow {
+namespace {
+
+// Sharing in steps: the progress it reports, cancelling, errors, and the job that runs it off the main
+// thread.
+class ShareProgressTest : public ManagerFixture {
+public:
+    // Imports documents of `pages` pages, each page with an annotation, and returns their notes.
+    QList<std::shared_ptr<persistence::Note>> importNotes(const QStringList &names, int pages)
+    {
+        PdfImporter importer(*manager);
+        int stored = 0;
+        fixtures::FixturePage page;
+        page.squareAnnotation = true;
+        const QByteArray bytes = fixtures::makePdf(std::vector<fixtures::FixturePage>(size_t(pages), page));
+        for (const QString &name : names)
+            importer.importPDFData({bytes, QStringLiteral("/x/%1.pdf").arg(name), {}}, {}, [&](bool ok) { stored += ok; });
+        EXPECT_TRUE(test::spinUntil([&] { return stored == names.size(); }));
+        QList<std::shared_ptr<persistence::Note>> notes = allNotes();
+        std::sort(notes.begin(), notes.end(), [&](const auto &a, const auto &b) {
+            return names.indexOf(a->name().value_or(QString())) < names.indexOf(b->name().value_or(QString()));
+        });
+        return notes;
+    }
+
+    QStringList filesIn(const QString &folder) const
+    {
+        QStringList files;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files.append(it.next());
+        return files;
+    }
+
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    // The bytes with the trailer's file identifier, which the writer makes anew for every file, blanked.
+    static QByteArray withoutFileID(QByteArray bytes)
+    {
+        const QRegularExpression id(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]"));
+        const QRegularExpressionMatch match = id.match(QString::fromLatin1(bytes));
+        EXPECT_TRUE(match.hasMatch());
+        if (match.hasMatch())
+            bytes.replace(match.capturedStart(), match.capturedLength(), QByteArray(match.capturedLength(), ' '));
+        return bytes;
+    }
+
+    QTemporaryDir cache;
+};
+
+struct ShareStep {
+    int document, done, total;
+    bool operator==(const ShareStep &) const = default;
+};
+
+TEST_F(ShareProgressTest, PagesAreReportedInOrderUpToTheTotalAndTheFileIsTheSameAsWithout)
+{
+    const auto notes = importNotes({QStringLiteral("Long")}, 7);
+    ASSERT_EQ(notes.size(), 1);
+    std::vector<ShareStep> steps;
+    ShareProgress progress;
+    progress.pages = [&](int document, int done, int total) { steps.push_back({document, done, total}); };
+    const ShareResult reported =
+        exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path(), progress);
+    ASSERT_TRUE(reported.ok()) << reported.error.toStdString();
+
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.front(), (ShareStep{0, 0, 0})) << "the document is announced before its pages are known";
+    EXPECT_EQ(steps.back(), (ShareStep{0, 7, 7}));
+    for (size_t i = 2; i < steps.size(); ++i)
+        EXPECT_GT(steps[i].done, steps[i - 1].done) << "step " << i;
+
+    const ShareResult silent = exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    ASSERT_TRUE(silent.ok());
+    EXPECT_EQ(withoutFileID(bytesOf(reported.filePath)), withoutFileID(bytesOf(silent.filePath)))
+        << "reporting progress changes nothing written";
+}
+
+TEST_F(ShareProgressTest, ACancelMidwayWritesNoFileAndLeavesNothingInTheCache)
+{
+    const auto notes = importNotes({QStringLiteral("First"), QStringLiteral("Second")}, 6);
+    ASSERT_EQ(notes.size(), 2);
+    // Cancelled in the first document, in its second document, and once every page is done.
+    for (const ShareStep &at : {ShareStep{0, 2, 6}, ShareStep{1, 3, 6}, ShareStep{1, 6, 6}}) {
+        std::atomic<bool> cancelled{false};
+        int lastDocument = -1;
+        ShareProgress progress;
+        progress.cancelled = &cancelled;
+        progress.pages = [&](int document, int done, int) {
+            EXPECT_FALSE(cancelled) << "no page is reported once cancelled";
+            lastDocument = document;
+            if (document == at.document && done >= at.done)
+                cancelled = true;
+        };
+        const ShareResult result =
+            exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path(), progress);
+        EXPECT_TRUE(result.cancelled) << at.document << "/" << at.done;
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.filePath.isEmpty());
+        EXPECT_TRUE(result.error.isEmpty()) << "a cancel is no error";
+        EXPECT_EQ(lastDocument, at.document) << "the next document is not started";
+        EXPECT_EQ(filesIn(cache.path()), QStringList());
+    }
+}
+
+TEST_F(ShareProgressTest, ACacheFolderThatCannotBeMadeIsReported)
+{
+    const auto notes = importNotes({QStringLiteral("Plan")}, 2);
+    QFile blocker(cache.filePath(QStringLiteral("exports")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ShareResult result = exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("The folder "))) << result.error.toStdString();
+}
+
+TEST_F(ShareProgressTest, AJobSharesTwoDocumentsOneAfterAnotherOffTheMainThread)
+{
+    const auto notes = importNotes({QStringLiteral("Alpha"), QStringLiteral("Beta")}, 4);
+    ASSERT_EQ(notes.size(), 2);
+    ShareJob job(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    EXPECT_EQ(job.state(), ShareJob::State::Ready);
+    std::vector<ShareStep> seen;
+    QStringList names;
+    QObject::connect(&job, &ShareJob::progressChanged, [&] {
+        seen.push_back({job.document(), job.pagesDone(), job.pagesTotal()});
+        if (names.isEmpty() || names.back() != job.documentName())
+            names.append(job.documentName());
+    });
+    int finished = 0;
+    QObject::connect(&job, &ShareJob::finished, [&] { ++finished; });
+    job.start();
+    EXPECT_EQ(job.state(), ShareJob::State::Running);
+    ASSERT_TRUE(test::spinUntil([&] { return finished == 1; }));
+    EXPECT_EQ(job.state(), ShareJob::State::Finished);
+    ASSERT_TRUE(job.result().ok()) << job.result().error.toStdString();
+    EXPECT_TRUE(job.result().filePath.endsWith(QStringLiteral("/share.zip")));
+    EXPECT_EQ(zipEntries(job.result().filePath), (QStringList{QStringLiteral("Alpha.pdf"), QStringLiteral("Beta.pdf")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), (ShareStep{1, 4, 4}));
+}
+
+TEST_F(ShareProgressTest, ACancelledJobFinishesCancelledWithNothingLeftBehind)
+{
+    const auto notes = importNotes({QStringLiteral("Gone")}, 5);
+    ShareJob job(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    int finished = 0;
+    QObject::connect(&job, &ShareJob::finished, [&] { ++finished; });
+    job.start();
+    job.cancel();
+    EXPECT_EQ(job.state(), ShareJob::State::Cancelling);
+    // However far the export had come, the user asked for nothing.
+    ASSERT_TRUE(test::spinUntil([&] { return finished == 1; }));
+    EXPECT_TRUE(job.result().cancelled);
+    EXPECT_EQ(filesIn(cache.path()), QStringList());
+
+    // A job dropped while it runs is stopped and waited for.
+    auto dropped = std::make_unique<ShareJob>(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    dropped->start();
+    dropped.reset();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace mainwindow

@@ -315,6 +315,7 @@ TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWind
     // Share writes the document where the user chose.
     exportPath = dir.filePath(QStringLiteral("exported.pdf"));
     emit grid->shareRequested({note});
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; })) << "the export runs off the main thread";
     QFile exported(exportPath);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(exported.read(5).startsWith("%PDF-"));
@@ -504,6 +505,7 @@ TEST_F(MainWindowTest, SharingAProtectedDocumentAsksWhetherToKeepItsProtection)
         nextAnswer = answer;
         exportPath = dir.filePath(name);
         emit grid->shareRequested({note});
+        EXPECT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
         EXPECT_EQ(questions.size(), 1);
         EXPECT_EQ(questionButtons, (QStringList{QStringLiteral("Keep Protection"), QStringLiteral("Remove Protection"),
                                                 QStringLiteral("Cancel")}));

@@ -534,6 +534,7 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
     NoteCanvasPane *pane = openPlainNote(QStringLiteral("Shared.pdf"));
     ASSERT_NE(pane, nullptr);
     pane->toolbar().model().delegate()->exportNote();
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.front().endsWith(QStringLiteral(".pdf"))) << asked.front().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exported.pdf"))));

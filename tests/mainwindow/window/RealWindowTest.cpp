@@ -16,6 +16,10 @@
 #include "editor/NoteEditorController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
+#include "mainwindow/ShareJob.h"
+#include "persistence/entities/Note.h"
+#include "persistence/fetch/FetchHelpers.h"
+#include "platform/pdf/Document.h"
 #include "overlay/FloatingView.h"
 #include "persistence/history/HistoryManager.h"
 #include "platform/canvas/NoteCanvasView.h"
@@ -41,6 +45,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
@@ -724,6 +730,86 @@ TEST_F(RealWindowTest, TheCompactToolbarsSheetSlidesUpToShowTheLibraryAndItsSear
     window->setMinimumWidth(0);
     window->resize(1200, window->height());
     ASSERT_TRUE(test::spinUntil([&] { return !sheet.isVisible(); }));
+}
+
+// A long document: many pages, each with a column of ink strokes.
+QByteArray longInkedPdf(int pages, int strokesPerPage)
+{
+    fixtures::AnnotatedPdf pdf(std::vector<QRectF>(size_t(pages), QRectF(0, 0, 612, 792)));
+    for (int i = 0; i < pages; ++i) {
+        for (int s = 0; s < strokesPerPage; ++s) {
+            const int y = 80 + s * 60;
+            pdf.annotate(i, "<< /Type /Annot /Subtype /Ink /Rect [60 " + std::to_string(y) + " 540 " +
+                                std::to_string(y + 40) + "] /C [0 0 1] /BS << /W 2 >> /InkList [[70 " +
+                                std::to_string(y + 5) + " 200 " + std::to_string(y + 35) + " 380 " +
+                                std::to_string(y + 5) + " 530 " + std::to_string(y + 35) + "]] >>");
+        }
+    }
+    QPDFWriter writer(pdf.pdf());
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenRunsToTheEnd)
+{
+    const QString path = dir.filePath(QStringLiteral("Long Notes.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(longInkedPdf(200, 6));
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }, std::chrono::seconds(120)));
+    const auto note = persistence::fetchObjectByRecordName<persistence::Note>(opened, *manager->mainThreadManagedObjectContext());
+    ASSERT_TRUE(note);
+
+    QStringList picked;
+    const QString target = dir.filePath(QStringLiteral("shared.pdf"));
+    WindowPrompts prompts;
+    prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+    prompts.pickExportPath = [&](const QString &suggested) {
+        picked.append(suggested);
+        return target;
+    };
+    window->setPrompts(prompts);
+
+    window->shareNotes({note->objectID()});
+    ASSERT_NE(window->shareJob(), nullptr) << "the export runs off the main thread";
+    QProgressDialog *dialog = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        dialog = window->findChild<QProgressDialog *>();
+        return dialog && dialog->isVisible() && dialog->value() > 0;
+    }, std::chrono::seconds(60))) << "a long export shows its progress";
+    EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("Exporting \u201cLong Notes\u201d"))) << dialog->labelText().toStdString();
+    EXPECT_EQ(dialog->maximum(), 200);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    const QImage shot = window->screen()->grabWindow(0).toImage();
+    EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-share-progress")).isEmpty());
+
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    testsupport::xdo({QStringLiteral("mousemove"), QString::number(cancel->mapToGlobal(cancel->rect().center()).x()),
+                      QString::number(cancel->mapToGlobal(cancel->rect().center()).y()), QStringLiteral("click"),
+                      QStringLiteral("1")});
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }, std::chrono::seconds(30)))
+        << "a cancel stops the export promptly";
+    EXPECT_TRUE(picked.isEmpty()) << "a cancelled share asks for no file";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    window->shareNotes({note->objectID()});
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }, std::chrono::seconds(300)));
+    EXPECT_EQ(picked, QStringList{QStringLiteral("Long Notes.pdf")});
+    QFile shared(target);
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(shared.readAll());
+    ASSERT_TRUE(document.ok());
+    EXPECT_EQ(document.value().pageCount(), 200);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "mainwindow/ShareJob.h"
+
+#include "noteexport/NoteExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace mainwindow {
+
+ShareJob::ShareJob(persistence::PersistenceManager &manager, QList<ShareSource> sources,
+                   noteexport::ExportProtection protection, QString cacheFolder, QObject *parent)
+    : QObject(parent), m_manager(manager), m_sources(std::move(sources)), m_protection(protection),
+      m_cacheFolder(std::move(cacheFolder))
+{
+}
+
+ShareJob::~ShareJob()
+{
+    m_cancelled = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ShareJob::start()
+{
+    if (m_state != State::Ready)
+        return;
+    m_state = State::Running;
+    m_thread = std::thread([this] {
+        ShareProgress progress;
+        progress.cancelled = &m_cancelled;
+        // Queued to this object's thread: a job destroyed meanwhile drops them with itself.
+        progress.pages = [this](int document, int done, int total) {
+            QMetaObject::invokeMethod(this, [this, document, done, total] { showProgress(document, done, total); },
+                                      Qt::QueuedConnection);
+        };
+        const ShareResult result = exportShare(m_manager, m_sources, m_protection, m_cacheFolder, progress);
+        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    });
+}
+
+void ShareJob::cancel()
+{
+    if (m_state != State::Running)
+        return;
+    m_cancelled = true;
+    m_state = State::Cancelling;
+    emit progressChanged();
+}
+
+QString ShareJob::documentName() const
+{
+    if (m_document < 0 || m_document >= m_sources.size())
+        return {};
+    return noteexport::exportFileName(m_sources[m_document].name).chopped(4);  // ".pdf"
+}
+
+void ShareJob::showProgress(int document, int done, int total)
+{
+    if (m_state == State::Finished)
+        return;
+    m_document = document;
+    m_pagesDone = done;
+    m_pagesTotal = total;
+    emit progressChanged();
+}
+
+void ShareJob::finish(const ShareResult &result)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_result = result;
+    // A cancel that came too late to stop the export still means the user wants nothing.
+    if (m_cancelled && !m_result.cancelled) {
+        if (!m_result.filePath.isEmpty())
+            QDir(QFileInfo(m_result.filePath).path()).removeRecursively();
+        m_result = ShareResult{};
+        m_result.cancelled = true;
+    }
+    m_state = State::Finished;
+    emit finished();
+}
+
+}  // namespace mainwindow

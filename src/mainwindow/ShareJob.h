@@ -1,0 +1,63 @@
+#pragma once
+
+#include "mainwindow/DocumentSharing.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <thread>
+
+namespace persistence {
+class PersistenceManager;
+}
+
+namespace mainwindow {
+
+// One share of documents, exported on a thread of its own (exportShare) while the window stays
+// responsive. Its state, progress and result are read on the thread that made it, which hears of changes
+// through the signals; cancelling stops the export between pages and leaves no file behind.
+class ShareJob : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Ready, Running, Cancelling, Finished };
+
+    ShareJob(persistence::PersistenceManager &manager, QList<ShareSource> sources,
+             noteexport::ExportProtection protection, QString cacheFolder, QObject *parent = nullptr);
+    // A job still running is cancelled and waited for.
+    ~ShareJob() override;
+
+    void start();
+    void cancel();
+
+    State state() const { return m_state; }
+    // The document being exported (an index into the sources), and its pages done of its total (0 of 0
+    // until its pages are known).
+    int document() const { return m_document; }
+    QString documentName() const;
+    int pagesDone() const { return m_pagesDone; }
+    int pagesTotal() const { return m_pagesTotal; }
+    // Once finished: the file, the error, or that it was cancelled.
+    const ShareResult &result() const { return m_result; }
+
+signals:
+    void progressChanged();
+    void finished();
+
+private:
+    void showProgress(int document, int done, int total);
+    void finish(const ShareResult &result);
+
+    persistence::PersistenceManager &m_manager;
+    const QList<ShareSource> m_sources;
+    const noteexport::ExportProtection m_protection;
+    const QString m_cacheFolder;
+    std::atomic<bool> m_cancelled{false};
+    std::thread m_thread;
+    State m_state = State::Ready;
+    int m_document = 0;
+    int m_pagesDone = 0;
+    int m_pagesTotal = 0;
+    ShareResult m_result;
+};
+
+}  // namespace mainwindow
