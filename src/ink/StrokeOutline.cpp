@@ -241,6 +241,48 @@ OutlineWriter outlineInWorkingStorage(const QList<LinePoint> &p)
     return out;
 }
 
+// The quarter-turn pieces appendArc draws for an arc record's angles.
+int arcPieces(float startAngle, float endAngle)
+{
+    // Through increasing angles; fmod, not repeated steps, so that a damaged angle cannot keep the
+    // reader turning.
+    double sweep = std::fmod(double(endAngle) - double(startAngle), kTwoPi);
+    if (sweep < 0)
+        sweep += kTwoPi;
+    return sweep > 0 ? std::clamp(int(std::ceil(std::min(sweep, kTwoPi) / (kTwoPi / 4) - 1e-9)), 1, 4) : 0;
+}
+
+// The path elements buildBezierPathFromOutlineList adds for a list of more than six values, read as it
+// reads them: the move, three per curve between consecutive points, a line and three per piece for each
+// arc, and the closing line unless the outline ends on its start. Exact but where QPainterPath drops a
+// line or curve that does not move.
+qsizetype outlinePathElementCount(const float *e, qsizetype m)
+{
+    qsizetype count = 1;
+    qsizetype runPoints = 1;
+    bool endsOnArc = false;
+    qsizetype i = 2;
+    while (i < m) {
+        if (e[i] < kArcMarkerBound) {
+            if (i + 5 >= m)
+                break;
+            count += 3 * (runPoints - 1) + 1 + 3 * arcPieces(e[i + 4], e[i + 5]);
+            runPoints = 1;
+            endsOnArc = true;
+            i += 6;
+        } else {
+            if (i + 1 >= m)
+                break;
+            ++runPoints;
+            endsOnArc = false;
+            i += 2;
+        }
+    }
+    count += 3 * (runPoints - 1);
+    const bool endsOnStart = !endsOnArc && runPoints > 1 && e[i - 2] == e[0] && e[i - 1] == e[1];
+    return endsOnStart ? count : count + 1;
+}
+
 }  // namespace
 
 QList<float> outlineListFromPoints(const QList<LinePoint> &points)
@@ -263,8 +305,8 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
     path.setFillRule(Qt::OddEvenFill);
     if (m <= 1)
         return false;
-    path.reserve(int(2 * m));  // a cubic element per point takes three entries
     if (m == 6) {
+        path.reserve(2);
         path.moveTo(e[0], e[1]);
         path.lineTo(e[2], e[3]);
         return true;
@@ -273,9 +315,11 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
         const QPointF a(e[0], e[1]), b(e[2], e[3]);
         const QPointF centre = (a + b) / 2;
         const double radius = std::hypot(b.x() - a.x(), b.y() - a.y()) / 2;
+        path.reserve(13);  // a move and four quarter curves
         path.addEllipse(centre, radius, radius);
         return true;
     }
+    path.reserve(int(outlinePathElementCount(e, m)));
     path.moveTo(e[0], e[1]);
     thread_local std::vector<QPointF> run;
     run.clear();
@@ -288,8 +332,7 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
                 break;  // an arc record cut short: keep what came before it
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
             const double startAngle = e[i + 4];
-            // Through increasing angles; fmod, not repeated steps, so that a damaged angle cannot
-            // keep the reader turning.
+            // Through increasing angles; fmod, not repeated steps (see arcPieces).
             double sweep = std::fmod(double(e[i + 5]) - startAngle, kTwoPi);
             if (sweep < 0)
                 sweep += kTwoPi;

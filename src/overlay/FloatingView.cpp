@@ -138,8 +138,15 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     const QString name = noteRecordName();
     store::FetchRequestBase cardsRequest;
     cardsRequest.entityName = QStringLiteral("AnnotationGroup");
-    cardsRequest.predicate = persistence::predicateFor(
-        QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND isFlashCard = %@"), {name, true, true});
+    // By the saved note itself where possible: the groups' own parent column answers that without a
+    // join through the notes, which matters as this runs on every open, most often finding nothing. A
+    // note not saved yet has only a temporary identity, which its saved groups would no longer match.
+    const store::ObjectID noteKey = m_section->objectID();
+    cardsRequest.predicate = noteKey.isTemporaryID()
+        ? persistence::predicateFor(QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND isFlashCard = %@"),
+                                    {name, true, true})
+        : persistence::predicateFor(QStringLiteral("parent = %@ AND isGroup = %@ AND isFlashCard = %@"),
+                                    {QVariant::fromValue(noteKey), true, true});
     cardsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
     m_flashCards = std::make_unique<store::FetchedResultsController>(cardsRequest, main);
     if (auto fetched = m_flashCards->performFetch(); !fetched) {

@@ -249,3 +249,26 @@ TEST(StrokeOutlineTest, ArcRecordsReadAsCirclePiecesAndDamagedAnglesEndTheirArc)
         EXPECT_LE(path->boundingRect().right(), 60.001);
     }
 }
+
+TEST(StrokeOutlineTest, PathStorageIsReservedForExactlyTheElementsOfTheOutline)
+{
+    const QList<float> straight = ink::outlineListFromPoints(
+        {linePointSample(0, 0, 4), linePointSample(10, 0, 4), linePointSample(20, 2, 4)});
+    const QList<float> reversing
+        = ink::outlineListFromPoints({linePointSample(0, 0, 4), linePointSample(10, 0, 4), linePointSample(0, 0.01, 4)});
+    struct Row {
+        const char *why;
+        QList<float> values;
+    } rows[] = {{"a stroke", straight},
+                {"a stroke with round joins", reversing},
+                {"an open run that needs a closing line", {0, 0, 10, 0, 10, 10, 0, 10, 5, 15, 2, 20, -3, 12}},
+                {"an outline ending on an arc", {0, 0, 10, 0, 10, 10, 0, 10, 5, 15, -9999, 10, 5, 5, -1.5708f, 1.5708f}},
+                {"an arc cut short", {0, 0, 10, 0, 10, 10, 0, 10, 5, 15, 2, 20, 0, 0, -9999, 1, 2}}};
+    for (const Row &row : rows) {
+        QPainterPath path;
+        ASSERT_TRUE(ink::buildBezierPathFromOutlineList(path, row.values.constData(), row.values.size())) << row.why;
+        // A new QPainterPath starts with room for 16 elements; each row needs more.
+        ASSERT_GT(path.elementCount(), 16) << row.why;
+        EXPECT_EQ(path.capacity(), path.elementCount()) << row.why;
+    }
+}

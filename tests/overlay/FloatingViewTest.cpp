@@ -338,6 +338,30 @@ TEST_F(FloatingViewTest, FlashCardMembersAreDrawnOnTheirSideWhereTheyLie)
     }
 }
 
+// A note opened without flash cards still shows one saved to it later, and never one of another note.
+TEST_F(FloatingViewTest, FlashCardsSavedAfterOpeningANoteWithoutCardsAppear)
+{
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    auto otherNote = manager->factories().createNote(nullptr, *main(), false);
+    auto elsewhere = manager->factories().availableAnnotationGroup(otherNote, *main(), true, false, true);
+    elsewhere->setIsFlashCard(true);
+    auto card = userGroup(QRectF(100, 100, 200, 150));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    save(false);
+    const QString name = *card->recordName();
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(name); }));
+    const annotations::IAnnotLayer *cardLayer = view->layers().layer(name);
+    ASSERT_TRUE(cardLayer && cardLayer->viewForFlashCard()) << "drawn as a card";
+    ASSERT_NE(view->index().find(name), nullptr);
+    EXPECT_TRUE(view->index().find(name)->isFlashCard);
+    EXPECT_FALSE(view->index().contains(*elsewhere->recordName()));
+
+    EXPECT_TRUE(view->openNote(note->objectID())) << "opening again finds the saved card";
+    EXPECT_TRUE(view->layers().contains(name));
+    EXPECT_FALSE(view->index().contains(*elsewhere->recordName()));
+}
+
 TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
 {
     fillNote();
