@@ -77,6 +77,10 @@ PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies depende
     m_draw = store::ManagedObjectContext::create(Type::PrivateQueue, m_private);
     m_draw->setName(QStringLiteral("drawContext"));
     m_draw->setAutomaticallyMergesChangesFromParent(false);
+    // It does not follow its parent, so a note it holds may have been changed there since (an import
+    // storing the pages): its own changed values win per property and the parent's others are kept,
+    // instead of the save failing and the strokes being lost.
+    m_draw->setMergePolicy(store::MergePolicy::PropertyObjectTrump);
 
     m_main = store::ManagedObjectContext::create(Type::MainQueue, m_stores.coordinator);
     m_main->setName(QStringLiteral("mainThreadManagedObjectContext"));

@@ -25,6 +25,7 @@ TEST_F(ContextsTest, TheLongLivedContextsAndStoresAreInPlace)
     EXPECT_EQ(manager->privateObjectContext()->parent(), nullptr);
     EXPECT_EQ(manager->drawContext()->parent(), manager->privateObjectContext());
     EXPECT_FALSE(manager->drawContext()->automaticallyMergesChangesFromParent());
+    EXPECT_EQ(manager->drawContext()->mergePolicy(), store::MergePolicy::PropertyObjectTrump);
     EXPECT_TRUE(manager->mainThreadManagedObjectContext()->automaticallyMergesChangesFromParent());
     EXPECT_EQ(manager->privateObjectContext()->mergePolicy(), store::MergePolicy::PropertyStoreTrump);
     EXPECT_EQ(manager->mainThreadManagedObjectContext()->mergePolicy(),
@@ -65,6 +66,53 @@ TEST_F(ContextsTest, AChangeSavedIntoTheDrawContextStaysThereUntilItIsSaved)
     ASSERT_TRUE(saveAndWait(manager->drawContext()).ok());
     EXPECT_TRUE(spinUntil([&] { return countNotes(manager->mainThreadManagedObjectContext()) == 1; }));
     EXPECT_EQ(countNotes(manager->thumbObjectContext()), 1);
+}
+
+// The pen's context does not follow its parent, so a note it holds can be stale: another writer (an
+// import storing the pages) changed the note after the pen read it. Writing the pen's changes must keep
+// both, not fail and drop the strokes.
+TEST_F(ContextsTest, TheDrawContextSavesOverAParentThatChangedTheSameNoteMeanwhile)
+{
+    auto writer = manager->newWritingContext();
+    store::ObjectID noteID;
+    writer->performAndWait([&] {
+        auto note = make<Note>(writer, manager->cloudPersistentStore());
+        note->setPdftoken(QStringLiteral("PDFLOADING"));
+        ASSERT_TRUE(writer->obtainPermanentIDs({note}).ok());
+        noteID = note->objectID();
+    });
+    ASSERT_TRUE(saveAndWait(writer).ok());
+
+    auto draw = manager->drawContext();
+    draw->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<Note>(draw->existingObjectWithID(noteID).value());
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("Written on"));
+    });
+
+    auto import = manager->newWritingContext();
+    import->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<Note>(import->existingObjectWithID(noteID).value());
+        ASSERT_TRUE(note);
+        note->setPdftoken(QStringLiteral("stored"));
+    });
+    ASSERT_TRUE(saveAndWait(import).ok());
+
+    draw->performAndWait([&] {
+        const auto saved = draw->save();
+        EXPECT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    });
+    auto privateContext = manager->privateObjectContext();
+    privateContext->performAndWait([&] { EXPECT_TRUE(privateContext->save().ok()); });
+
+    auto main = manager->mainThreadManagedObjectContext();
+    EXPECT_TRUE(spinUntil([&] {
+        auto note = std::dynamic_pointer_cast<Note>(main->existingObjectWithID(noteID).value());
+        return note && note->name() == QStringLiteral("Written on");
+    }));
+    auto note = std::dynamic_pointer_cast<Note>(main->existingObjectWithID(noteID).value());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->pdftoken(), QStringLiteral("stored"));
 }
 
 TEST_F(ContextsTest, TheSharedInstanceIsPublishedByTheApplicationAndClearedWithIt)
