@@ -1069,6 +1069,9 @@ void MainWindow::exportNotes(const QList<std::shared_ptr<persistence::Note>> &no
 void MainWindow::shareFinished()
 {
     const ShareResult shared = m_shareJob->result();
+    // Reset stops the dialog's own timer, which would otherwise show it (never shown, as a short export
+    // leaves it) over the save dialog's event loop below, before the deferred delete runs.
+    m_shareProgress->reset();
     m_shareProgress->hide();
     m_shareProgress->deleteLater();
     m_shareProgress = nullptr;
