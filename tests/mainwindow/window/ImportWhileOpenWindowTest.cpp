@@ -6,6 +6,7 @@
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
 #include "mainwindow/ImportFixture.h"
+#include "PagewrightWindowFixture.h"
 #include "pdfview/LongPdfFixture.h"
 
 #include "Screenshot.h"
@@ -36,50 +37,10 @@ namespace {
 using testsupport::moveTo;
 using testsupport::xdo;
 
-class ImportWhileOpenWindowTest : public ::testing::Test {
+class ImportWhileOpenWindowTest : public PagewrightWindowFixture {
 public:
-    void SetUp() override
-    {
-        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        windowManager.emplace();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = historyOwner;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
-        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
-        manager = created.value();
-        historyOwner->attach(*manager);
-        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("import-window-test"), dir.path());
-        PaneFactories factories;
-        factories.noteContainer = makeNoteCanvasPane;
-        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
-        WindowPrompts prompts;
-        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
-        prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
-        window->setPrompts(prompts);
-        window->resize(1100, 820);
-        window->move(40, 40);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
-        test::spinFor(300);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        manager.reset();
-        QCoreApplication::processEvents();
-        windowManager.reset();
-    }
+    void SetUp() override { openWindow(QStringLiteral("import-window-test"), QSize(1100, 820)); }
 
-    editor::NoteEditorController &controller() { return static_cast<NoteCanvasPane *>(window->notePane())->controller(); }
-    QPoint globalOf(const QPointF &notePoint)
-    {
-        canvas::NoteCanvasView &view = controller().canvas();
-        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(notePoint).toPoint());
-    }
     void screenshot(const QString &name)
     {
         const QRect frame = window->frameGeometry();
@@ -87,13 +48,6 @@ public:
         EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("importwindow-") + name).isEmpty());
     }
 
-    QTemporaryDir dir;
-    std::optional<testsupport::WindowManager> windowManager;
-    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
-    std::shared_ptr<persistence::PersistenceManager> manager;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::unique_ptr<MainWindow> window;
-    QStringList alerts;
 };
 
 TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileItsPagesAreStored)

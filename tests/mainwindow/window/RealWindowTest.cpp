@@ -6,6 +6,7 @@
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
 #include "mainwindow/ImportFixture.h"
+#include "PagewrightWindowFixture.h"
 #include "platform/pdf/AnnotationFixtures.h"
 
 #include "Screenshot.h"
@@ -90,54 +91,10 @@ QByteArray annotatedPdf()
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
-class RealWindowTest : public ::testing::Test {
+class RealWindowTest : public PagewrightWindowFixture {
 public:
-    void SetUp() override
-    {
-        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        windowManager.emplace();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = historyOwner;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
-        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
-        manager = created.value();
-        history.attach(*manager);
-        defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("real-window-test"), dir.path());
+    void SetUp() override { openWindow(QStringLiteral("real-window-test"), QSize(1200, 860)); }
 
-        PaneFactories factories;
-        factories.noteContainer = makeNoteCanvasPane;
-        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
-        WindowPrompts prompts;
-        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
-        prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
-        window->setPrompts(prompts);
-        window->resize(1200, 860);
-        window->move(40, 40);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
-        test::spinFor(300);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        manager.reset();
-        QCoreApplication::processEvents();
-        windowManager.reset();
-    }
-
-    QPoint globalOf(const QPointF &notePoint)
-    {
-        canvas::NoteCanvasView &view = controller().canvas();
-        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(notePoint).toPoint());
-    }
-    editor::NoteEditorController &controller()
-    {
-        return static_cast<NoteCanvasPane *>(window->notePane())->controller();
-    }
     // `prepare` runs once each theme is applied and `finish` after its shot: a popover opened by
     // `prepare` then takes the picture around its bubble in the theme of the shot.
     void screenshot(const QString &name, const std::function<void()> &prepare = {},
@@ -176,14 +133,6 @@ public:
         return rows;
     }
 
-    QTemporaryDir dir;
-    std::optional<testsupport::WindowManager> windowManager;
-    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
-    persistence::HistoryManager &history = *historyOwner;
-    std::shared_ptr<persistence::PersistenceManager> manager;
-    std::unique_ptr<foundation::UserDefaults> defaults;
-    std::unique_ptr<MainWindow> window;
-    QStringList alerts;
 };
 
 TEST_F(RealWindowTest, AnImportedDocumentIsScrolledZoomedAndEditedWithMouseAndKeys)

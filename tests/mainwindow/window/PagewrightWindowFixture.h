@@ -1,0 +1,87 @@
+// The Pagewright main window on a real X server over a fresh data folder, for the window tests: the
+// stores with undo on, the note canvas as the note pane, prompts that record alerts and answer every
+// question with its first button. Skips itself without an X session.
+#pragma once
+
+#include "Screenshot.h"
+#include "XSession.h"
+#include "editor/NoteEditorController.h"
+#include "environment/Flavour.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/panes/NoteCanvasPane.h"
+#include "persistence/history/HistoryManager.h"
+#include "platform/canvas/NoteCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/WaitHelpers.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace mainwindow {
+
+class PagewrightWindowFixture : public ::testing::Test {
+protected:
+    // Opens the window at `size`; its settings live under `defaultsName` in the test's folder.
+    void openWindow(const QString &defaultsName, QSize size)
+    {
+        if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        windowManager.emplace();
+        persistence::PersistenceManager::Dependencies dependencies;
+        dependencies.historyRecorder = historyOwner;
+        dependencies.isUndoEnabled = [] { return true; };
+        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
+        manager = created.value();
+        history.attach(*manager);
+        defaults = std::make_unique<foundation::UserDefaults>(defaultsName, dir.path());
+
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(app::pdfFlavour(), *manager, *defaults, std::move(factories));
+        WindowPrompts prompts;
+        prompts.alert = [this](const QString &, const QString &message) { alerts.append(message); };
+        prompts.question = [](const QString &, const QStringList &, std::function<void(int)> answer) { answer(0); };
+        window->setPrompts(prompts);
+        window->resize(size);
+        window->move(40, 40);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && window->windowHandle()->isExposed(); }));
+        test::spinFor(300);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+        windowManager.reset();
+    }
+
+    editor::NoteEditorController &controller()
+    {
+        return static_cast<NoteCanvasPane *>(window->notePane())->controller();
+    }
+    QPoint globalOf(const QPointF &notePoint)
+    {
+        canvas::NoteCanvasView &view = controller().canvas();
+        return view.viewport()->mapToGlobal(view.noteViewport().viewPointOf(notePoint).toPoint());
+    }
+
+    QTemporaryDir dir;
+    std::optional<testsupport::WindowManager> windowManager;
+    std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
+    persistence::HistoryManager &history = *historyOwner;
+    std::shared_ptr<persistence::PersistenceManager> manager;
+    std::unique_ptr<foundation::UserDefaults> defaults;
+    std::unique_ptr<MainWindow> window;
+    QStringList alerts;
+};
+
+}  // namespace mainwindow
