@@ -124,7 +124,7 @@ void FreeTextEditingHost::reportSelection()
     if (!isEditing() || !m_session)
         return;
     const QTextCursor cursor = m_box->textCursor();
-    const ReportedSelection now{cursor.anchor(), cursor.position(), m_box->document()->revision()};
+    const text::CaretStamp now = text::CaretStamp::of(cursor);
     if (now == m_reported)
         return;
     m_reported = now;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "platform/text/CaretStamp.h"
 
 #include <QObject>
 #include <QPointer>
@@ -91,13 +92,7 @@ private:
     QList<std::shared_ptr<textboxes::FontBase>> m_presets;
     std::unique_ptr<textstyles::FreeTextBoxSession> m_session;
     QPointer<textstyles::FreeTextAccessoryBar> m_bar;
-    struct ReportedSelection {
-        int anchor = -1;
-        int position = -1;
-        int revision = -1;
-        bool operator==(const ReportedSelection &) const = default;
-    };
-    ReportedSelection m_reported;
+    text::CaretStamp m_reported;
     QPointer<QWidget> m_stylePopover;
 };
 

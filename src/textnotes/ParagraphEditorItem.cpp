@@ -181,7 +181,7 @@ void ParagraphEditorItem::reportSelection()
     if (!m_paragraph || !isVisible())
         return;
     const QTextCursor cursor = textCursor();
-    const ReportedSelection now{cursor.anchor(), cursor.position(), document()->revision()};
+    const text::CaretStamp now = text::CaretStamp::of(cursor);
     if (now == m_reported)
         return;
     m_reported = now;
@@ -240,7 +240,7 @@ void ParagraphEditorItem::setTypingAttributes(const text::TextAttributes &attrib
         setTextCursor(cursor);
     }
     // What the text list last heard stays current: the attributes hold until the caret or the text moves.
-    m_reported = {cursor.anchor(), cursor.position(), document()->revision()};
+    m_reported = text::CaretStamp::of(cursor);
 }
 
 void ParagraphEditorItem::typingAttributesDidChange()

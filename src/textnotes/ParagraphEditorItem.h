@@ -2,6 +2,7 @@
 
 #include "persistence/entities/TextNoteEntities.h"
 #include "textnotes/ParagraphTextView.h"
+#include "platform/text/CaretStamp.h"
 
 #include <QGraphicsTextItem>
 
@@ -60,13 +61,7 @@ private:
     ITextListViewController &m_list;
     std::shared_ptr<persistence::TParagraph> m_paragraph;
     bool m_binding = false;
-    struct ReportedSelection {
-        int anchor = -1;
-        int position = -1;
-        int revision = -1;
-        bool operator==(const ReportedSelection &) const = default;
-    };
-    ReportedSelection m_reported;
+    text::CaretStamp m_reported;
     // Typing attributes set from outside; they hold until the caret or the text changes.
     std::optional<text::TextAttributes> m_typing;
 };
