@@ -137,6 +137,25 @@ void writeJoin(OutlineWriter &out, const MyLine &before, const MyLine &after, co
 // screen, y down), as QPainterPath::arcTo adds one: a line to the arc's start, then cubic curves of at
 // most a quarter turn each, whose control points lie 4/3 · tan(φ/4) · radius along the tangents. Made
 // here because arcTo's general ellipse code costs more than the rest of a stroke's path.
+// The quarter-turn pieces an arc of `sweep` (0 to a full turn) is drawn in; none for no sweep.
+int quarterTurnPieces(double sweep)
+{
+    if (!(sweep > 0))
+        return 0;
+    constexpr double kQuarterTurn = kTwoPi / 4;
+    return std::clamp(int(std::ceil(std::min(sweep, kTwoPi) / kQuarterTurn - 1e-9)), 1, 4);
+}
+
+// The sweep of an arc record, from its start angle through increasing angles to its end angle; fmod, not
+// repeated steps, so that a damaged angle cannot keep the reader turning.
+double arcSweep(float startAngle, float endAngle)
+{
+    double sweep = std::fmod(double(endAngle) - double(startAngle), kTwoPi);
+    if (sweep < 0)
+        sweep += kTwoPi;
+    return sweep;
+}
+
 void appendArc(QPainterPath &path, const QPointF &centre, double radius, double start, double sweep)
 {
     const auto at = [&](double angle) { return centre + radius * QPointF(std::cos(angle), std::sin(angle)); };
@@ -144,8 +163,7 @@ void appendArc(QPainterPath &path, const QPointF &centre, double radius, double 
     if (!(sweep > 0))
         return;
     sweep = std::min(sweep, kTwoPi);
-    constexpr double kQuarterTurn = kTwoPi / 4;
-    const int pieces = std::clamp(int(std::ceil(sweep / kQuarterTurn - 1e-9)), 1, 4);
+    const int pieces = quarterTurnPieces(sweep);
     const double step = sweep / pieces;
     const double handle = 4.0 / 3.0 * std::tan(step / 4) * radius;
     double angle = start;
@@ -241,17 +259,6 @@ OutlineWriter outlineInWorkingStorage(const QList<LinePoint> &p)
     return out;
 }
 
-// The quarter-turn pieces appendArc draws for an arc record's angles.
-int arcPieces(float startAngle, float endAngle)
-{
-    // Through increasing angles; fmod, not repeated steps, so that a damaged angle cannot keep the
-    // reader turning.
-    double sweep = std::fmod(double(endAngle) - double(startAngle), kTwoPi);
-    if (sweep < 0)
-        sweep += kTwoPi;
-    return sweep > 0 ? std::clamp(int(std::ceil(std::min(sweep, kTwoPi) / (kTwoPi / 4) - 1e-9)), 1, 4) : 0;
-}
-
 // The path elements buildBezierPathFromOutlineList adds for a list of more than six values, read as it
 // reads them: the move, three per curve between consecutive points, a line and three per piece for each
 // arc, and the closing line unless the outline ends on its start. Exact but where QPainterPath drops a
@@ -266,7 +273,7 @@ qsizetype outlinePathElementCount(const float *e, qsizetype m)
         if (e[i] < kArcMarkerBound) {
             if (i + 5 >= m)
                 break;
-            count += 3 * (runPoints - 1) + 1 + 3 * arcPieces(e[i + 4], e[i + 5]);
+            count += 3 * (runPoints - 1) + 1 + 3 * quarterTurnPieces(arcSweep(e[i + 4], e[i + 5]));
             runPoints = 1;
             endsOnArc = true;
             i += 6;
@@ -331,12 +338,7 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
             if (i + 5 >= m)
                 break;  // an arc record cut short: keep what came before it
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
-            const double startAngle = e[i + 4];
-            // Through increasing angles; fmod, not repeated steps (see arcPieces).
-            double sweep = std::fmod(double(e[i + 5]) - startAngle, kTwoPi);
-            if (sweep < 0)
-                sweep += kTwoPi;
-            appendArc(path, QPointF(e[i + 1], e[i + 2]), e[i + 3], startAngle, sweep);
+            appendArc(path, QPointF(e[i + 1], e[i + 2]), e[i + 3], e[i + 4], arcSweep(e[i + 4], e[i + 5]));
             run.clear();
             run.push_back(path.currentPosition());
             i += 6;
