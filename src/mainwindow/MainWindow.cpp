@@ -10,6 +10,7 @@
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
 #include "mainwindow/panes/FolderTreePane.h"
+#include "mainwindow/panes/SidebarListOpening.h"
 #include "mainwindow/panes/GridSearchPane.h"
 #include "mainwindow/panes/GridSearchPlacement.h"
 #include "mainwindow/panes/LibraryGridPane.h"
@@ -320,24 +321,43 @@ void MainWindow::pushRootPanes()
         root.widths = {portrait ? 0.5 : 0.319, 1.0};
         root.curwidth = 0;
         m_stack.pushPane(root);
-        // `showRecentPane`: the document list next to the folder tree.
-        PushRequest list;
-        list.controller = m_documentList.get();
-        list.after = m_folderTree.get();
-        list.removeRight = true;
-        list.lefts = portrait ? QList<double>{0, 0.5, 1.0} : QList<double>{0, 0.2, 1.0};
-        list.widths = portrait ? QList<double>{0.8, 1.0} : QList<double>{0.333, 1.0};
-        list.curleft = portrait ? 1 : 2;
-        list.curwidth = portrait ? 1 : 0;
-        list.anchorIndices = {0, 0};
-        list.animated = false;
-        m_stack.pushPane(list);
+        pushDocumentList();
     } else {
         root.controller = m_libraryGrid.get();
         root.widths = {0.5, 1.0};
         root.curwidth = 1;
         m_stack.pushPane(root);
     }
+}
+
+void MainWindow::pushDocumentList()
+{
+    const bool portrait = m_stack.size().height() > m_stack.size().width();
+    PushRequest list;
+    list.controller = m_documentList.get();
+    list.after = m_folderTree.get();
+    list.removeRight = true;
+    list.lefts = portrait ? QList<double>{0, 0.5, 1.0} : QList<double>{0, 0.2, 1.0};
+    list.widths = portrait ? QList<double>{0.8, 1.0} : QList<double>{0.333, 1.0};
+    list.curleft = portrait ? 1 : 2;
+    list.curwidth = portrait ? 1 : 0;
+    list.anchorIndices = {0, 0};
+    list.animated = false;
+    m_stack.pushPane(list);
+}
+
+void MainWindow::showSidebarList(std::function<void()> open)
+{
+    QPointer<MainWindow> self(this);
+    closeSurplusPanesThen(m_stack, isVisible(), [self, open = std::move(open)] {
+        if (!self)
+            return;
+        if (self->m_documentList && self->m_folderTree && self->m_stack.indexOf(self->m_documentList.get()) < 0 &&
+            self->m_stack.indexOf(self->m_folderTree.get()) >= 0)
+            self->pushDocumentList();
+        if (open)
+            open();
+    });
 }
 
 std::optional<QString> MainWindow::openNoteRecordName() const

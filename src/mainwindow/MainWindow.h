@@ -88,6 +88,7 @@ public:
     void notePaneDidClose() override;
     void closeDocumentIfOpen(const QString &recordName) override;
     void showSettings() override { settingClicked(); }
+    void showSidebarList(std::function<void()> open) override;
     void showLibrarySearch() override;
     QWidget *lendLibrary() override;
     void takeLibraryBack(QWidget *widget) override;
@@ -155,6 +156,8 @@ private:
     void sendSignup();
     void refreshSignup();
     void pushRootPanes();
+    // `showRecentPane`'s push: the document list beside the folder tree (notes flavour).
+    void pushDocumentList();
     void placeNotePane(const store::ObjectID &note, int page);
     // Counts the opens waiting for an import's pages (`change` +1 or -1) and says so in the status line.
     void showPagesWait(int change, const QString &name);

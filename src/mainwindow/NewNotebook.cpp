@@ -26,13 +26,14 @@ QByteArray blankNotebookPage()
     return bytes;
 }
 
-void createNotebook(MainWindowServices &services, const QString &folderRecordName)
+void createNotebook(MainWindowServices &services, const QString &folderRecordName,
+                    std::function<void(const store::ObjectID &note)> open)
 {
     MainWindowServices *window = &services;
     // A new note never goes to the trash: it is filed under all notes instead.
     const QString folder = folderRecordName == QStringLiteral("Folder.Trash") ? QString() : folderRecordName;
     services.importDocumentData(
-        blankNotebookPage(), QString(), folder, [window](std::optional<store::ObjectID> id) {
+        blankNotebookPage(), QString(), folder, [window, open = std::move(open)](std::optional<store::ObjectID> id) {
             if (!id)
                 return;
             persistence::PersistenceManager &manager = window->persistenceManager();
@@ -43,7 +44,10 @@ void createNotebook(MainWindowServices &services, const QString &folderRecordNam
                 return;
             note->setIsNotebook(true);
             manager.saveBackgroundManagedObjectContext(context, false);
-            window->syncThenOpen(*id, 0, true);
+            if (open)
+                open(*id);
+            else
+                window->syncThenOpen(*id, 0, true);
         });
 }
 

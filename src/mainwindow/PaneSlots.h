@@ -50,6 +50,14 @@ public:
     // Closes the note pane when it shows the document with the record name (before a pane moves the
     // document to the Trash or deletes it).
     virtual void closeDocumentIfOpen(const QString &recordName) { (void)recordName; }
+    // Shows a list chosen in the folder sidebar (`showRecentPane`, `showTagPane`): the panes beyond the
+    // document list close first (the note pane among them), the list comes back beside the tree when it
+    // had left, and then `open` fills it (later, when a pane slides away first).
+    virtual void showSidebarList(std::function<void()> open)
+    {
+        if (open)
+            open();
+    }
     // Presents the settings screen (the grid's settings button).
     virtual void showSettings() {}
     // A document's thumbnail was drawn: it becomes the newest of the home-screen widget's documents.

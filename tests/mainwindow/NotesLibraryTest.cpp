@@ -7,6 +7,8 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/FolderTreePane.h"
 #include "mainwindow/panes/FolderTreePaneView.h"
+#include "library/tree/DeleteAllFinish.h"
+#include "ui/components/alerts/Overlays.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
 #include "persistence/library/LibraryQueries.h"
@@ -17,12 +19,16 @@
 #include "search/TagManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -146,6 +152,49 @@ public:
         QCoreApplication::sendEvent(tree->viewport(), &drop);
     }
 
+    // A plain left click (or with the modifiers) on the row, `x` points from the row's left edge.
+    void clickRow(QListWidget *list, int row, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect rect = list->visualItemRect(list->item(row));
+        const QPointF at(rect.left() + x, rect.center().y());
+        const QPointF global = list->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(list->viewport(), &release);
+    }
+
+    // Runs `show`, which opens a menu, and returns the texts of the menu's entries (closing it unused).
+    QStringList menuShownBy(const std::function<void()> &show)
+    {
+        QStringList texts;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (auto *action : menu->actions()) {
+                if (!action->isSeparator())
+                    texts << action->text();
+            }
+            menu->close();
+        });
+        closer.start();
+        show();
+        return texts;
+    }
+
+    // The visible question of the library panes, or null.
+    QMessageBox *shownQuestion()
+    {
+        for (auto *found : window->findChildren<QMessageBox *>(QStringLiteral("libraryQuestion"))) {
+            if (found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<foundation::UserDefaults> defaults;
     std::unique_ptr<MainWindow> window;
     QStringList alerts;
@@ -258,10 +307,14 @@ TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
     EXPECT_EQ(opened, notes.first()->recordName().value_or(QString()));
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
-    // Its row shows its first page (the blank paper) without waiting for a change of its annotations,
-    // and the picture is kept as its thumbnail.
+    // Its row is selected a moment after it opened, though no row was selected before.
     auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
     ASSERT_TRUE(list);
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->isSelected(); }));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), opened);
+    // Its row shows its first page (the blank paper) without waiting for a change of its annotations,
+    // and the picture is kept as its thumbnail.
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && !list->item(0)->icon().isNull(); }));
     ASSERT_TRUE(test::spinUntil([&] { return !notes.first()->thumbnailImage().isNull(); }));
     testsupport::settleLayout(window.get());
@@ -385,12 +438,33 @@ TEST_F(NotesLibraryTest, DeleteAllAsksAndMovesTheUsersDocumentsIntoTheTrash)
     test::spinFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(folderRow(tree, QStringLiteral("Work"))) << "cancelled: nothing changes";
 
+    // Under way, the sidebar is covered and takes no input; a second Delete All meanwhile asks nothing.
+    // Once saved (and nothing is left to send), it says so and the sidebar takes input again.
+    QWidget *sidebar = window->findChild<QWidget *>(QStringLiteral("folderPane"));
+    ASSERT_TRUE(sidebar);
     deleteAll->trigger();
     answer(QStringLiteral("Delete All"));
+    EXPECT_TRUE(components::findOverlay(sidebar, components::kLoadingOverlayTag));
+    EXPECT_FALSE(sidebar->isEnabled());
+    deleteAll->trigger();
+    EXPECT_FALSE(shownQuestion()) << "a Delete All runs already";
+    ASSERT_TRUE(test::spinUntil([&] { return shownQuestion() != nullptr; }));
+    EXPECT_EQ(shownQuestion()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(answer(QStringLiteral("OK")), QStringLiteral("Delete All finished"));
+    EXPECT_FALSE(components::findOverlay(sidebar, components::kLoadingOverlayTag));
+    EXPECT_TRUE(sidebar->isEnabled());
     ASSERT_TRUE(test::spinUntil([&] { return !folderRow(tree, QStringLiteral("Work")); }));
     const auto notes = allNotes();
     ASSERT_EQ(notes.size(), 1) << "moved into the Trash, not deleted";
     EXPECT_EQ(notes.first()->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+
+    // With nothing left of the user's it changes nothing: the overlay goes at once, nothing is said.
+    deleteAll->trigger();
+    answer(QStringLiteral("Delete All"));
+    EXPECT_FALSE(components::findOverlay(sidebar, components::kLoadingOverlayTag));
+    EXPECT_TRUE(sidebar->isEnabled());
+    test::spinFor(std::chrono::milliseconds(3 * librarytree::DeleteAllFinish::kTickMilliseconds));
+    EXPECT_FALSE(shownQuestion());
 
     // "New Note" while the Trash is shown makes the notebook among all notes, never in the Trash.
     window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
@@ -528,6 +602,122 @@ TEST_F(NotesLibraryTest, SearchInTheOpenNoteListsMatchesWhileTypingAndStepsThrou
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_EQ(defaults->object(QStringLiteral("searchhistories")).toStringList(), QStringList{QStringLiteral("tide")})
         << "only submitted texts are remembered";
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST_F(NotesLibraryTest, ARowOpensOnAClickLeftOfItsControlsStripAndItsMoreButtonOpensItsMenu)
+{
+    makeWindow();
+    auto *pane = dynamic_cast<DocumentListPane *>(window->libraryPane());
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(pane && list);
+    picked = {writePdf(QStringLiteral("Minutes.pdf")), writePdf(QStringLiteral("Budget.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 2 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 2; }));
+    list->clearSelection();
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    const int width = list->visualItemRect(list->item(1)).width();
+
+    // The strip left of the more button: neither selected nor opened.
+    clickRow(list, 1, width - 55);
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    // The more button: the row's commands, the selection left as it was, nothing opened.
+    const QStringList entries = menuShownBy([&] { clickRow(list, 1, width - 15); });
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Open"), QStringLiteral("Delete")}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Just left of the strip the click selects the row and opens its note at its first page.
+    clickRow(list, 1, width - 75);
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, list->item(1)->data(Qt::UserRole).toString());
+    EXPECT_TRUE(list->item(1)->isSelected());
+
+    // Ctrl adds a row to the selection without opening it.
+    opened.clear();
+    clickRow(list, 0, 20, Qt::ControlModifier);
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(list->selectedItems().size(), 2);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // While the search screen covers the list a click opens nothing.
+    pane->showSearch(false);
+    clickRow(list, 0, 20);
+    test::spinFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(NotesLibraryTest, ChoosingAFolderWhileANoteIsOpenClosesTheNoteThenShowsTheFolder)
+{
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(tree && list);
+    makeFolder(QStringLiteral("Work"), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Work")); }));
+    picked = {writePdf(QStringLiteral("Minutes.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0 && window->isDocumentShown(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    ASSERT_EQ(window->paneStack().views().size(), 3u);
+
+    // The note slides away first; the folder's list shows once it has gone.
+    tree->setCurrentItem(folderRow(tree, QStringLiteral("Work")));
+    EXPECT_EQ(list->count(), 1) << "not before the note pane has gone";
+    ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().views().size() == 2u; }));
+    EXPECT_FALSE(window->isDocumentShown());
+    EXPECT_EQ(list->count(), 0);
+
+    // With the tree and the list alone, "All Notes" shows at once.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(window->paneStack().views().size(), 2u);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(NotesLibraryTest, AFileOpenedFromTheListHasItsRowSelectedAndTheListsLeftEdgeDragsThePane)
+{
+    makeWindow();
+    auto *pane = dynamic_cast<DocumentListPane *>(window->libraryPane());
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(pane && list);
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    pane->importFiles({writePdf(QStringLiteral("Minutes.pdf")), writePdf(QStringLiteral("Budget.pdf"))});
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 2 && !list->selectedItems().isEmpty(); }));
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().first()->data(Qt::UserRole).toString(), opened);
+    EXPECT_TRUE(list->selectedItems().first()->text().startsWith(QStringLiteral("Budget")))
+        << "the last file picked is the one opened";
+
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    PaneStack &stack = window->paneStack();
+    ASSERT_EQ(stack.views().size(), 2u);
+    const double left = stack.views()[1].leftValue;
+    // A mostly vertical drag 10 points inside the list's left edge moves the pane; 200 points in it does not.
+    for (const auto &[inside, moves] : {std::pair{10.0, true}, std::pair{200.0, false}}) {
+        const QPointF from(left + inside, 300);
+        stack.handlePan(PanPhase::Began, from, {2, 30});
+        stack.handlePan(PanPhase::Changed, from + QPointF(2, 30), {2, 30});
+        EXPECT_EQ(stack.isDragging(), moves) << inside;
+        stack.handlePan(PanPhase::Cancelled, from + QPointF(2, 30), {2, 30});
+        stack.animationFinished();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "mainwindow/panes/PaneStack.h"
+#include "mainwindow/panes/SidebarListOpening.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@ class FakePane : public PaneController {
 public:
     explicit FakePane(PaneKind kind = PaneKind::Other, bool draggable = true) : kind(kind), draggable(draggable) {}
     PaneKind paneKind() const override { return kind; }
-    bool canDraggableInStackScrollView(const PanInfo &) override { return draggable; }
+    bool canDraggableInStackScrollView(const PanInfo &pan) override
+    {
+        asked = pan;
+        return draggable;
+    }
     void didClosed() override { ++closed; }
     void dragAnimationEnded() override { ++animationsEnded; }
 
@@ -19,6 +24,7 @@ public:
     bool draggable;
     int closed = 0;
     int animationsEnded = 0;
+    PanInfo asked;
 };
 
 PushRequest push(PaneController *pane, PaneController *after, QList<double> lefts, QList<double> widths,
@@ -272,6 +278,15 @@ TEST_F(PaneDragTest, APanOverTheFirstPaneMovesNothing)
     EXPECT_EQ(stack.views()[1].leftValue, 500);
 }
 
+TEST_F(PaneDragTest, APaneIsAskedAboutAPanWithThePointerInItsOwnCoordinates)
+{
+    // Pane 1 starts at 500: a press 20 points inside it, moved mostly downwards.
+    stack.handlePan(PanPhase::Began, QPointF(520, 310), {2, 30});
+    EXPECT_EQ(other1.asked.locationX, 20);
+    EXPECT_EQ(other1.asked.locationY, 310);
+    EXPECT_EQ(other1.asked.translationY, 30);
+}
+
 TEST_F(PaneDragTest, AGripNearTheLeftEdgeResizesAndFurtherRightMoves)
 {
     // Resize: the left edge jumps to the finger.
@@ -326,6 +341,58 @@ TEST_F(PaneDragTest, WithTheDocumentListOnTopPaneOneSnapsToItsLastLeftCandidate)
     EXPECT_EQ(stack.views()[1].curleft, 2);
     EXPECT_FALSE(stack.mayTakeLeftCandidate(1, 0));
     EXPECT_TRUE(stack.mayTakeLeftCandidate(1, 2));
+}
+
+TEST(SidebarListOpeningTest, ASidebarChoiceClosesPanesBeyondTheListTheTopOneOfThreeAnimated)
+{
+    struct Case {
+        int panes;
+        int closedAtOnce;
+        bool closesOneAnimated;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {1, 0, false}, {2, 0, false},  // the list shows at once
+        {3, 0, true},                                 // the note slides away first
+        {4, 1, true}, {5, 2, true}, {6, 3, true},
+    };
+    for (const Case &c : cases) {
+        const SurplusPaneClosing closing = surplusPaneClosing(c.panes);
+        EXPECT_EQ(closing.closedAtOnce, c.closedAtOnce) << c.panes;
+        EXPECT_EQ(closing.closesOneAnimated, c.closesOneAnimated) << c.panes;
+    }
+}
+
+TEST(SidebarListOpeningTest, WithFivePanesTwoCloseAtOnceAndTheListOpensWhenTheThirdHasSlidAway)
+{
+    PaneStack stack;
+    stack.setSize(QSizeF(1000, 700));
+    FakePane tree, list, note{PaneKind::NoteContainer}, search, community;
+    stack.pushPane(push(&tree, nullptr, {0}, {0.3, 1.0}, 0, 0));
+    stack.pushPane(push(&list, &tree, {0, 0.2, 1.0}, {0.3, 1.0}, 2, 0));
+    stack.pushPane(push(&note, &list, {0, 0.4, 1.0}, {0.3, 1.0}, 1, 0));
+    stack.pushPane(push(&search, &note, {0, 0.5}, {0.3}, 1, 0));
+    stack.pushPane(push(&community, &search, {0, 0.5}, {0.3}, 1, 0));
+    ASSERT_EQ(stack.views().size(), 5u);
+
+    int opened = 0;
+    closeSurplusPanesThen(stack, true, [&] { ++opened; });
+    EXPECT_EQ(community.closed, 1);
+    EXPECT_EQ(search.closed, 1);
+    EXPECT_EQ(note.closed, 0) << "the third one slides away";
+    EXPECT_EQ(opened, 0) << "the list waits for the slide";
+    ASSERT_TRUE(stack.isAnimating());
+    stack.animationFinished();
+    EXPECT_EQ(note.closed, 1);
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(stack.views().size(), 2u);
+    EXPECT_EQ(stack.views()[1].controller, &list);
+
+    // With the tree and the list alone the list is filled at once and nothing closes.
+    closeSurplusPanesThen(stack, true, [&] { ++opened; });
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(stack.views().size(), 2u);
+    EXPECT_FALSE(stack.isAnimating());
+    EXPECT_EQ(list.closed, 0);
 }
 
 TEST(PaneStackSize, ResizingWithTwoPanesGivesPaneOneItsWidestWidth)

@@ -6,6 +6,7 @@
 #include "mainwindow/panes/DocumentListPaneView.h"
 
 #include "library/ThumbnailLoader.h"
+#include "library/tree/DocumentListGestures.h"
 #include "library/tree/DocumentRowTitle.h"
 #include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -15,16 +16,21 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "search/TagManager.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +44,8 @@ namespace {
 constexpr int kRowHeight = 93;
 const QString kDoNotShowDeleteNote = QStringLiteral("donotshowdeletenote");
 constexpr QSize kCoverSize(60, kRowHeight - 16);
+// What one read can hold (a QByteArray); a larger file is refused before it is read.
+constexpr qint64 kMaximumPickedBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
 // The cover scaled into the row, framed so a white page stands out on a white list.
 QIcon coverIcon(const QImage &thumbnail)
@@ -85,7 +93,12 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     newNote->setText(QStringLiteral("New Note"));
     newNote->setToolTip(QStringLiteral("New Note"));
     QObject::connect(newNote, &QToolButton::clicked, m_widget,
-                     [this] { createNotebook(m_services, folderForNewNotes()); });
+                     [this, widget = m_widget] {
+                         createNotebook(m_services, folderForNewNotes(), [this, widget](const store::ObjectID &note) {
+                             if (widget)
+                                 openNote(note, 0);
+                         });
+                     });
     header->addWidget(newNote);
     auto *open = new QToolButton;
     open->setObjectName(QStringLiteral("openPdf"));
@@ -96,9 +109,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                                        QStringLiteral("PDF documents (*.pdf *.PDF)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFiles);
-        QObject::connect(dialog, &QFileDialog::filesSelected, m_widget, [this](const QStringList &paths) {
-            m_services.importPickedFiles(paths, folderForNewNotes());
-        });
+        QObject::connect(dialog, &QFileDialog::filesSelected, m_widget, [this](const QStringList &paths) { importFiles(paths); });
         dialog->open();
     });
     header->addWidget(open);
@@ -125,6 +136,8 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     };
     QObject::connect(m_list, &QListWidget::itemActivated, m_widget,
                      [this](QListWidgetItem *item) { openRow(m_list->row(item)); });
+    m_list->rowTapped = [this](int row) { handleTap(row); };
+    m_list->moreButtonClicked = [this](int row, const QPoint &global) { showRowMenu(row, global); };
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_list, &QWidget::customContextMenuRequested, m_widget,
                      [this](const QPoint &position) { showMenu(position); });
@@ -188,7 +201,7 @@ QListWidget *DocumentListPane::list() const
 
 bool DocumentListPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
-    return std::abs(pan.translationX) > std::abs(pan.translationY);
+    return librarytree::listPaneMayDrag(m_list->isDraggingRows(), pan.locationX, pan.translationX, pan.translationY);
 }
 
 void DocumentListPane::openFolder(const QString &folderRecordName)
@@ -253,7 +266,8 @@ void DocumentListPane::fillRow(int row)
             lines << line;
     }
     item->setText(lines.join(QLatin1Char('\n')));
-    item->setData(Qt::UserRole, note->recordName().value_or(QString()));
+    item->setData(DocumentListPaneView::kRecordNameRole, note->recordName().value_or(QString()));
+    item->setData(DocumentListPaneView::kHasMoreButtonRole, !m_model.isTagOpened());
     item->setSizeHint(QSize(0, kRowHeight));
     const QImage thumbnail = note->thumbnailImage();
     item->setIcon(coverIcon(thumbnail));
@@ -275,6 +289,64 @@ void DocumentListPane::selectOpenNoteRow()
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(*row);
         m_list->scrollToItem(m_list->item(*row), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void DocumentListPane::handleTap(int row)
+{
+    if (m_search->isShown() || !m_list->isVisible())
+        return;
+    if (QListWidgetItem *item = m_list->item(row)) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        openRow(row);
+    }
+}
+
+void DocumentListPane::openNote(const store::ObjectID &note, int page)
+{
+    m_services.syncThenOpen(note, page, true);
+    if (m_model.isTagOpened())
+        return;
+    auto found = m_services.persistenceManager().mainThreadManagedObjectContext()->existingObjectWithID(note);
+    auto opened = found.ok() ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+    if (!opened || !opened->recordName())
+        return;
+    QTimer::singleShot(200, m_widget, [this, recordName = *opened->recordName()] { highlightNote(recordName); });
+}
+
+void DocumentListPane::highlightNote(const QString &recordName)
+{
+    QScrollBar *scroll = m_list->verticalScrollBar();
+    const int offset = scroll->value();
+    const QSignalBlocker blocker(m_list);
+    bool first = true;
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (item->data(DocumentListPaneView::kRecordNameRole).toString() != recordName)
+            continue;
+        m_list->setCurrentItem(item, first ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+        first = false;
+    }
+    scroll->setValue(offset);
+}
+
+void DocumentListPane::importFiles(const QStringList &paths)
+{
+    const QString folder = folderForNewNotes();
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (file.size() > kMaximumPickedBytes || !file.open(QIODevice::ReadOnly)) {
+            askLibraryQuestion(m_widget, QStringLiteral("Error"), QStringLiteral("Cannot open document."),
+                               {QStringLiteral("OK")}, {});
+            continue;
+        }
+        const bool last = path == paths.last();
+        m_services.importDocumentData(file.readAll(), QFileInfo(path).absoluteFilePath(), folder,
+                                      [this, widget = m_widget, last](std::optional<store::ObjectID> note) {
+                                          if (widget && last && note)
+                                              openNote(*note, 0);
+                                      });
     }
 }
 
@@ -311,6 +383,22 @@ QList<std::shared_ptr<persistence::Note>> DocumentListPane::selectedNotes() cons
             notes.append(note);
     }
     return notes;
+}
+
+void DocumentListPane::showRowMenu(int row, const QPoint &global)
+{
+    auto note = m_model.noteAt(row);
+    if (!note)
+        return;
+    QMenu menu(m_list);
+    menu.addAction(QStringLiteral("Open"), m_widget, [this, row] { openRow(row); });
+    if (m_services.canUploadToCommunity())
+        menu.addAction(QStringLiteral("Upload"), m_widget, [this, id = note->objectID()] { m_services.uploadToCommunity(id); });
+    if (m_model.isTrash())
+        menu.addAction(QStringLiteral("Recover"), m_widget, [this, note] { recover({note}); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Delete"), m_widget, [this, note] { confirmDelete({note}); });
+    menu.exec(global);
 }
 
 void DocumentListPane::showMenu(const QPoint &position)

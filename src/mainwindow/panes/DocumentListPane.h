@@ -52,6 +52,11 @@ public:
     void recover(const QList<std::shared_ptr<persistence::Note>> &notes);
     void confirmEmptyTrash();
     QList<std::shared_ptr<persistence::Note>> selectedNotes() const;
+    // Opens the note at the page (0 the first) through the window and, unless a tag is shown, selects
+    // its rows 0.2 s later (`openNote`): a new note, an imported file.
+    void openNote(const store::ObjectID &note, int page);
+    // Imports the picked PDF files into the list's folder and opens the last one as `openNote` does.
+    void importFiles(const QStringList &paths);
     DocumentListPaneSearch &search() { return *m_search; }
     // Called when the list leaves the Trash or a tag for all notes on its own (a new note, an import, an
     // emptied Trash), so the sidebar can mark "All Notes".
@@ -63,6 +68,12 @@ public:
 private:
     void fillRow(int row);
     void openRow(int row);
+    // A click on a row outside its controls strip: nothing while the search screen covers the list.
+    void handleTap(int row);
+    // Selects every row of the note (no scrolling) without opening it.
+    void highlightNote(const QString &recordName);
+    // The more button's menu: the commands for that row's note alone; the selection stays.
+    void showRowMenu(int row, const QPoint &global);
     // Selects the row of the note open in the editor, scrolled to the middle, without opening it.
     void selectOpenNoteRow();
     void showMenu(const QPoint &position);

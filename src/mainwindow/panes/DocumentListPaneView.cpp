@@ -1,8 +1,52 @@
 #include "mainwindow/panes/DocumentListPaneView.h"
 
+#include "library/tree/DocumentListGestures.h"
+
+#include <QApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace mainwindow {
+
+namespace {
+
+// Rows as the style draws them, with the more button ("⋯") at the right end of those that have one.
+class DocumentRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row's background across its whole width; its picture and text left of the controls strip.
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
+        QStyleOptionViewItem narrowed = option;
+        narrowed.rect.setRight(option.rect.right() - int(librarytree::kRowControlsWidth));
+        QStyledItemDelegate::paint(painter, narrowed, index);
+        const QRectF button(option.rect.right() + 1 - librarytree::kMoreButtonWidth, option.rect.top(),
+                            librarytree::kMoreButtonWidth, option.rect.height());
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        QFont font = option.font;
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.3);
+        painter->setFont(font);
+        painter->drawText(button, Qt::AlignCenter, QStringLiteral("\u22EF"));
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 DocumentListPaneView::DocumentListPaneView(QWidget *parent) : QListWidget(parent)
 {
@@ -10,6 +54,7 @@ DocumentListPaneView::DocumentListPaneView(QWidget *parent) : QListWidget(parent
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::MoveAction);
+    setItemDelegate(new DocumentRowDelegate(this));
 }
 
 QStringList DocumentListPaneView::mimeTypes() const
@@ -30,6 +75,65 @@ QMimeData *DocumentListPaneView::mimeData(const QList<QListWidgetItem *> &items)
     auto *mime = new QMimeData;
     mime->setText(names.join(QLatin1Char('\n')));
     return mime;
+}
+
+void DocumentListPaneView::startDrag(Qt::DropActions supportedActions)
+{
+    m_dragStarted = true;
+    m_draggingRows = true;
+    QListWidget::startDrag(supportedActions);
+    m_draggingRows = false;
+}
+
+DocumentListPaneView::Press DocumentListPaneView::pressAt(const QMouseEvent *event) const
+{
+    Press press;
+    const QPoint at = event->position().toPoint();
+    QListWidgetItem *item = itemAt(at);
+    if (!item)
+        return press;
+    press.row = row(item);
+    press.plain = event->button() == Qt::LeftButton &&
+                  !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier));
+    const QRect rect = visualItemRect(item);
+    press.onControls = librarytree::rowTapAt(at.x() - rect.left(), rect.width(), false) != librarytree::RowTap::OpensRow;
+    return press;
+}
+
+void DocumentListPaneView::mousePressEvent(QMouseEvent *event)
+{
+    m_press = pressAt(event);
+    m_dragStarted = false;
+    // The controls strip is the row's own: a press there neither selects the row nor drags it.
+    if (m_press.plain && m_press.onControls) {
+        event->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(event);
+}
+
+void DocumentListPaneView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Press pressed = m_press;
+    m_press = {};
+    const Press released = pressAt(event);
+    const bool sameRow = pressed.row >= 0 && pressed.row == released.row && released.plain;
+    if (pressed.plain && pressed.onControls) {
+        event->accept();
+        if (!sameRow || !released.onControls)
+            return;
+        QListWidgetItem *item = this->item(released.row);
+        const QRect rect = visualItemRect(item);
+        const QPoint at = event->position().toPoint();
+        const bool hasMore = item->data(kHasMoreButtonRole).toBool();
+        if (librarytree::rowTapAt(at.x() - rect.left(), rect.width(), hasMore) == librarytree::RowTap::MoreButton &&
+            moreButtonClicked)
+            moreButtonClicked(released.row, viewport()->mapToGlobal(at));
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+    if (pressed.plain && sameRow && !released.onControls && !m_dragStarted && rowTapped)
+        rowTapped(released.row);
 }
 
 }  // namespace mainwindow

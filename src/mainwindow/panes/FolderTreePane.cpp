@@ -13,6 +13,8 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "search/TagManager.h"
+#include "ui/components/alerts/Overlays.h"
+#include "library/tree/DeleteAllFinish.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -272,10 +275,17 @@ void FolderTreePane::openSelected()
     const librarytree::TreeItem *item = m_source.find(identifier);
     if (!item)
         return;
-    if (identifier.startsWith(QLatin1String("tag.")))
-        m_documentList.openTag(item->name);
-    else
-        m_documentList.openFolder(item->folder ? identifier : QString());
+    const bool isTag = identifier.startsWith(QLatin1String("tag."));
+    const QString opened = isTag ? item->name : (item->folder ? identifier : QString());
+    // The note and any other pane beyond the list close first; the list fills once they have gone.
+    m_services.showSidebarList([this, widget = QPointer<QWidget>(m_widget), isTag, opened] {
+        if (!widget)
+            return;
+        if (isTag)
+            m_documentList.openTag(opened);
+        else
+            m_documentList.openFolder(opened);
+    });
 }
 
 void FolderTreePane::showMenu(const QPoint &position)
@@ -345,19 +355,63 @@ void FolderTreePane::confirmDeleteFolder(const QString &identifier)
                        });
 }
 
+bool FolderTreePane::isDeletingAll() const
+{
+    return components::findOverlay(m_widget, components::kLoadingOverlayTag) != nullptr;
+}
+
 void FolderTreePane::confirmDeleteAll()
 {
+    if (isDeletingAll())
+        return;
     const auto question = librarytree::deleteAllQuestion();
     askLibraryQuestion(m_widget, question.title, question.message, {QStringLiteral("Delete All"), QStringLiteral("Cancel")},
                        [this](int answer) {
-                           if (answer != 0)
-                               return;
-                           auto &manager = m_services.persistenceManager();
-                           librarytree::deleteAllOwnDocuments(
-                               manager, [this](const QString &name) { closeIfOpen(name); },
-                               *manager.mainThreadManagedObjectContext());
-                           save();
+                           if (answer == 0)
+                               deleteAll();
                        });
+}
+
+void FolderTreePane::deleteAll()
+{
+    // The overlay is the mark of a Delete All under way: the pane takes no input until it ends.
+    if (isDeletingAll())
+        return;
+    components::showLoadingOverlay(m_widget, Qt::red);
+    auto &manager = m_services.persistenceManager();
+    auto &context = *manager.mainThreadManagedObjectContext();
+    librarytree::deleteAllOwnDocuments(manager, [this](const QString &name) { closeIfOpen(name); }, context);
+    if (!context.hasChanges()) {
+        components::hideLoadingOverlay(m_widget);
+        return;
+    }
+    save([this, widget = m_widget](bool saved) {
+        if (!widget)
+            return;
+        if (!saved) {
+            components::hideLoadingOverlay(m_widget);  // the save said why
+            return;
+        }
+        waitForDeleteAllToBeSent();
+    });
+}
+
+void FolderTreePane::waitForDeleteAllToBeSent()
+{
+    auto *timer = new QTimer(m_widget);
+    timer->setInterval(librarytree::DeleteAllFinish::kTickMilliseconds);
+    QObject::connect(timer, &QTimer::timeout, m_widget, [this, timer] {
+        // No sync runs in this build: its queue never holds deletions still to send.
+        if (librarytree::DeleteAllFinish::keepsWaiting(librarytree::DeleteAllFinish::SyncState{}))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        components::hideLoadingOverlay(m_widget);
+        askLibraryQuestion(m_widget, QString::fromLatin1(librarytree::DeleteAllFinish::kTitle),
+                           QString::fromLatin1(librarytree::DeleteAllFinish::kMessage),
+                           {QString::fromLatin1(librarytree::DeleteAllFinish::kButton)}, {});
+    });
+    timer->start();
 }
 
 void FolderTreePane::openTrash()
@@ -401,20 +455,24 @@ std::shared_ptr<persistence::Folder> FolderTreePane::folderNamed(const QString &
         recordName, *m_services.persistenceManager().mainThreadManagedObjectContext());
 }
 
-void FolderTreePane::save()
+void FolderTreePane::save(std::function<void(bool saved)> done)
 {
     auto &manager = m_services.persistenceManager();
     QPointer<QWidget> widget = m_widget;
-    manager.saveBackgroundManagedObjectContext(manager.mainThreadManagedObjectContext(), false, {}, {},
-                                               [widget](const persistence::Result<void> &saved) {
-                                                   if (saved.ok() || !widget)
-                                                       return;
-                                                   const QString message = saved.errorMessage();
-                                                   QMetaObject::invokeMethod(widget, [widget, message] {
-                                                       askLibraryQuestion(widget, QStringLiteral("Could not save"),
-                                                                          message, {QStringLiteral("OK")}, {});
-                                                   });
-                                               });
+    manager.saveBackgroundManagedObjectContext(
+        manager.mainThreadManagedObjectContext(), false, {}, {},
+        [widget, done = std::move(done)](const persistence::Result<void> &saved) {
+            const bool ok = saved.ok();
+            const QString message = ok ? QString() : saved.errorMessage();
+            if (!widget || (ok && !done))
+                return;
+            QMetaObject::invokeMethod(widget, [widget, ok, message, done] {
+                if (!ok)
+                    askLibraryQuestion(widget, QStringLiteral("Could not save"), message, {QStringLiteral("OK")}, {});
+                if (done)
+                    done(ok);
+            });
+        });
 }
 
 void FolderTreePane::closeIfOpen(const QString &recordName)

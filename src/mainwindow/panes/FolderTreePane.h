@@ -51,7 +51,12 @@ public:
     // The sheet, made on first use; tests drive it.
     foldersheet::FolderSheet &folderSheet();
     void confirmDeleteFolder(const QString &identifier);
+    // Asks, then `deleteAll`.
     void confirmDeleteAll();
+    // Moves every document of the user's into the Trash and deletes the folders, under the loading
+    // overlay; once saved (and sent), says "Delete All finished". Nothing while one runs.
+    void deleteAll();
+    bool isDeletingAll() const;
     void openTrash();
     // Marks "All Notes" without opening its list again (the list switched there itself).
     void markAllNotes();
@@ -66,8 +71,9 @@ private:
     void dropNotes(const QStringList &strings, const QString &identifier);
     void dropFolder(const QString &dragged, const librarytree::FolderDropPlan &plan);
     std::shared_ptr<persistence::Folder> folderNamed(const QString &recordName) const;
-    // Saves the main context without reopening the selected list.
-    void save();
+    // Saves the main context without reopening the selected list; `done` learns whether it saved.
+    void save(std::function<void(bool saved)> done = {});
+    void waitForDeleteAllToBeSent();
     void closeIfOpen(const QString &recordName);
 
     MainWindowServices &m_services;

@@ -11,6 +11,9 @@ enum class PaneKind { Other, LibraryGrid, FolderTree, DocumentList, NoteContaine
 struct PanInfo {
     double translationX = 0;
     double translationY = 0;
+    // Where the pointer is, in the asked pane's own coordinates (filled in by the stack).
+    double locationX = 0;
+    double locationY = 0;
 };
 
 // The pane protocol (`StackScrollViewDelegate`): every pane in the stack adopts it. The stack asks

@@ -353,6 +353,14 @@ bool PaneStack::inGripArea(const ViewInfo &view, const QPointF &p) const
            p.y() >= view.topValue && p.y() <= H();
 }
 
+PanInfo PaneStack::panInPane(const PanInfo &pan, const ViewInfo &view, const QPointF &p)
+{
+    PanInfo inPane = pan;
+    inPane.locationX = p.x() - view.leftValue;
+    inPane.locationY = p.y() - view.topValue;
+    return inPane;
+}
+
 bool PaneStack::canBeginPan(const QPointF &p, const PanInfo &pan)
 {
     m_movingViewIdx = -1;
@@ -361,7 +369,7 @@ bool PaneStack::canBeginPan(const QPointF &p, const PanInfo &pan)
         if (view.widthValue + 2 * kShadowWidth >= W() - 5 && pan.translationX < 0)
             return false;
         if (inGripArea(view, p) && view.controller)
-            return view.controller->canDraggableInStackScrollView(pan);
+            return view.controller->canDraggableInStackScrollView(panInPane(pan, view, p));
     }
     return false;
 }
@@ -399,7 +407,7 @@ void PaneStack::handlePan(PanPhase phase, const QPointF &p, const PanInfo &pan, 
         if (view.controller)
             view.controller->dragBegan(pan);
         m_panGestureAllowed = inGripArea(view, p) && view.controller &&
-                              view.controller->canDraggableInStackScrollView(pan);
+                              view.controller->canDraggableInStackScrollView(panInPane(pan, view, p));
         if (m_panGestureAllowed) {
             m_movingViewIdx = begin;
             m_panDownPosX = p.x() - view.leftValue;

@@ -117,6 +117,8 @@ private:
     double H() const { return m_size.height(); }
     bool inGripArea(const ViewInfo &view, const QPointF &p) const;
     bool canBeginPan(const QPointF &p, const PanInfo &pan);
+    // The pan as the pane under `p` is asked about it: with the pointer in the pane's coordinates.
+    static PanInfo panInPane(const PanInfo &pan, const ViewInfo &view, const QPointF &p);
     void placeDraggedPane(int index, double x, bool resizing);
     // Closes the pane at `index` as a push, a drag or the snap does: record out, `didClosed` when asked.
     void closePaneAt(int index, bool sendDidClosed);

@@ -205,13 +205,17 @@ bool PaneStackWidget::eventFilter(QObject *watched, QEvent *event)
         m_lastPoint = p;
         m_lastTime = now;
         if (!m_panning) {
-            if (std::abs(pan.translationX) < kPanThreshold || std::abs(pan.translationX) < std::abs(pan.translationY))
+            if (std::max(std::abs(pan.translationX), std::abs(pan.translationY)) < kPanThreshold)
                 return false;
+            // A mostly vertical move is asked about too (a pane may take drags that begin at its edge);
+            // refused, it stays the widget's below, and may still turn into a sideways pane drag.
+            const bool sideways = std::abs(pan.translationX) >= std::abs(pan.translationY);
             m_stack.handlePan(PanPhase::Began, m_pressPoint, pan);
             m_stack.handlePan(PanPhase::Changed, p, pan);
             m_panning = m_stack.isDragging();
             if (!m_panning) {
-                m_pressed = false;  // not a pane drag: the widget below keeps the pointer
+                if (sideways)
+                    m_pressed = false;  // not a pane drag: the widget below keeps the pointer
                 return false;
             }
             return true;

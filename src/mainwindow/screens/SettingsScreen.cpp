@@ -1,5 +1,7 @@
 #include "mainwindow/screens/SettingsScreen.h"
 
+#include "platform/foundation/UserDefaults.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
