@@ -253,6 +253,7 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     // Selecting a folder lists its notes; a row opens its note through the window.
     tree->setCurrentItem(folders->child(1));
     EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsDragEnabled);
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
     list->setCurrentRow(1);
@@ -286,6 +287,7 @@ TEST_F(NotesLibraryTest, TheSidebarOpensFolderListsAndARowOpensItsNote)
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Budget"))) << list->item(0)->text().toStdString();
     EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral("\nAt Page 2"))) << list->item(0)->text().toStdString();
+    EXPECT_FALSE(list->item(0)->flags() & Qt::ItemIsDragEnabled) << "a tagged page is not dragged out";
     opened.clear();
     emit list->itemActivated(list->item(0));
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));

@@ -268,6 +268,8 @@ void DocumentListPane::fillRow(int row)
     item->setText(lines.join(QLatin1Char('\n')));
     item->setData(DocumentListPaneView::kRecordNameRole, note->recordName().value_or(QString()));
     item->setData(DocumentListPaneView::kHasMoreButtonRole, !m_model.isTagOpened());
+    // Rows of a tag list stay where they are: a tagged page is no document to file elsewhere.
+    item->setFlags(m_model.isTagOpened() ? item->flags() & ~Qt::ItemIsDragEnabled : item->flags() | Qt::ItemIsDragEnabled);
     item->setSizeHint(QSize(0, kRowHeight));
     const QImage thumbnail = note->thumbnailImage();
     item->setIcon(coverIcon(thumbnail));
@@ -300,6 +302,8 @@ void DocumentListPane::handleTap(int row)
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
         openRow(row);
+        // The click was in the list: the keys stay there (Delete acts on the row), as in a mail reader.
+        m_list->setFocus(Qt::MouseFocusReason);
     }
 }
 

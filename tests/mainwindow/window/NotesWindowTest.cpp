@@ -310,10 +310,18 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     EXPECT_TRUE(homeHasEmoji);
 
     // A new notebook in "Work": the folder's row is clicked, then "New Note".
+    // Its row is selected once it opened; choosing another folder closes the note first, then lists it.
     clickAt(centreOf(row(QStringLiteral("Work"))));
     click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
-    closeNote();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->isSelected(); }));
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), opened);
+    screenshot(QStringLiteral("new-note-selected"));
+    // The list covers the tree's right part while a note is open: the name is clicked where it shows.
+    const QRect home = tree->visualItemRect(row(QStringLiteral("Home")));
+    clickAt(tree->viewport()->mapToGlobal(QPoint(home.left() + 50, home.center().y())));
+    ASSERT_TRUE(test::spinUntil([&] { return !window->isDocumentShown() && list->count() == 0; }));
+    EXPECT_EQ(window->paneStack().views().size(), 2u);
     ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Work=1")); })) << rowTexts().join(' ').toStdString();
 
     // Two PDFs imported while "All Notes" is shown.
@@ -386,6 +394,7 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     clickAt(results->viewport()->mapToGlobal(results->visualItemRect(results->item(0)).center()), 1, 2);
     ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
     EXPECT_TRUE(opened.startsWith(QLatin1String("Note.")));
+    const QString lettersNote = opened;
     screenshot(QStringLiteral("hit-opened"));
     closeNote();
     click(field);
@@ -408,7 +417,7 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
 
     // A tag on the letters' second page (the tag store as another device left it) lists that page.
     defaults->setString(QStringLiteral("alltags"),
-                        search::TagManager::serializeTags({{QStringLiteral("Urgent"), {{opened, 1}}}}));
+                        search::TagManager::serializeTags({{QStringLiteral("Urgent"), {{lettersNote, 1}}}}));
     foundation::NotificationCenter::defaultCenter().post(QString::fromLatin1(search::TagManager::kTagAddedNotification));
     ASSERT_TRUE(test::spinUntil([&] { return row(QStringLiteral("Urgent")); }));
     clickAt(centreOf(row(QStringLiteral("Urgent"))));
@@ -423,7 +432,29 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
         if (list->item(i)->text().startsWith(QLatin1String("Recipes")))
             recipes = list->item(i);
     ASSERT_TRUE(recipes);
+    // A click on the row opens its note and leaves the keys with the list; its more button (the
+    // rightmost points of the row) only opens the row's menu.
+    opened.clear();
+    const QString recipesNote = recipes->data(Qt::UserRole).toString();
+    QStringList moreEntries;
+    QTimer::singleShot(800, window.get(), [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible()) {
+                for (QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        moreEntries << action->text();
+                menu->close();
+            }
+    });
+    const QRect recipesRect = list->visualItemRect(recipes);
+    clickAt(list->viewport()->mapToGlobal(QPoint(recipesRect.right() - 15, recipesRect.center().y())));
+    ASSERT_TRUE(test::spinUntil([&] { return !moreEntries.isEmpty(); }));
+    EXPECT_EQ(moreEntries, (QStringList{QStringLiteral("Open"), QStringLiteral("Delete")}));
+    EXPECT_TRUE(opened.isEmpty());
     clickAt(centreOf(recipes));
+    ASSERT_TRUE(test::spinUntil([&] { return opened == recipesNote; }));
+    EXPECT_TRUE(list->hasFocus());
+    screenshot(QStringLiteral("row-opened"));
     key(QStringLiteral("Delete"));
     EXPECT_EQ(answerByClicking(QStringLiteral("OK")),
               QStringLiteral("This note will be moved to the Trash and will automatically delete in 30 days."));
