@@ -52,6 +52,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace mainwindow {
 
 namespace {
@@ -348,10 +350,16 @@ void MainWindow::pushDocumentList()
 
 void MainWindow::showSidebarList(std::function<void()> open)
 {
+    // A choice made while the note pane still slides away takes the place of the one waiting for it.
+    const bool closing = bool(m_sidebarListOpen);
+    m_sidebarListOpen = open ? std::move(open) : [] {};
+    if (closing)
+        return;
     QPointer<MainWindow> self(this);
-    closeSurplusPanesThen(m_stack, isVisible(), [self, open = std::move(open)] {
+    closeSurplusPanesThen(m_stack, isVisible(), [self] {
         if (!self)
             return;
+        const std::function<void()> open = std::exchange(self->m_sidebarListOpen, {});
         if (self->m_documentList && self->m_folderTree && self->m_stack.indexOf(self->m_documentList.get()) < 0 &&
             self->m_stack.indexOf(self->m_folderTree.get()) >= 0)
             self->pushDocumentList();

@@ -212,6 +212,8 @@ private:
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
     int m_pagesWaits = 0;
+    // The list the folder sidebar chose, shown once the panes beyond the list have closed.
+    std::function<void()> m_sidebarListOpen;
 };
 
 }  // namespace mainwindow

@@ -687,6 +687,18 @@ TEST_F(NotesLibraryTest, ChoosingAFolderWhileANoteIsOpenClosesTheNoteThenShowsTh
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(window->paneStack().views().size(), 2u);
+
+    // A second choice while the note still slides away is the one shown when it has gone.
+    window->libraryPane()->reload();
+    emit list->itemActivated(list->item(0));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
+    tree->setCurrentItem(folderRow(tree, QStringLiteral("Work")));
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    ASSERT_TRUE(test::spinUntil([&] { return window->paneStack().views().size() == 2u; }));
+    test::spinFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(list->count(), 1) << "all notes, chosen last";
+    EXPECT_FALSE(window->isDocumentShown());
+    EXPECT_FALSE(window->paneStack().isAnimating());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "library/tree/DocumentListGestures.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,9 +80,26 @@ QMimeData *DocumentListPaneView::mimeData(const QList<QListWidgetItem *> &items)
 
 void DocumentListPaneView::startDrag(Qt::DropActions supportedActions)
 {
+    // Not QAbstractItemView's drag: after a move it removes the dragged rows from the widget, while the
+    // rows are the store's and follow the move themselves (a folder list loses them, all notes keeps them).
+    QList<QListWidgetItem *> items;
+    for (QListWidgetItem *item : selectedItems()) {
+        if (item->flags() & Qt::ItemIsDragEnabled)
+            items << item;
+    }
+    if (items.isEmpty())
+        return;
+    QMimeData *mime = mimeData(items);
+    if (!mime)
+        return;
     m_dragStarted = true;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap picture = items.first()->icon().pixmap(iconSize() / 2);
+    if (!picture.isNull())
+        drag->setPixmap(picture);
     m_draggingRows = true;
-    QListWidget::startDrag(supportedActions);
+    drag->exec(supportedActions, defaultDropAction());
     m_draggingRows = false;
 }
 

@@ -317,9 +317,12 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1 && list->item(0)->isSelected(); }));
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString(), opened);
     screenshot(QStringLiteral("new-note-selected"));
-    // The list covers the tree's right part while a note is open: the name is clicked where it shows.
+    // The list and its shadow cover the tree's right part while a note is open: the row is clicked at its
+    // icon, left of the shadow.
     const QRect home = tree->visualItemRect(row(QStringLiteral("Home")));
-    clickAt(tree->viewport()->mapToGlobal(QPoint(home.left() + 50, home.center().y())));
+    const QPoint homeIcon = tree->viewport()->mapToGlobal(QPoint(40, home.center().y()));
+    ASSERT_EQ(QApplication::widgetAt(homeIcon), tree->viewport()) << "the icon is not covered";
+    clickAt(homeIcon);
     ASSERT_TRUE(test::spinUntil([&] { return !window->isDocumentShown() && list->count() == 0; }));
     EXPECT_EQ(window->paneStack().views().size(), 2u);
     ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Work=1")); })) << rowTexts().join(' ').toStdString();
@@ -367,6 +370,13 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     dragGesture.start(QStringLiteral("xdotool"), gesture);
     ASSERT_TRUE(test::spinUntil([&] { return dragGesture.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
     ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("Home=1")); })) << rowTexts().join(' ').toStdString();
+    // All notes still lists all three: the drop moved the note to a folder, not out of this list.
+    QStringList listed;
+    for (int i = 0; i < list->count(); ++i)
+        listed << list->item(i)->text().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(list->count(), 3) << listed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(listed.filter(QStringLiteral("Letters")).size(), 1);
+    EXPECT_EQ(listed.filter(QStringLiteral("Recipes")).size(), 1);
     screenshot(QStringLiteral("folders"));
 
     // Search: typed into the field, the hit's document shows, its page hit opens the note at page 2.
@@ -414,6 +424,8 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     screenshot(QStringLiteral("search-typed"));
     click(window->findChild<QPushButton *>(QStringLiteral("searchCancel")));
     ASSERT_TRUE(test::spinUntil([&] { return !searchScreen->isVisible(); }));
+    // The row clicked to give the list the keys opened its note: closed, the sidebar shows whole again.
+    closeNote();
 
     // A tag on the letters' second page (the tag store as another device left it) lists that page.
     defaults->setString(QStringLiteral("alltags"),
