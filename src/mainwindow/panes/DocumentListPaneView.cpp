@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
@@ -20,19 +22,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool()) {
-            QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool())
             return;
-        }
-        // The row's background across its whole width; its picture and text left of the controls strip.
-        QStyleOptionViewItem whole = option;
-        initStyleOption(&whole, index);
-        const QWidget *view = option.widget;
-        QStyle *style = view ? view->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
-        QStyleOptionViewItem narrowed = option;
-        narrowed.rect.setRight(option.rect.right() - int(librarytree::kRowControlsWidth));
-        QStyledItemDelegate::paint(painter, narrowed, index);
         const QRectF button(option.rect.right() + 1 - librarytree::kMoreButtonWidth, option.rect.top(),
                             librarytree::kMoreButtonWidth, option.rect.height());
         painter->save();
@@ -44,6 +36,20 @@ public:
         painter->setFont(font);
         painter->drawText(button, Qt::AlignCenter, QStringLiteral("\u22EF"));
         painter->restore();
+    }
+
+protected:
+    // The text stops short of the controls strip, where the more button is drawn.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(DocumentListPaneView::kHasMoreButtonRole).toBool())
+            return;
+        const int room = std::max(0, option->rect.width() - option->decorationSize.width() - int(librarytree::kRowControlsWidth) - 16);
+        QStringList lines = option->text.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = option->fontMetrics.elidedText(line, Qt::ElideRight, room);
+        option->text = lines.join(QLatin1Char('\n'));
     }
 };
 
