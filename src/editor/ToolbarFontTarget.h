@@ -20,8 +20,8 @@ namespace editor {
 class FreeTextEditingHost;
 
 // Where a font chosen on the toolbar's text strip goes. While waiting it makes a new text box in that
-// font. A text box being typed in takes it over its selection (the whole box for a caret) and in its
-// typing attributes; a selected text box that is not being typed in takes it over its whole text. Either
+// font and starts typing in it. A text box being typed in takes it over its selection (the whole box for
+// a caret) and in its typing attributes, and keeps its typing for the next moment; a selected text box that is not being typed in takes it over its whole text. Either
 // box keeps the style's font name and size in its record. A notebook paragraph being typed in takes it
 // over its selection and in its typing attributes (a caret: only those), and is saved at once. The last
 // chosen font is kept for new boxes. Main thread; the overlay and the host must outlive it.
