@@ -70,15 +70,17 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
         return;
     }
     if (mode == CASENAME::TEXTEDITING) {
-        if (textnotes::ParagraphTextView *paragraph = m_paragraphView ? m_paragraphView() : nullptr) {
-            const auto [location, length] = paragraph->selectedRange();
-            const AppliedFont applied = applyFontToText(paragraph->attributedText(), location, length, false, font,
-                                                        *style, paragraph->typingAttributes());
-            if (applied.textChanged)
-                paragraph->setAttributedText(applied.text);
-            paragraph->setTypingAttributes(applied.typing);
-            paragraph->typingAttributesDidChange();
+        if (!m_paragraphView || !m_paragraphView())
+            return;
+        if (!m_afterTyping) {
+            applyToParagraph(*style, font);
+            return;
         }
+        // The paragraph is read again once the typing is saved: its selection then is the one restyled.
+        m_afterTyping([this, style, font] {
+            if (m_mode && m_mode() == CASENAME::TEXTEDITING)
+                applyToParagraph(*style, font);
+        });
         return;
     }
     if (mode != CASENAME::ANNOTATIONSELECTED && mode != CASENAME::ANNOTATIONSELECTEDBYSELECTOR)
@@ -97,6 +99,20 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
             box.setFontName(restyle->mFontName);
             box.setFontSize(float(restyle->mFontSize));
         });
+}
+
+void ToolbarFontTarget::applyToParagraph(const textboxes::FontBase &style, const text::Font &font)
+{
+    textnotes::ParagraphTextView *paragraph = m_paragraphView ? m_paragraphView() : nullptr;
+    if (!paragraph)
+        return;
+    const auto [location, length] = paragraph->selectedRange();
+    const AppliedFont applied =
+        applyFontToText(paragraph->attributedText(), location, length, false, font, style, paragraph->typingAttributes());
+    if (applied.textChanged)
+        paragraph->setAttributedText(applied.text);
+    paragraph->setTypingAttributes(applied.typing);
+    paragraph->typingAttributesDidChange();
 }
 
 }  // namespace editor
