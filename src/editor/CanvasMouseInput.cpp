@@ -97,7 +97,7 @@ bool CanvasMouseInput::press(QEvent *event)
         QPointer<FreeTextEditingHost> freeText(m_parts.freeText);
         overlay.addTextBox(font, std::nullopt, point, [freeText](std::optional<QString> made) {
             if (freeText && made)
-                freeText->beginEditing(*made);
+                freeText->beginEditingAddedTextBox(*made);
         });
         return true;
     }

@@ -114,6 +114,16 @@ bool FreeTextEditingHost::beginEditing(const QString &recordName, std::optional<
     return true;
 }
 
+bool FreeTextEditingHost::beginEditingAddedTextBox(const QString &recordName)
+{
+    annotations::IAnnotLayer *layer = m_overlay.layers().layer(recordName);
+    annotations::FreeTextBoxItem *box = layer ? layer->freeTextBox() : nullptr;
+    if (!box)
+        return false;
+    box->resignHold.hold();
+    return beginEditing(recordName);
+}
+
 void FreeTextEditingHost::reportSelectionSoon()
 {
     QTimer::singleShot(0, this, [this] { reportSelection(); });

@@ -61,6 +61,9 @@ public:
 
     // Starts editing the text box of the record, the caret nearest to `scenePoint` (none: at the end).
     bool beginEditing(const QString &recordName, std::optional<QPointF> scenePoint = std::nullopt);
+    // A text box just added and saved without text: editing starts at its end, and the box keeps its
+    // typing through the focus changes of the next moment (ResignHold).
+    bool beginEditingAddedTextBox(const QString &recordName);
     void endEditing();
 
     // The text style editor for a new preset, or for the preset at `index` of the bar.

@@ -13,6 +13,7 @@
 #include "editor/CanvasPresenter.h"
 #include "editor/EditorMenuActions.h"
 #include "editor/ParagraphCoverRequests.h"
+#include "editor/PendingSaveBarrier.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/NotePlacement.h"
@@ -279,6 +280,16 @@ void NoteEditorController::buildModes()
     m_fontTarget->setParagraphView([this]() -> textnotes::ParagraphTextView * {
         textnotes::ParagraphEditorItem &editor = m_textLayer->editor();
         return editor.paragraph() && editor.isVisible() ? &editor : nullptr;
+    });
+    m_fontTarget->setAfterParagraphTyping([this](std::function<void()> work) {
+        // Typing still waiting is its own undo step, saved before the restyle.
+        m_textList->flushPendingSave();
+        const std::shared_ptr<persistence::TParagraph> &paragraph = m_textLayer->editor().paragraph();
+        store::ManagedObjectContext *context = paragraph ? paragraph->managedObjectContext() : nullptr;
+        if (!context || !context->hasChanges())
+            work();
+        else
+            afterPendingSaves(m_manager, *context, m_deferred.guard(std::move(work)));
     });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });

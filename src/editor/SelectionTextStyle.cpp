@@ -49,15 +49,14 @@ std::shared_ptr<textboxes::FontBase> selectionTextStyle(const text::AttributedSt
                                                  textboxes::FontParagraphType::Body);
 }
 
-text::Font fontForToolbarStyle(const textboxes::FontBase &style, const std::function<bool(const QString &)> &installed)
+text::Font fontForToolbarStyle(const textboxes::FontBase &style, const FaceFont &faceFont)
 {
-    text::Font font;
-    if (installed && installed(style.mFontName)) {
-        font.family = style.mFontName;
-        font.pointSize = style.mFontSize;
-    } else {
-        font.pointSize = kFallbackPointSize;  // the system's own family
+    if (faceFont) {
+        if (const std::optional<text::Font> font = faceFont(style.mFontName, style.mFontSize))
+            return *font;
     }
+    text::Font font;
+    font.pointSize = kFallbackPointSize;  // the system's own family
     return font;
 }
 

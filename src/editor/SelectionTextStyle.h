@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace textboxes {
 class FontBase;
@@ -22,9 +23,11 @@ namespace editor {
 std::shared_ptr<textboxes::FontBase> selectionTextStyle(const text::AttributedString &text, int location, int length,
                                                         const text::TextAttributes &typing);
 
-// The font a toolbar style names: the installed font of that name at the style's size; a name no
-// installed font has gives the system font at 12 points.
-text::Font fontForToolbarStyle(const textboxes::FontBase &style, const std::function<bool(const QString &)> &installed);
+// The font a toolbar style names at the style's size, as `faceFont` finds the face of that name (a family
+// name, or a face name such as "Helvetica-Bold"); a name that names no face gives the system font at 12
+// points.
+using FaceFont = std::function<std::optional<text::Font>(const QString &name, double pointSize)>;
+text::Font fontForToolbarStyle(const textboxes::FontBase &style, const FaceFont &faceFont);
 
 // A toolbar font applied to a text selection: over the range the font, the style's colour, underline and
 // strikethrough; the same four in the typing attributes. A caret in a text box (`wholeWhenCaret`) restyles

@@ -9,18 +9,21 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "textboxes/FontBase.h"
 #include "textnotes/ParagraphTextView.h"
+#include "textstyles/FontCatalogue.h"
 #include "textstyles/FreeTextBoxSession.h"
 
-#include <QFontDatabase>
+#include <QPointer>
 #include <QTextCursor>
 
 namespace editor {
 
 namespace {
 
-bool fontInstalled(const QString &name)
+// Names as the font editor and the text box presets know them: "Helvetica", which every text falls back
+// to, counts as installed wherever the system draws it with a metric-compatible font.
+std::optional<text::Font> catalogueFont(const QString &name, double pointSize)
 {
-    return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+    return textstyles::FontCatalogue::shared().fontFor(name, pointSize);
 }
 
 }  // namespace
@@ -36,10 +39,15 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
     if (!style)
         return;
     m_selectedFont = style;
-    const text::Font font = fontForToolbarStyle(*style, fontInstalled);
+    const text::Font font = fontForToolbarStyle(*style, catalogueFont);
     const CASENAME mode = m_mode ? m_mode() : CASENAME::WAITING;
     if (mode == CASENAME::WAITING) {
-        m_overlay.addTextBox(font, std::nullopt, std::nullopt);
+        // A new box at the visible centre, typed in as soon as it is stored.
+        QPointer<FreeTextEditingHost> freeText(&m_freeText);
+        m_overlay.addTextBox(font, std::nullopt, std::nullopt, [freeText](std::optional<QString> made) {
+            if (freeText && made)
+                freeText->beginEditingAddedTextBox(*made);
+        });
         return;
     }
     if (annotations::FreeTextBoxItem *box = m_freeText.editingBox()) {
@@ -57,18 +65,22 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
             box->replaceTextAsChange(applied.text, true);
         if (session)
             session->setTypingAttributes(applied.typing);
+        // The box keeps its typing while the toolbar that chose the font takes its turn.
+        box->resignHold.hold();
         return;
     }
     if (mode == CASENAME::TEXTEDITING) {
-        if (textnotes::ParagraphTextView *paragraph = m_paragraphView ? m_paragraphView() : nullptr) {
-            const auto [location, length] = paragraph->selectedRange();
-            const AppliedFont applied = applyFontToText(paragraph->attributedText(), location, length, false, font,
-                                                        *style, paragraph->typingAttributes());
-            if (applied.textChanged)
-                paragraph->setAttributedText(applied.text);
-            paragraph->setTypingAttributes(applied.typing);
-            paragraph->typingAttributesDidChange();
+        if (!m_paragraphView || !m_paragraphView())
+            return;
+        if (!m_afterTyping) {
+            applyToParagraph(*style, font);
+            return;
         }
+        // The paragraph is read again once the typing is saved: its selection then is the one restyled.
+        m_afterTyping([this, style, font] {
+            if (m_mode && m_mode() == CASENAME::TEXTEDITING)
+                applyToParagraph(*style, font);
+        });
         return;
     }
     if (mode != CASENAME::ANNOTATIONSELECTED && mode != CASENAME::ANNOTATIONSELECTEDBYSELECTOR)
@@ -87,6 +99,20 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
             box.setFontName(restyle->mFontName);
             box.setFontSize(float(restyle->mFontSize));
         });
+}
+
+void ToolbarFontTarget::applyToParagraph(const textboxes::FontBase &style, const text::Font &font)
+{
+    textnotes::ParagraphTextView *paragraph = m_paragraphView ? m_paragraphView() : nullptr;
+    if (!paragraph)
+        return;
+    const auto [location, length] = paragraph->selectedRange();
+    const AppliedFont applied =
+        applyFontToText(paragraph->attributedText(), location, length, false, font, style, paragraph->typingAttributes());
+    if (applied.textChanged)
+        paragraph->setAttributedText(applied.text);
+    paragraph->setTypingAttributes(applied.typing);
+    paragraph->typingAttributesDidChange();
 }
 
 }  // namespace editor

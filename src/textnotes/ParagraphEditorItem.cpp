@@ -12,10 +12,26 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStyleOptionGraphicsItem>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace textnotes {
+
+namespace {
+
+// The fragment of the block that holds the character at `position` (an invalid one past its text).
+QTextFragment fragmentAt(const QTextBlock &block, int position)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= position && position < fragment.position() + fragment.length())
+            return fragment;
+    }
+    return {};
+}
+
+}  // namespace
 
 ParagraphEditorItem::ParagraphEditorItem(ITextListViewController &list, QGraphicsItem *parent)
     : QGraphicsTextItem(parent), m_list(list)
@@ -211,6 +227,10 @@ void ParagraphEditorItem::setAttributedText(const text::AttributedString &text)
 {
     if (!m_paragraph)
         return;
+    if (text.string() == text::documentText(*document()).string()) {
+        restyle(text);
+        return;
+    }
     const QTextCursor before = textCursor();
     const int anchor = before.anchor(), position = before.position();
     // The text list hears of the new text once, when it is all in place.
@@ -222,6 +242,42 @@ void ParagraphEditorItem::setAttributedText(const text::AttributedString &text)
     cursor.setPosition(std::clamp(anchor, 0, last));
     cursor.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+    contentsChanged();
+}
+
+void ParagraphEditorItem::restyle(const text::AttributedString &text)
+{
+    // The new formats are read from a document built the way every paragraph text is, and copied over
+    // where they differ, so that the change is one step of the editor's own undo history.
+    QTextDocument styled;
+    text::setDocumentText(styled, text, m_list.param().mainFont);
+    m_binding = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock from = styled.begin(), to = document()->begin(); from.isValid() && to.isValid();
+         from = from.next(), to = to.next()) {
+        if (from.charFormat() != to.charFormat()) {
+            cursor.setPosition(to.position());
+            cursor.setBlockCharFormat(from.charFormat());
+        }
+        for (auto it = from.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = fragment.position(), end = start + fragment.length();
+            // The editor's fragments over the same characters, each given the new format where it differs.
+            for (int at = start; at < end;) {
+                const QTextFragment mine = fragmentAt(to, at);
+                const int upTo = mine.isValid() ? std::min(end, mine.position() + mine.length()) : end;
+                if (!mine.isValid() || mine.charFormat() != fragment.charFormat()) {
+                    cursor.setPosition(at);
+                    cursor.setPosition(upTo, QTextCursor::KeepAnchor);
+                    cursor.setCharFormat(fragment.charFormat());
+                }
+                at = upTo;
+            }
+        }
+    }
+    cursor.endEditBlock();
+    m_binding = false;
     contentsChanged();
 }
 

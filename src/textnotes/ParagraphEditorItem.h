@@ -50,6 +50,8 @@ protected:
 private:
     std::optional<int> item() const;
     bool replaceSelection(const QString &replacement);
+    // The same characters in new attributes, as one undoable step.
+    void restyle(const text::AttributedString &text);
     void contentsChanged();
     // Tells the text list the caret, selection and text when any of them changed since it last heard.
     void reportSelection();

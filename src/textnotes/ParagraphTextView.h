@@ -16,7 +16,8 @@ public:
     // What typed text takes at the caret: the attributes last set, until the caret or the text moves on;
     // otherwise those of the character before the caret.
     virtual text::TextAttributes typingAttributes() const = 0;
-    // Shows the text in place, the selection kept.
+    // Shows the text in place, the selection kept. A restyle of the same characters is one step of the
+    // view's own undo history, so undo takes it back before the typing that came earlier.
     virtual void setAttributedText(const text::AttributedString &text) = 0;
     virtual void setTypingAttributes(const text::TextAttributes &attributes) = 0;
     // Another part changed the text's style: the paragraph's text is stored and saved at once.

@@ -192,6 +192,7 @@ TEST_F(EditorToolsTest, AToolbarFontRestylesTheSelectedTextBoxOrMakesANewOneWhil
     };
     controller->applyFontToSelection(style);
     EXPECT_TRUE(test::spinUntil([&] { return countBoxes() == 2; })) << "waiting: a new text box in that font";
+    EXPECT_TRUE(test::spinUntil([&] { return controller->freeTextEditing().isEditing(); })) << "typed in at once";
 }
 
 // A selected text box shows its font on the toolbar's text strip: the last run of its text, or for an

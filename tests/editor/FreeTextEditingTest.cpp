@@ -158,6 +158,11 @@ TEST_F(FreeTextEditingTest, TheBoxsSelectionShowsItsStyleAndAToolbarFontAtACaret
         EXPECT_TRUE(restyled.attributesAt(at).underline) << at;
         EXPECT_EQ(restyled.attributesAt(at).foregroundColor, QColor(0, 0, 200)) << at;
     }
+    // The toolbar's turn right after: the box keeps its typing through a focus change of that moment.
+    host.editingBox()->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.isEditing()) << "held while the toolbar applies the font";
+    EXPECT_TRUE(host.editingBox()->hasFocus()) << "and the focus came back";
     sendKey(canvas, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(test::spinUntil([&] { return storedText().attributesAt(0).font == text::Font{family, 30}; }))

@@ -765,6 +765,8 @@ TEST_F(NotebookTypingTest, AToolbarFontRestylesTheSelectedWordOrTheCaretsTypingA
                                                            textboxes::FontParagraphType::Body);
         controller->applyFontToSelection(style);
         EXPECT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING) << "no new text box while typing";
+        // The paragraph's unsaved text is saved as a step of its own first.
+        ASSERT_TRUE(test::spinUntil([&] { return editorItem.typingAttributes().foregroundColor == QColor(0, 128, 0); }));
         const text::TextAttributes typing = editorItem.typingAttributes();
         EXPECT_EQ(typing.font, c.expected);
         EXPECT_EQ(typing.foregroundColor, QColor(0, 128, 0));
@@ -804,4 +806,56 @@ TEST_F(NotebookTypingTest, AToolbarFontRestylesTheSelectedWordOrTheCaretsTypingA
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
         EXPECT_FALSE(testsupport::saveScreenshot(&window, "editor_notebook_font_" + suffix).isEmpty());
     });
+}
+
+// A font picked while the typing before it still waits for its save: the typing is saved as a step of its
+// own first, so the first undo takes back only the restyle and the second the typing.
+TEST_F(NotebookTypingTest, AToolbarFontRightAfterTypingIsAnUndoStepOfItsOwn)
+{
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty()) << "a font is installed";
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    textnotes::ITextListViewController &list = controller->textList();
+    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+    click(cell.center());
+    typeText("Hello World");
+    ASSERT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING);
+    textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
+    QTextCursor word = editorItem.textCursor();
+    word.setPosition(6);
+    word.setPosition(11, QTextCursor::KeepAnchor);
+    editorItem.setTextCursor(word);
+    const QString name = *list.paragraphAt(0)->recordName();
+    const auto storedText = [&] {
+        const auto paragraph = persistence::fetchObjectByRecordName<persistence::TParagraph>(name, *main());
+        return paragraph ? paragraph->attributedText() : text::AttributedString();
+    };
+    const int rows = historyRows();
+    auto style = std::make_shared<textboxes::FontBase>(family, false, false, QColor(0, 0, 160), QString(), 24,
+                                                       textboxes::FontParagraphType::Body);
+    controller->applyFontToSelection(style);
+    ASSERT_TRUE(test::spinUntil([&] { return historyRows() == rows + 2; })) << "the typing and the restyle are two steps";
+    settle();
+    EXPECT_EQ(historyRows(), rows + 2);
+    EXPECT_EQ(storedText().attributesAt(8).foregroundColor, QColor(0, 0, 160));
+    EXPECT_EQ(editorItem.textCursor().selectedText(), QStringLiteral("World")) << "the word stays selected";
+
+    const auto step = [&](bool undo) {
+        ASSERT_TRUE(test::spinUntil([&] { return undo ? controller->actions().canUndo() : controller->actions().canRedo(); }));
+        undo ? controller->actions().undo() : controller->actions().redo();
+        settle();
+    };
+    step(true);
+    EXPECT_TRUE(test::spinUntil([&] {
+        const text::AttributedString text = storedText();
+        return text.string() == QStringLiteral("Hello World") && text.attributesAt(8).foregroundColor != QColor(0, 0, 160);
+    })) << "the first undo takes back the restyle only";
+    step(true);
+    EXPECT_TRUE(test::spinUntil([&] { return storedText().string().isEmpty(); })) << "the second the typing";
+    step(false);
+    step(false);
+    EXPECT_TRUE(test::spinUntil([&] { return storedText().attributesAt(8).foregroundColor == QColor(0, 0, 160); }))
+        << "redo brings both again";
+    EXPECT_EQ(storedText().string(), QStringLiteral("Hello World"));
 }

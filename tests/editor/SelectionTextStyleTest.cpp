@@ -1,6 +1,7 @@
 // The toolbar's view of a text selection's style, and a toolbar font applied to a selection.
 #include "editor/SelectionTextStyle.h"
 #include "textboxes/FontBase.h"
+#include "textstyles/FontCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,37 @@ TEST(SelectionTextStyleTest, TheToolbarShowsTheLastRunOrTheTypingAttributes)
     EXPECT_EQ(bare->mFontSize, 0);
 }
 
-TEST(SelectionTextStyleTest, AnUnknownFontNameGivesTheSystemFontAtTwelve)
+// The default presets name "Helvetica", which the font catalogue always lists (the system draws it with a
+// metric-compatible font): they keep their sizes instead of all falling back to 12 points.
+TEST(SelectionTextStyleTest, AFontNameIsLookedUpAsAFaceAndAnUnknownOneGivesTheSystemFontAtTwelve)
 {
-    textboxes::FontBase style(QStringLiteral("Mono"), false, false, Qt::black, QString(), 30,
-                              textboxes::FontParagraphType::Body);
-    const auto installed = [](const QString &name) { return name == QStringLiteral("Mono"); };
-    EXPECT_EQ(fontForToolbarStyle(style, installed), (text::Font{QStringLiteral("Mono"), 30}));
-    style.mFontName = QStringLiteral("No Such Face");
-    EXPECT_EQ(fontForToolbarStyle(style, installed), (text::Font{QString(), 12}));
+    const auto catalogue = [](const QString &name, double size) {
+        return textstyles::FontCatalogue::shared().fontFor(name, size);
+    };
+    const struct {
+        const char *name;
+        double size;
+        text::Font expected;
+    } rows[] = {
+        {"Helvetica", 22, text::Font{QStringLiteral("Helvetica"), 22}},
+        {"Helvetica-Bold", 18, text::Font{QStringLiteral("Helvetica"), 18, 700}},
+        {"No Such Face", 30, text::Font{QString(), 12}},
+        {"", 30, text::Font{QString(), 12}},
+    };
+    for (const auto &row : rows) {
+        const textboxes::FontBase style(QString::fromLatin1(row.name), false, false, Qt::black, QString(), row.size,
+                                        textboxes::FontParagraphType::Body);
+        EXPECT_EQ(fontForToolbarStyle(style, catalogue), row.expected) << row.name;
+    }
+    const textboxes::FontBase mono(QStringLiteral("Mono"), false, false, Qt::black, QString(), 30,
+                                   textboxes::FontParagraphType::Body);
+    const auto onlyMono = [](const QString &name, double size) -> std::optional<text::Font> {
+        if (name != QStringLiteral("Mono"))
+            return std::nullopt;
+        return text::Font{name, size};
+    };
+    EXPECT_EQ(fontForToolbarStyle(mono, onlyMono), (text::Font{QStringLiteral("Mono"), 30}));
+    EXPECT_EQ(fontForToolbarStyle(mono, {}), (text::Font{QString(), 12})) << "no catalogue";
 }
 
 TEST(SelectionTextStyleTest, AFontAppliesToTheRangeAndTheTypingAttributes)

@@ -112,6 +112,52 @@ TEST_F(TextListLayerTest, TypingReturnTabAndBackspaceThroughTheEditor)
     EXPECT_EQ(shown(), QStringList({"abcXdef"}));
 }
 
+// A restyle from outside (the toolbar's font) is one step of the paragraph editor's own undo history:
+// undo takes the restyle back first, then the typing before it, and redo brings both again; the stored
+// paragraph follows every step.
+TEST_F(TextListLayerTest, ARestyleWhileTypingIsOneUndoStepBeforeTheTyping)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "");
+    list->loadNote(note);
+    ASSERT_TRUE(layer->pressAt(inside(0)));
+    typeText("Hello World");
+    textnotes::ParagraphEditorItem &editor = layer->editor();
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+
+    const text::AttributedString typed = list->paragraphAt(0)->attributedText();
+    ASSERT_EQ(typed.string(), QStringLiteral("Hello World"));
+    text::TextAttributes red = typed.attributesAt(6);
+    red.font = text::Font{QStringLiteral("Courier"), 20};
+    red.foregroundColor = QColor(Qt::red);
+    red.underline = true;
+    text::AttributedString restyled(QStringLiteral("Hello "), typed.attributesAt(0));
+    restyled.append(text::AttributedString(QStringLiteral("World"), red));
+    editor.setAttributedText(restyled);
+    EXPECT_EQ(editor.textCursor().selectedText(), QStringLiteral("World")) << "the selection stays";
+    const text::AttributedString stored = list->paragraphAt(0)->attributedText();
+    EXPECT_EQ(stored.attributesAt(8).foregroundColor, QColor(Qt::red));
+    EXPECT_TRUE(stored.attributesAt(10).underline);
+    EXPECT_NE(stored.attributesAt(4).foregroundColor, QColor(Qt::red));
+
+    key(Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_EQ(list->paragraphAt(0)->attributedText(), typed) << "the restyle is undone first";
+    key(Qt::Key_Z, {}, Qt::ControlModifier);
+    EXPECT_NE(list->paragraphAt(0)->attributedText().string(), QStringLiteral("Hello World"))
+        << "then the typing before it";
+    key(Qt::Key_Z, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(list->paragraphAt(0)->attributedText(), typed);
+    key(Qt::Key_Z, {}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(list->paragraphAt(0)->attributedText(), stored) << "redo restyles again";
+
+    // Text that differs in its characters is put in place whole, as before.
+    editor.setAttributedText(text::AttributedString(QStringLiteral("Other")));
+    EXPECT_EQ(list->paragraphAt(0)->attributedText().string(), QStringLiteral("Other"));
+}
+
 // The list's owner hears when a paragraph's typing begins and ends: once per paragraph, the one left
 // ending before the next begins; a split or a join moving the caret between paragraphs goes on typing.
 TEST_F(TextListLayerTest, TypingBeginsAndEndsOncePerParagraphAndSplitsAndJoinsGoOn)

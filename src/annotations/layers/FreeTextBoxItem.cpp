@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <QFocusEvent>
+#include <QGraphicsScene>
 #include <QGraphicsSceneResizeEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace annotations {
 
@@ -154,7 +157,25 @@ void FreeTextBoxItem::focusOutEvent(QFocusEvent *event)
     // Another window or a popup taking the keyboard does not end the edit.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
+    if (m_editing && !resignHold.canResign()) {
+        // The focus is still moving: it is taken back once the move is over.
+        QTimer::singleShot(0, this, [this] { takeFocusBack(); });
+        return;
+    }
     endEditing();
+}
+
+void FreeTextBoxItem::takeFocusBack()
+{
+    if (!m_editing || hasFocus())
+        return;
+    if (QGraphicsScene *owner = scene()) {
+        for (QGraphicsView *view : owner->views()) {
+            if (view->isActiveWindow() && !view->hasFocus())
+                view->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void FreeTextBoxItem::documentWillReport(int position, int, int added)

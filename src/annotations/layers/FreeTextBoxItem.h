@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/text/AttributedString.h"
+#include "textboxes/ResignHold.h"
 
 #include <QGraphicsTextItem>
 #include <QGraphicsWidget>
@@ -23,6 +24,8 @@ namespace annotations {
 //                     break, and when editing ends after unsaved changes;
 //   endEditingCallback once editing has ended (the box then takes no input until editing begins again).
 // Text set by the owner (setAttributedText) calls none of them.
+// Losing the focus ends editing, except while `resignHold` holds the typing: the box then keeps editing and
+// takes the focus back.
 class FreeTextBoxItem : public QGraphicsTextItem {
 public:
     explicit FreeTextBoxItem(QGraphicsItem *parent = nullptr);
@@ -31,6 +34,7 @@ public:
     std::function<void()> changedCallback;
     std::function<void()> needSaveCallback;
     std::function<void()> endEditingCallback;
+    textboxes::ResignHold resignHold;
 
     text::AttributedString attributedText() const;
     void setAttributedText(const text::AttributedString &text);
@@ -53,7 +57,7 @@ public:
 
     bool isEditing() const { return m_editing; }
     void beginEditing();
-    // Ends editing as losing the focus does.
+    // Ends editing as losing the focus does (a hold does not stop this).
     void endEditing();
 
 protected:
@@ -62,6 +66,8 @@ protected:
 private:
     void documentWillReport(int position, int removed, int added);
     void documentChanged();
+    // Gives the box the focus again, and its view the keyboard when its window is active.
+    void takeFocusBack();
 
     bool m_settingText = false;
     bool m_editing = false;

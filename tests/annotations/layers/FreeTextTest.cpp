@@ -243,3 +243,43 @@ TEST(FreeTextFittingTest, OneLineGrowsSidewaysSeveralLinesFitTheirHeight)
     EXPECT_EQ(fittedFreeTextHeight(57.3, 57.35), std::nullopt);
     EXPECT_EQ(fittedFreeTextHeight(3, 40), 10.0);
 }
+
+// While its owner holds it, a box being typed in keeps its typing through a lost focus and takes the focus
+// back; once the hold has run out, losing the focus ends editing. Ending editing directly is never held.
+TEST_F(FreeTextTest, AHeldBoxKeepsItsTypingThroughALostFocusUntilTheHoldRunsOut)
+{
+    auto typed = box(QStringLiteral("held"));
+    save();
+    auto layer = shown(typed);
+    FreeTextBoxItem *text = layer->freeTextBox();
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    text->resignHold = textboxes::ResignHold([&] { return now; });
+    const auto loseFocus = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        scene.sendEvent(text, &out);
+        QCoreApplication::processEvents();
+    };
+
+    text->beginEditing();
+    text->resignHold.hold();
+    text->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text->isEditing()) << "held: the focus went elsewhere but the typing stays";
+    EXPECT_TRUE(text->hasFocus()) << "and the box has the focus again";
+    now += std::chrono::milliseconds(99);
+    loseFocus();
+    EXPECT_TRUE(text->isEditing()) << "still within the hold";
+    now += std::chrono::milliseconds(1);
+    loseFocus();
+    EXPECT_FALSE(text->isEditing()) << "the hold ran out";
+
+    text->beginEditing();
+    text->resignHold.hold();
+    text->endEditing();
+    EXPECT_FALSE(text->isEditing()) << "ending editing directly is not held";
+    text->beginEditing();
+    text->resignHold.hold();
+    text->resignHold.release();
+    loseFocus();
+    EXPECT_FALSE(text->isEditing()) << "released at once";
+}

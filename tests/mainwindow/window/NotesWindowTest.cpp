@@ -11,10 +11,14 @@
 #include "editor/NoteEditorController.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
+#include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
 #include "environment/Flavour.h"
 #include "library/foldersheet/FolderSheet.h"
 #include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarTextDataSource.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -30,6 +34,7 @@
 #include "search/TagManager.h"
 #include "support/WaitHelpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -45,6 +50,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTimer>
@@ -584,6 +592,100 @@ TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
     for (const auto &paragraph : stored->allParagraphs())
         storedTexts << paragraph->attributedText().string();
     EXPECT_EQ(storedTexts, QStringList({"gamma", "alpha", "beta"}));
+}
+
+// A notebook's paragraph styled from the toolbar's text strip while it is typed in: a preset picked at the
+// caret styles what is typed next; a word selected with a double click takes the "Title" preset. The
+// typing before each pick is an undo step of its own, so Ctrl+Z takes back the restyle, a second Ctrl+Z
+// the typing before it, and Ctrl+Shift+Z brings both again.
+TEST_F(NotesRealWindowTest, ARestyleFromTheTextStripWhileTypingIsUndoneAndRedoneByTheKeys)
+{
+    click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    auto *controller = window->findChild<editor::NoteEditorController *>();
+    ASSERT_TRUE(controller);
+    textnotes::ITextListViewController &textList = controller->textList();
+    ASSERT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 1 && controller->canvas().isVisible(); }));
+    test::spinFor(500);
+    auto *strips = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_TRUE(strips && strips->textStrip());
+    toolbars::SwatchStrip *styles = strips->textStrip()->mFontCollectionView;
+    // The strip shows in the toolbar's second row while the text tool is chosen.
+    QAbstractButton *textTool = static_cast<NoteCanvasPane *>(window->notePane())->toolbar().button(toolbars::ToolbarItem::ToolText);
+    ASSERT_TRUE(textTool && textTool->isVisible());
+    click(textTool);
+    ASSERT_TRUE(test::spinUntil([&] { return styles->isVisible() && styles->count() == 5; }));
+    const auto globalOf = [&](const QPointF &notePoint) {
+        const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
+        return controller->canvas().viewport()->mapToGlobal(at.toPoint());
+    };
+    const auto clickPreset = [&](int row) {
+        ASSERT_NE(styles->markedRow(), row) << "a marked preset would open its menu instead";
+        clickAt(styles->mapToGlobal(styles->stripLayout().cellRect(row).center().toPoint()));
+        test::spinFor(500);
+    };
+    const auto stored = [&] { return textList.paragraphAt(0)->attributedText(); };
+    const auto sizeAt = [&](int position) {
+        const std::optional<text::Font> font = stored().attributesAt(position).font;
+        return font ? font->pointSize : 0.0;
+    };
+
+    // "Header" (Helvetica 18) picked at the caret: the typed text stays, what is typed next takes it.
+    const QRectF cell = textList.frames().cellFrames.value(textList.paragraphAt(0)->recordName().value_or(QString()));
+    clickAt(globalOf(cell.topLeft() + QPointF(60, cell.height() / 2)));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->textListLayer().isEditing(); }));
+    typeText(QStringLiteral("Plain"));
+    ASSERT_TRUE(test::spinUntil([&] { return stored().string() == QStringLiteral("Plain"); }));
+    const text::AttributedString plain = stored();
+    clickPreset(1);
+    EXPECT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING) << "typing goes on";
+    EXPECT_EQ(stored(), plain) << "a caret restyles no text";
+    typeText(QStringLiteral(" Styled"));
+    ASSERT_TRUE(test::spinUntil([&] { return stored().string() == QStringLiteral("Plain Styled"); }));
+    EXPECT_EQ(sizeAt(8), 18) << "the preset's size, not the 12 point fallback";
+    EXPECT_NE(sizeAt(2), 18);
+    screenshot(QStringLiteral("notebook-typing-attributes"));
+    const text::AttributedString typed = stored();
+
+    // "Title" (22) over the word "Styled" selected with a double click.
+    textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
+    const QTextBlock block = editorItem.document()->begin();
+    const QTextLine line = block.layout()->lineForTextPosition(8);
+    const QPointF inItem = editorItem.document()->documentLayout()->blockBoundingRect(block).topLeft() +
+                           QPointF((line.cursorToX(8) + line.cursorToX(9)) / 2, line.y() + line.height() / 2);
+    clickAt(globalOf(editorItem.mapToScene(inItem)), 1, 2);
+    ASSERT_EQ(editorItem.textCursor().selectedText(), QStringLiteral("Styled"));
+    clickPreset(0);
+    EXPECT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING) << "typing goes on";
+    EXPECT_EQ(editorItem.textCursor().selectedText(), QStringLiteral("Styled")) << "the word stays selected";
+    ASSERT_TRUE(test::spinUntil([&] { return sizeAt(8) == 22; }));
+    EXPECT_EQ(sizeAt(6), 22);
+    EXPECT_EQ(sizeAt(11), 22);
+    EXPECT_NE(sizeAt(2), 22) << "the word before is left alone";
+    const text::AttributedString restyled = stored();
+    ASSERT_EQ(restyled.string(), QStringLiteral("Plain Styled"));
+    screenshot(QStringLiteral("notebook-restyled"));
+
+    key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(test::spinUntil([&] { return stored() == typed; })) << "the restyle is undone first";
+    screenshot(QStringLiteral("notebook-restyle-undone"));
+    key(QStringLiteral("ctrl+z"));
+    EXPECT_TRUE(test::spinUntil([&] { return stored() == plain; })) << "then the typing before it";
+    key(QStringLiteral("ctrl+shift+z"));
+    EXPECT_TRUE(test::spinUntil([&] { return stored() == typed; }));
+    key(QStringLiteral("ctrl+shift+z"));
+    EXPECT_TRUE(test::spinUntil([&] { return stored() == restyled; })) << "redo restyles again";
+    screenshot(QStringLiteral("notebook-restyle-redone"));
+
+    // The file holds the restyle after a restart.
+    const QString name = opened;
+    quit();
+    start();
+    const auto note = persistence::fetchObjectByRecordName<persistence::Note>(name, *manager->mainThreadManagedObjectContext());
+    ASSERT_TRUE(note);
+    const auto paragraphs = note->allParagraphs();
+    ASSERT_EQ(paragraphs.size(), 1);
+    EXPECT_EQ(paragraphs.front()->attributedText(), restyled);
 }
 
 }  // namespace
