@@ -349,6 +349,7 @@ void StoreSave::finish()
         if (snapshots)
             changes->inserted.push_back({state.id, RowValues{state.values, 1, 0, true}, nullptr, {}});
     }
+    notification.changedKeys.reserve(qsizetype(taken.updated.size()));
     for (size_t i = 0; i < taken.updated.size(); ++i) {
         ManagedObject *object = taken.updated[i].get();
         auto &state = internals(object);
