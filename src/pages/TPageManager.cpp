@@ -353,21 +353,25 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
     }
     const PageStack after = PageStack::ofSizes(afterSizes);
 
+    // The moved pages leave their slices (each rewritten once) and come back as slices of their own at
+    // their new place: no other stored page is copied or measured again.
+    pdf::Document moving = pdf::Document::createEmpty();
     if (hasPdf) {
-        // The moved pages leave their slices (each rewritten once) and come back as slices of their own
-        // at their new place: no other stored page is copied or measured again.
-        pdf::Document moving = pdf::Document::createEmpty();
         for (int index : moved) {
             if (!moving.insertPageCopy(pages.documentOf(index), pages.localIndexOf(index), moving.pageCount()))
                 return pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("Page %1 cannot be read.").arg(index + 1)};
         }
+    }
+    // The content moves while the note is still unchanged in this context: its fetch is then decided by
+    // the store alone, not row by row against a changed note.
+    relocatePageContent(*found, context, before, after, target, m_mainContext);
+    if (hasPdf) {
         if (pdf::Result<void> removed = pages.removePages(*found, moved); !removed)
             return removed.error();
         persistence::NotePDFStorage storage(m_factories);
         if (pdf::Result<void> inserted = storage.insertPages(*found, moving, firstMoved); !inserted)
             return inserted.error();
     }
-    relocatePageContent(*found, context, before, after, target, m_mainContext);
     tidy(*found);
     return firstMoved;
 }

@@ -7,6 +7,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryApplier.h"
+#include "persistence/history/HistoryArchiveWriter.h"
 #include "persistence/history/HistoryRowFormat.h"
 #include "persistence/history/UndoRedoPositions.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -121,8 +122,8 @@ void HistoryManager::writeHistoryRows(store::ManagedObjectContext &context,
         row->setActions(changes.actions.join(separator));
         row->setRecordnames(changes.recordnames.join(separator));
         row->setKeys(changes.keys.join(separator));
-        row->setPrevdatas(archiveDataArray(changes.prevdatas));
-        row->setCurdatas(archiveDataArray(changes.curdatas));
+        row->setPrevdatas(encodeBytesArrayArchive(changes.prevdatas));
+        row->setCurdatas(encodeBytesArrayArchive(changes.curdatas));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "persistence/ValueArchives.h"
 #include "persistence/entities/DocumentEntities.h"
+#include "persistence/history/HistoryArchiveWriter.h"
 #include "platform/foundation/archive/ArchiveCodec.h"
 
 #include <QDateTime>
@@ -41,6 +42,8 @@ QString entityOfRecordName(const QString &recordName)
 
 QByteArray encodeValueArchive(const ValueArchive &values)
 {
+    if (std::optional<QByteArray> flat = encodeFlatValueArchive(values))
+        return *flat;
     return archiveObject(foundation::ArchiveValue(values));
 }
 

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -188,7 +190,36 @@ Result<void> ManagedObject::removeRelated(const QString &toManyKey, const std::s
 
 QStringList ManagedObject::changedKeys() const
 {
-    return changedValues().keys();
+    // The keys of changedValues() in its (sorted) order, without reading out the values: saves ask every
+    // changed object for them.
+    QStringList keys;
+    if (!m_d.entity)
+        return keys;
+    const bool inserted = m_d.state == State::Inserted;
+    if (!inserted && !m_d.change)
+        return keys;
+    auto slotChanged = [&](int slot) {
+        if (inserted)
+            return !m_d.values.isNil(slot);
+        return m_d.change->changedSlots[slot] && !m_d.values.slotEquals(slot, m_d.change->committed);
+    };
+    for (const auto &attribute : m_d.entity->attributes()) {
+        if (slotChanged(attribute.slot))
+            keys << attribute.name;
+    }
+    for (const RelationshipDescription *relationship : m_d.entity->toOneRelationships()) {
+        if (slotChanged(relationship->slot))
+            keys << relationship->name;
+    }
+    for (const RelationshipDescription *relationship : m_d.entity->toManyRelationships()) {
+        const bool changed =
+            inserted ? m_d.toMany && (*m_d.toMany)[relationship->slot].loaded && !(*m_d.toMany)[relationship->slot].ids.isEmpty()
+                     : bool(m_d.change->changedToMany[relationship->slot]);
+        if (changed)
+            keys << relationship->name;
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 QVariantMap ManagedObject::changedValues() const

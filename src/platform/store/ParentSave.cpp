@@ -125,6 +125,7 @@ Result<void> ParentSave::save()
         parent.changes.setState(copy.get(), State::Inserted);
         parentChange.insertedObjects.append(copy);
     }
+    parentChange.changedKeys.reserve(qsizetype(plans.size()));
     for (UpdatePlan &plan : plans) {
         plan.changedKeys = plan.object->changedKeys();
         ManagedObject *target = plan.target.get();
@@ -216,6 +217,7 @@ Result<void> ParentSave::save()
     notification.context = &d.q;
     for (const auto &object : taken.inserted)
         resetTracking(object.get());
+    notification.changedKeys.reserve(qsizetype(plans.size()));
     for (const UpdatePlan &plan : plans) {
         ManagedObject *object = plan.object;
         auto &state = internals(object);

@@ -558,6 +558,43 @@ SqliteStatement *PersistentStore::updateStatement(const EntityDescription *entit
                                                   .arg(quoted(tableName(entity)), assignments.join(QLatin1Char(','))));
 }
 
+SqliteStatement *PersistentStore::updateStatement(const EntityDescription *entity, const std::vector<int> &columnSlots)
+{
+    // Saves write a handful of column sets (a move's positions, a stroke's points); a bound keeps a run of
+    // odd sets from growing the cache without end.
+    constexpr size_t kPartialUpdatesKept = 64;
+    EntityStatements &statements = m_entityStatements[entity->index()];
+    auto found = statements.partialUpdates.find(columnSlots);
+    if (found != statements.partialUpdates.end())
+        return found->second.get();
+    const auto &attributes = entity->attributes();
+    QStringList assignments;
+    for (const int slot : columnSlots) {
+        QString name;
+        if (slot < static_cast<int>(attributes.size())) {
+            name = attributes[size_t(slot)].name;
+        } else {
+            for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+                if (relationship->slot == slot)
+                    name = relationship->name;
+            }
+        }
+        if (name.isEmpty())
+            return nullptr;
+        assignments << quoted(name) + QStringLiteral(" = ?");
+    }
+    assignments << QStringLiteral("\"Z_OPT\" = ?");
+    if (statements.partialUpdates.size() >= kPartialUpdatesKept)
+        statements.partialUpdates.clear();
+    std::unique_ptr<SqliteStatement> prepared;
+    SqliteStatement *statement = entityStatement(
+        prepared, QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ? AND \"Z_OPT\" = ?")
+                      .arg(quoted(tableName(entity)), assignments.join(QLatin1Char(','))));
+    if (statement)
+        statements.partialUpdates.emplace(columnSlots, std::move(prepared));
+    return statement;
+}
+
 SqliteStatement *PersistentStore::deleteStatement(const EntityDescription *entity)
 {
     // The SQL is built only when the statement is prepared: these run once per row of a save or a fault.

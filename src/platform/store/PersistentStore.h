@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     SqliteStatement *insertStatement(const EntityDescription *entity);
     // Parameters: stored attributes, to-one keys, new Z_OPT, Z_PK, expected Z_OPT.
     SqliteStatement *updateStatement(const EntityDescription *entity);
+    // The same for only the given value slots (stored attributes and to-one relationships, ascending):
+    // parameters are those slots' columns, then new Z_OPT, Z_PK, expected Z_OPT. A save that moved
+    // thousands of rows writes their changed columns only, leaving the indexes of the others alone.
+    SqliteStatement *updateStatement(const EntityDescription *entity, const std::vector<int> &columnSlots);
     SqliteStatement *deleteStatement(const EntityDescription *entity);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
@@ -130,6 +135,7 @@ private:
         std::unique_ptr<SqliteStatement> update;
         std::unique_ptr<SqliteStatement> remove;
         std::unique_ptr<SqliteStatement> select;
+        std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> partialUpdates;
     };
     std::vector<EntityStatements> m_entityStatements;
     std::unique_ptr<SqliteStatement> m_changeLogInsert;

@@ -104,13 +104,25 @@ ObjectID StoreSave::permanentFor(const ObjectID &temporary)
 }
 
 Result<int> StoreSave::bindValues(SqliteStatement &statement, int position, const EntityDescription *entity,
-                                  const SlotValues &values)
+                                  const SlotValues &values, const std::vector<int> *only)
 {
+    size_t next = 0;
+    auto wanted = [&](int slot) {
+        if (!only)
+            return true;
+        if (next < only->size() && (*only)[next] == slot) {
+            ++next;
+            return true;
+        }
+        return false;
+    };
     for (const auto &attribute : entity->attributes()) {
-        if (!attribute.isTransient)
+        if (!attribute.isTransient && wanted(attribute.slot))
             statement.bindSlot(position++, values, attribute.slot);
     }
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+        if (!wanted(relationship->slot))
+            continue;
         ObjectID destination = values.objectID(relationship->slot);
         if (!destination.isValid()) {
             statement.bindNull(position++);
@@ -175,20 +187,27 @@ Result<void> StoreSave::writeUpdates()
         ManagedObject *object = updated[i].get();
         const auto &state = internals(object);
         const EntityDescription *entity = state.entity;
-        bool storedChange = !state.change;
+        // The stored slots the change set; an object without a change record writes them all.
+        std::vector<int> written;
         if (state.change) {
-            for (size_t slot = 0; slot < state.values.size() && !storedChange; ++slot)
-                storedChange = state.change->changedSlots[slot] && slotIsStored(entity, static_cast<int>(slot));
+            for (size_t slot = 0; slot < state.values.size(); ++slot) {
+                if (state.change->changedSlots[slot] && slotIsStored(entity, static_cast<int>(slot)))
+                    written.push_back(static_cast<int>(slot));
+            }
         }
+        const bool storedChange = !state.change || !written.empty();
         m_newVersions[i] = state.version;
         if (!storedChange)
             continue;
+        // Only the changed columns are written: the version guard below makes that the same row a write of
+        // every column gives (a row changed meanwhile is merged slot by slot from what it is now).
         PersistentStore *store = state.id.persistentStore();
-        SqliteStatement *statement = store->updateStatement(entity);
+        const std::vector<int> *only = state.change ? &written : nullptr;
+        SqliteStatement *statement = only ? store->updateStatement(entity, written) : store->updateStatement(entity);
         if (!statement)
             return makeError(StoreError::Code::SqlFailed, store->lastError());
         auto update = [&](const SlotValues &values, qint64 expectedVersion) -> Result<int> {
-            auto position = bindValues(*statement, 1, entity, values);
+            auto position = bindValues(*statement, 1, entity, values, only);
             if (!position) {
                 statement->reset();
                 return position.error();
@@ -330,6 +349,7 @@ void StoreSave::finish()
         if (snapshots)
             changes->inserted.push_back({state.id, RowValues{state.values, 1, 0, true}, nullptr, {}});
     }
+    notification.changedKeys.reserve(qsizetype(taken.updated.size()));
     for (size_t i = 0; i < taken.updated.size(); ++i) {
         ManagedObject *object = taken.updated[i].get();
         auto &state = internals(object);

@@ -38,8 +38,9 @@ private:
     Result<void> writeInserts();
     Result<void> writeUpdates();
     Result<void> writeDeletes();
+    // Binds every stored slot, or with `only` just those slots (ascending), in the order of the columns.
     Result<int> bindValues(SqliteStatement &statement, int position, const EntityDescription *entity,
-                           const SlotValues &values);
+                           const SlotValues &values, const std::vector<int> *only = nullptr);
     // The permanent ID an object inserted in this save takes, or an invalid ID.
     ObjectID permanentFor(const ObjectID &temporary);
     ObjectID insertedID(size_t index) const;

@@ -79,6 +79,36 @@ TEST_F(ChangeTrackingTest, RelationshipChangesMarkBothSides)
     EXPECT_EQ(note->parent(), nullptr);
 }
 
+TEST_F(ChangeTrackingTest, ChangedKeysAreTheKeysOfTheChangedValuesInEveryState)
+{
+    auto note = savedNote();
+    auto oldFolder = note->parent();
+    auto annotation = note->groups().first()->annotations().first();
+    auto inserted = main->insertNewObject<Folder>();
+    inserted->setName(QStringLiteral("Fresh"));
+    auto emptyInserted = main->insertNewObject<Label>();
+    const QList<std::pair<const char *, std::function<void()>>> steps{
+        {"nothing changed", [] {}},
+        {"attributes, one set back", [&] {
+             note->setPagecount(9);
+             note->setName(QStringLiteral("Other"));
+             note->setName(QStringLiteral("Note.T"));
+             annotation->setBoundy1(500);
+             annotation->setType(QString());
+         }},
+        {"a to-one and both to-many sides", [&] { note->setParent(inserted); }},
+        {"a to-many filled on an inserted object", [&] { oldFolder->setParent(inserted); }},
+    };
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        for (const std::shared_ptr<ManagedObject> &object :
+             QList<std::shared_ptr<ManagedObject>>{note, oldFolder, annotation, inserted, emptyInserted})
+            EXPECT_EQ(object->changedKeys(), object->changedValues().keys()) << object->entity()->name().toStdString();
+    }
+    EXPECT_EQ(annotation->changedKeys(), (QStringList{QStringLiteral("boundy1"), QStringLiteral("type")}));
+}
+
 TEST_F(ChangeTrackingTest, RollbackRestoresUpdatedAndDeletedAndDropsInserted)
 {
     auto note = savedNote();

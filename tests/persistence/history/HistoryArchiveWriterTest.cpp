@@ -1,0 +1,86 @@
+#include "persistence/ValueArchives.h"
+#include "persistence/history/HistoryArchiveWriter.h"
+#include "platform/foundation/archive/ArchiveCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <limits>
+
+using namespace persistence;
+
+namespace {
+
+using foundation::ArchiveValue;
+
+// The direct writer must give the general encoder's bytes exactly: rows are stored and synced.
+TEST(HistoryArchiveWriterTest, FlatValueArchivesAreTheGeneralEncodersBytes)
+{
+    const qint64 integers[] = {0, 1, 23, 24, 255, 256, 65535, 65536, 0xFFFFFFFFll, 0x100000000ll,
+                               std::numeric_limits<qint64>::max(), -1, -24, -25, -256, -257, -65537,
+                               std::numeric_limits<qint64>::min()};
+    const float floats[] = {0.0f, -0.0f, 1.5f, -3.25e-7f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max()};
+    const double doubles[] = {0.0, 792.5, -1e300, std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    const QString texts[] = {QString(), QStringLiteral("/Square"), QStringLiteral("é日本"),
+                             QString::fromUtf8("\xF0\x9F\x96\x8B pen"), QString(300, QLatin1Char('x'))};
+    const QByteArray bytes[] = {QByteArray(), QByteArray(23, 'b'), QByteArray(24, 'b'), QByteArray(300, '\0'),
+                                QByteArray(70000, 'z')};
+
+    QList<ValueArchive> cases{{}, {{QStringLiteral("parent"), ArchiveValue()}},
+                              {{QStringLiteral("a"), true}, {QStringLiteral("b"), false}}};
+    for (qint64 value : integers)
+        cases.append({{QStringLiteral("order"), value}});
+    for (float value : floats)
+        cases.append({{QStringLiteral("boundy1"), value}});
+    for (double value : doubles)
+        cases.append({{QStringLiteral("width"), value}});
+    for (const QString &text : texts)
+        cases.append({{text.isEmpty() ? QStringLiteral("k") : text, text}});
+    for (const QByteArray &data : bytes)
+        cases.append({{QStringLiteral("contents"), data}});
+    ValueArchive wide;  // more keys than a one-byte map head holds, in mixed orders of insertion
+    for (int i = 30; i > 0; --i)
+        wide.insert(QStringLiteral("key%1").arg(i), i % 2 ? ArchiveValue(float(i) / 3) : ArchiveValue(qint64(-i)));
+    wide.insert(QStringLiteral("Zeta"), QStringLiteral("upper case sorts first"));
+    cases.append(wide);
+
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<QByteArray> direct = encodeFlatValueArchive(cases[i]);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(direct->toHex().toStdString(), foundation::encodeArchive(ArchiveValue(cases[i])).toHex().toStdString());
+        EXPECT_EQ(encodeValueArchive(cases[i]), *direct);
+    }
+}
+
+TEST(HistoryArchiveWriterTest, OtherValuesAreLeftToTheGeneralEncoder)
+{
+    const QList<ValueArchive> cases{
+        {{QStringLiteral("added"), ArchiveValue(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC))}},
+        {{QStringLiteral("list"), ArchiveValue(foundation::ArchiveArray{qint64(1)})}},
+        {{QStringLiteral("rect"), ArchiveValue(QRectF(1, 2, 3, 4))}},
+        {{QStringLiteral("text"), ArchiveValue(QString(QChar(0xD800)))}},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(encodeFlatValueArchive(cases[i]));
+        EXPECT_EQ(encodeValueArchive(cases[i]), foundation::encodeArchive(ArchiveValue(cases[i])));
+    }
+}
+
+TEST(HistoryArchiveWriterTest, ByteArraysAreWhatArchiveDataArrayWrites)
+{
+    for (int count : {0, 1, 23, 24, 300}) {
+        SCOPED_TRACE(count);
+        DataArray items;
+        for (int i = 0; i < count; ++i)
+            items.append(QByteArray(i % 40, char('a' + i % 26)));
+        EXPECT_EQ(encodeBytesArrayArchive(items), archiveDataArray(items));
+        EXPECT_EQ(unarchiveDataArray(encodeBytesArrayArchive(items)).value(), items);
+    }
+}
+
+}  // namespace
