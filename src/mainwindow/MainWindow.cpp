@@ -505,6 +505,19 @@ void MainWindow::showPagesWait(int change, const QString &name)
 
 void MainWindow::placeNotePane(const store::ObjectID &id, int page)
 {
+    // The pane is still sliding out (closed by the user, or by a drag): placing it now would show the
+    // document in a half-closed pane that the end of the slide then closes. The open waits for it.
+    if (m_stack.isClosing(m_notePane.get())) {
+        const bool waiting = m_openAfterClose.has_value();
+        m_openAfterClose = std::make_pair(id, page);
+        if (!waiting) {
+            m_stack.whenAnimationsEnd([this] {
+                if (const auto open = std::exchange(m_openAfterClose, std::nullopt))
+                    openNote(open->first, open->second);
+            });
+        }
+        return;
+    }
     if (m_notePane->openNoteRecordName()) {
         m_notePane->flushPendingSaves();
         m_notePane->closeNote();

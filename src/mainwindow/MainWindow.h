@@ -14,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -209,6 +211,8 @@ private:
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
     int m_pagesWaits = 0;
+    // An open that came while the note pane slid out: made once it is gone (the last one asked for).
+    std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
 };
 
 }  // namespace mainwindow

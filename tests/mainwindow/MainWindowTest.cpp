@@ -465,6 +465,39 @@ TEST_F(OpeningTest, ANoteWhosePagesAreWrittenWithoutACopyInMemoryOpensOnceTheyAr
     EXPECT_FALSE(window->statusBar()->isVisible());
 }
 
+TEST_F(OpeningTest, AnOpenThatLandsWhileTheNotePaneSlidesOutWaitsForItAndThenStays)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("First.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown() && !window->paneStack().isAnimating(); }));
+    const auto note = allNotes().first();
+    QStringList opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened << name; });
+
+    // Closed by the user; the open (an import's, say) comes while the pane slides out.
+    window->closeNotePane();
+    ASSERT_TRUE(window->paneStack().isClosing(window->notePane()));
+    window->syncThenOpen(note->objectID(), 0, true);
+    EXPECT_TRUE(opened.isEmpty()) << "not placed in the pane on its way out";
+    EXPECT_FALSE(window->isDocumentShown());
+    // Asked again meanwhile: still one open.
+    window->syncThenOpen(note->objectID(), 0, true);
+
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_FALSE(window->paneStack().isClosing(window->notePane()));
+    // The slide-in ends and the pane stays with the document in it.
+    ASSERT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    test::spinFor(200);
+    EXPECT_EQ(opened, QStringList{note->recordName().value_or(QString())});
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(window->openNoteRecordName(), note->recordName());
+    QWidget *pane = window->notePane()->paneWidget();
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_LT(pane->geometry().left(), window->width() / 2) << "in place, not half out";
+}
+
 TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)
 {
     makeWindow(app::pdfFlavour());
