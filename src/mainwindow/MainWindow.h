@@ -168,8 +168,9 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
-    void exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes, noteexport::ExportProtection protection);
     void shareFinished();
+    // Starts the share job once the pages of every note are stored.
+    void startShareOncePagesStored(const QList<std::shared_ptr<persistence::Note>> &notes);
     void notePagesStored(const store::ObjectID &note);
     void reloadLibrary();
     QString currentFolder() const;

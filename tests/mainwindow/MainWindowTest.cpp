@@ -8,6 +8,7 @@
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ShareJob.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
@@ -496,6 +497,43 @@ TEST_F(OpeningTest, AnOpenThatLandsWhileTheNotePaneSlidesOutWaitsForItAndThenSta
     QWidget *pane = window->notePane()->paneWidget();
     EXPECT_TRUE(pane->isVisible());
     EXPECT_LT(pane->geometry().left(), window->width() / 2) << "in place, not half out";
+}
+
+TEST_F(OpeningTest, ADocumentSharedWhileItsPagesAreStoredIsExportedOnceTheyAre)
+{
+    makeWindow(app::pdfFlavour());
+    auto loading = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    exportPath = dir.filePath(QStringLiteral("waited.pdf"));
+    window->shareNotes({loading->objectID()});
+    ASSERT_NE(window->shareJob(), nullptr);
+    test::spinFor(300);
+    ASSERT_NE(window->shareJob(), nullptr);
+    EXPECT_EQ(window->shareJob()->state(), ShareJob::State::Ready) << "waits for the pages";
+
+    pdf::Result<pdf::Document> pages = pdf::Document::fromBytes(fixtures::makePdf(std::vector<fixtures::FixturePage>(3)));
+    ASSERT_TRUE(pages.ok());
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*loading, pages.value(), 0, true).ok());
+    ASSERT_TRUE(context().save().ok());
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    QFile exported(exportPath);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    pdf::Result<pdf::Document> shared = pdf::Document::fromBytes(exported.readAll());
+    ASSERT_TRUE(shared.ok());
+    EXPECT_EQ(shared.value().pageCount(), 3);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+
+    // Cancelled while it waits: nothing is exported when the pages come.
+    auto other = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    exportPath = dir.filePath(QStringLiteral("never.pdf"));
+    window->shareNotes({other->objectID()});
+    ASSERT_NE(window->shareJob(), nullptr);
+    window->shareJob()->cancel();
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*other, pages.value(), 0, true).ok());
+    ASSERT_TRUE(context().save().ok());
+    test::spinFor(500);
+    EXPECT_FALSE(QFile::exists(exportPath));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)
