@@ -491,7 +491,7 @@ TEST_F(OpeningTest, AnOpenThatLandsWhileTheNotePaneSlidesOutWaitsForItAndThenSta
     // The slide-in ends and the pane stays with the document in it.
     ASSERT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
     test::spinFor(200);
-    EXPECT_EQ(opened, QStringList{note->recordName().value_or(QString())});
+    EXPECT_EQ(opened.join(QLatin1Char('|')).toStdString(), note->recordName().value_or(QString()).toStdString()) << "opened once";
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_EQ(window->openNoteRecordName(), note->recordName());
     QWidget *pane = window->notePane()->paneWidget();
