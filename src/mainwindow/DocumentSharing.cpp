@@ -100,16 +100,6 @@ ShareResult writeShareFiles(const QList<std::pair<QString, QByteArray>> &files, 
     return result;
 }
 
-bool anyDocumentProtected(persistence::PersistenceManager &manager,
-                          const QList<std::shared_ptr<persistence::Note>> &notes)
-{
-    persistence::NotePDFStorage storage(manager.factories());
-    return std::any_of(notes.begin(), notes.end(), [&](const std::shared_ptr<persistence::Note> &note) {
-        const pdf::Result<pdf::Document> document = storage.pdfDocument(*note);
-        return document.ok() && document.value().isProtected();
-    });
-}
-
 QString protectedShareQuestion(int documents)
 {
     return documents == 1
@@ -164,6 +154,29 @@ std::shared_ptr<persistence::Note> noteInContext(store::ManagedObjectContext &co
 }
 
 }  // namespace
+
+bool anySourceProtected(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
+                        const std::atomic<bool> *cancelled)
+{
+    persistence::NotePDFStorage storage(manager.factories());
+    auto lookup = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
+                                                      manager.privateObjectContext());
+    for (const ShareSource &source : sources) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return false;
+        bool isProtected = false;
+        lookup->performAndWait([&] {
+            auto note = std::dynamic_pointer_cast<persistence::Note>(lookup->objectWithID(source.note));
+            if (!note)
+                return;
+            const pdf::Result<pdf::Document> document = storage.pdfDocument(*note);
+            isProtected = document.ok() && document.value().isProtected();
+        });
+        if (isProtected)
+            return true;
+    }
+    return false;
+}
 
 ShareResult exportShare(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
                         noteexport::ExportProtection protection, const QString &cacheFolder,

@@ -71,10 +71,12 @@ ShareResult exportShare(persistence::PersistenceManager &manager, const QList<Sh
                         noteexport::ExportProtection protection, const QString &cacheFolder,
                         const ShareProgress &progress = {});
 
-// Whether the document of any of the notes (saved, of the main context) is protected: encrypted, with
-// the owner's permissions, which its export keeps unless the user chooses otherwise. Main thread.
-bool anyDocumentProtected(persistence::PersistenceManager &manager,
-                          const QList<std::shared_ptr<persistence::Note>> &notes);
+// Whether the document of any of the sources' saved notes is protected: encrypted, with the owner's
+// permissions, which its export keeps unless the user chooses otherwise. Reads each whole document until
+// it finds one, so it runs off the main thread (ShareJob's check), reading the notes as exportShare does;
+// false once `cancelled` is set.
+bool anySourceProtected(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
+                        const std::atomic<bool> *cancelled = nullptr);
 
 // What the window asks before sharing protected documents, and its buttons in order: keep the
 // protection (the default), remove it, cancel.

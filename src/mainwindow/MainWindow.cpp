@@ -533,6 +533,19 @@ void MainWindow::showPagesWait(int change, const QString &name)
 
 void MainWindow::placeNotePane(const store::ObjectID &id, int page)
 {
+    // The pane is still sliding out (closed by the user, or by a drag): placing it now would show the
+    // document in a half-closed pane that the end of the slide then closes. The open waits for it.
+    if (m_stack.isClosing(m_notePane.get())) {
+        const bool waiting = m_openAfterClose.has_value();
+        m_openAfterClose = std::make_pair(id, page);
+        if (!waiting) {
+            m_stack.whenAnimationsEnd([this] {
+                if (const auto open = std::exchange(m_openAfterClose, std::nullopt))
+                    openNote(open->first, open->second);
+            });
+        }
+        return;
+    }
     if (m_notePane->openNoteRecordName()) {
         m_notePane->flushPendingSaves();
         m_notePane->closeNote();
@@ -1068,29 +1081,59 @@ void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
     // Pending strokes and text belong in the exported file.
     if (m_notePane)
         m_notePane->flushPendingSaves();
-    // A protected document's export keeps its protection unless the user chooses otherwise.
-    if (anyDocumentProtected(m_manager, notes) && m_prompts.question) {
-        m_prompts.question(protectedShareQuestion(int(notes.size())), protectedShareButtons(),
-                           [this, notes](int answer) {
-                               if (answer == 0 || answer == 1)
-                                   exportNotes(notes, answer == 0 ? noteexport::ExportProtection::Keep
-                                                                  : noteexport::ExportProtection::Remove);
-                           });
-        return;
-    }
-    exportNotes(notes, noteexport::ExportProtection::Keep);
-}
-
-void MainWindow::exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes,
-                             noteexport::ExportProtection protection)
-{
-    if (m_shareJob)
-        return;
     // The export runs on a thread of its own; the window shows its progress and may cancel it.
-    m_shareJob = new ShareJob(m_manager, shareSources(notes), protection,
+    m_shareJob = new ShareJob(m_manager, shareSources(notes), noteexport::ExportProtection::Keep,
                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation), this);
     m_shareProgress = new ShareProgressDialog(*m_shareJob, this);
     connect(m_shareJob, &ShareJob::finished, this, &MainWindow::shareFinished);
+    // A protected document's export keeps its protection unless the user chooses otherwise: the job
+    // looks for one first (off this thread) and waits for the answer.
+    if (m_prompts.question) {
+        m_shareJob->setAsksAboutProtection(true);
+        connect(m_shareJob, &ShareJob::protectionFound, this, [this, documents = int(notes.size())] {
+            // The progress waits hidden behind the question, its timer stopped; it may show again once
+            // the export goes on.
+            m_shareProgress->reset();
+            m_shareProgress->hide();
+            QPointer<ShareJob> job = m_shareJob;
+            m_prompts.question(protectedShareQuestion(documents), protectedShareButtons(), [job](int answer) {
+                if (!job)
+                    return;
+                if (answer == 0 || answer == 1)
+                    job->answerProtection(answer == 0 ? noteexport::ExportProtection::Keep
+                                                      : noteexport::ExportProtection::Remove);
+                else
+                    job->cancel();
+            });
+        });
+    }
+    startShareOncePagesStored(notes);
+}
+
+void MainWindow::startShareOncePagesStored(const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    // The export reads the stored pages: a document whose import still stores them is waited for (the
+    // job, not started yet, shows its progress meanwhile and may be cancelled).
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const std::shared_ptr<persistence::Note> &note = notes[i];
+        if (note->isDeleted() || note->isNotebook().value_or(true) ||
+            note->pdftoken() != QLatin1String(persistence::kPDFLoadingToken))
+            continue;
+        const QList<std::shared_ptr<persistence::Note>> rest = notes.mid(i + 1);
+        persistence::pdfSavedCallback(note, [self = QPointer<MainWindow>(this), job = QPointer<ShareJob>(m_shareJob),
+                                             rest](bool stored) {
+            if (!self || !job || job != self->m_shareJob || job->state() != ShareJob::State::Ready)
+                return;
+            if (!stored) {
+                job->cancel();
+                self->m_prompts.alert(QString(),
+                                      QStringLiteral("The pages of this PDF are still being added. Try again in a moment."));
+                return;
+            }
+            self->startShareOncePagesStored(rest);
+        });
+        return;
+    }
     m_shareJob->start();
 }
 

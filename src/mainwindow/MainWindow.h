@@ -14,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -169,8 +171,9 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
-    void exportNotes(const QList<std::shared_ptr<persistence::Note>> &notes, noteexport::ExportProtection protection);
     void shareFinished();
+    // Starts the share job once the pages of every note are stored.
+    void startShareOncePagesStored(const QList<std::shared_ptr<persistence::Note>> &notes);
     void notePagesStored(const store::ObjectID &note);
     void reloadLibrary();
     QString currentFolder() const;
@@ -214,6 +217,8 @@ private:
     int m_pagesWaits = 0;
     // The list the folder sidebar chose, shown once the panes beyond the list have closed.
     std::function<void()> m_sidebarListOpen;
+    // An open that came while the note pane slid out: made once it is gone (the last one asked for).
+    std::optional<std::pair<store::ObjectID, int>> m_openAfterClose;
 };
 
 }  // namespace mainwindow

@@ -26,7 +26,48 @@ void ShareJob::start()
 {
     if (m_state != State::Ready)
         return;
+    if (!m_asksAboutProtection) {
+        startExport();
+        return;
+    }
+    // Every document is read to find protection: not on the window's thread.
+    m_state = State::Checking;
+    m_thread = std::thread([this] {
+        const bool anyProtected = anySourceProtected(m_manager, m_sources, &m_cancelled);
+        QMetaObject::invokeMethod(this, [this, anyProtected] { checked(anyProtected); }, Qt::QueuedConnection);
+    });
+}
+
+void ShareJob::checked(bool anyProtected)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_cancelled) {
+        ShareResult cancelled;
+        cancelled.cancelled = true;
+        finish(cancelled);
+        return;
+    }
+    if (!anyProtected) {
+        startExport();
+        return;
+    }
+    m_state = State::Asking;
+    emit protectionFound();
+}
+
+void ShareJob::answerProtection(noteexport::ExportProtection protection)
+{
+    if (m_state != State::Asking)
+        return;
+    m_protection = protection;
+    startExport();
+}
+
+void ShareJob::startExport()
+{
     m_state = State::Running;
+    emit progressChanged();
     m_thread = std::thread([this] {
         ShareProgress progress;
         progress.cancelled = &m_cancelled;
@@ -42,7 +83,14 @@ void ShareJob::start()
 
 void ShareJob::cancel()
 {
-    if (m_state != State::Running)
+    if (m_state == State::Ready || m_state == State::Asking) {
+        m_cancelled = true;
+        ShareResult cancelled;
+        cancelled.cancelled = true;
+        finish(cancelled);
+        return;
+    }
+    if (m_state != State::Running && m_state != State::Checking)
         return;
     m_cancelled = true;
     m_state = State::Cancelling;

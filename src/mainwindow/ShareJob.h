@@ -16,17 +16,26 @@ namespace mainwindow {
 // One share of documents, exported on a thread of its own (exportShare) while the window stays
 // responsive. Its state, progress and result are read on the thread that made it, which hears of changes
 // through the signals; cancelling stops the export between pages and leaves no file behind.
+//
+// A job told to ask about protection first checks, on its thread, whether any document is protected
+// (anySourceProtected; State::Checking). When one is, it waits in State::Asking and emits
+// protectionFound: answerProtection goes on with the export, cancel ends the job as cancelled.
 class ShareJob : public QObject {
     Q_OBJECT
 public:
-    enum class State { Ready, Running, Cancelling, Finished };
+    enum class State { Ready, Checking, Asking, Running, Cancelling, Finished };
 
     ShareJob(persistence::PersistenceManager &manager, QList<ShareSource> sources,
              noteexport::ExportProtection protection, QString cacheFolder, QObject *parent = nullptr);
     // A job still running is cancelled and waited for.
     ~ShareJob() override;
 
+    // Set before start: the protection passed in is then only the one used when no document is protected.
+    void setAsksAboutProtection(bool ask) { m_asksAboutProtection = ask; }
     void start();
+    // While Asking: exports with the protection the user chose.
+    void answerProtection(noteexport::ExportProtection protection);
+    // Stops the job: one not started yet, or waiting for an answer, finishes cancelled at once.
     void cancel();
 
     State state() const { return m_state; }
@@ -41,15 +50,20 @@ public:
 
 signals:
     void progressChanged();
+    // The check found a protected document; the job waits for answerProtection or cancel.
+    void protectionFound();
     void finished();
 
 private:
+    void startExport();
+    void checked(bool anyProtected);
     void showProgress(int document, int done, int total);
     void finish(const ShareResult &result);
 
     persistence::PersistenceManager &m_manager;
     const QList<ShareSource> m_sources;
-    const noteexport::ExportProtection m_protection;
+    noteexport::ExportProtection m_protection;
+    bool m_asksAboutProtection = false;
     const QString m_cacheFolder;
     std::atomic<bool> m_cancelled{false};
     std::thread m_thread;

@@ -34,6 +34,28 @@ NoteSlicePages NoteSlicePages::of(const persistence::Note &note)
     return pages;
 }
 
+NoteSlicePages NoteSlicePages::shownOf(const persistence::Note &note)
+{
+    const bool loading = note.pdftoken() == QLatin1String(persistence::kPDFLoadingToken);
+    if (!loading || note.preOpenedPDFBytes.isEmpty())
+        return of(note);
+    NoteSlicePages stored = of(note);
+    if (stored.pageCount() > 0)
+        return stored;
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(note.preOpenedPDFBytes);
+    if (!document)
+        return stored;
+    NoteSlicePages pages;
+    pages.m_documents.push_back(std::move(document).value());
+    const pdf::Document &held = pages.m_documents.back();
+    for (int i = 0; i < held.pageCount(); ++i) {
+        pdf::Result<pdf::PageGeometry> geometry = held.pageGeometry(i);
+        pages.m_geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
+        pages.m_pages.emplace_back(0, i);
+    }
+    return pages;
+}
+
 std::optional<pdf::Document> NoteSlicePages::singlePage(int index) const
 {
     if (index < 0 || index >= pageCount())
@@ -46,6 +68,8 @@ std::optional<pdf::Document> NoteSlicePages::singlePage(int index) const
 
 pdf::Result<void> NoteSlicePages::removePages(persistence::Note &note, const QList<int> &ascending)
 {
+    if (isImportCopy())
+        return pdf::Error{pdf::Error::Code::InvalidArgument, QStringLiteral("The pages are still being added.")};
     std::vector<std::vector<int>> perSlice(m_documents.size());
     for (int index : ascending) {
         if (index >= 0 && index < pageCount())

@@ -30,6 +30,13 @@ inline constexpr double kDefaultPageHeight = 792;
 class NoteSlicePages {
 public:
     static NoteSlicePages of(const persistence::Note &note);
+    // The pages as the editor shows them: while the note's import still stores them (pdftoken
+    // "PDFLOADING") and the note holds the import's copy in memory (`preOpenedPDFBytes`), the copy's
+    // pages, read from a document of this thread's own; otherwise `of`. Pages of the copy cannot be
+    // removed (removePages refuses: there are no slices to rewrite yet).
+    static NoteSlicePages shownOf(const persistence::Note &note);
+    // Whether the pages are the import's copy (see shownOf).
+    bool isImportCopy() const { return m_slices.size() != m_documents.size(); }
 
     int pageCount() const { return int(m_pages.size()); }
     const std::vector<std::optional<pdf::PageGeometry>> &geometries() const { return m_geometries; }

@@ -34,7 +34,7 @@ DocumentSearch::~DocumentSearch()
 
 void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &displayName, bool isNotebook,
                                  const QString &text, NotebookLayout layout,
-                                 std::function<bool()> isSearchedNoteOpen)
+                                 std::function<bool()> isSearchedNoteOpen, QByteArray pagesInMemory)
 {
     const quint64 generation = m_list.startSearch(displayName);
     auto context = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
@@ -57,6 +57,14 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
         DocumentSearchInput input;
         input.isNotebook = isNotebook;
         const TextMatcher matcher(text);
+        const DocumentSearchPass::HitSink sink = [&](std::shared_ptr<SEARCHRESULT> hit) {
+            if (shared.expired())
+                return false;
+            post([generation, hit, isNotebook](DocumentSearch &self) {
+                self.m_list.addHit(generation, hit, !isNotebook);
+            });
+            return true;
+        };
         if (isNotebook) {
             input.pageFrames = layout.pageFrames;
             for (const auto &paragraph : note->allParagraphs()) {
@@ -66,6 +74,19 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
                                          frame == layout.cellFrames.constEnd() ? std::nullopt
                                                                                : std::optional<QRectF>(*frame)});
             }
+        } else if (!pagesInMemory.isEmpty()) {
+            // One whole document, read page by page: each page is searched as soon as it is read, so the
+            // first hits show while later pages are still being read.
+            const DocumentSearchPass pass(matcher);
+            input.pageFrames = readDocumentPages(pagesInMemory, [&](int pageIndex, const PageTextBoxes &text) {
+                if (matcher.findAll(text.text).isEmpty())
+                    return !shared.expired();
+                DocumentSearchInput page;
+                page.candidatePages.append({pageIndex, text.text});
+                page.pageBoxes = [&text](int) { return std::optional<PageTextBoxes>(text); };
+                pass.run(page, sink);
+                return !shared.expired();
+            });
         } else {
             const NotePages pages = notePages(*note);
             input.pageFrames = pages.frames;
@@ -78,6 +99,8 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
                 }
             }
             input.pageBoxes = [pages](int pageIndex) { return pages.textWithBoxes(pageIndex); };
+        }
+        if (!isNotebook) {
             const auto boxes = persistence::fetchObjects<persistence::Annotation>(
                 persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND type = %@"),
                                           {note->recordName().value_or(QString()), annotations::kinds::FreeText}),
@@ -86,14 +109,7 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
                 input.textBoxes.append({box->objectID(), annotations::attributedText(*box).string(),
                                         QPointF(box->boundx1().value_or(0), box->boundy1().value_or(0))});
         }
-        DocumentSearchPass(matcher).run(input, [&](std::shared_ptr<SEARCHRESULT> hit) {
-            if (shared.expired())
-                return false;
-            post([generation, hit, isNotebook](DocumentSearch &self) {
-                self.m_list.addHit(generation, hit, !isNotebook);
-            });
-            return true;
-        });
+        DocumentSearchPass(matcher).run(input, sink);
         post([generation, isNotebook, isSearchedNoteOpen](DocumentSearch &self) {
             const bool open = !isNotebook && isSearchedNoteOpen && isSearchedNoteOpen();
             self.m_list.finishSearch(generation, open);

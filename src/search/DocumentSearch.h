@@ -35,9 +35,12 @@ public:
     InDocumentResultList &list() { return m_list; }
 
     // Starts searching the note for the text. `isSearchedNoteOpen` is asked when the search ends (PDF
-    // documents: the editor then shows the first hit).
+    // documents: the editor then shows the first hit). `pagesInMemory`, the whole document of a note whose
+    // import still stores its pages (pdftoken "PDFLOADING"), is searched in place of the stored pages and
+    // the index, which hold none of them yet; the hits are the same pages and points either way.
     void startSearch(const store::ObjectID &note, const QString &displayName, bool isNotebook,
-                     const QString &text, NotebookLayout layout, std::function<bool()> isSearchedNoteOpen);
+                     const QString &text, NotebookLayout layout, std::function<bool()> isSearchedNoteOpen,
+                     QByteArray pagesInMemory = {});
     std::function<void()> finished;
 
 private:

@@ -122,6 +122,27 @@ NotePages notePages(const persistence::Note &note)
     return pages;
 }
 
+namespace {
+
+// A page's text and its boxes as poppler measures them (from the top-left of the crop box as shown)
+// turned into the page's own space (y up).
+PageTextBoxes inPageSpace(const pdf::ExtractedPageText &text, const pdf::PageGeometry &g)
+{
+    const QTransform toPage = g.uprightTransform().inverted();
+    const QPointF cropOffset = g.uprightTransform().map(g.cropBox).boundingRect().topLeft();
+    const double cropTopShown = g.uprightTransform().map(g.cropBox).boundingRect().bottom();
+    PageTextBoxes result{text.text, {}};
+    result.boxes.reserve(text.characterBoxes.size());
+    for (const QRectF &box : text.characterBoxes) {
+        const QPointF a(box.left() + cropOffset.x(), cropTopShown - box.top());
+        const QPointF b(box.right() + cropOffset.x(), cropTopShown - box.bottom());
+        result.boxes.push_back(toPage.map(QPolygonF(QRectF(a, b).normalized())).boundingRect());
+    }
+    return result;
+}
+
+}  // namespace
+
 std::optional<PageTextBoxes> NotePages::textWithBoxes(int pageIndex) const
 {
     for (const Slice &slice : slices) {
@@ -134,21 +155,35 @@ std::optional<PageTextBoxes> NotePages::textWithBoxes(int pageIndex) const
         auto geometry = document.value().pageGeometry(pageIndex - slice.start);
         if (!geometry)
             return std::nullopt;
-        // Poppler measures from the top-left of the crop box as shown; the page's own space has y up.
-        const pdf::PageGeometry &g = geometry.value();
-        const QTransform toPage = g.uprightTransform().inverted();
-        const QPointF cropOffset = g.uprightTransform().map(g.cropBox).boundingRect().topLeft();
-        const double cropTopShown = g.uprightTransform().map(g.cropBox).boundingRect().bottom();
-        PageTextBoxes result{text.value().text, {}};
-        result.boxes.reserve(text.value().characterBoxes.size());
-        for (const QRectF &box : text.value().characterBoxes) {
-            const QPointF a(box.left() + cropOffset.x(), cropTopShown - box.top());
-            const QPointF b(box.right() + cropOffset.x(), cropTopShown - box.bottom());
-            result.boxes.push_back(toPage.map(QPolygonF(QRectF(a, b).normalized())).boundingRect());
-        }
-        return result;
+        return inPageSpace(text.value(), geometry.value());
     }
     return std::nullopt;
+}
+
+QList<QRectF> readDocumentPages(const QByteArray &bytes,
+                                const std::function<bool(int pageIndex, const PageTextBoxes &text)> &page)
+{
+    QList<QRectF> frames;
+    auto document = pdf::Document::fromBytes(bytes);
+    if (!document)
+        return frames;
+    const int count = document.value().pageCount();
+    std::vector<std::optional<pdf::PageGeometry>> geometries;
+    geometries.reserve(size_t(std::max(count, 0)));
+    double top = 0;
+    for (int i = 0; i < count; ++i) {
+        auto geometry = document.value().pageGeometry(i);
+        geometries.push_back(geometry ? std::optional<pdf::PageGeometry>(geometry.value()) : std::nullopt);
+        const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
+        frames.append(QRectF(QPointF(0, top), size));
+        top += size.height();
+    }
+    (void)pdf::readPageTexts(bytes, pdf::CharacterBoxes::Include, [&](int index, pdf::ExtractedPageText text) {
+        const std::optional<pdf::PageGeometry> &geometry =
+            size_t(index) < geometries.size() ? geometries[size_t(index)] : std::nullopt;
+        return page(index, geometry ? inPageSpace(text, *geometry) : PageTextBoxes{text.text, {}});
+    });
+    return frames;
 }
 
 namespace {

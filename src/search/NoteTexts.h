@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 namespace store {
 class ManagedObjectContext;
@@ -51,6 +52,12 @@ struct NotePages {
     std::optional<PageTextBoxes> textWithBoxes(int pageIndex) const;
 };
 NotePages notePages(const persistence::Note &note);
+// A whole document in memory (one whose import still stores its slices), read for the search: its pages
+// laid out as notePages lays out the stored ones (returned), and each page's text with its boxes in the
+// page's own space handed to `page` in page order as soon as it is read; `page` returning false stops
+// the reading. No pages for bytes that do not read. Any one thread.
+QList<QRectF> readDocumentPages(const QByteArray &bytes,
+                                const std::function<bool(int pageIndex, const PageTextBoxes &text)> &page);
 
 // Brings the index up to date for these notes, reading only what is stale or missing; returns how many
 // notes were (re)indexed. With `prune`, entries of notes not among them are dropped. Call on the

@@ -113,8 +113,10 @@ TEST_F(ShareDocumentsTest, AProtectedDocumentIsSharedWithItsProtectionUnlessTheU
         (note->name() == QStringLiteral("Owned") ? owned : open) = note;
     ASSERT_TRUE(owned && open);
 
-    EXPECT_TRUE(anyDocumentProtected(*manager, {open, owned}));
-    EXPECT_FALSE(anyDocumentProtected(*manager, {open}));
+    EXPECT_TRUE(anySourceProtected(*manager, shareSources({open, owned})));
+    EXPECT_FALSE(anySourceProtected(*manager, shareSources({open})));
+    const std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(anySourceProtected(*manager, shareSources({owned}), &cancelled)) << "a cancelled check reads nothing";
 
     const ShareResult kept = shareDocuments(*manager, {owned});
     ASSERT_TRUE(kept.ok()) << kept.error.toStdString();
@@ -330,6 +332,77 @@ TEST_F(ShareProgressTest, ACancelledJobFinishesCancelledWithNothingLeftBehind)
     dropped->start();
     dropped.reset();
     QCoreApplication::processEvents();
+}
+
+TEST_F(ShareProgressTest, AJobAskingAboutProtectionLooksOffTheMainThreadAndWaitsOnlyForAProtectedDocument)
+{
+    const auto notes = importNotes({QStringLiteral("Open")}, 2);
+    PdfImporter importer(*manager);
+    bool stored = false;
+    importer.importPDFData({restrictedCopy(fixtures::makePdf({{}})), QStringLiteral("/x/Owned.pdf"), {}}, {},
+                           [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored; }));
+    std::shared_ptr<persistence::Note> owned;
+    for (const auto &note : allNotes())
+        if (note->name() == QStringLiteral("Owned"))
+            owned = note;
+    ASSERT_TRUE(owned);
+
+    struct Row {
+        const char *why;
+        QList<std::shared_ptr<persistence::Note>> notes;
+        std::optional<noteexport::ExportProtection> answer;  // none: the user cancels
+        bool asked;
+        bool exported;
+        bool protectedFile;
+    };
+    const std::vector<Row> rows{
+        {"nothing protected: no question", {notes.first()}, noteexport::ExportProtection::Keep, false, true, false},
+        {"kept", {notes.first(), owned}, noteexport::ExportProtection::Keep, true, true, true},
+        {"removed", {owned}, noteexport::ExportProtection::Remove, true, true, false},
+        {"cancelled at the question", {owned}, std::nullopt, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        ShareJob job(*manager, shareSources(row.notes), noteexport::ExportProtection::Keep, cache.path());
+        job.setAsksAboutProtection(true);
+        bool asked = false;
+        bool finished = false;
+        QObject::connect(&job, &ShareJob::protectionFound, [&] {
+            asked = true;
+            EXPECT_EQ(job.state(), ShareJob::State::Asking);
+            if (row.answer)
+                job.answerProtection(*row.answer);
+            else
+                job.cancel();
+        });
+        QObject::connect(&job, &ShareJob::finished, [&] { finished = true; });
+        job.start();
+        EXPECT_EQ(job.state(), ShareJob::State::Checking) << "the documents are read on the job's thread";
+        ASSERT_TRUE(test::spinUntil([&] { return finished; }));
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(job.result().ok(), row.exported) << job.result().error.toStdString();
+        EXPECT_EQ(job.result().cancelled, !row.exported);
+        if (row.exported && row.notes.size() == 1) {
+            EXPECT_EQ(sharedFileIsProtected(job.result().filePath), row.protectedFile);
+        }
+        if (!job.result().filePath.isEmpty())
+            QDir(QFileInfo(job.result().filePath).path()).removeRecursively();
+    }
+
+    // Cancelled while it looks: nothing is asked or written.
+    ShareJob looking(*manager, shareSources({owned}), noteexport::ExportProtection::Keep, cache.path());
+    looking.setAsksAboutProtection(true);
+    bool asked = false;
+    bool finished = false;
+    QObject::connect(&looking, &ShareJob::protectionFound, [&] { asked = true; });
+    QObject::connect(&looking, &ShareJob::finished, [&] { finished = true; });
+    looking.start();
+    looking.cancel();
+    ASSERT_TRUE(test::spinUntil([&] { return finished; }));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(looking.result().cancelled);
+    EXPECT_EQ(filesIn(cache.path()), QStringList());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/DocumentOpening.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ShareJob.h"
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/PDFImportState.h"
@@ -463,6 +464,76 @@ TEST_F(OpeningTest, ANoteWhosePagesAreWrittenWithoutACopyInMemoryOpensOnceTheyAr
     ASSERT_TRUE(context().save().ok());
     ASSERT_TRUE(test::spinUntil([&] { return opened == 1; }));
     EXPECT_FALSE(window->statusBar()->isVisible());
+}
+
+TEST_F(OpeningTest, AnOpenThatLandsWhileTheNotePaneSlidesOutWaitsForItAndThenStays)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    window->importPickedFiles({writePdf(QStringLiteral("First.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown() && !window->paneStack().isAnimating(); }));
+    const auto note = allNotes().first();
+    QStringList opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened << name; });
+
+    // Closed by the user; the open (an import's, say) comes while the pane slides out.
+    window->closeNotePane();
+    ASSERT_TRUE(window->paneStack().isClosing(window->notePane()));
+    window->syncThenOpen(note->objectID(), 0, true);
+    EXPECT_TRUE(opened.isEmpty()) << "not placed in the pane on its way out";
+    EXPECT_FALSE(window->isDocumentShown());
+    // Asked again meanwhile: still one open.
+    window->syncThenOpen(note->objectID(), 0, true);
+
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_FALSE(window->paneStack().isClosing(window->notePane()));
+    // The slide-in ends and the pane stays with the document in it.
+    ASSERT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    test::spinFor(200);
+    EXPECT_EQ(opened.join(QLatin1Char('|')).toStdString(), note->recordName().value_or(QString()).toStdString()) << "opened once";
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(window->openNoteRecordName(), note->recordName());
+    QWidget *pane = window->notePane()->paneWidget();
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_LT(pane->geometry().left(), window->width() / 2) << "in place, not half out";
+}
+
+TEST_F(OpeningTest, ADocumentSharedWhileItsPagesAreStoredIsExportedOnceTheyAre)
+{
+    makeWindow(app::pdfFlavour());
+    auto loading = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    exportPath = dir.filePath(QStringLiteral("waited.pdf"));
+    window->shareNotes({loading->objectID()});
+    ASSERT_NE(window->shareJob(), nullptr);
+    test::spinFor(300);
+    ASSERT_NE(window->shareJob(), nullptr);
+    EXPECT_EQ(window->shareJob()->state(), ShareJob::State::Ready) << "waits for the pages";
+
+    pdf::Result<pdf::Document> pages = pdf::Document::fromBytes(fixtures::makePdf(std::vector<fixtures::FixturePage>(3)));
+    ASSERT_TRUE(pages.ok());
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*loading, pages.value(), 0, true).ok());
+    ASSERT_TRUE(context().save().ok());
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    QFile exported(exportPath);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    pdf::Result<pdf::Document> shared = pdf::Document::fromBytes(exported.readAll());
+    ASSERT_TRUE(shared.ok());
+    EXPECT_EQ(shared.value().pageCount(), 3);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+
+    // Cancelled while it waits: nothing is exported when the pages come.
+    auto other = storedNote(QString::fromLatin1(persistence::kPDFLoadingToken));
+    exportPath = dir.filePath(QStringLiteral("never.pdf"));
+    window->shareNotes({other->objectID()});
+    ASSERT_NE(window->shareJob(), nullptr);
+    window->shareJob()->cancel();
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*other, pages.value(), 0, true).ok());
+    ASSERT_TRUE(context().save().ok());
+    test::spinFor(500);
+    EXPECT_FALSE(QFile::exists(exportPath));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(OpeningTest, ADocumentInTheTrashIsRecoveredToTheRootAndOpened)

@@ -203,6 +203,47 @@ TEST_F(PaneStackTest, RemovingAndPopping)
     EXPECT_EQ(stack.views().size(), 1u);
 }
 
+TEST_F(PaneStackTest, APaneIsClosingUntilItsSlideOutEndsAndWaitersRunOnceNoAnimationRuns)
+{
+    stack.pushPane(push(&other1, nullptr, {0}, {0.3, 1.0}, 0, 0));
+    stack.pushPane(push(&note, &other1, {0, 1.0}, {0.3, 1.0}, 1, 0));
+    stack.pushPane(push(&other2, &note, {0, 1.0}, {0.3, 1.0}, 1, 0));
+    int ran = 0;
+    stack.whenAnimationsEnd([&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "at once while nothing animates";
+
+    // Popped: still listed until its slide ends, but closing.
+    stack.popLastPane(true);
+    EXPECT_TRUE(stack.isClosing(&other2));
+    EXPECT_FALSE(stack.isClosing(&note));
+    stack.whenAnimationsEnd([&] {
+        ++ran;
+        EXPECT_EQ(other2.closed, 1) << "after the pane it waited for was closed";
+        EXPECT_FALSE(stack.isClosing(&other2));
+    });
+    EXPECT_EQ(ran, 1);
+    stack.animationFinished();
+    EXPECT_EQ(ran, 2);
+
+    // Removed from the middle: closing while it slides down.
+    stack.pushPane(push(&other2, &note, {0, 1.0}, {0.3, 1.0}, 1, 0));
+    stack.removePane(1, true, 0, 0);
+    EXPECT_TRUE(stack.isClosing(&note));
+    stack.animationFinished();
+    EXPECT_FALSE(stack.isClosing(&note));
+
+    // A waiter waits for the animations that the completions start as well.
+    stack.pushPane(push(&other3, &other2, {0, 1.0}, {0.3, 1.0}, 1, 0));
+    stack.popLastPane(true, [&] { stack.popLastPane(true); });
+    stack.whenAnimationsEnd([&] { ++ran; });
+    stack.animationFinished();
+    EXPECT_TRUE(stack.isClosing(&other2));
+    EXPECT_EQ(ran, 2);
+    stack.animationFinished();
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(stack.views().size(), 1u);
+}
+
 TEST_F(PaneStackTest, PoppingInLandscapeWithThreePanesLeavesTheMiddleOneAtItsSecondWidestWidth)
 {
     stack.pushPane(push(&other1, nullptr, {0}, {0.3, 1.0}, 0, 0));
@@ -317,6 +358,20 @@ TEST_F(PaneDragTest, DraggingTheNotePaneToNinetyPercentClosesItAndThePanesAfterI
     EXPECT_EQ(note.closed, 1);
     EXPECT_EQ(other2.closed, 1);
     EXPECT_EQ(stack.notePaneIndex(), -1);
+}
+
+TEST_F(PaneDragTest, ANotePaneDraggedOffIsClosingUntilItsSlideEnds)
+{
+    stack.pushPane(push(&note, &grid, {0, 0.1, 0.5, 1.0}, {1.0}, 1, 0));
+    const QPointF grip(stack.views()[1].leftValue + 100, 300);
+    stack.handlePan(PanPhase::Began, grip, {10, 0});
+    stack.handlePan(PanPhase::Changed, QPointF(1000, 300), {900, 0});
+    stack.handlePan(PanPhase::Ended, QPointF(1000, 300), {900, 0}, 50);
+    EXPECT_TRUE(stack.isClosing(&note));
+    EXPECT_FALSE(stack.isClosing(&grid));
+    stack.animationFinished();
+    EXPECT_FALSE(stack.isClosing(&note));
+    EXPECT_EQ(note.closed, 1);
 }
 
 TEST_F(PaneDragTest, NotDraggingTheNotePaneFarEnoughKeepsIt)

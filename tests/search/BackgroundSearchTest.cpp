@@ -1,5 +1,7 @@
 #include "SearchFixture.h"
+#include "TextPdf.h"
 
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "search/DocumentSearch.h"
 #include "search/LibrarySearch.h"
 #include "search/SearchIndexer.h"
@@ -81,6 +83,51 @@ TEST_F(BackgroundSearchTest, TheDocumentSearchListsPageHitsWithPointsThenTextBox
     EXPECT_EQ(*results[1]->firstPageIdx, 0);
     EXPECT_EQ(documentSearch.list().countText(), QStringLiteral("2"));
     EXPECT_EQ(shown, 0);
+}
+
+TEST_F(BackgroundSearchTest, ADocumentWhosePagesAreStillStoredIsSearchedInItsCopyWithTheHitsItWillHaveStored)
+{
+    const QList<QStringList> pages{{"nothing"}, {"one Harbour here", "and harbour again"}, {"harbour"}};
+    auto stored = pdfNote(QStringLiteral("Stored"), pages);
+    textBox(stored, QStringLiteral("harbour box"), {20, 10});
+    auto loading = manager->factories().createNote(nullptr, context(), false);
+    loading->setIsNotebook(false);
+    loading->setName(QStringLiteral("Loading"));
+    loading->setPdftoken(QString::fromLatin1(persistence::kPDFLoadingToken));
+    textBox(loading, QStringLiteral("harbour box"), {20, 10});
+    save();
+    index.reset();
+
+    const auto find = [&](const std::shared_ptr<persistence::Note> &note, const QByteArray &pagesInMemory) {
+        search::DocumentSearch documentSearch(manager->privateObjectContext(), indexPath());
+        bool done = false;
+        documentSearch.finished = [&] { done = true; };
+        documentSearch.startSearch(note->objectID(), QStringLiteral("Doc"), false, QStringLiteral("harbour"), {},
+                                   [] { return true; }, pagesInMemory);
+        EXPECT_TRUE(test::spinUntil([&] { return done; }));
+        return documentSearch.list().results();
+    };
+    const search::SearchResults expected = find(stored, {});
+    ASSERT_EQ(expected.size(), 4);
+    const search::SearchResults fromCopy = find(loading, textPdf(pages));
+    ASSERT_EQ(fromCopy.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fromCopy[i]->searchResultType, expected[i]->searchResultType);
+        EXPECT_EQ(fromCopy[i]->firstPageIdx, expected[i]->firstPageIdx);
+        ASSERT_EQ(fromCopy[i]->firstPagePt.has_value(), expected[i]->firstPagePt.has_value());
+        if (expected[i]->firstPagePt) {
+            EXPECT_NEAR(fromCopy[i]->firstPagePt->x(), expected[i]->firstPagePt->x(), 0.01);
+            EXPECT_NEAR(fromCopy[i]->firstPagePt->y(), expected[i]->firstPagePt->y(), 0.01);
+            EXPECT_NEAR(fromCopy[i]->lastPagePt->x(), expected[i]->lastPagePt->x(), 0.01);
+        }
+    }
+    EXPECT_EQ(fromCopy.back()->searchResultType, search::SEARCHRESULTTYPE::textbox) << "its text boxes are searched too";
+
+    // Without the copy, the pages being stored hold nothing yet to find: only the text box.
+    EXPECT_EQ(find(loading, {}).size(), 1);
+    // A copy that does not read finds no page hits, and nothing breaks.
+    EXPECT_EQ(find(loading, QByteArray("not a PDF")).size(), 1);
 }
 
 TEST_F(BackgroundSearchTest, TheIndexerFollowsSavesOfNotes)

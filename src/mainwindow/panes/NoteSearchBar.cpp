@@ -2,6 +2,7 @@
 
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
 #include "search/DocumentSearch.h"
@@ -154,8 +155,12 @@ void NoteSearchBar::search(const QString &text)
         refresh();
     };
     m_running = true;
+    // While its import still stores the pages, the note is searched in the import's copy the editor shows.
+    const QByteArray pagesInMemory = m_note->pdftoken() == QLatin1String(persistence::kPDFLoadingToken)
+                                         ? m_note->preOpenedPDFBytes
+                                         : QByteArray();
     m_search->startSearch(m_note->objectID(), m_note->displayName(), m_note->isNotebook().value_or(false), text, {},
-                          [] { return true; });
+                          [] { return true; }, pagesInMemory);
     refresh();
 }
 

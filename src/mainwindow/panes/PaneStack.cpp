@@ -139,6 +139,38 @@ void PaneStack::animationFinished()
             completion();
     }
     changed(0);
+    if (!m_completions.empty())
+        return;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(m_afterAnimations);
+    for (const auto &then : waiting)
+        then();
+}
+
+bool PaneStack::isClosing(const PaneController *controller) const
+{
+    if (!controller)
+        return false;
+    return std::find(m_closing.begin(), m_closing.end(), controller) != m_closing.end() ||
+           std::any_of(m_leaving.begin(), m_leaving.end(),
+                       [controller](const ViewInfo &view) { return view.controller == controller; });
+}
+
+void PaneStack::whenAnimationsEnd(std::function<void()> then)
+{
+    if (!then)
+        return;
+    if (!isAnimating()) {
+        then();
+        return;
+    }
+    m_afterAnimations.push_back(std::move(then));
+}
+
+void PaneStack::stopClosing(const PaneController *controller)
+{
+    if (const auto found = std::find(m_closing.begin(), m_closing.end(), controller); found != m_closing.end())
+        m_closing.erase(found);
 }
 
 void PaneStack::closeOffscreenPanesThenEndAnimation()
@@ -309,6 +341,7 @@ void PaneStack::popLastPane(bool animated, std::function<void()> completion)
     m_views.back().leftValue = W();
     PaneController *last = m_views.back().controller;
     auto finish = [this, last, completion] {
+        stopClosing(last);
         const int index = indexOf(last);
         if (last)
             last->didClosed();
@@ -318,6 +351,7 @@ void PaneStack::popLastPane(bool animated, std::function<void()> completion)
             completion();
     };
     if (animated) {
+        m_closing.push_back(last);
         animate(kRemoveDuration, finish);
     } else {
         finish();
@@ -585,9 +619,15 @@ void PaneStack::snapPanes(const PanInfo &pan)
 
 void PaneStack::closeNotePaneByDrag(int j, FlickDirection direction, const std::function<void()> &then)
 {
-    for (int i = j; i < int(m_views.size()); ++i)
+    std::vector<const PaneController *> dragged;
+    for (int i = j; i < int(m_views.size()); ++i) {
         m_views[i].leftValue = W();
-    animate(kNotePaneCloseDuration, [this, j, direction, then] {
+        dragged.push_back(m_views[i].controller);
+    }
+    m_closing.insert(m_closing.end(), dragged.begin(), dragged.end());
+    animate(kNotePaneCloseDuration, [this, j, direction, then, dragged] {
+        for (const PaneController *controller : dragged)
+            stopClosing(controller);
         const int closing = int(m_views.size()) - j;
         for (int i = 0; i < closing; ++i) {
             closePaneAt(j, true);

@@ -108,9 +108,15 @@ public:
     void snapWidth(int index);
     void snapPanes(const PanInfo &pan);
 
-    // The running animations have ended: their completions run, oldest first.
+    // The running animations have ended: their completions run, oldest first, then what waited for
+    // every animation to end (whenAnimationsEnd) once none runs any more.
     void animationFinished();
     bool isAnimating() const { return !m_completions.empty(); }
+    // Whether the pane is on its way out in a running animation (popped, removed or dragged off): it is
+    // closed when the animation ends, so it cannot be placed again before then.
+    bool isClosing(const PaneController *controller) const;
+    // Runs `then` once no animation runs (at once when none does).
+    void whenAnimationsEnd(std::function<void()> then);
 
 private:
     double W() const { return m_size.width(); }
@@ -123,6 +129,7 @@ private:
     // Closes the pane at `index` as a push, a drag or the snap does: record out, `didClosed` when asked.
     void closePaneAt(int index, bool sendDidClosed);
     void animate(double duration, std::function<void()> completion);
+    void stopClosing(const PaneController *controller);
     void closeOffscreenPanesThenEndAnimation();
     void closeNotePaneByDrag(int noteIndex, FlickDirection direction, const std::function<void()> &then);
     void chooseWidths(int target, FlickDirection direction, const std::function<void()> &then);
@@ -134,6 +141,8 @@ private:
     std::vector<ViewInfo> m_views;
     std::vector<ViewInfo> m_leaving;
     std::vector<std::function<void()>> m_completions;
+    std::vector<std::function<void()>> m_afterAnimations;
+    std::vector<const PaneController *> m_closing;  // popped or dragged off, until their completion runs
     RestoredLayout m_restored;
 
     // Drag state.

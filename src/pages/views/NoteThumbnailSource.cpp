@@ -30,7 +30,7 @@ std::vector<std::optional<QImage>> NoteThumbnailSource::thumbnails(const QList<i
         return std::vector<std::optional<QImage>>(size_t(indices.size()));
     const QString token = m_note->pdftoken().value_or(QString());
     if (!m_slices || token != m_token) {
-        m_slices = std::make_shared<NoteSlicePages>(NoteSlicePages::of(*m_note));
+        m_slices = std::make_shared<NoteSlicePages>(NoteSlicePages::shownOf(*m_note));
         m_token = token;
     }
     const pdf::NoteLayout layout = m_slices->layout();

@@ -16,8 +16,9 @@ namespace pages {
 
 class NoteSlicePages;
 
-// Pictures of a note's pages for the strip and the grid, drawn from the slices that store them; the
-// slices are read once per pdftoken. Runs on the queue of the note's context (the main thread for the
+// Pictures of a note's pages for the strip and the grid, drawn from the slices that store them (from
+// the import's copy while the import still stores them, NoteSlicePages::shownOf); the pages are read once
+// per pdftoken. Runs on the queue of the note's context (the main thread for the
 // main context's note).
 class NoteThumbnailSource {
 public:

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace pages {
 
 namespace {
@@ -29,6 +31,17 @@ const QString kDuplicate = QStringLiteral("Duplicate");
 const QString kDelete = QStringLiteral("Delete");
 
 constexpr double kStripThumbnailScale = 0.25;
+
+bool sameSizes(const ThumbPageList &entries, const std::vector<QSizeF> &sizes)
+{
+    if (size_t(entries.size()) != sizes.size())
+        return false;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (entries[qsizetype(i)]->rect.size() != sizes[i])
+            return false;
+    }
+    return true;
+}
 
 std::optional<QByteArray> stripCopyOnClipboard()
 {
@@ -89,6 +102,7 @@ void PageStripPanel::setNote(std::shared_ptr<persistence::Note> note)
     m_note = std::move(note);
     m_thumbnails->setNote(m_note);
     m_token = QStringLiteral("\x01");  // never a token: the next reload rebuilds
+    m_showsImportCopy = false;
     rebuild();
 }
 
@@ -141,12 +155,21 @@ void PageStripPanel::build()
 {
     m_stale = false;
     std::vector<QSizeF> sizes;
+    const bool showedImportCopy = std::exchange(m_showsImportCopy, false);
     if (m_note) {
         m_token = m_note->pdftoken().value_or(QString());
-        const pdf::NoteLayout layout = notePageLayout(*m_note);
+        // Read once for the entries and the pictures.
+        auto pages = std::make_shared<NoteSlicePages>(NoteSlicePages::shownOf(*m_note));
+        m_showsImportCopy = pages->isImportCopy();
+        const pdf::NoteLayout layout = pages->layout();
         for (int i = 0; i < layout.pageCount(); ++i)
             sizes.push_back(layout.pageRect(i).size());
+        m_thumbnails->adoptSlices(std::move(pages), m_token);
     }
+    // The stored pages taking the place of the import's copy are the same pages: the entries stay with
+    // their pictures and the selection, so nothing in the strip moves or goes blank.
+    if (showedImportCopy && !m_showsImportCopy && sameSizes(m_selection.pages(), sizes))
+        return;
     const ThumbPageList entries = thumbPagesFor(sizes);
     m_selection.setPages(entries);
     m_view->setPages(entries);

@@ -78,6 +78,7 @@ private:
     std::function<void(int)> m_showPage;
     PageThumbsView *m_view = nullptr;
     bool m_stale = false;
+    bool m_showsImportCopy = false;  // the entries are of the import's copy (NoteSlicePages::shownOf)
     std::optional<EditorScrollState> m_lastScroll;
 };
 

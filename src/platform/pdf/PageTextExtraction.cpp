@@ -69,20 +69,33 @@ ExtractedPageText pageText(const Poppler::Page *page, CharacterBoxes boxes)
 Result<std::vector<ExtractedPageText>> extractPageTexts(const QByteArray &pdfBytes, CharacterBoxes boxes,
                                                         const std::atomic<bool> *cancel)
 {
+    std::vector<ExtractedPageText> pages;
+    Result<void> read = readPageTexts(pdfBytes, boxes, [&](int, ExtractedPageText text) {
+        pages.push_back(std::move(text));
+        return true;
+    }, cancel);
+    if (!read)
+        return read.error();
+    return pages;
+}
+
+Result<void> readPageTexts(const QByteArray &pdfBytes, CharacterBoxes boxes,
+                           const std::function<bool(int pageIndex, ExtractedPageText text)> &page,
+                           const std::atomic<bool> *cancel)
+{
     auto opened = openPoppler(pdfBytes);
     if (!opened)
         return opened.error();
     const std::unique_ptr<Poppler::Document> &document = opened.value();
-    std::vector<ExtractedPageText> pages;
     const int count = document->numPages();
-    pages.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         if (cancel && cancel->load())
             return Error{Error::Code::Cancelled, QStringLiteral("Reading the page text was cancelled.")};
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
-        pages.push_back(pageText(page.get(), boxes));
+        const std::unique_ptr<Poppler::Page> read = document->page(i);
+        if (!page(i, pageText(read.get(), boxes)))
+            break;
     }
-    return pages;
+    return {};
 }
 
 Result<ExtractedPageText> extractPageText(const QByteArray &pdfBytes, int pageIndex)

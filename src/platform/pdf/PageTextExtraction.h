@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace pdf {
@@ -31,6 +32,12 @@ enum class CharacterBoxes { Omit, Include };
 Result<std::vector<ExtractedPageText>> extractPageTexts(const QByteArray &pdfBytes,
                                                         CharacterBoxes boxes = CharacterBoxes::Omit,
                                                         const std::atomic<bool> *cancel = nullptr);
+
+// The same texts handed to `page` one at a time, in page order, as soon as each is read (nothing is kept);
+// `page` returning false stops the reading there, which is no error.
+Result<void> readPageTexts(const QByteArray &pdfBytes, CharacterBoxes boxes,
+                           const std::function<bool(int pageIndex, ExtractedPageText text)> &page,
+                           const std::atomic<bool> *cancel = nullptr);
 
 // The text of one page (boxes included); PageOutOfRange for an index outside the document.
 Result<ExtractedPageText> extractPageText(const QByteArray &pdfBytes, int pageIndex);

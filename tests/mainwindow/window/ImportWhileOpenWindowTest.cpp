@@ -15,6 +15,9 @@
 #include "environment/Flavour.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
+#include "mainwindow/panes/NoteSearchBar.h"
+#include "pages/views/PageStripPanel.h"
+#include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -24,6 +27,9 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QWindow>
 
@@ -36,6 +42,19 @@ namespace {
 
 using testsupport::moveTo;
 using testsupport::xdo;
+
+// Whether a picture holds anything but white: a page drawn, not a blank placeholder.
+bool showsSomething(const QImage &picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (pixels.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+        }
+    }
+    return false;
+}
 
 class ImportWhileOpenWindowTest : public PagewrightWindowFixture {
 public:
@@ -114,6 +133,73 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
         strokes += annotation->type() == QStringLiteral("/BeautyInk");
     EXPECT_EQ(strokes, 1) << "the stroke is kept (written while loading: " << wroteWhileLoading << ")";
     EXPECT_EQ(note->preOpenedPDF, nullptr);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepWhatTheyShowWhenThePagesAreStored)
+{
+    constexpr int kPages = 1500;
+    const QString path = dir.filePath(QStringLiteral("Long Ledger.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(longpdf::makeLongPdf(kPages, 7));
+    }
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    window->importPickedFiles({path}, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    auto &pane = *static_cast<NoteCanvasPane *>(window->notePane());
+    pdfview::IPDFView &pdfView = controller().pdfView();
+    ASSERT_TRUE(pdfView.showsImportCopy());
+
+    // The search, typed into its field while the pages are written: pages 12, 120 to 129 and 1200 to
+    // 1299 hold the text, and the first hits show while later pages are still read.
+    pane.openSearch();
+    NoteSearchBar &bar = pane.searchBar();
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())}, 50);
+    ASSERT_TRUE(test::spinUntil([&] { return bar.field()->hasFocus(); }));
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("Page 12")}, 20);
+    xdo({QStringLiteral("key"), QStringLiteral("Return")}, 20);
+    ASSERT_TRUE(test::spinUntil([&] { return bar.hits()->count() > 0; }, 60000));
+    const bool foundWhileLoading = pdfView.showsImportCopy();
+    EXPECT_TRUE(bar.hits()->item(0)->text().startsWith(QStringLiteral("Page 12 "))) << bar.hits()->item(0)->text().toStdString();
+
+    // The strip, shown meanwhile, lists every page and draws those in view.
+    pane.applySidebarChoice(QStringLiteral("Show Sidebar"));
+    pages::PageThumbsView &strip = pane.pageStrip().view();
+    EXPECT_EQ(strip.pages().size(), kPages);
+    ASSERT_TRUE(test::spinUntil([&] { return strip.thumbnailsSettled(); }, 30000));
+    EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb)) << "the first page drawn from the copy";
+    EXPECT_EQ(strip.pages()[6]->rect.size(), QSizeF(842, 595)) << "the landscape page as it is";
+    const bool stripWhileLoading = pdfView.showsImportCopy();
+    test::spinFor(100);
+    if (stripWhileLoading)
+        screenshot(QStringLiteral("strip-search-loading"));
+
+    ASSERT_TRUE(test::spinUntil([&] { return !bar.isSearching(); }, 120000));
+    ASSERT_EQ(bar.hits()->count(), 111);
+    const QString count = bar.status()->text();
+
+    // The pages land: the strip keeps its entries and pictures, the search its hits.
+    const pages::ThumbPageList entries = strip.pages();
+    ASSERT_TRUE(test::spinUntil([&] { return window->pendingImports() == 0 && !pdfView.showsImportCopy(); }, 120000));
+    test::spinFor(300);
+    ASSERT_EQ(strip.pages().size(), kPages);
+    EXPECT_EQ(strip.pages()[0], entries[0]) << "the strip did not start again";
+    EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb));
+    EXPECT_EQ(bar.hits()->count(), 111);
+    EXPECT_EQ(bar.status()->text(), count);
+    EXPECT_TRUE(stripWhileLoading) << "the strip was drawn after the pages were stored";
+    EXPECT_TRUE(foundWhileLoading) << "no hit before the pages were stored";
+
+    // Searched again, the stored pages give the same hits.
+    bar.field()->setFocus();
+    xdo({QStringLiteral("key"), QStringLiteral("Return")}, 100);
+    ASSERT_TRUE(test::spinUntil([&] { return !bar.isSearching() && bar.hits()->count() > 0; }, 120000));
+    EXPECT_EQ(bar.hits()->count(), 111);
+    EXPECT_EQ(bar.status()->text(), count);
+    screenshot(QStringLiteral("strip-search-stored"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 

@@ -1,7 +1,9 @@
 #include "pages/PagesFixture.h"
 #include "Screenshot.h"
 
+#include "pages/NotePageSlots.h"
 #include "pages/PageGridModel.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "pages/views/AddedPages.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
@@ -222,6 +224,64 @@ TEST_F(PageViewsTest, AHiddenStripReadsItsPagesWhenShownAtThePageInView)
     strip.editorScrolled(state);
     EXPECT_EQ(strip.selection().selectedIdx(), 0);
     EXPECT_EQ(strip.view().pages().size(), 4);
+}
+
+// A note whose import is still storing its pages: the token says so, the import's copy is in memory.
+void startImport(persistence::Note &note, const QByteArray &copy)
+{
+    note.setPdftoken(QString::fromLatin1(persistence::kPDFLoadingToken));
+    note.preOpenedPDFBytes = copy;
+}
+
+TEST_F(PageViewsTest, TheImportsCopyGivesTheStripItsPagesUntilTheSameStoredPagesTakeItsPlace)
+{
+    const QByteArray copy = documentOf(mixedPages()).toBytes().value();
+    startImport(*note, copy);
+    const pages::NoteSlicePages shown = pages::NoteSlicePages::shownOf(*note);
+    EXPECT_TRUE(shown.isImportCopy());
+    ASSERT_EQ(shown.pageCount(), 4);
+    EXPECT_EQ(shown.layout().pageRect(1).size(), QSizeF(595, 842)) << "turned as shown";
+    EXPECT_EQ(pages::NoteSlicePages::of(*note).pageCount(), 0) << "nothing stored yet";
+    pages::NoteSlicePages copyPages = pages::NoteSlicePages::shownOf(*note);
+    EXPECT_FALSE(copyPages.removePages(*note, {0}).ok()) << "no slice to rewrite";
+    EXPECT_EQ(note->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+
+    pages::PageStripPanel strip(*manager);
+    strip.resize(160, 700);
+    strip.setNote(note);
+    strip.show();
+    pages::PageThumbsView &view = strip.view();
+    ASSERT_EQ(view.pages().size(), 4);
+    EXPECT_EQ(view.pages()[2]->rect.size(), QSizeF(300, 400));
+    waitForThumbnails(view);
+    ASSERT_FALSE(view.pages()[0]->thumb.isNull()) << "drawn from the copy";
+    strip.selection().selectThumb(2);
+    const pages::ThumbPageList before = view.pages();
+
+    // The same pages stored: the entries, their pictures and the selection stay.
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(mixedPages()), 0, true).ok());
+    note->preOpenedPDFBytes.clear();
+    ASSERT_NE(note->pdftoken(), QString::fromLatin1(persistence::kPDFLoadingToken));
+    strip.reloadIfDocumentChanged();
+    ASSERT_EQ(view.pages().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(view.pages()[i], before[i]) << "entry " << i << " kept";
+        EXPECT_TRUE(view.pages()[i]->thumbvalid);
+    }
+    EXPECT_EQ(strip.selection().selectedIdx(), 2);
+
+    // Stored pages that are not the copy's get entries of their own.
+    auto other = manager->factories().createNote(nullptr, *main(), false);
+    other->setIsNotebook(false);
+    startImport(*other, copy);
+    strip.setNote(other);
+    ASSERT_EQ(strip.view().pages().size(), 4);
+    ASSERT_TRUE(storage.savePDFDocument(*other, documentOf({mixedPages()[0], mixedPages()[2]}), 0, true).ok());
+    other->preOpenedPDFBytes.clear();
+    strip.reloadIfDocumentChanged();
+    ASSERT_EQ(strip.view().pages().size(), 2);
+    EXPECT_EQ(strip.view().pages()[1]->rect.size(), QSizeF(300, 400));
 }
 
 TEST(AddedPagesTest, PicturesAndPdfsBecomePages)
