@@ -34,11 +34,18 @@ class Window:
 
 def main_window(ctx, name_class, timeout=60, place=True):
     """Waits for the program's window and, unless told otherwise, puts it where the locators expect it."""
-    wid = ctx.desktop.wait_for_window(name_class, timeout)
-    if place:
-        ctx.desktop.place_window(wid, *WINDOW_GEOMETRY)
-    time.sleep(0.5)
-    return Window(wid, *ctx.desktop.window_geometry(wid))
+    # A window seen while the program starts can be replaced by another of the same class (a native
+    # window re-created under load), so a vanished one is looked for again.
+    for attempt in range(3):
+        wid = ctx.desktop.wait_for_window(name_class, timeout)
+        if place:
+            ctx.desktop.place_window(wid, *WINDOW_GEOMETRY)
+        time.sleep(0.5)
+        try:
+            return Window(wid, *ctx.desktop.window_geometry(wid))
+        except RuntimeError:
+            if attempt == 2:
+                raise
 
 
 def _small_change(before, after, rows=40, pixels=120):
