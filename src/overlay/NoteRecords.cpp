@@ -81,6 +81,9 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
                 "OR linewidth > %@ OR parent.isGroup == 1)"),
             {m_note, IndexCoverage::kCompactSize, -IndexCoverage::kCompactSize, IndexCoverage::kCompactSize,
              -IndexCoverage::kCompactSize, IndexCoverage::kCompactLineWidth});
+    } else if (read.kind == IndexRead::Kind::WithoutTop) {
+        request.predicate =
+            persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND boundy1 == nil"), {m_note});
     } else {
         QString format = QStringLiteral("parent.parent.recordName = %@ AND boundy1 != nil");
         QVariantList arguments{m_note};
