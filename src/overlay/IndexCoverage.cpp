@@ -100,13 +100,14 @@ QList<IndexRead> IndexCoverage::readsFor(double top, double bottom) const
 
 std::optional<IndexRead> IndexCoverage::nextRead(double nearY) const
 {
-    if (!m_outliers)
-        return IndexRead{IndexRead::Kind::Outliers, 0, 0, 0, false};
     if (m_crowded)
         return IndexRead{IndexRead::Kind::Tops, *m_crowded, std::nextafter(*m_crowded, kInfinity), 0, false};
     const QList<Range> gaps = gapsIn(-kInfinity, kInfinity);
-    if (gaps.isEmpty())
-        return std::nullopt;
+    if (gaps.isEmpty()) {
+        if (m_outliers)
+            return std::nullopt;
+        return IndexRead{IndexRead::Kind::WithoutTop, 0, 0, 0, false};
+    }
     if (!std::isfinite(nearY))
         nearY = 0;
     const Range *nearest = nullptr;
@@ -129,6 +130,11 @@ void IndexCoverage::readDone(const IndexRead &read, int rows, double lastTop)
 {
     if (read.kind == IndexRead::Kind::Outliers) {
         m_outliers = true;
+        return;
+    }
+    if (read.kind == IndexRead::Kind::WithoutTop) {
+        // With every top read, every record is: the outliers are among them.
+        m_outliers = m_outliers || covers(-kInfinity, kInfinity);
         return;
     }
     if (m_crowded && read.limit == 0 && read.top == *m_crowded)

@@ -14,7 +14,11 @@ struct IndexRead {
         Tops,
         // The annotations whose drawing may reach far from their top (see IndexCoverage): missing bounds,
         // more than kCompactSize wide or high, lines thicker than kCompactLineWidth, and members of groups.
+        // Finding them tests every annotation of the note.
         Outliers,
+        // The annotations without a top, found through the index of tops: the fill's last read, after
+        // which every annotation, outliers included, has been read.
+        WithoutTop,
     };
     Kind kind = Kind::Tops;
     double top = 0;
@@ -26,7 +30,8 @@ struct IndexRead {
 
 // Which part of an open note's annotations the overlay has read into its index, and what to read next.
 // A long note is read a part at a time: the part in view first, then the rest, nearest first, in reads of
-// at most kChunk records between frames; pointer work first reads what it needs (readsFor).
+// at most kChunk records between frames; pointer work first reads what it needs (readsFor), the outliers
+// included while the fill has not read them with the rest.
 //
 // Parts are ranges of the annotations' tops. An annotation that is not an outlier (IndexRead::Outliers)
 // draws within kReach of its top, turned or not, so the records meeting a span of the note are all read
@@ -55,8 +60,10 @@ public:
     // The unread ranges of tops in [top, bottom), as whole reads (no outliers): what the part in view
     // needs to be drawn, turned records from below it aside.
     QList<IndexRead> topsIn(double top, double bottom) const;
-    // The next read of the fill (none once everything is read): the outliers, then a chunk of the unread
-    // tops nearest `nearY` (at or below it first, then the nearest range above or below).
+    // The next read of the fill (none once everything is read): a chunk of the unread tops nearest `nearY`
+    // (at or below it first, then the nearest range above or below), and once every top is read, the
+    // records without one. The fill never asks for the outliers: it reads them with everything else,
+    // which costs less than testing every record for them on its own.
     std::optional<IndexRead> nextRead(double nearY) const;
     // Records a read that succeeded: `rows` records came, the last (in the read's order) with top
     // `lastTop`. A full chunk covers the tops before the last one's; records of that top that the limit

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace overlay {
 
@@ -81,6 +82,9 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
                 "OR linewidth > %@ OR parent.isGroup == 1)"),
             {m_note, IndexCoverage::kCompactSize, -IndexCoverage::kCompactSize, IndexCoverage::kCompactSize,
              -IndexCoverage::kCompactSize, IndexCoverage::kCompactLineWidth});
+    } else if (read.kind == IndexRead::Kind::WithoutTop) {
+        request.predicate =
+            persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@ AND boundy1 == nil"), {m_note});
     } else {
         QString format = QStringLiteral("parent.parent.recordName = %@ AND boundy1 != nil");
         QVariantList arguments{m_note};
@@ -119,18 +123,23 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
 
 QList<annotations::Moveable> NoteRecords::heldByOrder() const
 {
-    QList<std::shared_ptr<persistence::Annotation>> sorted;
+    // Each order is read once, not at every comparison (a read goes through the record's stored values).
+    struct Keyed {
+        double order;
+        const QString *name;
+        const std::shared_ptr<persistence::Annotation> *annotation;
+    };
+    std::vector<Keyed> sorted;
     sorted.reserve(m_held.size());
-    for (const auto &annotation : m_held)
-        sorted.append(annotation);
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-        const double oa = a->order(), ob = b->order();
-        return oa != ob ? oa < ob : nameOf(*a) < nameOf(*b);
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
+        sorted.push_back({it.value()->order(), &it.key(), &it.value()});
+    std::sort(sorted.begin(), sorted.end(), [](const Keyed &a, const Keyed &b) {
+        return a.order != b.order ? a.order < b.order : *a.name < *b.name;
     });
     QList<annotations::Moveable> records;
-    records.reserve(sorted.size());
-    for (const auto &annotation : std::as_const(sorted))
-        records.append(annotation);
+    records.reserve(qsizetype(sorted.size()));
+    for (const Keyed &keyed : sorted)
+        records.append(*keyed.annotation);
     return records;
 }
 

@@ -24,16 +24,22 @@ struct CoverageStore {
     std::map<int, int> reads;  // how many times each record came back as new
 
     // Performs the read; returns (rows, last top) and counts the records as read.
+    // A top that is not a number stands for a record without one: the outliers and the records without a
+    // top are those; tops reads never find them.
     std::pair<int, double> perform(const IndexRead &read, QList<bool> &held)
     {
-        if (read.kind == IndexRead::Kind::Outliers)
-            return {0, 0};
         QList<int> found;
-        for (int i = 0; i < tops.size(); ++i)
+        for (int i = 0; i < tops.size(); ++i) {
+            if (read.kind != IndexRead::Kind::Tops) {
+                if (std::isnan(tops[i]))
+                    found.append(i);
+                continue;
+            }
             // An infinite end is no bound, as in the overlay's fetch.
-            if ((std::isinf(read.top) || tops[i] >= read.top) &&
+            if (!std::isnan(tops[i]) && (std::isinf(read.top) || tops[i] >= read.top) &&
                 (std::isinf(read.bottom) || tops[i] < read.bottom))
                 found.append(i);
+        }
         if (read.limit > 0) {
             std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
                 return read.descending ? tops[a] > tops[b] : tops[a] < tops[b];
@@ -78,6 +84,9 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
     QList<double> crowded(450, 1000.0);  // more records of one top than a chunk holds
     crowded.append({999.0, 1000.5, -5.0});
     const QList<double> far{-kInf, -1e9, -3, 0, 5, 1e9, kInf, std::nextafter(0.0, 1.0)};
+    const double none = std::nan("");
+    QList<double> someWithoutTop = pages.mid(0, 300);
+    someWithoutTop.append({none, none});
     const Case cases[] = {
         {"forty pages from the top", pages, 0},
         {"forty pages from the middle", pages, 20 * 792 + 400},
@@ -85,6 +94,8 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
         {"crowded top seen from below", crowded, 5000},
         {"far and infinite tops", far, 100},
         {"empty note", {}, 0},
+        {"records without a top", someWithoutTop, 400},
+        {"only records without a top", {none, none, none}, 0},
     };
     for (const Case &c : cases) {
         IndexCoverage coverage;
@@ -102,9 +113,7 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
 TEST(IndexCoverageTest, TheFillStartsAtTheViewAndReadsInChunks)
 {
     IndexCoverage coverage;
-    // The outliers come first, then the tops at and below the view, a chunk at a time.
-    EXPECT_EQ(coverage.nextRead(5000), (IndexRead{IndexRead::Kind::Outliers, 0, 0, 0, false}));
-    coverage.readDone(IndexRead{IndexRead::Kind::Outliers}, 0, 0);
+    // The tops at and below the view first, a chunk at a time (the outliers are read with the rest).
     EXPECT_EQ(coverage.nextRead(5000),
               (IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false}));
     coverage.readDone(IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false},
@@ -116,6 +125,25 @@ TEST(IndexCoverageTest, TheFillStartsAtTheViewAndReadsInChunks)
               (IndexRead{IndexRead::Kind::Tops, -kInf, 5000, IndexCoverage::kChunk, true}));
     EXPECT_EQ(coverage.nextRead(5500),
               (IndexRead{IndexRead::Kind::Tops, 5600, kInf, IndexCoverage::kChunk, false}));
+}
+
+TEST(IndexCoverageTest, TheFillEndsWithTheRecordsWithoutATopAndSoHasReadTheOutliers)
+{
+    IndexCoverage coverage;
+    const IndexRead withoutTop{IndexRead::Kind::WithoutTop, 0, 0, 0, false};
+    // Records without a top read before every top is: the outliers elsewhere are still unread.
+    coverage.readDone(withoutTop, 2, 0);
+    EXPECT_FALSE(coverage.outliersRead());
+    EXPECT_EQ(coverage.readsFor(100, 200).first().kind, IndexRead::Kind::Outliers);
+
+    coverage.readDone(IndexRead{IndexRead::Kind::Tops, -kInf, kInf, 0, false}, 40, 0);
+    EXPECT_FALSE(coverage.isComplete());
+    EXPECT_EQ(coverage.nextRead(0), withoutTop);
+    coverage.readDone(withoutTop, 0, 0);
+    EXPECT_TRUE(coverage.outliersRead());
+    EXPECT_TRUE(coverage.isComplete());
+    EXPECT_EQ(coverage.nextRead(0), std::nullopt);
+    EXPECT_TRUE(coverage.readsFor(-kInf, kInf).isEmpty());
 }
 
 TEST(IndexCoverageTest, ReadsForASpanCoverItsReachAndOnlyWhatIsMissing)

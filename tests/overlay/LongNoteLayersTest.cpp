@@ -510,3 +510,23 @@ TEST_F(LongNoteLayersTest, ANoteReadAPartAtATimeEndsWithTheIndexOfANoteReadWhole
     EXPECT_EQ(entries(view->indexSoFar()), entries(whole.indexSoFar()));
     EXPECT_EQ(view->indexSoFar().size(), kLongNotePages * kStrokesOnEachPage + 2);
 }
+
+TEST_F(LongNoteLayersTest, TheFillReadsRecordsWithoutATopAndGroupsFarFromTheView)
+{
+    auto unplaced = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    unplaced->setBoundy1(std::nullopt);
+    auto far = userGroup(QRectF(60, 9 * kPageHeight + 300, 200, 100));
+    auto member = annotation(kinds::Square, QRectF(60, 9 * kPageHeight + 300, 90, 100), far);
+    save(false);
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    EXPECT_EQ(view->indexSoFar().find(*unplaced->recordName()), nullptr) << "not in view, so read later";
+    settleLayers();
+    const RecordIndex &index = view->indexSoFar();
+    EXPECT_EQ(index.size(), kLongNotePages * kStrokesOnEachPage + 3);
+    EXPECT_NE(index.find(*unplaced->recordName()), nullptr);
+    const IndexedRecord *read = index.find(*member->recordName());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->groupRecordName, *far->recordName());
+    EXPECT_NE(index.find(*far->recordName()), nullptr);
+}

@@ -414,6 +414,12 @@ bool isRead(const AttributeDescription &attribute, quint64 leftOut)
 
 QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, quint64 leftOut) const
 {
+    const ColumnsKey key{entity, alias, leftOut};
+    {
+        std::lock_guard lock(m_columnsMutex);
+        if (auto found = m_rowColumns.constFind(key); found != m_rowColumns.constEnd())
+            return *found;
+    }
     const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QStringList columns = {prefix + QStringLiteral("\"Z_PK\""), prefix + QStringLiteral("\"Z_OPT\"")};
     for (const auto &attribute : entity->attributes()) {
@@ -422,7 +428,10 @@ QString PersistentStore::rowColumns(const EntityDescription *entity, const QStri
     }
     for (const RelationshipDescription *relationship : entity->toOneRelationships())
         columns << prefix + quoted(relationship->name);
-    return columns.join(QStringLiteral(", "));
+    QString joined = columns.join(QStringLiteral(", "));
+    std::lock_guard lock(m_columnsMutex);
+    m_rowColumns.insert(key, joined);
+    return joined;
 }
 
 ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, const EntityDescription *entity)
@@ -458,20 +467,26 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
 Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted,
                                            SlotValues &values)
 {
-    QStringList columns;
     std::vector<int> read;
     for (const auto &attribute : entity->attributes()) {
-        if (attribute.slot < 64 && (wanted >> attribute.slot & 1)) {
-            columns << quoted(attribute.name);
+        if (attribute.slot < 64 && (wanted >> attribute.slot & 1))
             read.push_back(attribute.slot);
-        }
     }
     if (read.empty())
         return {};
+    const ColumnsKey key{entity, QString(), wanted};
+    auto sql = m_lazySelects.constFind(key);
+    if (sql == m_lazySelects.constEnd()) {
+        QStringList columns;
+        for (const auto &attribute : entity->attributes()) {
+            if (attribute.slot < 64 && (wanted >> attribute.slot & 1))
+                columns << quoted(attribute.name);
+        }
+        sql = m_lazySelects.insert(key, QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
+                                            .arg(columns.join(QStringLiteral(", ")), quoted(tableName(entity))));
+    }
     QString error;
-    auto select = statement(QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
-                                .arg(columns.join(QStringLiteral(", ")), quoted(tableName(entity))),
-                            &error);
+    auto select = statement(*sql, &error);
     if (!select)
         return makeError(StoreError::Code::SqlFailed, error);
     select->bindInt64(1, primaryKey);

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct sqlite3;
@@ -140,6 +141,22 @@ private:
     std::vector<EntityStatements> m_entityStatements;
     std::unique_ptr<SqliteStatement> m_changeLogInsert;
     std::vector<QByteArray> m_entityNamesUtf8;
+    // The column lists of rowColumns and the lazy-slot reads, made once per entity, alias and slot mask:
+    // every fetch and every first use of a lazy value asks for one. rowColumns runs outside the stores'
+    // lock, hence the mutex.
+    struct ColumnsKey {
+        const EntityDescription *entity;
+        QString alias;
+        quint64 slotMask;
+        bool operator==(const ColumnsKey &) const = default;
+    };
+    friend size_t qHash(const ColumnsKey &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.entity, key.alias, key.slotMask);
+    }
+    mutable std::mutex m_columnsMutex;
+    mutable QHash<ColumnsKey, QString> m_rowColumns;
+    QHash<ColumnsKey, QString> m_lazySelects;
 };
 
 }  // namespace store

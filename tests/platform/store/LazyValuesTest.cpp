@@ -142,6 +142,32 @@ TEST_F(LazyValuesTest, AFetchLoadingChosenAttributesReadsTheOthersOnFirstUse)
     });
 }
 
+TEST_F(LazyValuesTest, FetchesLoadingDifferentAttributesEachReadTheirOwnColumns)
+{
+    // The store keeps the column lists it made; each choice of attributes (and what each leaves to be read
+    // on first use) must still get its own, in either order and when asked again.
+    const QList<QStringList> choices = {{QStringLiteral("pagecount")},
+                                        {QStringLiteral("name")},
+                                        {QStringLiteral("pagecount"), QStringLiteral("isNotebook")},
+                                        {},
+                                        {QStringLiteral("pagecount")},
+                                        {QStringLiteral("name")}};
+    for (const QStringList &loaded : choices) {
+        auto context = newRoot();
+        context->performAndWait([&] {
+            FetchRequest<Note> request;
+            request.loadedAttributes = loaded;
+            auto fetched = context->execute(request);
+            ASSERT_TRUE(fetched.ok() && fetched.value().size() == 1) << loaded.join(u',').toStdString();
+            const auto note = fetched.value().first();
+            EXPECT_EQ(note->name(), QStringLiteral("N")) << loaded.join(u',').toStdString();
+            EXPECT_EQ(note->pagecount(), 7) << loaded.join(u',').toStdString();
+            EXPECT_FALSE(note->isNotebook()) << loaded.join(u',').toStdString();
+            EXPECT_EQ(note->thumbnail(), kPicture) << loaded.join(u',').toStdString();
+        });
+    }
+}
+
 TEST_F(LazyValuesTest, ChangingAnObjectFetchedWithChosenAttributesKeepsTheOthers)
 {
     reader->performAndWait([&] {

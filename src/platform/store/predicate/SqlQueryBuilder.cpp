@@ -96,10 +96,22 @@ struct SqlQueryBuilder::Operand {
     StorageClass storageClass = StorageClass::Null;
     QVariant value;             // constants: the storage value
     QString destinationEntity;  // to-one key paths
-    QString description;
     bool isUuid = false;        // a key path ending in a UUID attribute
+    // Key paths: the path and what it ends in, for error messages (made only when one is needed).
+    const QStringList *keyPath = nullptr;
+    bool isRelationship = false;
+    AttributeType attributeType = AttributeType::String;
 
     bool isNil() const { return !isKeyPath && storageClass == StorageClass::Null; }
+    QString description() const
+    {
+        if (!keyPath)
+            return storageClassName(storageClass);
+        const QString dotted = keyPath->join(u'.');
+        if (isRelationship)
+            return QStringLiteral("relationship \"%1\"").arg(dotted);
+        return QStringLiteral("\"%1\" (%2)").arg(dotted, attributeTypeName(attributeType));
+    }
 };
 
 SqlQueryBuilder::SqlQueryBuilder(const SqlSchema &schema, QString entity)
@@ -278,16 +290,15 @@ PredicateResult<SqlQueryBuilder::Operand> SqlQueryBuilder::makeOperand(const Pre
         }
         operand.isKeyPath = true;
         operand.sql = resolved->expression;
-        const QString dotted = expression.keyPath.join(u'.');
+        operand.keyPath = &expression.keyPath;
         if (resolved->key.kind == SchemaKey::Kind::ToOne) {
             operand.storageClass = StorageClass::Object;
             operand.destinationEntity = resolved->key.destinationEntity;
-            operand.description = QStringLiteral("relationship \"%1\"").arg(dotted);
+            operand.isRelationship = true;
         } else {
             operand.storageClass = storageClassOf(resolved->key.type);
             operand.isUuid = resolved->key.type == AttributeType::Uuid;
-            operand.description =
-                QStringLiteral("\"%1\" (%2)").arg(dotted, attributeTypeName(resolved->key.type));
+            operand.attributeType = resolved->key.type;
         }
         return operand;
     }
@@ -297,7 +308,6 @@ PredicateResult<SqlQueryBuilder::Operand> SqlQueryBuilder::makeOperand(const Pre
     }
     operand.value = *stored;
     operand.storageClass = store::storageClassOf(*stored);
-    operand.description = storageClassName(operand.storageClass);
     return operand;
 }
 
@@ -315,7 +325,7 @@ std::optional<PredicateError> SqlQueryBuilder::checkTypes(const PredicateNode &n
     if (!left.isNil() && !right.isNil()) {
         if (left.storageClass != right.storageClass) {
             return compileError(QStringLiteral("cannot compare %1 with %2 using %3")
-                                    .arg(left.description, right.description, opText));
+                                    .arg(left.description(), right.description(), opText));
         }
         if (left.storageClass == StorageClass::Object) {
             if (!left.isKeyPath && !right.isKeyPath) {
@@ -325,7 +335,7 @@ std::optional<PredicateError> SqlQueryBuilder::checkTypes(const PredicateNode &n
             if (left.isKeyPath && right.isKeyPath && left.destinationEntity != right.destinationEntity) {
                 return compileError(
                     QStringLiteral("cannot compare %1 with %2: they lead to different entities")
-                        .arg(left.description, right.description));
+                        .arg(left.description(), right.description()));
             }
         }
     }
@@ -335,7 +345,7 @@ std::optional<PredicateError> SqlQueryBuilder::checkTypes(const PredicateNode &n
             if (key->isUuid && !constant->isKeyPath && constant->storageClass == StorageClass::Text &&
                 !canonicalUuidText(constant->value.toString())) {
                 return compileError(QStringLiteral("%1 cannot be compared with \"%2\", which is not a UUID")
-                                        .arg(key->description, constant->value.toString()));
+                                        .arg(key->description(), constant->value.toString()));
             }
         }
     }
@@ -350,7 +360,7 @@ std::optional<PredicateError> SqlQueryBuilder::checkTypes(const PredicateNode &n
             operand->storageClass != StorageClass::Text) {
             return compileError(
                 QStringLiteral("%1 needs strings, not %2")
-                    .arg(isStringOperator ? opText : QStringLiteral("[c]/[d]"), operand->description));
+                    .arg(isStringOperator ? opText : QStringLiteral("[c]/[d]"), operand->description()));
         }
     }
     return std::nullopt;
@@ -408,7 +418,6 @@ PredicateResult<QString> SqlQueryBuilder::compileIn(const PredicateNode &node, c
     for (const QVariant &value : node.inList->values) {
         element.value = value;
         element.storageClass = store::storageClassOf(value);
-        element.description = storageClassName(element.storageClass);
         if (auto error = checkTypes(node, left, element)) {
             return *error;
         }
