@@ -55,8 +55,10 @@ QList<std::shared_ptr<T>> fetchObjects(const store::Predicate &predicate,
                                        store::PersistentStore *restrictedTo = nullptr,
                                        const QStringList &loadedAttributes = {})
 {
+    const auto objects = fetchObjects(T::entityName(), predicate, context, restrictedTo, loadedAttributes);
     QList<std::shared_ptr<T>> typed;
-    for (const auto &object : fetchObjects(T::entityName(), predicate, context, restrictedTo, loadedAttributes)) {
+    typed.reserve(objects.size());
+    for (const auto &object : objects) {
         if (auto cast = std::dynamic_pointer_cast<T>(object))
             typed.append(std::move(cast));
     }

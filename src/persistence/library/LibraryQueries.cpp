@@ -8,7 +8,9 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QSet>
+
+#include <optional>
+#include <vector>
 
 namespace persistence {
 
@@ -70,9 +72,37 @@ QList<std::pair<QString, QString>> foldersFiledUnder(const QStringList &tags, st
     return folders;
 }
 
+// Every folder's record name by the tag it is filed under, each tag's in the order a fetch by that tag
+// alone gives (stored rows in each store's order); none when the rows cannot be read. One read of
+// (record name, parent tag) rows, for a context that sees the stores.
+std::optional<QHash<QString, QStringList>> storedFoldersByTag(store::ManagedObjectContext &context)
+{
+    const QString recordName = QStringLiteral("recordName");
+    const QString parentTag = QStringLiteral("parenttag");
+    store::FetchRequest<Folder> request;
+    request.propertiesToFetch = {recordName, parentTag};
+    const auto rows = context.executeForDictionaries(request);
+    if (!rows.ok()) {
+        qWarning().noquote() << "Error fetching from CoreData: " + rows.error().message;
+        return std::nullopt;
+    }
+    QHash<QString, QStringList> byTag;
+    for (const QVariantMap &row : rows.value()) {
+        const QVariant name = row.value(recordName);
+        const QVariant tag = row.value(parentTag);
+        if (name.isValid() && tag.isValid())
+            byTag[tag.toString()].append(name.toString());
+    }
+    return byTag;
+}
+
+// Past this many folders on one level of a walk, the rest of the tree is taken from one read of every
+// folder: an IN list of that many values costs more to build and run than reading every folder row.
+constexpr qsizetype kFoldersPerLevelFetch = 64;
+
 // The folders of the tree under `top` as record names: for each folder met, its sub-folders in the order
-// a fetch by its tag alone gives. Read a level of the tree at a time; a folder met twice (a stored
-// cycle) is entered once.
+// a fetch by its tag alone gives. Read a level of the tree at a time (or, for a wide tree of a context
+// that sees the stores, from every folder read once); a folder met twice (a stored cycle) is entered once.
 struct FolderTree {
     QHash<QString, QStringList> subFolders;  // every folder of the tree, `top` included
     QStringList tags;                        // the same folders, level by level
@@ -84,9 +114,21 @@ FolderTree folderTree(const QString &top, store::ManagedObjectContext &context)
     tree.subFolders.insert(top, QStringList());
     tree.tags.append(top);
     QStringList level{top};
+    std::optional<QHash<QString, QStringList>> everyFolder;
     while (!level.isEmpty()) {
+        if (!everyFolder && level.size() > kFoldersPerLevelFetch && seesTheStores(context))
+            everyFolder = storedFoldersByTag(context);
+        QList<std::pair<QString, QString>> filed;
+        if (everyFolder) {
+            for (const QString &tag : std::as_const(level)) {
+                for (const QString &name : everyFolder->value(tag))
+                    filed.append({name, tag});
+            }
+        } else {
+            filed = foldersFiledUnder(level, context);
+        }
         QStringList next;
-        for (const auto &[name, tag] : foldersFiledUnder(level, context)) {
+        for (const auto &[name, tag] : std::as_const(filed)) {
             const auto parent = tree.subFolders.find(tag);
             if (parent == tree.subFolders.end())
                 continue;
@@ -102,37 +144,49 @@ FolderTree folderTree(const QString &top, store::ManagedObjectContext &context)
     return tree;
 }
 
-// The notes filed under each of the tags, each tag's in the order a fetch by that tag alone gives. One
-// fetch per chunk of tags, so that a wide tree stays within SQLite's limit on bound values and every
-// full chunk reuses one prepared statement.
-QHash<QString, QList<std::shared_ptr<Note>>> notesFiledUnder(const QStringList &tags,
-                                                             store::ManagedObjectContext &context)
+// Gives each folder of the tree its place in the walk: `folderName`, then depth first each sub-folder's
+// tree. A folder met again (a stored cycle) keeps its first place and is not entered again.
+void placeFolders(const QString &folderName, const FolderTree &tree, QHash<QString, int> &places)
+{
+    if (places.contains(folderName))
+        return;
+    places.insert(folderName, int(places.size()));
+    for (const QString &subFolder : tree.subFolders.value(folderName))
+        placeFolders(subFolder, tree, places);
+}
+
+// The notes filed under the tree's folders, those of each folder in the order a fetch by its tag alone
+// gives and the folders in the order of `places`. One fetch per chunk of tags, so that a wide tree stays
+// within SQLite's limit on bound values and every full chunk reuses one prepared statement. The notes
+// come with their `parenttag` only, which places them; their other values are read when first used.
+QList<std::shared_ptr<Note>> notesFiledUnder(const QStringList &tags, const QHash<QString, int> &places,
+                                             store::ManagedObjectContext &context)
 {
     constexpr qsizetype kTagsPerFetch = 500;
-    QHash<QString, QList<std::shared_ptr<Note>>> filed;
-    filed.reserve(tags.size());
+    const QString parentTag = QStringLiteral("parenttag");
+    std::vector<std::pair<int, std::shared_ptr<Note>>> filed;
+    std::vector<qsizetype> startOfPlace(size_t(places.size()) + 1, 0);
     for (qsizetype from = 0; from < tags.size(); from += kTagsPerFetch) {
         const QStringList chunk = tags.mid(from, kTagsPerFetch);
         const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {chunk});
-        for (auto &note : fetchObjects<Note>(filedHere, context)) {
-            if (const auto tag = note->parenttag())
-                filed[*tag].append(std::move(note));
+        auto fetched = fetchObjects<Note>(filedHere, context, nullptr, {parentTag});
+        filed.reserve(filed.size() + size_t(fetched.size()));
+        for (auto &note : fetched) {
+            const auto tag = note->parenttag();
+            const auto place = tag ? places.constFind(*tag) : places.constEnd();
+            if (place == places.constEnd())
+                continue;
+            ++startOfPlace[size_t(*place) + 1];
+            filed.emplace_back(*place, std::move(note));
         }
     }
-    return filed;
-}
-
-void collectNotes(const QString &folderName, const FolderTree &tree,
-                  QHash<QString, QList<std::shared_ptr<Note>>> &filed, QSet<QString> &visited,
-                  QList<std::shared_ptr<Note>> &notes)
-{
-    if (visited.contains(folderName))
-        return;
-    visited.insert(folderName);
-    if (const auto here = filed.find(folderName); here != filed.end())
-        notes += std::move(*here);
-    for (const QString &subFolder : tree.subFolders.value(folderName))
-        collectNotes(subFolder, tree, filed, visited, notes);
+    // A stable counting sort by place keeps each folder's notes in their fetch order.
+    for (size_t place = 1; place < startOfPlace.size(); ++place)
+        startOfPlace[place] += startOfPlace[place - 1];
+    QList<std::shared_ptr<Note>> notes(qsizetype(filed.size()));
+    for (auto &[place, note] : filed)
+        notes[startOfPlace[size_t(place)]++] = std::move(note);
+    return notes;
 }
 
 int countNotes(const store::Predicate &predicate, store::ManagedObjectContext &context)
@@ -167,16 +221,14 @@ QList<std::shared_ptr<CoreObject>> cloudKitManagedObjects(store::ManagedObjectCo
 
 QList<std::shared_ptr<Note>> notesInFolderTree(const Folder &folder, store::ManagedObjectContext &context)
 {
-    QList<std::shared_ptr<Note>> notes;
     const auto name = folder.recordName();
     if (!name)
-        return notes;
+        return {};
     const FolderTree tree = folderTree(*name, context);
-    auto filed = notesFiledUnder(tree.tags, context);
-    QSet<QString> visited;
-    visited.reserve(tree.tags.size());
-    collectNotes(*name, tree, filed, visited, notes);
-    return notes;
+    QHash<QString, int> places;
+    places.reserve(tree.tags.size());
+    placeFolders(*name, tree, places);
+    return notesFiledUnder(tree.tags, places, context);
 }
 
 QList<std::shared_ptr<Folder>> childFolders(store::ManagedObjectContext &context, const QString &folderTag)

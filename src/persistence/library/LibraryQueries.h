@@ -30,7 +30,9 @@ QList<std::shared_ptr<CoreObject>> cloudKitManagedObjects(store::ManagedObjectCo
                                                           cloud::DatabaseScope database);
 
 // The notes filed in the folder (by `parenttag`), then depth first those of each sub-folder. A folder
-// met twice (a stored cycle) is walked once.
+// met twice (a stored cycle) is walked once. Notes the context does not hold yet come with their
+// `parenttag` only and read their other values from the store when first asked for (or changed), a
+// note at a time.
 QList<std::shared_ptr<Note>> notesInFolderTree(const Folder &folder, store::ManagedObjectContext &context);
 
 // The folders filed directly under the tag, highest `order` first.

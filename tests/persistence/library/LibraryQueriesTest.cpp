@@ -181,6 +181,93 @@ TEST_F(LibraryQueriesTest, AWideFolderTreeIsWalkedWhole)
     EXPECT_EQ(walked, namesOf(byFolder));
 }
 
+TEST_F(LibraryQueriesTest, AWalkReadFromTheStoresGivesWhatAFetchPerFolderGives)
+{
+    // A second level wider than one fetch per level is worth, folders and notes in both stores (saved
+    // in an order that is not the tree's), and a cycle back to the top; read by a context that holds
+    // none of them.
+    auto recordNamesOf = [](const QList<std::shared_ptr<Note>> &notes) {
+        QStringList names;
+        for (const auto &each : notes)
+            names.append(each->recordName().value_or(QString()));
+        return names;
+    };
+    auto top = folder(cloud());
+    QList<std::shared_ptr<Folder>> middle;
+    for (int i = 0; i < 5; ++i) {
+        // Filed by tag alone, as records of either store may be.
+        middle << folder(i % 2 ? shared() : cloud());
+        middle.last()->setParenttag(top->recordName());
+    }
+    QList<std::shared_ptr<Folder>> leaves;
+    for (int i = 0; i < 150; ++i) {
+        auto leaf = folder(i % 3 ? cloud() : shared());
+        leaf->setParenttag(middle[(i * 7) % 5]->recordName());
+        leaves << leaf;
+    }
+    for (int i = 0; i < 400; ++i) {
+        const auto &in = i % 4 == 0 ? middle[i % 5] : leaves[(i * 13) % 150];
+        auto filed = note(i % 2 ? shared() : cloud());
+        filed->setParenttag(in->recordName());
+    }
+    note(cloud(), top);
+    top->setParenttag(leaves[42]->recordName());  // the top is filed under one of its own leaves
+    const QStringList starts{*top->recordName(), *middle[3]->recordName(), *leaves[42]->recordName()};
+    ASSERT_TRUE(save());
+    context->reset();
+
+    for (const QString &startName : starts) {
+        const auto start = fetchObjectByRecordName<Folder>(startName, *context);
+        ASSERT_TRUE(start);
+        const auto walked = notesInFolderTree(*start, *context);
+        QList<std::shared_ptr<Note>> expected;
+        QSet<QString> visited;
+        walkFolderByFolder(*start->recordName(), *context, visited, expected);
+        EXPECT_EQ(recordNamesOf(walked), recordNamesOf(expected));
+        EXPECT_EQ(walked, expected) << "the same objects in the same order";
+        const QStringList names = recordNamesOf(walked);
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "each note once";
+    }
+    EXPECT_EQ(notesInFolderTree(*fetchObjectByRecordName<Folder>(starts[0], *context), *context).size(), 401)
+        << "every note of the cycle's tree";
+}
+
+TEST_F(LibraryQueriesTest, NotesOfAWalkReadTheirOtherValuesWhenUsedAndKeepThemThroughAChange)
+{
+    auto top = folder(cloud());
+    auto filed = note(cloud(), top);
+    filed->setName(QStringLiteral("Minutes"));
+    filed->setPdftoken(QStringLiteral("token-1"));
+    filed->setIsNotebook(false);
+    const QDateTime added = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+    filed->setAdded(added);
+    const QString recordName = *filed->recordName();
+    const QString topName = *top->recordName();
+    ASSERT_TRUE(save());
+    context->reset();
+
+    const auto walked = notesInFolderTree(*fetchObjectByRecordName<Folder>(topName, *context), *context);
+    ASSERT_EQ(walked.size(), 1);
+    EXPECT_EQ(walked[0]->recordName(), recordName);
+    EXPECT_EQ(walked[0]->name(), QStringLiteral("Minutes"));
+    EXPECT_EQ(walked[0]->pdftoken(), QStringLiteral("token-1"));
+    EXPECT_EQ(walked[0]->isNotebook(), false);
+
+    context->reset();
+    const auto changed = notesInFolderTree(*fetchObjectByRecordName<Folder>(topName, *context), *context);
+    ASSERT_EQ(changed.size(), 1);
+    changed[0]->setDeletedFolderID(QStringLiteral("Folder.gone"));  // the first thing asked of it
+    ASSERT_TRUE(save());
+    context->reset();
+    const auto reread = fetchObjectByRecordName<Note>(recordName, *context);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->deletedFolderID(), QStringLiteral("Folder.gone"));
+    EXPECT_EQ(reread->name(), QStringLiteral("Minutes")) << "the values the walk did not read are kept";
+    EXPECT_EQ(reread->pdftoken(), QStringLiteral("token-1"));
+    EXPECT_EQ(reread->added(), added);
+    EXPECT_EQ(reread->parenttag(), topName);
+}
+
 TEST_F(LibraryQueriesTest, CountsTellAnUnfiledNoteFromOneFiledAtTheTopLevel)
 {
     auto unfiled = make<Note>(cloud());
