@@ -196,9 +196,9 @@ function(_inkwarden_common target)
   # other files of its executable. Their file-local helpers therefore need names unique in the target.
   if(INKWARDEN_UNITY)
     if(ARG_TEST)
-      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_TEST_BATCH})
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_TEST_SOURCES})
     else()
-      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_BATCH})
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_SOURCES})
     endif()
     # A test fixture in an anonymous namespace is still file-local when its file is included into a
     # batch; GCC only warns because the including file is not a header.
