@@ -108,11 +108,13 @@ function(_inkwarden_plain_moc_file target)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Compiles the target's sources in batches of SIZE. CMake's own unity files include
+# Compiles the target's sources in batches of at most SIZE. CMake's own unity files include
 # each source by its absolute path, so a build in another checkout (every CI run is a fresh clone)
 # never finds them in the compiler cache. These include their sources by a path relative to the batch
 # file, which is the same in every checkout whose build folder sits at the same depth (build/NAME).
-# The batches keep CMake's grouping: the sources in their listed order, SIZE to a batch.
+# The batches keep the sources in their listed order and share them out evenly: 66 sources in batches
+# of at most 32 make three of 22, not two full ones and one of two that would load the precompiled
+# header for little work (and finish last).
 # The target's moc output joins its last batch instead of taking a compile of its own, which would load
 # the precompiled header once more for a few small classes (or for an empty file).
 function(_inkwarden_unity_batches target size)
@@ -136,25 +138,25 @@ function(_inkwarden_unity_batches target size)
   endif()
   get_target_property(automoc ${target} AUTOMOC)
   set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+  # Batch i holds the sources up to (i + 1) * source_count / batch_count.
+  math(EXPR batch_count "(${source_count} + ${size} - 1) / ${size}")
   set(batches "")
   set(content "")
-  set(count 0)
   set(done 0)
   foreach(line IN LISTS lines)
     string(APPEND content "${line}")
-    math(EXPR count "${count} + 1")
     math(EXPR done "${done} + 1")
-    if(count EQUAL size OR done EQUAL source_count)
+    list(LENGTH batches index)
+    math(EXPR batch_end "(${index} + 1) * ${source_count} / ${batch_count}")
+    if(done EQUAL batch_end)
       if(done EQUAL source_count AND automoc)
         file(RELATIVE_PATH relative ${unity_dir} ${mocs})
         string(APPEND content "#include \"${relative}\"\n")
         set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
       endif()
-      list(LENGTH batches index)
       _inkwarden_write_batch(${unity_dir}/unity_${index}.cpp "${content}")
       list(APPEND batches ${unity_dir}/unity_${index}.cpp)
       set(content "")
-      set(count 0)
     endif()
   endforeach()
   target_sources(${target} PRIVATE ${batches})
@@ -194,9 +196,9 @@ function(_inkwarden_common target)
   # other files of its executable. Their file-local helpers therefore need names unique in the target.
   if(INKWARDEN_UNITY)
     if(ARG_TEST)
-      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_TEST_BATCH})
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_TEST_SOURCES})
     else()
-      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_BATCH})
+      _inkwarden_unity_batches(${target} ${INKWARDEN_UNITY_SOURCES})
     endif()
     # A test fixture in an anonymous namespace is still file-local when its file is included into a
     # batch; GCC only warns because the including file is not a header.

@@ -11,7 +11,7 @@ namespace annotations {
 
 namespace {
 
-double radians(double degrees)
+double handleRadians(double degrees)
 {
     return values::recordRadians(degrees);
 }
@@ -24,7 +24,7 @@ double cornerRadius(const QList<ControlValue> &values, int index)
 QPointF sideCountHandle(int sides)
 {
     const int n = std::clamp(sides, 3, 20);
-    const double a = radians(150 - 20.0 * n);
+    const double a = handleRadians(150 - 20.0 * n);
     return QPointF(0.5 + 0.4 * std::cos(a), 0.5 + 0.4 * std::sin(a));
 }
 
@@ -63,7 +63,7 @@ QList<QPointF> MyCustomShape::handlePoints() const
     case ShapeType::kStar: {
         const int n = std::clamp(int(controlNumber(controlVals.value(0, 0))), 3, 20);
         const double r = controlNumber(controlVals.value(1, 0.0));
-        const double b = radians(90 - 180.0 / n);
+        const double b = handleRadians(90 - 180.0 / n);
         return {sideCountHandle(n), QPointF(0.5 + 0.5 * r * std::cos(b), 0.5 + 0.5 * r * std::sin(b))};
     }
     default:
@@ -167,7 +167,7 @@ QList<QPointF> bubbleOutline(QList<ControlValue> &cv)
         if (r <= 0.001)
             return;
         for (int a = from; a <= from + 88; a += 2)
-            L.append(QPointF(cx + r * std::cos(radians(a)), cy + r * std::sin(radians(a))));
+            L.append(QPointF(cx + r * std::cos(handleRadians(a)), cy + r * std::sin(handleRadians(a))));
     };
     arc(r0, r0, r0, 180);
     if (1 - r1 > r0)

@@ -12,7 +12,7 @@ namespace annotations {
 
 namespace {
 
-std::optional<QColor> colorFrom(const std::optional<QString> &text)
+std::optional<QColor> vectorColorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<VectorContent> inkContent(const persistence::Annotation &a)
         return std::nullopt;
     VectorContent content;
     content.path = paths.first();
-    content.stroke = colorFrom(a.color()).value_or(Qt::black);
+    content.stroke = vectorColorFrom(a.color()).value_or(Qt::black);
     content.lineWidth = a.linewidth().value_or(1.0f);
     content.cap = Qt::RoundCap;
     content.join = Qt::RoundJoin;
@@ -46,7 +46,7 @@ VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<
     VectorContent content;
     content.path = outline;
     content.path.setFillRule(Qt::WindingFill);
-    content.fill = colorFrom(color).value_or(Qt::transparent);
+    content.fill = vectorColorFrom(color).value_or(Qt::transparent);
     content.cap = Qt::RoundCap;
     content.join = Qt::RoundJoin;
     return content;
@@ -64,9 +64,9 @@ std::optional<VectorContent> shapeContent(const persistence::Annotation &a)
     // End markers overlap the bar they end (and dashes their neighbours): the winding rule fills them
     // whole where the even-odd rule would punch holes through the overlaps.
     content.path.setFillRule(Qt::WindingFill);
-    const QColor stroke = colorFrom(a.color()).value_or(Qt::black);
+    const QColor stroke = vectorColorFrom(a.color()).value_or(Qt::black);
     content.stroke = stroke;
-    content.fill = colorFrom(a.overlaycolor()).value_or(Qt::transparent);
+    content.fill = vectorColorFrom(a.overlaycolor()).value_or(Qt::transparent);
     content.lineWidth = a.linewidth().value_or(1.0f);
     if (annotationKind(a) == AnnotationKind::Line) {
         content.fill = stroke;

@@ -16,7 +16,7 @@ using State = ManagedObject::State;
 
 namespace {
 
-StoreError conflictError(const ManagedObject *object)
+StoreError storeConflictError(const ManagedObject *object)
 {
     return makeError(StoreError::Code::MergeConflict,
                      QStringLiteral("%1 was changed elsewhere since it was read").arg(object->objectID().toString()));
@@ -236,7 +236,7 @@ Result<void> StoreSave::writeUpdates()
             current = store->readRow(*select, 0, entity);
         select->reset();
         if (m_policy == MergePolicy::Error)
-            return conflictError(object);
+            return storeConflictError(object);
         if (!current) {
             m_vanished[i] = true;
             continue;
@@ -253,7 +253,7 @@ Result<void> StoreSave::writeUpdates()
         if (!retried)
             return retried.error();
         if (retried.value() != 1)
-            return conflictError(object);
+            return storeConflictError(object);
         if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, state.id.primaryKey(), &merged);
             !logged)
             return logged;

@@ -44,11 +44,11 @@ struct XevMenuControllerTestAccess {
 
 namespace {
 
-using Access = XevMenuControllerTestAccess;
+using MenuAccess = XevMenuControllerTestAccess;
 
-struct RecordingDelegate : XevMenuControllerDelegate {
+struct RecordingMenuDelegate : XevMenuControllerDelegate {
     QStringList *log;
-    explicit RecordingDelegate(QStringList *log) : log(log) {}
+    explicit RecordingMenuDelegate(QStringList *log) : log(log) {}
     void menuDidHide() override { log->append(QStringLiteral("didHide")); }
     void menuWillPerformAction() override { log->append(QStringLiteral("willPerform")); }
 };
@@ -86,7 +86,7 @@ QPointF inContentView(const XevMenuController &menu, const QPointF &barPoint)
 {
     const MenuLayout &layout = menu.currentLayout();
     return barPoint + layout.barFrame.topLeft() + layout.contentFrame.topLeft() -
-           QPointF(Access::contentView(menu)->pos());
+           QPointF(MenuAccess::contentView(menu)->pos());
 }
 
 QPointF barMiddle(const XevMenuController &menu)
@@ -96,7 +96,7 @@ QPointF barMiddle(const XevMenuController &menu)
 
 void clickButton(const XevMenuController &menu, const XevMenuButton *button)
 {
-    QWidget *view = Access::contentView(menu);
+    QWidget *view = MenuAccess::contentView(menu);
     const QPointF point = inContentView(menu, button->frame().center());
     sendMouse(view, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
     sendMouse(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
@@ -105,7 +105,7 @@ void clickButton(const XevMenuController &menu, const XevMenuButton *button)
 // A drag across the bar from its middle, `dx` points sideways; released unless told otherwise.
 void dragAcrossTheBar(const XevMenuController &menu, double dx, bool release = true)
 {
-    QWidget *view = Access::contentView(menu);
+    QWidget *view = MenuAccess::contentView(menu);
     const QPointF start = inContentView(menu, barMiddle(menu));
     sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     sendMouse(view, QEvent::MouseMove, start + QPointF(dx / 2, 0), Qt::NoButton, Qt::LeftButton);
@@ -153,7 +153,7 @@ protected:
 
     QStringList log;
     QStringList ran;
-    RecordingDelegate delegate{&log};
+    RecordingMenuDelegate delegate{&log};
     std::unique_ptr<QWidget> window;
     PressTarget *target = nullptr;
     std::unique_ptr<XevMenuController> menu;
@@ -163,12 +163,12 @@ TEST_F(XevMenuControllerTest, buttonsFollowAddOrderAndATapRunsItsOwnActionThenFa
 {
     buildMenu({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete")});
     ASSERT_EQ(menu->parentWidget(), window.get());
-    ASSERT_EQ(Access::buttons(*menu).size(), 3);
-    EXPECT_EQ(Access::buttons(*menu)[0]->text(), QStringLiteral("Copy"));
-    EXPECT_EQ(Access::buttons(*menu)[2]->text(), QStringLiteral("Delete"));
-    EXPECT_TRUE(Access::scrollRightButton(*menu)->isHidden());
+    ASSERT_EQ(MenuAccess::buttons(*menu).size(), 3);
+    EXPECT_EQ(MenuAccess::buttons(*menu)[0]->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(MenuAccess::buttons(*menu)[2]->text(), QStringLiteral("Delete"));
+    EXPECT_TRUE(MenuAccess::scrollRightButton(*menu)->isHidden());
 
-    clickButton(*menu, Access::buttons(*menu)[1]);
+    clickButton(*menu, MenuAccess::buttons(*menu)[1]);
     EXPECT_EQ(ran, QStringList{QStringLiteral("Paste")});
     // The action runs while the fade is under way; the menu leaves only when it ends.
     EXPECT_EQ(log, QStringList{QStringLiteral("willPerform")});
@@ -185,12 +185,12 @@ TEST_F(XevMenuControllerTest, resetRemovesAShownMenuAtOnceAndForgetsItsItems)
     menu->resetMenu();
     EXPECT_EQ(menu->parentWidget(), nullptr);
     EXPECT_TRUE(menu->menuItems().isEmpty());
-    EXPECT_TRUE(Access::buttons(*menu).isEmpty());
+    EXPECT_TRUE(MenuAccess::buttons(*menu).isEmpty());
     EXPECT_TRUE(log.isEmpty());
 
     buildMenu({QStringLiteral("Cut")});
-    ASSERT_EQ(Access::buttons(*menu).size(), 1);
-    clickButton(*menu, Access::buttons(*menu)[0]);
+    ASSERT_EQ(MenuAccess::buttons(*menu).size(), 1);
+    clickButton(*menu, MenuAccess::buttons(*menu)[0]);
     EXPECT_EQ(ran, QStringList{QStringLiteral("Cut")});
     // The contentView is the menu's only child.
     EXPECT_EQ(menu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -218,33 +218,33 @@ TEST_F(XevMenuControllerTest, showingWithoutItemsOnlyTakesTheOldMenuAway)
     fresh.addItem(QStringLiteral("Copy"), [] {});
     fresh.setMenuVisible(true);
     EXPECT_EQ(fresh.parentWidget(), nullptr);
-    EXPECT_EQ(Access::buttons(fresh).size(), 1);
+    EXPECT_EQ(MenuAccess::buttons(fresh).size(), 1);
 }
 
 TEST_F(XevMenuControllerTest, scrollButtonsAndSwipesTurnPagesAndStopAtTheEnds)
 {
     buildMenu(twelveTitles());
-    const QList<XevMenuPage> &pageViews = Access::pages(*menu);
+    const QList<XevMenuPage> &pageViews = MenuAccess::pages(*menu);
     const int pages = static_cast<int>(pageViews.size());
     ASSERT_GE(pages, 2);
     EXPECT_TRUE(menu->currentLayout().paged);
-    EXPECT_FALSE(Access::scrollRightButton(*menu)->isHidden());
+    EXPECT_FALSE(MenuAccess::scrollRightButton(*menu)->isHidden());
 
-    clickButton(*menu, Access::scrollRightButton(*menu));
+    clickButton(*menu, MenuAccess::scrollRightButton(*menu));
     EXPECT_EQ(menu->pageIndex(), 1);
     EXPECT_TRUE(pageViews[0].hidden);
     EXPECT_FALSE(pageViews[1].hidden);
-    EXPECT_FALSE(Access::scrollLeftButton(*menu)->isHidden());
+    EXPECT_FALSE(MenuAccess::scrollLeftButton(*menu)->isHidden());
 
     // Swipes: 50 points is not enough, 51 turns; nothing turns before the swipe ends.
     dragAcrossTheBar(*menu, 50);
     EXPECT_EQ(menu->pageIndex(), 1);
     dragAcrossTheBar(*menu, 200, false);
     EXPECT_EQ(menu->pageIndex(), 1);
-    sendMouse(Access::contentView(*menu), QEvent::MouseButtonRelease,
+    sendMouse(MenuAccess::contentView(*menu), QEvent::MouseButtonRelease,
               inContentView(*menu, barMiddle(*menu) + QPointF(51, 0)), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(menu->pageIndex(), 0);
-    EXPECT_TRUE(Access::scrollLeftButton(*menu)->isHidden());
+    EXPECT_TRUE(MenuAccess::scrollLeftButton(*menu)->isHidden());
     // On the first page there is no page before it.
     dragAcrossTheBar(*menu, 51);
     EXPECT_EQ(menu->pageIndex(), 0);
@@ -252,21 +252,21 @@ TEST_F(XevMenuControllerTest, scrollButtonsAndSwipesTurnPagesAndStopAtTheEnds)
     for (int i = 0; i < pages + 2; ++i)
         dragAcrossTheBar(*menu, -51);
     EXPECT_EQ(menu->pageIndex(), pages - 1);
-    EXPECT_FALSE(Access::scrollRightButton(*menu)->isEnabled());
+    EXPECT_FALSE(MenuAccess::scrollRightButton(*menu)->isEnabled());
     EXPECT_FALSE(pageViews.last().hidden);
     EXPECT_TRUE(ran.isEmpty());
 
     // Every item has exactly one button, in item order across the pages.
-    ASSERT_EQ(Access::buttons(*menu).size(), 12);
+    ASSERT_EQ(MenuAccess::buttons(*menu).size(), 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(Access::buttons(*menu)[i]->text(), twelveTitles()[i]);
+        EXPECT_EQ(MenuAccess::buttons(*menu)[i]->text(), twelveTitles()[i]);
 }
 
 TEST_F(XevMenuControllerTest, aDragAcrossTheBarTurnsThePageWithoutChoosingTheItem)
 {
     buildMenu(twelveTitles());
-    XevMenuButton *first = Access::buttons(*menu)[0];
-    QWidget *view = Access::contentView(*menu);
+    XevMenuButton *first = MenuAccess::buttons(*menu)[0];
+    QWidget *view = MenuAccess::contentView(*menu);
     const QPointF start = inContentView(*menu, first->frame().topRight() + QPointF(-2, 10));
     sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(first->isHighlighted());
@@ -285,7 +285,7 @@ TEST_F(XevMenuControllerTest, pressesOutsideTheBarFadeTheMenuAndStillReachTheVie
     const QRectF bar =
         menu->currentLayout().barFrame.translated(menu->currentLayout().contentFrame.topLeft());
 
-    EXPECT_TRUE(Access::pointInside(*menu, bar.center()));
+    EXPECT_TRUE(MenuAccess::pointInside(*menu, bar.center()));
     EXPECT_FALSE(menu->isFadingOut());
 
     // A pointer moving over the window leaves the menu in place.
@@ -305,7 +305,7 @@ TEST_F(XevMenuControllerTest, actionThatRebuildsTheMenuAndForgottenDelegatesAreS
     menu->addItem(QStringLiteral("Again"), [this] { buildMenu({QStringLiteral("Next")}); });
     menu->setTargetRect(QRectF(150, 250, 100, 40), target);
     menu->setMenuVisible(true);
-    clickButton(*menu, Access::buttons(*menu)[0]);
+    clickButton(*menu, MenuAccess::buttons(*menu)[0]);
     ASSERT_EQ(menu->menuItems(), QStringList{QStringLiteral("Next")});
     EXPECT_EQ(menu->parentWidget(), window.get());
     // The earlier fade was given up with the old menu: the new one stays.
@@ -321,8 +321,8 @@ TEST_F(XevMenuControllerTest, actionThatRebuildsTheMenuAndForgottenDelegatesAreS
 
     // A button that is not one of the menu's is ignored.
     XevMenuButton stranger;
-    Access::choose(*menu, &stranger);
-    Access::choose(*menu, nullptr);
+    MenuAccess::choose(*menu, &stranger);
+    MenuAccess::choose(*menu, nullptr);
 }
 
 TEST_F(XevMenuControllerTest, targetRectIsConvertedIntoTheWindow)
@@ -338,7 +338,7 @@ TEST_F(XevMenuControllerTest, targetRectIsConvertedIntoTheWindow)
 
     menu->setTargetRect(QRectF(10, -90, 20, 0), inner);
     EXPECT_FALSE(menu->arrowDown());
-    EXPECT_FALSE(Access::arrow(*menu).arrowDown);
+    EXPECT_FALSE(MenuAccess::arrow(*menu).arrowDown);
 }
 
 TEST_F(XevMenuControllerTest, withoutWindowBoundsTheMenuUsesItsWindow)
@@ -445,7 +445,7 @@ TEST(XevMenuScreenshots, menuStatesInBothThemes)
               QStringLiteral("Select Paragraph")},
              QRectF(150, 250, 100, 40));
         shoot(QStringLiteral("paged_first"));
-        clickButton(menu, Access::scrollRightButton(menu));
+        clickButton(menu, MenuAccess::scrollRightButton(menu));
         shoot(QStringLiteral("paged_second"));
         menu.resetMenu();
         setMenuWindowBounds(QRectF());
@@ -497,7 +497,7 @@ TEST(XevMenuLook, gapsAreHalfAPointAndTheArrowStripLinesUpAtEveryScale)
     const QRectF bar = layout.barFrame.translated(layout.contentFrame.topLeft());
     const QRectF arrow = layout.arrowFrame.translated(layout.contentFrame.topLeft());
     ASSERT_DOUBLE_EQ(bar.left(), kMenuMargin);
-    ASSERT_FALSE(Access::arrow(menu).blankRect.isEmpty());
+    ASSERT_FALSE(MenuAccess::arrow(menu).blankRect.isEmpty());
 
     for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
@@ -505,7 +505,7 @@ TEST(XevMenuLook, gapsAreHalfAPointAndTheArrowStripLinesUpAtEveryScale)
         image.setDevicePixelRatio(scale);
         window.render(&image);
         const double barRow = bar.top() + 5;
-        const QList<XevMenuButton *> &buttons = Access::buttons(menu);
+        const QList<XevMenuButton *> &buttons = MenuAccess::buttons(menu);
         ASSERT_EQ(buttons.size(), 4);
         for (int i = 0; i + 1 < buttons.size(); ++i) {
             const double gap = bar.left() + buttons[i]->frame().right();

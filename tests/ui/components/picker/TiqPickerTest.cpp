@@ -23,7 +23,7 @@ namespace {
 
 using Selection = TiqPicker::Selection;
 
-void click(QWidget *widget, const QPoint &at)
+void clickAt(QWidget *widget, const QPoint &at)
 {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -119,10 +119,10 @@ TEST_F(TiqPickerTest, onlyAClickOnTheDimmedAreaCancels)
     EXPECT_EQ(picker->backgroundView()->geometry(), QRect(0, 340, 400, 260));
     EXPECT_NEAR(picker->currentDimColor().alphaF(), 0.75, 0.01);
 
-    click(picker->backgroundView(), QPoint(200, 120));
-    click(picker->toolbar(), QPoint(200, 20));
+    clickAt(picker->backgroundView(), QPoint(200, 120));
+    clickAt(picker->toolbar(), QPoint(200, 20));
     EXPECT_EQ(cancels, 0);
-    click(picker, QPoint(200, 100));
+    clickAt(picker, QPoint(200, 100));
     EXPECT_EQ(cancels, 1);
     EXPECT_TRUE(reported.isEmpty());
     test::spinUntil([&] { return picker.isNull(); });
@@ -342,20 +342,20 @@ TEST(TiqPickerScreenshots, bottomSheetInBothThemes)
 }
 
 // Translucent windows as under a compositor, or opaque ones as without, for the life of the object.
-class CompositingOverride {
+class PickerCompositingOverride {
 public:
-    explicit CompositingOverride(bool compositing)
+    explicit PickerCompositingOverride(bool compositing)
     {
         qputenv("INKWARDEN_COMPOSITING", compositing ? "1" : "0");
     }
-    ~CompositingOverride() { qunsetenv("INKWARDEN_COMPOSITING"); }
+    ~PickerCompositingOverride() { qunsetenv("INKWARDEN_COMPOSITING"); }
 };
 
 TEST(TiqPickerScreenshots, popoverIsOneRoundedThemedBubbleInBothThemes)
 {
     testsupport::forEachTheme([](testsupport::Theme, const QString &theme) {
         for (const bool compositing : {true, false}) {
-            const CompositingOverride override(compositing);
+            const PickerCompositingOverride override(compositing);
             QWidget window;
             window.resize(420, 420);
             window.setAutoFillBackground(true);
