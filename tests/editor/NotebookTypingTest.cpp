@@ -108,6 +108,22 @@ public:
         return box;
     }
 
+    // Opens the notebook, clicks into its first paragraph and types `text` there; gives the paragraph's cell.
+    QRectF openAndTypeInTheFirstParagraph(const char *text)
+    {
+        if (!controller->openNote(note->objectID(), 0)
+            || !test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; })) {
+            ADD_FAILURE() << "the notebook did not open";
+            return {};
+        }
+        textnotes::ITextListViewController &list = controller->textList();
+        const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
+        click(cell.center());
+        EXPECT_TRUE(controller->textListLayer().isEditing());
+        typeText(text);
+        return cell;
+    }
+
     QWidget window;
     std::unique_ptr<editor::NoteEditorController> controller;
 };
@@ -631,13 +647,8 @@ TEST_F(NotebookTypingTest, ANotebookZoomsByTenthsAndPagesByFourFifthsOfAPage)
 // under it and a triple click (or tap) the paragraph's whole text.
 TEST_F(NotebookTypingTest, DoubleAndTripleClicksAndTapsWhileTypingSelectTheWordAndTheWholeText)
 {
-    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
-    textnotes::ITextListViewController &list = controller->textList();
-    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
-    click(cell.center());
-    ASSERT_TRUE(controller->textListLayer().isEditing());
-    typeText("alpha beta-x gamma");
+    openAndTypeInTheFirstParagraph("alpha beta-x gamma");
+    ASSERT_FALSE(HasFailure());
     textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
     // The note point in the middle of the character at `position` of the edited text.
     const auto charAt = [&](int position) {
@@ -701,12 +712,9 @@ TEST_F(NotebookTypingTest, AToolbarFontRestylesTheSelectedWordOrTheCaretsTypingA
 {
     const QString family = QFontDatabase::families().value(0);
     ASSERT_FALSE(family.isEmpty()) << "a font is installed";
-    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    const QRectF cell = openAndTypeInTheFirstParagraph("Hello World");
+    ASSERT_FALSE(HasFailure());
     textnotes::ITextListViewController &list = controller->textList();
-    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
-    click(cell.center());
-    typeText("Hello World");
     controller->flushPendingSaves();
     settle();
     ASSERT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING);
@@ -814,12 +822,9 @@ TEST_F(NotebookTypingTest, AToolbarFontRightAfterTypingIsAnUndoStepOfItsOwn)
 {
     const QString family = QFontDatabase::families().value(0);
     ASSERT_FALSE(family.isEmpty()) << "a font is installed";
-    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    openAndTypeInTheFirstParagraph("Hello World");
+    ASSERT_FALSE(HasFailure());
     textnotes::ITextListViewController &list = controller->textList();
-    const QRectF cell = list.frames().cellFrames.value(*list.paragraphAt(0)->recordName());
-    click(cell.center());
-    typeText("Hello World");
     ASSERT_EQ(controller->currentMode(), editor::CASENAME::TEXTEDITING);
     textnotes::ParagraphEditorItem &editorItem = controller->textListLayer().editor();
     QTextCursor word = editorItem.textCursor();

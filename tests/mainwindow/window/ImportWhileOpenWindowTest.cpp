@@ -67,21 +67,28 @@ public:
         EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("importwindow-") + name).isEmpty());
     }
 
+    static constexpr int kPages = 1500;
+
+    // Writes a long generated PDF, imports it and waits until its note is opened (while it still imports).
+    void importLongPdfAndWaitForItsOpen(const QString &fileName, QString &opened)
+    {
+        const QString path = dir.filePath(fileName);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(longpdf::makeLongPdf(kPages, 7));
+        }
+        QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+        window->importPickedFiles({path}, QString());
+        ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    }
+
 };
 
 TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileItsPagesAreStored)
 {
-    constexpr int kPages = 1500;
-    const QString path = dir.filePath(QStringLiteral("Long Report.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(longpdf::makeLongPdf(kPages, 7));
-    }
     QString opened;
-    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
-    window->importPickedFiles({path}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Report.pdf"), opened));
     canvas::NoteCanvasView &view = controller().canvas();
     pdfview::IPDFView &pdfView = controller().pdfView();
 
@@ -138,17 +145,8 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
 
 TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepWhatTheyShowWhenThePagesAreStored)
 {
-    constexpr int kPages = 1500;
-    const QString path = dir.filePath(QStringLiteral("Long Ledger.pdf"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(longpdf::makeLongPdf(kPages, 7));
-    }
     QString opened;
-    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
-    window->importPickedFiles({path}, QString());
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Ledger.pdf"), opened));
     auto &pane = *static_cast<NoteCanvasPane *>(window->notePane());
     pdfview::IPDFView &pdfView = controller().pdfView();
     ASSERT_TRUE(pdfView.showsImportCopy());

@@ -261,6 +261,22 @@ public:
         test::spinFor(300);
     }
 
+    // Makes a new notebook from the list's button and waits until its one empty paragraph is shown.
+    editor::NoteEditorController *openNewNotebook()
+    {
+        click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
+        EXPECT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+        auto *controller = window->findChild<editor::NoteEditorController *>();
+        if (!controller) {
+            ADD_FAILURE() << "no editor after a new note";
+            return nullptr;
+        }
+        textnotes::ITextListViewController &textList = controller->textList();
+        EXPECT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 1 && controller->canvas().isVisible(); }));
+        test::spinFor(500);
+        return controller;
+    }
+
     QList<std::shared_ptr<persistence::Note>> notes()
     {
         return persistence::fetchObjects<persistence::Note>(store::Predicate::withValue(true),
@@ -518,13 +534,9 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
 // (the 20 points left of its text) above the first; the store keeps the new order.
 TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
 {
-    click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
-    auto *controller = window->findChild<editor::NoteEditorController *>();
-    ASSERT_TRUE(controller);
+    editor::NoteEditorController *controller = openNewNotebook();
+    ASSERT_TRUE(controller && !HasFailure());
     textnotes::ITextListViewController &textList = controller->textList();
-    ASSERT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 1 && controller->canvas().isVisible(); }));
-    test::spinFor(500);
     const auto cellOf = [&](int item) {
         return textList.frames().cellFrames.value(textList.paragraphAt(item)->recordName().value_or(QString()));
     };
@@ -600,13 +612,9 @@ TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
 // the typing before it, and Ctrl+Shift+Z brings both again.
 TEST_F(NotesRealWindowTest, ARestyleFromTheTextStripWhileTypingIsUndoneAndRedoneByTheKeys)
 {
-    click(window->findChild<QToolButton *>(QStringLiteral("newNote")));
-    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
-    auto *controller = window->findChild<editor::NoteEditorController *>();
-    ASSERT_TRUE(controller);
+    editor::NoteEditorController *controller = openNewNotebook();
+    ASSERT_TRUE(controller && !HasFailure());
     textnotes::ITextListViewController &textList = controller->textList();
-    ASSERT_TRUE(test::spinUntil([&] { return textList.snapshot().main().size() == 1 && controller->canvas().isVisible(); }));
-    test::spinFor(500);
     auto *strips = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
     ASSERT_TRUE(strips && strips->textStrip());
     toolbars::SwatchStrip *styles = strips->textStrip()->mFontCollectionView;
