@@ -100,6 +100,9 @@ void PaneStackWidget::syncNow()
 
 void PaneStackWidget::place(bool animated, double duration)
 {
+    // A running animation is dropped for the new places; its completions then run with the new
+    // animation's, or at once when the panes jump there.
+    const bool dropped = m_animation != nullptr;
     if (m_animation) {
         m_animation->stop();
         m_animation->deleteLater();
@@ -171,8 +174,8 @@ void PaneStackWidget::place(bool animated, double duration)
         widget->show();
     }
     update();
-    if (animated)
-        m_stack.animationFinished();  // nothing to watch while hidden: the completions run at once
+    if (animated || dropped)
+        m_stack.animationFinished();  // nothing left to watch: the completions run at once
 }
 
 bool PaneStackWidget::eventFilter(QObject *watched, QEvent *event)
