@@ -13,6 +13,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace pages {
 
@@ -35,11 +36,17 @@ bool PageGridModel::reloadIfDocumentChanged()
         return false;
     m_built = true;
     m_pdftoken = token;
+    const bool showedImportCopy = std::exchange(m_showsImportCopy, false);
     std::vector<QSizeF> sizes;
-    m_slices = std::make_shared<NoteSlicePages>(NoteSlicePages::of(*m_note));
+    m_slices = std::make_shared<NoteSlicePages>(NoteSlicePages::shownOf(*m_note));
+    m_showsImportCopy = m_slices->isImportCopy();
     const pdf::NoteLayout layout = m_slices->layout();
     for (int i = 0; i < layout.pageCount(); ++i)
         sizes.push_back(layout.pageRect(i).size());
+    // The stored pages taking the place of the import's copy are the same pages: nothing in the grid
+    // moves or goes blank.
+    if (showedImportCopy && !m_showsImportCopy && entriesHaveSizes(sizes))
+        return true;
     m_pages = thumbPagesFor(sizes);
     // The grid takes a page's index from its position; the entries' own indices stay 0.
     for (const auto &page : m_pages)
@@ -47,6 +54,17 @@ bool PageGridModel::reloadIfDocumentChanged()
     m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(),
                                     [&](int i) { return i < 0 || i >= m_pages.size(); }),
                      m_selected.end());
+    return true;
+}
+
+bool PageGridModel::entriesHaveSizes(const std::vector<QSizeF> &sizes) const
+{
+    if (size_t(m_pages.size()) != sizes.size())
+        return false;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (m_pages[qsizetype(i)]->rect.size() != sizes[i])
+            return false;
+    }
     return true;
 }
 
@@ -75,7 +93,7 @@ QString PageGridModel::deleteConfirmationTitle() const
 
 bool PageGridModel::canDelete() const
 {
-    return !m_selected.isEmpty() && m_selected.size() < m_pages.size();
+    return !m_showsImportCopy && !m_selected.isEmpty() && m_selected.size() < m_pages.size();
 }
 
 QList<int> PageGridModel::sortedSelection() const
@@ -148,6 +166,8 @@ void PageGridModel::deleteSelectedPages(Done done)
 
 QList<QByteArray> PageGridModel::copySelectedPages() const
 {
+    if (m_showsImportCopy)
+        return {};
     QList<QByteArray> records;
     auto context = commandContext();
     context->performAndWait([&] { records = m_pageManager->copyPages(*m_note, sortedSelection(), *context); });
@@ -156,6 +176,8 @@ QList<QByteArray> PageGridModel::copySelectedPages() const
 
 int PageGridModel::pastePages(const QList<QByteArray> &records, Done done)
 {
+    if (m_showsImportCopy)
+        return -1;
     const QList<int> selection = sortedSelection();
     const int at = selection.isEmpty() ? int(m_pages.size()) : selection.first();
     auto context = commandContext();
@@ -175,6 +197,8 @@ int PageGridModel::pastePages(const QList<QByteArray> &records, Done done)
 
 int PageGridModel::duplicateSelectedPages(Done done)
 {
+    if (m_showsImportCopy)
+        return -1;
     const QList<QByteArray> records = copySelectedPages();
     m_selected.clear();
     return pastePages(records, std::move(done));
@@ -182,6 +206,8 @@ int PageGridModel::duplicateSelectedPages(Done done)
 
 void PageGridModel::rotateSelectedPages(Done done)
 {
+    if (m_showsImportCopy)
+        return;
     const QList<int> turned = sortedSelection();
     auto context = commandContext();
     context->performAndWait([&] {
@@ -195,6 +221,8 @@ void PageGridModel::rotateSelectedPages(Done done)
 
 int PageGridModel::insertDocumentAfterSelection(const QByteArray &pdfBytes, Done done)
 {
+    if (m_showsImportCopy)
+        return -1;
     const QList<int> selection = sortedSelection();
     const int at = selection.isEmpty() ? int(m_pages.size()) : selection.last() + 1;
     auto context = commandContext();
@@ -216,6 +244,8 @@ int PageGridModel::insertDocumentAfterSelection(const QByteArray &pdfBytes, Done
 
 bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
 {
+    if (m_showsImportCopy)
+        return false;
     const QList<int> moved = normalisedPageIndices(sources, int(m_pages.size()));
     if (moved.isEmpty() || !reorderChangesOrder(int(m_pages.size()), moved, gap))
         return false;
@@ -258,6 +288,8 @@ bool PageGridModel::movePages(const QList<int> &sources, int gap, Done done)
 
 std::optional<store::ObjectID> PageGridModel::extractSelectedPages(const QString &name, Done done)
 {
+    if (m_showsImportCopy)
+        return std::nullopt;
     const QList<int> selection = sortedSelection();
     if (selection.isEmpty())
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace persistence {
 class Note;
@@ -51,8 +52,13 @@ public:
     const std::shared_ptr<NoteSlicePages> &slicePages() const { return m_slices; }
 
     // Rebuilds the entries when the note's pdftoken differs from the one they were built for (the note
-    // as the main context holds it). True when rebuilt.
+    // as the main context holds it). True when the pages were read again. While the note's import still
+    // stores its pages the entries are of the import's copy (NoteSlicePages::shownOf); the stored pages
+    // taking its place with the same sizes keep the entries, their pictures and the selection.
     bool reloadIfDocumentChanged();
+    // The entries are of the import's copy: there are no stored pages for a command to change yet, so
+    // every command does nothing until reloadIfDocumentChanged has read the stored pages.
+    bool showsImportCopy() const { return m_showsImportCopy; }
 
     void setSelected(int index, bool selected);
     void setSelection(QList<int> indices);
@@ -61,10 +67,11 @@ public:
 
     // "Will you delete 1 page?", "Will you delete 2 pages?".
     QString deleteConfirmationTitle() const;
-    // Something selected, and not every page.
+    // Something selected, not every page, and the pages stored.
     bool canDelete() const;
 
-    // Each command returns at once; `done` runs on the main queue after the save.
+    // Each command returns at once; `done` runs on the main queue after the save. While showsImportCopy
+    // a command changes nothing, saves nothing and does not run `done`.
     void deleteSelectedPages(Done done = {});
     // The records of the selected pages in ascending order (nothing is saved).
     QList<QByteArray> copySelectedPages() const;
@@ -88,6 +95,7 @@ private:
     void save(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory, Done done);
     QList<int> sortedSelection() const;
     void insertEntries(int index, const QList<QSizeF> &sizes);
+    bool entriesHaveSizes(const std::vector<QSizeF> &sizes) const;
 
     persistence::PersistenceManager &m_manager;
     std::shared_ptr<persistence::Note> m_note;
@@ -97,6 +105,7 @@ private:
     QList<int> m_selected;
     QString m_pdftoken;
     bool m_built = false;
+    bool m_showsImportCopy = false;
 };
 
 }  // namespace pages

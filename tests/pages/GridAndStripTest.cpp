@@ -4,6 +4,8 @@
 #include "pages/PageGridMoves.h"
 #include "pages/StripSelection.h"
 
+#include "persistence/pdfstorage/NotePDFStorage.h"
+
 namespace {
 
 pages::ThumbPageList stripOf(const std::vector<double> &heights)
@@ -288,6 +290,85 @@ TEST_F(PageGridModelTest, InsertedDocumentGoesAfterTheSelection)
     const QMap<QString, Placement> after = placements();
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(after[it.key()], it.value()) << it.key().toStdString();
+}
+
+// The grid over a note whose import still stores its pages shows the import's copy and changes nothing;
+// the same pages stored keep its entries, pictures and selection, and the commands work again.
+TEST_F(PageGridModelTest, AnImportsCopyIsShownButTakesNoCommandUntilItsPagesAreStored)
+{
+    const QString loading = QString::fromLatin1(persistence::kPDFLoadingToken);
+    const QByteArray copy = documentOf(mixedPages()).toBytes().value();
+    note->setIsNotebook(false);
+    note->setPdftoken(loading);
+    note->preOpenedPDFBytes = copy;
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    EXPECT_TRUE(grid->showsImportCopy());
+    ASSERT_EQ(grid->pages().size(), 4);
+    EXPECT_EQ(grid->pages()[1]->rect.size(), QSizeF(595, 842)) << "turned as shown";
+    EXPECT_EQ(tops()[3], 792 + 842 + 400);
+    ASSERT_NE(grid->slicePages(), nullptr);
+    EXPECT_EQ(grid->slicePages()->pageCount(), 4) << "the pictures are drawn from the copy";
+
+    grid->setSelection({0, 2});
+    EXPECT_FALSE(grid->canDelete());
+    bool ran = false;
+    const auto done = [&] { ran = true; };
+    grid->deleteSelectedPages(done);
+    grid->rotateSelectedPages(done);
+    EXPECT_TRUE(grid->copySelectedPages().isEmpty());
+    EXPECT_EQ(grid->pastePages({copy}, done), -1);
+    EXPECT_EQ(grid->duplicateSelectedPages(done), -1);
+    EXPECT_EQ(grid->insertDocumentAfterSelection(copy, done), -1);
+    EXPECT_FALSE(grid->movePages({2}, 0, done));
+    EXPECT_EQ(grid->extractSelectedPages(QStringLiteral("Part"), done), std::nullopt);
+    settle();
+    EXPECT_FALSE(ran) << "no command saved anything";
+    EXPECT_EQ(note->pdftoken(), loading);
+    EXPECT_EQ(pages::NoteSlicePages::of(*note).pageCount(), 0);
+    ASSERT_EQ(grid->pages().size(), 4);
+    EXPECT_EQ(grid->selectedIndices(), (QList<int>{0, 2}));
+    const pages::ThumbPageList before = grid->pages();
+    before[0]->thumbvalid = true;
+
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(mixedPages()), 0, true).ok());
+    note->preOpenedPDFBytes.clear();
+    save(false);
+    ASSERT_TRUE(grid->reloadIfDocumentChanged());
+    EXPECT_FALSE(grid->showsImportCopy());
+    ASSERT_EQ(grid->pages().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(grid->pages()[i], before[i]) << "entry " << i << " kept";
+    EXPECT_TRUE(grid->pages()[0]->thumbvalid);
+    EXPECT_EQ(grid->selectedIndices(), (QList<int>{0, 2}));
+    EXPECT_EQ(grid->slicePages()->pageCount(), 4);
+    EXPECT_FALSE(grid->slicePages()->isImportCopy());
+    EXPECT_TRUE(grid->canDelete());
+    grid->setSelection({2});
+    run([&](auto finished) { grid->rotateSelectedPages(finished); });
+    EXPECT_EQ(pages::notePageLayout(*note).geometry(2).rotation, 90) << "the stored page turned";
+}
+
+TEST_F(PageGridModelTest, StoredPagesOfOtherSizesThanTheImportsCopyGetEntriesOfTheirOwn)
+{
+    const QByteArray copy = documentOf(mixedPages()).toBytes().value();
+    note->setIsNotebook(false);
+    note->setPdftoken(QString::fromLatin1(persistence::kPDFLoadingToken));
+    note->preOpenedPDFBytes = copy;
+    grid = std::make_unique<pages::PageGridModel>(*manager, note);
+    ASSERT_EQ(grid->pages().size(), 4);
+    grid->setSelection({1, 3});
+    const pages::ThumbPageList before = grid->pages();
+
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf({mixedPages()[0], mixedPages()[2]}), 0, true).ok());
+    note->preOpenedPDFBytes.clear();
+    ASSERT_TRUE(grid->reloadIfDocumentChanged());
+    EXPECT_FALSE(grid->showsImportCopy());
+    ASSERT_EQ(grid->pages().size(), 2);
+    EXPECT_NE(grid->pages()[0], before[0]);
+    EXPECT_EQ(grid->pages()[1]->rect, QRectF(0, 792, 300, 400));
+    EXPECT_EQ(grid->selectedIndices(), QList<int>{1}) << "pages no longer there leave the selection";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "pages/views/PageThumbsView.h"
 
 #include "persistence/entities/Note.h"
+#include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/store/ObjectID.h"
 #include "thumbnails/PageTransfer.h"
 
@@ -90,11 +91,15 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
         commands->addWidget(button);
         return button;
     };
-    QPushButton *add = command(QStringLiteral("Add"), "btnAdd");
-    QPushButton *copy = command(QStringLiteral("Copy"), "btnCopy");
+    m_add = command(QStringLiteral("Add"), "btnAdd");
+    QPushButton *add = m_add;
+    m_copy = command(QStringLiteral("Copy"), "btnCopy");
+    QPushButton *copy = m_copy;
     m_paste = command(QStringLiteral("Paste"), "btnPaste");
-    QPushButton *rotate = command(QStringLiteral("Rotate"), "btnRotate");
-    QPushButton *extractButton = command(QStringLiteral("Extract"), "btnExtract");
+    m_rotate = command(QStringLiteral("Rotate"), "btnRotate");
+    QPushButton *rotate = m_rotate;
+    m_extract = command(QStringLiteral("Extract"), "btnExtract");
+    QPushButton *extractButton = m_extract;
     m_delete = command(QStringLiteral("Delete"), "btnDelete");
     layout->addLayout(commands);
 
@@ -157,6 +162,13 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     m_model->setSelection({std::clamp(m_current, 0, std::max(0, int(m_model->pages().size()) - 1))});
     refresh();
     m_view->scrollToPage(m_current, true);
+    if (m_model->showsImportCopy()) {
+        QPointer<PageGridDialog> self(this);
+        persistence::pdfSavedCallback(m_model->note(), [self](bool) {
+            if (self)
+                self->reloadIfDocumentChanged();
+        });
+    }
 }
 
 PageGridDialog::~PageGridDialog() = default;
@@ -181,8 +193,19 @@ void PageGridDialog::refresh()
 
 void PageGridDialog::refreshButtons()
 {
-    m_paste->setEnabled(!gridCopiesOnClipboard().isEmpty());
+    // The import's copy has no stored pages for a command to change.
+    const bool stored = !m_model->showsImportCopy();
+    for (QPushButton *button : {m_add, m_copy, m_rotate, m_extract})
+        button->setEnabled(stored);
+    m_paste->setEnabled(stored && !gridCopiesOnClipboard().isEmpty());
     m_delete->setEnabled(m_model->canDelete());
+}
+
+void PageGridDialog::reloadIfDocumentChanged()
+{
+    if (m_model->reloadIfDocumentChanged())
+        m_thumbnails->adoptSlices(m_model->slicePages(), m_model->pdftoken());
+    refresh();
 }
 
 void PageGridDialog::finishCommand()

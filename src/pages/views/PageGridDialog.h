@@ -28,7 +28,9 @@ class PageThumbsView;
 // a normal mode with the current page selected and a selection mode ("Select" / "Done", "Select All",
 // "N Selected"), the commands Add, Copy, Paste, Rotate, Extract and Delete, pages reordered by dragging
 // one or several thumbnails to a gap, and a double click opening a page in the editor. Commands run
-// through PageGridModel; the entries are rebuilt whenever the note's pages change.
+// through PageGridModel; the entries are rebuilt whenever the note's pages change. While the note's
+// import still stores its pages the grid shows the import's copy with every command disabled, and takes
+// up the stored pages in place once the import has written them.
 class PageGridDialog : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +59,9 @@ public:
     void moveSelected(const QList<int> &sources, int gap);
     // Names and extracts the selection into a new document; its ID goes to the extracted handler.
     void extract(const QString &name);
+    // Reads the note's pages again when they changed under the grid: the stored pages of an import
+    // replace the copy the grid showed (the grid does this itself once the import has stored them).
+    void reloadIfDocumentChanged();
 
     // The editor is to show a page (a double click), the grid closes.
     void setOpenPage(std::function<void(int)> open) { m_openPage = std::move(open); }
@@ -80,7 +85,11 @@ private:
     QLabel *m_title = nullptr;
     QPushButton *m_select = nullptr;
     QPushButton *m_selectAll = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_copy = nullptr;
     QPushButton *m_paste = nullptr;
+    QPushButton *m_rotate = nullptr;
+    QPushButton *m_extract = nullptr;
     QPushButton *m_delete = nullptr;
     bool m_selecting = false;
     int m_current = 0;

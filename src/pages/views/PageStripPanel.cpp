@@ -7,6 +7,7 @@
 
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "thumbnails/PageTransfer.h"
 
@@ -219,7 +220,7 @@ template <typename Work> bool PageStripPanel::inCommandContext(Work work)
 bool PageStripPanel::runMenuCommand(const QString &title, int page)
 {
     ensureBuilt();
-    if (!m_note || page < 0 || page >= m_selection.pages().size())
+    if (!m_note || m_showsImportCopy || page < 0 || page >= m_selection.pages().size())
         return false;
     auto copyToClipboard = [&](store::ManagedObjectContext &context) {
         const QByteArray record = m_pageManager->copyPage(*m_note, page, context);
@@ -286,11 +287,24 @@ bool PageStripPanel::movePage(int from, int gap)
     return moved;
 }
 
+void PageStripPanel::chooseMenuCommand(const QString &title, int page)
+{
+    if (!m_note)
+        return;
+    QPointer<PageStripPanel> self(this);
+    persistence::pdfSavedCallback(m_note, [self, title, page, note = m_note](bool stored) {
+        if (!self || !stored || self->m_note != note)
+            return;
+        self->reloadIfDocumentChanged();
+        self->runMenuCommand(title, page);
+    });
+}
+
 void PageStripPanel::showMenu(int page, const QPoint &globalPos)
 {
     QMenu menu(this);
     for (const QString &title : menuTitles())
-        menu.addAction(title, this, [this, title, page] { runMenuCommand(title, page); });
+        menu.addAction(title, this, [this, title, page] { chooseMenuCommand(title, page); });
     menu.exec(globalPos);
 }
 

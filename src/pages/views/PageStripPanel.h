@@ -49,8 +49,13 @@ public:
 
     // The page menu's entries for the current clipboard.
     QStringList menuTitles() const;
-    // Runs a page menu entry on page `page`; false when it did nothing.
+    // Runs a page menu entry on page `page`; false when it did nothing (so while the strip shows the
+    // import's copy, which has no stored pages to change).
     bool runMenuCommand(const QString &title, int page);
+    // A page menu entry chosen: runs at once, or, while the note's import still stores its pages, once
+    // they are stored (on the same page of the stored pages; nothing when the strip has another note by
+    // then or the wait gave up).
+    void chooseMenuCommand(const QString &title, int page);
     // Moves page `from` to the gap (0 .. page count); false when nothing moved.
     bool movePage(int from, int gap);
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QBuffer>
 #include <QDir>
@@ -282,6 +283,72 @@ TEST_F(PageViewsTest, TheImportsCopyGivesTheStripItsPagesUntilTheSameStoredPages
     strip.reloadIfDocumentChanged();
     ASSERT_EQ(strip.view().pages().size(), 2);
     EXPECT_EQ(strip.view().pages()[1]->rect.size(), QSizeF(300, 400));
+}
+
+// The grid opened on a note being imported: the copy's pages with their pictures and every command
+// greyed; once the import has stored the same pages the grid takes them up by itself, entries and all.
+TEST_F(PageViewsTest, TheGridShowsTheImportsCopyWithItsCommandsGreyedUntilThePagesAreStored)
+{
+    note->setIsNotebook(false);
+    startImport(*note, documentOf(mixedPages()).toBytes().value());
+    pages::PageGridDialog grid(*manager, note, 2);
+    grid.resize(900, 700);
+    grid.show();
+    pages::PageThumbsView &view = grid.view();
+    ASSERT_EQ(view.pages().size(), 4);
+    EXPECT_EQ(grid.model().selectedIndices(), QList<int>{2});
+    waitForThumbnails(view);
+    ASSERT_FALSE(view.pages()[0]->thumb.isNull()) << "drawn from the copy";
+    const auto enabled = [&](const QString &name) {
+        auto *button = grid.findChild<QPushButton *>(name);
+        return button && button->isEnabled();
+    };
+    for (const char *name : {"btnAdd", "btnCopy", "btnPaste", "btnRotate", "btnExtract", "btnDelete"})
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name << " greyed while the pages are stored";
+    const pages::ThumbPageList before = view.pages();
+
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(mixedPages()), 0, true).ok());
+    note->preOpenedPDFBytes.clear();
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !grid.model().showsImportCopy(); })) << "the grid follows the import";
+    ASSERT_EQ(view.pages().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view.pages()[i], before[i]) << "entry " << i << " kept with its picture";
+    EXPECT_EQ(grid.model().selectedIndices(), QList<int>{2});
+    for (const char *name : {"btnAdd", "btnCopy", "btnRotate", "btnExtract", "btnDelete"})
+        EXPECT_TRUE(enabled(QString::fromLatin1(name))) << name;
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.rotateClicked(); });
+    EXPECT_EQ(pages::notePageLayout(*note).geometry(2).rotation, 90);
+}
+
+// A strip menu entry chosen while the import stores the pages waits for them and then runs on them.
+TEST_F(PageViewsTest, AStripCommandChosenWhileThePagesAreStoredRunsOnceTheyAre)
+{
+    note->setIsNotebook(false);
+    startImport(*note, documentOf(mixedPages()).toBytes().value());
+    pages::PageStripPanel strip(*manager);
+    strip.resize(160, 700);
+    strip.setNote(note);
+    strip.show();
+    ASSERT_EQ(strip.view().pages().size(), 4);
+    EXPECT_FALSE(strip.runMenuCommand(QStringLiteral("Duplicate"), 1)) << "nothing stored to change yet";
+    bool changed = false;
+    QObject::connect(&strip, &pages::PageStripPanel::pagesChanged, [&] { changed = true; });
+    strip.chooseMenuCommand(QStringLiteral("Duplicate"), 1);
+    settle();
+    EXPECT_FALSE(changed) << "waits for the import";
+
+    persistence::NotePDFStorage storage(manager->factories());
+    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(mixedPages()), 0, true).ok());
+    note->preOpenedPDFBytes.clear();
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return changed; }));
+    settle();
+    const pdf::NoteLayout layout = pages::notePageLayout(*note);
+    ASSERT_EQ(layout.pageCount(), 5);
+    EXPECT_EQ(layout.pageRect(2).size(), QSizeF(595, 842)) << "page 1 duplicated after itself";
+    EXPECT_EQ(strip.view().pages().size(), 5);
 }
 
 TEST(AddedPagesTest, PicturesAndPdfsBecomePages)
