@@ -16,6 +16,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "mainwindow/panes/NoteSearchBar.h"
+#include "pages/PageGridModel.h"
+#include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
@@ -30,6 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
@@ -60,9 +65,10 @@ class ImportWhileOpenWindowTest : public PagewrightWindowFixture {
 public:
     void SetUp() override { openWindow(QStringLiteral("import-window-test"), QSize(1100, 820)); }
 
-    void screenshot(const QString &name)
+    // The main window, or another top-level window over it.
+    void screenshot(const QString &name, QWidget *shown = nullptr)
     {
-        const QRect frame = window->frameGeometry();
+        const QRect frame = (shown ? shown : window.get())->frameGeometry();
         const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
         EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("importwindow-") + name).isEmpty());
     }
@@ -198,6 +204,55 @@ TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepW
     EXPECT_EQ(bar.hits()->count(), 111);
     EXPECT_EQ(bar.status()->text(), count);
     screenshot(QStringLiteral("strip-search-stored"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(ImportWhileOpenWindowTest, ThePageGridOpenedWhileThePagesAreStoredShowsTheCopyAndTakesUpTheStoredPages)
+{
+    QString opened;
+    ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Atlas.pdf"), opened));
+    auto &pane = *static_cast<NoteCanvasPane *>(window->notePane());
+    pdfview::IPDFView &pdfView = controller().pdfView();
+    ASSERT_TRUE(pdfView.showsImportCopy());
+
+    // The grid runs its own event loop: it is looked at from inside it, then closed.
+    bool looked = false;
+    bool shownWhileLoading = false;
+    bool greyedWhileLoading = false;
+    bool keptEntries = false;
+    bool enabledWhenStored = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *grid = window->findChild<pages::PageGridDialog *>();
+        if (!grid)
+            return;
+        const auto closeGrid = qScopeGuard([&] {
+            looked = true;
+            grid->accept();
+        });
+        pages::PageThumbsView &view = grid->view();
+        if (!test::spinUntil([&] { return view.isVisible() && view.thumbnailsSettled(); }, 30000))
+            return;
+        auto *rotate = grid->findChild<QPushButton *>(QStringLiteral("btnRotate"));
+        shownWhileLoading = grid->model().showsImportCopy() && view.pages().size() == kPages &&
+                            showsSomething(view.pages()[0]->thumb);
+        greyedWhileLoading = rotate && !rotate->isEnabled();
+        test::spinFor(100);
+        if (grid->model().showsImportCopy())
+            screenshot(QStringLiteral("grid-loading"), grid);
+        const pages::ThumbPageList entries = view.pages();
+        if (!test::spinUntil([&] { return window->pendingImports() == 0 && !grid->model().showsImportCopy(); }, 120000))
+            return;
+        keptEntries = view.pages().size() == kPages && view.pages()[0] == entries[0] && showsSomething(view.pages()[0]->thumb);
+        enabledWhenStored = rotate && rotate->isEnabled();
+        test::spinFor(100);
+        screenshot(QStringLiteral("grid-stored"), grid);
+    });
+    pane.showPageGrid();
+    EXPECT_TRUE(looked) << "the grid did not open";
+    EXPECT_TRUE(shownWhileLoading) << "the grid showed the copy's pages with pictures before they were stored";
+    EXPECT_TRUE(greyedWhileLoading);
+    EXPECT_TRUE(keptEntries) << "the grid kept its entries and pictures when the pages were stored";
+    EXPECT_TRUE(enabledWhenStored);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
