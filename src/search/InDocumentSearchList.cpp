@@ -135,7 +135,8 @@ void InDocumentSearchList::startSearch(const QString &text)
                 for (const Slice &slice : std::as_const(shared->slices)) {
                     auto texts = pdf::extractPageTexts(slice.data);
                     auto navigation = pdf::readNavigation(slice.data);
-                    for (int i = 0; i < slice.count; ++i) {
+                    const int count = slice.count >= 0 ? slice.count : texts.ok() ? int(texts.value().size()) : 0;
+                    for (int i = 0; i < count; ++i) {
                         read << (texts.ok() && size_t(i) < texts.value().size() ? texts.value()[size_t(i)].text : QString());
                         shared->pageLabels << (navigation.ok() && size_t(i) < navigation.value().pageLabels.size()
                                                    ? navigation.value().pageLabels[size_t(i)]
@@ -143,7 +144,7 @@ void InDocumentSearchList::startSearch(const QString &text)
                     }
                     if (navigation.ok()) {
                         for (pdf::OutlineEntry entry : navigation.value().outline) {
-                            if (entry.pageIndex >= slice.count)
+                            if (entry.pageIndex >= count)
                                 continue;
                             if (entry.pageIndex >= 0)
                                 entry.pageIndex += slice.start;
@@ -152,6 +153,9 @@ void InDocumentSearchList::startSearch(const QString &text)
                     }
                 }
                 shared->pageTexts = read;
+                // The texts are all later searches read: the bytes (a whole document for an import's
+                // copy) need not be held any longer.
+                shared->slices.clear();
             }
             pages = *shared->pageTexts;
             labels = shared->pageLabels;

@@ -41,7 +41,9 @@ public:
         qint64 pageIndex = 0;
         HighlightedText snippet;
     };
-    // The document's pages as its slices hold them: (first page, page count, PDF bytes).
+    // The document's pages as its slices hold them: (first page, page count, PDF bytes). A count below
+    // 0 stands for every page of the bytes: a whole document in one piece, such as the copy an import
+    // holds in memory while it still stores the slices.
     struct Slice {
         int start = 0;
         int count = 0;

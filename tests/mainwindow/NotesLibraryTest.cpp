@@ -12,6 +12,7 @@
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
 #include "persistence/library/LibraryQueries.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
@@ -604,6 +605,45 @@ TEST_F(NotesLibraryTest, SearchInTheOpenNoteListsMatchesWhileTypingAndStepsThrou
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_EQ(defaults->object(QStringLiteral("searchhistories")).toStringList(), QStringList{QStringLiteral("tide")})
         << "only submitted texts are remembered";
+}
+
+// While the open document's import still stores its pages, the search typed in the list reads the
+// import's copy the editor shows, not the slices.
+TEST_F(NotesLibraryTest, SearchInTheOpenNoteWhileItsPagesAreStoredReadsTheImportsCopy)
+{
+    makeWindow();
+    const QString path = dir.filePath(QStringLiteral("Currents.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("nothing here")}}}}));
+    }
+    picked = {path};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    ASSERT_TRUE(window->openNoteRecordName());
+    auto note = persistence::fetchObjectByRecordName<persistence::Note>(*window->openNoteRecordName(), context());
+    ASSERT_TRUE(note);
+    // The note as it stands while its import writes the slices: only the copy holds the tide.
+    const std::optional<QString> storedToken = note->pdftoken();
+    note->setPdftoken(QString::fromLatin1(persistence::kPDFLoadingToken));
+    note->preOpenedPDFBytes = fixtures::makeTextPdf({fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("calm")}}},
+                                                    fixtures::TextPage{{{QPointF(72, 100), QStringLiteral("the tide turns")}}}});
+
+    window->performAction(MenuAction::Search);
+    auto *screen = window->findChild<QWidget *>(QStringLiteral("searchScreen"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(test::spinUntil([&] { return screen->isVisible() && screen->y() == 0; }));
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    field->setText(QStringLiteral("tide"));
+    ASSERT_TRUE(test::spinUntil([&] { return results->count() == 1; }, std::chrono::seconds(20)));
+    auto *label = qobject_cast<QLabel *>(results->itemWidget(results->item(0)));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("Page:  2"))) << label->text().toStdString();
+
+    note->setPdftoken(storedToken);
+    note->preOpenedPDFBytes.clear();
 }
 
 }  // namespace

@@ -126,6 +126,39 @@ TEST(InDocumentSearchListTest, RowsNameTheOutlineEntryAndThePageLabelOfTheirSlic
     EXPECT_EQ(list.destinationText(3), QStringLiteral("Section 1.1 Page:  5"));
 }
 
+// A whole document in one piece (an import's copy, before its slices are stored) lists the rows its
+// slices would: every page, with its labels and outline.
+TEST(InDocumentSearchListTest, AWholeDocumentInOnePieceListsWhatItsSlicesWould)
+{
+    const QByteArray labelled = fixtures::withLabelsAndOutline(
+        textPdf({{QStringLiteral("harbor")}, {QStringLiteral("nothing")}, {QStringLiteral("the harbor")},
+                 {QStringLiteral("harbor again")}, {QStringLiteral("a harbor at the end")}}));
+    InDocumentSearchList whole;
+    whole.setDocument({{0, -1, labelled}});
+    whole.startSearch(QStringLiteral("harbor"));
+    ASSERT_TRUE(waitForList(whole));
+    ASSERT_EQ(whole.resultCount(), 4);
+    EXPECT_EQ(whole.matches()[3].pageIndex, 4) << "the last page searched too";
+    EXPECT_EQ(whole.destinationText(0), QStringLiteral("Preface Page:  i"));
+    EXPECT_EQ(whole.destinationText(2), QStringLiteral("Section 1.1 Page:  A-2"));
+
+    InDocumentSearchList sliced;
+    sliced.setDocument({{0, 5, labelled}});
+    sliced.startSearch(QStringLiteral("harbor"));
+    ASSERT_TRUE(waitForList(sliced));
+    ASSERT_EQ(sliced.resultCount(), whole.resultCount());
+    for (int row = 0; row < whole.resultCount(); ++row) {
+        EXPECT_EQ(whole.destinationText(row), sliced.destinationText(row)) << row;
+        EXPECT_EQ(whole.matches()[row].range.start, sliced.matches()[row].range.start) << row;
+    }
+
+    // The texts are kept: a second search needs the bytes no more.
+    whole.startSearch(QStringLiteral("nothing"));
+    ASSERT_TRUE(waitForList(whole));
+    EXPECT_EQ(whole.resultCount(), 1);
+    EXPECT_EQ(whole.matches()[0].pageIndex, 1);
+}
+
 TEST(InDocumentSearchListTest, ParagraphHitsBecomePreparedRows)
 {
     auto paragraphHit = [](int page, std::optional<search::TextMatch> range, const QString &text) {

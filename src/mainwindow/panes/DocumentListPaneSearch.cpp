@@ -5,6 +5,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
 #include "search/DocumentSearch.h"
@@ -427,8 +428,14 @@ void DocumentListPaneSearch::liveSearch(const QString &text)
             m_liveList->setTextResults({});
         } else {
             QList<search::InDocumentSearchList::Slice> slices;
-            for (const auto &slice : search::notePages(*note).slices)
-                slices.append({slice.start, slice.count, slice.data});
+            // While its import still stores the slices, the document is searched in the import's copy
+            // the editor shows: the same pages.
+            if (note->pdftoken() == QLatin1String(persistence::kPDFLoadingToken) && !note->preOpenedPDFBytes.isEmpty()) {
+                slices.append({0, -1, note->preOpenedPDFBytes});
+            } else {
+                for (const auto &slice : search::notePages(*note).slices)
+                    slices.append({slice.start, slice.count, slice.data});
+            }
             m_liveList->setDocument(std::move(slices));
         }
         m_liveList->reloadData = [this] { showLiveRows(); };
