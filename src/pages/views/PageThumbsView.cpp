@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pages {
 
@@ -87,6 +88,11 @@ QRectF PageThumbsView::cellRect(int index) const
 
 void PageThumbsView::scrollToPage(int index, bool centred)
 {
+    if (centred && !isVisible()) {
+        // The cells and the viewport's height are not final before the view is first shown.
+        m_centreWhenShown = index;
+        return;
+    }
     const QRectF cell = cellRect(index);
     if (cell.isEmpty())
         return;
@@ -171,6 +177,10 @@ void PageThumbsView::relayout()
 void PageThumbsView::showEvent(QShowEvent *event)
 {
     QAbstractScrollArea::showEvent(event);
+    if (const std::optional<int> page = std::exchange(m_centreWhenShown, std::nullopt)) {
+        relayout();
+        scrollToPage(*page, true);
+    }
     m_renderTimer.start();
 }
 

@@ -84,6 +84,8 @@ private:
     QList<GridCell> m_cells;
     double m_contentHeight = 0;
     QList<int> m_selected;
+    // A page asked to be centred before the view was shown: centred once it has its size.
+    std::optional<int> m_centreWhenShown;
     ThumbnailSource m_source;
     QTimer m_renderTimer;
     // A page drag in progress.

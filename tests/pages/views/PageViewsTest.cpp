@@ -99,6 +99,39 @@ TEST_F(PageViewsTest, PagesDraggedWithThePointerMoveAndLeaveTheClipboardAlone)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a drag in the strip";
 }
 
+// The grid opens on the current page: the first page's row shown whole from the top, a middle page centred
+// in the window, the last page's row at the bottom — measured once the window has its size.
+TEST_F(PageViewsTest, TheGridOpensWithTheCurrentPageInView)
+{
+    std::vector<PageSpec> specs;
+    for (int i = 0; i < 60; ++i)
+        specs.push_back({QString::number(i), {612, 792}, 0});
+    fillNote(specs);
+    const struct {
+        const char *name;
+        int page;
+    } cases[] = {{"first", 0}, {"middle", 30}, {"last", 59}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pages::PageGridDialog grid(*manager, note, c.page);
+        grid.resize(900, 700);
+        grid.show();
+        pages::PageThumbsView &cells = grid.view();
+        const int top = cells.verticalScrollBar()->value();
+        const int height = cells.viewport()->height();
+        const QRectF cell = cells.cellRect(c.page);
+        EXPECT_GE(cell.top(), top) << "the page's top is in view";
+        EXPECT_LE(cell.bottom(), top + height) << "the page's bottom is in view";
+        if (c.page == 0)
+            EXPECT_EQ(top, 0);
+        else if (c.page == 59)
+            EXPECT_EQ(top, cells.verticalScrollBar()->maximum());
+        else
+            EXPECT_NEAR(cell.center().y() - top, height / 2.0, 1.0);
+        grid.close();
+    }
+}
+
 TEST_F(PageViewsTest, GridCommandsFromTheButtons)
 {
     fillNote();
