@@ -386,6 +386,7 @@ void FloatingView::applyLayerWindow()
         for (const IndexedRecord &r : m_index.records())
             if (wantsLayer(r))
                 arriving.append(r.objectID);
+        loadLayerValues(arriving);
         for (const store::ObjectID &id : std::as_const(arriving))
             build(id);
         return;
@@ -416,6 +417,7 @@ void FloatingView::applyLayerWindow()
                                                           : visible.top() - extent.bottom(),
                           r->recordName});
     }
+    loadLayerValues(now);
     for (const store::ObjectID &id : std::as_const(now))
         build(id);
     m_layers->buildOutlinesAhead();
@@ -435,11 +437,31 @@ void FloatingView::runPendingLayers()
         m_pending.clear();
         return;
     }
+    // A slice builds a few dozen layers at most; their values come in one read.
+    constexpr qsizetype kBuildsReadAhead = 64;
+    QList<store::ObjectID> upcoming;
+    for (const QString &name : m_pending.nextBuilds(kBuildsReadAhead))
+        if (const IndexedRecord *r = m_index.find(name); r && !m_layers->contains(name))
+            upcoming.append(r->objectID);
+    loadLayerValues(upcoming);
     const bool more = m_pending.runSlice(
         kPendingSliceNs, [this](const QString &name) { buildPendingLayer(name); },
         [this](const QString &name) { dropPendingLayer(name); });
     if (more)
         m_pendingTimer->start();
+}
+
+void FloatingView::loadLayerValues(const QList<store::ObjectID> &ids)
+{
+    if (ids.size() < 2)
+        return;
+    auto main = m_manager->mainThreadManagedObjectContext();
+    QList<std::shared_ptr<store::ManagedObject>> objects;
+    objects.reserve(ids.size());
+    for (const store::ObjectID &id : ids)
+        if (auto object = main->objectRegisteredForID(id))
+            objects.append(std::move(object));
+    main->loadLeftOutValues(objects);
 }
 
 void FloatingView::buildPendingLayer(const QString &recordName)

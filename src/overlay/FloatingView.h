@@ -263,6 +263,9 @@ private:
     void applyLayerWindow();
     void runPendingLayers();
     void buildPendingLayer(const QString &recordName);
+    // Reads the drawing data the index's reads left in the store for these records, for all of them in a
+    // few queries rather than one per layer built.
+    void loadLayerValues(const QList<store::ObjectID> &ids);
     void dropPendingLayer(const QString &recordName);
     // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
     // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);

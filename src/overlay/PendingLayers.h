@@ -20,6 +20,8 @@ public:
     void clear();
     bool isEmpty() const { return m_next >= m_builds.size() && m_drops.isEmpty(); }
     bool isQueued(const QString &recordName) const;
+    // The next `count` records waiting for a layer, in the order they will be built.
+    QStringList nextBuilds(qsizetype count) const { return m_builds.mid(m_next, count); }
 
     // Runs waiting work until `budgetNs` nanoseconds have gone (at least one item per slice): drops first
     // (quick, and they bound what the scene holds however fast the view moves), then builds in order. Each callback checks the record again (it may have changed or gone since

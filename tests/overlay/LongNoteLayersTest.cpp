@@ -7,6 +7,8 @@
 #include "ink/BrushBase.h"
 #include "ink/StoredInk.h"
 #include "overlay/FloatingView.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QGraphicsScene>
 
@@ -325,6 +327,33 @@ TEST_F(LongNoteLayersTest, RecordsInViewAreLayeredAtOnceAndThePagesAroundFollowB
     EXPECT_TRUE(layeredPages()[3]);
     settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(2, 4));
+}
+
+TEST_F(LongNoteLayersTest, LayersBuiltForAJumpReadTheirDrawingDataTogether)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    // The index read the records without their drawing data; the layers for pages 6 to 8 need it.
+    store::StatementRecorder recorder;
+    const auto stores = manager->coordinator().persistentStores();
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(&recorder);
+    view->setShownRect(viewAtPage(7));
+    settleLayers();
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(nullptr);
+    EXPECT_EQ(layeredPages(), pagesFromTo(6, 8));
+    int oneRow = 0;
+    int together = 0;
+    for (const auto &operation : std::as_const(recorder.operations)) {
+        if (!operation.first.startsWith(QStringLiteral("SELECT")) || !operation.first.contains(QStringLiteral("\"Annotation\"")))
+            continue;
+        oneRow += operation.first.endsWith(QStringLiteral("WHERE \"Z_PK\" = ?"));
+        together += operation.first.contains(QStringLiteral("\"Z_PK\" IN ("));
+    }
+    EXPECT_EQ(oneRow, 0) << "no layer reads its record's row on its own";
+    EXPECT_GE(together, 1);
 }
 
 TEST_F(LongNoteLayersTest, ZoomingOutLayersEveryPageNowInViewAtOnce)

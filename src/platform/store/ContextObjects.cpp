@@ -37,6 +37,13 @@ std::shared_ptr<ManagedObject> Private::materialize(const ObjectID &id, RowValue
 {
     if (auto existing = objects.object(id))
         return existing;
+    return materializeUnregistered(id, std::move(row), assignedStore);
+}
+
+std::shared_ptr<ManagedObject> Private::materializeUnregistered(const ObjectID &id, RowValues &&row,
+                                                                PersistentStore *assignedStore)
+{
+    Q_ASSERT(!objects.object(id));
     // A permanent ID may be that of an object held under its temporary ID until the pair is applied.
     if (!id.isTemporaryID() && inbox->hasPending()) {
         takeHandedOverIDs();
@@ -140,6 +147,10 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
     }
     if (missing.empty())
         return read;
+    size_t wanted = 0;
+    for (const auto &entry : missing)
+        wanted += entry.second.size();
+    read.reserve(wanted);
     constexpr size_t kKeysPerQuery = 256;
     auto lock = coordinator->lockStores();
     for (auto &[where, keys] : missing) {
@@ -184,6 +195,42 @@ void Private::loadUnloadedSlots(ManagedObject *object, quint64 needed)
             qWarning() << "store: reading" << state.id.toString() << "failed:" << read.error().message;
     }
     state.unloadedSlots = 0;
+}
+
+void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects)
+{
+    struct Group {
+        PersistentStore *store;
+        const EntityDescription *entity;
+        quint64 leftOut;
+        auto operator<=>(const Group &) const = default;
+    };
+    std::map<Group, std::vector<ManagedObject *>> groups;
+    for (const auto &object : objects) {
+        if (!object)
+            continue;
+        auto &state = internals(object);
+        PersistentStore *store = state.id.persistentStore();
+        if (state.context != &q || !state.unloadedSlots || state.id.isTemporaryID() || !store)
+            continue;
+        groups[Group{store, state.entity, state.unloadedSlots}].push_back(object.get());
+    }
+    if (groups.empty())
+        return;
+    auto lock = coordinator->lockStores();
+    for (auto &[group, members] : groups) {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+        std::vector<std::pair<qint64, SlotValues *>> rows;
+        rows.reserve(members.size());
+        for (ManagedObject *member : members)
+            rows.emplace_back(internals(member).id.primaryKey(), &internals(member).values);
+        if (auto read = group.store->readLazySlotsOfRows(group.entity, group.leftOut, rows); !read)
+            qWarning() << "store: reading" << members.size() << "objects of" << group.entity->name() << "failed:"
+                       << read.error().message;
+        for (ManagedObject *member : members)
+            internals(member).unloadedSlots = 0;
+    }
 }
 
 void Private::finishSave(ContextDidSaveNotification &notification)

@@ -346,6 +346,14 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                          QStringLiteral("No store holds entity \"%1\"").arg(request.entityName));
 
     std::vector<FetchCandidate> candidates;
+    // The unsaved objects, and the rows of a fetch that SQL limits, are known in advance (bounded: a
+    // limit may be far beyond what the stores hold).
+    size_t expected = size_t(overlay.pending().size());
+    if (request.fetchLimit > 0 && (sqlOrders || storesStopAtLimit)) {
+        const size_t perStore = size_t(request.fetchLimit) + (sqlOrders ? 0 : size_t(std::max(0, request.fetchOffset)));
+        expected += perStore * size_t(std::max<qsizetype>(1, stores.size()));
+    }
+    candidates.reserve(std::min<size_t>(expected, 4096));
     const quint64 leftOut = slotsLeftOut(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
@@ -444,8 +452,10 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             if (readRows) {
                 if (detail != Detail::RowsAsStored)
                     candidate.object = d.objects.object(id);
-                if (!candidate.object)
+                if (!candidate.object) {
                     candidate.row = store->readRow(*statement, firstColumn, entity, leftOut);
+                    candidate.unregistered = detail != Detail::RowsAsStored;
+                }
             }
             if (rowsInMemory && statement->int64(0) != 0)
                 decideInMemory.push_back(candidates.size());  // once the stores are unlocked

@@ -18,6 +18,7 @@ struct FetchCandidate {
     RowValues row;                           // a store row, or a copy of an ancestor's object
     PersistentStore *assignedStore = nullptr;
     int run = 0;  // the store's place among the searched stores; one past them for unsaved objects
+    bool unregistered = false;  // a store row whose ID the context was found not to hold
 };
 
 // Answers a request for one context: compiles its predicate and sort keys per store into SQL, lays the

@@ -427,6 +427,12 @@ void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &o
     state.change->committed = std::move(row->values);
 }
 
+void ManagedObjectContext::loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects)
+{
+    auto lock = d->enter();
+    d->loadUnloadedSlotsOfMany(objects);
+}
+
 // ---- Fetching ----
 
 Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch(const FetchRequestBase &request)
@@ -440,6 +446,8 @@ Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch
     for (FetchCandidate &candidate : candidates.value()) {
         if (candidate.object)
             objects.append(std::move(candidate.object));
+        else if (candidate.unregistered)
+            objects.append(d->materializeUnregistered(candidate.id, std::move(candidate.row), candidate.assignedStore));
         else
             objects.append(d->materialize(candidate.id, std::move(candidate.row), candidate.assignedStore));
     }

@@ -104,6 +104,10 @@ public:
     void reset();
     // Reloads an object's values; with mergeChanges its unsaved changes are kept over the new values.
     void refreshObject(const std::shared_ptr<ManagedObject> &object, bool mergeChanges);
+    // Reads the values a fetch left out of these objects (loadedAttributes, read on demand, external
+    // storage) a few hundred objects per query, as a first read of each would one by one. Objects of
+    // other contexts and objects missing nothing are skipped.
+    void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects);
 
     // ---- Fetching ----
     template <typename T>

@@ -69,6 +69,9 @@ struct ManagedObjectContext::Private {
     void forgetObject(ManagedObject *object);
     // The object of a row or of an ancestor's object, reusing the one registered under the ID.
     std::shared_ptr<ManagedObject> materialize(const ObjectID &id, RowValues &&row, PersistentStore *assignedStore);
+    // The same for a row whose ID the caller found unregistered under the lock it still holds.
+    std::shared_ptr<ManagedObject> materializeUnregistered(const ObjectID &id, RowValues &&row,
+                                                           PersistentStore *assignedStore);
     // The values of an object as the ancestors (locking them) or else the store hold them; nothing when
     // it does not exist or an ancestor deleted it.
     std::optional<RowValues> loadRow(const ObjectID &id, PersistentStore **assignedStore);
@@ -84,6 +87,9 @@ struct ManagedObjectContext::Private {
     // Reads the values an object fetch left out of the object (see allowsExternalStorage and isReadOnDemand), when any of
     // them is among `needed` (slot bits; all by default). All left-out values are read together.
     void loadUnloadedSlots(ManagedObject *object, quint64 needed = ~quint64(0));
+    // loadUnloadedSlots for many objects of this context at once: one query per few hundred objects
+    // of an entity and store that miss the same values.
+    void loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects);
     // Brings the objects given in a notification in line with a finished save and tells the observers.
     void finishSave(ContextDidSaveNotification &notification);
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;

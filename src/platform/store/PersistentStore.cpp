@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace store {
@@ -502,6 +505,68 @@ Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qin
     select->reset();
     if (failed)
         return makeError(StoreError::Code::SqlFailed, message);
+    return {};
+}
+
+Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entity, quint64 wanted,
+                                                  std::vector<std::pair<qint64, SlotValues *>> &rows)
+{
+    std::vector<int> read;
+    QStringList columns{QStringLiteral("\"Z_PK\"")};
+    for (const auto &attribute : entity->attributes()) {
+        if (attribute.slot < 64 && (wanted >> attribute.slot & 1)) {
+            read.push_back(attribute.slot);
+            columns << quoted(attribute.name);
+        }
+    }
+    if (read.empty() || rows.empty())
+        return {};
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
+                             .arg(columns.join(QStringLiteral(", ")), quoted(tableName(entity)));
+    constexpr size_t kKeysPerQuery = 256;
+    std::vector<bool> found(rows.size(), false);
+    for (size_t first = 0; first < rows.size(); first += kKeysPerQuery) {
+        const size_t count = std::min(kKeysPerQuery, rows.size() - first);
+        // Lists are padded (with the last key) to a power of two, so few statements are prepared.
+        size_t placeholders = 1;
+        while (placeholders < count)
+            placeholders *= 2;
+        QString sql = head;
+        for (size_t i = 0; i < placeholders; ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        QString error;
+        const std::shared_ptr<SqliteStatement> select = statement(sql, &error);
+        if (!select)
+            return makeError(StoreError::Code::SqlFailed, error);
+        for (size_t i = 0; i < placeholders; ++i)
+            select->bindInt64(int(i) + 1, rows[first + std::min(i, count - 1)].first);
+        const auto begin = rows.begin() + std::ptrdiff_t(first);
+        const auto end = begin + std::ptrdiff_t(count);
+        while (select->step()) {
+            const qint64 key = select->int64(0);
+            const auto row = std::lower_bound(begin, end, key, [](const auto &entry, qint64 wanted) {
+                return entry.first < wanted;
+            });
+            if (row == end || row->first != key)
+                continue;
+            found[size_t(row - rows.begin())] = true;
+            for (size_t i = 0; i < read.size(); ++i)
+                select->readSlot(static_cast<int>(i) + 1, *row->second, read[i]);
+        }
+        const bool failed = select->failed();
+        const QString message = select->errorMessage();
+        select->reset();
+        if (failed)
+            return makeError(StoreError::Code::SqlFailed, message);
+    }
+    for (size_t index = 0; index < rows.size(); ++index) {
+        if (!found[index]) {
+            for (int slot : read)
+                rows[index].second->setNil(slot);
+        }
+    }
     return {};
 }
 

@@ -75,6 +75,10 @@ public:
                       quint64 leftOut = 0);
     // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
     Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted, SlotValues &values);
+    // The same for many rows of one entity, a few hundred per query: each row's values (by primary key,
+    // keys distinct) get the wanted slots; rows that are gone leave them nil.
+    Result<void> readLazySlotsOfRows(const EntityDescription *entity, quint64 wanted,
+                                     std::vector<std::pair<qint64, SlotValues *>> &rows);
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
     std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);

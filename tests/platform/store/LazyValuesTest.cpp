@@ -1,5 +1,7 @@
 #include "TestModel.h"
 
+#include <QTimeZone>
+
 using namespace store;
 using namespace storetest;
 
@@ -249,6 +251,134 @@ TEST(LazyValuesModelTest, OnlyStoredAttributesAreReadOnDemand)
     const auto model = stored.build();
     ASSERT_TRUE(model.ok());
     EXPECT_EQ(model.value()->entity(QStringLiteral("Thing"))->lazySlots(), quint64(1));
+}
+
+}  // namespace
+
+namespace {
+
+// Reading what fetches left out for many objects at once must give what reading each object would.
+class LeftOutValuesTest : public StoreTest {
+protected:
+    static constexpr int kNotes = 300;  // more than one query's worth of keys
+
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (int i = 0; i < kNotes; ++i) {
+            auto note = main->insertNewObject<Note>();
+            note->setRecordName(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')));
+            // Every third value nil or empty, the rest varied, over every column kind Note has.
+            if (i % 3)
+                note->setName(QStringLiteral("name %1").arg(i));
+            note->setLastUpdate(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i, QTimeZone::utc()));
+            if (i % 2)
+                note->setDeletedDate(QDateTime::fromMSecsSinceEpoch(1'600'000'000'000 + i, QTimeZone::utc()));
+            note->setPagecount(i - 150);
+            note->setIsNotebook(i % 5 == 0);
+            if (i % 3 != 1)
+                note->setThumbnail(QByteArray(i * 7, char('a' + i % 26)));
+            note->setToken(QUuid::createUuidV5(QUuid(), QString::number(i)));
+            if (i % 4)
+                note->setMemo(QStringLiteral("memo %1").arg(i));
+        }
+        ASSERT_TRUE(main->save().ok());
+    }
+
+    static QList<std::shared_ptr<Note>> fetchNamesOnly(const std::shared_ptr<ManagedObjectContext> &context)
+    {
+        FetchRequest<Note> request;
+        request.loadedAttributes = {QStringLiteral("recordName")};
+        request.sortDescriptors = {{QStringLiteral("recordName"), true}};
+        auto fetched = context->execute(request);
+        EXPECT_TRUE(fetched.ok());
+        return fetched ? fetched.value() : QList<std::shared_ptr<Note>>();
+    }
+
+    static QVariantMap valuesOf(const Note &note)
+    {
+        QVariantMap values;
+        for (const auto &attribute : note.entity()->attributes())
+            values.insert(attribute.name, note.value(attribute.name));
+        return values;
+    }
+
+    void changeStoredNote(int index, const std::function<void(Note &)> &change)
+    {
+        auto writer = newRoot();
+        writer->performAndWait([&] {
+            auto found = fetchAll<Note>(writer, QStringLiteral("recordName = %@"), {QStringLiteral("n%1").arg(index, 3, 10, QLatin1Char('0'))});
+            ASSERT_EQ(found.size(), 1);
+            change(*found.first());
+            ASSERT_TRUE(writer->save().ok());
+        });
+    }
+};
+
+TEST_F(LeftOutValuesTest, ReadingManyAtOnceGivesWhatReadingEachGives)
+{
+    auto many = newRoot();
+    auto oneByOne = newRoot();
+    QList<std::shared_ptr<Note>> bulk;
+    QList<std::shared_ptr<Note>> single;
+    many->performAndWait([&] { bulk = fetchNamesOnly(many); });
+    oneByOne->performAndWait([&] { single = fetchNamesOnly(oneByOne); });
+    ASSERT_EQ(bulk.size(), kNotes);
+    ASSERT_EQ(single.size(), kNotes);
+
+    // A row deleted after the fetch: both ways leave its values nil.
+    auto writer = newRoot();
+    writer->performAndWait([&] {
+        writer->deleteObject(fetchAll<Note>(writer, QStringLiteral("recordName = 'n007'")).first());
+        ASSERT_TRUE(writer->save().ok());
+    });
+    // An object this context changed before the read keeps its change.
+    many->performAndWait([&] {
+        bulk[5]->setName(QStringLiteral("changed here"));
+        many->loadLeftOutValues(QList<std::shared_ptr<ManagedObject>>(bulk.begin(), bulk.end()));
+    });
+    // The values were read just now, not on first use: a later store change does not reach them.
+    changeStoredNote(10, [](Note &note) { note.setMemo(QStringLiteral("later")); });
+    changeStoredNote(290, [](Note &note) { note.setThumbnail(QByteArray("later")); });
+
+    QList<QVariantMap> expected;
+    oneByOne->performAndWait([&] {
+        for (const auto &note : std::as_const(single))
+            expected.append(valuesOf(*note));
+    });
+    expected[5].insert(QStringLiteral("name"), QStringLiteral("changed here"));
+    expected[10].insert(QStringLiteral("memo"), QStringLiteral("memo 10"));
+    expected[290].insert(QStringLiteral("thumbnail"), QByteArray(290 * 7, char('a' + 290 % 26)));
+    many->performAndWait([&] {
+        for (int i = 0; i < kNotes; ++i)
+            EXPECT_EQ(valuesOf(*bulk[i]), expected[i]) << "note " << i;
+    });
+    EXPECT_TRUE(expected[7].value(QStringLiteral("memo")).isNull()) << "the deleted row reads nil";
+    EXPECT_EQ(expected[10].value(QStringLiteral("memo")), QVariant(QStringLiteral("memo 10")));
+}
+
+TEST_F(LeftOutValuesTest, ObjectsOfOtherContextsAndObjectsMissingNothingAreLeftAlone)
+{
+    auto reader = newRoot();
+    auto other = newRoot();
+    QList<std::shared_ptr<ManagedObject>> objects;
+    std::shared_ptr<Note> foreign;
+    other->performAndWait([&] { foreign = fetchNamesOnly(other).value(3); });
+    reader->performAndWait([&] {
+        const auto notes = fetchNamesOnly(reader);
+        objects = {notes.value(1), notes.value(1), nullptr, foreign, fetchAll<Note>(reader).value(2)};
+        auto inserted = reader->insertNewObject<Note>();
+        inserted->setMemo(QStringLiteral("unsaved"));
+        objects.append(inserted);
+        reader->loadLeftOutValues(objects);
+    });
+    changeStoredNote(1, [](Note &note) { note.setMemo(QStringLiteral("later")); });
+    changeStoredNote(3, [](Note &note) { note.setMemo(QStringLiteral("later")); });
+    reader->performAndWait([&] {
+        EXPECT_EQ(std::static_pointer_cast<Note>(objects[0])->memo(), QStringLiteral("memo 1"));
+        EXPECT_EQ(std::static_pointer_cast<Note>(objects[5])->memo(), QStringLiteral("unsaved"));
+    });
+    other->performAndWait([&] { EXPECT_EQ(foreign->memo(), QStringLiteral("later")) << "another context's object, not read"; });
 }
 
 }  // namespace
