@@ -736,14 +736,15 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("Exporting \u201cLong Notes\u201d"))) << dialog->labelText().toStdString();
     EXPECT_EQ(dialog->maximum(), 200);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    // The picture is encoded after the click: on a loaded machine the encoding alone can outlast the export.
     const QImage shot = window->screen()->grabWindow(0).toImage();
-    EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-share-progress")).isEmpty());
 
     auto *cancel = dialog->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     testsupport::xdo({QStringLiteral("mousemove"), QString::number(cancel->mapToGlobal(cancel->rect().center()).x()),
                       QString::number(cancel->mapToGlobal(cancel->rect().center()).y()), QStringLiteral("click"),
                       QStringLiteral("1")});
+    EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("realwindow-share-progress")).isEmpty());
     ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }, std::chrono::seconds(30)))
         << "a cancel stops the export promptly";
     EXPECT_TRUE(picked.isEmpty()) << "a cancelled share asks for no file";
