@@ -32,6 +32,7 @@
 #include "pdfview/IPDFView.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/history/HistoryManager.h"
+#include "support/UndoingManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
@@ -78,13 +79,9 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = historyOwner;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.filePath(QStringLiteral("data")), historyOwner);
         ASSERT_TRUE(created.ok());
         manager = created.value();
-        history.attach(*manager);
         defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("canvas-pane-test"), dir.path());
         PaneFactories factories;
         factories.noteContainer = makeNoteCanvasPane;

@@ -184,13 +184,9 @@ public:
         history.reset();
         QCoreApplication::processEvents();
         history = std::make_shared<persistence::HistoryManager>();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.path(), history);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history->attach(*manager);
         pageManager = std::make_unique<pages::TPageManager>(manager->factories(), main());
         note = persistence::fetchObjectByRecordName<persistence::Note>(noteRecord, *main());
         ASSERT_NE(note, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UndoingManager.h"
 #include "WaitHelpers.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
@@ -22,13 +23,9 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         history = std::make_shared<persistence::HistoryManager>();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.path(), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.path(), history);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history->attach(*manager);
         note = manager->factories().createNote(nullptr, *main(), false);
         group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
         save(false);

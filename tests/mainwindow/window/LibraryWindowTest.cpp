@@ -25,6 +25,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/history/HistoryManager.h"
+#include "support/UndoingManager.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/PdfFixtures.h"
@@ -115,13 +116,9 @@ public:
     void start(const app::Flavour &flavour)
     {
         history = std::make_shared<persistence::HistoryManager>();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = history;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.filePath(QStringLiteral("data")), history);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history->attach(*manager);
         PaneFactories factories;
         factories.noteContainer = makeNoteCanvasPane;
         window = std::make_unique<MainWindow>(flavour, *manager, *defaults, std::move(factories));

@@ -26,6 +26,7 @@
 #include "persistence/entities/TextNoteEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/history/HistoryManager.h"
+#include "support/UndoingManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/library/LibraryQueries.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -96,13 +97,9 @@ public:
     // Opens the stores and the window, as a launch does.
     void start()
     {
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = historyOwner;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.filePath(QStringLiteral("data")), historyOwner);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history.attach(*manager);
         PaneFactories factories;
         factories.noteContainer = makeNoteCanvasPane;
         window = std::make_unique<MainWindow>(app::notesFlavour(), *manager, *defaults, std::move(factories));

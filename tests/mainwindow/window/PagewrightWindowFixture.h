@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "persistence/history/HistoryManager.h"
+#include "support/UndoingManager.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/WaitHelpers.h"
@@ -33,13 +34,9 @@ protected:
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(dir.isValid());
         windowManager.emplace();
-        persistence::PersistenceManager::Dependencies dependencies;
-        dependencies.historyRecorder = historyOwner;
-        dependencies.isUndoEnabled = [] { return true; };
-        auto created = persistence::PersistenceManager::create(dir.filePath(QStringLiteral("data")), dependencies);
+        auto created = testsupport::openManagerWithUndo(dir.filePath(QStringLiteral("data")), historyOwner);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
-        history.attach(*manager);
         defaults = std::make_unique<foundation::UserDefaults>(defaultsName, dir.path());
 
         PaneFactories factories;
