@@ -270,6 +270,98 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveAResta
     }
 }
 
+// The editor's main context holds the objects it shows while a page operation runs in a command context
+// of its own: once saved, every object it holds has the stored values of its row (or is gone with its
+// page), and it heard of each change with the keys that changed, so an overlay listening for them
+// redraws; undo brings the same objects back to where they were.
+TEST_F(TPageManagerTest, ObjectsOpenInTheMainContextFollowAnOperationSavedElsewhere)
+{
+    for (const StoredOperationCase &c : storedOperationCases()) {
+        SCOPED_TRACE(c.name);
+        note = manager->factories().createNote(nullptr, *main(), false);
+        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+        memberNames.clear();
+        fillNote();
+        const QMap<QString, QRectF> rectsBefore = storedRects();
+        QMap<QString, std::shared_ptr<store::ManagedObject>> open;
+        for (const QString &name : allNames()) {
+            open[name] = name == groupName
+                             ? std::shared_ptr<store::ManagedObject>(
+                                   persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(name, *main()))
+                             : std::shared_ptr<store::ManagedObject>(stored(name));
+            ASSERT_NE(open[name], nullptr) << name.toStdString();
+        }
+        const auto rectOf = [](const std::shared_ptr<store::ManagedObject> &object) {
+            if (auto g = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object))
+                return pages::storedBounds(*g);
+            return pages::storedBounds(*std::dynamic_pointer_cast<persistence::Annotation>(object));
+        };
+        QHash<store::ObjectID, QStringList> heardChanged;
+        QSet<store::ObjectID> heardDeleted;
+        const foundation::Subscription listening =
+            main()->addObjectsDidChangeObserver([&](const store::ObjectsDidChangeNotification &change) {
+                for (auto it = change.changedKeys.begin(); it != change.changedKeys.end(); ++it)
+                    heardChanged[it.key()] << it.value();
+                for (const auto &object : change.deletedObjects)
+                    heardDeleted.insert(object->objectID());
+            });
+
+        auto context = manager->newWritingContext();
+        context->performAndWait([&] { c.run(*pageManager, *note, *context); });
+        std::optional<persistence::Result<void>> saved;
+        manager->saveBackgroundManagedObjectContext(context, true, {}, {},
+                                                    [&](const persistence::Result<void> &r) { saved = r; });
+        ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
+        ASSERT_TRUE(saved->ok());
+        context.reset();
+        settle();
+
+        // What is stored, read in a context that held none of the objects before.
+        QMap<QString, QRectF> rectsStored;
+        auto reader = manager->newWritingContext();
+        reader->performAndWait([&] {
+            for (const QString &name : allNames()) {
+                if (name == groupName) {
+                    if (auto g = persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(name, *reader))
+                        rectsStored[name] = pages::storedBounds(*g);
+                } else if (auto a = persistence::fetchObjectByRecordName<persistence::Annotation>(name, *reader)) {
+                    rectsStored[name] = pages::storedBounds(*a);
+                }
+            }
+        });
+        QSet<QString> removed;
+        for (const QString &page : c.removedPages)
+            removed.unite(namesOfPage(page));
+        for (auto it = open.begin(); it != open.end(); ++it) {
+            const QString &name = it.key();
+            const store::ObjectID id = it.value()->objectID();
+            if (removed.contains(name)) {
+                EXPECT_FALSE(rectsStored.contains(name)) << name.toStdString();
+                EXPECT_TRUE(it.value()->isDeleted()) << name.toStdString() << " is still open";
+                EXPECT_TRUE(heardDeleted.contains(id)) << name.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(rectsStored.contains(name)) << name.toStdString();
+            EXPECT_EQ(rectOf(it.value()), rectsStored[name]) << name.toStdString() << " shows a stale rectangle";
+            if (rectsStored[name].top() != rectsBefore[name].top()) {
+                EXPECT_TRUE(heardChanged.value(id).contains(QStringLiteral("boundy1"))) << name.toStdString();
+            }
+            if (rectsStored[name].left() != rectsBefore[name].left()) {
+                EXPECT_TRUE(heardChanged.value(id).contains(QStringLiteral("boundx1"))) << name.toStdString();
+            }
+        }
+
+        ASSERT_TRUE(history->undo(noteName(), main()));
+        settle();
+        EXPECT_EQ(storedRects(), rectsBefore);
+        for (auto it = open.begin(); it != open.end(); ++it) {
+            if (removed.contains(it.key()))
+                continue;
+            EXPECT_EQ(rectOf(it.value()), rectsBefore[it.key()]) << it.key().toStdString() << " after undo";
+        }
+    }
+}
+
 TEST_F(TPageManagerTest, RotationKeepsThePageContentAndMovesWhatIsBelow)
 {
     fillNote();
