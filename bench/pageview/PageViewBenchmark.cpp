@@ -1,8 +1,9 @@
 // The PDF view of a stored 1000-page text note on the canvas, offscreen, in a 1280 x 800 view.
 //
 // first_page_1000: from opening the stored note in a new view to every tile the view shows drawn and
-// painted, against poppler alone drawing the same region at the same scale from a document it has
-// already opened (a reader with its document built). Medians of several runs, each from nothing opened.
+// painted, against poppler alone drawing the same regions of the same pages at the same scale from a
+// document it has already opened (a reader with its document built). Medians of several runs, each
+// from nothing opened.
 // scroll_frame: a scripted scroll through 200 pages at 60 steps a second, the main thread's time per
 // frame (the step and its synchronous paint): median and p95; then the time from the last step until
 // every tile the view shows is sharp; then the process's peak resident size.
@@ -18,6 +19,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <poppler-qt6.h>
@@ -85,14 +87,24 @@ struct Window {
     canvas::NoteCanvasView &canvas() { return *view->canvasView(); }
 };
 
-// Poppler alone: the same region of page 1 at the same scale from a document already opened.
-double popplerRegion(Poppler::Document &document, const QRect &region)
+// A page's part that the view shows, in pixels of the page's picture at that scale.
+struct ShownPart {
+    int page = 0;
+    QRect region;
+};
+
+// Poppler alone: the same parts of the same pages at the same scale from a document already opened,
+// one after another on one thread.
+double popplerRegions(Poppler::Document &document, const std::vector<ShownPart> &parts)
 {
     QElapsedTimer timer;
     timer.start();
-    std::unique_ptr<Poppler::Page> page = document.page(0);
-    if (page->renderToImage(72, 72, region.x(), region.y(), region.width(), region.height()).isNull())
-        std::abort();
+    for (const ShownPart &part : parts) {
+        std::unique_ptr<Poppler::Page> page = document.page(part.page);
+        const QRect &r = part.region;
+        if (page->renderToImage(72, 72, r.x(), r.y(), r.width(), r.height()).isNull())
+            std::abort();
+    }
     return millisSince(timer);
 }
 
@@ -135,12 +147,17 @@ int main(int argc, char **argv)
         spinUntil([&] { return window.canvas().isSharp(); });
         window.canvas().viewport()->repaint();
         ours.push_back(millisSince(timer));
-        // The part of page 1 the view shows, in pixels of page 1's picture at that scale.
-        const canvas::NoteViewport &viewport = window.canvas().noteViewport();
-        const QRectF shown = viewport.visibleNoteRect().intersected(window.view->layout().pageRect(0));
-        const QRect region = QRectF(shown.topLeft() - window.view->layout().pageRect(0).topLeft(), shown.size())
-                                 .toAlignedRect();
-        ref.push_back(popplerRegion(*reference, region));
+        // Every page the view shows, as ours drew them: page 1 and the top of page 2.
+        const pdf::NoteLayout layout = window.view->layout();
+        const QRectF visible = window.canvas().noteViewport().visibleNoteRect();
+        std::vector<ShownPart> parts;
+        for (int index : layout.pagesMeeting(visible)) {
+            const QRectF page = layout.pageRect(index);
+            const QRectF shown = visible.intersected(page);
+            if (!shown.isEmpty())
+                parts.push_back({index, QRectF(shown.topLeft() - page.topLeft(), shown.size()).toAlignedRect()});
+        }
+        ref.push_back(popplerRegions(*reference, parts));
         window.view->tearDown();
     }
     std::printf("first_page_1000: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),

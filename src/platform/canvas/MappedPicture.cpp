@@ -4,20 +4,64 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace canvas {
 
 namespace {
 
-// The mapping starts with its own length; the pixels follow at an offset that keeps them aligned.
-constexpr size_t kPictureHeader = 64;
+constexpr size_t kHugePage = size_t(2) << 20;
+// A picture takes whole huge pages when rounding up to them leaves at most this share of them unused.
+constexpr size_t kHugePageSlackShare = 8;
 
-void unmapPicture(void *mapping)
+size_t hugePagesFor(size_t bytes)
 {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+bool takesHugePages(size_t bytes)
+{
+    const size_t huge = hugePagesFor(bytes);
+    return bytes > 0 && huge - bytes <= huge / kHugePageSlackShare;
+}
+
+struct PictureMapping {
+    void *start = nullptr;
     size_t length = 0;
-    std::memcpy(&length, mapping, sizeof length);
-    munmap(mapping, length);
+};
+
+void unmapPicture(void *info)
+{
+    auto *mapping = static_cast<PictureMapping *>(info);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
+// Pages for `bytes`, in huge pages where that wastes little: every first touch of a fresh small page
+// costs a fault (on virtual machines a costly one, making the copy of one tile take longer than drawing
+// it), while a huge page takes one fault for 2 MiB. The huge pages are a hint the system may ignore.
+PictureMapping mapPictureBytes(size_t bytes)
+{
+    if (takesHugePages(bytes)) {
+        const size_t huge = hugePagesFor(bytes);
+        // Mapped one huge page longer than needed, so that an aligned run of them fits; the rest goes.
+        void *raw = mmap(nullptr, huge + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            const auto rawStart = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t start = (rawStart + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+            const std::uintptr_t end = start + huge;
+            if (start > rawStart)
+                munmap(raw, start - rawStart);
+            if (rawStart + huge + kHugePage > end)
+                munmap(reinterpret_cast<void *>(end), rawStart + huge + kHugePage - end);
+            madvise(reinterpret_cast<void *>(start), huge, MADV_HUGEPAGE);
+            return {reinterpret_cast<void *>(start), huge};
+        }
+    }
+    void *raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return raw == MAP_FAILED ? PictureMapping{} : PictureMapping{raw, bytes};
 }
 
 }  // namespace
@@ -27,18 +71,28 @@ QImage mappedCopy(const QImage &picture)
     if (picture.isNull())
         return picture;
     const size_t pixelBytes = size_t(picture.sizeInBytes());
-    const size_t length = kPictureHeader + pixelBytes;
-    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED)
+    auto *mapping = new (std::nothrow) PictureMapping(mapPictureBytes(pixelBytes));
+    if (!mapping)
         return picture;
-    std::memcpy(mapping, &length, sizeof length);
-    auto *pixels = static_cast<uchar *>(mapping) + kPictureHeader;
+    if (!mapping->start) {
+        delete mapping;
+        return picture;
+    }
+    auto *pixels = static_cast<uchar *>(mapping->start);
     std::memcpy(pixels, picture.constBits(), pixelBytes);
     QImage copy(pixels, picture.width(), picture.height(), picture.bytesPerLine(), picture.format(), unmapPicture,
                 mapping);
     copy.setDevicePixelRatio(picture.devicePixelRatio());
     copy.setColorSpace(picture.colorSpace());
     return copy;
+}
+
+qint64 mappedPictureBytes(qint64 pixelBytes)
+{
+    if (pixelBytes <= 0)
+        return 0;
+    const auto bytes = size_t(pixelBytes);
+    return qint64(takesHugePages(bytes) ? hugePagesFor(bytes) : bytes);
 }
 
 }  // namespace canvas

@@ -14,9 +14,14 @@ void TileCache::setCapacityBytes(qint64 bytes)
 
 bool TileCache::insert(const TileKey &key, const QImage &image)
 {
+    return insert(key, image, image.sizeInBytes());
+}
+
+bool TileCache::insert(const TileKey &key, const QImage &image, qint64 counted)
+{
     if (auto found = m_index.find(key); found != m_index.end())
         erase(found.value());
-    const qint64 bytes = image.sizeInBytes();
+    const qint64 bytes = std::max<qint64>(counted, image.sizeInBytes());
     if (bytes > m_capacity)
         return false;
     evictDownTo(m_capacity - bytes);

@@ -22,8 +22,10 @@ public:
     qint64 sizeBytes() const { return m_size; }
     int count() const { return int(m_order.size()); }
 
-    // Keeps the tile, replacing one of the same key; false when it is larger than the bound.
+    // Keeps the tile, replacing one of the same key; false when it is larger than the bound. It counts
+    // as its pixels, or as `bytes` where its memory is more than those (see mappedPictureBytes).
     bool insert(const TileKey &key, const QImage &image);
+    bool insert(const TileKey &key, const QImage &image, qint64 bytes);
     // The tile, marked as just used; null when it is not kept.
     const QImage *find(const TileKey &key);
     // The tile without marking it used (drawing a fallback looks at many).

@@ -176,7 +176,7 @@ qint64 TileLoader::tileBytes(const TileKey &key) const
 {
     const CanvasPage &page = m_document->pages[size_t(key.page)];
     const QRect pixels = TileGrid(page.cropInPage, key.bucket).pixelRect(key.column, key.row);
-    return qint64(pixels.width()) * pixels.height() * 4;
+    return mappedPictureBytes(qint64(pixels.width()) * pixels.height() * 4);
 }
 
 void TileLoader::request(const Wanted &wanted)
@@ -290,7 +290,7 @@ void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::
     if (failed)
         m_failed.insert(key);
     else if (!image.isNull())
-        m_cache.insert(key, image);
+        m_cache.insert(key, image, mappedPictureBytes(image.sizeInBytes()));
     else
         return;
     if (tileArrived)

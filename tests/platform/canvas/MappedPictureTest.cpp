@@ -43,7 +43,9 @@ TEST(MappedPictureTest, TheCopyHasThePicturesPixelsFormatAndRatio)
         int height;
         QImage::Format format;
     } cases[] = {
-        {612, 792, QImage::Format_RGB32},      // a page's tile
+        {612, 792, QImage::Format_RGB32},      // a page's tile: one huge page, nearly filled
+        {1024, 1024, QImage::Format_RGB32},    // a full tile: two huge pages exactly
+        {1024, 600, QImage::Format_RGB32},     // too much of a huge page left over: small pages
         {1, 1, QImage::Format_RGB32},          // smaller than the mapping's header
         {33, 5, QImage::Format_RGB888},        // rows padded to whole words
         {1024, 3, QImage::Format_ARGB32_Premultiplied},
@@ -63,28 +65,57 @@ TEST(MappedPictureTest, TheCopyHasThePicturesPixelsFormatAndRatio)
 
 TEST(MappedPictureTest, TheCopyOutlivesThePictureAndIsUnmappedWhenItsLastCopyGoes)
 {
-    auto picture = std::make_unique<QImage>(patterned(300, 200, QImage::Format_RGB32));
-    const QImage expected = picture->copy();
-    auto copy = std::make_unique<QImage>(mappedCopy(*picture));
-    picture.reset();
-    const void *pixels = copy->constBits();
-    ASSERT_TRUE(isMapped(pixels));
+    // Small pages, and huge pages whose mapping was cut to an aligned run.
+    for (const QSize size : {QSize(300, 200), QSize(612, 792), QSize(1024, 1024)}) {
+        auto picture = std::make_unique<QImage>(patterned(size.width(), size.height(), QImage::Format_RGB32));
+        const QImage expected = picture->copy();
+        auto copy = std::make_unique<QImage>(mappedCopy(*picture));
+        picture.reset();
+        const uchar *pixels = copy->constBits();
+        const uchar *last = pixels + copy->sizeInBytes() - 1;
+        ASSERT_TRUE(isMapped(pixels)) << size.width();
+        ASSERT_TRUE(isMapped(last)) << size.width();
 
-    // A copy that is drawn on gets pixels of its own; the shared ones stay as they were.
-    QImage shared = *copy;
-    {
-        QPainter painter(&shared);
-        painter.fillRect(shared.rect(), Qt::red);
+        // A copy that is drawn on gets pixels of its own; the shared ones stay as they were.
+        QImage shared = *copy;
+        {
+            QPainter painter(&shared);
+            painter.fillRect(shared.rect(), Qt::red);
+        }
+        EXPECT_EQ(*copy, expected) << size.width();
+        EXPECT_NE(shared.constBits(), pixels) << size.width();
+
+        auto kept = std::make_unique<QImage>(*copy);
+        copy.reset();
+        EXPECT_TRUE(isMapped(pixels)) << "a copy still holds the pixels";
+        EXPECT_EQ(*kept, expected) << size.width();
+        kept.reset();
+        EXPECT_FALSE(isMapped(pixels)) << size.width();
     }
-    EXPECT_EQ(*copy, expected);
-    EXPECT_NE(shared.constBits(), pixels);
+}
 
-    auto kept = std::make_unique<QImage>(*copy);
-    copy.reset();
-    EXPECT_TRUE(isMapped(pixels)) << "a copy still holds the pixels";
-    EXPECT_EQ(*kept, expected);
-    kept.reset();
-    EXPECT_FALSE(isMapped(pixels));
+TEST(MappedPictureTest, CountsTheHugePagesAPictureTakes)
+{
+    constexpr qint64 kHugePage = qint64(2) << 20;
+    const struct {
+        qint64 pixels;
+        qint64 counted;
+    } cases[] = {
+        {612 * 792 * 4, kHugePage},       // a page's tile at zoom 1: rounded up to its huge page
+        {1024 * 1024 * 4, 2 * kHugePage}, // a full tile: exactly two
+        {1024 * 600 * 4, 1024 * 600 * 4}, // too much left over: small pages, as it is
+        {3 * 4, 3 * 4},
+        {0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mappedPictureBytes(c.pixels), c.counted) << c.pixels;
+}
+
+TEST(MappedPictureTest, APictureFillingHugePagesStartsOnOne)
+{
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    const QImage copy = mappedCopy(patterned(1024, 1024, QImage::Format_RGB32));
+    EXPECT_EQ(quintptr(copy.constBits()) % kHugePage, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "CanvasFixtures.h"
 
+#include "platform/canvas/MappedPicture.h"
 #include "platform/canvas/TileCache.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/TileLoader.h"
@@ -99,6 +100,23 @@ TEST(TileCacheTest, NeverExceedsItsBoundAndDropsTheOldestFirst)
     EXPECT_EQ(cache.sizeBytes(), filled(8, Qt::white).sizeInBytes());
 }
 
+TEST(TileCacheTest, ATileCountsAsTheMemoryItTakes)
+{
+    const qint64 tile = filled(64, Qt::white).sizeInBytes();
+    TileCache cache(tile * 4);
+    // Counted as twice its pixels: two fit, the third drops the oldest.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(cache.insert(TileKey{QStringLiteral("doc"), i, 0, 0, 0}, filled(64, Qt::white), tile * 2));
+    EXPECT_EQ(cache.count(), 2);
+    EXPECT_EQ(cache.sizeBytes(), tile * 4);
+    EXPECT_FALSE(cache.contains(TileKey{QStringLiteral("doc"), 0, 0, 0, 0}));
+    // Never less than its pixels.
+    cache.clear();
+    ASSERT_TRUE(cache.insert(TileKey{QStringLiteral("doc"), 0, 0, 0, 0}, filled(64, Qt::white), 1));
+    EXPECT_EQ(cache.sizeBytes(), tile);
+    EXPECT_FALSE(cache.insert(TileKey{QStringLiteral("doc"), 1, 0, 0, 0}, filled(8, Qt::white), tile * 5));
+}
+
 TEST(TileGridTest, CutsThePictureAsTheRendererSizesIt)
 {
     static_assert(kTileSide == 1024);
@@ -185,7 +203,8 @@ TEST_F(TileLoaderTest, TheCacheStaysWithinItsBoundWhileScrolling)
 {
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(8), QStringLiteral("token-c"));
     ASSERT_TRUE(document);
-    const qint64 bound = qint64(612) * 792 * 4 * 2;  // two pages' tiles, fewer than a screen and its neighbours
+    // Two pages' tiles as the cache counts them, fewer than a screen and its neighbours.
+    const qint64 bound = mappedPictureBytes(qint64(612) * 792 * 4) * 2;
     cache.setCapacityBytes(bound);
     loader.setDocument(document);
     qint64 largest = 0;
