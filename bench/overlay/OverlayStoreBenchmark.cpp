@@ -4,8 +4,8 @@
 // painting the same strokes' prebuilt paths into the same view. Medians of several runs.
 // pan_frame: a scripted scroll across the pages at 60 steps a second, the main thread's time per frame
 // (the step and its synchronous paint): median and p95.
-// live_update: a background save moving 100 strokes, from the save's start until the overlay shows
-// them moved: median.
+// live_update: a background save moving 100 strokes, from the save's start until the view has painted
+// them moved (the paint the event loop runs, as in a window): median.
 #include "PenStrokes.h"
 #include "Timing.h"
 #include "OverlayStoreBenchmark.h"
@@ -26,12 +26,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -58,18 +60,40 @@ double millis(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Turns the event loop until `condition` holds, sleeping while nothing is queued as a window's loop does
+// (a busy loop would take a core from the threads it waits for).
 void spin(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer heartbeat;  // wakes the loop now and then to check the time
+    heartbeat.start(100);
     while (!condition()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (timer.elapsed() > 120000) {
             std::fprintf(stderr, "timed out\n");
             std::abort();
         }
     }
 }
+
+// Counts the paints of a widget that happen while `shows()` holds.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<bool()> shows) : m_shows(std::move(shows)) {}
+    int paintsShowing = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_shows())
+            ++paintsShowing;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_shows;
+};
 
 // A view over the scene at zoom 1 whose top-left is a note point.
 struct OverlayWindow {
@@ -213,6 +237,14 @@ int runOverlayStoreBenchmarks()
             const QString last = names[kMoved - 1];
             const double before = overlay.index().find(last)->bounds.x();
             auto writing = manager->newWritingContext();
+            auto moved = [&] {
+                const overlay::IndexedRecord *record = overlay.index().find(last);
+                return record && std::abs(record->bounds.x() - before - dx) < 0.5;
+            };
+            // The canvas repaints on its own once the items moved, as a window does: the update ends
+            // with the first paint that shows the strokes moved.
+            PaintWatch watch(moved);
+            window.view.viewport()->installEventFilter(&watch);
             QElapsedTimer timer;
             timer.start();
             writing->performAndWait([&] {
@@ -225,12 +257,9 @@ int runOverlayStoreBenchmarks()
                 }
             });
             manager->saveBackgroundManagedObjectContext(writing, false, {}, {}, {});
-            spin([&] {
-                const overlay::IndexedRecord *record = overlay.index().find(last);
-                return record && std::abs(record->bounds.x() - before - dx) < 0.5;
-            });
-            window.view.viewport()->repaint();
+            spin([&] { return watch.paintsShowing > 0; });
             updates.push_back(millis(timer));
+            window.view.viewport()->removeEventFilter(&watch);
         }
         std::printf("live_update: median=%.3fms (100 strokes moved by a background save, goal 16ms)\n",
                     median(updates));

@@ -160,7 +160,9 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_records = std::make_unique<NoteRecords>(main, name, *m_live);
 
     m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
-        persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name}), *main);
+        noteKey.isTemporaryID() ? persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name})
+                                : persistence::predicateFor(QStringLiteral("parent = %@"), {QVariant::fromValue(noteKey)}),
+        *main);
     m_pending.clear();
     m_tempLayers->removeAll();
     m_layers->removeAll();

@@ -70,6 +70,12 @@ std::optional<RowValues> Private::loadRowFromStore(const ObjectID &id)
     if (id.isTemporaryID() || !store)
         return std::nullopt;
     auto lock = coordinator->lockStores();
+    return loadRowFromStoreUnlocked(id);
+}
+
+std::optional<RowValues> Private::loadRowFromStoreUnlocked(const ObjectID &id)
+{
+    PersistentStore *store = id.persistentStore();
     SqliteStatement *statement = store->selectByKeyStatement(id.entity());
     if (!statement)
         return std::nullopt;
@@ -101,6 +107,84 @@ std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **
                          state.state == State::Unchanged && state.committedIsStoredRow};
     }
     return loadRowFromStore(current);
+}
+
+std::vector<std::optional<RowValues>> Private::loadRows(const std::vector<ObjectID> &ids)
+{
+    std::vector<std::optional<RowValues>> rows(ids.size());
+    // The ancestors are locked from the nearest up, and stay locked while the stores are read, as loadRow
+    // holds them.
+    std::vector<std::unique_lock<ContextMutex>> locks;
+    for (Private *ancestor = parentContext(); ancestor; ancestor = ancestor->parentContext())
+        locks.emplace_back(ancestor->mutex);
+    struct Missing {
+        qint64 key;
+        size_t index;
+    };
+    std::map<std::pair<PersistentStore *, const EntityDescription *>, std::vector<Missing>> missing;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ObjectID current = ids[i];
+        bool decided = false;
+        for (Private *ancestor = parentContext(); ancestor && !decided; ancestor = ancestor->parentContext()) {
+            current = ancestor->objects.resolveAlias(current);
+            std::shared_ptr<ManagedObject> object = ancestor->objects.object(current);
+            if (!object)
+                continue;
+            decided = true;
+            const auto &state = internals(object);
+            if (state.state != State::Deleted)
+                rows[i] = RowValues{state.values, state.version, state.unloadedSlots,
+                                    state.state == State::Unchanged && state.committedIsStoredRow};
+        }
+        if (!decided && !current.isTemporaryID() && current.persistentStore())
+            missing[{current.persistentStore(), current.entity()}].push_back(Missing{current.primaryKey(), i});
+    }
+    if (missing.empty())
+        return rows;
+    constexpr size_t kKeysPerQuery = 256;
+    auto lock = coordinator->lockStores();
+    for (auto &[where, wanted] : missing) {
+        auto [store, entity] = where;
+        std::sort(wanted.begin(), wanted.end(), [](const Missing &a, const Missing &b) { return a.key < b.key; });
+        const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
+                                 .arg(store->rowColumns(entity, QString()),
+                                      PersistentStore::quoted(PersistentStore::tableName(entity)));
+        for (size_t first = 0; first < wanted.size(); first += kKeysPerQuery) {
+            const size_t count = std::min(kKeysPerQuery, wanted.size() - first);
+            // Lists are padded (with the last key) to a power of two, so few statements are prepared.
+            size_t placeholders = 1;
+            while (placeholders < count)
+                placeholders *= 2;
+            QString sql = head;
+            for (size_t i = 0; i < placeholders; ++i)
+                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+            sql += QLatin1Char(')');
+            const auto begin = wanted.begin() + std::ptrdiff_t(first);
+            const auto end = begin + std::ptrdiff_t(count);
+            const std::shared_ptr<SqliteStatement> statement = store->statement(sql);
+            if (!statement) {
+                // Read one by one, as without this query.
+                for (auto it = begin; it != end; ++it)
+                    rows[it->index] = loadRowFromStoreUnlocked(ObjectID::permanent(entity, store, it->key));
+                continue;
+            }
+            for (size_t i = 0; i < placeholders; ++i)
+                statement->bindInt64(int(i) + 1, (begin + std::ptrdiff_t(std::min(i, count - 1)))->key);
+            while (statement->step()) {
+                const qint64 key = statement->int64(0);
+                auto found = std::lower_bound(begin, end, key, [](const Missing &m, qint64 k) { return m.key < k; });
+                if (found == end || found->key != key)
+                    continue;
+                RowValues row = store->readRow(*statement, 0, entity);
+                // The same ID asked for more than once gets the row each time.
+                for (auto it = found + 1; it != end && it->key == key; ++it)
+                    rows[it->index] = row;
+                rows[found->index] = std::move(row);
+            }
+            statement->reset();
+        }
+    }
+    return rows;
 }
 
 Result<std::shared_ptr<ManagedObject>> Private::existingObjectWithID(const ObjectID &requested)

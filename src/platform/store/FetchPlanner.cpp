@@ -164,7 +164,7 @@ std::vector<Hop> changedHops(const EntityDescription *entity, const QList<QStrin
 using KeyedCandidate = std::pair<std::optional<QVariantList>, size_t>;
 
 // The subject a candidate's sort keys are read from; null for a row that no longer exists.
-const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubjectCache &subjects)
+const ObjectSubjectCache::Subject *sortSubject(const FetchCandidate &candidate, ObjectSubjectCache &subjects)
 {
     const SlotValues *values = nullptr;
     if (candidate.object)
@@ -176,10 +176,37 @@ const PredicateSubject *sortSubject(const FetchCandidate &candidate, ObjectSubje
     return values ? subjects.subject(candidate.id, values) : subjects.subjectFor(candidate.id);
 }
 
-KeyedCandidate keyedCandidate(const FetchCandidate &candidate, size_t index, const QList<SortDescriptor> &descriptors,
-                              ObjectSubjectCache &subjects)
+// The sort subjects of candidates [begin, end). The rows of candidates fetched without them, and the
+// objects the sort key paths lead to, are read together rather than one query each.
+std::vector<const ObjectSubjectCache::Subject *> sortSubjects(const std::vector<FetchCandidate> &candidates,
+                                                              size_t begin, size_t end,
+                                                              const QList<SortDescriptor> &descriptors,
+                                                              ObjectSubjectCache &subjects)
 {
-    const PredicateSubject *subject = sortSubject(candidate, subjects);
+    std::vector<ObjectID> unread;
+    for (size_t i = begin; i < end; ++i) {
+        const FetchCandidate &candidate = candidates[i];
+        if (!candidate.object && !candidate.pending && candidate.row.values.empty())
+            unread.push_back(candidate.id);
+    }
+    subjects.prefetch(unread);
+    std::vector<const ObjectSubjectCache::Subject *> found;
+    found.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        found.push_back(sortSubject(candidates[i], subjects));
+    QList<QStringList> paths;
+    for (const SortDescriptor &descriptor : descriptors) {
+        const QStringList path = descriptor.keyPath.split(QLatin1Char('.'));
+        if (path.size() > 1)
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        subjects.prefetchAlong(found, paths);
+    return found;
+}
+
+KeyedCandidate keyedCandidate(const PredicateSubject *subject, size_t index, const QList<SortDescriptor> &descriptors)
+{
     if (!subject)
         return {std::nullopt, index};
     return {sortKeys(*subject, descriptors), index};
@@ -208,10 +235,11 @@ void sortCandidates(std::vector<FetchCandidate> &candidates, size_t begin, size_
 {
     if (end - begin < 2)
         return;
+    const auto found = sortSubjects(candidates, begin, end, descriptors, subjects);
     std::vector<KeyedCandidate> keyed;
     keyed.reserve(end - begin);
     for (size_t i = begin; i < end; ++i)
-        keyed.push_back(keyedCandidate(candidates[i], i, descriptors, subjects));
+        keyed.push_back(keyedCandidate(found[i - begin], i, descriptors));
     std::stable_sort(keyed.begin(), keyed.end(),
                      [&descriptors](const auto &a, const auto &b) { return sortsBefore(a, b, descriptors); });
     std::vector<FetchCandidate> sorted;
@@ -244,8 +272,9 @@ void mergeSortedRuns(std::vector<FetchCandidate> &candidates, const std::vector<
     std::vector<KeyedCandidate> next;
     for (const auto &[first, last] : runs) {
         run.clear();
+        const auto found = sortSubjects(candidates, first, last, descriptors, subjects);
         for (size_t i = first; i < last; ++i)
-            run.push_back(keyedCandidate(candidates[i], i, descriptors, subjects));
+            run.push_back(keyedCandidate(found[i - first], i, descriptors));
         next.clear();
         next.reserve(merged.size() + run.size());
         // std::merge takes from the first range on ties: earlier runs stay first, as in a stable sort.
@@ -469,13 +498,30 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     }
     if (!decideInMemory.empty()) {
         const quint64 predicateSlots = slotsNamedByPredicate(entity, request.predicate.root());
-        std::vector<bool> rejected(candidates.size(), false);
+        // Held objects missing a value the predicate names read what they left out, together.
+        QList<std::shared_ptr<ManagedObject>> unloaded;
+        for (size_t index : decideInMemory) {
+            const FetchCandidate &candidate = candidates[index];
+            if (candidate.object && (internals(candidate.object).unloadedSlots & predicateSlots))
+                unloaded.append(candidate.object);
+        }
+        d.loadUnloadedSlotsOfMany(unloaded);
+        std::vector<const ObjectSubjectCache::Subject *> deciding;
+        deciding.reserve(decideInMemory.size());
         for (size_t index : decideInMemory) {
             FetchCandidate &candidate = candidates[index];
             if (candidate.object)
                 d.loadUnloadedSlots(candidate.object.get(), predicateSlots);
             const SlotValues *values = candidate.object ? &internals(candidate.object).values : &candidate.row.values;
-            rejected[index] = !request.predicate.evaluate(*subjects.subject(candidate.id, values));
+            deciding.push_back(subjects.subject(candidate.id, values));
+        }
+        // The objects the predicate's key paths lead to are read together, not one query each.
+        subjects.prefetchAlong(deciding, predicatePaths);
+        std::vector<bool> rejected(candidates.size(), false);
+        for (size_t i = 0; i < decideInMemory.size(); ++i) {
+            const size_t index = decideInMemory[i];
+            FetchCandidate &candidate = candidates[index];
+            rejected[index] = !request.predicate.evaluate(*deciding[i]);
             if (detail == Detail::IDs)
                 candidate = FetchCandidate{candidate.id, nullptr, nullptr, RowValues(), nullptr, candidate.run};
         }

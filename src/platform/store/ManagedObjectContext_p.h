@@ -76,6 +76,10 @@ struct ManagedObjectContext::Private {
     // it does not exist or an ancestor deleted it.
     std::optional<RowValues> loadRow(const ObjectID &id, PersistentStore **assignedStore);
     std::optional<RowValues> loadRowFromStore(const ObjectID &id);
+    // loadRowFromStore for a caller holding the stores' lock.
+    std::optional<RowValues> loadRowFromStoreUnlocked(const ObjectID &id);
+    // loadRow for many objects at once: the stored rows a few hundred per query. Row i is that of ids[i].
+    std::vector<std::optional<RowValues>> loadRows(const std::vector<ObjectID> &ids);
     Result<std::shared_ptr<ManagedObject>> existingObjectWithID(const ObjectID &requested);
     std::shared_ptr<ManagedObject> objectWithID(const ObjectID &id);
     // Registers the stored objects of `ids` that the context does not hold yet, reading their rows a few

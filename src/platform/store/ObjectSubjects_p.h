@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <deque>
+#include <vector>
 
 namespace store {
 
@@ -25,6 +26,8 @@ public:
         QVariant valueForKey(const QString &key) const override;
         const PredicateSubject *relatedObject(const QString &toOneKey) const override;
         std::optional<ObjectKey> objectKey() const override { return m_id.toObjectKey(); }
+        // The object a to-one relationship names; invalid when none does.
+        ObjectID relatedID(const QString &toOneKey) const;
 
     private:
         ObjectSubjectCache *m_cache;
@@ -41,6 +44,12 @@ public:
     const Subject *subject(const ObjectID &id, const SlotValues *values);
     // The object with this ID as the context sees it; null when it does not exist or is deleted.
     const Subject *subjectFor(const ObjectID &id);
+    // Makes subjectFor of these IDs answer from values read together (the stored rows a few hundred per
+    // query) instead of one read each; the subjects are the same.
+    void prefetch(const std::vector<ObjectID> &ids);
+    // prefetch of the objects the to-one key paths (such as "parent.parent.order") lead to from these
+    // subjects, one relationship at a time.
+    void prefetchAlong(const std::vector<const Subject *> &from, const QList<QStringList> &keyPaths);
 
 private:
     ManagedObjectContext::Private &d;

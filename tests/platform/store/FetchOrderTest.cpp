@@ -140,4 +140,64 @@ TEST_F(FetchOrderTest, AFetchThroughAChangedParentStillSortsEveryRow)
     expectOrder(request, orderNames("S2 S1 S3 C2 C3 C1"));
 }
 
+TEST_F(FetchOrderTest, IdsSortedInMemoryAreOrderedAsTheObjectsOfTheSameFetch)
+{
+    // More rows than one query reads at a time, some of them held by the parent, one changed and one
+    // deleted there; a child with an unsaved object of its own sorts the stores' IDs in memory, reading
+    // their rows (and those of their groups and notes) together.
+    auto group = fetchAll<AnnotationGroup>(main, QStringLiteral("recordName = 'AnnotationGroup.S'")).first();
+    for (int i = 0; i < 300; ++i) {
+        auto annotation = main->insertNewObject<Annotation>();
+        annotation->setRecordName(QStringLiteral("M%1").arg(i));
+        annotation->setOrder((i * 7) % 11);
+        annotation->setParent(group);
+    }
+    ASSERT_TRUE(main->save().ok());
+    fetchAll<Annotation>(main, QStringLiteral("recordName = 'C2'")).first()->setOrder(-1);
+    main->deleteObject(fetchAll<Annotation>(main, QStringLiteral("recordName = 'M5'")).first());
+    // The note of "C" renamed in the parent: sorting by the note's name must see it.
+    fetchAll<Note>(main, QStringLiteral("recordName = 'C'")).first()->setName(QStringLiteral("Z"));
+
+    const QList<QList<SortDescriptor>> sorts = {
+        {{QStringLiteral("order"), true}},
+        {{QStringLiteral("parent.parent.name"), false}, {QStringLiteral("order"), true}},
+    };
+    auto childWithInsert = [&] {
+        auto child = newPrivateChild(main);
+        child->performAndWait([&] {
+            auto inserted = child->insertNewObject<Annotation>();
+            inserted->setRecordName(QStringLiteral("P1"));
+            inserted->setOrder(3);
+            inserted->setParent(fetchAll<AnnotationGroup>(child, QStringLiteral("recordName = 'AnnotationGroup.C'")).first());
+        });
+        return child;
+    };
+    for (const auto &sort : sorts) {
+        FetchRequest<Annotation> request;
+        request.sortDescriptors = sort;
+        QStringList expected;
+        auto fetching = childWithInsert();
+        fetching->performAndWait([&] {
+            auto objects = fetching->executeFetch(request);
+            ASSERT_TRUE(objects.ok());
+            for (const auto &object : objects.value())
+                expected << nameOf(object);
+        });
+        ASSERT_EQ(expected.size(), 306);
+        EXPECT_EQ(expected.first(), QStringLiteral("C2"));
+        EXPECT_FALSE(expected.contains(QStringLiteral("M5")));
+
+        // A new child holds none of the rows, so each is read for its sort keys.
+        auto reader = childWithInsert();
+        reader->performAndWait([&] {
+            auto ids = reader->executeForObjectIDs(request);
+            ASSERT_TRUE(ids.ok());
+            QStringList names;
+            for (const ObjectID &id : ids.value())
+                names << nameOf(reader->existingObjectWithID(id).value());
+            EXPECT_EQ(names, expected);
+        });
+    }
+}
+
 }  // namespace
