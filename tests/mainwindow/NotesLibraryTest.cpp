@@ -857,6 +857,15 @@ TEST_F(NotesLibraryTest, TheMoreButtonOffersTheNotesCommandsAndDuplicatesIntoIts
     EXPECT_TRUE(names.contains(original));
     for (const QString &name : names)
         EXPECT_TRUE(name.startsWith(original)) << name.toStdString();
+    // The copy has no saved thumbnail: its row draws the first page, which fills the cover as the
+    // original's does (a page drawn for the screen once landed small in the cover's corner).
+    ASSERT_TRUE(test::spinUntil([&] { return !list->item(0)->icon().isNull() && !list->item(1)->icon().isNull(); }));
+    for (int row = 0; row < 2; ++row) {
+        const QIcon icon = list->item(row)->icon();
+        const QImage cover = icon.pixmap(icon.availableSizes().value(0)).toImage();
+        const QColor inside = cover.pixelColor(cover.width() - 4, cover.height() - 4);
+        EXPECT_GT(inside.lightness(), 240) << "row " << row << ": the page fills its cover";
+    }
 
     // With one, "Add People" is offered for every note and hands the note to the service.
     window->setPeopleSharingServices(&sharing);

@@ -53,7 +53,11 @@ QIcon coverIcon(const QImage &thumbnail)
 {
     if (thumbnail.isNull())
         return {};
-    QPixmap cover = QPixmap::fromImage(thumbnail.scaled(kCoverSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A page drawn for the screen carries its pixel ratio, which would shrink it into the frame's corner:
+    // the cover is sized in pixels here.
+    QImage picture = thumbnail;
+    picture.setDevicePixelRatio(1.0);
+    QPixmap cover = QPixmap::fromImage(picture.scaled(kCoverSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     QPixmap framed(cover.size() + QSize(2, 2));
     framed.fill(QColor(128, 128, 128, 160));
     QPainter painter(&framed);
