@@ -9,6 +9,7 @@
 #include "mainwindow/panes/FolderTreePaneView.h"
 #include "mainwindow/services/PeopleSharing.h"
 #include "library/tree/DeleteAllFinish.h"
+#include "library/tree/OpenPageActivity.h"
 #include "ui/components/alerts/Overlays.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
@@ -976,6 +977,33 @@ TEST_F(NotesLibraryTest, ANewNoteOrImportAskedForInTheTrashOrATagWaitsForAllNote
     for (const auto &note : allNotes())
         EXPECT_NE(note->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(NotesLibraryTest, ADraggedRowCarriesItsRecordNameAndTheActivityThatOpensItsNote)
+{
+    makeWindow();
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(list);
+    picked = {writePdf(QStringLiteral("Minutes.pdf")), writePdf(QStringLiteral("Budget.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 2 && window->pendingImports() == 0 && list->count() == 2; }));
+    const QString first = list->item(0)->data(Qt::UserRole).toString();
+    const QString second = list->item(1)->data(Qt::UserRole).toString();
+    QAbstractItemModel *model = list->model();
+    const QString activityType = QString::fromLatin1(librarytree::kOpenPageActivityMimeType);
+
+    std::unique_ptr<QMimeData> one(model->mimeData({model->index(0, 0)}));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->text(), first);
+    const auto activity = librarytree::decodeOpenPageActivity(one->data(activityType));
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->recordName, first);
+    EXPECT_EQ(activity->index, 0);
+
+    std::unique_ptr<QMimeData> both(model->mimeData({model->index(0, 0), model->index(1, 0)}));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->text(), first + QLatin1Char('\n') + second);
+    EXPECT_FALSE(both->hasFormat(activityType)) << "several notes name no one page to open";
 }
 
 }  // namespace
