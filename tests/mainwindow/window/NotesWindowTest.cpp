@@ -518,6 +518,13 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 4; }));
     ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("All Notes=4")); }))
         << rowTexts().join(' ').toStdString();
+    // The copy has no saved thumbnail: its first page is drawn for its row.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->icon().isNull())
+                return false;
+        return true;
+    }));
     screenshot(QStringLiteral("duplicated"));
 
     // "Edit Folder…" from the folder's menu: the sheet shows the name, which is changed by typing.
