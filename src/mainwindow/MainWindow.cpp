@@ -6,6 +6,7 @@
 #include "mainwindow/ShareProgressDialog.h"
 #include "mainwindow/services/WidgetData.h"
 #include "mainwindow/services/CommunityUpload.h"
+#include "mainwindow/services/PeopleSharing.h"
 #include "mainwindow/OfficeConversion.h"
 #include "mainwindow/panes/PaneStackWidget.h"
 #include "mainwindow/panes/DocumentListPane.h"
@@ -1175,6 +1176,17 @@ foundation::UserDefaults &MainWindow::widgetSuite()
 void MainWindow::uploadToCommunity(const store::ObjectID &id)
 {
     mainwindow::uploadToCommunity(noteWithID(m_manager, id), m_community, m_prompts.alert);
+}
+
+void MainWindow::addPeople(const store::ObjectID &id)
+{
+    if (auto note = noteWithID(m_manager, id); note && m_peopleSharing)
+        m_peopleSharing->addPeople(note);
+}
+
+void MainWindow::stopSharing(const store::ObjectID &id)
+{
+    mainwindow::stopSharing(noteWithID(m_manager, id), m_peopleSharing, m_prompts.alert);
 }
 
 void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recordName, const QString &name,

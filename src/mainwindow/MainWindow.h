@@ -38,6 +38,7 @@ class UserDefaults;
 namespace mainwindow {
 
 class CommunityServices;
+class PeopleSharingServices;
 class GridSearchPane;
 class OfficeConverter;
 class NewsletterSignup;
@@ -101,6 +102,11 @@ public:
     void uploadToCommunity(const store::ObjectID &note) override;
     // The community service and side panel (not owned; none: no upload is offered).
     void setCommunityServices(CommunityServices *community) { m_community = community; }
+    bool canShareWithPeople() const override { return m_peopleSharing != nullptr; }
+    void addPeople(const store::ObjectID &note) override;
+    void stopSharing(const store::ObjectID &note) override;
+    // Sharing with other people (not owned; none: neither "Add People" nor "Stop Sharing" is offered).
+    void setPeopleSharingServices(PeopleSharingServices *sharing) { m_peopleSharing = sharing; }
     // The settings suite the home-screen widget reads, kept beside the window's settings.
     foundation::UserDefaults &widgetSuite();
     persistence::PersistenceManager &persistenceManager() override { return m_manager; }
@@ -214,6 +220,7 @@ private:
     BuiltMenus m_menus;
     WindowPrompts m_prompts;
     CommunityServices *m_community = nullptr;
+    PeopleSharingServices *m_peopleSharing = nullptr;
     int m_pagesWaits = 0;
     // The list the folder sidebar chose, shown once the panes beyond the list have closed.
     std::function<void()> m_sidebarListOpen;

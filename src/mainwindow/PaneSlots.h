@@ -79,6 +79,11 @@ public:
     // (`uploadToCommunity`: "Please sign in." while signed out, else the community's upload panel).
     virtual bool canUploadToCommunity() const { return false; }
     virtual void uploadToCommunity(const store::ObjectID &note) { (void)note; }
+    // Whether sharing with other people is attached, so that "Add People" and "Stop Sharing" can be
+    // offered; and the commands themselves (`addPeople`, `stopSharing`: "Stop Sharing failed." on error).
+    virtual bool canShareWithPeople() const { return false; }
+    virtual void addPeople(const store::ObjectID &note) { (void)note; }
+    virtual void stopSharing(const store::ObjectID &note) { (void)note; }
     virtual persistence::PersistenceManager &persistenceManager() = 0;
     virtual foundation::UserDefaults &userDefaults() = 0;
 };

@@ -7,7 +7,9 @@
 #include "mainwindow/panes/DocumentListPaneSearch.h"
 #include "mainwindow/panes/FolderTreePane.h"
 #include "mainwindow/panes/FolderTreePaneView.h"
+#include "mainwindow/services/PeopleSharing.h"
 #include "library/tree/DeleteAllFinish.h"
+#include "library/tree/OpenPageActivity.h"
 #include "ui/components/alerts/Overlays.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/library/Filing.h"
@@ -24,6 +26,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,6 +185,35 @@ public:
             menu->close();
         });
         closer.start();
+        show();
+        return texts;
+    }
+
+    // Runs `show`, which opens a menu, and chooses its entry with the title the way the keyboard does
+    // (so the menu reports the choice); returns the titles the menu offered.
+    QStringList chooseInMenu(const std::function<void()> &show, const QString &title)
+    {
+        QStringList texts;
+        QTimer chooser;
+        chooser.setInterval(20);
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            chooser.stop();
+            for (auto *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                texts << action->text();
+                if (action->text() == title)
+                    menu->setActiveAction(action);
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &press);
+            if (menu->isVisible())
+                menu->close();
+        });
+        chooser.start();
         show();
         return texts;
     }
@@ -677,7 +709,7 @@ TEST_F(NotesLibraryTest, ARowOpensOnAClickLeftOfItsControlsStripAndItsMoreButton
 
     // The more button: the row's commands, the selection left as it was, nothing opened.
     const QStringList entries = menuShownBy([&] { clickRow(list, 1, width - 15); });
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("Open"), QStringLiteral("Delete")}));
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 
@@ -772,6 +804,206 @@ TEST_F(NotesLibraryTest, AFileOpenedFromTheListHasItsRowSelectedAndTheListsLeftE
         stack.handlePan(PanPhase::Cancelled, from + QPointF(2, 30), {2, 30});
         stack.animationFinished();
     }
+}
+
+// Records what the window asks of sharing with other people.
+class RecordingPeopleSharing : public PeopleSharingServices {
+public:
+    void addPeople(const std::shared_ptr<persistence::Note> &note) override
+    {
+        added << note->recordName().value_or(QString());
+    }
+    void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool)> done) override
+    {
+        stopped << note->recordName().value_or(QString());
+        done(stopWorks);
+    }
+    QStringList added;
+    QStringList stopped;
+    bool stopWorks = true;
+};
+
+TEST_F(NotesLibraryTest, TheMoreButtonOffersTheNotesCommandsAndDuplicatesIntoItsFolder)
+{
+    RecordingPeopleSharing sharing;
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(tree && list);
+    auto work = makeFolder(QStringLiteral("Work"), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(test::spinUntil([&] { return folderRow(tree, QStringLiteral("Work")) != nullptr; }));
+    tree->setCurrentItem(folderRow(tree, QStringLiteral("Work")));
+    picked = {writePdf(QStringLiteral("Minutes.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    const QString original = list->item(0)->data(Qt::UserRole).toString();
+    const auto moreButton = [&](int row) {
+        return [&, row] { clickRow(list, row, list->visualItemRect(list->item(row)).width() - 15); };
+    };
+
+    // Without a sharing service neither sharing entry is offered; Duplicate files a copy beside the note.
+    EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Duplicate")),
+              (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 2 && manager->pendingSaves() == 0; }));
+    QStringList names;
+    for (const auto &note : allNotes()) {
+        names << note->recordName().value_or(QString());
+        EXPECT_EQ(note->parenttag(), work->recordName()) << "the copy is filed in the same folder";
+    }
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.contains(original));
+    for (const QString &name : names)
+        EXPECT_TRUE(name.startsWith(original)) << name.toStdString();
+    // The copy has no saved thumbnail: its row draws the first page, which fills the cover as the
+    // original's does (a page drawn for the screen once landed small in the cover's corner).
+    ASSERT_TRUE(test::spinUntil([&] { return !list->item(0)->icon().isNull() && !list->item(1)->icon().isNull(); }));
+    for (int row = 0; row < 2; ++row) {
+        const QIcon icon = list->item(row)->icon();
+        const QImage cover = icon.pixmap(icon.availableSizes().value(0)).toImage();
+        const QColor inside = cover.pixelColor(cover.width() - 4, cover.height() - 4);
+        EXPECT_GT(inside.lightness(), 240) << "row " << row << ": the page fills its cover";
+    }
+
+    // With one, "Add People" is offered for every note and hands the note to the service.
+    window->setPeopleSharingServices(&sharing);
+    EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Add People")),
+              (QStringList{QStringLiteral("Add People"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+    ASSERT_TRUE(test::spinUntil([&] { return sharing.added.size() == 1; }));
+    EXPECT_EQ(sharing.added.first(), list->item(0)->data(Qt::UserRole).toString());
+
+    // In the Trash: "Recover" instead of "Duplicate".
+    defaults->setObject(QStringLiteral("donotshowdeletenote"), true);
+    chooseInMenu(moreButton(0), QStringLiteral("Delete"));
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    EXPECT_EQ(chooseInMenu(moreButton(0), QStringLiteral("Recover")),
+              (QStringList{QStringLiteral("Add People"), QStringLiteral("Recover"), QStringLiteral("Delete")}));
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0 && allNotes().size() == 2; }));
+    for (const auto &note : allNotes())
+        EXPECT_NE(note->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+    window->setPeopleSharingServices(nullptr);
+}
+
+TEST_F(NotesLibraryTest, StopSharingIsOfferedForTheUsersOwnShareAndReportsAFailure)
+{
+    RecordingPeopleSharing sharing;
+    sharing.stopWorks = false;
+    auto &ctx = context();
+    auto shareRoot = ctx.insertNewObject<persistence::Note>();
+    shareRoot->setRecordName(foundation::newRecordName(persistence::Note::entityName()));
+    shareRoot->setName(QStringLiteral("Shared plan"));
+    ASSERT_TRUE(ctx.assignObject(shareRoot, manager->sharedPersistentStore()).ok());
+    shareRoot->setRecordID(false);
+    ASSERT_TRUE(save());
+    ASSERT_EQ(shareRoot->sharingState(), persistence::SharingState::OwnedShareRoot);
+    makeWindow();
+    window->setPeopleSharingServices(&sharing);
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+
+    const QStringList offered = chooseInMenu(
+        [&] { clickRow(list, 0, list->visualItemRect(list->item(0)).width() - 15); }, QStringLiteral("Stop Sharing"));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Add People"), QStringLiteral("Stop Sharing"),
+                                    QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+    ASSERT_TRUE(test::spinUntil([&] { return !sharing.stopped.isEmpty(); }));
+    EXPECT_EQ(sharing.stopped, QStringList{*shareRoot->recordName()});
+    EXPECT_EQ(alerts, QStringList{QString::fromLatin1(kStopSharingFailedMessage)});
+    window->setPeopleSharingServices(nullptr);
+}
+
+TEST_F(NotesLibraryTest, ANewNoteOrImportAskedForInTheTrashOrATagWaitsForAllNotes)
+{
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    auto *pane = dynamic_cast<DocumentListPane *>(window->libraryPane());
+    ASSERT_TRUE(tree && list && pane);
+    auto allNotesRow = [&] { return tree->topLevelItem(0)->child(0); };
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+
+    // From a tag list: all notes first, "All Notes" marked, the note made 0.3 s later among all notes.
+    picked = {writePdf(QStringLiteral("Tagged.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports == 1 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    ASSERT_EQ(allNotes().size(), 1);
+    defaults->setString(QStringLiteral("alltags"),
+                        search::TagManager::serializeTags({{QStringLiteral("Urgent"), {{*allNotes().first()->recordName(), 0}}}}));
+    makeFolder(QStringLiteral("Work"), 1);
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(test::spinUntil([&] { return tree->topLevelItem(1) && tree->topLevelItem(1)->childCount() == 1; }));
+    tree->setCurrentItem(tree->topLevelItem(1)->child(0));
+    ASSERT_TRUE(pane->model().isTagOpened());
+    opened.clear();
+    window->findChild<QToolButton *>(QStringLiteral("newNote"))->click();
+    EXPECT_FALSE(pane->model().isTagOpened());
+    EXPECT_TRUE(allNotesRow()->isSelected());
+    test::spinFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(allNotes().size(), 1) << "the note waits until the list has switched";
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    ASSERT_EQ(allNotes().size(), 2);
+    auto made = persistence::fetchObjectByRecordName<persistence::Note>(opened, context());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->parenttag().value_or(QString()), QString());
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+
+    // From the Trash a picked file waits the same way and lands among all notes.
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    ASSERT_TRUE(pane->model().isTrash());
+    const int importsBefore = imports;
+    pane->importFiles({writePdf(QStringLiteral("Minutes.pdf"))});
+    EXPECT_FALSE(pane->model().isTrash());
+    EXPECT_TRUE(allNotesRow()->isSelected());
+    test::spinFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(imports, importsBefore);
+    EXPECT_EQ(allNotes().size(), 2);
+    ASSERT_TRUE(test::spinUntil([&] { return allNotes().size() == 3 && window->pendingImports() == 0; }));
+
+    // A file the window imports while the Trash is shown (the menu, a drop) is never filed in the Trash.
+    manager->factories().trashFolder(context());
+    ASSERT_TRUE(save());
+    window->findChild<QToolButton *>(QStringLiteral("trashButton"))->click();
+    ASSERT_TRUE(pane->model().isTrash());
+    picked = {writePdf(QStringLiteral("Budget.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return allNotes().size() == 4 && window->pendingImports() == 0; }));
+    for (const auto &note : allNotes())
+        EXPECT_NE(note->parenttag(), QString::fromLatin1(persistence::kTrashRecordName));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(NotesLibraryTest, ADraggedRowCarriesItsRecordNameAndTheActivityThatOpensItsNote)
+{
+    makeWindow();
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(list);
+    picked = {writePdf(QStringLiteral("Minutes.pdf")), writePdf(QStringLiteral("Budget.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 2 && window->pendingImports() == 0 && list->count() == 2; }));
+    const QString first = list->item(0)->data(Qt::UserRole).toString();
+    const QString second = list->item(1)->data(Qt::UserRole).toString();
+    QAbstractItemModel *model = list->model();
+    const QString activityType = QString::fromLatin1(librarytree::kOpenPageActivityMimeType);
+
+    std::unique_ptr<QMimeData> one(model->mimeData({model->index(0, 0)}));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->text(), first);
+    const auto activity = librarytree::decodeOpenPageActivity(one->data(activityType));
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->recordName, first);
+    EXPECT_EQ(activity->index, 0);
+
+    std::unique_ptr<QMimeData> both(model->mimeData({model->index(0, 0), model->index(1, 0)}));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->text(), first + QLatin1Char('\n') + second);
+    EXPECT_FALSE(both->hasFormat(activityType)) << "several notes name no one page to open";
 }
 
 }  // namespace

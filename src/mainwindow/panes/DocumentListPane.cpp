@@ -8,6 +8,7 @@
 #include "library/ThumbnailLoader.h"
 #include "library/tree/DocumentListGestures.h"
 #include "library/tree/DocumentRowTitle.h"
+#include "library/tree/NoteDuplication.h"
 #include "library/tree/LibraryEdits.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -52,7 +53,11 @@ QIcon coverIcon(const QImage &thumbnail)
 {
     if (thumbnail.isNull())
         return {};
-    QPixmap cover = QPixmap::fromImage(thumbnail.scaled(kCoverSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A page drawn for the screen carries its pixel ratio, which would shrink it into the frame's corner:
+    // the cover is sized in pixels here.
+    QImage picture = thumbnail;
+    picture.setDevicePixelRatio(1.0);
+    QPixmap cover = QPixmap::fromImage(picture.scaled(kCoverSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     QPixmap framed(cover.size() + QSize(2, 2));
     framed.fill(QColor(128, 128, 128, 160));
     QPainter painter(&framed);
@@ -92,13 +97,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     newNote->setObjectName(QStringLiteral("newNote"));
     newNote->setText(QStringLiteral("New Note"));
     newNote->setToolTip(QStringLiteral("New Note"));
-    QObject::connect(newNote, &QToolButton::clicked, m_widget,
-                     [this, widget = m_widget] {
-                         createNotebook(m_services, folderForNewNotes(), [this, widget](const store::ObjectID &note) {
-                             if (widget)
-                                 openNote(note, 0);
-                         });
-                     });
+    QObject::connect(newNote, &QToolButton::clicked, m_widget, [this] { makeNewNote(); });
     header->addWidget(newNote);
     auto *open = new QToolButton;
     open->setObjectName(QStringLiteral("openPdf"));
@@ -335,9 +334,21 @@ void DocumentListPane::highlightNote(const QString &recordName)
     scroll->setValue(offset);
 }
 
+void DocumentListPane::makeNewNote()
+{
+    if (switchedToAllNotesFirst([this] { makeNewNote(); }))
+        return;
+    createNotebook(m_services, m_model.folderRecordName(), [this, widget = m_widget](const store::ObjectID &note) {
+        if (widget)
+            openNote(note, 0);
+    });
+}
+
 void DocumentListPane::importFiles(const QStringList &paths)
 {
-    const QString folder = folderForNewNotes();
+    if (switchedToAllNotesFirst([this, paths] { importFiles(paths); }))
+        return;
+    const QString folder = m_model.folderRecordName();
     for (const QString &path : paths) {
         QFile file(path);
         if (file.size() > kMaximumPickedBytes || !file.open(QIODevice::ReadOnly)) {
@@ -366,15 +377,23 @@ std::optional<store::ObjectID> DocumentListPane::selectedNote() const
     return note ? std::optional(note->objectID()) : std::nullopt;
 }
 
-QString DocumentListPane::folderForNewNotes()
+bool DocumentListPane::switchedToAllNotesFirst(std::function<void()> request)
 {
-    // Nothing is filed into the Trash or a tag: the list shows all notes first.
-    if (m_model.isTrash() || m_model.isTagOpened()) {
-        openFolder(QString());
-        if (didSwitchToAllNotes)
-            didSwitchToAllNotes();
-    }
-    return m_model.folderRecordName();
+    // Nothing is filed into the Trash or a tag: the list shows all notes first, and the request runs
+    // again once that list is on screen.
+    if (!m_model.isTrash() && !m_model.isTagOpened())
+        return false;
+    openFolder(QString());
+    if (didSwitchToAllNotes)
+        didSwitchToAllNotes();
+    QTimer::singleShot(kAllNotesRequestDelayMilliseconds, m_widget, std::move(request));
+    return true;
+}
+
+QString DocumentListPane::currentFolderRecordName() const
+{
+    // What the window files into (a dropped file, the menu's Add PDF): never the Trash.
+    return m_model.isTrash() ? QString() : m_model.folderRecordName();
 }
 
 QList<std::shared_ptr<persistence::Note>> DocumentListPane::selectedNotes() const
@@ -395,14 +414,9 @@ void DocumentListPane::showRowMenu(int row, const QPoint &global)
     if (!note)
         return;
     QMenu menu(m_list);
-    menu.addAction(QStringLiteral("Open"), m_widget, [this, row] { openRow(row); });
-    if (m_services.canUploadToCommunity())
-        menu.addAction(QStringLiteral("Upload"), m_widget, [this, id = note->objectID()] { m_services.uploadToCommunity(id); });
-    if (m_model.isTrash())
-        menu.addAction(QStringLiteral("Recover"), m_widget, [this, note] { recover({note}); });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Delete"), m_widget, [this, note] { confirmDelete({note}); });
-    menu.exec(global);
+    addRowCommands(menu, note, {note});
+    if (!menu.exec(global))
+        qInfo("%s", librarytree::kRowMenuCancelledLog);
 }
 
 void DocumentListPane::showMenu(const QPoint &position)
@@ -415,20 +429,42 @@ void DocumentListPane::showMenu(const QPoint &position)
         item->setSelected(true);
     }
     const int row = m_list->row(item);
+    auto note = m_model.noteAt(row);
+    if (!note)
+        return;
     QMenu menu(m_list);
     menu.addAction(QStringLiteral("Open"), m_widget, [this, row] { openRow(row); });
-    // Offered only while a community service is attached: without one the entry could do nothing.
-    if (m_services.canUploadToCommunity()) {
-        if (auto note = m_model.noteAt(row)) {
-            menu.addAction(QStringLiteral("Upload"), m_widget,
-                           [this, id = note->objectID()] { m_services.uploadToCommunity(id); });
-        }
-    }
-    if (m_model.isTrash())
-        menu.addAction(m_list->findChild<QAction *>(QStringLiteral("recoverAction")));
     menu.addSeparator();
-    menu.addAction(m_list->findChild<QAction *>(QStringLiteral("deleteAction")));
+    // Recover and Delete act on every selected row, the other commands on the clicked one.
+    addRowCommands(menu, note, selectedNotes());
     menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void DocumentListPane::addRowCommands(QMenu &menu, const std::shared_ptr<persistence::Note> &note,
+                                      const QList<std::shared_ptr<persistence::Note>> &targets)
+{
+    const librarytree::RowMenuInputs inputs{note->sharingState(), m_model.isTrash(), m_services.canShareWithPeople(),
+                                            m_services.canUploadToCommunity()};
+    for (const auto &entry : librarytree::documentRowMenu(inputs)) {
+        if (entry.command == librarytree::RowCommand::Delete)
+            menu.addSeparator();
+        menu.addAction(entry.title, m_widget, [this, command = entry.command, note, targets] {
+            runRowCommand(command, note, targets);
+        });
+    }
+}
+
+void DocumentListPane::runRowCommand(librarytree::RowCommand command, const std::shared_ptr<persistence::Note> &note,
+                                     const QList<std::shared_ptr<persistence::Note>> &targets)
+{
+    switch (command) {
+    case librarytree::RowCommand::AddPeople: m_services.addPeople(note->objectID()); break;
+    case librarytree::RowCommand::StopSharing: m_services.stopSharing(note->objectID()); break;
+    case librarytree::RowCommand::Upload: m_services.uploadToCommunity(note->objectID()); break;
+    case librarytree::RowCommand::Duplicate: librarytree::duplicateNote(m_services.persistenceManager(), note->objectID()); break;
+    case librarytree::RowCommand::Recover: recover(targets); break;
+    case librarytree::RowCommand::Delete: confirmDelete(targets); break;
+    }
 }
 
 void DocumentListPane::confirmDelete(const QList<std::shared_ptr<persistence::Note>> &notes)

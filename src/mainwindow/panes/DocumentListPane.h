@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/tree/DocumentListModel.h"
+#include "library/tree/DocumentRowMenu.h"
 #include "mainwindow/PaneSlots.h"
 #include "platform/foundation/Subscription.h"
 
@@ -8,6 +9,7 @@
 
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPoint;
 class QToolButton;
 class QWidget;
@@ -41,7 +43,8 @@ public:
     void reload() override;
     void openFolder(const QString &folderRecordName) override;
     void openTag(const QString &tag) override;
-    QString currentFolderRecordName() const override { return m_model.folderRecordName(); }
+    // The list's folder; at the top level while the Trash is shown.
+    QString currentFolderRecordName() const override;
     std::optional<store::ObjectID> selectedNote() const override;
     void addFolder() override;
     // Slides the search screen up over the list (the "Search" button, the menu's "Search").
@@ -55,8 +58,13 @@ public:
     // Opens the note at the page (0 the first) through the window and, unless a tag is shown, selects
     // its rows 0.2 s later (`openNote`): a new note, an imported file.
     void openNote(const store::ObjectID &note, int page);
+    // Makes a notebook in the list's folder and opens it as `openNote` does ("New Note").
+    void makeNewNote();
     // Imports the picked PDF files into the list's folder and opens the last one as `openNote` does.
     void importFiles(const QStringList &paths);
+    // How long a new note or an import asked for in the Trash or a tag list waits after the list switched
+    // to all notes.
+    static constexpr int kAllNotesRequestDelayMilliseconds = 300;
     DocumentListPaneSearch &search() { return *m_search; }
     // Called when the list leaves the Trash or a tag for all notes on its own (a new note, an import, an
     // emptied Trash), so the sidebar can mark "All Notes".
@@ -76,11 +84,18 @@ private:
     void showRowMenu(int row, const QPoint &global);
     // Selects the row of the note open in the editor, scrolled to the middle, without opening it.
     void selectOpenNoteRow();
+    // The right button's menu: "Open", then the row's commands, Recover and Delete on the selected rows.
     void showMenu(const QPoint &position);
+    // The commands of the row's note (`librarytree::documentRowMenu`); Recover and Delete act on `targets`.
+    void addRowCommands(QMenu &menu, const std::shared_ptr<persistence::Note> &note,
+                        const QList<std::shared_ptr<persistence::Note>> &targets);
+    void runRowCommand(librarytree::RowCommand command, const std::shared_ptr<persistence::Note> &note,
+                       const QList<std::shared_ptr<persistence::Note>> &targets);
     void deleteNotes(const QList<std::shared_ptr<persistence::Note>> &notes, bool inTrash);
     void updateToolbar();
-    // The folder new notes and imports go to (switching to all notes from the Trash or a tag).
-    QString folderForNewNotes();
+    // From the Trash or a tag list: shows all notes, marks "All Notes" in the sidebar and runs `request`
+    // again 0.3 s later; true when it did, and the request at hand stops.
+    bool switchedToAllNotesFirst(std::function<void()> request);
     void save(std::function<void()> done = {});
 
     MainWindowServices &m_services;

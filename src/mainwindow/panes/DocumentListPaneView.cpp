@@ -1,6 +1,7 @@
 #include "mainwindow/panes/DocumentListPaneView.h"
 
 #include "library/tree/DocumentListGestures.h"
+#include "library/tree/OpenPageActivity.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -81,6 +82,11 @@ QMimeData *DocumentListPaneView::mimeData(const QList<QListWidgetItem *> &items)
         return nullptr;
     auto *mime = new QMimeData;
     mime->setText(names.join(QLatin1Char('\n')));
+    // One note also carries the activity that opens it in a window receiving the drop; rows that drag
+    // are never a tag's, so the note opens at its first page.
+    if (names.size() == 1)
+        mime->setData(QString::fromLatin1(librarytree::kOpenPageActivityMimeType),
+                      librarytree::encodeOpenPageActivity(names.first(), 0));
     return mime;
 }
 

@@ -482,7 +482,7 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     const QRect recipesRect = list->visualItemRect(recipes);
     clickAt(list->viewport()->mapToGlobal(QPoint(recipesRect.right() - 15, recipesRect.center().y())));
     ASSERT_TRUE(test::spinUntil([&] { return !moreEntries.isEmpty(); }));
-    EXPECT_EQ(moreEntries, (QStringList{QStringLiteral("Open"), QStringLiteral("Delete")}));
+    EXPECT_EQ(moreEntries, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
     EXPECT_TRUE(opened.isEmpty());
     clickAt(centreOf(recipes));
     ASSERT_TRUE(test::spinUntil([&] { return opened == recipesNote; }));
@@ -503,6 +503,27 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     ASSERT_TRUE(test::spinUntil([&] { return list->count() == 3; }));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 
+    // "Duplicate" from a row's more button: a copy beside the note, listed at once.
+    int recipesRow = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == recipesNote)
+            recipesRow = i;
+    ASSERT_GE(recipesRow, 0);
+    QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Duplicate")); });
+    const QRect moreRect = list->visualItemRect(list->item(recipesRow));
+    clickAt(list->viewport()->mapToGlobal(QPoint(moreRect.right() - 15, moreRect.center().y())));
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 4; }));
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("All Notes=4")); }))
+        << rowTexts().join(' ').toStdString();
+    // The copy has no saved thumbnail: its first page is drawn for its row.
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->icon().isNull())
+                return false;
+        return true;
+    }));
+    screenshot(QStringLiteral("duplicated"));
+
     // "Edit Folder…" from the folder's menu: the sheet shows the name, which is changed by typing.
     QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Edit Folder…")); });
     clickAt(centreOf(row(QStringLiteral("Work"))), 3);
@@ -520,10 +541,10 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     quit();
     start();
     ASSERT_TRUE(test::spinUntil([&] {
-        return rowTexts() == QStringList{QStringLiteral("All Notes=3"), QStringLiteral("Home=1"), QStringLiteral("Office=1"),
+        return rowTexts() == QStringList{QStringLiteral("All Notes=4"), QStringLiteral("Home=1"), QStringLiteral("Office=1"),
                                          QStringLiteral("Urgent=1")};
     })) << rowTexts().join(' ').toStdString();
-    EXPECT_EQ(notes().size(), 3);
+    EXPECT_EQ(notes().size(), 4);
     screenshot(QStringLiteral("restarted"));
 }
 

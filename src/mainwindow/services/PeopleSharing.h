@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace persistence {
+class Note;
+}
+
+namespace mainwindow {
+
+// What the window needs of sharing a document with other people (`addPeople`, `stopSharing`). The
+// sync subsystem implements it over the record service; a window without one offers neither "Add
+// People" nor "Stop Sharing".
+class PeopleSharingServices {
+public:
+    virtual ~PeopleSharingServices() = default;
+    // Checks the sharing rules (owner only, nothing shared inside or above, an account), reports a broken
+    // rule itself, and otherwise starts sharing the note with other people.
+    virtual void addPeople(const std::shared_ptr<persistence::Note> &note) = 0;
+    // Stops sharing the note (a share joined from another user is left); `done` gets whether it worked,
+    // on the main thread.
+    virtual void stopSharing(const std::shared_ptr<persistence::Note> &note, std::function<void(bool ok)> done) = 0;
+};
+
+inline constexpr const char *kStopSharingFailedMessage = "Stop Sharing failed.";
+
+// `stopSharing`: hands the note to the service and, when that fails, shows the alert (empty title,
+// "Stop Sharing failed."). Without a service or a note nothing happens.
+void stopSharing(const std::shared_ptr<persistence::Note> &note, PeopleSharingServices *sharing,
+                 const std::function<void(const QString &title, const QString &message)> &alert);
+
+}  // namespace mainwindow
