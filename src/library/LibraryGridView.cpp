@@ -325,8 +325,12 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
     }
 
     const QRectF button(frame.right() - kMenuButtonSide, picture.bottom() + 4, kMenuButtonSide, kMenuButtonSide);
+    // Dimmed text rather than the placeholder colour, which colour schemes often leave unset: a dark
+    // scheme then drew the button almost black on black.
+    QColor buttonColour = colors.color(QPalette::Text);
+    buttonColour.setAlphaF(0.55f);
     painter.drawPixmap(button.adjusted(3, 3, -3, -3).toRect(),
-                       symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), colors.color(QPalette::PlaceholderText)));
+                       symbol(QStringLiteral("ellipsis.circle"), int(kMenuButtonSide - 6), buttonColour));
 }
 
 namespace {
