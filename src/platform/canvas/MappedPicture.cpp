@@ -28,7 +28,10 @@ QImage mappedCopy(const QImage &picture)
         return picture;
     const size_t pixelBytes = size_t(picture.sizeInBytes());
     const size_t length = kPictureHeader + pixelBytes;
-    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is written at once below: populated in one go, the mapping is not faulted in page by
+    // page (on a virtual machine each fault costs more than copying its page).
+    void *mapping =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapping == MAP_FAILED)
         return picture;
     std::memcpy(mapping, &length, sizeof length);
