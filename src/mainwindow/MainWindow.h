@@ -74,6 +74,7 @@ public:
     void showMain() override;
     void applyLayoutIdiom(app::LayoutIdiom idiom) override;
     void importOpenedDocument(const QByteArray &bytes, const QString &filePath) override;
+    bool openIfInLibrary(const QString &filePath, app::PanePlacing placing) override;
     bool isLibraryGridShown() const override;
     bool isDocumentShown() const override;
     void perform(app::MenuCommand command) override;
@@ -186,6 +187,7 @@ private:
     bool m_phoneIdiom = false;
     bool m_quitting = false;
     bool m_flushing = false;
+    bool m_openInPlace = false;  // the note pane placed now takes its place without sliding in
 
     PaneStack m_stack;
     QStackedWidget *m_pages = nullptr;
