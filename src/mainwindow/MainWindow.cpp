@@ -984,17 +984,24 @@ MenuState MainWindow::menuState() const
 
 bool MainWindow::isActionEnabled(MenuAction action) const
 {
+    return actionEnabledIn(action, menuState());
+}
+
+bool MainWindow::actionEnabledIn(MenuAction action, const MenuState &state)
+{
     if (action == MenuAction::OpenGuide)
         return false;  // no guide document is bundled
-    return validateMenuAction(action, menuState()).value_or(true);
+    return validateMenuAction(action, state).value_or(true);
 }
 
 void MainWindow::updateActions()
 {
     if (LibraryPane *library = libraryPane())
         library->setDragsAllowed(isNotePaneOpen());
+    // One state for every command: working it out asks the clipboard, a round trip to the X server.
+    const MenuState state = menuState();
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
-        const bool enabled = isActionEnabled(MenuAction(it.key()));
+        const bool enabled = actionEnabledIn(MenuAction(it.key()), state);
         for (QAction *action : it.value())
             action->setEnabled(enabled);
     }

@@ -155,6 +155,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    static bool actionEnabledIn(MenuAction action, const MenuState &state);
     QWidget *makeSignupRow();
     void sendSignup();
     void refreshSignup();
