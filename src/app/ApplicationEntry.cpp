@@ -226,8 +226,8 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
                              scene.becameActive();
                      });
     // Files named on this command line, or handed over by a later start as if named here.
-    const auto takeFiles = [&window, &scene](const CheckedFileArguments &checked) {
-        scene.importOpenedFiles(checked.readable);
+    const auto takeFiles = [&window, &scene](const CheckedFileArguments &checked, FileArrival arrival) {
+        scene.importOpenedFiles(checked.readable, arrival);
         window.showFileReport(fileArgumentsReport(checked));
     };
     handOverServer.setHandler([&](const QStringList &paths) {
@@ -239,14 +239,14 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
             print(stderr, problemLine(flavour.executableName, problem) + QLatin1Char('\n'));
         for (const QString &path : checked.readable)
             print(stdout, QStringLiteral("%1: received %2\n").arg(flavour.executableName, path));
-        takeFiles(checked);
+        takeFiles(checked, FileArrival::HandedOver);
         window.bringToFront();
     });
     windowWidget.show();
     print(stdout, QStringLiteral("%1: window shown\n").arg(flavour.executableName));
     // The files named here open once the loop runs: the window shows at once, not after a long document
     // has been opened.
-    QTimer::singleShot(0, &windowWidget, [&takeFiles, &files] { takeFiles(files); });
+    QTimer::singleShot(0, &windowWidget, [&takeFiles, &files] { takeFiles(files, FileArrival::AtLaunch); });
     const int exitCode = application.exec();
     quitRequest = nullptr;
     madeWindow.reset();

@@ -107,10 +107,17 @@ void WindowScene::becameActive()
         persistence::purgeExpiredTrash(*m_manager);
 }
 
-int WindowScene::importOpenedFiles(const QStringList &paths)
+int WindowScene::importOpenedFiles(const QStringList &paths, FileArrival arrival)
 {
+    const PanePlacing placing =
+        arrival == FileArrival::AtLaunch ? PanePlacing::InPlace : PanePlacing::SlideIn;
     int handed = 0;
     for (const QString &path : paths) {
+        // A file the library holds already opens its note: a long document is not read again for that.
+        if (m_window.openIfInLibrary(QFileInfo(path).absoluteFilePath(), placing)) {
+            ++handed;
+            continue;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning().noquote() << "Unable to read file." << path << file.errorString();

@@ -67,10 +67,12 @@ public:
     // Deletes notes that expired in the trash.
     void becameActive();
 
-    // Reads each handed-over file and gives its bytes to the window. The files are the user's own: they
-    // are only read, never moved or deleted. Unreadable files are reported and skipped. Returns the
-    // number of files handed on.
-    int importOpenedFiles(const QStringList &paths);
+    // Reads each handed-over file and gives its bytes to the window; a file the library holds already
+    // (by its path) opens its note unread, in place when the file was named at launch (the window has
+    // shown nothing to slide over yet), sliding in when another start handed it over. The files are the
+    // user's own: they are only read, never moved or deleted. Unreadable files are reported and skipped.
+    // Returns the number of files handed on.
+    int importOpenedFiles(const QStringList &paths, FileArrival arrival = FileArrival::HandedOver);
 
     // A share the user accepted: the sync manager accepts it, then syncs everything.
     void acceptShare(const QVariantMap &metadata);

@@ -46,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -562,6 +563,8 @@ void MainWindow::placeNotePane(const store::ObjectID &id, int page)
     if (!placement)
         return;
     placement->request.whenInserted = nullptr;
+    if (m_openInPlace)
+        placement->request.animated = false;
     m_stack.pushPane(placement->request);
     m_notePane->openNote(id, page);
     if (auto note = noteWithID(m_manager, id)) {
@@ -717,22 +720,31 @@ QString MainWindow::currentFolder() const
     return library ? library->currentFolderRecordName() : QString();
 }
 
+bool MainWindow::openIfInLibrary(const QString &filePath, app::PanePlacing placing)
+{
+    if (filePath.isEmpty())
+        return false;
+    auto &context = *m_manager.mainThreadManagedObjectContext();
+    const auto known = persistence::fetchObjects<persistence::Note>(
+        persistence::predicateFor(QStringLiteral("orgpath == %@"), {filePath}), context);
+    for (const auto &note : known) {
+        if (!note->isDeleted() &&
+            note->parenttag().value_or(QString()) != QLatin1String(persistence::kTrashRecordName)) {
+            // Only an open placed now is in place; one that waits (a question, pages still arriving)
+            // slides in when it comes.
+            const QScopedValueRollback inPlace(m_openInPlace, placing == app::PanePlacing::InPlace);
+            syncThenOpen(note->objectID(), 0, true);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainWindow::importOpenedDocument(const QByteArray &bytes, const QString &filePath)
 {
     // A file the desktop hands over: already in the library by its path, it is opened.
-    if (!filePath.isEmpty()) {
-        auto &context = *m_manager.mainThreadManagedObjectContext();
-        const auto known = persistence::fetchObjects<persistence::Note>(
-            persistence::predicateFor(QStringLiteral("orgpath == %@"), {filePath}), context);
-        for (const auto &note : known) {
-            if (!note->isDeleted() &&
-                note->parenttag().value_or(QString()) != QLatin1String(persistence::kTrashRecordName)) {
-                syncThenOpen(note->objectID(), 0, true);
-                return;
-            }
-        }
-    }
-    importData(bytes, filePath, QString(), true);
+    if (!openIfInLibrary(filePath, app::PanePlacing::SlideIn))
+        importData(bytes, filePath, QString(), true);
 }
 
 void MainWindow::importOrOpenFiles(const QStringList &paths)
@@ -973,17 +985,24 @@ MenuState MainWindow::menuState() const
 
 bool MainWindow::isActionEnabled(MenuAction action) const
 {
+    return actionEnabledIn(action, menuState());
+}
+
+bool MainWindow::actionEnabledIn(MenuAction action, const MenuState &state)
+{
     if (action == MenuAction::OpenGuide)
         return false;  // no guide document is bundled
-    return validateMenuAction(action, menuState()).value_or(true);
+    return validateMenuAction(action, state).value_or(true);
 }
 
 void MainWindow::updateActions()
 {
     if (LibraryPane *library = libraryPane())
         library->setDragsAllowed(isNotePaneOpen());
+    // One state for every command: working it out asks the clipboard, a round trip to the X server.
+    const MenuState state = menuState();
     for (auto it = m_menus.actions.cbegin(); it != m_menus.actions.cend(); ++it) {
-        const bool enabled = isActionEnabled(MenuAction(it.key()));
+        const bool enabled = actionEnabledIn(MenuAction(it.key()), state);
         for (QAction *action : it.value())
             action->setEnabled(enabled);
     }

@@ -75,6 +75,7 @@ public:
     void showMain() override;
     void applyLayoutIdiom(app::LayoutIdiom idiom) override;
     void importOpenedDocument(const QByteArray &bytes, const QString &filePath) override;
+    bool openIfInLibrary(const QString &filePath, app::PanePlacing placing) override;
     bool isLibraryGridShown() const override;
     bool isDocumentShown() const override;
     void perform(app::MenuCommand command) override;
@@ -160,6 +161,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    static bool actionEnabledIn(MenuAction action, const MenuState &state);
     QWidget *makeSignupRow();
     void sendSignup();
     void refreshSignup();
@@ -192,6 +194,7 @@ private:
     bool m_phoneIdiom = false;
     bool m_quitting = false;
     bool m_flushing = false;
+    bool m_openInPlace = false;  // the note pane placed now takes its place without sliding in
 
     PaneStack m_stack;
     QStackedWidget *m_pages = nullptr;

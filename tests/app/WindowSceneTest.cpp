@@ -8,6 +8,7 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ public:
     {
         imported.append({fileName, bytes});
     }
+    bool openIfInLibrary(const QString &filePath, PanePlacing placing) override
+    {
+        if (!inLibrary.contains(filePath))
+            return false;
+        openedFromLibrary.append(filePath);
+        placings.append(placing);
+        return true;
+    }
     bool isLibraryGridShown() const override { return libraryShown; }
     bool isDocumentShown() const override { return documentShown; }
     void perform(MenuCommand command) override { performed.append(command); }
@@ -47,6 +56,9 @@ public:
     std::function<void()> welcomeDone;
     QList<LayoutIdiom> idioms;
     QList<std::pair<QString, QByteArray>> imported;
+    QStringList inLibrary;  // absolute paths whose notes the library holds
+    QStringList openedFromLibrary;
+    QList<PanePlacing> placings;
     bool libraryShown = false;
     bool documentShown = false;
     QList<MenuCommand> performed;
@@ -214,6 +226,26 @@ TEST_F(WindowSceneTest, AHandedOverFileIsReadAndLeftWhereItWas)
     ASSERT_EQ(window.imported.size(), 1);
     EXPECT_EQ(window.imported[0].second, QByteArray("%PDF-1.4"));
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(WindowSceneTest, AFileTheLibraryHoldsOpensItsNoteWithoutBeingRead)
+{
+    const QString known = folder.filePath(QStringLiteral("known.pdf"));
+    const QString fresh = folder.filePath(QStringLiteral("fresh.pdf"));
+    for (const QString &path : {known, fresh}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+    }
+    window.inLibrary = {QFileInfo(known).absoluteFilePath()};
+    WindowScene scene(window, *defaults, nullptr);
+    EXPECT_EQ(scene.importOpenedFiles({known, fresh}), 2);
+    EXPECT_EQ(window.openedFromLibrary, QStringList{QFileInfo(known).absoluteFilePath()});
+    ASSERT_EQ(window.imported.size(), 1);
+    EXPECT_EQ(window.imported[0].first, QFileInfo(fresh).absoluteFilePath());
+    // Named at launch, the note takes its place at once; handed over later, it slides in over the window.
+    EXPECT_EQ(scene.importOpenedFiles({known}, FileArrival::AtLaunch), 1);
+    EXPECT_EQ(window.placings, (QList<PanePlacing>{PanePlacing::SlideIn, PanePlacing::InPlace}));
 }
 
 TEST_F(WindowSceneTest, AnAcceptedShareIsFollowedByAFullSync)

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
@@ -217,6 +218,30 @@ TEST_F(MainWindowTest, AFileHandedOverAgainOpensTheDocumentItBecame)
     window->importOrOpenFiles({path});
     test::spinUntil([&] { return window->isDocumentShown(); });
     EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(allNotes().size(), 1);
+}
+
+TEST_F(MainWindowTest, AFileNamedAtLaunchOpensInPlaceWhileOneHandedOverSlidesIn)
+{
+    makeWindow(app::pdfFlavour());
+    countImports();
+    const QString path = QFileInfo(writePdf(QStringLiteral("Launch.pdf"))).absoluteFilePath();
+    EXPECT_FALSE(window->openIfInLibrary(path, app::PanePlacing::InPlace));
+    window->importOrOpenFiles({path});
+    ASSERT_TRUE(waitForImports(1));
+    // Each in a window that starts anew with the library alone, as the program does.
+    for (const app::PanePlacing placing : {app::PanePlacing::InPlace, app::PanePlacing::SlideIn}) {
+        const bool inPlace = placing == app::PanePlacing::InPlace;
+        SCOPED_TRACE(inPlace ? "in place" : "sliding in");
+        test::spinUntil([&] { return window->pendingImports() == 0; });
+        window.reset();
+        makeWindow(app::pdfFlavour());
+        ASSERT_FALSE(window->isDocumentShown());
+        ASSERT_TRUE(window->openIfInLibrary(path, placing));
+        EXPECT_TRUE(window->isDocumentShown());
+        EXPECT_EQ(window->paneStack().isAnimating(), !inPlace);
+        EXPECT_TRUE(test::spinUntil([&] { return !window->paneStack().isAnimating(); }));
+    }
     EXPECT_EQ(allNotes().size(), 1);
 }
 

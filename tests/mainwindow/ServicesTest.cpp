@@ -100,6 +100,33 @@ TEST_F(WidgetDataTest, KeepsTheNineNewestDocumentsNewestFirst)
         EXPECT_NE(slotName(i), QStringLiteral("Note.old"));
 }
 
+TEST_F(WidgetDataTest, OnlyChangedSlotValuesAreWritten)
+{
+    widget.addRecentDocument(picture(), QStringLiteral("Note.a"), QStringLiteral("A"), at(1));
+    widget.addRecentDocument(picture(), QStringLiteral("Note.b"), QStringLiteral("B"), at(2));
+    QStringList written;
+    std::vector<foundation::Subscription> watching;
+    for (const char *prefix : {"thumb_", "recordName_", "name_", "date_"})
+        for (int i = 0; i < 2; ++i) {
+            const QString key = QString::fromLatin1(prefix) + QString::number(i);
+            watching.push_back(
+                suite.addObserver(key, [&written, key](const QVariant &) { written.append(key); }));
+        }
+    // The same document shown again, as at every start: nothing is written.
+    widget.addRecentDocument(picture(), QStringLiteral("Note.b"), QStringLiteral("B"), at(2));
+    EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+    // A new picture changes its thumbnail only; a rename its name only.
+    QImage red = picture();
+    red.fill(Qt::red);
+    widget.addRecentDocument(red, QStringLiteral("Note.b"), QStringLiteral("B"), at(2));
+    EXPECT_EQ(written, QStringList{QStringLiteral("thumb_0")});
+    written.clear();
+    widget.addRecentDocument(picture(), QStringLiteral("Note.a"), QStringLiteral("A2"), at(1));
+    EXPECT_EQ(written, QStringList{QStringLiteral("name_1")});
+    EXPECT_EQ(suite.string(QStringLiteral("name_1")), QStringLiteral("A2"));
+    EXPECT_EQ(slotName(0), QStringLiteral("Note.b"));
+}
+
 TEST_F(WidgetDataTest, ASlotWithoutThumbnailIsIgnoredWhenRead)
 {
     widget.addRecentDocument(picture(), QStringLiteral("Note.a"), QStringLiteral("A"), at(1));

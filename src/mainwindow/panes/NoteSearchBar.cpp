@@ -36,7 +36,6 @@ NoteSearchBar::NoteSearchBar(persistence::PersistenceManager &manager, QWidget *
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("noteSearchField"));
     m_field->setPlaceholderText(QStringLiteral("Search"));
-    m_field->setClearButtonEnabled(true);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { search(m_field->text()); });
     m_status = new QLabel(this);
     m_previous = new QToolButton(this);
@@ -88,6 +87,9 @@ void NoteSearchBar::open(const std::shared_ptr<persistence::Note> &note)
         resultsGone();
     }
     m_note = note;
+    // The clear button's icon is looked up in the desktop's icon theme: done when the bar is first
+    // opened rather than for every window at start.
+    m_field->setClearButtonEnabled(true);
     show();
     refresh();
     m_field->setFocus(Qt::ShortcutFocusReason);

@@ -70,18 +70,22 @@ void WidgetManager::addRecentDocument(const QImage &thumbnail, const QString &re
     std::stable_sort(list.begin(), list.end(),
                      [](const WidgetThumb &a, const WidgetThumb &b) { return a.date.value_or(0) > b.date.value_or(0); });
     const int count = std::min<int>(int(list.size()), kWidgetSlotCount);
+    // Only values that differ are written: the grid shows the same thumbnails at every start, and an
+    // unchanged suite is then not written to disk again.
+    const auto put = [this](const QString &key, const auto &stored, const auto &value) {
+        if (stored == value)
+            return;
+        if (value)
+            m_suite.setObject(key, QVariant::fromValue(*value));
+        else
+            m_suite.removeObject(key);
+    };
     for (int i = 0; i < count; ++i) {
         const WidgetThumb &t = list[size_t(i)];
-        const auto put = [&](const char *prefix, const QVariant &value, bool present) {
-            if (present)
-                m_suite.setObject(slotKey(prefix, i), value);
-            else
-                m_suite.removeObject(slotKey(prefix, i));
-        };
-        put("thumb_", t.image.value_or(QByteArray()), t.image.has_value());
-        put("recordName_", t.recordName.value_or(QString()), t.recordName.has_value());
-        put("name_", t.name.value_or(QString()), t.name.has_value());
-        put("date_", t.date.value_or(0), t.date.has_value());
+        put(slotKey("thumb_", i), m_suite.data(slotKey("thumb_", i)), t.image);
+        put(slotKey("recordName_", i), m_suite.string(slotKey("recordName_", i)), t.recordName);
+        put(slotKey("name_", i), m_suite.string(slotKey("name_", i)), t.name);
+        put(slotKey("date_", i), m_suite.doubleIfPresent(slotKey("date_", i)), t.date);
     }
     qDebug().noquote() << "Widget added image" << name;
 }

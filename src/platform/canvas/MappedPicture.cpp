@@ -60,7 +60,9 @@ PictureMapping mapPictureBytes(size_t bytes)
             return {reinterpret_cast<void *>(start), huge};
         }
     }
-    void *raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is written at once after this: populated in one go, the mapping is not faulted in
+    // page by page.
+    void *raw = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return raw == MAP_FAILED ? PictureMapping{} : PictureMapping{raw, bytes};
 }
 

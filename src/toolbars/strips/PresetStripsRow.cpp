@@ -61,7 +61,6 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     m_brushes->setFixedHeight(36);
     // The notes flavour's toolbar has an add-pen item of its own beside the strip.
     m_newPen = addButton(QStringLiteral("addPen"), QStringLiteral("New draw tool"));
-    m_newPen->setVisible(!notes);
     connect(m_newPen, &QToolButton::clicked, this, [this] { m_brushes->presentNewPenPopover(m_newPen); });
     connect(m_brushes->mBrushCollectionView, &SwatchStrip::rowClicked, this, [this] {
         if (brushTapped)
@@ -69,6 +68,8 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     });
     m_brushGroup->layout()->addWidget(m_brushes);
     m_brushGroup->layout()->addWidget(m_newPen);
+    // Hidden only once it has its parent: shown while parentless it would be mapped as a window of its own.
+    m_newPen->setVisible(!notes);
     m_separators[0] = separator();
     m_separators[1] = separator();
     layout->addWidget(m_brushGroup, 3);

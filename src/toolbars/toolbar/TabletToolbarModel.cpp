@@ -79,7 +79,9 @@ BarEntries TabletToolbarModel::topBarItems() const
 
 SecondRow TabletToolbarModel::secondRow() const
 {
-    const bool pasteboard = m_options.pasteboardHasAnnotations && m_options.pasteboardHasAnnotations();
+    // Only the selector's row offers Paste; asking the clipboard is a round trip to the window system.
+    const bool pasteboard = m_tool == AnnotationTool::Selector && m_options.pasteboardHasAnnotations &&
+                            m_options.pasteboardHasAnnotations();
     SecondRow row = secondRowFor(m_tool, m_options.notesFlavour, pasteboard);
     if (m_editPdfBar) {
         row.items = *m_editPdfBar;

@@ -15,9 +15,11 @@
 #include "support/Screenshot.h"
 #include "textboxes/FontBase.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include "toolbars/ClickHelpers.h"
 #include "support/WaitHelpers.h"
 
@@ -141,6 +143,37 @@ TEST_F(StripWidgetsTest, TheTextMenuRunsItsAnswers)
     menu->actions()[0]->trigger();
     EXPECT_TRUE(styles->fontStyleViewController()) << "Edit opens the style editor";
     delete menu;
+}
+
+// Names the widgets shown as windows of their own while it is installed on the application.
+class ShownWindows : public QObject {
+public:
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
+                names.append(widget->objectName());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(StripWidgetsTest, TheRowShowsNoWindowOfItsOwnAndTheAddPenButtonInThePdfFlavourOnly)
+{
+    for (const bool notes : {false, true}) {
+        SCOPED_TRACE(notes ? "notes flavour" : "PDF flavour");
+        ShownWindows shown;
+        qApp->installEventFilter(&shown);
+        PresetStripsRow row(services(notes), *defaults);
+        qApp->removeEventFilter(&shown);
+        // A button shown before it had its parent would have been mapped as a window for a moment.
+        EXPECT_TRUE(shown.names.isEmpty()) << shown.names.join(QLatin1Char(' ')).toStdString();
+        auto *addPen = row.findChild<QToolButton *>(QStringLiteral("addPen"));
+        ASSERT_NE(addPen, nullptr);
+        EXPECT_EQ(addPen->isVisibleTo(&row), !notes);
+    }
 }
 
 TEST(StripFailedFetchTest, StripsOverAStoreWithoutPresetsStayEmpty)

@@ -260,6 +260,23 @@ TEST(SelectorRowTest, ClipboardChangesRebuildOnlyTheSelectorRow)
     EXPECT_TRUE(itemsOf(rig.model.secondRow().items).contains(I::Paste));
 }
 
+TEST(SelectorRowTest, OnlyTheSelectorRowAsksTheClipboard)
+{
+    ToolbarRig rig;
+    rig.pasteboard = true;
+    for (const I tool : {I::ToolShapes, I::ToolBrush, I::ToolText}) {
+        rig.model.pressToolButton(tool);
+        (void)rig.model.secondRow();
+        (void)rig.model.height();
+    }
+    rig.model.selectTool(AnnotationTool::None, false);
+    (void)rig.model.height();
+    EXPECT_EQ(rig.pasteboardReads, 0);
+    rig.model.pressToolButton(I::ToolSelect);
+    EXPECT_TRUE(itemsOf(rig.model.secondRow().items).contains(I::Paste));
+    EXPECT_GT(rig.pasteboardReads, 0);
+}
+
 TEST(EditPdfBarTest, EditBarsReplaceTheRowUntilTheToolChanges)
 {
     ToolbarRig rig;

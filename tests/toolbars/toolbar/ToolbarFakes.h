@@ -110,13 +110,17 @@ private:
 // A model wired to a recording delegate and view, in the PDF flavour unless told.
 struct ToolbarRig {
     explicit ToolbarRig(bool notesFlavour = false, bool conversion = false)
-        : delegate(log), view(log), model({notesFlavour, conversion, [this] { return pasteboard; }})
+        : delegate(log), view(log), model({notesFlavour, conversion, [this] {
+                                               ++pasteboardReads;
+                                               return pasteboard;
+                                           }})
     {
         model.setDelegate(&delegate);
         model.setView(&view);
     }
     QStringList log;
     bool pasteboard = false;
+    int pasteboardReads = 0;
     RecordingDelegate delegate;
     RecordingView view;
     toolbars::TabletToolbarModel model;
