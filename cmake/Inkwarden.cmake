@@ -312,8 +312,14 @@ function(inkwarden_tool name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
-  target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})
+  if(ARG_DEPS MATCHES "Qt6::")
+    # Flags, shared precompiled header and unity batches as a library's: the sources of a tool on Qt
+    # would otherwise each parse the Qt and standard headers anew.
+    _inkwarden_common(${name})
+  else()
+    target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+    target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endfunction()
 
