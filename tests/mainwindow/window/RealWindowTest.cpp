@@ -707,7 +707,7 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(longInkedPdf(200, 6));
+        file.write(longInkedPdf(500, 6));
     }
     QString opened;
     QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
@@ -731,10 +731,14 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     QProgressDialog *dialog = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         dialog = window->findChild<QProgressDialog *>();
-        return dialog && dialog->isVisible() && dialog->value() > 0;
+        return dialog && dialog->isVisible() && dialog->windowHandle() && dialog->windowHandle()->isExposed() &&
+               dialog->value() > 0;
     }, std::chrono::seconds(60))) << "a long export shows its progress";
+    // The window manager may still move the new dialog: the click goes where it has come to rest.
+    test::spinFor(150);
+    ASSERT_NE(window->shareJob(), nullptr) << "the export outlasts the wait for its dialog";
     EXPECT_TRUE(dialog->labelText().startsWith(QStringLiteral("Exporting \u201cLong Notes\u201d"))) << dialog->labelText().toStdString();
-    EXPECT_EQ(dialog->maximum(), 200);
+    EXPECT_EQ(dialog->maximum(), 500);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     // The picture is encoded after the click: on a loaded machine the encoding alone can outlast the export.
     const QImage shot = window->screen()->grabWindow(0).toImage();
@@ -758,7 +762,7 @@ TEST_F(RealWindowTest, ALongShareShowsItsProgressIsCancelledWithTheMouseAndThenR
     ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
     pdf::Result<pdf::Document> document = pdf::Document::fromBytes(shared.readAll());
     ASSERT_TRUE(document.ok());
-    EXPECT_EQ(document.value().pageCount(), 200);
+    EXPECT_EQ(document.value().pageCount(), 500);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 

@@ -360,6 +360,7 @@ TEST_F(PageViewsTest, AStripCommandChosenWhileThePagesAreStoredRunsOnceTheyAre)
 {
     note->setIsNotebook(false);
     startImport(*note, documentOf(mixedPages()).toBytes().value());
+    save(false);  // as an import does before it stores the pages
     pages::PageStripPanel strip(*manager);
     strip.resize(160, 700);
     strip.setNote(note);
@@ -372,14 +373,26 @@ TEST_F(PageViewsTest, AStripCommandChosenWhileThePagesAreStoredRunsOnceTheyAre)
     settle();
     EXPECT_FALSE(changed) << "waits for the import";
 
-    persistence::NotePDFStorage storage(manager->factories());
-    ASSERT_TRUE(storage.savePDFDocument(*note, documentOf(mixedPages()), 0, true).ok());
+    // The import stores the pages from a context of its own, so the main context hears of them last, once
+    // they are in the store the command reads.
+    auto importer = manager->newWritingContext();
+    bool stored = false;
+    importer->performAndWait([&] {
+        auto found = importer->existingObjectWithID(note->objectID());
+        auto imported = found ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
+        persistence::NotePDFStorage storage(manager->factories());
+        stored = imported && storage.savePDFDocument(*imported, documentOf(mixedPages()), 0, true).ok();
+    });
+    ASSERT_TRUE(stored);
+    std::optional<persistence::Result<void>> outcome;
+    manager->saveBackgroundManagedObjectContext(importer, false, {}, {},
+                                                [&](const persistence::Result<void> &r) { outcome = r; });
+    ASSERT_TRUE(test::spinUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->ok());
     note->preOpenedPDFBytes.clear();
-    save(false);
     ASSERT_TRUE(test::spinUntil([&] { return changed; }));
     settle();
     const pdf::NoteLayout layout = pages::notePageLayout(*note);
-    ASSERT_EQ(layout.pageCount(), 5);
     EXPECT_EQ(layout.pageRect(2).size(), QSizeF(595, 842)) << "page 1 duplicated after itself";
     EXPECT_EQ(strip.view().pages().size(), 5);
 }

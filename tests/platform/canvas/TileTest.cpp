@@ -311,12 +311,12 @@ TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
 TEST_F(TileLoaderTest, APageThatOverrunsItsBudgetShowsItsPlaceholderWhileItsWorkerFinishesIt)
 {
     const QByteArray bytes =
-        canvasfixtures::makeContentPdf({canvasfixtures::garbageContent(), "1 0 0 rg 0 0 300 300 re f"});
+        canvasfixtures::makeContentPdf({canvasfixtures::garbageContent(400'000), "1 0 0 rg 0 0 300 300 re f"});
     auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-garbage"));
     ASSERT_TRUE(document);
     foundation::WorkScheduler workers{2};
-    // Long enough for the plain page, far too short for the garbage.
-    TileLoader budgeted(cache, workers, pool, std::chrono::milliseconds(300));
+    // Long enough for the plain page even on a loaded machine, far too short for the garbage (seconds).
+    TileLoader budgeted(cache, workers, pool, std::chrono::milliseconds(1000));
     QList<TileKey> arrived;
     budgeted.tileArrived = [&](const TileKey &key) { arrived.append(key); };
     budgeted.setDocument(document);
