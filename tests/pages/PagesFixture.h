@@ -59,6 +59,16 @@ public:
         return document;
     }
 
+    // A new note with its container group, filled as fillNote fills it: each case of a table on a note
+    // of its own.
+    void fillFreshNote(const std::vector<PageSpec> &specs = mixedPages(), bool slicePerPage = false)
+    {
+        note = manager->factories().createNote(nullptr, *main(), false);
+        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
+        memberNames.clear();
+        fillNote(specs, slicePerPage);
+    }
+
     // Gives the note the pages and puts on page k: two ungrouped annotations at (10 + k, 20) and
     // (40, 60 + k) from the page's top-left corner; page 1 also holds a group of two members. Saves.
     // With `slicePerPage` every page is stored in a slice of its own, so that operations cross slices.

@@ -104,10 +104,7 @@ TEST_F(TPageManagerTest, EveryObjectStaysOnItsPage)
 {
     for (const OperationCase &c : operationCases()) {
         SCOPED_TRACE(c.name);
-        note = manager->factories().createNote(nullptr, *main(), false);
-        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-        memberNames.clear();
-        fillNote();
+        fillFreshNote();
         const QMap<QString, Placement> before = placements();
         ASSERT_EQ(before.size(), 11);  // eight on the pages, the group and its two members
         c.run(*this);
@@ -153,10 +150,7 @@ TEST_F(TPageManagerTest, UndoRestoresPagesAndObjectsExactly)
 {
     for (const OperationCase &c : operationCases()) {
         SCOPED_TRACE(c.name);
-        note = manager->factories().createNote(nullptr, *main(), false);
-        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-        memberNames.clear();
-        fillNote();
+        fillFreshNote();
         const QMap<QString, Placement> before = placements();
         const QMap<QString, QRectF> bounds = storedRects();
         const QStringList order = pageOrder();
@@ -217,10 +211,7 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveAResta
     for (const bool slicePerPage : {false, true}) {
         for (const StoredOperationCase &c : storedOperationCases()) {
             SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice"));
-            note = manager->factories().createNote(nullptr, *main(), false);
-            group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-            memberNames.clear();
-            fillNote(mixedPages(), slicePerPage);
+            fillFreshNote(mixedPages(), slicePerPage);
             const QMap<QString, Placement> before = placements();
             const QMap<QString, QRectF> rectsBefore = storedRects();
             const QStringList orderBefore = pageOrder();
@@ -278,10 +269,7 @@ TEST_F(TPageManagerTest, ObjectsOpenInTheMainContextFollowAnOperationSavedElsewh
 {
     for (const StoredOperationCase &c : storedOperationCases()) {
         SCOPED_TRACE(c.name);
-        note = manager->factories().createNote(nullptr, *main(), false);
-        group = manager->factories().availableAnnotationGroup(note, *main(), false, false, false);
-        memberNames.clear();
-        fillNote();
+        fillFreshNote();
         const QMap<QString, QRectF> rectsBefore = storedRects();
         QMap<QString, std::shared_ptr<store::ManagedObject>> open;
         for (const QString &name : allNames()) {

@@ -151,14 +151,8 @@ std::vector<std::optional<RowValues>> Private::loadRows(const std::vector<Object
                                       PersistentStore::quoted(PersistentStore::tableName(entity)));
         for (size_t first = 0; first < wanted.size(); first += kKeysPerQuery) {
             const size_t count = std::min(kKeysPerQuery, wanted.size() - first);
-            // Lists are padded (with the last key) to a power of two, so few statements are prepared.
-            size_t placeholders = 1;
-            while (placeholders < count)
-                placeholders *= 2;
-            QString sql = head;
-            for (size_t i = 0; i < placeholders; ++i)
-                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-            sql += QLatin1Char(')');
+            const size_t placeholders = PersistentStore::paddedKeyCount(count);
+            const QString sql = PersistentStore::keyListSql(head, placeholders);
             const auto begin = wanted.begin() + std::ptrdiff_t(first);
             const auto end = begin + std::ptrdiff_t(count);
             const std::shared_ptr<SqliteStatement> statement = store->statement(sql);

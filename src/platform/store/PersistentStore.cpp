@@ -161,6 +161,23 @@ QString PersistentStore::quoted(const QString &identifier)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+size_t PersistentStore::paddedKeyCount(size_t keys)
+{
+    size_t placeholders = 1;
+    while (placeholders < keys)
+        placeholders *= 2;
+    return placeholders;
+}
+
+QString PersistentStore::keyListSql(const QString &head, size_t placeholders)
+{
+    QString sql = head;
+    for (size_t i = 0; i < placeholders; ++i)
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+    sql += QLatin1Char(')');
+    return sql;
+}
+
 QString PersistentStore::tableName(const EntityDescription *entity)
 {
     return entity->name();
@@ -528,14 +545,8 @@ Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entit
     std::vector<bool> found(rows.size(), false);
     for (size_t first = 0; first < rows.size(); first += kKeysPerQuery) {
         const size_t count = std::min(kKeysPerQuery, rows.size() - first);
-        // Lists are padded (with the last key) to a power of two, so few statements are prepared.
-        size_t placeholders = 1;
-        while (placeholders < count)
-            placeholders *= 2;
-        QString sql = head;
-        for (size_t i = 0; i < placeholders; ++i)
-            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
+        const size_t placeholders = paddedKeyCount(count);
+        const QString sql = keyListSql(head, placeholders);
         QString error;
         const std::shared_ptr<SqliteStatement> select = statement(sql, &error);
         if (!select)

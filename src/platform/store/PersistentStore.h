@@ -66,6 +66,10 @@ public:
 
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
+    // Key lists are padded (with the last key repeated) to a power of two, so few statements are prepared:
+    // the number of placeholders for `keys` keys, and `head` ("… IN (") closed with that many.
+    static size_t paddedKeyCount(size_t keys);
+    static QString keyListSql(const QString &head, size_t placeholders);
     // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow, without the attributes
     // whose slots (below 64) are set in leftOut; readRow marks those unloaded, to be read on first use
     // (readLazySlots). The attributes that allow external storage are left out so (EntityDescription::lazySlots).
