@@ -218,11 +218,7 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveAResta
 
             auto context = manager->newWritingContext();
             context->performAndWait([&] { c.run(*pageManager, *note, *context); });
-            std::optional<persistence::Result<void>> saved;
-            manager->saveBackgroundManagedObjectContext(context, true, {}, {},
-                                                        [&](const persistence::Result<void> &r) { saved = r; });
-            ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
-            ASSERT_TRUE(saved->ok());
+            saveAndWait(context);
             context.reset();
 
             reopenStores();
@@ -296,11 +292,7 @@ TEST_F(TPageManagerTest, ObjectsOpenInTheMainContextFollowAnOperationSavedElsewh
 
         auto context = manager->newWritingContext();
         context->performAndWait([&] { c.run(*pageManager, *note, *context); });
-        std::optional<persistence::Result<void>> saved;
-        manager->saveBackgroundManagedObjectContext(context, true, {}, {},
-                                                    [&](const persistence::Result<void> &r) { saved = r; });
-        ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
-        ASSERT_TRUE(saved->ok());
+        saveAndWait(context);
         context.reset();
         settle();
 

@@ -41,10 +41,12 @@ public:
     QString noteName() const { return note->recordName().value_or(QString()); }
 
     // Saves the main context (and waits for the save and the private context's save to end).
-    void save(bool addHistory = true)
+    void save(bool addHistory = true) { saveAndWait(main(), addHistory); }
+    // Saves `context` through the common save path, as a command does, and waits until it is stored.
+    void saveAndWait(const std::shared_ptr<store::ManagedObjectContext> &context, bool addHistory = true)
     {
         std::optional<persistence::Result<void>> outcome;
-        manager->saveBackgroundManagedObjectContext(main(), addHistory, {}, {},
+        manager->saveBackgroundManagedObjectContext(context, addHistory, {}, {},
                                                     [&](const persistence::Result<void> &r) { outcome = r; });
         ASSERT_TRUE(test::spinUntil([&] { return outcome.has_value() && manager->isPrivateObjectSaving() == 0; }));
         ASSERT_TRUE(outcome->ok()) << outcome->errorMessage().toStdString();

@@ -384,11 +384,7 @@ TEST_F(PageViewsTest, AStripCommandChosenWhileThePagesAreStoredRunsOnceTheyAre)
         stored = imported && storage.savePDFDocument(*imported, documentOf(mixedPages()), 0, true).ok();
     });
     ASSERT_TRUE(stored);
-    std::optional<persistence::Result<void>> outcome;
-    manager->saveBackgroundManagedObjectContext(importer, false, {}, {},
-                                                [&](const persistence::Result<void> &r) { outcome = r; });
-    ASSERT_TRUE(test::spinUntil([&] { return outcome.has_value(); }));
-    ASSERT_TRUE(outcome->ok());
+    saveAndWait(importer, false);
     note->preOpenedPDFBytes.clear();
     ASSERT_TRUE(test::spinUntil([&] { return changed; }));
     settle();
