@@ -141,7 +141,6 @@ std::vector<std::optional<RowValues>> Private::loadRows(const std::vector<Object
     }
     if (missing.empty())
         return rows;
-    constexpr size_t kKeysPerQuery = 256;
     auto lock = coordinator->lockStores();
     for (auto &[where, wanted] : missing) {
         auto [store, entity] = where;
@@ -149,33 +148,26 @@ std::vector<std::optional<RowValues>> Private::loadRows(const std::vector<Object
         const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
                                  .arg(store->rowColumns(entity, QString()),
                                       PersistentStore::quoted(PersistentStore::tableName(entity)));
-        for (size_t first = 0; first < wanted.size(); first += kKeysPerQuery) {
-            const size_t count = std::min(kKeysPerQuery, wanted.size() - first);
-            const size_t placeholders = PersistentStore::paddedKeyCount(count);
-            const QString sql = PersistentStore::keyListSql(head, placeholders);
-            const auto begin = wanted.begin() + std::ptrdiff_t(first);
-            const auto end = begin + std::ptrdiff_t(count);
-            const std::shared_ptr<SqliteStatement> statement = store->statement(sql);
-            if (!statement) {
-                // Read one by one, as without this query.
-                for (auto it = begin; it != end; ++it)
-                    rows[it->index] = loadRowFromStoreUnlocked(ObjectID::permanent(entity, store, it->key));
-                continue;
-            }
-            for (size_t i = 0; i < placeholders; ++i)
-                statement->bindInt64(int(i) + 1, (begin + std::ptrdiff_t(std::min(i, count - 1)))->key);
-            while (statement->step()) {
-                const qint64 key = statement->int64(0);
-                auto found = std::lower_bound(begin, end, key, [](const Missing &m, qint64 k) { return m.key < k; });
-                if (found == end || found->key != key)
-                    continue;
-                RowValues row = store->readRow(*statement, 0, entity);
+        auto selected = store->selectByKeys(
+            head, wanted.size(), [&](size_t i) { return wanted[i].key; },
+            [&](const SqliteStatement &statement) {
+                const qint64 key = statement.int64(0);
+                auto found = std::lower_bound(wanted.begin(), wanted.end(), key,
+                                              [](const Missing &m, qint64 k) { return m.key < k; });
+                if (found == wanted.end() || found->key != key)
+                    return;
+                RowValues row = store->readRow(statement, 0, entity);
                 // The same ID asked for more than once gets the row each time.
-                for (auto it = found + 1; it != end && it->key == key; ++it)
+                for (auto it = found + 1; it != wanted.end() && it->key == key; ++it)
                     rows[it->index] = row;
                 rows[found->index] = std::move(row);
+            });
+        if (!selected) {
+            // Read one by one, as without this query.
+            for (const Missing &row : wanted) {
+                if (!rows[row.index])
+                    rows[row.index] = loadRowFromStoreUnlocked(ObjectID::permanent(entity, store, row.key));
             }
-            statement->reset();
         }
     }
     return rows;
@@ -229,7 +221,6 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
     for (const auto &entry : missing)
         wanted += entry.second.size();
     read.reserve(wanted);
-    constexpr size_t kKeysPerQuery = 256;
     auto lock = coordinator->lockStores();
     for (auto &[where, keys] : missing) {
         auto [store, entity] = where;
@@ -238,25 +229,16 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
         const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
                                  .arg(store->rowColumns(entity, QString()),
                                       PersistentStore::quoted(PersistentStore::tableName(entity)));
-        for (size_t first = 0; first < keys.size(); first += kKeysPerQuery) {
-            const size_t count = std::min(kKeysPerQuery, keys.size() - first);
-            QString sql = head;
-            for (size_t i = 0; i < count; ++i)
-                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-            sql += QLatin1Char(')');
-            // A statement that cannot be prepared leaves the rows to objectWithID, one by one.
-            const std::shared_ptr<SqliteStatement> statement = store->statement(sql);
-            if (!statement)
-                return read;
-            for (size_t i = 0; i < count; ++i)
-                statement->bindInt64(int(i) + 1, keys[first + i]);
-            while (statement->step()) {
-                const qint64 key = statement->int64(0);
+        // A statement that cannot be prepared leaves the rows to objectWithID, one by one.
+        auto selected = store->selectByKeys(
+            head, keys.size(), [&](size_t i) { return keys[i]; },
+            [&](const SqliteStatement &statement) {
+                const qint64 key = statement.int64(0);
                 read.push_back(materialize(ObjectID::permanent(entity, store, key),
-                                           store->readRow(*statement, 0, entity), nullptr));
-            }
-            statement->reset();
-        }
+                                           store->readRow(statement, 0, entity), nullptr));
+            });
+        if (!selected)
+            return read;
     }
     return read;
 }

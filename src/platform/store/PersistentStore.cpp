@@ -161,21 +161,35 @@ QString PersistentStore::quoted(const QString &identifier)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-size_t PersistentStore::paddedKeyCount(size_t keys)
+Result<void> PersistentStore::selectByKeys(const QString &head, size_t keyCount,
+                                           const std::function<qint64(size_t)> &keyAt,
+                                           const std::function<void(const SqliteStatement &)> &visit)
 {
-    size_t placeholders = 1;
-    while (placeholders < keys)
-        placeholders *= 2;
-    return placeholders;
-}
-
-QString PersistentStore::keyListSql(const QString &head, size_t placeholders)
-{
-    QString sql = head;
-    for (size_t i = 0; i < placeholders; ++i)
-        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sql += QLatin1Char(')');
-    return sql;
+    constexpr size_t kKeysPerQuery = 256;
+    for (size_t first = 0; first < keyCount; first += kKeysPerQuery) {
+        const size_t count = std::min(kKeysPerQuery, keyCount - first);
+        size_t placeholders = 1;
+        while (placeholders < count)
+            placeholders *= 2;
+        QString sql = head;
+        for (size_t i = 0; i < placeholders; ++i)
+            sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+        QString error;
+        const std::shared_ptr<SqliteStatement> select = statement(sql, &error);
+        if (!select)
+            return makeError(StoreError::Code::SqlFailed, error);
+        for (size_t i = 0; i < placeholders; ++i)
+            select->bindInt64(int(i) + 1, keyAt(first + std::min(i, count - 1)));
+        while (select->step())
+            visit(*select);
+        const bool failed = select->failed();
+        const QString message = select->errorMessage();
+        select->reset();
+        if (failed)
+            return makeError(StoreError::Code::SqlFailed, message);
+    }
+    return {};
 }
 
 QString PersistentStore::tableName(const EntityDescription *entity)
@@ -541,37 +555,21 @@ Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entit
     std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
                              .arg(columns.join(QStringLiteral(", ")), quoted(tableName(entity)));
-    constexpr size_t kKeysPerQuery = 256;
     std::vector<bool> found(rows.size(), false);
-    for (size_t first = 0; first < rows.size(); first += kKeysPerQuery) {
-        const size_t count = std::min(kKeysPerQuery, rows.size() - first);
-        const size_t placeholders = paddedKeyCount(count);
-        const QString sql = keyListSql(head, placeholders);
-        QString error;
-        const std::shared_ptr<SqliteStatement> select = statement(sql, &error);
-        if (!select)
-            return makeError(StoreError::Code::SqlFailed, error);
-        for (size_t i = 0; i < placeholders; ++i)
-            select->bindInt64(int(i) + 1, rows[first + std::min(i, count - 1)].first);
-        const auto begin = rows.begin() + std::ptrdiff_t(first);
-        const auto end = begin + std::ptrdiff_t(count);
-        while (select->step()) {
-            const qint64 key = select->int64(0);
-            const auto row = std::lower_bound(begin, end, key, [](const auto &entry, qint64 wanted) {
-                return entry.first < wanted;
-            });
-            if (row == end || row->first != key)
-                continue;
+    auto selected = selectByKeys(
+        head, rows.size(), [&](size_t i) { return rows[i].first; },
+        [&](const SqliteStatement &select) {
+            const qint64 key = select.int64(0);
+            const auto row = std::lower_bound(rows.begin(), rows.end(), key,
+                                              [](const auto &entry, qint64 wanted) { return entry.first < wanted; });
+            if (row == rows.end() || row->first != key)
+                return;
             found[size_t(row - rows.begin())] = true;
             for (size_t i = 0; i < read.size(); ++i)
-                select->readSlot(static_cast<int>(i) + 1, *row->second, read[i]);
-        }
-        const bool failed = select->failed();
-        const QString message = select->errorMessage();
-        select->reset();
-        if (failed)
-            return makeError(StoreError::Code::SqlFailed, message);
-    }
+                select.readSlot(static_cast<int>(i) + 1, *row->second, read[i]);
+        });
+    if (!selected)
+        return selected;
     for (size_t index = 0; index < rows.size(); ++index) {
         if (!found[index]) {
             for (int slot : read)

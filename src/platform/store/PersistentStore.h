@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,10 +68,6 @@ public:
 
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
-    // Key lists are padded (with the last key repeated) to a power of two, so few statements are prepared:
-    // the number of placeholders for `keys` keys, and `head` ("… IN (") closed with that many.
-    static size_t paddedKeyCount(size_t keys);
-    static QString keyListSql(const QString &head, size_t placeholders);
     // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow, without the attributes
     // whose slots (below 64) are set in leftOut; readRow marks those unloaded, to be read on first use
     // (readLazySlots). The attributes that allow external storage are left out so (EntityDescription::lazySlots).
@@ -95,6 +93,12 @@ public:
     // thousands of rows writes their changed columns only, leaving the indexes of the others alone.
     SqliteStatement *updateStatement(const EntityDescription *entity, const std::vector<int> &columnSlots);
     SqliteStatement *deleteStatement(const EntityDescription *entity);
+    // Runs `head` ("SELECT <columns, Z_PK first> FROM … WHERE "Z_PK" IN (") over `keyCount` keys given by
+    // `keyAt`, at most 256 a query, and hands each row read to `visit`. The key lists are padded with
+    // their last key to a power of two, so few statements are prepared. Fails when a statement cannot be
+    // prepared or a step fails; rows visited before stay visited.
+    Result<void> selectByKeys(const QString &head, size_t keyCount, const std::function<qint64(size_t)> &keyAt,
+                              const std::function<void(const SqliteStatement &)> &visit);
     // rowColumns of one row by Z_PK.
     SqliteStatement *selectByKeyStatement(const EntityDescription *entity);
     // Parameters: token, kind, entity name, Z_PK, record name (see ChangeLog.h).
