@@ -142,8 +142,10 @@ std::vector<std::optional<RowValues>> Private::loadRows(const std::vector<Object
     if (missing.empty())
         return rows;
     auto lock = coordinator->lockStores();
-    for (auto &[where, wanted] : missing) {
-        auto [store, entity] = where;
+    for (auto &entry : missing) {
+        PersistentStore *store = entry.first.first;
+        const EntityDescription *entity = entry.first.second;
+        std::vector<Missing> &wanted = entry.second;
         std::sort(wanted.begin(), wanted.end(), [](const Missing &a, const Missing &b) { return a.key < b.key; });
         const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
                                  .arg(store->rowColumns(entity, QString()),
@@ -222,8 +224,10 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
         wanted += entry.second.size();
     read.reserve(wanted);
     auto lock = coordinator->lockStores();
-    for (auto &[where, keys] : missing) {
-        auto [store, entity] = where;
+    for (auto &entry : missing) {
+        PersistentStore *store = entry.first.first;
+        const EntityDescription *entity = entry.first.second;
+        std::vector<qint64> &keys = entry.second;
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" IN (")
