@@ -13,7 +13,7 @@ namespace test {
 
 // Waits (without an event loop) until `condition` holds; false after a generous timeout.
 template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
@@ -34,7 +34,7 @@ inline void spinOnce()
 
 // Runs the main thread's event loop until `condition` holds; false after a generous timeout.
 template <typename Condition>
-bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

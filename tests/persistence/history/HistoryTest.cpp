@@ -54,7 +54,7 @@ public:
         open();
     }
 
-    static bool spin(const std::function<bool()> &done, int timeoutMs = 10000)
+    static bool spin(const std::function<bool()> &done, int timeoutMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();

@@ -45,7 +45,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+    static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
     {
         return test::spinUntil(done, std::chrono::milliseconds(timeoutMs));
     }

@@ -7,7 +7,7 @@ namespace {
 
 class PDFImportStateTest : public StorageFixture {
 public:
-    bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+    bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();

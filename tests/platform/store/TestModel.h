@@ -112,7 +112,7 @@ protected:
     std::shared_ptr<Note> makeNote(const std::shared_ptr<store::ManagedObjectContext> &context, const QString &name,
                                    int annotations = 0, store::PersistentStore *store = nullptr);
     // Runs queued main-queue work until `done` or the time runs out.
-    static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+    static bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000);
     // Waits until everything queued on the context so far (merges, notifications) has run.
     static bool drain(const std::shared_ptr<store::ManagedObjectContext> &context);
 

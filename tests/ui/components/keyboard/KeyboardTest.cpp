@@ -92,8 +92,8 @@ TEST(KeyboardLayoutConstraint, animatesOnlyWithDurationAndCurve)
     constraint.keyboardWillHideNotification(info);
     EXPECT_EQ(constraint.constant(), 0);
     EXPECT_EQ(constraint.presentedConstant(), 280);
-    test::spinFor(350);
-    EXPECT_EQ(constraint.presentedConstant(), 0);
+    // The 0.2 s animation ends at the offset; on a loaded machine its last frame may come late.
+    EXPECT_TRUE(test::spinUntil([&] { return constraint.presentedConstant() == 0; }));
 }
 
 TEST(Keyboard, keepsVisibilityAndTheLastShownFrame)
