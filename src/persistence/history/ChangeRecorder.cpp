@@ -151,8 +151,8 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
     if (kept.isEmpty())
         return false;
     changes.keys << kept.join(QLatin1String(kKeySeparator));
-    changes.prevdatas << encodeValueArchive(previous);
-    changes.curdatas << encodeValueArchive(current);
+    changes.prevdatas.appendValueArchive(previous);
+    changes.curdatas.appendValueArchive(current);
     return true;
 }
 
@@ -207,8 +207,9 @@ QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &co
             // them at once (a page move records thousands), not grown entry by entry.
             for (QStringList *list : {&fresh.actions, &fresh.recordnames, &fresh.keys})
                 list->reserve(changes.size());
-            fresh.prevdatas.reserve(changes.size());
-            fresh.curdatas.reserve(changes.size());
+            // An update's archive of a few moved coordinates takes about 60 bytes.
+            fresh.prevdatas.reserve(changes.size(), 64);
+            fresh.curdatas.reserve(changes.size(), 64);
         }
         NoteChanges &entry = slot < 0 ? fresh : perNote[slot].second;
         if (!recordEntry(change.object, change.action, deletedObjects, entry))

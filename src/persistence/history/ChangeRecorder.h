@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/history/HistoryArchiveWriter.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -20,8 +22,8 @@ struct NoteChanges {
     QStringList actions;
     QStringList recordnames;
     QStringList keys;  // each already joined by kKeySeparator
-    QList<QByteArray> prevdatas;
-    QList<QByteArray> curdatas;
+    BytesArrayArchiveBuilder prevdatas;  // the stored lists as they are built
+    BytesArrayArchiveBuilder curdatas;
 };
 
 // What an edit recording wants to know about objects changed during it (see HistoryManager).

@@ -117,19 +117,28 @@ bool appendValue(QByteArray &out, const foundation::ArchiveValue &value)
     }
 }
 
+// Writes the flat archive of the values after what `out` holds; false when they are not flat (`out`
+// then holds a part of it).
+bool appendFlatValueArchive(QByteArray &out, const ValueArchive &values)
+{
+    appendHeader(out);
+    appendHead(out, Major::Map, quint64(values.size()));
+    // QMap's order is the format's ascending key order.
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!appendText(out, it.key()) || !appendValue(out, it.value()))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<QByteArray> encodeFlatValueArchive(const ValueArchive &values)
 {
     QByteArray out;
     out.reserve(format::kHeaderSize + 16 + 24 * values.size());
-    appendHeader(out);
-    appendHead(out, Major::Map, quint64(values.size()));
-    // QMap's order is the format's ascending key order.
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!appendText(out, it.key()) || !appendValue(out, it.value()))
-            return std::nullopt;
-    }
+    if (!appendFlatValueArchive(out, values))
+        return std::nullopt;
     return out;
 }
 
@@ -144,6 +153,38 @@ QByteArray encodeBytesArrayArchive(const QList<QByteArray> &items)
     appendHead(out, Major::Array, quint64(items.size()));
     for (const QByteArray &item : items)
         appendBytes(out, item);
+    return out;
+}
+
+void BytesArrayArchiveBuilder::reserve(qsizetype items, qsizetype itemSize)
+{
+    m_items.reserve(items * (itemSize + 3));
+}
+
+void BytesArrayArchiveBuilder::append(const QByteArray &item)
+{
+    appendBytes(m_items, item);
+    ++m_count;
+}
+
+void BytesArrayArchiveBuilder::appendValueArchive(const ValueArchive &values)
+{
+    m_scratch.resize(0);  // keeps its capacity
+    if (appendFlatValueArchive(m_scratch, values)) {
+        appendBytes(m_items, m_scratch);
+        ++m_count;
+    } else {
+        append(encodeValueArchive(values));
+    }
+}
+
+QByteArray BytesArrayArchiveBuilder::archive() const
+{
+    QByteArray out;
+    out.reserve(format::kHeaderSize + 9 + m_items.size());
+    appendHeader(out);
+    appendHead(out, Major::Array, quint64(m_count));
+    out.append(m_items);
     return out;
 }
 

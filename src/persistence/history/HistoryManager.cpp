@@ -122,8 +122,8 @@ void HistoryManager::writeHistoryRows(store::ManagedObjectContext &context,
         row->setActions(changes.actions.join(separator));
         row->setRecordnames(changes.recordnames.join(separator));
         row->setKeys(changes.keys.join(separator));
-        row->setPrevdatas(encodeBytesArrayArchive(changes.prevdatas));
-        row->setCurdatas(encodeBytesArrayArchive(changes.curdatas));
+        row->setPrevdatas(changes.prevdatas.archive());
+        row->setCurdatas(changes.curdatas.archive());
     }
 }
 

@@ -101,6 +101,12 @@ bool ContextObservers::hasDidSaveObservers() const
     return !m_state->didSave.empty();
 }
 
+bool ContextObservers::hasObjectsDidChangeObservers() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return !m_state->objectsDidChange.empty();
+}
+
 void ContextObservers::postDidSave(const ContextDidSaveNotification &notification) const
 {
     post(m_state->mutex, m_state->didSave, notification);

@@ -24,6 +24,7 @@ public:
     // Whether anyone observes; a save makes its notifications only for observers.
     bool hasObservers() const;
     bool hasDidSaveObservers() const;
+    bool hasObjectsDidChangeObservers() const;
 
     void postDidSave(const ContextDidSaveNotification &notification) const;
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;

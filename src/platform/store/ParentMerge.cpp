@@ -22,6 +22,12 @@
 //   (8) References to other contexts are taken under the links lock and dropped outside it, and outside
 //       every context lock (releaseOutsideContextLocks): dropping the last one destroys a context, which
 //       takes its own lock and its parent's links lock.
+//   (9) A receiver holding the last reference to a snapshot is its only reader from then on (no one can
+//       take a new reference from it): it moves the rows of the objects it materializes out of the
+//       snapshot instead of copying them. A row is moved only after its last read.
+//  (10) Objects a receiver does not hold are materialized only to be reported in its objects-did-change
+//       notification (they leave it again once that is done): a receiver no one observes for it skips
+//       them. Their inverse sets are unloaded all the same.
 #include "platform/store/ParentMerge_p.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -35,8 +41,14 @@ namespace store {
 using State = ManagedObject::State;
 using Private = ManagedObjectContext::Private;
 
-void ParentMerge::merge(const SaveChanges &changes)
+void ParentMerge::merge(const SaveChanges &changes, bool sole)
 {
+    // (9) The snapshot was made mutable (make_shared<SaveChanges>) and is shared as const only so that
+    // receivers that share it cannot change it.
+    auto takeRow = [sole](const SaveChanges::Entry &entry) {
+        return sole ? std::move(const_cast<SaveChanges::Entry &>(entry).row) : RowValues(entry.row);
+    };
+    const bool reportsUnheld = d.observers.hasObjectsDidChangeObservers();  // (10)
     d.takeHandedOverIDs();  // (4)
 
     ObjectsDidChangeNotification notification;
@@ -53,19 +65,21 @@ void ParentMerge::merge(const SaveChanges &changes)
 
     for (const SaveChanges::Entry &entry : changes.inserted) {
         std::shared_ptr<ManagedObject> object = d.objects.object(entry.id);
-        if (!object) {
-            RowValues row = entry.row;
-            object = d.materialize(entry.id, std::move(row), entry.assignedStore);
-        }
         unloadInverseSets(entry.id.entity(), entry.row.values);
+        if (!object && !reportsUnheld)
+            continue;  // (10)
+        if (!object)
+            object = d.materialize(entry.id, takeRow(entry), entry.assignedStore);
         notification.insertedObjects.append(object);
     }
     for (const SaveChanges::Entry &entry : changes.updated) {
         std::shared_ptr<ManagedObject> object = d.objects.object(entry.id);
         QVariantMap oldValues;
         if (!object) {
-            RowValues row = entry.row;
-            object = d.materialize(entry.id, std::move(row), entry.assignedStore);
+            unloadInverseSets(entry.id.entity(), entry.row.values);
+            if (!reportsUnheld)
+                continue;  // (10)
+            object = d.materialize(entry.id, takeRow(entry), entry.assignedStore);
         } else {
             auto &state = internals(object);
             if (entry.row.version < state.version)
@@ -99,8 +113,8 @@ void ParentMerge::merge(const SaveChanges &changes)
             state.version = entry.row.version;
             // An unchanged object now holds the snapshot's values; a changed one commits them.
             state.committedIsStoredRow = entry.row.isStoredRow && state.state != State::Inserted;
+            unloadInverseSets(entry.id.entity(), entry.row.values);
         }
-        unloadInverseSets(entry.id.entity(), entry.row.values);
         notification.updatedObjects.append(object);
         notification.changedKeys.insert(entry.id, entry.changedKeys);
         notification.oldValues.insert(entry.id, oldValues);
@@ -133,7 +147,9 @@ void Private::scheduleMergeFromParent(const std::shared_ptr<const SaveChanges> &
 
 void Private::scheduleMerge(const std::shared_ptr<const SaveChanges> &changes)
 {
-    performWhileAlive([changes](Private &self) { ParentMerge(self).merge(*changes); });  // (2)
+    // (2), (9): the saver and the other receivers may still hold the snapshot; use_count() cannot rise
+    // from 1 here, since only holders hand it on.
+    performWhileAlive([changes](Private &self) { ParentMerge(self).merge(*changes, changes.use_count() == 1); });
 }
 
 void Private::notifyChildren(const std::shared_ptr<const SaveChanges> &changes, const ManagedObjectContext *except)

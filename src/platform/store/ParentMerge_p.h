@@ -15,7 +15,9 @@ class ParentMerge {
 public:
     explicit ParentMerge(ManagedObjectContext::Private &context) : d(context) {}
 
-    void merge(const SaveChanges &changes);
+    // `sole` says that no one else holds the snapshot any more: rows of objects this context does not
+    // hold are then moved out of it rather than copied (see (9) in ParentMerge.cpp).
+    void merge(const SaveChanges &changes, bool sole = false);
 
 private:
     ManagedObjectContext::Private &d;

@@ -83,4 +83,35 @@ TEST(HistoryArchiveWriterTest, ByteArraysAreWhatArchiveDataArrayWrites)
     }
 }
 
+// A row's lists are built entry by entry; the result must be the archive of the entries encoded one by
+// one, whether an entry goes through the direct writer or the general encoder (a date, an unpaired
+// surrogate), and however many entries there are (the array head grows at 24 and 256).
+TEST(HistoryArchiveWriterTest, BuiltListsAreTheArchiveOfTheEntriesEncodedOneByOne)
+{
+    const QList<ValueArchive> entries{
+        {},
+        {{QStringLiteral("boundx1"), ArchiveValue(12.5f)}, {QStringLiteral("boundy1"), ArchiveValue(-0.0f)}},
+        {{QStringLiteral("added"), ArchiveValue(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC))}},
+        {{QStringLiteral("contents"), QByteArray(300, 'c')}, {QStringLiteral("parent"), QStringLiteral("G.1")}},
+        {{QStringLiteral("text"), ArchiveValue(QString(QChar(0xD800)))}},
+    };
+    for (int count : {0, 1, 5, 24, 300}) {
+        SCOPED_TRACE(count);
+        BytesArrayArchiveBuilder builder;
+        builder.reserve(count / 2, 16);  // too little room on purpose
+        DataArray items;
+        for (int i = 0; i < count; ++i) {
+            const ValueArchive &entry = entries[i % entries.size()];
+            items.append(encodeValueArchive(entry));
+            if (i % 7 == 6)
+                builder.append(items.last());
+            else
+                builder.appendValueArchive(entry);
+        }
+        EXPECT_EQ(builder.count(), count);
+        EXPECT_EQ(builder.archive().toHex().toStdString(), encodeBytesArrayArchive(items).toHex().toStdString());
+        EXPECT_EQ(builder.archive(), builder.archive());
+    }
+}
+
 }  // namespace

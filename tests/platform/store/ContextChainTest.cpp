@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace store;
@@ -143,6 +144,76 @@ TEST_F(ContextChainTest, SiblingsMergeSavesIntoTheirParentOnlyWhenAskedTo)
     ASSERT_TRUE(drain(merging));
     merging->performAndWait([&] { EXPECT_EQ(seenByMerging->name(), QStringLiteral("Merged")); });
     stale->performAndWait([&] { EXPECT_EQ(seenByStale->name(), QStringLiteral("Note.m")); });
+}
+
+// A save reaches several merging siblings through one snapshot. Each receiver that is observed hears
+// of the objects it does not hold, with the saved values (the last receiver may take the snapshot's rows,
+// never one still to be read); a receiver no one observes still shows the saved values in what it holds
+// and what it reads.
+TEST_F(ContextChainTest, ObservedReceiversHearOfObjectsTheyDoNotHoldWithTheSavedValues)
+{
+    root->performAndWait([&] {
+        makeNote(root, QStringLiteral("Note.s"), 2);
+        ASSERT_TRUE(root->save().ok());
+    });
+    const QString first = QStringLiteral("Annotation.Note.s.0");
+    const QString second = QStringLiteral("Annotation.Note.s.1");
+    struct Heard {
+        std::mutex mutex;
+        QMap<QString, double> updated;
+        QMap<QString, double> inserted;
+    };
+    std::vector<std::shared_ptr<ManagedObjectContext>> observed;
+    std::vector<std::unique_ptr<Heard>> heard;
+    std::vector<foundation::Subscription> subscriptions;
+    for (int i = 0; i < 3; ++i) {
+        observed.push_back(newPrivateChild(root));
+        observed.back()->setAutomaticallyMergesChangesFromParent(true);
+        heard.push_back(std::make_unique<Heard>());
+        Heard *into = heard.back().get();
+        subscriptions.push_back(observed.back()->addObjectsDidChangeObserver([into](const ObjectsDidChangeNotification &n) {
+            std::lock_guard lock(into->mutex);
+            for (const auto &object : n.updatedObjects) {
+                if (const auto annotation = std::dynamic_pointer_cast<Annotation>(object))
+                    into->updated[annotation->recordName()] = annotation->boundy1();
+            }
+            for (const auto &object : n.insertedObjects) {
+                if (const auto annotation = std::dynamic_pointer_cast<Annotation>(object))
+                    into->inserted[annotation->recordName()] = annotation->boundy1();
+            }
+        }));
+    }
+    auto quiet = newPrivateChild(root);
+    quiet->setAutomaticallyMergesChangesFromParent(true);
+    std::shared_ptr<Annotation> held;
+    quiet->performAndWait([&] { held = fetchAll<Annotation>(quiet, QStringLiteral("recordName = %@"), {second}).first(); });
+
+    auto writer = newPrivateChild(root);
+    writer->performAndWait([&] {
+        fetchAll<Annotation>(writer, QStringLiteral("recordName = %@"), {first}).first()->setBoundy1(500);
+        fetchAll<Annotation>(writer, QStringLiteral("recordName = %@"), {second}).first()->setBoundy1(600);
+        auto extra = writer->insertNewObject<Annotation>();
+        extra->setRecordName(QStringLiteral("Annotation.extra"));
+        extra->setBoundy1(700);
+        extra->setParent(fetchAll<AnnotationGroup>(writer).first());
+        ASSERT_TRUE(writer->save().ok());
+    });
+    writer.reset();
+    for (const auto &context : observed)
+        ASSERT_TRUE(drain(context));
+    ASSERT_TRUE(drain(quiet));
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::lock_guard lock(heard[i]->mutex);
+        EXPECT_EQ(heard[i]->updated, (QMap<QString, double>{{first, 500.0}, {second, 600.0}}));
+        EXPECT_EQ(heard[i]->inserted, (QMap<QString, double>{{QStringLiteral("Annotation.extra"), 700.0}}));
+    }
+    quiet->performAndWait([&] {
+        EXPECT_EQ(held->boundy1(), 600.0);
+        EXPECT_EQ(fetchAll<Annotation>(quiet, QStringLiteral("recordName = %@"), {first}).first()->boundy1(), 500.0);
+        EXPECT_EQ(fetchAll<Annotation>(quiet, QStringLiteral("recordName = %@"), {QStringLiteral("Annotation.extra")})
+                      .first()->boundy1(), 700.0);
+    });
 }
 
 TEST_F(ContextChainTest, TheMainContextMergesRootSavesAndReportsChangedKeysAndOldValues)
