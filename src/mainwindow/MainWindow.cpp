@@ -918,7 +918,9 @@ void MainWindow::rememberRecent(const QString &path)
     QVariantList values;
     for (const QString &p : paths)
         values.append(p);
-    m_defaults.setArray(QString::fromLatin1(kRecentFilesKey), values);
+    // Reopening the newest file changes nothing; the defaults file is then not written again.
+    if (m_defaults.array(QString::fromLatin1(kRecentFilesKey)) != values)
+        m_defaults.setArray(QString::fromLatin1(kRecentFilesKey), values);
     rebuildRecentMenu();
 }
 
