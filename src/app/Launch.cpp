@@ -55,7 +55,11 @@ void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolde
     QDir().mkpath(folders.temporary);
     QDir().mkpath(folders.noteCaches);
     persistence::removeTemporaryFiles(folders.temporary);
-    defaults.setInteger(QStringLiteral("cloudsyncflag-1"), 0);
+    // Set only when it differs: every change rewrites the defaults file, and this one is the same at
+    // nearly every start.
+    const QString syncFlag = QStringLiteral("cloudsyncflag-1");
+    if (defaults.integerIfPresent(syncFlag) != 0)
+        defaults.setInteger(syncFlag, 0);
     registerExtractedFonts(folders.fonts);
     persistence::removeCachesOfDeletedNotes(manager, folders.noteCaches);
 }

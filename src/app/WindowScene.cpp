@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -92,8 +94,12 @@ void WindowScene::finishWelcome()
 
 void WindowScene::windowResized(const QSizeF &size)
 {
-    m_defaults.setDouble(QString::fromLatin1(kWindowWidthKey), size.width());
-    m_defaults.setDouble(QString::fromLatin1(kWindowHeightKey), size.height());
+    // A window that opens at its saved size reports that size: nothing to write then (every change
+    // rewrites the defaults file).
+    for (const auto &[key, side] : {std::pair(kWindowWidthKey, size.width()), std::pair(kWindowHeightKey, size.height())}) {
+        if (m_defaults.doubleIfPresent(QString::fromLatin1(key)) != side)
+            m_defaults.setDouble(QString::fromLatin1(key), side);
+    }
     const LayoutIdiom idiom = idiomForWidth(size.width());
     if (idiom != m_idiom) {
         m_idiom = idiom;

@@ -77,13 +77,13 @@ std::shared_ptr<persistence::Note> noteWithID(persistence::PersistenceManager &m
 }
 
 // The note's pages as they can be counted without assembling them: the in-memory document of an import,
-// else the page counts of its slices.
-int readablePageCount(const persistence::Note &note)
+// else the page counts of its slices (`slices`, its sorted PDF slices).
+int readablePageCount(const persistence::Note &note, const QList<std::shared_ptr<persistence::PDFSlice>> &slices)
 {
     if (note.preOpenedPDF)
         return note.preOpenedPDF->pageCount();
     int pages = 0;
-    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note))
+    for (const auto &slice : slices)
         pages += slice->pagecount().value_or(0);
     return pages;
 }
@@ -472,7 +472,12 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
     state.inTrash = note->parenttag().value_or(QString()) == QLatin1String(persistence::kTrashRecordName);
     state.pdftoken = note->pdftoken().value_or(QString());
     state.isNotebook = note->isNotebook().value_or(false);
-    state.pageCount = state.isNotebook ? 0 : readablePageCount(*note);
+    // The slices stay loaded until the note is open: the page view reads them next, and a slice no longer
+    // held by anyone would be read from the store again, its bytes with it.
+    const QList<std::shared_ptr<persistence::PDFSlice>> slices =
+        state.isNotebook ? QList<std::shared_ptr<persistence::PDFSlice>>()
+                         : persistence::NotePDFStorage::sortedPDFSlices(*note);
+    state.pageCount = state.isNotebook ? 0 : readablePageCount(*note, slices);
     state.pagesInMemory = note->preOpenedPDF != nullptr && !note->preOpenedPDFBytes.isEmpty();
     state.alreadyOpen = m_stack.indexOf(m_notePane.get()) >= 0 && m_notePane->openNoteRecordName() == note->recordName();
 
@@ -913,7 +918,9 @@ void MainWindow::rememberRecent(const QString &path)
     QVariantList values;
     for (const QString &p : paths)
         values.append(p);
-    m_defaults.setArray(QString::fromLatin1(kRecentFilesKey), values);
+    // Reopening the newest file changes nothing; the defaults file is then not written again.
+    if (m_defaults.array(QString::fromLatin1(kRecentFilesKey)) != values)
+        m_defaults.setArray(QString::fromLatin1(kRecentFilesKey), values);
     rebuildRecentMenu();
 }
 

@@ -102,28 +102,32 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
     m_section = note;
     cancelPageRead();
     const bool notebook = note->isNotebook().value_or(false);
+    // The slices' rows (their bytes) are read from the store once, for every step below.
+    std::vector<NotePages::SliceBytes> slices = NotePages::sliceBytes(*note);
     std::optional<NotePages> importCopy = notebook || m_prevPDFToken != QLatin1String(persistence::kPDFLoadingToken)
                                               ? std::nullopt
-                                              : NotePages::fromImportCopy(*note);
-    std::optional<NotePages> placeholders =
-        notebook || importCopy ? std::nullopt : NotePages::placeholdersFromNote(*note);
+                                              : NotePages::fromImportCopy(*note, slices);
+    const std::optional<int> storedCount = NotePages::storedPageCount(slices);
+    std::optional<NotePages> placeholders = importCopy || notebook || !storedCount || *storedCount < kPlaceholderPageCount
+                                                ? std::nullopt
+                                                : NotePages::placeholdersFromSlices(slices);
     if (importCopy) {
         // Pages still being written: shown from the import's document until the token changes.
         attachDocument(std::move(*importCopy));
         m_showsImportCopy = true;
-    } else if (placeholders && placeholders->pageCount() >= kPlaceholderPageCount) {
+    } else if (placeholders) {
         // A long note: its pages are shown (and their tiles asked for) at once, in placeholder sizes,
         // while a worker reads their geometry.
         attachDocument(std::move(*placeholders));
-        readPagesInBackground();
+        readPagesInBackground(std::move(slices));
     } else {
         // The first page starts drawing while the note's pages are read.
         if (m_canvas) {
-            if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(*note))
+            if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(slices))
                 m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
                                             NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
         }
-        NotePages pages = NotePages::fromNote(*note);
+        NotePages pages = NotePages::fromSlices(slices);
         pages.appendCopies(0, notebookFillCopies(pages.pageCount(), notebook));
         attachDocument(std::move(pages));
     }
@@ -136,11 +140,10 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
         setUpFetchedResultsControllers();
 }
 
-void IPDFView::readPagesInBackground()
+void IPDFView::readPagesInBackground(std::vector<NotePages::SliceBytes> slices)
 {
     const int generation = m_generation;
     const int shownCount = m_pages.pageCount();
-    std::vector<NotePages::SliceBytes> slices = NotePages::sliceBytes(*m_section);
     QPointer<IPDFView> self(this);
     m_pageRead = foundation::WorkScheduler::shared().schedule<NotePages>(
         foundation::WorkPriority::Visible, QStringLiteral("pdfview-pages"),
@@ -217,7 +220,8 @@ bool IPDFView::moveOntoStoredPages()
         return false;
     if (m_section->pdftoken() == QLatin1String(persistence::kPDFLoadingToken))
         return true;  // still being written: the copy stays
-    std::optional<NotePages> stored = NotePages::storedInPlaceOf(*m_section, m_pages);
+    std::vector<NotePages::SliceBytes> slices = NotePages::sliceBytes(*m_section);
+    std::optional<NotePages> stored = NotePages::storedInPlaceOf(slices, m_pages);
     m_showsImportCopy = false;
     m_prevPDFToken = m_section->pdftoken();
     if (!stored)
@@ -236,7 +240,7 @@ bool IPDFView::moveOntoStoredPages()
         pdf::RendererPool::shared().forget(renderer);
     // The real geometry of the stored pages is read as a long note's is: a page that came out of another
     // size is laid out again on the same spot.
-    readPagesInBackground();
+    readPagesInBackground(std::move(slices));
     return true;
 }
 

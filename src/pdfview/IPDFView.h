@@ -134,7 +134,7 @@ private:
     void applyZoomLimits();
     void showPages();
     // Reads the shown note's page geometry on a worker; pagesRead takes it on the main thread.
-    void readPagesInBackground();
+    void readPagesInBackground(std::vector<NotePages::SliceBytes> slices);
     void cancelPageRead();
     void pagesRead(NotePages pages, int placeholderCount);
     // From the import's copy onto the stored slices (see showsImportCopy); false when they cannot take

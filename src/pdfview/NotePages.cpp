@@ -31,7 +31,7 @@ std::vector<NotePages::SliceBytes> NotePages::sliceBytes(const persistence::Note
         if (!data || data->isEmpty())
             continue;
         // Renderers are kept per slice: the key names the slice's place and bytes.
-        slices.push_back(SliceBytes{*data, QStringLiteral("slice%1").arg(slices.size())});
+        slices.push_back(SliceBytes{*data, QStringLiteral("slice%1").arg(slices.size()), slice->pagecount()});
     }
     return slices;
 }
@@ -44,25 +44,31 @@ NotePages NotePages::fromSlices(const std::vector<SliceBytes> &slices)
     return pages;
 }
 
-std::optional<NotePages> NotePages::placeholdersFromNote(const persistence::Note &note)
+std::optional<int> NotePages::storedPageCount(const std::vector<SliceBytes> &slices)
 {
-    NotePages pages;
-    int number = 0;
-    std::optional<pdf::PageGeometry> size;
-    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
-        const std::optional<QByteArray> data = slice->data();
-        if (!data || data->isEmpty())
-            continue;
-        const std::optional<int> count = slice->pagecount();
-        if (!count || *count <= 0)
+    int total = 0;
+    for (const SliceBytes &slice : slices) {
+        if (!slice.pageCount || *slice.pageCount <= 0)
             return std::nullopt;
+        total += *slice.pageCount;
+    }
+    return total;
+}
+
+std::optional<NotePages> NotePages::placeholdersFromSlices(const std::vector<SliceBytes> &slices)
+{
+    if (!storedPageCount(slices))
+        return std::nullopt;
+    NotePages pages;
+    std::optional<pdf::PageGeometry> size;
+    for (const SliceBytes &slice : slices) {
         // Pages of one document mostly share a size: in the first page's, the tiles drawn and the place
         // scrolled to stay good once the real sizes are read.
         if (!size) {
-            const pdf::Result<pdf::PageGeometry> first = pdf::firstPageGeometry(*data);
+            const pdf::Result<pdf::PageGeometry> first = pdf::firstPageGeometry(slice.bytes);
             size = first ? first.value() : placeholderGeometry();
         }
-        pages.appendPlaceholders(*data, QStringLiteral("slice%1").arg(number++), *count, *size);
+        pages.appendPlaceholders(slice.bytes, slice.rendererKey, *slice.pageCount, *size);
     }
     return pages;
 }
@@ -89,17 +95,13 @@ bool NotePages::sameGeometryAs(const NotePages &other) const
     return true;
 }
 
-std::optional<canvas::PageSource> NotePages::firstPageSource(const persistence::Note &note)
+std::optional<canvas::PageSource> NotePages::firstPageSource(const std::vector<SliceBytes> &slices)
 {
-    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note)) {
-        const std::optional<QByteArray> data = slice->data();
-        if (!data || data->isEmpty())
-            continue;
-        const std::optional<int> count = slice->pagecount();
-        return canvas::PageSource{QStringLiteral("slice0"), *data, 0,
-                                  count && *count > 0 ? count : std::nullopt};
-    }
-    return std::nullopt;
+    if (slices.empty())
+        return std::nullopt;
+    const SliceBytes &first = slices.front();
+    return canvas::PageSource{first.rendererKey, first.bytes, 0,
+                              first.pageCount && *first.pageCount > 0 ? first.pageCount : std::nullopt};
 }
 
 canvas::PageSource NotePages::underToken(const QString &token, canvas::PageSource source)
@@ -115,9 +117,10 @@ NotePages NotePages::fromBytes(const QByteArray &bytes)
     return pages;
 }
 
-std::optional<NotePages> NotePages::fromImportCopy(const persistence::Note &note)
+std::optional<NotePages> NotePages::fromImportCopy(const persistence::Note &note,
+                                                  const std::vector<SliceBytes> &slices)
 {
-    if (!note.preOpenedPDF || note.preOpenedPDFBytes.isEmpty() || firstPageSource(note))
+    if (!note.preOpenedPDF || note.preOpenedPDFBytes.isEmpty() || !slices.empty())
         return std::nullopt;
     const pdf::Document &document = *note.preOpenedPDF;
     NotePages pages;
@@ -133,9 +136,9 @@ std::optional<NotePages> NotePages::fromImportCopy(const persistence::Note &note
     return pages;
 }
 
-std::optional<NotePages> NotePages::storedInPlaceOf(const persistence::Note &note, const NotePages &shown)
+std::optional<NotePages> NotePages::storedInPlaceOf(const std::vector<SliceBytes> &slices, const NotePages &shown)
 {
-    std::optional<NotePages> stored = placeholdersFromNote(note);
+    std::optional<NotePages> stored = placeholdersFromSlices(slices);
     if (!stored || stored->pageCount() != shown.pageCount() || shown.pageCount() == 0)
         return std::nullopt;
     stored->m_geometries = shown.m_geometries;

@@ -26,20 +26,27 @@ public:
     NotePages() = default;
     static NotePages fromNote(const persistence::Note &note);
 
-    // A slice's bytes and the key its renderers are kept under, taken from the store on the main thread.
+    // A slice's bytes, the key its renderers are kept under and its stored page count, taken from the
+    // store on the main thread.
     struct SliceBytes {
         QByteArray bytes;
         QString rendererKey;
+        std::optional<int> pageCount;
     };
-    // The note's slices with data, in order. Main thread (the note's context).
+    // The note's slices with data, in order. Main thread (the note's context). Each call reads the slices'
+    // rows (their bytes) from the store again: a caller that needs them for several steps reads them once
+    // and hands them on.
     static std::vector<SliceBytes> sliceBytes(const persistence::Note &note);
     // The pages of those slices, each slice opened for its page geometry. Any thread.
     static NotePages fromSlices(const std::vector<SliceBytes> &slices);
+    // The pages the slices' stored page counts add up to; nothing when a slice has no stored count (its
+    // pages must be read to be counted).
+    static std::optional<int> storedPageCount(const std::vector<SliceBytes> &slices);
     // Placeholder pages, without reading the slices' page trees: as many as the slices' stored page
     // counts say, each in the size of the note's first page (read alone, pdf::firstPageGeometry), or
     // of placeholderGeometry() when that cannot be read; drawn from the right page of its slice.
-    // Nothing when a slice with data has no stored page count (its pages must be read to be counted).
-    static std::optional<NotePages> placeholdersFromNote(const persistence::Note &note);
+    // Nothing when a slice has no stored page count.
+    static std::optional<NotePages> placeholdersFromSlices(const std::vector<SliceBytes> &slices);
     // US Letter, the size of a page whose size is unknown.
     static pdf::PageGeometry placeholderGeometry();
     // Whether both hold the same pages, each of the same geometry and from the same place of its slice.
@@ -48,16 +55,16 @@ public:
     static NotePages fromBytes(const QByteArray &bytes);
     // The pages of a note whose import is still writing them, drawn from the import's copy in memory
     // (`preOpenedPDF` for the geometry, `preOpenedPDFBytes` for the pictures). Nothing when the note has
-    // a stored slice with data or no such copy. Main thread (the note's context).
-    static std::optional<NotePages> fromImportCopy(const persistence::Note &note);
-    // The note's stored pages in place of `shown`, the import's copy of the same pages: each keeps its
-    // shown geometry and is drawn from its slice from now on. Nothing when the slices' stored page
-    // counts do not add up to the shown pages (they must then be read). Main thread.
-    static std::optional<NotePages> storedInPlaceOf(const persistence::Note &note, const NotePages &shown);
+    // a stored slice with data (`slices`, its sliceBytes) or no such copy. Main thread (the note's context).
+    static std::optional<NotePages> fromImportCopy(const persistence::Note &note, const std::vector<SliceBytes> &slices);
+    // The note's stored pages (`slices`, its sliceBytes) in place of `shown`, the import's copy of the same
+    // pages: each keeps its shown geometry and is drawn from its slice from now on. Nothing when the slices'
+    // stored page counts do not add up to the shown pages (they must then be read).
+    static std::optional<NotePages> storedInPlaceOf(const std::vector<SliceBytes> &slices, const NotePages &shown);
 
-    // Where the note's first page is drawn from, read without opening any slice (its page count as
-    // stored): what the view starts drawing while the pages are read. Nothing without a slice with data.
-    static std::optional<canvas::PageSource> firstPageSource(const persistence::Note &note);
+    // Where the note's first page is drawn from, without opening any slice (its page count as stored):
+    // what the view starts drawing while the pages are read. Nothing without a slice.
+    static std::optional<canvas::PageSource> firstPageSource(const std::vector<SliceBytes> &slices);
     // The source as the canvas gets it under a document token (renderers are kept per token and slice).
     static canvas::PageSource underToken(const QString &token, canvas::PageSource source);
 

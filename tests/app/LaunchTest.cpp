@@ -35,5 +35,35 @@ TEST(LaunchTest, ANoteWhoseImportWasCutShortIsMarkedAsAFailedImport)
     persistence::PersistenceManager::setShared(nullptr);
 }
 
+TEST(LaunchTest, TheSyncFlagIsClearedAndAClearFlagIsNotWrittenAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const LaunchFolders folders{folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("tmp")),
+                                folder.filePath(QStringLiteral("notes")), folder.filePath(QStringLiteral("fonts"))};
+    auto opened = openPersistence(folders);
+    ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
+    foundation::UserDefaults defaults(QStringLiteral("launch"), folder.path());
+    const QString flag = QStringLiteral("cloudsyncflag-1");
+    int writes = 0;
+    const foundation::Subscription watching = defaults.addObserver(flag, [&](const QVariant &) { ++writes; });
+    struct Case {
+        const char *name;
+        QVariant stored;  // invalid: none
+        int writes;
+    };
+    for (const Case &c : {Case{"no flag yet", QVariant(), 1}, Case{"a set flag", QVariant(qint64(3)), 1},
+                          Case{"a flag stored as text", QVariant(QStringLiteral("0")), 1},
+                          Case{"a clear flag", QVariant(qint64(0)), 0}}) {
+        SCOPED_TRACE(c.name);
+        defaults.setObject(flag, c.stored);
+        writes = 0;
+        finishLaunching(*opened.value(), folders, defaults);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(defaults.integerIfPresent(flag), 0);
+    }
+    persistence::PersistenceManager::setShared(nullptr);
+}
+
 }  // namespace
 }  // namespace app

@@ -105,6 +105,22 @@ TEST_F(WindowSceneTest, AWindowOpensAtTheSavedSizeOrAtAShareOfTheScreen)
         << "the next window opens at the new size";
 }
 
+TEST_F(WindowSceneTest, AResizeToTheSavedSizeWritesNothing)
+{
+    int writes = 0;
+    const auto count = [&](const QVariant &) { ++writes; };
+    const foundation::Subscription width = defaults->addObserver(QString::fromLatin1(kWindowWidthKey), count);
+    const foundation::Subscription height = defaults->addObserver(QString::fromLatin1(kWindowHeightKey), count);
+    WindowScene scene(window, *defaults, nullptr);
+    scene.windowResized(QSizeF(900, 700));
+    EXPECT_EQ(writes, 2) << "a new size is saved";
+    scene.windowResized(QSizeF(900, 700));
+    EXPECT_EQ(writes, 2) << "the saved size again: the defaults file is not rewritten";
+    scene.windowResized(QSizeF(900, 650));
+    EXPECT_EQ(writes, 3) << "only the side that changed";
+    EXPECT_EQ(WindowScene::initialSize(*defaults, QSizeF(1440, 1080)), QSizeF(900, 650));
+}
+
 namespace {
 
 struct ScreenCase {
