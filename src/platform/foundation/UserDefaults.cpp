@@ -365,16 +365,21 @@ struct UserDefaults::Core {
     }
 
     // Stores or (with an invalid value) removes, schedules the write, then tells the key's observers.
+    // Setting the value a key already holds writes nothing: each write replaces and syncs the whole file.
     void change(const QString &key, const QVariant &stored)
     {
         std::vector<ObserverEntry> toCall;
         {
             std::lock_guard lock(mutex);
-            if (stored.isValid())
-                settings.setValue(escapeKey(key), stored);
-            else
-                settings.remove(escapeKey(key));
-            scheduleFlushLocked();
+            const QString escaped = escapeKey(key);
+            const bool present = settings.contains(escaped);
+            if (stored.isValid() ? !present || settings.value(escaped) != stored : present) {
+                if (stored.isValid())
+                    settings.setValue(escaped, stored);
+                else
+                    settings.remove(escaped);
+                scheduleFlushLocked();
+            }
             for (const ObserverEntry &observer : observers) {
                 if (observer.key == key)
                     toCall.push_back(observer);

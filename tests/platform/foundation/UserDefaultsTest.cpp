@@ -438,6 +438,40 @@ TEST_F(UserDefaultsTest, ChangesReachTheFileWithoutAnExplicitSync)
     EXPECT_TRUE(test::waitUntil(fileHolds));
 }
 
+TEST_F(UserDefaultsTest, SettingTheValueAKeyHoldsWritesNothingButStillTellsItsObservers)
+{
+    UserDefaults defaults(QStringLiteral("suite"), folder.path());
+    const QVariantList list{1, QStringLiteral("two")};
+    defaults.setBool(QStringLiteral("flag"), false);
+    defaults.setInteger(QStringLiteral("count"), 3);
+    defaults.setString(QStringLiteral("name"), QStringLiteral("n"));
+    defaults.setData(QStringLiteral("bytes"), QByteArray("\0\1", 2));
+    defaults.setArray(QStringLiteral("list"), list);
+    defaults.sync();
+    ASSERT_TRUE(QFile::remove(defaults.filePath()));
+
+    int told = 0;
+    const auto subscription = defaults.addObserver(QStringLiteral("flag"), [&](const QVariant &) { ++told; });
+    defaults.setBool(QStringLiteral("flag"), false);
+    defaults.setInteger(QStringLiteral("count"), 3);
+    defaults.setString(QStringLiteral("name"), QStringLiteral("n"));
+    defaults.setData(QStringLiteral("bytes"), QByteArray("\0\1", 2));
+    defaults.setArray(QStringLiteral("list"), list);
+    defaults.removeObject(QStringLiteral("never set"));
+    defaults.sync();
+    EXPECT_FALSE(QFile::exists(defaults.filePath())) << "nothing changed, nothing written";
+    EXPECT_EQ(told, 1);
+
+    for (const auto &change : std::vector<std::function<void()>>{
+             [&] { defaults.setBool(QStringLiteral("flag"), true); },
+             [&] { defaults.setInteger(QStringLiteral("count"), 4); },
+             [&] { defaults.setString(QStringLiteral("name"), QStringLiteral("m")); }}) {
+        change();
+        defaults.sync();
+        EXPECT_TRUE(QFile::remove(defaults.filePath())) << "a real change is written";
+    }
+}
+
 TEST_F(UserDefaultsTest, StandardAndNamedSuitesLiveInTheApplicationConfigFolder)
 {
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
