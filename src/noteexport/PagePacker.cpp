@@ -114,9 +114,27 @@ PagePacker::Packed PagePacker::takeOldest()
     m_order.pop_front();
     if (!job->claimed.exchange(true)) {
         job->drawing->pack();
-    } else {
-        std::unique_lock lock(m_state->mutex);
-        m_state->packed.wait(lock, [&] { return job->packed; });
+        return {job->page, std::move(job->drawing)};
+    }
+    // A worker packs it: meanwhile the taker packs the next drawings no worker has started, rather than
+    // wait idle.
+    std::unique_lock lock(m_state->mutex);
+    while (!job->packed) {
+        std::shared_ptr<Job> next;
+        while (!m_state->waiting.empty() && !next) {
+            next = std::move(m_state->waiting.front());
+            m_state->waiting.pop_front();
+            if (next->claimed.exchange(true))
+                next.reset();
+        }
+        if (!next) {
+            m_state->packed.wait(lock, [&] { return job->packed; });
+            break;
+        }
+        lock.unlock();
+        next->drawing->pack();
+        lock.lock();
+        next->packed = true;
     }
     return {job->page, std::move(job->drawing)};
 }

@@ -15,10 +15,11 @@ namespace noteexport {
 //
 // A few worker loops take the drawings one after another, so an export of many pages submits a handful
 // of pieces of work instead of one a page (each costs a wake-up of the scheduler's workers). A loop
-// ends when it finds nothing to pack; the next drawing added starts another. A drawing that no worker
-// has started when it is taken is packed by the taker itself: the export never waits for a free worker
-// (it may run on one). One thread adds and takes; the workers touch only the drawings they pack, which
-// the packer holds, so dropping it with drawings still packing needs no wait.
+// waits a little for the next drawing, then ends; the next drawing added starts another. A drawing that
+// no worker has started when it is taken is packed by the taker itself: the export never waits for a
+// free worker (it may run on one), nor idles while there is packing left. One thread adds and takes;
+// the workers touch only the drawings they pack, which the packer holds, so dropping it with drawings
+// still packing needs no wait.
 class PagePacker {
 public:
     // At most `workers` loops at once (at least one).
@@ -34,7 +35,8 @@ public:
         int page = 0;
         std::shared_ptr<annotations::PendingDrawing> drawing;
     };
-    // The oldest drawing added and not taken, packed. Only when not empty().
+    // The oldest drawing added and not taken, packed. While a worker packs it, the taker packs later
+    // drawings no worker has started. Only when not empty().
     Packed takeOldest();
 
     bool empty() const { return m_order.empty(); }
