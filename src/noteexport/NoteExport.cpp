@@ -1,6 +1,7 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
+#include "noteexport/PagePacker.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
@@ -15,7 +16,6 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
-#include "platform/foundation/ClaimableWork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -26,7 +26,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 
@@ -266,23 +265,22 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                 drawnOnPage[size_t(i)].push_back(&item);
         }
     }
-    // Each page's drawing is made here, in page order; packing it (compressing its content, most of its
-    // cost) runs on workers meanwhile, a few pages ahead of the page put into the document.
-    struct PackedPage {
-        int index = 0;
-        std::unique_ptr<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>> drawing;
-    };
-    std::deque<PackedPage> packing;
+    // Each page's drawing is made here, in page order; packing it (writing out its paths and compressing
+    // them, most of its cost) runs on workers meanwhile, a few pages ahead of the page put into the
+    // document.
+    const size_t ahead = size_t(std::max(2, QThread::idealThreadCount()));
+    // Half the workers at most: the loops wait for the next page on their worker, which the scheduler's
+    // other work (the page view's tiles) may want meanwhile.
+    PagePacker packing{std::max(1, QThread::idealThreadCount() / 2)};
     PageProgress progress(m_progress, pageCount);
     // Pages before the first still being packed have their drawing in the document.
-    const auto drawnUpTo = [&](int next) { progress.reach(packing.empty() ? next : packing.front().index); };
+    const auto drawnUpTo = [&](int next) { progress.reach(packing.empty() ? next : packing.oldestPage()); };
     const auto putFront = [&]() -> pdf::Result<void> {
         if (m_progress.isCancelled())
             return cancelledExport();
-        PackedPage packed = std::move(packing.front());
-        packing.pop_front();
-        const int i = packed.index;
-        if (pdf::Result<void> overlaid = packed.drawing->take()->overlay(document, i); !overlaid)
+        const PagePacker::Packed packed = packing.takeOldest();
+        const int i = packed.page;
+        if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
         for (Item *item : drawnOnPage[size_t(i)]) {
@@ -294,7 +292,6 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
         return {};
     };
-    const size_t ahead = size_t(std::max(2, QThread::idealThreadCount()));
     for (int i = 0; i < pageCount; ++i) {
         if (m_progress.isCancelled())
             return cancelledExport();
@@ -331,11 +328,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                     painter.restore();
                 }
             }));
-        packing.push_back({i, std::make_unique<foundation::ClaimableWork<std::shared_ptr<annotations::PendingDrawing>>>(
-                                  foundation::WorkPriority::Visible, [pending] {
-                                      pending->pack();
-                                      return pending;
-                                  })});
+        packing.add(i, std::move(pending));
         for (Item *item : drawn) {
             if (!item->captioned)
                 item->done = true;

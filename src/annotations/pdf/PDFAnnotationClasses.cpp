@@ -63,6 +63,7 @@ PendingDrawing pendingOnePageDrawing(const QSizeF &size, const std::function<voi
     // Plain vector drawings (ink, shapes) go the fast way; the rest is drawn again with QPdfWriter.
     {
         pdf::VectorDrawing vectors(size);
+        vectors.setPathNumbers(pdf::VectorDrawing::PathNumbers::Later);
         QPainter painter(&vectors);
         draw(painter);
         painter.end();

@@ -144,8 +144,9 @@ protected:
 // `size` fills the page, and the writer maps the page back onto the annotation's rectangle.
 QByteArray onePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw);
 
-// The same drawing with its last step left to finish(): packing the content of a vector drawing, most
-// of its cost, which any thread may do (a plain value, finished once). The drawing itself is made here.
+// The same drawing with its last step left to finish(): packing the content of a vector drawing (writing
+// its paths' numbers and compressing them), most of its cost, which any thread may do (a plain value,
+// finished once). The drawing itself is made here.
 class PendingDrawing {
 public:
     QByteArray finish() const;

@@ -1,10 +1,12 @@
 #include "platform/pdf/FormXObject_p.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cmath>
 #include <exception>
+#include <memory>
 
 namespace pdf::detail {
 
@@ -14,6 +16,23 @@ Error damaged(const std::exception &exception)
 {
     return {Error::Code::Damaged, QStringLiteral("The drawing could not be read."),
             QString::fromStdString(exception.what())};
+}
+
+// A buffer over the bytes without copying them, holding them for as long as qpdf keeps the buffer.
+// qpdf only reads a stream's data.
+std::shared_ptr<Buffer> bufferHolding(const QByteArray &bytes)
+{
+    struct Held {
+        explicit Held(const QByteArray &held)
+            : bytes(held),
+              buffer(reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData())), size_t(bytes.size()))
+        {
+        }
+        const QByteArray bytes;
+        Buffer buffer;
+    };
+    const auto held = std::make_shared<Held>(bytes);
+    return std::shared_ptr<Buffer>(held, &held->buffer);
 }
 
 }  // namespace
@@ -56,7 +75,8 @@ Result<ImportedForm> drawingForm(QPDF &target, const VectorDrawingParts &drawing
         return Error{Error::Code::InvalidArgument, QStringLiteral("The drawing's page has no area.")};
     try {
         QPDFObjectHandle form = QPDFObjectHandle::newStream(&target);
-        form.replaceStreamData(std::string(drawing.content.constData(), size_t(drawing.content.size())),
+        // The content goes in without a copy: a page's drawing is large, and its memory is fresh.
+        form.replaceStreamData(bufferHolding(drawing.compressed ? drawing.content : drawing.writtenContent()),
                                drawing.compressed ? QPDFObjectHandle::newName("/FlateDecode")
                                                   : QPDFObjectHandle::newNull(),
                                QPDFObjectHandle::newNull());

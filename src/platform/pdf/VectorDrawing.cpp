@@ -137,6 +137,26 @@ void appendPath(QByteArray &out, const QPainterPath &path)
     out.resize(start + (p - begin));
 }
 
+// `content` with each path's numbers written in at its offset.
+QByteArray contentWithPaths(const QByteArray &content, const std::vector<VectorDrawingParts::UnwrittenPath> &paths)
+{
+    constexpr qsizetype kElementRoom = 6 * kNumberRoom + 2;
+    qsizetype most = content.size();
+    for (const VectorDrawingParts::UnwrittenPath &unwritten : paths)
+        most += qsizetype(unwritten.path.elementCount()) * kElementRoom;
+    QByteArray out;
+    out.reserve(most);
+    qsizetype from = 0;
+    for (const VectorDrawingParts::UnwrittenPath &unwritten : paths) {
+        const qsizetype to = std::clamp(unwritten.offset, from, content.size());
+        out.append(content.constData() + from, to - from);
+        appendPath(out, unwritten.path);
+        from = to;
+    }
+    out.append(content.constData() + from, content.size() - from);
+    return out;
+}
+
 // Null when compressing failed. A compressor of its own per call: making one costs little beside a
 // page's content, and callers compress on several threads at once.
 QByteArray deflated(const QByteArray &data)
@@ -164,6 +184,7 @@ public:
     bool begin(QPaintDevice *) override
     {
         m_content.clear();
+        m_unwritten.clear();
         m_content.reserve(1 << 16);
         return true;
     }
@@ -189,7 +210,10 @@ public:
         if (!fill && !stroke)
             return;
         begin(fill, stroke);
-        appendPath(m_content, path);
+        if (m_pathNumbersLater)
+            m_unwritten.push_back({m_content.size(), path});
+        else
+            appendPath(m_content, path);
         finish(fill, stroke, path.fillRule());
     }
 
@@ -223,6 +247,7 @@ public:
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { m_supported = false; }
 
     bool supported() const { return m_supported; }
+    void setPathNumbersLater(bool later) { m_pathNumbersLater = later; }
 
     // The finished drawing; its content moves out.
     std::optional<VectorDrawingParts> takeParts()
@@ -241,6 +266,7 @@ public:
             parts.graphicsStates += ">> ";
         }
         parts.content = std::exchange(m_content, QByteArray());
+        parts.unwritten = std::exchange(m_unwritten, {});
         return parts;
     }
 
@@ -325,6 +351,8 @@ private:
     QMap<std::tuple<int, int, bool>, int> m_states;
     bool m_supported = true;
     bool m_multiply = false;  // the painter's composition mode is Multiply
+    bool m_pathNumbersLater = false;
+    std::vector<VectorDrawingParts::UnwrittenPath> m_unwritten;  // by rising offset
 };
 
 VectorDrawing::VectorDrawing(const QSizeF &pageSize) : m_size(pageSize), m_engine(std::make_unique<Engine>(pageSize))
@@ -345,10 +373,39 @@ std::optional<VectorDrawingParts> VectorDrawing::takeParts()
     return m_engine->takeParts();
 }
 
+void VectorDrawing::setPathNumbers(PathNumbers when)
+{
+    m_engine->setPathNumbersLater(when == PathNumbers::Later);
+}
+
+void VectorDrawingParts::writePaths()
+{
+    if (unwritten.empty())
+        return;
+    content = contentWithPaths(content, unwritten);
+    content.squeeze();
+    unwritten.clear();
+}
+
+QByteArray VectorDrawingParts::writtenContent() const
+{
+    return unwritten.empty() ? content : contentWithPaths(content, unwritten);
+}
+
 bool VectorDrawingParts::compress()
 {
     if (compressed)
         return true;
+    if (!unwritten.empty()) {
+        // Written into a buffer of its own, which only the compressor reads.
+        QByteArray packed = deflated(contentWithPaths(content, unwritten));
+        if (packed.isNull())
+            return false;
+        content = std::move(packed);
+        unwritten.clear();
+        compressed = true;
+        return true;
+    }
     QByteArray packed = deflated(content);
     if (packed.isNull() && !content.isEmpty())
         return false;
@@ -359,8 +416,8 @@ bool VectorDrawingParts::compress()
 
 QByteArray VectorDrawingParts::pdf() const
 {
-    const QByteArray stream = compressed ? content : deflated(content);
-    if (stream.isNull() && !content.isEmpty())
+    const QByteArray stream = compressed ? content : deflated(writtenContent());
+    if (stream.isNull() && !(content.isEmpty() && unwritten.empty()))
         return {};
     QByteArray out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     QList<qsizetype> offsets;

@@ -2,21 +2,37 @@
 
 #include <QByteArray>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QSizeF>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pdf {
 
 // A finished vector drawing before its content is packed: a plain value, so the packing (most of the
 // cost of a large drawing) may run on any thread.
 struct VectorDrawingParts {
+    // A path whose numbers belong at `offset` of the content, not yet written there.
+    struct UnwrittenPath {
+        qsizetype offset = 0;
+        QPainterPath path;
+    };
+
     QSizeF pageSize;
-    QByteArray content;         // the page's content stream
+    QByteArray content;         // the page's content stream, less the unwritten paths
     QByteArray graphicsStates;  // the entries of the page's /ExtGState dictionary
     bool compressed = false;    // whether content is Flate-compressed already
-    // Compresses the content (once); false when compressing failed, which leaves it as it was.
+    // Paths left for the packing to write (takeParts with PathNumbers::Later), by rising offset.
+    std::vector<UnwrittenPath> unwritten;
+
+    // Writes the unwritten paths into the content.
+    void writePaths();
+    // The content with the unwritten paths written in, leaving these parts as they are.
+    QByteArray writtenContent() const;
+    // Writes the paths, then compresses the content (once); false when compressing failed, which
+    // leaves the content uncompressed.
     bool compress();
     // The one-page PDF, its content compressed; empty when compressing failed.
     QByteArray pdf() const;
@@ -36,11 +52,18 @@ public:
     explicit VectorDrawing(const QSizeF &pageSize);
     ~VectorDrawing() override;
 
+    // Whether the numbers of paths are written as they are drawn, or left to whoever packs the parts,
+    // which may be another thread: writing them is most of a drawing's cost.
+    enum class PathNumbers { Now, Later };
+
     // Whether everything drawn so far could be drawn.
     bool isSupported() const;
     // The drawing, to be made into its PDF later (its content moves out, so the drawing gives nothing
-    // after this); none while a painter is active or when the drawing is unsupported.
+    // after this); none while a painter is active or when the drawing is unsupported. With
+    // PathNumbers::Later, set before painting, the paths keep their shapes (shared, not copied) in
+    // `unwritten`.
     std::optional<VectorDrawingParts> takeParts();
+    void setPathNumbers(PathNumbers when);
 
     QPaintEngine *paintEngine() const override;
 

@@ -99,14 +99,27 @@ TEST(PageOverlay, ADrawingThatIsNotAPdfChangesNothing)
 
 TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
 {
-    // Compressed or not, with a graphics state of its own (half opacity), on a turned page too.
+    // Compressed or not, its paths written as drawn or left for the packing, with a graphics state of
+    // its own (half opacity), on a turned page too. The parts are dropped before the document is
+    // written: what the document laid in must not lean on them.
+    const struct {
+        const char *name;
+        pdf::VectorDrawing::PathNumbers numbers;
+        bool packed;
+    } cases[] = {
+        {"written as drawn", pdf::VectorDrawing::PathNumbers::Now, false},
+        {"written as drawn, packed", pdf::VectorDrawing::PathNumbers::Now, true},
+        {"paths left unwritten", pdf::VectorDrawing::PathNumbers::Later, false},
+        {"paths written by the packing", pdf::VectorDrawing::PathNumbers::Later, true},
+    };
     for (const int rotation : {0, 90}) {
-        for (const bool packed : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "rotation " << rotation << (packed ? ", packed" : ""));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "rotation " << rotation << ", " << c.name);
             pdf::Document direct = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
             pdf::Document throughPdf = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
             const QSizeF shown = direct.pageGeometry(0).value().displayedMediaSize();
             pdf::VectorDrawing drawing(shown);
+            drawing.setPathNumbers(c.numbers);
             {
                 QPainter painter(&drawing);
                 painter.fillRect(QRectF(0.05 * shown.width(), 0.85 * shown.height(), 0.1 * shown.width(),
@@ -119,11 +132,12 @@ TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
             }
             std::optional<pdf::VectorDrawingParts> parts = drawing.takeParts();
             ASSERT_TRUE(parts);
-            if (packed) {
+            if (c.packed) {
                 ASSERT_TRUE(parts->compress());
             }
             ASSERT_TRUE(direct.overlayPage(0, *parts).ok());
             ASSERT_TRUE(throughPdf.overlayPage(0, parts->pdf()).ok());
+            parts.reset();
             const QByteArray bytes = direct.toBytes().value();
             const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
             EXPECT_TRUE(check.clean()) << check.output;

@@ -231,3 +231,57 @@ TEST(VectorDrawing, PackedContentReadsBackAsDrawn)
         }
     }
 }
+
+TEST(VectorDrawing, PathNumbersWrittenLaterGiveTheSameContent)
+{
+    // Paths left unwritten until packing must land where they were drawn among what was written at
+    // once (polygons, states, colours), and keep their shapes when the caller reuses its path object.
+    const auto draw = [](QPainter &painter) {
+        QPainterPath reused(QPointF(1.5, 2.25));
+        reused.cubicTo(QPointF(10, 20), QPointF(30.125, 5), QPointF(40, 40));
+        painter.fillPath(reused, Qt::red);
+        painter.setPen(QPen(Qt::blue, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(QPolygonF({QPointF(0, 0), QPointF(50, 60), QPointF(70, 10)}));
+        reused.clear();  // the same object, rebuilt as the next stroke
+        reused.moveTo(100, 100);
+        reused.lineTo(150.5, 120);
+        reused.lineTo(120, 180);
+        reused.closeSubpath();
+        painter.setOpacity(0.5);
+        painter.fillPath(reused, QColor(0, 128, 0));
+        painter.setOpacity(1);
+        painter.drawRect(QRectF(5, 5, 20, 10));
+        painter.strokePath(reused, QPen(Qt::black, 1));
+    };
+    const auto parts = [&](pdf::VectorDrawing::PathNumbers when) {
+        pdf::VectorDrawing drawing(QSizeF(200, 200));
+        drawing.setPathNumbers(when);
+        QPainter painter(&drawing);
+        draw(painter);
+        painter.end();
+        EXPECT_TRUE(drawing.isSupported());
+        return drawing.takeParts().value();
+    };
+    const pdf::VectorDrawingParts now = parts(pdf::VectorDrawing::PathNumbers::Now);
+    ASSERT_TRUE(now.unwritten.empty());
+
+    pdf::VectorDrawingParts later = parts(pdf::VectorDrawing::PathNumbers::Later);
+    EXPECT_FALSE(later.unwritten.empty());
+    EXPECT_FALSE(later.content.contains(" c\n")) << "the curve is left for later";
+    EXPECT_EQ(later.writtenContent(), now.content);
+    EXPECT_EQ(later.pdf(), now.pdf());
+
+    pdf::VectorDrawingParts written = later;
+    written.writePaths();
+    EXPECT_TRUE(written.unwritten.empty());
+    EXPECT_EQ(written.content, now.content);
+
+    pdf::VectorDrawingParts packedNow = now;
+    ASSERT_TRUE(packedNow.compress());
+    ASSERT_TRUE(later.compress());
+    EXPECT_TRUE(later.unwritten.empty());
+    EXPECT_EQ(later.content, packedNow.content) << "packed from the same bytes";
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(later.pdf());
+    EXPECT_TRUE(check.clean()) << check.output;
+}

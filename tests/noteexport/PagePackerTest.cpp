@@ -1,0 +1,131 @@
+#include "noteexport/PagePacker.h"
+
+#include "annotations/pdf/PDFAnnotationClasses.h"
+#include "platform/foundation/WorkScheduler.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using noteexport::PagePacker;
+
+namespace {
+
+// A page's drawing that tells pages apart: a curve whose end depends on the page.
+std::shared_ptr<annotations::PendingDrawing> pageDrawing(int page)
+{
+    return std::make_shared<annotations::PendingDrawing>(
+        annotations::pendingOnePageDrawing(QSizeF(200, 200), [page](QPainter &painter) {
+            QPainterPath path(QPointF(10, 10));
+            for (int i = 0; i < 50; ++i)
+                path.cubicTo(QPointF(i, page), QPointF(i + 0.5, 2 * page), QPointF(page % 200, i));
+            painter.fillPath(path, QColor(page % 256, 0, 0));
+        }));
+}
+
+// Holds every worker of the shared scheduler until released, so that nothing it is given starts.
+class BusyScheduler {
+public:
+    BusyScheduler() : m_state(std::make_shared<State>())
+    {
+        const int workers = std::max(2, QThread::idealThreadCount());
+        for (int i = 0; i < workers; ++i) {
+            foundation::WorkScheduler::shared().run(foundation::WorkPriority::Visible, QString(),
+                                                    [state = m_state](const std::atomic<bool> &) {
+                                                        std::unique_lock lock(state->mutex);
+                                                        ++state->holding;
+                                                        state->changed.notify_all();
+                                                        state->changed.wait(lock, [&] { return state->released; });
+                                                    });
+        }
+        std::unique_lock lock(m_state->mutex);
+        m_allHeld = m_state->changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_state->holding == workers; });
+    }
+    ~BusyScheduler()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->released = true;
+        }
+        m_state->changed.notify_all();
+    }
+    bool allHeld() const { return m_allHeld; }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int holding = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> m_state;
+    bool m_allHeld = false;
+};
+
+}  // namespace
+
+TEST(PagePacker, DrawingsComeBackPackedInTheOrderTheyWereAdded)
+{
+    // More pages than workers, taken while others are still being added, as an export does.
+    constexpr int kPages = 60;
+    PagePacker packer(3);
+    int next = 0;
+    for (int page = 0; page < kPages; ++page) {
+        packer.add(page, pageDrawing(page));
+        if (packer.size() > 4) {
+            const PagePacker::Packed packed = packer.takeOldest();
+            ASSERT_EQ(packed.page, next);
+            ASSERT_TRUE(packed.drawing);
+            EXPECT_EQ(packed.drawing->finish(), pageDrawing(next)->finish()) << "page " << next;
+            ++next;
+        }
+    }
+    while (!packer.empty()) {
+        EXPECT_EQ(packer.oldestPage(), next);
+        const PagePacker::Packed packed = packer.takeOldest();
+        ASSERT_EQ(packed.page, next);
+        EXPECT_EQ(packed.drawing->finish(), pageDrawing(next)->finish()) << "page " << next;
+        ++next;
+    }
+    EXPECT_EQ(next, kPages);
+}
+
+TEST(PagePacker, TheTakerPacksWhatNoWorkerHasStarted)
+{
+    // With every worker busy elsewhere, taking must not wait for one.
+    BusyScheduler busy;
+    ASSERT_TRUE(busy.allHeld());
+    PagePacker packer(2);
+    for (int page = 0; page < 5; ++page)
+        packer.add(page, pageDrawing(page));
+    for (int page = 0; page < 5; ++page) {
+        const PagePacker::Packed packed = packer.takeOldest();
+        EXPECT_EQ(packed.page, page);
+        EXPECT_EQ(packed.drawing->finish(), pageDrawing(page)->finish());
+    }
+}
+
+TEST(PagePacker, DroppingThePackerWithDrawingsLeftIsSafe)
+{
+    // A cancelled export drops its packer with drawings queued and some being packed: the workers
+    // finish or skip them on their own.
+    for (int round = 0; round < 5; ++round) {
+        auto packer = std::make_unique<PagePacker>(4);
+        for (int page = 0; page < 20; ++page)
+            packer->add(page, pageDrawing(page));
+        (void)packer->takeOldest();
+        packer.reset();
+    }
+    // The loops give their workers back shortly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    foundation::WorkScheduler::shared().waitUntilAllFinished();
+}
