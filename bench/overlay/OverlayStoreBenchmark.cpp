@@ -102,6 +102,11 @@ struct OverlayWindow {
     OverlayWindow()
     {
         scene.setSceneRect(0, 0, kPage.width(), kPage.height() * kPages);
+        // Set up as the editor's canvas is: no scene index (the overlay keeps its own), no frame, and
+        // items that leave the painter as they found it.
+        scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setOptimizationFlags(QGraphicsView::DontSavePainterState);
         view.resize(kViewSize);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -39,6 +39,10 @@ void DeferredPath::buildAhead()
     if (!m_state.compare_exchange_strong(state, Building, std::memory_order_acquire))
         return;
     m_built = m_make();
+    // The layer bounds itself by the path's control points when it takes it, and painting looks at them
+    // too: the path keeps them once worked out, so they are worked out here rather than on the main thread.
+    if (m_built)
+        m_built->controlPointRect();
     m_state.store(Ready, std::memory_order_release);
 }
 
