@@ -373,7 +373,12 @@ struct UserDefaults::Core {
             std::lock_guard lock(mutex);
             const QString escaped = escapeKey(key);
             const bool present = settings.contains(escaped);
-            if (stored.isValid() ? !present || settings.value(escaped) != stored : present) {
+            // Of another type counts as different, though QVariant may call "0" and 0 equal.
+            const auto holds = [&] {
+                const QVariant current = settings.value(escaped);
+                return current.metaType() == stored.metaType() && current == stored;
+            };
+            if (stored.isValid() ? !present || !holds() : present) {
                 if (stored.isValid())
                     settings.setValue(escaped, stored);
                 else

@@ -465,7 +465,8 @@ TEST_F(UserDefaultsTest, SettingTheValueAKeyHoldsWritesNothingButStillTellsItsOb
     for (const auto &change : std::vector<std::function<void()>>{
              [&] { defaults.setBool(QStringLiteral("flag"), true); },
              [&] { defaults.setInteger(QStringLiteral("count"), 4); },
-             [&] { defaults.setString(QStringLiteral("name"), QStringLiteral("m")); }}) {
+             [&] { defaults.setString(QStringLiteral("name"), QStringLiteral("m")); },
+             [&] { defaults.setString(QStringLiteral("count"), QStringLiteral("4")); }}) {
         change();
         defaults.sync();
         EXPECT_TRUE(QFile::remove(defaults.filePath())) << "a real change is written";
