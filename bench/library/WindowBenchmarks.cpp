@@ -55,7 +55,11 @@ void benchmarkImportPdf1000()
     const QByteArray bytes = thousandPagePdf();
     std::vector<double> ours;
     std::vector<double> reference;
-    for (int run = 0; run < 3; ++run) {
+    // Alternating runs, the first pair a warm-up left out (the first of each pays for fresh heap pages
+    // and loading the font set): on a shared machine the medians of seven pairs stay steady where three
+    // swing by half.
+    constexpr int kRuns = 8;
+    for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
         {
@@ -72,7 +76,8 @@ void benchmarkImportPdf1000()
             if (written == 0)
                 std::fprintf(stderr, "qpdf wrote nothing\n");
         }
-        reference.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (run > 0)
+            reference.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         QTemporaryDir home;
         auto created = persistence::PersistenceManager::create(home.path(), {});
@@ -92,7 +97,8 @@ void benchmarkImportPdf1000()
         });
         if (!stored)
             loop.exec();
-        ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (run > 0)
+            ours.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!*stored)
             std::fprintf(stderr, "the import failed\n");
         manager.reset();

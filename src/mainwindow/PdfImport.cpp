@@ -62,6 +62,9 @@ QString importedDocumentName(const QString &sourcePath)
 namespace {
 
 constexpr double kThumbnailScale = 0.5;
+// The thumbnail's page is drawn at the picture's own resolution (its device pixel ratio is 2): a
+// raster twice as fine, scaled down, looks the same at this size and costs four times the pixels.
+constexpr double kThumbnailRasterFactor = kThumbnailScale * 2;
 
 // The document to import, or why there is none.
 std::variant<pdf::Document, ImportOutcome> openForImport(const QByteArray &data)
@@ -286,8 +289,10 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
     // The thumbnail is drawn while the split goes on: from the first page alone when it is the widest,
     // so poppler need not load the whole file.
     std::optional<pdf::Document> firstPage = firstPageAlone(*document, *layout);
+    thumbnails::ThumbnailOptions options;
+    options.rasterFactor = kThumbnailRasterFactor;
     const std::optional<QImage> thumbnail =
-        thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale);
+        thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale, options);
     const pdf::Result<QList<persistence::FilledSlice>> slices = split->slices.get();
 
     const QString recordName = note->recordName().value_or(QString());

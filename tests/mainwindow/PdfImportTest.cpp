@@ -75,7 +75,16 @@ TEST_F(PdfImportTest, APdfBecomesANoteSavedFirstWhileLoadingThenWithItsSlices)
     EXPECT_EQ(stored->isNotebook(), false);
     EXPECT_EQ(stored->locked(), false);
     EXPECT_EQ(stored->allowsFormFieldEntry(), true);
-    EXPECT_FALSE(stored->thumbnailImage().isNull());
+    // The first page's picture, drawn from that page alone: its red upper-left quarter, the rest white.
+    const QImage thumbnail = stored->thumbnailImage();
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.size(), QSize(612, 792)) << "the page at half size, two pixels a point";
+    const auto at = [&](double x, double y) { return thumbnail.pixelColor(int(x * thumbnail.width()), int(y * thumbnail.height())); };
+    EXPECT_GT(at(0.25, 0.25).red(), 200);
+    EXPECT_LT(at(0.25, 0.25).green(), 60);
+    EXPECT_EQ(at(0.75, 0.25), QColor(Qt::white));
+    EXPECT_EQ(at(0.25, 0.75), QColor(Qt::white));
+    EXPECT_EQ(at(0.9, 0.9), QColor(Qt::white)) << "its PDF annotation became a record and is not drawn from the page";
     persistence::NotePDFStorage storage(manager->factories());
     auto document = storage.pdfDocument(*stored);
     ASSERT_TRUE(document.ok());

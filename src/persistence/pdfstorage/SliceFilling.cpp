@@ -16,17 +16,18 @@ void keepNavigation(pdf::Document &slice, const pdf::Document &document, int fro
 pdf::Result<FilledSlice> fillSlice(const pdf::Document &document, int from, int end)
 {
     pdf::Document slice = pdf::Document::createEmpty();
-    pdf::SinglePageSizer sizer(document);
     qint64 running = 0;
     for (int page = from; page < end; ++page) {
-        pdf::Result<qint64> single = sizer.size(page);
+        // Copied and measured at once: the one page that does not fit any more is taken out again.
+        pdf::Result<qint64> single = slice.appendMeasuredPageCopy(document, page);
         if (!single)
             return single.error();
         const qint64 size = single.value();
-        if (page > from && running + size > kMaximumSliceBytes)
+        if (page > from && running + size > kMaximumSliceBytes) {
+            if (pdf::Result<void> removed = slice.removePage(slice.pageCount() - 1); !removed)
+                return removed.error();
             break;
-        if (pdf::Result<void> added = slice.insertPageCopy(document, page, slice.pageCount()); !added)
-            return added.error();
+        }
         running += size;
     }
     keepNavigation(slice, document, from);

@@ -563,36 +563,38 @@ private:
 
 }  // namespace
 
-SinglePageSizer::SinglePageSizer(const Document &source) : m_source(source), m_scratch(Document::createEmpty()) {}
-
-Result<qint64> SinglePageSizer::size(int index)
+Result<qint64> Document::appendMeasuredPageCopy(const Document &source, int sourceIndex)
 {
-    if (index < 0 || index >= m_source.pageCount())
-        return pageOutOfRange(index);
-    // The page measured before leaves the page tree; what only it used is no longer reachable, and
-    // the writer writes only what is.
-    while (m_scratch.pageCount() > 0) {
-        if (Result<void> removed = m_scratch.removePage(0); !removed)
-            return removed.error();
-    }
-    if (Result<void> inserted = m_scratch.insertPageCopy(m_source, index, 0); !inserted)
+    if (Result<void> inserted = insertPageCopy(source, sourceIndex, pageCount()); !inserted)
         return inserted.error();
-    Document::Impl &scratch = *m_scratch.m_impl;
+    Impl &impl = *m_impl;
+    QPDFObjectHandle tree = impl.qpdf.getRoot().getKey("/Pages");
+    const QPDFObjectHandle kids = tree.getKey("/Kids");
+    const QPDFObjectHandle count = tree.getKey("/Count");
+    // The page tree holds the new page alone while it is written, as a document of that page would.
+    const auto restore = [&] {
+        tree.replaceKey("/Kids", kids);
+        tree.replaceKey("/Count", count);
+    };
     try {
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{impl.pages.back().getObjectHandle()}));
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
         CountingPipeline counter;
         // As toBytes() writes, into the counter instead of memory.
-        QPDFWriter writer(scratch.qpdf);
+        QPDFWriter writer(impl.qpdf);
         writer.setOutputPipeline(&counter);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
         QPDF adopted;
-        protect(writer, scratch.qpdf, scratch.protection, scratch.protectionRemoved, adopted);
+        protect(writer, impl.qpdf, impl.protection, impl.protectionRemoved, adopted);
         writer.write();
-        scratch.collectWarnings();
+        restore();
+        impl.collectWarnings();
         return counter.count();
     } catch (const std::exception &exception) {
-        scratch.collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed, scratch.ownCopy);
+        restore();
+        impl.collectWarnings();
+        return errorFrom(exception, Error::Code::WriteFailed, impl.ownCopy);
     }
 }
 

@@ -107,6 +107,14 @@ public:
     // The page's own single-page encoding: a new document holding only a copy of page index, written
     // as toBytes() writes. Its size is what a page weighs when pages are packed into files.
     Result<QByteArray> singlePageBytes(int index) const;
+    // Appends a copy of page sourceIndex of source (as insertPageCopy does) and gives what the page
+    // weighs alone: source.singlePageBytes(sourceIndex).size(), found by writing this document into a
+    // counter with only the new page in its page tree, so the page is copied once where measuring it in
+    // a document of its own copies it twice. For a document whose pages sit directly under the root of
+    // its page tree, as in one this program assembled. PageOutOfRange, or Damaged when the page cannot be
+    // read, leave the document unchanged; WriteFailed when it cannot be written (the page then stays
+    // appended, as it is readable; removePage takes it away).
+    Result<qint64> appendMeasuredPageCopy(const Document &source, int sourceIndex);
     // Whether any page has annotations or the document has an interactive form.
     bool hasAnnotationsOrForm() const;
     // Removes every annotation of every page, and the document's interactive form with the fields
@@ -194,7 +202,6 @@ public:
     QStringList warnings() const;
 
 private:
-    friend class SinglePageSizer;
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
     Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);
@@ -202,20 +209,6 @@ private:
                            const std::optional<QRectF> &rect);
 
     std::unique_ptr<Impl> m_impl;
-};
-
-// Measures what pages of one document weigh on their own: size(index) is singlePageBytes(index).size(),
-// found by writing into a counter, with every page copied into one scratch document that holds only the
-// page measured. Objects the pages share (fonts, images) are copied once, not once per page. The source
-// must outlive the sizer.
-class SinglePageSizer {
-public:
-    explicit SinglePageSizer(const Document &source);
-    Result<qint64> size(int index);
-
-private:
-    const Document &m_source;
-    Document m_scratch;
 };
 
 }  // namespace pdf

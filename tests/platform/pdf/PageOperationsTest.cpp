@@ -165,7 +165,7 @@ QByteArray sharedResourcePdf(bool inherited, bool protectedFile)
 
 }  // namespace
 
-TEST(PageOperations, SizerMeasuresEveryPageAsItsSinglePageEncoding)
+TEST(PageOperations, AnAppendedPageIsMeasuredAsItsSinglePageEncoding)
 {
     const struct {
         const char *name;
@@ -179,23 +179,29 @@ TEST(PageOperations, SizerMeasuresEveryPageAsItsSinglePageEncoding)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const pdf::Document document = openDocument(c.pdf);
-        pdf::SinglePageSizer sizer(document);
-        // Out of order and again, so what an earlier page left in the scratch document would show.
+        // Out of order and again, so what earlier pages left in the document would show.
         std::vector<int> order;
         for (int i = document.pageCount() - 1; i >= 0; --i)
             order.push_back(i);
         order.push_back(0);
         order.push_back(document.pageCount() - 1);
+        // Pages measured as they are appended weigh the same, whatever the document already holds.
+        pdf::Document assembled = pdf::Document::createEmpty();
         for (int index : order) {
             SCOPED_TRACE(index);
-            const pdf::Result<qint64> measured = sizer.size(index);
+            const pdf::Result<qint64> measured = assembled.appendMeasuredPageCopy(document, index);
             ASSERT_TRUE(measured.ok()) << measured.errorMessage().toStdString();
             EXPECT_EQ(measured.value(), document.singlePageBytes(index).value().size());
         }
-        const pdf::Result<qint64> beyond = sizer.size(document.pageCount());
-        ASSERT_FALSE(beyond.ok());
-        EXPECT_EQ(beyond.error().code, pdf::Error::Code::PageOutOfRange);
-        EXPECT_EQ(sizer.size(0).value(), document.singlePageBytes(0).value().size());
+        const pdf::Result<qint64> missing = assembled.appendMeasuredPageCopy(document, document.pageCount());
+        ASSERT_FALSE(missing.ok());
+        EXPECT_EQ(missing.error().code, pdf::Error::Code::PageOutOfRange);
+        // Its page tree is whole again: every page appended is written, in order.
+        const pdf::Document reread = openDocument(assembled.toBytes().value());
+        ASSERT_EQ(reread.pageCount(), int(order.size()));
+        for (int i = 0; i < reread.pageCount(); ++i)
+            EXPECT_EQ(reread.pageGeometry(i).value().mediaBox, document.pageGeometry(order[size_t(i)]).value().mediaBox);
+        EXPECT_EQ(reread.isProtected(), document.isProtected());
     }
 }
 
