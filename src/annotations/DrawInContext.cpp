@@ -11,6 +11,7 @@
 
 #include "ink/StoredInk.h"
 #include "values/ColorStrings.h"
+#include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
 #include "textboxes/TextBoxMetrics.h"
 #include "values/RecordAngles.h"
@@ -86,8 +87,8 @@ void drawShapeKind(const Annotation &a, QPainter &painter, const QRectF &R, cons
         paintPlaced(a, painter, R, *content);
 }
 
-// As the canvas's text box shows it: the background over the whole box, the text inset by the box
-// padding.
+// As the canvas's text box shows it: the background over the whole box, the text in page units inset by
+// the box padding.
 void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
     if (!a.contents())
@@ -97,7 +98,7 @@ void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, c
         painter.fillRect(R, *background);
     QTextDocument document;
     text::setDocumentText(document, string, painter.font());
-    document.setDocumentMargin(textboxes::freeTextBoxPadding);
+    text::layOutInPageUnits(document, textboxes::freeTextBoxPadding);
     document.setTextWidth(R.width());
     painter.translate(R.topLeft());
     document.drawContents(&painter);
