@@ -88,7 +88,7 @@ void drawShapeKind(const Annotation &a, QPainter &painter, const QRectF &R, cons
 }
 
 // As the canvas's text box shows it: the background over the whole box, the text in page units inset by
-// the box padding.
+// the box padding, in the record's font where the text names none.
 void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
     if (!a.contents())
@@ -97,7 +97,8 @@ void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, c
     if (const auto background = colorFrom(a.overlaycolor()))
         painter.fillRect(R, *background);
     QTextDocument document;
-    text::setDocumentText(document, string, painter.font());
+    const QFont font = textboxes::freeTextDefaultFont(a.fontName(), a.fontSize()).value_or(painter.font());
+    text::setDocumentText(document, string, font);
     text::layOutInPageUnits(document, textboxes::freeTextBoxPadding);
     document.setTextWidth(R.width());
     painter.translate(R.topLeft());

@@ -191,3 +191,28 @@ TEST_F(PageUnitTextTest, TypingGrowsTheBoxByTheTextsWidthInPageUnits)
     EXPECT_NEAR(boundRect(*record).height(), 2 * 10 + 12 * designLineHeightFactor(kPageFont), 0.6);
     box->endEditing();
 }
+
+// Typed text is stored without a font: the canvas showing a stored box, and page pictures and export,
+// draw it in the record's font at the record's size, not in whatever font the painter or the text item
+// happens to have.
+TEST_F(PageUnitTextTest, TextWithoutAFontIsDrawnInTheRecordsFontEverywhere)
+{
+    auto record = textBox(text::AttributedString(QStringLiteral("HHH")));
+    record->setFontName(kPageFont);
+    record->setFontSize(20);
+    save();
+    auto layer = shown(record);
+    const QImage canvas = onCanvas();
+    QImage drawing = blankPicture();
+    {
+        QPainter painter(&drawing);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 7));
+        painter.scale(kScale, kScale);
+        drawInContext(*record, painter, DrawOptions{});
+    }
+    const double cap = capitalHeight(kPageFont, 20);
+    EXPECT_NEAR(inkBounds(canvas).height(), cap, 0.5) << "canvas";
+    EXPECT_NEAR(inkBounds(drawing).height(), cap, 0.5) << "drawn, whatever the painter's font";
+    EXPECT_TRUE(goldens::matchesPicture(canvas, drawing, QStringLiteral("page-unit-text-record-font"), {64, 0.002}));
+}
