@@ -11,6 +11,7 @@
 
 #include "ink/StoredInk.h"
 #include "values/ColorStrings.h"
+#include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
 #include "textboxes/TextBoxMetrics.h"
 #include "values/RecordAngles.h"
@@ -86,8 +87,8 @@ void drawShapeKind(const Annotation &a, QPainter &painter, const QRectF &R, cons
         paintPlaced(a, painter, R, *content);
 }
 
-// As the canvas's text box shows it: the background over the whole box, the text inset by the box
-// padding.
+// As the canvas's text box shows it: the background over the whole box, the text in page units inset by
+// the box padding, in the record's font where the text names none.
 void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
     if (!a.contents())
@@ -96,8 +97,9 @@ void drawFreeTextKind(const Annotation &a, QPainter &painter, const QRectF &R, c
     if (const auto background = colorFrom(a.overlaycolor()))
         painter.fillRect(R, *background);
     QTextDocument document;
-    text::setDocumentText(document, string, painter.font());
-    document.setDocumentMargin(textboxes::freeTextBoxPadding);
+    const QFont font = textboxes::freeTextDefaultFont(a.fontName(), a.fontSize()).value_or(painter.font());
+    text::setDocumentText(document, string, font);
+    text::layOutInPageUnits(document, textboxes::freeTextBoxPadding);
     document.setTextWidth(R.width());
     painter.translate(R.topLeft());
     document.drawContents(&painter);

@@ -1,5 +1,7 @@
 #include "textboxes/TextBoxMetrics.h"
 
+#include <QFontDatabase>
+
 namespace textboxes {
 
 QRectF freeTextArea(const QRectF &box)
@@ -8,6 +10,16 @@ QRectF freeTextArea(const QRectF &box)
     if (box.height() > 2 * p && box.width() > 2 * p)
         return box.adjusted(p, p, -p, -p);
     return box;
+}
+
+std::optional<QFont> freeTextDefaultFont(const std::optional<QString> &fontName, std::optional<float> fontSize)
+{
+    const QString family = fontName.value_or(QStringLiteral("Helvetica"));
+    if (family != QLatin1String("Helvetica") && !QFontDatabase::hasFamily(family))
+        return std::nullopt;
+    QFont font(family);
+    font.setPointSizeF(fontSize.value_or(12.0f));
+    return font;
 }
 
 }  // namespace textboxes

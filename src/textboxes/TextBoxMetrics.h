@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QRectF>
+#include <QString>
+
+#include <optional>
 
 namespace textboxes {
 
@@ -10,5 +14,10 @@ inline constexpr double freeTextBoxPadding = 10.0;
 // The text area of a box: inset by the padding on every side when the box is taller and wider than
 // twice the padding, else the box itself.
 QRectF freeTextArea(const QRectF &box);
+
+// The font of a box's text that names none (typed text is stored without one): the record's font
+// (Helvetica) at its size (12); nothing when the record names a font that does not exist, so whoever
+// draws the box keeps its own.
+std::optional<QFont> freeTextDefaultFont(const std::optional<QString> &fontName, std::optional<float> fontSize);
 
 }  // namespace textboxes

@@ -1,5 +1,7 @@
 #include "textstyles/FontCatalogue.h"
 
+#include "platform/text/PageTextLayout.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
@@ -179,7 +181,7 @@ QString FontCatalogue::faceDisplayName(const QString &faceName, const QString &f
 
 double fontLineHeight(const text::Font &font)
 {
-    return QFontMetricsF(font.toQFont()).lineSpacing();
+    return text::pageFontMetrics(font.toQFont()).lineSpacing();
 }
 
 }  // namespace textstyles

@@ -58,7 +58,7 @@ private:
     QHash<QString, QList<FontFace>> m_faces;
 };
 
-// A stored font's own line height (its leading included) in the units text documents lay it out in, so
+// A stored font's own line height (its leading included) in page units, as text boxes lay it out, so
 // that a line height set from it fits the drawn glyphs.
 double fontLineHeight(const text::Font &font);
 

@@ -22,7 +22,9 @@
 #include "transform/HandleResize.h"
 #include "transform/RotateHandle.h"
 
+#include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
+#include "textboxes/TextBoxMetrics.h"
 
 #include <QDebug>
 #include <QTextDocument>
@@ -79,7 +81,7 @@ double textBoxFittingHeight(const text::AttributedString &text, double width)
 {
     QTextDocument document;
     text::setDocumentText(document, text, QFont());
-    document.setDocumentMargin(10);
+    text::layOutInPageUnits(document, textboxes::freeTextBoxPadding);
     document.setTextWidth(width);
     return document.size().height();
 }

@@ -1,5 +1,6 @@
 #include "annotations/layers/FreeTextBoxItem.h"
 
+#include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
 #include "textboxes/TextBoxMetrics.h"
 
@@ -22,7 +23,7 @@ namespace annotations {
 
 FreeTextBoxItem::FreeTextBoxItem(QGraphicsItem *parent) : QGraphicsTextItem(parent)
 {
-    document()->setDocumentMargin(textboxes::freeTextBoxPadding);
+    text::layOutInPageUnits(*document(), textboxes::freeTextBoxPadding);
     setTextInteractionFlags(Qt::NoTextInteraction);
     QObject::connect(
         document(), &QTextDocument::contentsChange, this,
@@ -40,7 +41,7 @@ void FreeTextBoxItem::setAttributedText(const text::AttributedString &string)
 {
     m_settingText = true;
     text::setDocumentText(*document(), string, document()->defaultFont());
-    document()->setDocumentMargin(textboxes::freeTextBoxPadding);
+    text::layOutInPageUnits(*document(), textboxes::freeTextBoxPadding);
     m_settingText = false;
     m_lastLineCount = laidOutLineCount();
 }
@@ -111,16 +112,23 @@ int FreeTextBoxItem::laidOutLineCount() const
     return lines;
 }
 
-QSizeF FreeTextBoxItem::naturalSize() const
+std::unique_ptr<QTextDocument> FreeTextBoxItem::pageUnitCopy() const
 {
     std::unique_ptr<QTextDocument> copy(document()->clone());
+    text::layOutInPageUnits(*copy, textboxes::freeTextBoxPadding);
+    return copy;
+}
+
+QSizeF FreeTextBoxItem::naturalSize() const
+{
+    std::unique_ptr<QTextDocument> copy = pageUnitCopy();
     copy->setTextWidth(-1);
     return copy->size();
 }
 
 QSizeF FreeTextBoxItem::fittingSize(double width) const
 {
-    std::unique_ptr<QTextDocument> copy(document()->clone());
+    std::unique_ptr<QTextDocument> copy = pageUnitCopy();
     copy->setTextWidth(width);
     return copy->size();
 }

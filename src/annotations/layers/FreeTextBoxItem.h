@@ -16,7 +16,8 @@ class Annotation;
 
 namespace annotations {
 
-// The live text of a free-text box: rich text inset by the box padding, edited in place once editing
+// The live text of a free-text box: rich text in page units (a 12-point font is 12 units high), inset by
+// the box padding, edited in place once editing
 // begins. It tells its owner of three moments through callbacks, on the main thread:
 //   changedCallback   after every change of the text by the user, while lineCount() still gives the
 //                     number of lines before that change;
@@ -64,6 +65,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A copy of the text to measure, laid out as the box lays its own out.
+    std::unique_ptr<QTextDocument> pageUnitCopy() const;
     void documentWillReport(int position, int removed, int added);
     void documentChanged();
     // Gives the box the focus again, and its view the keyboard when its window is active.

@@ -9,6 +9,7 @@
 #include "annotations/layers/IAnnotLayer.h"
 #include "annotations/layers/LayerGeometry.h"
 #include "annotations/layers/RecordAccess.h"
+#include "textboxes/TextBoxMetrics.h"
 #include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/manager/RecordEditor.h"
@@ -32,18 +33,6 @@ std::shared_ptr<store::ManagedObjectContext> backgroundContext(const IAnnotLayer
 {
     AnnotationOverlayHost *host = layer.environment().host;
     return host ? host->backgroundObjectContext() : nullptr;
-}
-
-// The font new text takes in an empty box: the record's font (Helvetica) at its size (12); nothing when
-// the record names a font that does not exist, so the box keeps its own.
-std::optional<QFont> typingFont(const std::optional<QString> &fontName, std::optional<float> fontSize)
-{
-    const QString family = fontName.value_or(QStringLiteral("Helvetica"));
-    if (family != QLatin1String("Helvetica") && !QFontDatabase::hasFamily(family))
-        return std::nullopt;
-    QFont font(family);
-    font.setPointSizeF(fontSize.value_or(12.0f));
-    return font;
 }
 
 }  // namespace
@@ -82,13 +71,17 @@ void FreeTextEditing::refresh()
     });
     FreeTextBoxItem *box = host->textBox();
     box->annot = record;
+    const std::optional<QFont> recordFont = textboxes::freeTextDefaultFont(fontName, fontSize);
+    // Text stored without a font (as typed) shows in the record's font, as page pictures and export draw it.
+    if (recordFont && !stored.isEmpty() && box->typingFont() != *recordFont)
+        box->setTypingAttributes(recordFont, box->typingColor());
     if (!m_owner.ignoreOnceForTextContent() && stored != box->attributedText())
         box->setAttributedText(stored);
     m_owner.setIgnoreOnceForTextContent(false);
     if (stored.isEmpty()) {
         const QColor textColor =
             color ? values::colorFromString(*color).value_or(Qt::black) : QColor(Qt::black);
-        box->setTypingAttributes(typingFont(fontName, fontSize), textColor);
+        box->setTypingAttributes(recordFont, textColor);
     }
     host->setBackgroundColor(overlay ? values::colorFromString(*overlay).value_or(Qt::transparent)
                                      : QColor(Qt::transparent));

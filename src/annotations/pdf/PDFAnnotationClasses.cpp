@@ -4,6 +4,7 @@
 
 #include "forms/WidgetLayout.h"
 #include "platform/pdf/VectorDrawing.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -264,12 +265,13 @@ void IFreeTextAnnotation::draw(QPainter &painter, const QRectF &frame)
                                         appearance.fontSize > 0 ? std::optional(appearance.fontSize) : std::nullopt);
     flipped(painter, frame, [&](const QRectF &r) {
         QTextDocument document;
-        document.setDocumentMargin(0);
         document.setDefaultFont(font);
         QTextOption option;
         option.setAlignment(values.quadding == 1 ? Qt::AlignHCenter : values.quadding == 2 ? Qt::AlignRight : Qt::AlignLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         document.setDefaultTextOption(option);
+        // Sized as the page's own text: a 12-point font 12 units high.
+        text::layOutInPageUnits(document, 0);
         document.setPlainText(values.contents);
         document.setTextWidth(r.width());
         QAbstractTextDocumentLayout::PaintContext context;
