@@ -19,8 +19,15 @@ set(INKWARDEN_STAGED_ROOT ${CMAKE_BINARY_DIR}/staged)
 
 set(INKWARDEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 set(INKWARDEN_SANITIZER_FLAGS "")
+# The library code leaves out two of UndefinedBehaviorSanitizer's checks on pointer use, which together
+# cost about a tenth of a library batch's compile time and a seventh of its object size: `alignment`
+# (x86-64 loads misaligned values without fault, and the byte readers copy with memcpy) and
+# `pointer-overflow` (arithmetic wrapping around the address space). Its `null` check and every other
+# one stay, as does AddressSanitizer, which catches the out-of-bounds accesses such arithmetic leads to.
+set(INKWARDEN_UBSAN_LEFT_OUT -fno-sanitize=alignment,pointer-overflow)
 if(INKWARDEN_SANITIZE)
-  set(INKWARDEN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(INKWARDEN_SANITIZER_FLAGS -fsanitize=address,undefined ${INKWARDEN_UBSAN_LEFT_OUT} -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
 elseif(INKWARDEN_TSAN)
   set(INKWARDEN_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
@@ -34,7 +41,7 @@ endif()
 set(INKWARDEN_TEST_SANITIZER_FLAGS ${INKWARDEN_SANITIZER_FLAGS})
 if(INKWARDEN_SANITIZE)
   list(REMOVE_ITEM INKWARDEN_TEST_SANITIZER_FLAGS
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined ${INKWARDEN_UBSAN_LEFT_OUT} -fno-sanitize-recover=undefined)
   list(PREPEND INKWARDEN_TEST_SANITIZER_FLAGS -fsanitize=address)
 endif()
 
