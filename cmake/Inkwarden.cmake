@@ -311,8 +311,10 @@ function(inkwarden_benchmark name)
 endfunction()
 
 # A command-line tool of tools/ (built by INKWARDEN_TOOLS builds; listed for the layer check always).
+# PLAIN: compiled without the sanitizers, for a generator of test input that links none of the
+# libraries: what the tests check is the code its output is fed to.
 function(inkwarden_tool name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;DEPS" ${ARGN})
   if(NOT INKWARDEN_TOOLS)
     _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "")
     return()
@@ -323,6 +325,9 @@ function(inkwarden_tool name)
     # Flags, shared precompiled header and unity batches as a library's: the sources of a tool on Qt
     # would otherwise each parse the Qt and standard headers anew.
     _inkwarden_common(${name})
+  elseif(ARG_PLAIN)
+    target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   else()
     target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
     target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})
