@@ -19,8 +19,15 @@ set(INKWARDEN_STAGED_ROOT ${CMAKE_BINARY_DIR}/staged)
 
 set(INKWARDEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 set(INKWARDEN_SANITIZER_FLAGS "")
+# The library code leaves out two of UndefinedBehaviorSanitizer's checks on pointer use, which together
+# cost about a tenth of a library batch's compile time and a seventh of its object size: `alignment`
+# (x86-64 loads misaligned values without fault, and the byte readers copy with memcpy) and
+# `pointer-overflow` (arithmetic wrapping around the address space). Its `null` check and every other
+# one stay, as does AddressSanitizer, which catches the out-of-bounds accesses such arithmetic leads to.
+set(INKWARDEN_UBSAN_LEFT_OUT -fno-sanitize=alignment,pointer-overflow)
 if(INKWARDEN_SANITIZE)
-  set(INKWARDEN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(INKWARDEN_SANITIZER_FLAGS -fsanitize=address,undefined ${INKWARDEN_UBSAN_LEFT_OUT} -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
 elseif(INKWARDEN_TSAN)
   set(INKWARDEN_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()
@@ -34,7 +41,7 @@ endif()
 set(INKWARDEN_TEST_SANITIZER_FLAGS ${INKWARDEN_SANITIZER_FLAGS})
 if(INKWARDEN_SANITIZE)
   list(REMOVE_ITEM INKWARDEN_TEST_SANITIZER_FLAGS
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined ${INKWARDEN_UBSAN_LEFT_OUT} -fno-sanitize-recover=undefined)
   list(PREPEND INKWARDEN_TEST_SANITIZER_FLAGS -fsanitize=address)
 endif()
 
@@ -304,8 +311,10 @@ function(inkwarden_benchmark name)
 endfunction()
 
 # A command-line tool of tools/ (built by INKWARDEN_TOOLS builds; listed for the layer check always).
+# PLAIN: compiled without the sanitizers, for a generator of test input that links none of the
+# libraries: what the tests check is the code its output is fed to.
 function(inkwarden_tool name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;DEPS" ${ARGN})
   if(NOT INKWARDEN_TOOLS)
     _inkwarden_list_unbuilt(${name} "${ARG_SOURCES}" "${ARG_DEPS}" "")
     return()
@@ -316,6 +325,9 @@ function(inkwarden_tool name)
     # Flags, shared precompiled header and unity batches as a library's: the sources of a tool on Qt
     # would otherwise each parse the Qt and standard headers anew.
     _inkwarden_common(${name})
+  elseif(ARG_PLAIN)
+    target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   else()
     target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
     target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})

@@ -479,15 +479,11 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
     RowValues row;
     row.version = statement.int64(firstColumn + 1);
     row.isStoredRow = true;
-    // Transient attributes keep their defaults.
-    row.values = entity->defaultValues();
+    const RowStart &start = rowStart(entity, leftOut);
+    row.values = start.values;
     int column = firstColumn + 2;
-    for (const auto &attribute : entity->attributes()) {
-        if (isRead(attribute, leftOut))
-            statement.readSlot(column++, row.values, attribute.slot);
-        else if (!attribute.isTransient && !row.values.isNil(attribute.slot))
-            row.values.setNil(attribute.slot);  // most defaults are nil already
-    }
+    for (int slot : start.readSlots)
+        statement.readSlot(column++, row.values, slot);
     row.unloadedSlots = leftOut;
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (!statement.isNull(column))
@@ -496,6 +492,23 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
         ++column;
     }
     return row;
+}
+
+const PersistentStore::RowStart &PersistentStore::rowStart(const EntityDescription *entity, quint64 leftOut)
+{
+    const auto key = std::make_pair(entity, leftOut);
+    if (auto found = m_rowStarts.find(key); found != m_rowStarts.end())
+        return found->second;
+    RowStart start;
+    // Transient attributes keep their defaults.
+    start.values = entity->defaultValues();
+    for (const auto &attribute : entity->attributes()) {
+        if (isRead(attribute, leftOut))
+            start.readSlots.push_back(attribute.slot);
+        else if (!attribute.isTransient && !start.values.isNil(attribute.slot))
+            start.values.setNil(attribute.slot);  // most defaults are nil already
+    }
+    return m_rowStarts.emplace(key, std::move(start)).first->second;
 }
 
 Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted,

@@ -169,6 +169,16 @@ private:
     mutable std::mutex m_columnsMutex;
     mutable QHash<ColumnsKey, QString> m_rowColumns;
     QHash<ColumnsKey, QString> m_lazySelects;
+    // What readRow starts each row of an entity and slot mask from, made once (under the stores' lock):
+    // the entity's defaults with the stored attributes it does not read set nil, and the slots of those
+    // it reads in column order. A fetch reads thousands of rows; each would otherwise go through every
+    // attribute of its entity.
+    struct RowStart {
+        SlotValues values;
+        std::vector<int> readSlots;
+    };
+    const RowStart &rowStart(const EntityDescription *entity, quint64 leftOut);
+    std::map<std::pair<const EntityDescription *, quint64>, RowStart> m_rowStarts;
 };
 
 }  // namespace store

@@ -96,6 +96,7 @@ SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
     const int count = static_cast<int>(m_kinds.size());
     m_presenceWords = std::max(1, (count + 63) / 64);
     m_offsets.assign(m_kinds.size(), 0);
+    m_managedBits.assign(size_t(m_presenceWords), 0);
     // Widest alignment first, so that values pack without padding between them.
     std::vector<int> order(m_kinds.size());
     for (int slot = 0; slot < count; ++slot)
@@ -108,8 +109,10 @@ SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
         offset = (offset + alignment - 1) / alignment * alignment;
         m_offsets[slot] = static_cast<quint32>(offset);
         offset += sizeOf(m_kinds[slot]);
-        if (isManaged(m_kinds[slot]))
+        if (isManaged(m_kinds[slot])) {
             m_managedSlots.push_back(slot);
+            m_managedBits[size_t(slot / 64)] |= quint64(1) << (slot % 64);
+        }
     }
     m_blockSize = offset;  // operator new aligns the block for every kind
 }
@@ -136,14 +139,12 @@ SlotValues::SlotValues(const SlotValues &other)
     // A nil managed slot holds the null value (setNil), whose bytes are copied as they are; the values
     // held were copied without their references: copy those properly.
     std::memcpy(m_block, other.m_block, layout->blockSize());
-    for (int slot : layout->managedSlots()) {
-        if (isNil(slot))
-            continue;
+    forEachHeldManagedSlot([&](int slot) {
         if (layout->kind(slot) == SlotKind::String)
             new (at<QString>(slot)) QString(other.string(slot));
         else
             new (at<QByteArray>(slot)) QByteArray(other.binary(slot));
-    }
+    });
 }
 
 SlotValues &SlotValues::operator=(const SlotValues &other)
@@ -176,14 +177,12 @@ void SlotValues::release()
         return;
     // A nil managed slot holds the null value (setNil), which owns nothing.
     const SlotLayout *layout = this->layout();
-    for (int slot : layout->managedSlots()) {
-        if (isNil(slot))
-            continue;
+    forEachHeldManagedSlot([&](int slot) {
         if (layout->kind(slot) == SlotKind::String)
             at<QString>(slot)->~QString();
         else
             at<QByteArray>(slot)->~QByteArray();
-    }
+    });
     ::operator delete(m_block);
     m_block = nullptr;
 }

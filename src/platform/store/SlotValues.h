@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -32,11 +33,15 @@ public:
     int presenceWords() const { return m_presenceWords; }
     // Slots holding a QString or QByteArray, which are constructed and destroyed with the block.
     const std::vector<int> &managedSlots() const { return m_managedSlots; }
+    // The same slots as presence bits, a word per presence word: a copy or a release visits only the
+    // managed slots that hold a value (most are nil) instead of testing each.
+    const std::vector<quint64> &managedBits() const { return m_managedBits; }
 
 private:
     std::vector<SlotKind> m_kinds;
     std::vector<quint32> m_offsets;
     std::vector<int> m_managedSlots;
+    std::vector<quint64> m_managedBits;
     size_t m_blockSize = 0;
     int m_presenceWords = 0;
 };
@@ -106,6 +111,17 @@ private:
     T *at(int slot) const
     {
         return reinterpret_cast<T *>(m_block + layout()->offset(slot));
+    }
+    // Calls visit(slot) for each String or Binary slot that is not nil, in slot order.
+    template <typename Visit>
+    void forEachHeldManagedSlot(Visit visit) const
+    {
+        const std::vector<quint64> &managed = layout()->managedBits();
+        const quint64 *words = presence();
+        for (size_t word = 0; word < managed.size(); ++word) {
+            for (quint64 bits = words[word] & managed[word]; bits != 0; bits &= bits - 1)
+                visit(int(word * 64) + std::countr_zero(bits));
+        }
     }
     template <typename T>
     void store(int slot, T value)

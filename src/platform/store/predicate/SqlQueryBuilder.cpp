@@ -150,7 +150,8 @@ QString SqlQueryBuilder::fromClause() const
 QString SqlQueryBuilder::bind(const QVariant &storageValue)
 {
     m_bindings.append(storageValue);
-    return QStringLiteral("?%1").arg(m_bindings.size());
+    // Not QString::arg: a list of a few hundred values binds each, and arg parses its pattern every time.
+    return QLatin1Char('?') + QString::number(m_bindings.size());
 }
 
 PredicateResult<SqlQueryBuilder::ResolvedKeyPath> SqlQueryBuilder::resolve(const QStringList &keyPath)
