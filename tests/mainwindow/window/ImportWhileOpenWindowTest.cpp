@@ -76,13 +76,13 @@ public:
     static constexpr int kPages = 1500;
 
     // Writes a long generated PDF, imports it and waits until its note is opened (while it still imports).
-    void importLongPdfAndWaitForItsOpen(const QString &fileName, QString &opened)
+    void importLongPdfAndWaitForItsOpen(const QString &fileName, QString &opened, int pages = kPages)
     {
         const QString path = dir.filePath(fileName);
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(longpdf::makeLongPdf(kPages, 7));
+            file.write(longpdf::makeLongPdf(pages, 7));
         }
         QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
         window->importPickedFiles({path}, QString());
@@ -152,12 +152,24 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
 TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepWhatTheyShowWhenThePagesAreStored)
 {
     QString opened;
-    ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Ledger.pdf"), opened));
+    // Long enough that its pages are still being stored after the strip is drawn and the search typed.
+    constexpr int kLedgerPages = 4000;
+    ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Ledger.pdf"), opened, kLedgerPages));
     auto &pane = *static_cast<NoteCanvasPane *>(window->notePane());
     pdfview::IPDFView &pdfView = controller().pdfView();
     ASSERT_TRUE(pdfView.showsImportCopy());
 
-    // The search, typed into its field while the pages are written: pages 12, 120 to 129 and 1200 to
+    // The strip, shown while the pages are written, lists every page and draws those in view. It comes
+    // first: it is drawn in moments, where the search reads many pages.
+    pane.applySidebarChoice(QStringLiteral("Show Sidebar"));
+    pages::PageThumbsView &strip = pane.pageStrip().view();
+    EXPECT_EQ(strip.pages().size(), kLedgerPages);
+    ASSERT_TRUE(test::spinUntil([&] { return strip.thumbnailsSettled(); }, 30000));
+    EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb)) << "the first page drawn from the copy";
+    EXPECT_EQ(strip.pages()[6]->rect.size(), QSizeF(842, 595)) << "the landscape page as it is";
+    const bool stripWhileLoading = pdfView.showsImportCopy();
+
+    // The search, typed into its field meanwhile: pages 12, 120 to 129 and 1200 to
     // 1299 hold the text, and the first hits show while later pages are still read.
     pane.openSearch();
     NoteSearchBar &bar = pane.searchBar();
@@ -168,17 +180,8 @@ TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepW
     ASSERT_TRUE(test::spinUntil([&] { return bar.hits()->count() > 0; }, 60000));
     const bool foundWhileLoading = pdfView.showsImportCopy();
     EXPECT_TRUE(bar.hits()->item(0)->text().startsWith(QStringLiteral("Page 12 "))) << bar.hits()->item(0)->text().toStdString();
-
-    // The strip, shown meanwhile, lists every page and draws those in view.
-    pane.applySidebarChoice(QStringLiteral("Show Sidebar"));
-    pages::PageThumbsView &strip = pane.pageStrip().view();
-    EXPECT_EQ(strip.pages().size(), kPages);
-    ASSERT_TRUE(test::spinUntil([&] { return strip.thumbnailsSettled(); }, 30000));
-    EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb)) << "the first page drawn from the copy";
-    EXPECT_EQ(strip.pages()[6]->rect.size(), QSizeF(842, 595)) << "the landscape page as it is";
-    const bool stripWhileLoading = pdfView.showsImportCopy();
     test::spinFor(100);
-    if (stripWhileLoading)
+    if (pdfView.showsImportCopy())
         screenshot(QStringLiteral("strip-search-loading"));
 
     ASSERT_TRUE(test::spinUntil([&] { return !bar.isSearching(); }, 120000));
@@ -189,7 +192,7 @@ TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepW
     const pages::ThumbPageList entries = strip.pages();
     ASSERT_TRUE(test::spinUntil([&] { return window->pendingImports() == 0 && !pdfView.showsImportCopy(); }, 120000));
     test::spinFor(300);
-    ASSERT_EQ(strip.pages().size(), kPages);
+    ASSERT_EQ(strip.pages().size(), kLedgerPages);
     EXPECT_EQ(strip.pages()[0], entries[0]) << "the strip did not start again";
     EXPECT_TRUE(showsSomething(strip.pages()[0]->thumb));
     EXPECT_EQ(bar.hits()->count(), 111);
