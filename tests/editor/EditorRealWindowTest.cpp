@@ -8,6 +8,7 @@
 
 #include "overlay/EveryKindNote.h"
 #include "platform/canvas/CanvasFixtures.h"
+#include "EditorWindow.h"
 #include "Screenshot.h"
 
 #include "annotations/AnnotationValues.h"
@@ -52,46 +53,25 @@ class EditorRealWindowTest : public EveryKindNoteFixture {
 public:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString unavailable = editortest::realWindowUnavailableReason(); !unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
         EveryKindNoteFixture::SetUp();
         persistence::NotePDFStorage storage(manager->factories());
         pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(2));
         ASSERT_TRUE(document.ok());
         ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
         save(false);
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        controller = std::make_unique<NoteEditorController>(*manager, history.get(), window.get());
-        layout->addWidget(controller->widget());
-        window->resize(900, 700);
-        window->move(30, 30);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 2; }));
+        ASSERT_NO_FATAL_FAILURE(shown.open(*manager, history.get(), note->objectID(), 2));
         test::spinFor(500);
-        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-        controller->widget()->setFocus();
+        shown.activate();
     }
     void TearDown() override
     {
-        controller.reset();
-        window.reset();
+        shown.close();
         if (manager)
             EveryKindNoteFixture::TearDown();
     }
-    void xdo(const QStringList &arguments, int settleMs = 200)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(10000));
-        test::spinFor(settleMs);
-    }
+    static void xdo(const QStringList &arguments, int settleMs = 200) { editortest::xdo(arguments, settleMs); }
     QPoint globalOf(const QPointF &notePoint)
     {
         canvas::NoteCanvasView &view = controller->canvas();
@@ -127,8 +107,9 @@ public:
         return count;
     }
 
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<NoteEditorController> controller;
+    editortest::EditorWindow shown;
+    std::unique_ptr<QWidget> &window = shown.window;
+    std::unique_ptr<NoteEditorController> &controller = shown.controller;
 };
 
 TEST_F(EditorRealWindowTest, KeysChooseToolsAStrokeIsDrawnUndoneRedoneAndLassoed)

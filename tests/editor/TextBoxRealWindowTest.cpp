@@ -5,6 +5,7 @@
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
 #include "overlay/OverlayStoreFixture.h"
+#include "EditorWindow.h"
 #include "Screenshot.h"
 
 #include "annotations/layers/FreeTextBoxItem.h"
@@ -76,10 +77,8 @@ class TextBoxRealWindowTest : public OverlayStoreFixture {
 public:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const QString unavailable = editortest::realWindowUnavailableReason(); !unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
         ASSERT_TRUE(QFontDatabase::hasFamily(kFamily)) << "scripts/bootstrap installs fonts-dejavu-core";
         // Text boxes type in Helvetica by default: the same face as the page's text makes the heights comparable.
         QFont::insertSubstitution(QStringLiteral("Helvetica"), kFamily);
@@ -89,38 +88,19 @@ public:
         ASSERT_TRUE(document.ok());
         ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
         save(false);
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        controller = std::make_unique<NoteEditorController>(*manager, history.get(), window.get());
-        layout->addWidget(controller->widget());
-        window->resize(900, 700);
-        window->move(30, 30);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }));
-        ASSERT_TRUE(controller->openNote(note->objectID(), 0));
-        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(shown.open(*manager, history.get(), note->objectID(), 1));
         controller->canvas().setZoomScale(3);
         test::spinFor(800);
-        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
-        controller->widget()->setFocus();
+        shown.activate();
     }
     void TearDown() override
     {
-        controller.reset();
-        window.reset();
+        shown.close();
         if (manager)
             OverlayStoreFixture::TearDown();
         QFont::removeSubstitutions(QStringLiteral("Helvetica"));
     }
-    void xdo(const QStringList &arguments, int settleMs = 200)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(process.waitForFinished(10000));
-        test::spinFor(settleMs);
-    }
+    static void xdo(const QStringList &arguments, int settleMs = 200) { editortest::xdo(arguments, settleMs); }
     // Where a note point shows, in the window's pixels and on the screen.
     QPoint windowPixelOf(const QPointF &notePoint)
     {
@@ -140,8 +120,9 @@ public:
             .toImage();
     }
 
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<NoteEditorController> controller;
+    editortest::EditorWindow shown;
+    std::unique_ptr<QWidget> &window = shown.window;
+    std::unique_ptr<NoteEditorController> &controller = shown.controller;
 };
 
 TEST_F(TextBoxRealWindowTest, TypedTwelvePointTextIsAsHighAsThePagesOwnAndTheCaretFollowsIt)

@@ -1,0 +1,79 @@
+#pragma once
+
+// A note editor in a real window, for tests that drive it through the X server with xdotool.
+
+#include "editor/NoteEditorController.h"
+#include "pdfview/IPDFView.h"
+#include "WaitHelpers.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace editortest {
+
+// Why such a test cannot run here, or an empty text when it can.
+inline QString realWindowUnavailableReason()
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return QStringLiteral("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed");
+    return {};
+}
+
+// Runs xdotool with the arguments, then lets the application take the events it caused.
+inline void xdo(const QStringList &arguments, int settleMs = 200)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    test::spinFor(std::chrono::milliseconds(settleMs));
+}
+
+struct EditorWindow {
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<editor::NoteEditorController> controller;
+
+    // Shows the editor alone in a 900 × 700 window, opens `note` on it and waits until its `pages`
+    // pages are laid out.
+    void open(persistence::PersistenceManager &manager, persistence::HistoryManager *history,
+              const store::ObjectID &note, int pages)
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        controller = std::make_unique<editor::NoteEditorController>(manager, history, window.get());
+        layout->addWidget(controller->widget());
+        window->resize(900, 700);
+        window->move(30, 30);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(controller->openNote(note, 0));
+        ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() == pages; }));
+    }
+
+    // Gives the window the X server's focus and the editor the keyboard's.
+    void activate()
+    {
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+        controller->widget()->setFocus();
+    }
+
+    // The controller goes before the window that holds its widget.
+    void close()
+    {
+        controller.reset();
+        window.reset();
+    }
+};
+
+}  // namespace editortest
