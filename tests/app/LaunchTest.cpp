@@ -12,15 +12,26 @@
 namespace app {
 namespace {
 
-TEST(LaunchTest, ANoteWhoseImportWasCutShortIsMarkedAsAFailedImport)
-{
+// The stores opened as a start opens them, in folders of a fresh temporary folder.
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        auto opened = openPersistence(folders);
+        ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
+        manager = opened.value();
+    }
+    void TearDown() override { persistence::PersistenceManager::setShared(nullptr); }
+
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const LaunchFolders folders{folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("tmp")),
                                 folder.filePath(QStringLiteral("notes")), folder.filePath(QStringLiteral("fonts"))};
-    auto opened = openPersistence(folders);
-    ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
-    const std::shared_ptr<persistence::PersistenceManager> manager = opened.value();
+    std::shared_ptr<persistence::PersistenceManager> manager;
+};
+
+TEST_F(LaunchTest, ANoteWhoseImportWasCutShortIsMarkedAsAFailedImport)
+{
     const auto &main = manager->mainThreadManagedObjectContext();
     auto importing = main->insertNewObject<persistence::Note>();
     importing->setPdftoken(QStringLiteral("PDFLOADING"));
@@ -32,17 +43,10 @@ TEST(LaunchTest, ANoteWhoseImportWasCutShortIsMarkedAsAFailedImport)
 
     EXPECT_EQ(importing->pdftoken(), QString::fromLatin1(persistence::kPDFImportFailedToken));
     EXPECT_EQ(stored->pdftoken(), QStringLiteral("token-1"));
-    persistence::PersistenceManager::setShared(nullptr);
 }
 
-TEST(LaunchTest, TheSyncFlagIsClearedAndAClearFlagIsNotWrittenAgain)
+TEST_F(LaunchTest, TheSyncFlagIsClearedAndAClearFlagIsNotWrittenAgain)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const LaunchFolders folders{folder.filePath(QStringLiteral("data")), folder.filePath(QStringLiteral("tmp")),
-                                folder.filePath(QStringLiteral("notes")), folder.filePath(QStringLiteral("fonts"))};
-    auto opened = openPersistence(folders);
-    ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
     foundation::UserDefaults defaults(QStringLiteral("launch"), folder.path());
     const QString flag = QStringLiteral("cloudsyncflag-1");
     int writes = 0;
@@ -58,11 +62,10 @@ TEST(LaunchTest, TheSyncFlagIsClearedAndAClearFlagIsNotWrittenAgain)
         SCOPED_TRACE(c.name);
         defaults.setObject(flag, c.stored);
         writes = 0;
-        finishLaunching(*opened.value(), folders, defaults);
+        finishLaunching(*manager, folders, defaults);
         EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(defaults.integerIfPresent(flag), 0);
     }
-    persistence::PersistenceManager::setShared(nullptr);
 }
 
 }  // namespace
