@@ -1,3 +1,4 @@
+#include "FontMeasures.h"
 #include "GoldenImage.h"
 #include "LayerFixture.h"
 #include "Screenshot.h"
@@ -21,13 +22,7 @@ const QString kPageFont = QStringLiteral("DejaVu Sans");
 constexpr double kScale = 4;
 const QRectF kBox(20, 20, 200, 60);
 
-// The font's own line height per unit of size, read at a size where whole-pixel rounding is negligible.
-double designLineHeightFactor(const QString &family)
-{
-    QFont large(family);
-    large.setPixelSize(1000);
-    return QFontMetricsF(large).height() / 1000;
-}
+using testsupport::designLineHeightFactor;
 
 // The height of a capital H's outline in a font `units` high.
 double capitalHeight(const QString &family, double units)

@@ -1,6 +1,8 @@
 #include "platform/text/PageTextLayout.h"
 #include "platform/text/PointPaintDevice.h"
 
+#include "FontMeasures.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,13 +17,7 @@ using namespace text;
 
 namespace {
 
-// The font's own line height per unit of size, read at a size where whole-pixel rounding is negligible.
-double designLineHeightFactor(const QString &family)
-{
-    QFont large(family);
-    large.setPixelSize(1000);
-    return QFontMetricsF(large).height() / 1000;
-}
+using testsupport::designLineHeightFactor;
 
 QFont pointFont(const QString &family, double points)
 {
