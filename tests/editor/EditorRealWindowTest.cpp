@@ -53,7 +53,7 @@ class EditorRealWindowTest : public EveryKindNoteFixture {
 public:
     void SetUp() override
     {
-        if (const QString unavailable = editortest::realWindowUnavailableReason(); !unavailable.isEmpty())
+        if (const QString unavailable = editortest::xSessionUnavailableReason(); !unavailable.isEmpty())
             GTEST_SKIP() << unavailable.toStdString();
         EveryKindNoteFixture::SetUp();
         persistence::NotePDFStorage storage(manager->factories());

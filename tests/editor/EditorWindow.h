@@ -5,10 +5,9 @@
 #include "editor/NoteEditorController.h"
 #include "pdfview/IPDFView.h"
 #include "WaitHelpers.h"
+#include "XSession.h"
 
-#include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -19,22 +18,16 @@
 
 namespace editortest {
 
-// Why such a test cannot run here, or an empty text when it can.
-inline QString realWindowUnavailableReason()
-{
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        return QStringLiteral("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        return QStringLiteral("xdotool is not installed");
-    return {};
-}
+using testsupport::xSessionUnavailableReason;
 
-// Runs xdotool with the arguments, then lets the application take the events it caused.
+// xdotool's input, then the events it caused taken. Unlike testsupport::xdo it accepts a failing exit:
+// these windows run without a window manager, and xdotool reports each `windowactivate` as failed there
+// although the window does get the focus.
 inline void xdo(const QStringList &arguments, int settleMs = 200)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(10000)) << arguments.join(' ').toStdString();
     test::spinFor(std::chrono::milliseconds(settleMs));
 }
 

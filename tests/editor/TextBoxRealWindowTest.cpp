@@ -77,7 +77,7 @@ class TextBoxRealWindowTest : public OverlayStoreFixture {
 public:
     void SetUp() override
     {
-        if (const QString unavailable = editortest::realWindowUnavailableReason(); !unavailable.isEmpty())
+        if (const QString unavailable = editortest::xSessionUnavailableReason(); !unavailable.isEmpty())
             GTEST_SKIP() << unavailable.toStdString();
         ASSERT_TRUE(QFontDatabase::hasFamily(kFamily)) << "scripts/bootstrap installs fonts-dejavu-core";
         // Text boxes type in Helvetica by default: the same face as the page's text makes the heights comparable.
