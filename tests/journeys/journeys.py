@@ -139,13 +139,14 @@ def journey_pdf(ctx):
         ctx.check(ink_in(undone, middle) > ink_in(before, middle) + 40, "the erased stroke did not come back")
     text_box = ctx.feature_step("add a text box and type a sentence")
     with text_box:
-        # The text tool places a text box at a double click and starts its editing.
+        # The text tool places a text box at a double click and starts its editing: in the page's right
+        # margin, beside the body lines, where its text is read on its own as a user would put it.
         ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT, focus=False)
         before = ctx.x.grab()
-        ctx.desktop.double_click(anchor[0], anchor[1] + 320)
+        ctx.desktop.double_click(heading.left + 660, anchor[1] + 320)
         # Keys typed before the box shows would reach the canvas as tool keys.
         ui.settle_after(ctx, before, timeout=INK_TIMEOUT)
-        ctx.desktop.type("The quick brown fox writes on page twelve.")
+        ctx.desktop.type("Seen on twelve.")
         ui.wait_for_screen(ctx, lambda image: ui.difference_box(before, image, window.rect(locators.CANVAS))[1] > 200,
                            INK_TIMEOUT)
         typed = ui.settle(ctx)
