@@ -94,6 +94,17 @@ void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
 }
 
+// Readies a cached statement for its next use and reports whether its last step failed.
+Result<void> resetAfterSteps(SqliteStatement &select)
+{
+    const bool failed = select.failed();
+    const QString message = select.errorMessage();
+    select.reset();
+    if (failed)
+        return makeError(StoreError::Code::SqlFailed, message);
+    return {};
+}
+
 }  // namespace
 
 // The store's tables as the predicate compiler sees them.
@@ -183,11 +194,8 @@ Result<void> PersistentStore::selectByKeys(const QString &head, size_t keyCount,
             select->bindInt64(int(i) + 1, keyAt(first + std::min(i, count - 1)));
         while (select->step())
             visit(*select);
-        const bool failed = select->failed();
-        const QString message = select->errorMessage();
-        select->reset();
-        if (failed)
-            return makeError(StoreError::Code::SqlFailed, message);
+        if (auto ended = resetAfterSteps(*select); !ended)
+            return ended;
     }
     return {};
 }
@@ -544,12 +552,7 @@ Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qin
         else
             values.setNil(read[i]);
     }
-    const bool failed = select->failed();
-    const QString message = select->errorMessage();
-    select->reset();
-    if (failed)
-        return makeError(StoreError::Code::SqlFailed, message);
-    return {};
+    return resetAfterSteps(*select);
 }
 
 Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entity, quint64 wanted,
