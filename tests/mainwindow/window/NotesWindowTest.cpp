@@ -416,8 +416,10 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
         auto *hit = results->count() == 1 ? qobject_cast<QLabel *>(results->itemWidget(results->item(0))) : nullptr;
         return hit && hit->text().contains(QStringLiteral("Page 2"));
     }, std::chrono::seconds(30)));
-    // One hit: the step buttons have nowhere to go, the count between them says 1.
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("searchCount"))->text(), QStringLiteral("1"));
+    // One hit: the step buttons have nowhere to go, the count between them says 1. The count is set when
+    // the pass over the document ends, which can come after its first hit is listed.
+    auto *count = window->findChild<QLabel *>(QStringLiteral("searchCount"));
+    EXPECT_TRUE(test::spinUntil([&] { return count->text() == QStringLiteral("1"); })) << count->text().toStdString();
     EXPECT_FALSE(window->findChild<QToolButton *>(QStringLiteral("searchPrevious"))->isEnabled());
     EXPECT_FALSE(window->findChild<QToolButton *>(QStringLiteral("searchNext"))->isEnabled());
     screenshot(QStringLiteral("search-hits"));
