@@ -30,19 +30,23 @@ void OperationQueue::Core::scheduleLocked()
     std::stable_sort(ready.begin(), ready.end(), [](const Operation *a, const Operation *b) {
         return int(a->d->priority.load()) > int(b->d->priority.load());
     });
+    int handedOut = 0;
     for (Operation *operation : ready) {
         if (executing >= maximum)
             break;
         operation->d->pickedByQueue = true;
         ++executing;
         runnable.push_back(operation->shared_from_this());
+        ++handedOut;
     }
     while (idleWorkers < static_cast<int>(runnable.size()) && static_cast<int>(workers.size()) < maximum) {
         ++idleWorkers;
         workers.emplace_back([core = shared_from_this()] { core->workerLoop(); });
     }
-    if (!runnable.empty())
-        workAvailable.notify_all();
+    // One waiting worker per operation handed out: waking them all for one piece of work only sends the
+    // rest back to sleep. Workers that are busy take what is left when they loop round.
+    for (int i = 0; i < handedOut; ++i)
+        workAvailable.notify_one();
 }
 
 void OperationQueue::Core::reschedule()

@@ -95,24 +95,28 @@ TEST(OperationQueueTest, RunsExactlyAsManyOperationsAtOnceAsTheLimitAllows)
         SCOPED_TRACE(limit);
         OperationQueue queue;
         queue.setMaxConcurrentOperationCount(limit);
-        std::atomic<int> running{0};
-        std::atomic<int> started{0};
-        std::atomic<int> mostAtOnce{0};
-        for (int i = 0; i < 3 * limit; ++i) {
-            queue.addOperation([&] {
-                const int now = ++running;
-                ++started;
-                int seen = mostAtOnce;
-                while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
-                }
-                // Hold the slot until `limit` operations have started, so that a queue that runs fewer
-                // at once than allowed is seen too.
-                test::waitUntil([&] { return started >= limit; }, 5s);
-                --running;
-            });
+        // The second round is handed to workers that sit idle from the first, each woken for its own work.
+        for (const int round : {1, 2}) {
+            SCOPED_TRACE(round);
+            std::atomic<int> running{0};
+            std::atomic<int> started{0};
+            std::atomic<int> mostAtOnce{0};
+            for (int i = 0; i < 3 * limit; ++i) {
+                queue.addOperation([&] {
+                    const int now = ++running;
+                    ++started;
+                    int seen = mostAtOnce;
+                    while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+                    }
+                    // Hold the slot until `limit` operations have started, so that a queue that runs fewer
+                    // at once than allowed is seen too.
+                    test::waitUntil([&] { return started >= limit; }, 5s);
+                    --running;
+                });
+            }
+            queue.waitUntilAllOperationsAreFinished();
+            EXPECT_EQ(mostAtOnce, limit);
         }
-        queue.waitUntilAllOperationsAreFinished();
-        EXPECT_EQ(mostAtOnce, limit);
     }
 }
 
