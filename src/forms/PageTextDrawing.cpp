@@ -19,6 +19,9 @@ QTextOption pageTextOption(bool wrap)
 {
     QTextOption option;
     option.setUseDesignMetrics(true);
+    // Lines start at the left whatever their direction (a right-to-left line would otherwise hug the far
+    // end of an unwrapped line's width); drawPageText places them.
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
     return option;
 }

@@ -136,12 +136,13 @@ TEST_F(StampLookTest, StampsStoredByTheEarlierSizingLookAsBefore)
         SCOPED_TRACE(row.name.toStdString());
         const auto a = stamp(row.caption, row.boxStyle, row.capitalized, row.fontSize, row.extent);
         const QImage now = stampPicture(*a);
-        // The caption's glyph edges may differ by a fraction of a unit (the earlier drawing hinted its
-        // advances for the screen); the outline may not differ at all.
-        EXPECT_TRUE(goldens::matchesGolden(now, row.name, {40, 0.012}));
+        // Read as it is, never rewritten with the drawing goldens: the earlier code drew it.
         QImage before(QStringLiteral(INKWARDEN_GOLDEN_DIR "/") + row.name + QStringLiteral(".png"));
         ASSERT_FALSE(before.isNull());
         before = before.convertToFormat(now.format());
+        // The caption's glyph edges may differ by a fraction of a unit (the earlier drawing hinted its
+        // glyphs for the screen); the outline may not differ at all.
+        EXPECT_TRUE(goldens::matchesPicture(now, before, row.name, {40, 0.012}));
         const QRectF body = QRectF(QPointF(10, 10), row.extent).adjusted(row.fontSize / 2, row.fontSize / 2,
                                                                          -row.fontSize / 2, -row.fontSize / 2);
         const auto withoutCaption = [&](QImage image) {
@@ -150,7 +151,8 @@ TEST_F(StampLookTest, StampsStoredByTheEarlierSizingLookAsBefore)
             painter.fillRect(body, Qt::black);
             return image;
         };
-        EXPECT_TRUE(goldens::matchesPicture(withoutCaption(now), withoutCaption(before), row.name + "-outline", {2, 0}));
+        EXPECT_TRUE(
+            goldens::matchesPicture(withoutCaption(now), withoutCaption(before), row.name + "-outline", {2, 0}));
     }
 }
 
