@@ -12,7 +12,6 @@
 #include "annotations/AnnotationKinds.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "overlay/FloatingView.h"
-#include "pdfview/IPDFView.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/PresetStripsRow.h"
