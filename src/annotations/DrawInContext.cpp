@@ -10,10 +10,10 @@
 #include "annotations/VectorContent.h"
 
 #include "ink/StoredInk.h"
-#include "values/ColorStrings.h"
 #include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
 #include "textboxes/TextBoxMetrics.h"
+#include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 
 #include <QPainter>
@@ -125,12 +125,17 @@ void drawWidgetKind(const Annotation &a, QPainter &painter, const QRectF &R, con
     paintFormField(painter, look, R, options.liveFields, true);
 }
 
+// The outline fills the stored bounds, unscaled by the record's scale, as the canvas's layer does.
 void drawCustomStampKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
+    const double sx = scaleX(a), sy = scaleY(a);
+    std::optional<QSizeF> extent;
+    if (std::isfinite(sx) && std::isfinite(sy) && sx != 0 && sy != 0)
+        extent = QSizeF(R.width() / std::abs(sx), R.height() / std::abs(sy));
     painter.translate(R.topLeft());
-    painter.scale(scaleX(a), scaleY(a));
+    painter.scale(sx, sy);
     paintStamp(painter, stampLook(a.caption(), colorFrom(a.color()), a.capitalized(), a.boxStyle(),
-                                  a.fontSize().value_or(12.0f)));
+                                  a.fontSize().value_or(12.0f), extent));
 }
 
 void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &options)

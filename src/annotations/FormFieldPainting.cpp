@@ -1,6 +1,8 @@
 #include "annotations/FormFieldPainting.h"
 
+#include "forms/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -55,12 +57,11 @@ void paintCheckMark(QPainter &painter, const FormFieldLook &look, const QRectF &
 void drawLine(QPainter &painter, const FormFieldLook &look, const QString &text, const QRectF &rect,
               Qt::Alignment alignment)
 {
-    const QFontMetricsF metrics(look.font);
+    const QFontMetricsF metrics = text::pageFontMetrics(look.font);
     const double t = metrics.height(), d = -metrics.descent();
-    painter.setFont(look.font);
     painter.setPen(look.textColor);
     const QRectF line(rect.x(), rect.y() + rect.height() / 2 - t / 2 - d / 2, rect.width(), t);
-    painter.drawText(line, int(alignment | Qt::AlignTop) | Qt::TextDontClip, text);
+    forms::drawPageText(painter, line, int(alignment | Qt::AlignTop), text, look.font);
 }
 
 void paintTextField(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool liveFields)
@@ -97,10 +98,9 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
 {
     const auto layout = forms::buttonWidgetLayout(look.caption, look.fontName, look.fontSize, look.locationOfText,
                                                   R.size());
-    painter.setFont(look.font);
     painter.setPen(look.textColor);
-    painter.drawText(layout.caption.translated(R.topLeft()), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip,
-                     look.caption);
+    forms::drawPageText(painter, layout.caption.translated(R.topLeft()), int(Qt::AlignLeft | Qt::AlignTop),
+                        look.caption, look.font);
     if (liveFields || layout.side <= 2)
         return;
     const QRectF box = layout.box.translated(R.topLeft()).adjusted(1, 1, -1, -1);
@@ -131,9 +131,8 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
 {
     paintFieldBox(painter, look, R);
     const double inset = fieldTextInset(look);
-    painter.setFont(look.font);
     if (look.isListChoice) {
-        const double t = QFontMetricsF(look.font).height();
+        const double t = text::pageFontMetrics(look.font).height();
         const int visibleRows = t > 0 ? int(std::ceil((R.height() - 1) / t)) : 0;
         const int first = firstShownRow(look, visibleRows);
         const int chosen = look.chosenRow();
@@ -144,7 +143,8 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
             if (markChosen && i == chosen)
                 painter.fillRect(row.adjusted(-inset, 0, inset, 0), kChosenRow);
             painter.setPen(look.textColor);
-            painter.drawText(row, int(look.alignment | Qt::AlignVCenter), look.choices[i]);
+            forms::drawPageText(painter, row, int(look.alignment | Qt::AlignVCenter), look.choices[i],
+                                look.font);
         }
         painter.restore();
         return;
@@ -152,11 +152,13 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
     const double a = comboArrowSize(look, R);
     const QString text = look.hasValue ? look.value : look.caption;
     // The capitals sit centred on the field's middle, whatever room the font keeps above them.
-    const QFontMetricsF metrics(look.font);
+    const QFontMetricsF metrics = text::pageFontMetrics(look.font);
     const double baseline = R.center().y() + metrics.capHeight() / 2;
     painter.setPen(look.textColor);
-    painter.drawText(QRectF(R.x() + inset, baseline - metrics.ascent(), R.width() - a - 2 * inset, metrics.height()),
-                     int(look.alignment | Qt::AlignTop) | Qt::TextDontClip, text);
+    forms::drawPageText(
+        painter,
+        QRectF(R.x() + inset, baseline - metrics.ascent(), R.width() - a - 2 * inset, metrics.height()),
+        int(look.alignment | Qt::AlignTop), text, look.font);
     const double x = R.right() - inset / 2, y = R.center().y();
     QPainterPath arrow;
     arrow.moveTo(x - a, y - a / 4);
@@ -183,7 +185,7 @@ TextFieldFrames textFieldFrames(const FormFieldLook &look, const QRectF &R)
 
 QRectF fieldLineRect(const FormFieldLook &look, const QRectF &box)
 {
-    const QFontMetricsF metrics(look.font);
+    const QFontMetricsF metrics = text::pageFontMetrics(look.font);
     const double t = metrics.height(), d = -metrics.descent();
     const double inset = fieldTextInset(look);
     return QRectF(box.x() + inset, box.y() + box.height() / 2 - t / 2 - d / 2, box.width() - 2 * inset, t);
@@ -219,12 +221,12 @@ void paintTextFieldCaption(QPainter &painter, const FormFieldLook &look, const T
 
 void paintTextFieldText(QPainter &painter, const FormFieldLook &look, const QRectF &F, const QString &shown)
 {
-    painter.setFont(look.font);
     const int n = look.maximumLength;
     if (look.isMultiline && !(look.hasComb && n > 0)) {
         const double inset = fieldTextInset(look);
         painter.setPen(look.textColor);
-        painter.drawText(F.adjusted(inset, inset, -inset, -inset), int(look.alignment) | Qt::TextWordWrap, shown);
+        forms::drawPageText(painter, F.adjusted(inset, inset, -inset, -inset),
+                            int(look.alignment) | Qt::TextWordWrap, shown, look.font);
     } else if (look.hasComb && n > 0) {
         const double cell = F.width() / n;
         painter.setPen(QPen(kCombCellMark, 0.5));
@@ -235,7 +237,8 @@ void paintTextFieldText(QPainter &painter, const FormFieldLook &look, const QRec
                      Qt::AlignHCenter);
     } else {
         painter.setPen(look.textColor);
-        painter.drawText(fieldLineRect(look, F), int(look.alignment | Qt::AlignTop) | Qt::TextDontClip, shown);
+        forms::drawPageText(painter, fieldLineRect(look, F), int(look.alignment | Qt::AlignTop), shown,
+                            look.font);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "forms/StampPath.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextLayout.h"
+
 #include <QTransform>
 
 #include <cmath>
@@ -14,15 +15,22 @@ namespace {
 // The arc angles are the decimal 1.570796, a little under a right angle.
 constexpr double kQuarterTurn = 1.570796;
 
+}  // namespace
+
 QFont stampFont(double size)
 {
     QFont font(QStringLiteral("Helvetica"));
     font.setBold(true);
     font.setPointSizeF(size);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-}  // namespace
+QString stampMeasuredText(const std::optional<QString> &caption, std::optional<bool> capitalized)
+{
+    const QString text = caption.value_or(QStringLiteral("AAA"));
+    return capitalized.value_or(true) ? text.toUpper() : text;
+}
 
 StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int> boxStyle,
                         std::optional<bool> capitalized, std::optional<QSizeF> size,
@@ -32,17 +40,14 @@ StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int
     const double fs = fontSize.value_or(12);
     const double r = fontSize ? 0.25 * *fontSize : 3;
     const double lw = 0.2 * fs;
-    QString text = caption.value_or(QStringLiteral("AAA"));
-    if (capitalized.value_or(true))
-        text = text.toUpper();
     double w = 0, h = 0;
     if (size) {
         w = size->width();
         h = size->height();
     } else {
-        const QFontMetricsF metrics(stampFont(fs));
-        w = metrics.horizontalAdvance(text) + extraWidth.value_or(fs);
-        h = metrics.height() + extraHeight.value_or(fs);
+        const QFont font = stampFont(fs);
+        w = pageTextAdvance(font, stampMeasuredText(caption, capitalized)) + extraWidth.value_or(fs);
+        h = text::pageFontMetrics(font).height() + extraHeight.value_or(fs);
         if (boxStyle && (*boxStyle == 1 || *boxStyle == 2))
             w += fs;
     }

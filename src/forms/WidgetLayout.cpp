@@ -1,8 +1,10 @@
 #include "forms/WidgetLayout.h"
 
+#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextLayout.h"
+
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@ QFont fieldFont(const std::optional<QString> &fontName, std::optional<double> fo
         font = QFont(QStringLiteral("Helvetica"));
         font.setPointSizeF(12);
     }
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -24,10 +27,10 @@ ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optiona
                                       std::optional<double> fontSize, int locationOfText, const QSizeF &size)
 {
     const QFont font = fieldFont(fontName, fontSize);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics = text::pageFontMetrics(font);
     const double m = 0.2 * font.pointSizeF();
     const double w = size.width(), h = size.height();
-    const double tw = metrics.horizontalAdvance(caption);
+    const double tw = pageTextAdvance(font, caption);
     const double th = metrics.height();
     const double d = -metrics.descent();
     ButtonWidgetLayout layout;
@@ -83,9 +86,9 @@ CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName
     if (!caption || caption->isEmpty())
         return {QRectF(), QRectF(QPointF(0, 0), size)};
     const QFont font = fieldFont(fontName, fontSize);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics = text::pageFontMetrics(font);
     const double margin = captionGapRatio * font.pointSizeF();
-    const double cw = metrics.horizontalAdvance(*caption);
+    const double cw = pageTextAdvance(font, *caption);
     const double ch = metrics.height();
     return {QRectF(0, size.height() / 2 - ch / 2, cw, ch),
             QRectF(cw + margin, 0, size.width() - cw - margin, size.height())};

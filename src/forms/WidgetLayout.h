@@ -22,8 +22,11 @@ struct ButtonWidgetLayout {
     double side = 0;
 };
 
-// The font of a field: the named font at the size ("Helvetica" at 12 when missing); "Helvetica" at 12
-// when no font of that name exists.
+// Fields lay out and draw their text as page text (forms/PageTextDrawing.h): a 12-point font is 12 page
+// units high.
+
+// The font of a field, not hinted: the named font at the size ("Helvetica" at 12 when missing); "Helvetica"
+// at 12 when no font of that name exists.
 QFont fieldFont(const std::optional<QString> &fontName, std::optional<double> fontSize);
 
 // Box and caption of a check box or radio button of size (width, height): the caption above (0), below
@@ -39,7 +42,8 @@ struct CaptionedFieldLayout {
 };
 
 // The caption on the left, the value beside it after a gap of captionGapRatio × the point size.
-CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName, std::optional<double> fontSize,
+CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName,
+                                          std::optional<double> fontSize,
                                           const std::optional<QString> &caption, const QSizeF &size);
 
 }  // namespace forms

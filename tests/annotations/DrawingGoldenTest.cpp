@@ -6,6 +6,8 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
+#include "forms/PageTextDrawing.h"
+#include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 
@@ -212,8 +214,8 @@ TEST_F(DrawingGoldenTest, FieldTextKeepsClearOfTheBorders)
 {
     // Text field: the box starts a gap after its caption, and the value a few points inside the box.
     const QImage field = draw(*record("text-field"));
-    const QFontMetricsF metrics(QFont(kTestFont, 12));
-    const int captionEnd = 20 + int(std::ceil(metrics.horizontalAdvance(QStringLiteral("Caption"))));
+    const int captionEnd =
+        20 + int(std::ceil(forms::pageTextAdvance(forms::fieldFont(kTestFont, 12), QStringLiteral("Caption"))));
     const auto firstDarkColumn = [](const QImage &image, int from, int to, int top, int bottom) {
         for (int x = from; x < to; ++x)
             for (int y = top; y <= bottom; ++y)

@@ -1,5 +1,6 @@
 #include "annotations/FormFieldPainting.h"
 #include "forms/WidgetLayout.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ FormFieldLook lookOfSize(double fontSize)
 TEST(FieldLayoutTest, CheckBoxesGrowWithTheirFieldButFitIt)
 {
     ASSERT_TRUE(QFontDatabase::hasFamily(kFieldFont));
-    const double line = QFontMetricsF(forms::fieldFont(kFieldFont, 12)).height();
+    const double line = text::pageFontMetrics(forms::fieldFont(kFieldFont, 12)).height();
     struct Row {
         const char *name;
         QString caption;

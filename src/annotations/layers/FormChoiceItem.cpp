@@ -3,6 +3,8 @@
 #include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 #include "annotations/layers/OverlayPresenter.h"
+#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -21,7 +23,7 @@ FormChoiceItem::FormChoiceItem(bool list, QGraphicsItem *parent) : FormWidgetIte
 
 double FormChoiceItem::rowHeight() const
 {
-    return QFontMetricsF(m_look.font).height();
+    return text::pageFontMetrics(m_look.font).height();
 }
 
 std::optional<int> FormChoiceItem::rowAt(const QPointF &point) const

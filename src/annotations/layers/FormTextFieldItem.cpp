@@ -2,6 +2,8 @@
 
 #include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
+#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -182,7 +184,7 @@ void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (!m_editing || !hasFocus())
         return;
 
-    const QFontMetricsF metrics(m_look.font);
+    const QFontMetricsF metrics = text::pageFontMetrics(m_look.font);
     const double t = metrics.height();
     const int n = m_look.maximumLength;
     const QRectF line = fieldLineRect(m_look, F);
@@ -194,14 +196,15 @@ void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     } else if (m_look.isMultiline) {
         const double inset = fieldTextInset(m_look);
         caretY = F.top() + inset;
-        caretX = F.left() + inset +
-                 metrics.horizontalAdvance(shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
+        caretX =
+            F.left() + inset +
+            forms::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
     } else {
-        caretX = line.left() + metrics.horizontalAdvance(shown.left(m_edit.cursor()));
+        caretX = line.left() + forms::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()));
         if (m_look.alignment & Qt::AlignHCenter)
-            caretX += (line.width() - metrics.horizontalAdvance(shown)) / 2;
+            caretX += (line.width() - forms::pageTextAdvance(m_look.font, shown)) / 2;
         else if (m_look.alignment & Qt::AlignRight)
-            caretX += line.width() - metrics.horizontalAdvance(shown);
+            caretX += line.width() - forms::pageTextAdvance(m_look.font, shown);
     }
     painter->setPen(QPen(m_look.textColor, 1));
     painter->drawLine(QPointF(caretX, caretY), QPointF(caretX, caretY + t));

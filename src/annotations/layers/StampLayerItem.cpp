@@ -13,8 +13,23 @@ void StampLayerItem::drawStamp(const std::optional<QString> &caption, const std:
                                double fontSize)
 {
     prepareGeometryChange();
-    m_look = stampLook(caption, color, capitalized, boxStyle, fontSize);
+    m_values = Values{caption, color, capitalized, boxStyle, fontSize};
+    rebuildLook();
     update();
+}
+
+void StampLayerItem::layerBoundsChanged()
+{
+    if (m_values)
+        rebuildLook();
+}
+
+void StampLayerItem::rebuildLook()
+{
+    const Values &v = *m_values;
+    const QSizeF extent = layerBounds().size();
+    m_look = stampLook(v.caption, v.color, v.capitalized, v.boxStyle, v.fontSize,
+                       extent.isEmpty() ? std::nullopt : std::optional<QSizeF>(extent));
 }
 
 QRectF StampLayerItem::boundingRect() const

@@ -17,7 +17,9 @@ public:
     explicit StampLayerItem(QGraphicsItem *parent = nullptr);
 
     // Draws the stamp from these values; a missing colour is the stamp green, a missing caption "AAA",
-    // and the caption is upper-cased unless `capitalized` is false. `rect` is the record's rectangle.
+    // and the caption is upper-cased unless `capitalized` is false. `rect` is the record's rectangle; the
+    // outline fills the layer's bounds (the record's unscaled extent), as stampLook says, and follows them
+    // when they change.
     void drawStamp(const std::optional<QString> &caption, const std::optional<QColor> &color,
                    std::optional<bool> capitalized, std::optional<int> boxStyle, const QRectF &rect,
                    double fontSize);
@@ -30,7 +32,20 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+protected:
+    void layerBoundsChanged() override;
+
 private:
+    struct Values {
+        std::optional<QString> caption;
+        std::optional<QColor> color;
+        std::optional<bool> capitalized;
+        std::optional<int> boxStyle;
+        double fontSize = 12;
+    };
+    void rebuildLook();
+
+    std::optional<Values> m_values;
     StampLook m_look;
 };
 

@@ -2,8 +2,10 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/FormFieldLook.h"
+#include "forms/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 
@@ -28,20 +30,20 @@ std::optional<double> fittingFontSize(const QSizeF &needed, const QSizeF &view, 
 std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
 {
     const FormFieldLook look = formFieldLook(a);
-    const QFontMetricsF metrics(look.font);
+    const QFontMetricsF metrics = text::pageFontMetrics(look.font);
     const double lineHeight = metrics.height();
     double width = 0;
     if (widgetFieldKind(a) == WidgetFieldKind::Text) {
         if (!look.caption.isEmpty() && look.includeText)
-            width += metrics.horizontalAdvance(look.caption) + 0.2 * look.fontSize;
-        width += metrics.horizontalAdvance(look.shownValue());
+            width += forms::pageTextAdvance(look.font, look.caption) + 0.2 * look.fontSize;
+        width += forms::pageTextAdvance(look.font, look.shownValue());
     } else if (widgetFieldKind(a) == WidgetFieldKind::Button &&
                (look.controlType == 1 || look.controlType == 2)) {
         width = lineHeight * forms::checkBoxSizeRatio;
         if (!look.caption.isEmpty())
-            width += 0.2 * look.fontSize + metrics.horizontalAdvance(look.caption);
+            width += 0.2 * look.fontSize + forms::pageTextAdvance(look.font, look.caption);
     } else {
-        width = metrics.horizontalAdvance(look.caption);
+        width = forms::pageTextAdvance(look.font, look.caption);
     }
     if (width <= 0)
         return std::nullopt;

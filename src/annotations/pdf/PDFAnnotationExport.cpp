@@ -10,6 +10,7 @@
 #include "annotations/pdf/ShapeImport.h"
 
 #include "annotations/pdf/KeptWidgetAppearance.h"
+#include "forms/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/PointListStrings.h"
@@ -207,10 +208,10 @@ std::function<void(QPainter &, const QRectF &)> pushButtonDrawing(const Annotati
             painter.setPen(QPen(Qt::black, border));
             painter.drawRect(box.adjusted(border / 2, border / 2, -border / 2, -border / 2));
         }
-        painter.setFont(forms::fieldFont(record.fontName(), record.fontSize() ? std::optional<double>(*record.fontSize())
-                                                                            : std::nullopt));
+        const QFont font = forms::fieldFont(record.fontName(), record.fontSize() ? std::optional<double>(*record.fontSize())
+                                                                              : std::nullopt);
         painter.setPen(colorOr(record.color(), Qt::black));
-        painter.drawText(box, Qt::AlignCenter, record.caption().value_or(QString()));
+        forms::drawPageText(painter, box, Qt::AlignCenter, record.caption().value_or(QString()), font);
         painter.restore();
     };
 }

@@ -8,6 +8,7 @@
 #include "annotations/layers/LayerKind.h"
 #include "annotations/layers/WidgetFontFitting.h"
 #include "annotations/layers/WidgetReadingOrder.h"
+#include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
@@ -403,7 +404,7 @@ TEST_F(FormFieldsTest, ADropDownOpensTheChoicesAndAListPicksTheRowClicked)
     auto listLayer = shown(list);
     auto *rows = dynamic_cast<FormChoiceItem *>(listLayer->view());
     ASSERT_NE(rows, nullptr);
-    const double t = QFontMetricsF(rows->look().font).height();
+    const double t = text::pageFontMetrics(rows->look().font).height();
     const auto second = rows->rowAt({10, 1 + 1.5 * t});
     ASSERT_EQ(second, 1);
     EXPECT_FALSE(rows->rowAt({10, 1 + 3.5 * t}).has_value()) << "below the last choice";
