@@ -1,7 +1,9 @@
 #include "annotations/WatermarkPage.h"
 
-#include "values/ColorStrings.h"
+#include "forms/PageTextDrawing.h"
 #include "persistence/entities/Note.h"
+#include "platform/text/PageTextLayout.h"
+#include "values/ColorStrings.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -69,20 +71,20 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
     const std::optional<WatermarkSpec> spec = watermarkSpec(all, pages, pageIndex);
     if (!spec || !(spec->fontSize > 0))
         return;
+    // Page text: the size is in page units on every device, as the page's own text is.
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(spec->fontSize);
-    const QFontMetricsF metrics(font);
-    const QSizeF size(metrics.horizontalAdvance(spec->text), metrics.height());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QSizeF size(forms::pageTextAdvance(font, spec->text), text::pageFontMetrics(font).height());
     painter.save();
     painter.translate(width / 2, height / 2);
     if (flipped)
         painter.scale(1, -1);
     if (spec->radians != 0)
         painter.rotate(spec->radians * 180 / std::numbers::pi);
-    painter.setFont(font);
     painter.setPen(spec->color.value_or(QColor(Qt::black)));
-    painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),
-                     int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextDontClip, spec->text);
+    forms::drawPageText(painter, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),
+                        int(Qt::AlignLeft | Qt::AlignTop), spec->text, font);
     painter.restore();
 }
 

@@ -1,10 +1,14 @@
 #include "annotations/WatermarkPage.h"
 #include "values/ColorStrings.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using annotations::WatermarkPage;
 using annotations::watermarkSpec;
@@ -98,5 +102,37 @@ TEST(WatermarkPageTest, DrawsTheTextCentredOnThePageUprightEitherWayUp)
         EXPECT_NEAR(inked.center().y(), 150, 12);
         EXPECT_GT(inked.width(), inked.height()) << "the text runs across, not up";
         EXPECT_TRUE(red) << "drawn in the colour of the settings";
+    }
+}
+
+TEST(WatermarkPageTest, TheTextIsAsHighInPageUnitsAsItsPointSize)
+{
+    // The painter draws one pixel per page unit on an image of the screen's resolution: a 40-point
+    // watermark's capitals are the font's cap height at 40 units, not at 40 points of that image.
+    QFont large(QStringLiteral("Helvetica"));
+    large.setPixelSize(1000);
+    const double capHeightFactor = QFontMetricsF(large).capHeight() / 1000;
+    for (const double size : {20.0, 40.0, 72.0}) {
+        SCOPED_TRACE(size);
+        QImage image(800, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            WatermarkPage::drawWatermark(QStringLiteral("HHHH$W$") + QString::number(size) + QStringLiteral("$W$")
+                                             + red() + QStringLiteral("$W$1"),
+                                         std::nullopt, 0, painter, 800, 300, false);
+        }
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(bottom, top);
+        EXPECT_NEAR(bottom - top + 1, capHeightFactor * size, 1.5);
     }
 }
