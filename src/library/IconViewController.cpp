@@ -311,9 +311,8 @@ void IconViewController::applyItems(const QList<IconItemPtr> &reloaded)
         m_grid->setItems(m_model->items());
     else
         m_grid->reloadItems(reloaded);
-    // Cells of changed entries load their content again.
-    const auto [first, end] = m_grid->visibleRange();
-    loadCells(first, end);
+    // Cells of changed entries load their content again, once drawn.
+    m_grid->announceCellsAgain();
     m_emptyState->setVisible(m_model->showsEmptyState());
 }
 

@@ -78,7 +78,12 @@ void LibraryGridView::setItems(const QList<IconItemPtr> &items)
     m_announced = {0, 0};
     updateScrollRange();
     viewport()->update();
-    announceShownCells();
+}
+
+void LibraryGridView::announceCellsAgain()
+{
+    m_announced = {0, 0};
+    viewport()->update();
 }
 
 void LibraryGridView::reloadItems(const QList<IconItemPtr> &)
@@ -130,14 +135,26 @@ void LibraryGridView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
-    announceShownCells();
 }
 
 void LibraryGridView::scrollContentsBy(int dx, int dy)
 {
     // Moves the pixels already drawn; only the strip that comes into view is painted.
     viewport()->scroll(dx, dy);
-    announceShownCells();
+}
+
+void LibraryGridView::announceAfterFrame()
+{
+    if (m_announceQueued)
+        return;
+    m_announceQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announceQueued = false;
+            announceShownCells();
+        },
+        Qt::QueuedConnection);
 }
 
 void LibraryGridView::announceShownCells()
@@ -161,6 +178,9 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     const auto [first, end] = grid.indexesIn(QRectF(event->rect()).translated(0, offset));
     for (int i = first; i < end; ++i)
         paintCell(painter, i, grid.frameAt(i).translated(0, -offset));
+    // What the drawn cells need is loaded once they are drawn, not while a pane covers them.
+    if (visibleRange() != m_announced)
+        announceAfterFrame();
     // Keep the caches of the cells in view (and near it), not of everything scrolled past.
     if (m_cellCache.size() > 6 * std::max(1, end - first)) {
         const auto [shownFirst, shownEnd] = visibleRange();

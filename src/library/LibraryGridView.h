@@ -47,12 +47,16 @@ public:
     QSizeF pictureSize() const;
     // Indexes of the cells in view.
     std::pair<int, int> visibleRange() const;
+    // Tells cellsShown for the cells in view again once they are next drawn (their entries changed).
+    void announceCellsAgain();
 
 signals:
     void itemActivated(int index);
     void menuRequested(int index, const QRect &anchorInViewport);
     void emptySpaceClicked();
-    // Cells came into view; the controller loads what they need (thumbnails, folder summaries).
+    // Cells came into view; the controller loads what they need (thumbnails, folder summaries). Told
+    // once the cells have been drawn, just after the frame: a grid under another pane (an open note) or
+    // hidden draws nothing, so nothing is loaded for it until it shows again.
     void cellsShown(int first, int end);
     // A drag of this view was dropped on the cell (or on empty space: -1) carrying these record names.
     void recordsDropped(const QStringList &recordNames, int targetIndex);
@@ -79,6 +83,7 @@ private:
     void setDropTarget(int index);
     void startDrag(int index);
     void announceShownCells();
+    void announceAfterFrame();
     // Symbol pictures drawn once per name, size and colour.
     QPixmap symbol(const QString &name, int side, const QColor &color);
     // Emoji pictures drawn once per text and size.
@@ -113,6 +118,7 @@ private:
     int m_dropTarget = -1;
     QTimer m_springTimer;
     std::pair<int, int> m_announced{0, 0};
+    bool m_announceQueued = false;
 };
 
 }  // namespace library

@@ -132,6 +132,22 @@ TEST_F(ExecutableTest, HelpAndVersionNeedNoDisplayAndTouchNoFiles)
         << "help or version created files in the home folder";
 }
 
+// Text recognition is loaded when first used, not with the program: the dynamic loader, asked to list
+// what a start loads (and run nothing), names the window system's libraries but neither Tesseract nor
+// the module that wraps it.
+TEST_F(ExecutableTest, AStartLoadsNoTextRecognitionLibraries)
+{
+    m_environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    for (const Executable &executable : {kInkwarden, kPagewright}) {
+        SCOPED_TRACE(executable.name);
+        const Finished listed = run(executable, {});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+        EXPECT_TRUE(listed.out.contains(QStringLiteral("libQt6Widgets"))) << listed.out.toStdString();
+        for (const char *library : {"libtesseract", "liblept", "inkwarden_textengine"})
+            EXPECT_FALSE(listed.out.contains(QString::fromLatin1(library))) << library;
+    }
+}
+
 TEST_F(ExecutableTest, AnUnknownOptionPointsToHelpAndFails)
 {
     const Finished result = run(kPagewright, {QStringLiteral("--frobnicate")});

@@ -1,6 +1,7 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -P InstallCheck.cmake
 # Installs the build into a scratch prefix and checks that each flavour's executable, desktop file and
-# icon land where desktops look for them, and that each desktop file names its executable and icon.
+# icon land where desktops look for them, with the text recognition module the programs load, and that
+# each desktop file names its executable and icon.
 # Then hides one built program, as after scripts/run (which builds only the one it starts), and checks
 # that the other is installed with its files and the missing one is skipped with a note; with neither
 # built, the install fails and says why.
@@ -53,6 +54,11 @@ endif()
 foreach(executable id IN ZIP_LISTS executables ids)
   check_flavour(${PREFIX} ${executable} ${id} TRUE)
 endforeach()
+
+# Text recognition, loaded by the programs from lib/inkwarden beside their bin folder.
+if(NOT EXISTS ${PREFIX}/lib/inkwarden/libinkwarden_textengine.so)
+  message(FATAL_ERROR "not installed: the text recognition module ${PREFIX}/lib/inkwarden/libinkwarden_textengine.so")
+endif()
 
 file(STRINGS ${PREFIX}/share/applications/app.inkwarden.pagewright.desktop lines)
 if(NOT "MimeType=application/pdf;" IN_LIST lines)

@@ -86,6 +86,48 @@ TEST_F(IconViewControllerTest, TheGridShowsTheLibraryInBothThemes)
     EXPECT_FALSE(testsupport::saveScreenshot(&grid, "library_grid_narrow").isEmpty());
 }
 
+// A grid covered by an opaque pane (the open note) from the start draws nothing and so loads nothing:
+// no thumbnail is asked for, no folder summary read. Uncovered, it loads the cells in view, and a
+// change of its entries while covered again waits for the next uncovering.
+TEST_F(IconViewControllerTest, AGridUnderAnotherPaneLoadsItsCellsOnlyOnceUncovered)
+{
+    library();
+    QWidget window;
+    window.resize(900, 640);
+    auto *grid = new IconViewController(*manager, &window);
+    grid->setGeometry(0, 0, 900, 640);
+    auto *note = new QWidget(&window);
+    note->setAutoFillBackground(true);
+    note->setGeometry(0, 0, 900, 640);
+    QList<std::pair<int, int>> shown;
+    QObject::connect(&grid->gridView(), &LibraryGridView::cellsShown, &window,
+                     [&](int first, int end) { shown.append({first, end}); });
+    window.show();
+    testsupport::settleLayout(&window);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(shown.isEmpty());
+    for (const auto &item : grid->model().items())
+        EXPECT_FALSE(item->thumbValid) << item->title.toStdString();
+
+    note->hide();
+    ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(*grid); }));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), grid->gridView().visibleRange());
+
+    note->show();
+    note->raise();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    grid->gridView().announceCellsAgain();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(shown.size(), 1) << "nothing is loaded for cells under the note";
+    note->hide();
+    ASSERT_TRUE(spinUntil([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown.last(), grid->gridView().visibleRange());
+}
+
 TEST_F(IconViewControllerTest, ClicksOpenFoldersAndDocumentsAndTheBreadcrumbLeadsBack)
 {
     library();

@@ -312,14 +312,13 @@ TEST_F(MainWindowTest, TheGridsDragsSettingsShareThumbnailsAndTrashFollowTheWind
     window->closeNotePane();
     window->paneStack().animationFinished();
     EXPECT_TRUE(grid->gridView().isDragEnabled());
-    window->openNote(note->objectID(), 0);
-    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
-
-    // Its thumbnail, once drawn in the grid, is the newest of the home-screen widget's documents.
+    // Uncovered, its thumbnail, once drawn in the grid, is the newest of the home-screen widget's documents.
     EXPECT_TRUE(test::spinUntil([&] {
         return window->widgetSuite().string(QStringLiteral("recordName_0")) == note->recordName();
     }));
     EXPECT_EQ(window->widgetSuite().string(QStringLiteral("name_0")), QStringLiteral("Shown"));
+    window->openNote(note->objectID(), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return window->isDocumentShown(); }));
 
     // The settings button opens the settings screen; the search button is shown, since the window
     // answers it with the search pane.

@@ -456,6 +456,9 @@ TEST_F(RealWindowTest, ANarrowNotePaneShowsTheCompactToolbarWhosePagesTheMouseRe
     toolbars::IPadToolbarController &wide = pane->toolbar();
     toolbars::CompactToolbar &compact = pane->compactToolbar();
     ASSERT_TRUE(test::spinUntil([&] { return wide.isVisible() && !compact.isVisible(); }));
+    // A wide window has not made the compact toolbar's pages; they are made as it first narrows.
+    EXPECT_FALSE(compact.isBuilt());
+    EXPECT_EQ(compact.pageOnShow(), nullptr);
     const int wideWindow = window->width();
     QWidget *paneWidget = compact.parentWidget();
 

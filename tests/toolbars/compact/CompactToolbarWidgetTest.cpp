@@ -29,9 +29,9 @@ namespace {
 
 // A note pane stand-in: the wide toolbar on top, the compact one at the bottom, as the note pane has them.
 struct CompactRig {
-    CompactRig()
+    explicit CompactRig(int width = 280)
     {
-        pane.resize(280, 600);
+        pane.resize(width, 600);
         auto *layout = new QVBoxLayout(&pane);
         layout->setContentsMargins(0, 0, 0, 0);
         wide = new IPadToolbarController(TabletToolbarModel::Options{}, &pane);
@@ -79,6 +79,80 @@ TEST(CompactToolbarWidgetTest, ShowsWhileThePaneIsNarrowAndGoesWhenItWidens)
     rig.pane.resize(300, 600);
     testsupport::settleLayout(&rig.pane);
     EXPECT_EQ(rig.switches, QList<bool>({true, false, true}));
+}
+
+namespace {
+
+// What a page shows: each button's name, caption, state and visibility, and each label's text.
+QStringList pageSummary(QWidget *page)
+{
+    QStringList lines;
+    if (!page)
+        return {QStringLiteral("no page")};
+    for (QToolButton *button : page->findChildren<QToolButton *>()) {
+        lines.append(QStringLiteral("button %1 '%2' enabled=%3 checked=%4 shown=%5")
+                         .arg(button->objectName(), button->text())
+                         .arg(button->isEnabled())
+                         .arg(button->isChecked())
+                         .arg(button->isVisibleTo(page)));
+    }
+    for (QLabel *label : page->findChildren<QLabel *>())
+        lines.append(QStringLiteral("label %1 '%2' shown=%3").arg(label->objectName(), label->text()).arg(label->isVisibleTo(page)));
+    return lines;
+}
+
+}  // namespace
+
+// A pane that starts wide makes no carousel items or pages; the first narrowing makes them, and they
+// then show what a toolbar made narrow from the start shows after the same choices, with a strip handed
+// over while wide placed on its page.
+TEST(CompactToolbarWidgetTest, PagesAreMadeWhenThePaneFirstNarrowsAndMatchANarrowStart)
+{
+    const auto choose = [](CompactRig &rig) {
+        rig.wide->model().selectTool(AnnotationTool::Shapes, false);
+        rig.compact->model().setSearchResults(2, QStringLiteral("tax"), 1);
+    };
+    CompactRig narrow;
+    choose(narrow);
+    ASSERT_TRUE(narrow.settled());
+
+    CompactRig later(800);
+    EXPECT_EQ(later.switches, QList<bool>({false}));
+    EXPECT_FALSE(later.compact->isBuilt());
+    EXPECT_TRUE(later.compact->findChildren<CompactButtonPage *>().isEmpty());
+    EXPECT_TRUE(later.compact->findChildren<CompactSearchPage *>().isEmpty());
+    EXPECT_TRUE(later.compact->carousel().itemViews().empty());
+    EXPECT_EQ(later.compact->pageOnShow(), nullptr);
+    QWidget owner;
+    auto *brushes = new QLabel(QStringLiteral("brush strip"), &owner);
+    later.compact->setPageStrip(CyclePage::Brush, brushes);
+    EXPECT_EQ(brushes->parentWidget(), &owner) << "a strip waits for its page";
+    choose(later);
+    EXPECT_TRUE(later.editor.log.isEmpty());
+
+    later.pane.resize(280, 600);
+    testsupport::settleLayout(&later.pane);
+    ASSERT_TRUE(later.settled());
+    EXPECT_TRUE(later.compact->isBuilt());
+    EXPECT_EQ(later.switches, QList<bool>({false, true}));
+    QWidget *shapes = later.compact->pageWidget(CyclePage::Shapes);
+    ASSERT_TRUE(shapes);
+    EXPECT_EQ(later.compact->pageOnShow(), shapes);
+    EXPECT_TRUE(shapes->isVisible());
+    EXPECT_EQ(shapes->pos(), QPoint(0, 0));
+    EXPECT_EQ(later.compact->model().selectedIndex(), narrow.compact->model().selectedIndex());
+    EXPECT_EQ(later.compact->carousel().currentItemIndex(), narrow.compact->carousel().currentItemIndex());
+    EXPECT_EQ(brushes->parentWidget(), later.compact->pageWidget(CyclePage::Brush));
+    brushes->setParent(&owner);  // taken back, so that the pages compare alike
+    later.compact->setPageStrip(CyclePage::Brush, nullptr);
+    for (int raw = int(CyclePage::Text); raw <= int(CyclePage::Watermark); ++raw) {
+        const auto page = CyclePage(raw);
+        EXPECT_EQ(later.compact->pageWidget(page) == later.compact->pageOnShow(),
+                  narrow.compact->pageWidget(page) == narrow.compact->pageOnShow())
+            << raw;
+        EXPECT_EQ(pageSummary(later.compact->pageWidget(page)), pageSummary(narrow.compact->pageWidget(page))) << raw;
+    }
+    EXPECT_TRUE(later.editor.log.isEmpty()) << later.editor.log.join(',').toStdString();
 }
 
 TEST(CompactToolbarWidgetTest, TurningTheCarouselChoosesTheToolAndSlidesItsPageIn)

@@ -38,15 +38,11 @@ CompactToolbar::CompactToolbar(IPadToolbarController &wide, bool notesFlavour, Q
     column->addWidget(m_pageRow);
     setFixedHeight(int(CycleCarouselLook::kRowHeight + CycleCarouselLook::kPageHeight));
 
-    buildPages();
     m_model.setView(this);
     m_carousel->setDelegate(this);
-    // The carousel turns to its starting item as it loads; that turn chooses nothing.
-    m_loading = true;
-    m_carousel->setDataSource(this);
-    m_loading = false;
 
     // The first page: the current tool's, else the text page, placed at once and without telling the editor.
+    // Until the pages are made this only records which page is on show.
     const AnnotationTool tool = wide.model().currentAnnotationTool();
     showSubToolbar(cyclePageOfTool(tool) ? tool : AnnotationTool::Text);
     // While compact, the wide toolbar's menus and pickers open at this toolbar's controls.
@@ -67,8 +63,11 @@ CompactToolbar::~CompactToolbar()
     m_carousel->setDataSource(nullptr);
 }
 
-void CompactToolbar::buildPages()
+void CompactToolbar::buildFace()
 {
+    if (m_built)
+        return;
+    m_built = true;
     for (int raw = int(CyclePage::Text); raw <= int(CyclePage::Watermark); ++raw) {
         const auto page = CyclePage(raw);
         QWidget *widget = nullptr;
@@ -78,6 +77,17 @@ void CompactToolbar::buildPages()
             widget = new CompactButtonPage(page, m_model, m_pageRow);
         widget->hide();
         m_pages.insert(page, widget);
+    }
+    for (auto waiting = m_waitingStrips.cbegin(); waiting != m_waitingStrips.cend(); ++waiting)
+        setPageStrip(waiting.key(), waiting.value());
+    m_waitingStrips.clear();
+    // The carousel turns to its starting item as it loads; that turn chooses nothing.
+    m_loading = true;
+    m_carousel->setDataSource(this);
+    m_loading = false;
+    if (QWidget *shown = pageOnShow()) {
+        shown->setGeometry(m_pageRow->rect());
+        shown->show();
     }
 }
 
@@ -89,6 +99,13 @@ QWidget *CompactToolbar::pageOnShow() const
 
 void CompactToolbar::setPageStrip(CyclePage page, QWidget *strip)
 {
+    if (!m_built) {
+        if (strip)
+            m_waitingStrips.insert(page, strip);
+        else
+            m_waitingStrips.remove(page);
+        return;
+    }
     if (auto *buttons = qobject_cast<CompactButtonPage *>(m_pages.value(page)))
         buttons->setStrip(strip);
 }
@@ -124,6 +141,8 @@ void CompactToolbar::paneResized()
         return;
     m_followed = true;
     m_compact = compact;
+    if (compact)
+        buildFace();
     setVisible(compact);
     if (compact)
         m_model.itemModelChanged();  // the carousel and page follow what happened while wide
@@ -154,6 +173,8 @@ void CompactToolbar::placePages()
 
 void CompactToolbar::turnCarousel(int index)
 {
+    if (!m_built)
+        return;  // the carousel starts at the model's item when it is made
     m_carousel->scrollToItem(index, 0.4);
 }
 

@@ -30,8 +30,11 @@ public:
 
     CompactToolbarModel &model() { return m_model; }
     components::CircularCarousel &carousel() const { return *m_carousel; }
-    // The widget of a page, and the page on show (null while the row is empty).
+    // The widget of a page, and the page on show (null while the row is empty). The carousel's items
+    // and the pages are made the first time the toolbar turns compact: a window that stays wide never
+    // pays for them, so both are null until then.
     QWidget *pageWidget(CyclePage page) const { return m_pages.value(page); }
+    bool isBuilt() const { return m_built; }
     QWidget *pageOnShow() const;
     const SubToolbarHost &host() const { return m_host; }
     // A preset strip for the brush, text or stamp page (null takes it off); see CompactButtonPage::setStrip.
@@ -68,7 +71,7 @@ private:
                                     const QVariant &defaultValue) override;
     double carouselItemSpacingAtOffset(components::CircularCarousel &, double offset) override;
 
-    void buildPages();
+    void buildFace();
     void refreshButtonLooks();
     void slideFinished();
     void placePages();
@@ -80,8 +83,11 @@ private:
     components::CircularCarousel *m_carousel = nullptr;
     QWidget *m_pageRow = nullptr;
     QHash<CyclePage, QWidget *> m_pages;
+    // Strips handed over before the pages were made, placed when they are.
+    QHash<CyclePage, QPointer<QWidget>> m_waitingStrips;
     QParallelAnimationGroup *m_slide = nullptr;
     bool m_loading = false;
+    bool m_built = false;
     bool m_compact = false;
     bool m_followed = false;
     QPointer<QWidget> m_pane;
