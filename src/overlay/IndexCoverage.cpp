@@ -1,5 +1,6 @@
 #include "overlay/IndexCoverage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,7 @@ void IndexCoverage::reset()
     m_read.clear();
     m_outliers = false;
     m_crowded.reset();
+    m_span = kFirstSpan;
 }
 
 bool IndexCoverage::isComplete() const
@@ -112,9 +114,16 @@ std::optional<IndexRead> IndexCoverage::nextRead(double nearY) const
         nearY = 0;
     const Range *nearest = nullptr;
     double distance = kInfinity;
+    // A chunk from `from` down the note (or up it, descending) to the end of the gap, or of the span.
+    auto chunk = [this](const Range &gap, double from, bool descending) {
+        const bool whole = m_span >= kWholeSpan;
+        if (descending)
+            return IndexRead{IndexRead::Kind::Tops, whole ? gap.top : std::max(gap.top, from - m_span), from, kChunk, true};
+        return IndexRead{IndexRead::Kind::Tops, from, whole ? gap.bottom : std::min(gap.bottom, from + m_span), kChunk, false};
+    };
     for (const Range &gap : gaps) {
         if (gap.top <= nearY && nearY < gap.bottom)
-            return IndexRead{IndexRead::Kind::Tops, nearY, gap.bottom, kChunk, false};
+            return chunk(gap, nearY, false);
         const double d = gap.top > nearY ? gap.top - nearY : nearY - gap.bottom;
         if (d < distance) {
             distance = d;
@@ -122,8 +131,8 @@ std::optional<IndexRead> IndexCoverage::nextRead(double nearY) const
         }
     }
     if (nearest->top > nearY)
-        return IndexRead{IndexRead::Kind::Tops, nearest->top, nearest->bottom, kChunk, false};
-    return IndexRead{IndexRead::Kind::Tops, nearest->top, nearest->bottom, kChunk, true};
+        return chunk(*nearest, nearest->top, false);
+    return chunk(*nearest, nearest->bottom, true);
 }
 
 void IndexCoverage::readDone(const IndexRead &read, int rows, double lastTop)
@@ -139,6 +148,12 @@ void IndexCoverage::readDone(const IndexRead &read, int rows, double lastTop)
     }
     if (m_crowded && read.limit == 0 && read.top == *m_crowded)
         m_crowded.reset();
+    if (read.limit > 0) {
+        if (rows >= read.limit)
+            m_span = std::max(m_span / 2, 1.0);
+        else if (rows < read.limit / 4)
+            m_span *= 2;
+    }
     if (read.limit == 0 || rows < read.limit) {
         add(read.top, read.bottom);
         return;

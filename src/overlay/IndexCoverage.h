@@ -30,7 +30,9 @@ struct IndexRead {
 
 // Which part of an open note's annotations the overlay has read into its index, and what to read next.
 // A long note is read a part at a time: the part in view first, then the rest, nearest first, in reads of
-// at most kChunk records between frames; pointer work first reads what it needs (readsFor), the outliers
+// at most kChunk records between frames, each over a span of tops that the records read so far suggest
+// holds about that many (the store finds a chunk's first records by sorting every top in its range: a
+// range reaching to the end of the note would cost every later chunk the whole rest of the note); pointer work first reads what it needs (readsFor), the outliers
 // included while the fill has not read them with the rest.
 //
 // Parts are ranges of the annotations' tops. An annotation that is not an outlier (IndexRead::Outliers)
@@ -45,6 +47,11 @@ public:
     // drawn extent (the diagonal when turned, half the line width and a point): 250 + 353.6 + 51.
     static constexpr double kReach = 660;
     static constexpr int kChunk = 200;
+    // The span of tops the fill's first chunk reads (a notebook page); it halves after a full chunk and
+    // doubles after one of less than a quarter. A span this tall reads the rest of its side of the note
+    // at once (few records lie that far apart).
+    static constexpr double kFirstSpan = 792;
+    static constexpr double kWholeSpan = 1e6;
 
     // Nothing read.
     void reset();
@@ -83,6 +90,7 @@ private:
     bool m_outliers = false;
     // A top that filled a whole chunk on its own: read whole next.
     std::optional<double> m_crowded;
+    double m_span = kFirstSpan;
 };
 
 }  // namespace overlay

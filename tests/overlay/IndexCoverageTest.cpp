@@ -22,6 +22,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct CoverageStore {
     QList<double> tops;
     std::map<int, int> reads;  // how many times each record came back as new
+    // The records the store looked at: to give the first of a range by top, it sorts the whole range.
+    qsizetype scanned = 0;
 
     // Performs the read; returns (rows, last top) and counts the records as read.
     // A top that is not a number stands for a record without one: the outliers and the records without a
@@ -40,6 +42,7 @@ struct CoverageStore {
                 (std::isinf(read.bottom) || tops[i] < read.bottom))
                 found.append(i);
         }
+        scanned += found.size();
         if (read.limit > 0) {
             std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
                 return read.descending ? tops[a] > tops[b] : tops[a] < tops[b];
@@ -113,18 +116,49 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
 TEST(IndexCoverageTest, TheFillStartsAtTheViewAndReadsInChunks)
 {
     IndexCoverage coverage;
-    // The tops at and below the view first, a chunk at a time (the outliers are read with the rest).
-    EXPECT_EQ(coverage.nextRead(5000),
-              (IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false}));
-    coverage.readDone(IndexRead{IndexRead::Kind::Tops, 5000, kInf, IndexCoverage::kChunk, false},
-                      IndexCoverage::kChunk, 5600);
+    const double span = IndexCoverage::kFirstSpan;
+    // The tops at and below the view first, a chunk over a page's span at a time (the outliers are read
+    // with the rest).
+    const IndexRead first{IndexRead::Kind::Tops, 5000, 5000 + span, IndexCoverage::kChunk, false};
+    EXPECT_EQ(coverage.nextRead(5000), first);
+    coverage.readDone(first, IndexCoverage::kChunk, 5600);
     EXPECT_TRUE(coverage.covers(5000, 5600));
     EXPECT_FALSE(coverage.covers(5000, 5601)) << "the last top may hold more records";
-    // Nearest next: the range right above the view (descending) is nearer than the rest below 5600.
-    EXPECT_EQ(coverage.nextRead(5000),
-              (IndexRead{IndexRead::Kind::Tops, -kInf, 5000, IndexCoverage::kChunk, true}));
+    // Nearest next: the range right above the view (descending) is nearer than the rest below 5600; a
+    // full chunk halved the span.
+    const IndexRead above{IndexRead::Kind::Tops, 5000 - span / 2, 5000, IndexCoverage::kChunk, true};
+    EXPECT_EQ(coverage.nextRead(5000), above);
     EXPECT_EQ(coverage.nextRead(5500),
-              (IndexRead{IndexRead::Kind::Tops, 5600, kInf, IndexCoverage::kChunk, false}));
+              (IndexRead{IndexRead::Kind::Tops, 5600, 5600 + span / 2, IndexCoverage::kChunk, false}));
+    // A chunk that was all but empty covers its span and doubles it.
+    coverage.readDone(above, 3, 4900);
+    EXPECT_TRUE(coverage.covers(5000 - span / 2, 5600));
+    EXPECT_EQ(coverage.nextRead(5000),
+              (IndexRead{IndexRead::Kind::Tops, 5000 - span * 3 / 2, 5000 - span / 2, IndexCoverage::kChunk, true}));
+}
+
+TEST(IndexCoverageTest, EachChunkLooksAtAboutAChunkOfRecordsNotAtTheRestOfTheNote)
+{
+    // 10,000 records on 100 pages, and a long note with empty pages between dense ones: the store sorts
+    // the records of each chunk's range, so the fill looks at each record a few times at most (ranges
+    // to the end of the note looked at about 250,000 for the first note).
+    QList<double> evenly;
+    for (int i = 0; i < 10000; ++i)
+        evenly.append(i * 7.92);
+    QList<double> patchy;
+    for (int page = 0; page < 400; page += 40)
+        for (int i = 0; i < 1000; ++i)
+            patchy.append(page * 792 + i * 0.79);
+    for (const auto &[tops, nearY] : {std::pair{evenly, 0.0}, std::pair{evenly, 40000.0}, std::pair{patchy, 5000.0}}) {
+        IndexCoverage coverage;
+        CoverageStore store{tops, {}};
+        QList<bool> held(tops.size(), false);
+        const int steps = fillToEnd(coverage, store, held, nearY);
+        EXPECT_TRUE(coverage.isComplete());
+        EXPECT_EQ(std::count(held.begin(), held.end(), true), tops.size());
+        EXPECT_LT(store.scanned, 4 * tops.size()) << "near " << nearY;
+        EXPECT_LT(steps, 400) << "near " << nearY;
+    }
 }
 
 TEST(IndexCoverageTest, TheFillEndsWithTheRecordsWithoutATopAndSoHasReadTheOutliers)
