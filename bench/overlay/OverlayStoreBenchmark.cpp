@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -58,6 +59,14 @@ using benchtiming::percentile;
 double millis(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The CPU time this thread has used, in milliseconds: what a busy machine does not inflate.
+double threadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Turns the event loop until `condition` holds, sleeping while nothing is queued as a window's loop does
@@ -161,6 +170,7 @@ int runOverlayStoreBenchmarks()
     std::vector<double> ours;
     std::vector<double> ref;
     std::vector<double> fills;
+    std::vector<double> fillsCpu;
     for (int run = 0; run < kRuns; ++run) {
         OverlayWindow window;
         QElapsedTimer timer;
@@ -186,14 +196,17 @@ int runOverlayStoreBenchmarks()
         // event loop turning meanwhile as in an idle window.
         QElapsedTimer fill;
         fill.start();
+        const double fillCpuStart = threadCpuMillis();
         spin([&] { return overlay.isIndexComplete(); });
         fills.push_back(millis(fill));
+        fillsCpu.push_back(threadCpuMillis() - fillCpuStart);
         overlay.closeNote();
     }
     std::printf("open_note_10k: ours=%.3fms ref=%.3fms ratio=%.2f\n", median(ours), median(ref),
                 median(ours) / median(ref));
     std::printf("open_note_10k: median=%.3fms\n", median(ours));
     std::printf("open_note_10k_rest: median=%.3fms (after the open, until every record is indexed)\n", median(fills));
+    std::printf("open_note_10k_rest_cpu: median=%.3fms (the main thread's CPU time meanwhile)\n", median(fillsCpu));
     std::fflush(stdout);
 
     OverlayWindow window;
