@@ -23,10 +23,13 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/SqliteStatement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -163,8 +166,19 @@ int runOverlayStoreBenchmarks()
                     ink::bezierPathFromDrawPaths(*stroke->drawpaths()).value_or(QPainterPath()).translated(bounds.topLeft()));
         }
     }
+    QElapsedTimer saving;
+    saving.start();
     if (!main->save().ok())
         std::abort();
+    const double saved = millis(saving);
+    {
+        // What the note costs on disk: the store file with its write-ahead log checkpointed.
+        store::PersistentStore *file = note->objectID().persistentStore();
+        store::executeSql(file->connection(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        std::printf("store_10k_strokes: save=%.1fms file=%.2fMB (one save of the note, the file after it)\n", saved,
+                    double(QFileInfo(file->filePath()).size()) / 1e6);
+        std::fflush(stdout);
+    }
 
     // open_note_10k
     std::vector<double> ours;
