@@ -1,5 +1,6 @@
 #include "library/LibraryGridView.h"
 
+#include "library/CachedScrollBar.h"
 #include "library/DragItem.h"
 #include "library/FolderCellIcon.h"
 #include "platform/ui/SymbolIcons.h"
@@ -61,6 +62,7 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     verticalScrollBar()->setSingleStep(40);
     m_springTimer.setSingleShot(true);
     m_springTimer.setInterval(1000);
