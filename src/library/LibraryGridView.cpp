@@ -1,5 +1,6 @@
 #include "library/LibraryGridView.h"
 
+#include "library/CachedScrollBar.h"
 #include "library/DragItem.h"
 #include "library/FolderCellIcon.h"
 #include "platform/ui/SymbolIcons.h"
@@ -61,6 +62,7 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     verticalScrollBar()->setSingleStep(40);
     m_springTimer.setSingleShot(true);
     m_springTimer.setInterval(1000);
@@ -171,13 +173,27 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
 {
     // No antialiasing but for the rounded folder cards: every other fill and picture lies on whole
     // pixels, so the frame is plain copies.
+    //
+    // Each rectangle of the region is painted under a clip of its own: under a clip of several
+    // rectangles the raster engine hands fills and pictures to worker threads and waits for them, which
+    // a busy machine turns into dropped frames; under one rectangle they are plain copies.
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    const QColor base = palette().color(QPalette::Base);
     const auto grid = geometry();
     const double offset = verticalScrollBar()->value();
-    const auto [first, end] = grid.indexesIn(QRectF(event->rect()).translated(0, offset));
-    for (int i = first; i < end; ++i)
-        paintCell(painter, i, grid.frameAt(i).translated(0, -offset));
+    const QRegion &region = event->region();
+    int first = int(m_items.size());
+    int end = 0;
+    for (const QRect &area : region) {
+        if (region.rectCount() > 1)
+            painter.setClipRect(area);
+        painter.fillRect(area, base);
+        const auto [areaFirst, areaEnd] = grid.indexesIn(QRectF(area).translated(0, offset));
+        for (int i = areaFirst; i < areaEnd; ++i)
+            paintCell(painter, i, grid.frameAt(i).translated(0, -offset));
+        first = std::min(first, areaFirst);
+        end = std::max(end, areaEnd);
+    }
     // What the drawn cells need is loaded once they are drawn, not while a pane covers them.
     if (visibleRange() != m_announced)
         announceAfterFrame();
@@ -278,11 +294,14 @@ void LibraryGridView::paintCell(QPainter &painter, int index, const QRectF &fram
                          std::max(1, qRound(size.height())));
         CellCache &cache = m_cellCache[&item];
         const qint64 thumbKey = item.thumb.isNull() ? 0 : item.thumb.cacheKey();
-        if (cache.page.isNull() || cache.thumbKey != thumbKey || cache.pageSize != page.size() || cache.dark != dark) {
+        const QRgb background = colors.color(QPalette::Base).rgb();
+        if (cache.page.isNull() || cache.thumbKey != thumbKey || cache.pageSize != page.size() || cache.dark != dark
+            || cache.background != background) {
             cache.thumbKey = thumbKey;
             cache.pageSize = page.size();
             cache.dark = dark;
-            cache.page = composePage(item.thumb, page.size(), dark);
+            cache.background = background;
+            cache.page = composePage(item.thumb, page.size(), dark, background);
         }
         painter.drawPixmap(page.topLeft(), cache.page);
     }
@@ -373,23 +392,33 @@ QRgb darkened(QRgb pixel, int alpha)
                  alpha + qAlpha(pixel) * keep / 255);
 }
 
+// A premultiplied pixel laid over an opaque one.
+QRgb over(QRgb source, QRgb under)
+{
+    const int keep = 255 - qAlpha(source);
+    return qRgb(qRed(source) + qRed(under) * keep / 255, qGreen(source) + qGreen(under) * keep / 255,
+                qBlue(source) + qBlue(under) * keep / 255);
+}
+
 }  // namespace
 
-QPixmap LibraryGridView::composePage(const QImage &thumbnail, const QSize &page, bool dark) const
+QPixmap LibraryGridView::composePage(const QImage &thumbnail, const QSize &page, bool dark, QRgb background) const
 {
     // Everything that needs blending or smoothing is done here, once per cell coming into view; the frame
     // only copies pixels. The pixels are written directly rather than through a painter, whose fills of a
-    // picture this size are handed to worker threads and wait for them.
+    // picture this size are handed to worker threads and wait for them. The picture is opaque, on the
+    // cell's background, so that drawing it is a copy rather than a blend.
     const qreal ratio = devicePixelRatioF();
     const QSize logical = page + QSize(kShadowOffset.x(), kShadowOffset.y());
-    QImage composed((QSizeF(logical) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage composed((QSizeF(logical) * ratio).toSize(), QImage::Format_RGB32);
     if (composed.isNull())
         return QPixmap();
     composed.setDevicePixelRatio(ratio);
-    std::memset(composed.bits(), 0, size_t(composed.sizeInBytes()));
+    const QRgb base = background | 0xff000000u;
+    setPixels(composed, composed.rect(), base);
     const QSize pixels = (QSizeF(page) * ratio).toSize();
     const QPoint shadowOffset = (QPointF(kShadowOffset) * ratio).toPoint();
-    setPixels(composed, QRect(shadowOffset, pixels), qPremultiply(qRgba(0, 0, 0, dark ? 110 : 45)));
+    setPixels(composed, QRect(shadowOffset, pixels), darkened(base, dark ? 110 : 45));
     const QRect area(QPoint(0, 0), pixels);
     if (thumbnail.isNull()) {
         setPixels(composed, area, qRgb(255, 255, 255));
@@ -400,8 +429,17 @@ QPixmap LibraryGridView::composePage(const QImage &thumbnail, const QSize &page,
                                                                              Qt::SmoothTransformation))
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const int width = std::min(scaled.width(), composed.width());
-        for (int y = 0; y < std::min(scaled.height(), composed.height()); ++y)
-            std::memcpy(composed.scanLine(y), scaled.constScanLine(y), size_t(width) * sizeof(QRgb));
+        for (int y = 0; y < std::min(scaled.height(), composed.height()); ++y) {
+            const auto *source = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
+            auto *row = reinterpret_cast<QRgb *>(composed.scanLine(y));
+            if (!scaled.hasAlphaChannel() || std::all_of(source, source + width, [](QRgb p) { return qAlpha(p) == 255; })) {
+                std::memcpy(row, source, size_t(width) * sizeof(QRgb));
+                continue;
+            }
+            // A thumbnail with see-through pixels shows what lay under it.
+            for (int x = 0; x < width; ++x)
+                row[x] = over(source[x], base);
+        }
     }
     if (!dark && !area.isEmpty()) {
         // The hairline round the page: its outermost pixels darkened.

@@ -89,8 +89,8 @@ private:
     // Emoji pictures drawn once per text and size.
     QPixmap emoji(const QString &text, int side);
     // A document's page picture at `page` points with its hairline and shadow (`page` plus the shadow's
-    // offset in size), or a white page without a thumbnail.
-    QPixmap composePage(const QImage &thumbnail, const QSize &page, bool dark) const;
+    // offset in size), or a white page without a thumbnail, opaque on the cell's `background`.
+    QPixmap composePage(const QImage &thumbnail, const QSize &page, bool dark, QRgb background) const;
 
     QList<IconItemPtr> m_items;
     QHash<QString, QString> m_folderSummaries;
@@ -103,6 +103,7 @@ private:
         qint64 thumbKey = 0;
         QSize pageSize;
         bool dark = false;
+        QRgb background = 0;
         QPixmap page;
         QString title;
         double titleWidth = 0;
