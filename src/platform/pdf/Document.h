@@ -124,13 +124,15 @@ public:
     Result<void> removeAnnotationsAndFormFields();
     // An independent copy, read back from toBytes() (as Origin::OwnCopy).
     Result<Document> copy() const;
-    // For a document read from the user's file: gives every stream a private dictionary key naming its
-    // object in the file (/IWObj [number generation]). The key goes along into every copy of the
+    // For a document read from the user's file: gives the content stream of every page (the streams
+    // this program decodes itself; pictures and fonts are read by poppler, whose errors name no object)
+    // a private dictionary key naming its object in the file (/IWObj [number generation]), one pass over
+    // the pages without reading any other object. The key goes along into every copy of the
     // stream (pages copied into slices, documents assembled from them, written and read back), so an
     // error about the stream in a copy names the file's object instead of the copy's own number. A key
     // the file already carries (a file this program exported, read again) is replaced, since it names
-    // objects of another file. A document this program made (Origin::OwnCopy) is left as it is; objects
-    // that cannot be read are skipped (copying them fails later on its own).
+    // objects of another file. A document this program made (Origin::OwnCopy) is left as it is; a page
+    // that cannot be read is skipped (copying it fails later on its own).
     void markStreamOrigins();
 
     // What the document's owner allows (files opened without a password may still restrict them).

@@ -11,21 +11,19 @@ void Document::markStreamOrigins()
 {
     if (m_impl->ownCopy)
         return;
-    try {
-        for (QPDFObjectHandle &object : m_impl->qpdf.getAllObjects()) {
-            // An object that does not parse is left to whatever reads it.
-            try {
-                if (!object.isStream())
+    for (QPDFPageObjectHelper &page : m_impl->pages) {
+        // A page that does not parse is left to whatever reads it.
+        try {
+            for (QPDFObjectHandle &stream : page.getPageContents()) {
+                if (!stream.isIndirect())
                     continue;
-                object.getDict().replaceKey(kStreamOriginKey,
-                                      QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                          QPDFObjectHandle::newInteger(object.getObjectID()),
-                                          QPDFObjectHandle::newInteger(object.getGeneration())}));
-            } catch (const std::exception &) {
+                stream.getDict().replaceKey(kStreamOriginKey,
+                                            QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                                QPDFObjectHandle::newInteger(stream.getObjectID()),
+                                                QPDFObjectHandle::newInteger(stream.getGeneration())}));
             }
+        } catch (const std::exception &) {
         }
-    } catch (const std::exception &) {
-        // The object table cannot be listed: errors about copies then name no object, as without marks.
     }
     m_impl->collectWarnings();
 }
