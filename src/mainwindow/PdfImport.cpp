@@ -107,7 +107,10 @@ pdf::Result<QList<persistence::FilledSlice>> splitForSlices(const QByteArray &da
     // Removed in this document of its own, so the split need not strip a copy.
     if (pdf::Result<void> removed = pages.value().removeAnnotationsAndFormFields(); !removed)
         return removed.error();
-    return persistence::NotePDFStorage::splitIntoSlices(pages.value());
+    // A content stream the file holds damaged is stored as it stands; whatever decodes it from the slices
+    // later names the file's object in its error.
+    pages.value().markStreamOrigins();
+    return persistence::fillSlices(pages.value());
 }
 
 }  // namespace

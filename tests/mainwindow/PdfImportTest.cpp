@@ -1,9 +1,13 @@
 #include "ImportFixture.h"
 
 #include "mainwindow/PdfImport.h"
+#include "noteexport/NoteExport.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/FormFixtures.h"
 #include "platform/pdf/PdfFixtures.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace mainwindow {
 namespace {
@@ -176,6 +180,45 @@ TEST_F(PdfImportTest, WhatCannotBeImportedGetsItsMessageAndLeavesNothingBehind)
     manager.reset();
     open();
     EXPECT_TRUE(allNotes().isEmpty());
+}
+
+TEST_F(PdfImportTest, ADamagedStreamIsKeptAsItStandsAndErrorsAboutItNameTheFilesObject)
+{
+    const QByteArray bytes = fixtures::makeDamagedFlatePdf(fixtures::FlateDamage::Middle);
+    QPDF file;
+    file.processMemoryFile("file", bytes.constData(), size_t(bytes.size()));
+    const int contents = QPDFPageDocumentHelper(file).getAllPages().front().getObjectHandle().getKey("/Contents").getObjectID();
+    const Imported imported = import(bytes);
+    ASSERT_TRUE(imported.outcome.noteID.has_value()) << imported.outcome.message.toStdString();
+    ASSERT_EQ(imported.stored, true);
+
+    manager.reset();
+    open();
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    persistence::NotePDFStorage storage(manager->factories());
+    const auto slices = persistence::NotePDFStorage::sortedPDFSlices(*notes.first());
+    ASSERT_EQ(slices.size(), 1);
+
+    // The flattened export writes the stream as the file holds it: nothing of the page is lost.
+    noteexport::NoteExporter exporter(manager->privateObjectContext(), storage);
+    const pdf::Result<pdf::Document> exported = exporter.pdfDocumentWithAnnotations(*notes.first(), true, false);
+    ASSERT_TRUE(exported.ok()) << exported.error().detail.toStdString();
+    const pdf::Result<QByteArray> written = exported.value().toBytes();
+    ASSERT_TRUE(written.ok());
+    EXPECT_TRUE(written.value().contains(QByteArray(24, '\xff')));
+
+    // Drawing the whole media box needs the content decoded, from the stored slice or from the export:
+    // the error names the content stream's object in the user's file, not the copy's own number.
+    const QString fileObject = QStringLiteral("object %1 0 of the file").arg(contents);
+    for (const QByteArray &drawn : {slices.first()->data().value_or(QByteArray()), written.value()}) {
+        const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(drawn);
+        ASSERT_TRUE(renderer.ok());
+        const pdf::Result<QImage> picture = renderer.value().render(0, 0.25, pdf::PageBox::Media);
+        ASSERT_FALSE(picture.ok());
+        EXPECT_EQ(picture.error().message, "The document is damaged and cannot be read.");
+        EXPECT_TRUE(picture.error().detail.contains(fileObject)) << picture.error().detail.toStdString();
+    }
 }
 
 TEST_F(PdfImportTest, ANoteDeletedWhileItsPagesAreWrittenLeavesNoPagesBehind)

@@ -213,17 +213,7 @@ pdf::Result<QList<FilledSlice>> NotePDFStorage::splitIntoSlices(const pdf::Docum
     pdf::Result<std::optional<pdf::Document>> stripped = withoutAnnotations(document);
     if (!stripped)
         return stripped.error();
-    const pdf::Document &pages = stripped.value() ? *stripped.value() : document;
-    QList<FilledSlice> filled;
-    const int count = pages.pageCount();
-    for (int start = 0; start < count;) {
-        pdf::Result<FilledSlice> slice = fillSlice(pages, start, count);
-        if (!slice)
-            return slice.error();
-        start += slice.value().pagecount;
-        filled.append(std::move(slice).value());
-    }
-    return filled;
+    return fillSlices(stripped.value() ? *stripped.value() : document);
 }
 
 void NotePDFStorage::storeSplit(Note &note, const QList<FilledSlice> &slices)

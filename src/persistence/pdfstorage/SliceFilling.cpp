@@ -51,4 +51,18 @@ pdf::Result<FilledSlice> packPages(const pdf::Document &document, int from, int 
     return FilledSlice{bytes.value(), slice.pageCount()};
 }
 
+pdf::Result<QList<FilledSlice>> fillSlices(const pdf::Document &document)
+{
+    QList<FilledSlice> filled;
+    const int count = document.pageCount();
+    for (int start = 0; start < count;) {
+        pdf::Result<FilledSlice> slice = fillSlice(document, start, count);
+        if (!slice)
+            return slice.error();
+        start += slice.value().pagecount;
+        filled.append(std::move(slice).value());
+    }
+    return filled;
+}
+
 }  // namespace persistence

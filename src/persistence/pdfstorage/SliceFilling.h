@@ -2,6 +2,8 @@
 
 #include "platform/pdf/Document.h"
 
+#include <QList>
+
 namespace persistence {
 
 // A slice holds consecutive pages while the sum of their single-page encodings stays at or below this.
@@ -21,5 +23,8 @@ pdf::Result<FilledSlice> fillSlice(const pdf::Document &document, int from, int 
 
 // All pages from `from` to `end` in one file, without the size rule.
 pdf::Result<FilledSlice> packPages(const pdf::Document &document, int from, int end);
+
+// Every page of the document packed into slices by the size rule, one fillSlice after the other.
+pdf::Result<QList<FilledSlice>> fillSlices(const pdf::Document &document);
 
 }  // namespace persistence

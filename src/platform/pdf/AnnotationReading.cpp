@@ -352,7 +352,7 @@ Result<std::vector<Annotation>> Document::annotations(int pageIndex) const
         }
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
     m_impl->collectWarnings();
     return result;
@@ -389,7 +389,7 @@ Result<void> Document::removeAnnotations(int pageIndex, const std::vector<int> &
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -449,7 +449,7 @@ Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexO
         m_impl->collectWarnings();
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
     return pageBytes;
 }
@@ -530,7 +530,7 @@ Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPag
         return bytes;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 

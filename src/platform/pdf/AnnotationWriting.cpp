@@ -256,7 +256,7 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 

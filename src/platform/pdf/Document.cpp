@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -42,17 +43,18 @@ public:
 };
 
 // A write that failed, in our words: qpdf's own text goes to the detail only.
-Error writeFailed(const std::exception &exception, bool ownCopy)
+Error writeFailed(const std::exception &exception, bool ownCopy, QPDF *copy)
 {
     if (dynamic_cast<const DeviceRefused *>(&exception))
         return {Error::Code::WriteFailed,
                 QStringLiteral("The document could not be written: the disk did not take it (it may be full)."),
                 QString::fromStdString(exception.what())};
     return {Error::Code::WriteFailed, QStringLiteral("The document could not be written because it is damaged."),
-            logDetail(exception, ownCopy)};
+            logDetail(exception, ownCopy, copy)};
 }
 
-Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownCopy, const QByteArray &bytes = {})
+Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownCopy, QPDF *copy = nullptr,
+                const QByteArray &bytes = {})
 {
     const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
     if (qpdfError && qpdfError->getErrorCode() == qpdf_e_password) {
@@ -62,15 +64,15 @@ Error errorFrom(const std::exception &exception, Error::Code fallback, bool ownC
                                    "cannot be opened without it.")};
         return {Error::Code::Encrypted, QStringLiteral("The document is protected by a password.")};
     }
-    const QString detail = logDetail(exception, ownCopy);
+    const QString detail = logDetail(exception, ownCopy, copy);
     // qpdf's repair rebuilds a lost cross-reference table or trailer, but not a page tree that
     // refers back to itself; name that case plainly.
     if (detail.contains(QLatin1String("loop detected"), Qt::CaseInsensitive))
         return {fallback, QStringLiteral("The page tree of the document refers back to itself."), detail};
     if (fallback == Error::Code::Damaged)
-        return damagedDocument(exception, ownCopy);
+        return damagedDocument(exception, ownCopy, copy);
     if (fallback == Error::Code::WriteFailed)
-        return writeFailed(exception, ownCopy);
+        return writeFailed(exception, ownCopy, copy);
     return {fallback, QStringLiteral("The document could not be handled because it is damaged."), detail};
 }
 
@@ -145,25 +147,57 @@ std::optional<QByteArray> withRebuiltTrailer(const QByteArray &bytes)
 
 }  // namespace
 
-QString logDetail(const std::exception &exception, bool ownCopy)
+namespace {
+
+// The words with each object they name ("object 12 0") put as the file's object its stream was copied
+// from where the stream carries its origin, else as `unmarked` gives it.
+QString withObjectsNamed(const QString &words, QPDF *document,
+                         const std::function<QString(const QRegularExpressionMatch &)> &unmarked)
 {
-    const QString text = QString::fromStdString(exception.what());
-    if (!ownCopy)
-        return text;
-    // qpdf's words without the place it names (a file, an object, an offset), which is not the user's.
-    static const QRegularExpression objectNumber(QStringLiteral("\\bobject \\d+ \\d+"));
-    static const QRegularExpression offset(QStringLiteral(",? ?\\boffset \\d+"));
-    const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
-    QString words = qpdfError ? QString::fromStdString(qpdfError->getMessageDetail()) : text;
-    words.replace(objectNumber, QStringLiteral("an object"));
-    words.remove(offset);
-    return QStringLiteral("in a copy of the document: ") + words;
+    static const QRegularExpression objectNumber(QStringLiteral("\\bobject (\\d+) (\\d+)"));
+    QString named;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = objectNumber.globalMatch(words); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        named += words.mid(from, match.capturedStart() - from);
+        const std::optional<QString> origin =
+            document ? streamOriginIn(*document, match.captured(1).toInt(), match.captured(2).toInt()) : std::nullopt;
+        named += origin ? *origin + QStringLiteral(" of the file") : unmarked(match);
+        from = match.capturedEnd();
+    }
+    return named + words.mid(from);
 }
 
-Error damagedDocument(const std::exception &exception, bool ownCopy)
+}  // namespace
+
+QString logDetail(const std::exception &exception, bool ownCopy, QPDF *copy)
+{
+    const QString text = QString::fromStdString(exception.what());
+    // Bytes read as the user's may still be this program's copy (a stored slice drawn): a stream that
+    // carries its origin is named by it there too.
+    if (!ownCopy)
+        return withObjectsNamed(text, copy, [](const QRegularExpressionMatch &match) { return match.captured(); });
+    // qpdf's words without the place it names (a file, an object, an offset), which is not the user's,
+    // unless it is a stream that carries its origin in the file.
+    static const QRegularExpression offset(QStringLiteral(",? ?\\boffset \\d+"));
+    const auto *qpdfError = dynamic_cast<const QPDFExc *>(&exception);
+    const QString words = qpdfError ? QString::fromStdString(qpdfError->getMessageDetail()) : text;
+    QString named = withObjectsNamed(words, copy, [](const QRegularExpressionMatch &) { return QStringLiteral("an object"); });
+    named.remove(offset);
+    QString place;
+    if (qpdfError && !qpdfError->getObject().empty()) {
+        const QString object = withObjectsNamed(QString::fromStdString(qpdfError->getObject()), copy,
+                                                [](const QRegularExpressionMatch &) { return QString(); });
+        if (object.contains(QLatin1String("of the file")))
+            place = QStringLiteral(", ") + object;
+    }
+    return QStringLiteral("in a copy of the document") + place + QStringLiteral(": ") + named;
+}
+
+Error damagedDocument(const std::exception &exception, bool ownCopy, QPDF *copy)
 {
     return {Error::Code::Damaged, QStringLiteral("The document is damaged and cannot be read."),
-            logDetail(exception, ownCopy)};
+            logDetail(exception, ownCopy, copy)};
 }
 
 namespace {
@@ -222,7 +256,7 @@ Result<Document> Document::fromBytes(const QByteArray &bytes, Origin origin)
         impl->qpdf.processMemoryFile("document", impl->bytes.constData(), size_t(impl->bytes.size()));
         impl->reloadPages();
     } catch (const std::exception &exception) {
-        const Error error = errorFrom(exception, Error::Code::Damaged, ownCopy, bytes);
+        const Error error = errorFrom(exception, Error::Code::Damaged, ownCopy, nullptr, bytes);
         // Only the attachments are encrypted: the rest opens without the password, the attachments
         // are left out.
         if (error.code == Error::Code::Encrypted && encryptsAttachmentsOnly(bytes)) {
@@ -299,7 +333,7 @@ Result<PageGeometry> Document::pageGeometry(int index) const
         return geometry;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -358,7 +392,7 @@ Result<QByteArray> Document::toBytes() const
         return bytes;
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -397,7 +431,7 @@ Result<void> Document::writeTo(QIODevice &device) const
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::WriteFailed, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -447,7 +481,13 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
         source.m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy);
+        Error error = errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy, &source.m_impl->qpdf);
+        // qpdf does not always say which stream failed to decode (zlib's own error carries no object).
+        const std::optional<QString> broken = undecodableContentStream(
+            source.m_impl->qpdf, source.m_impl->pages[size_t(sourceIndex)], source.m_impl->ownCopy);
+        if (broken && !error.detail.contains(*broken))
+            error.detail += QStringLiteral(" (%1 does not decode)").arg(*broken);
+        return error;
     }
 }
 
@@ -504,7 +544,7 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
         m_impl->reloadPages();
         m_impl->collectWarnings();
         source.m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::Damaged, source.m_impl->ownCopy, &source.m_impl->qpdf);
     }
 }
 
@@ -519,7 +559,7 @@ Result<void> Document::removePage(int index)
     } catch (const std::exception &exception) {
         m_impl->reloadPages();
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -535,7 +575,7 @@ Result<void> Document::setPageRotation(int index, int degrees)
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 
@@ -594,7 +634,7 @@ Result<qint64> Document::appendMeasuredPageCopy(const Document &source, int sour
     } catch (const std::exception &exception) {
         restore();
         impl.collectWarnings();
-        return errorFrom(exception, Error::Code::WriteFailed, impl.ownCopy);
+        return errorFrom(exception, Error::Code::WriteFailed, impl.ownCopy, &impl.qpdf);
     }
 }
 
@@ -623,7 +663,7 @@ Result<void> Document::removeAnnotationsAndFormFields()
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy);
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 

@@ -45,7 +45,9 @@ class Document {
 public:
     // Who wrote the bytes a document is read from: a file from outside (the user's), or this program
     // (a stored slice, a copy). An error's detail names objects (and offsets) of the user's file only;
-    // in a document this program made, their numbers are not the file's, and they are left out.
+    // in a document this program made, their numbers are not the file's: they are left out, except
+    // for a stream copied from a file whose origin was marked (markStreamOrigins), which is named by
+    // its object in that file.
     enum class Origin { OutsideFile, OwnCopy };
 
     // Parses the bytes. Damaged files that qpdf can repair open with warnings(); files it cannot
@@ -122,6 +124,16 @@ public:
     Result<void> removeAnnotationsAndFormFields();
     // An independent copy, read back from toBytes() (as Origin::OwnCopy).
     Result<Document> copy() const;
+    // For a document read from the user's file: gives the content stream of every page (the streams
+    // this program decodes itself; pictures and fonts are read by poppler, whose errors name no object)
+    // a private dictionary key naming its object in the file (/IWObj [number generation]), one pass over
+    // the pages without reading any other object. The key goes along into every copy of the
+    // stream (pages copied into slices, documents assembled from them, written and read back), so an
+    // error about the stream in a copy names the file's object instead of the copy's own number. A key
+    // the file already carries (a file this program exported, read again) is replaced, since it names
+    // objects of another file. A document this program made (Origin::OwnCopy) is left as it is; a page
+    // that cannot be read is skipped (copying it fails later on its own).
+    void markStreamOrigins();
 
     // What the document's owner allows (files opened without a password may still restrict them).
     struct Permissions {

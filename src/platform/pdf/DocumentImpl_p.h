@@ -14,18 +14,32 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace pdf {
 
+// The key of a stream's dictionary naming the object of the user's file the stream was copied from,
+// as [number generation] (Document::markStreamOrigins).
+inline constexpr const char *kStreamOriginKey = "/IWObj";
+// The file's object that object `id` `generation` of `copy` was copied from, as "object 12 0": nothing
+// when that object is not a stream carrying its origin (or cannot be read).
+std::optional<QString> streamOriginIn(QPDF &copy, int id, int generation);
+// The first content stream of the page that does not decode, named as errors name objects of
+// `document`: by the file's object it came from when it carries its origin, else by its own number in a
+// document read from the user's file, else (`ownCopy`) not at all. Nothing when every stream decodes.
+std::optional<QString> undecodableContentStream(QPDF &document, QPDFPageObjectHelper &page, bool ownCopy);
+
 // qpdf's words for the log: as they stand for the user's file; for a document this program made
-// (`ownCopy`) without the places they name (objects, offsets), which are not the user's file's.
-QString logDetail(const std::exception &exception, bool ownCopy);
+// (`ownCopy`) without the places they name (objects, offsets), which are not the user's file's. An
+// object of `copy` (the document the error is about) whose stream carries its origin is named by the
+// file's object instead.
+QString logDetail(const std::exception &exception, bool ownCopy, QPDF *copy = nullptr);
 
 // What a user reads when qpdf fails on the file's structure or data: that the document is damaged.
 // qpdf's own words (object numbers, offsets, "overflow/underflow converting ...") go to the error's
 // detail, for the log only.
-Error damagedDocument(const std::exception &exception, bool ownCopy);
+Error damagedDocument(const std::exception &exception, bool ownCopy, QPDF *copy = nullptr);
 
 struct Document::Impl {
     const quint64 identity = nextIdentity();

@@ -99,7 +99,7 @@ Result<void> Document::copyNavigation(const Document &source, int first, int cou
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 

@@ -93,7 +93,7 @@ Result<void> Document::placeForm(int pageIndex, const PageGeometry &geometry, co
         return {};
     } catch (const std::exception &exception) {
         m_impl->collectWarnings();
-        return damagedDocument(exception, m_impl->ownCopy);
+        return damagedDocument(exception, m_impl->ownCopy, &m_impl->qpdf);
     }
 }
 

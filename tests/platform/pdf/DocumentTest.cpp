@@ -571,3 +571,54 @@ TEST(Document, AnErrorsDetailNamesObjectsOfTheUsersFileAndNoneOfThisProgramsCopi
         EXPECT_GT(detail.size(), 30) << "qpdf's own words stay";
     }
 }
+
+TEST(Document, ACopyOfAStreamMarkedWithItsOriginNamesTheFilesObjectInAnError)
+{
+    const QByteArray bytes = fixtures::makeDamagedFlatePdf(fixtures::FlateDamage::Middle);
+    QPDF file;
+    file.processMemoryFile("file", bytes.constData(), size_t(bytes.size()));
+    const int contents = QPDFPageDocumentHelper(file).getAllPages().front().getObjectHandle().getKey("/Contents").getObjectID();
+    const QString fileObject = QStringLiteral("object %1 0 of the file").arg(contents);
+
+    pdf::Document marked = openDocument(bytes);
+    marked.markStreamOrigins();
+    marked.markStreamOrigins();  // marking again changes nothing
+    // A slice holding the page, read back, then a document assembled from that slice, read back too:
+    // the copies are numbered afresh each time, the mark goes along.
+    pdf::Document slice = pdf::Document::createEmpty();
+    ASSERT_TRUE(slice.insertPageCopy(marked, 0, 0).ok());
+    const pdf::Document stored =
+        pdf::Document::fromBytes(slice.toBytes().value(), pdf::Document::Origin::OwnCopy).value();
+    pdf::Document assembled = pdf::Document::createEmpty();
+    ASSERT_TRUE(assembled.appendBlankPage(QSizeF(100, 100)).ok());
+    ASSERT_TRUE(assembled.insertPageCopy(stored, 0, 1).ok());
+    const pdf::Document reread = assembled.copy().value();
+    const struct {
+        const char *name;
+        const pdf::Document *document;
+        int page;
+    } cases[] = {{"the stored slice", &stored, 0}, {"the assembled document in memory", &assembled, 1},
+                 {"the assembled document read back", &reread, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::Document redrawn = pdf::Document::createEmpty();
+        const pdf::Result<void> failed = redrawn.appendRedrawnPage(*c.document, c.page, QSizeF(612, 792));
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.error().message, "The document is damaged and cannot be read.");
+        EXPECT_TRUE(failed.error().detail.contains(fileObject)) << failed.error().detail.toStdString();
+        EXPECT_TRUE(failed.error().detail.startsWith(QStringLiteral("in a copy of the document"))) << failed.error().detail.toStdString();
+    }
+
+    // The page draws as before, and the stream's bytes are the file's.
+    const QByteArray written = stored.toBytes().value();
+    EXPECT_TRUE(written.contains(QByteArray(24, '\xff')));
+    EXPECT_TRUE(pdf::PageRenderer::fromBytes(written).value().render(0, 0.25).ok());
+
+    // A document this program made is never marked: its numbers are not the file's.
+    pdf::Document own = pdf::Document::fromBytes(bytes, pdf::Document::Origin::OwnCopy).value();
+    own.markStreamOrigins();
+    pdf::Document redrawn = pdf::Document::createEmpty();
+    const pdf::Result<void> fromOwn = redrawn.appendRedrawnPage(own, 0, QSizeF(612, 792));
+    ASSERT_FALSE(fromOwn.ok());
+    EXPECT_FALSE(fromOwn.error().detail.contains(QStringLiteral("of the file"))) << fromOwn.error().detail.toStdString();
+}
