@@ -10,6 +10,7 @@
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/WaitHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,10 @@ public:
         cutter.makeImageTiles(a, [&] { done = true; });
         QElapsedTimer timer;
         timer.start();
-        while (!done && timer.elapsed() < 10000)
+        while (!done && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            test::waitForEvents(std::chrono::milliseconds(1));
+        }
         EXPECT_TRUE(done);
     }
     std::unique_ptr<foundation::UserDefaults> defaults;

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <utility>
@@ -32,6 +33,18 @@ inline void spinOnce()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Sleeps until the main thread has an event to handle (and handles it) or `most` has passed. A bare
+// processEvents returns at once when nothing is pending, so a loop of them would keep a core busy for
+// the whole wait, slowing the worker threads the test waits for.
+inline void waitForEvents(std::chrono::milliseconds most)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(most);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the main thread's event loop until `condition` holds; false after a generous timeout.
 template <typename Condition>
 bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60))
@@ -41,6 +54,8 @@ bool spinUntil(Condition condition, std::chrono::milliseconds timeout = std::chr
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         spinOnce();
+        // The condition may change on another thread without an event: look again within a millisecond.
+        waitForEvents(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -57,8 +72,11 @@ inline void spinFor(std::chrono::milliseconds duration)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < duration.count())
+    while (timer.elapsed() < duration.count()) {
         spinOnce();
+        if (const qint64 left = duration.count() - timer.elapsed(); left > 0)
+            waitForEvents(std::chrono::milliseconds(left));
+    }
 }
 
 inline void spinFor(int milliseconds)

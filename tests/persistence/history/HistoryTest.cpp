@@ -10,6 +10,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,8 +59,10 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < timeoutMs)
+        while (!done() && timer.elapsed() < timeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            test::waitForEvents(std::chrono::milliseconds(1));
+        }
         return done();
     }
 

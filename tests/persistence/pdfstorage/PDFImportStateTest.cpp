@@ -2,6 +2,7 @@
 
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/pdfstorage/PDFImportState.h"
+#include "support/WaitHelpers.h"
 
 namespace {
 
@@ -11,8 +12,10 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < timeoutMs)
+        while (!done() && timer.elapsed() < timeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            test::waitForEvents(std::chrono::milliseconds(1));
+        }
         return done();
     }
 };

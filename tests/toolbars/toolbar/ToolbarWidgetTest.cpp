@@ -38,8 +38,10 @@ void spinEvents(int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms)
+    while (timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        test::waitForEvents(std::chrono::milliseconds(1));
+    }
 }
 
 struct ToolbarWidgetRig {

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/WaitHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,8 +71,10 @@ void spinUntil(const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000)
+    while (!done() && timer.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        test::waitForEvents(std::chrono::milliseconds(1));
+    }
 }
 
 struct Recorder {
