@@ -1,3 +1,5 @@
+#include "InkBounds.h"
+
 #include "forms/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "platform/text/PageTextLayout.h"
@@ -25,19 +27,7 @@ QRectF drawnInk(const QString &text, int flags, const QRectF &room = kRoom)
     painter.setPen(Qt::black);
     forms::drawPageText(painter, room, flags, text, forms::fieldFont(kDrawingFont, 12));
     painter.end();
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return {};
-    return QRectF(left / kUnitPixels, top / kUnitPixels, (right + 1 - left) / kUnitPixels,
-                  (bottom + 1 - top) / kUnitPixels);
+    return testsupport::darkInkBounds(image, kUnitPixels);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "FontMeasures.h"
 #include "GoldenFixtures.h"
 #include "GoldenImage.h"
+#include "InkBounds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/StampLook.h"
 #include "forms/PageTextDrawing.h"
@@ -35,19 +36,7 @@ QImage stampPicture(const persistence::Annotation &a)
 // inside has 214), in page units.
 QRectF strongInkBounds(const QImage &image)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qRed(image.pixel(x, y)) < 153) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return {};
-    return QRectF(left / kStampScale, top / kStampScale, (right + 1 - left) / kStampScale,
-                  (bottom + 1 - top) / kStampScale);
+    return testsupport::inkBounds(image, kStampScale, [](QRgb pixel) { return qRed(pixel) < 153; });
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "InkBounds.h"
+
 #include "annotations/WatermarkPage.h"
 #include "values/ColorStrings.h"
 
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 using annotations::WatermarkPage;
 using annotations::watermarkSpec;
@@ -122,17 +123,8 @@ TEST(WatermarkPageTest, TheTextIsAsHighInPageUnitsAsItsPointSize)
                                              + red() + QStringLiteral("$W$1"),
                                          std::nullopt, 0, painter, 800, 300, false);
         }
-        int top = image.height();
-        int bottom = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (qGray(image.pixel(x, y)) < 160) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-        }
-        ASSERT_GE(bottom, top);
-        EXPECT_NEAR(bottom - top + 1, capHeightFactor * size, 1.5);
+        const QRectF ink = testsupport::inkBounds(image, 1, [](QRgb pixel) { return qGray(pixel) < 160; });
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.height(), capHeightFactor * size, 1.5);
     }
 }

@@ -1,5 +1,6 @@
 #include "FontMeasures.h"
 #include "GoldenImage.h"
+#include "InkBounds.h"
 #include "LayerFixture.h"
 #include "Screenshot.h"
 
@@ -51,21 +52,7 @@ QImage blankPicture()
 // The bounds of the pixels darker than mid grey, in page units.
 QRectF inkBounds(const QImage &image)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(row[x]) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0)
-        return {};
-    return QRectF(left / kScale, top / kScale, (right + 1 - left) / kScale, (bottom + 1 - top) / kScale);
+    return testsupport::darkInkBounds(image, kScale);
 }
 
 }  // namespace
