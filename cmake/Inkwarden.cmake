@@ -71,8 +71,8 @@ function(_inkwarden_shared_pch target kind)
       file(WRITE ${anchor} "// Compiled only to make the shared precompiled header.\n")
     endif()
     add_library(${owner} STATIC ${anchor})
-    # The empty anchor needs no precompiled header: loading one would cost seconds for nothing.
-    set_source_files_properties(${anchor} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # The anchor must compile with the precompiled header: it is what makes the header, and CMake refuses
+    # to generate a target whose only source skips it.
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF)
     # A precompiled header is used only by compiles with its own sanitizer flags.
     if(kind STREQUAL tests)
