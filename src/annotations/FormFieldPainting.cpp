@@ -1,6 +1,6 @@
 #include "annotations/FormFieldPainting.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "platform/text/PageTextLayout.h"
 
@@ -61,7 +61,7 @@ void drawLine(QPainter &painter, const FormFieldLook &look, const QString &text,
     const double t = metrics.height(), d = -metrics.descent();
     painter.setPen(look.textColor);
     const QRectF line(rect.x(), rect.y() + rect.height() / 2 - t / 2 - d / 2, rect.width(), t);
-    forms::drawPageText(painter, line, int(alignment | Qt::AlignTop), text, look.font);
+    text::drawPageText(painter, line, int(alignment | Qt::AlignTop), text, look.font);
 }
 
 void paintTextField(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool liveFields)
@@ -99,7 +99,7 @@ void paintCheckButton(QPainter &painter, const FormFieldLook &look, const QRectF
     const auto layout = forms::buttonWidgetLayout(look.caption, look.fontName, look.fontSize, look.locationOfText,
                                                   R.size());
     painter.setPen(look.textColor);
-    forms::drawPageText(painter, layout.caption.translated(R.topLeft()), int(Qt::AlignLeft | Qt::AlignTop),
+    text::drawPageText(painter, layout.caption.translated(R.topLeft()), int(Qt::AlignLeft | Qt::AlignTop),
                         look.caption, look.font);
     if (liveFields || layout.side <= 2)
         return;
@@ -143,7 +143,7 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
             if (markChosen && i == chosen)
                 painter.fillRect(row.adjusted(-inset, 0, inset, 0), kChosenRow);
             painter.setPen(look.textColor);
-            forms::drawPageText(painter, row, int(look.alignment | Qt::AlignVCenter), look.choices[i],
+            text::drawPageText(painter, row, int(look.alignment | Qt::AlignVCenter), look.choices[i],
                                 look.font);
         }
         painter.restore();
@@ -155,7 +155,7 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
     const QFontMetricsF metrics = text::pageFontMetrics(look.font);
     const double baseline = R.center().y() + metrics.capHeight() / 2;
     painter.setPen(look.textColor);
-    forms::drawPageText(
+    text::drawPageText(
         painter,
         QRectF(R.x() + inset, baseline - metrics.ascent(), R.width() - a - 2 * inset, metrics.height()),
         int(look.alignment | Qt::AlignTop), text, look.font);
@@ -225,7 +225,7 @@ void paintTextFieldText(QPainter &painter, const FormFieldLook &look, const QRec
     if (look.isMultiline && !(look.hasComb && n > 0)) {
         const double inset = fieldTextInset(look);
         painter.setPen(look.textColor);
-        forms::drawPageText(painter, F.adjusted(inset, inset, -inset, -inset),
+        text::drawPageText(painter, F.adjusted(inset, inset, -inset, -inset),
                             int(look.alignment) | Qt::TextWordWrap, shown, look.font);
     } else if (look.hasComb && n > 0) {
         const double cell = F.width() / n;
@@ -237,7 +237,7 @@ void paintTextFieldText(QPainter &painter, const FormFieldLook &look, const QRec
                      Qt::AlignHCenter);
     } else {
         painter.setPen(look.textColor);
-        forms::drawPageText(painter, fieldLineRect(look, F), int(look.alignment | Qt::AlignTop), shown,
+        text::drawPageText(painter, fieldLineRect(look, F), int(look.alignment | Qt::AlignTop), shown,
                             look.font);
     }
 }

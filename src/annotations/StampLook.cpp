@@ -1,6 +1,6 @@
 #include "annotations/StampLook.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/StampPath.h"
 #include "platform/text/PageTextLayout.h"
 
@@ -37,7 +37,7 @@ double fittedCaptionSize(const QString &measured, std::optional<int> boxStyle, d
 {
     const QFont font = forms::stampFont(fontSize);
     const double lineHeight = text::pageFontMetrics(font).height();
-    const double advance = forms::pageTextAdvance(font, measured);
+    const double advance = text::pageTextAdvance(font, measured);
     const double roomAcross = extent.height() - fontSize;
     const double roomAlong = extent.width() - fontSize - (isTag(boxStyle) ? fontSize : 0);
     if (!(lineHeight > 0))
@@ -95,14 +95,14 @@ void paintStamp(QPainter &painter, const StampLook &look)
     // screen) is drawn a little smaller when that keeps it kStampTextPadding × the font size clear of the
     // border on each side, as it always was; never below the font size, which is the caption's own size.
     QFont font = forms::stampFont(look.captionSize);
-    const double advance = forms::pageTextAdvance(font, look.caption);
+    const double advance = text::pageTextAdvance(font, look.caption);
     const double room = w0 - 2 * kStampTextPadding * f;
     if (advance > room && room > 0 && look.captionSize > f)
         font.setPointSizeF(std::max(f, look.captionSize * room / advance));
     const QFontMetricsF metrics = text::pageFontMetrics(font);
     const double t = metrics.height(), d = -metrics.descent();
     painter.setPen(look.color);
-    forms::drawPageText(painter, QRectF(x0, B.y() + B.height() / 2 - t / 2 - d / 2, w0, t),
+    text::drawPageText(painter, QRectF(x0, B.y() + B.height() / 2 - t / 2 - d / 2, w0, t),
                         int(Qt::AlignHCenter | Qt::AlignTop), look.caption, font);
     painter.restore();
 }

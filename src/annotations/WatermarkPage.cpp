@@ -1,6 +1,6 @@
 #include "annotations/WatermarkPage.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "persistence/entities/Note.h"
 #include "platform/text/PageTextLayout.h"
 #include "values/ColorStrings.h"
@@ -75,7 +75,7 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(spec->fontSize);
     font.setHintingPreference(QFont::PreferNoHinting);
-    const QSizeF size(forms::pageTextAdvance(font, spec->text), text::pageFontMetrics(font).height());
+    const QSizeF size(text::pageTextAdvance(font, spec->text), text::pageFontMetrics(font).height());
     painter.save();
     painter.translate(width / 2, height / 2);
     if (flipped)
@@ -83,7 +83,7 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
     if (spec->radians != 0)
         painter.rotate(spec->radians * 180 / std::numbers::pi);
     painter.setPen(spec->color.value_or(QColor(Qt::black)));
-    forms::drawPageText(painter, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),
+    text::drawPageText(painter, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size),
                         int(Qt::AlignLeft | Qt::AlignTop), spec->text, font);
     painter.restore();
 }

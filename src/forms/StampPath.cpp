@@ -1,6 +1,6 @@
 #include "forms/StampPath.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "platform/text/PageTextLayout.h"
 
 #include <QTransform>
@@ -46,7 +46,7 @@ StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int
         h = size->height();
     } else {
         const QFont font = stampFont(fs);
-        w = pageTextAdvance(font, stampMeasuredText(caption, capitalized)) + extraWidth.value_or(fs);
+        w = text::pageTextAdvance(font, stampMeasuredText(caption, capitalized)) + extraWidth.value_or(fs);
         h = text::pageFontMetrics(font).height() + extraHeight.value_or(fs);
         if (boxStyle && (*boxStyle == 1 || *boxStyle == 2))
             w += fs;

@@ -1,6 +1,6 @@
 #include "forms/WidgetLayout.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "platform/text/PageTextLayout.h"
 
 #include <QFont>
@@ -30,7 +30,7 @@ ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optiona
     const QFontMetricsF metrics = text::pageFontMetrics(font);
     const double m = 0.2 * font.pointSizeF();
     const double w = size.width(), h = size.height();
-    const double tw = pageTextAdvance(font, caption);
+    const double tw = text::pageTextAdvance(font, caption);
     const double th = metrics.height();
     const double d = -metrics.descent();
     ButtonWidgetLayout layout;
@@ -88,7 +88,7 @@ CaptionedFieldLayout captionedFieldLayout(const std::optional<QString> &fontName
     const QFont font = fieldFont(fontName, fontSize);
     const QFontMetricsF metrics = text::pageFontMetrics(font);
     const double margin = captionGapRatio * font.pointSizeF();
-    const double cw = pageTextAdvance(font, *caption);
+    const double cw = text::pageTextAdvance(font, *caption);
     const double ch = metrics.height();
     return {QRectF(0, size.height() / 2 - ch / 2, cw, ch),
             QRectF(cw + margin, 0, size.width() - cw - margin, size.height())};

@@ -22,7 +22,7 @@ struct ButtonWidgetLayout {
     double side = 0;
 };
 
-// Fields lay out and draw their text as page text (forms/PageTextDrawing.h): a 12-point font is 12 page
+// Fields lay out and draw their text as page text (platform/text/PageTextDrawing.h): a 12-point font is 12 page
 // units high.
 
 // The font of a field, not hinted: the named font at the size ("Helvetica" at 12 when missing); "Helvetica"

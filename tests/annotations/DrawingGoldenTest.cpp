@@ -6,7 +6,7 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/GroupGeometry.h"
 #include "annotations/ImageData.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
@@ -215,7 +215,7 @@ TEST_F(DrawingGoldenTest, FieldTextKeepsClearOfTheBorders)
     // Text field: the box starts a gap after its caption, and the value a few points inside the box.
     const QImage field = draw(*record("text-field"));
     const int captionEnd =
-        20 + int(std::ceil(forms::pageTextAdvance(forms::fieldFont(kTestFont, 12), QStringLiteral("Caption"))));
+        20 + int(std::ceil(text::pageTextAdvance(forms::fieldFont(kTestFont, 12), QStringLiteral("Caption"))));
     const auto firstDarkColumn = [](const QImage &image, int from, int to, int top, int bottom) {
         for (int x = from; x < to; ++x)
             for (int y = top; y <= bottom; ++y)

@@ -1,6 +1,6 @@
 #include "InkBounds.h"
 
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "platform/text/PageTextLayout.h"
 
@@ -25,7 +25,7 @@ QRectF drawnInk(const QString &text, int flags, const QRectF &room = kRoom)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(kUnitPixels, kUnitPixels);
     painter.setPen(Qt::black);
-    forms::drawPageText(painter, room, flags, text, forms::fieldFont(kDrawingFont, 12));
+    text::drawPageText(painter, room, flags, text, forms::fieldFont(kDrawingFont, 12));
     painter.end();
     return testsupport::darkInkBounds(image, kUnitPixels);
 }
@@ -37,8 +37,8 @@ TEST(PageTextDrawingTest, PlacesTextAsDrawTextDoesInPageUnits)
     ASSERT_TRUE(QFontDatabase::hasFamily(kDrawingFont)) << "scripts/bootstrap installs fonts-dejavu-core";
     const QFont font = forms::fieldFont(kDrawingFont, 12);
     const QFontMetricsF metrics = text::pageFontMetrics(font);
-    const double advance = forms::pageTextAdvance(font, QStringLiteral("HHH"));
-    EXPECT_NEAR(advance, 3 * forms::pageTextAdvance(font, QStringLiteral("H")), 1e-6) << "advances add up";
+    const double advance = text::pageTextAdvance(font, QStringLiteral("HHH"));
+    EXPECT_NEAR(advance, 3 * text::pageTextAdvance(font, QStringLiteral("H")), 1e-6) << "advances add up";
 
     const QRectF left = drawnInk(QStringLiteral("HHH"), Qt::AlignLeft | Qt::AlignTop);
     ASSERT_FALSE(left.isEmpty());

@@ -6,7 +6,7 @@
 #include "InkBounds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/StampLook.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/StampPath.h"
 #include "platform/text/PageTextLayout.h"
 
@@ -99,7 +99,7 @@ TEST_F(StampLookTest, OutlineHeightFollowsTheCaptionsLineHeightInPageUnits)
                                                           std::nullopt);
         const double tag = row.boxStyle == 1 || row.boxStyle == 2 ? row.fontSize : 0;
         EXPECT_NEAR(b.right() + b.left(),
-                    forms::pageTextAdvance(forms::stampFont(row.fontSize), measured) + row.fontSize + tag, 1e-9);
+                    text::pageTextAdvance(forms::stampFont(row.fontSize), measured) + row.fontSize + tag, 1e-9);
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(StampLookTest, AStoredExtentIsFilledWhateverTheCaptionMeasures)
     const double f = 12;
     const QFont font = forms::stampFont(f);
     const double line = text::pageFontMetrics(font).height();
-    const double advance = forms::pageTextAdvance(font, QStringLiteral("OK"));
+    const double advance = text::pageTextAdvance(font, QStringLiteral("OK"));
     // Line heights may be rounded to whole units where widths are not: the height allows a unit of slack
     // for each of ascent and descent.
     const double slack = 2;

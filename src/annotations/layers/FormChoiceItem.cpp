@@ -3,7 +3,7 @@
 #include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 #include "annotations/layers/OverlayPresenter.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>

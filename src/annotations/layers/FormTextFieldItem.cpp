@@ -2,7 +2,7 @@
 
 #include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
@@ -198,13 +198,13 @@ void FormTextFieldItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         caretY = F.top() + inset;
         caretX =
             F.left() + inset +
-            forms::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
+            text::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()).section(QLatin1Char('\n'), -1));
     } else {
-        caretX = line.left() + forms::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()));
+        caretX = line.left() + text::pageTextAdvance(m_look.font, shown.left(m_edit.cursor()));
         if (m_look.alignment & Qt::AlignHCenter)
-            caretX += (line.width() - forms::pageTextAdvance(m_look.font, shown)) / 2;
+            caretX += (line.width() - text::pageTextAdvance(m_look.font, shown)) / 2;
         else if (m_look.alignment & Qt::AlignRight)
-            caretX += line.width() - forms::pageTextAdvance(m_look.font, shown);
+            caretX += line.width() - text::pageTextAdvance(m_look.font, shown);
     }
     painter->setPen(QPen(m_look.textColor, 1));
     painter->drawLine(QPointF(caretX, caretY), QPointF(caretX, caretY + t));

@@ -2,7 +2,7 @@
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/FormFieldLook.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/text/PageTextLayout.h"
@@ -35,15 +35,15 @@ std::optional<QSizeF> widgetContentSize(const persistence::Annotation &a)
     double width = 0;
     if (widgetFieldKind(a) == WidgetFieldKind::Text) {
         if (!look.caption.isEmpty() && look.includeText)
-            width += forms::pageTextAdvance(look.font, look.caption) + 0.2 * look.fontSize;
-        width += forms::pageTextAdvance(look.font, look.shownValue());
+            width += text::pageTextAdvance(look.font, look.caption) + 0.2 * look.fontSize;
+        width += text::pageTextAdvance(look.font, look.shownValue());
     } else if (widgetFieldKind(a) == WidgetFieldKind::Button &&
                (look.controlType == 1 || look.controlType == 2)) {
         width = lineHeight * forms::checkBoxSizeRatio;
         if (!look.caption.isEmpty())
-            width += 0.2 * look.fontSize + forms::pageTextAdvance(look.font, look.caption);
+            width += 0.2 * look.fontSize + text::pageTextAdvance(look.font, look.caption);
     } else {
-        width = forms::pageTextAdvance(look.font, look.caption);
+        width = text::pageTextAdvance(look.font, look.caption);
     }
     if (width <= 0)
         return std::nullopt;

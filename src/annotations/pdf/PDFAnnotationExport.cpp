@@ -10,7 +10,7 @@
 #include "annotations/pdf/ShapeImport.h"
 
 #include "annotations/pdf/KeptWidgetAppearance.h"
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 #include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/PointListStrings.h"
@@ -211,7 +211,7 @@ std::function<void(QPainter &, const QRectF &)> pushButtonDrawing(const Annotati
         const QFont font = forms::fieldFont(record.fontName(), record.fontSize() ? std::optional<double>(*record.fontSize())
                                                                               : std::nullopt);
         painter.setPen(colorOr(record.color(), Qt::black));
-        forms::drawPageText(painter, box, Qt::AlignCenter, record.caption().value_or(QString()), font);
+        text::drawPageText(painter, box, Qt::AlignCenter, record.caption().value_or(QString()), font);
         painter.restore();
     };
 }

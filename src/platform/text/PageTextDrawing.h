@@ -6,13 +6,13 @@
 class QFont;
 class QPainter;
 
-namespace forms {
+namespace text {
 
-// Stamps and form fields draw their text as page text, like text boxes: a 12-point font is 12 page units
-// high on every device (canvas, thumbnails, PDF), not 12 points of the painter's device, and glyphs keep
-// their design advances so the text scales evenly with the zoom. Measure with text::pageFontMetrics for
-// heights and with pageTextAdvance for widths. Fonts of page text (stampFont, fieldFont) are not hinted:
-// hinting would snap a 12-unit font's capitals to whole units, which the zoom then magnifies.
+// Stamps, form fields and watermarks draw their text as page text, like text boxes: a 12-point font is
+// 12 page units high on every device (canvas, thumbnails, PDF), not 12 points of the painter's device, and
+// glyphs keep their design advances so the text scales evenly with the zoom. Measure with pageFontMetrics
+// for heights and with pageTextAdvance for widths. Fonts of page text (stampFont, fieldFont) are not
+// hinted: hinting would snap a 12-unit font's capitals to whole units, which the zoom then magnifies.
 
 // The width of `text` on one line in `font`, as drawPageText lays it out.
 double pageTextAdvance(const QFont &font, const QString &text);
@@ -23,4 +23,4 @@ double pageTextAdvance(const QFont &font, const QString &text);
 // clipped.
 void drawPageText(QPainter &painter, const QRectF &rect, int flags, const QString &text, const QFont &font);
 
-}  // namespace forms
+}  // namespace text

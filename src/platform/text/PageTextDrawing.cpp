@@ -1,4 +1,4 @@
-#include "forms/PageTextDrawing.h"
+#include "platform/text/PageTextDrawing.h"
 
 #include "platform/text/PointPaintDevice.h"
 
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace forms {
+namespace text {
 
 namespace {
 
@@ -45,7 +45,7 @@ double layOutPageText(QTextLayout &layout, double width, bool wrap)
 
 double pageTextAdvance(const QFont &font, const QString &text)
 {
-    QTextLayout layout(text, font, &text::pointPaintDevice());
+    QTextLayout layout(text, font, &pointPaintDevice());
     layOutPageText(layout, 0, false);
     return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0;
 }
@@ -56,7 +56,7 @@ void drawPageText(QPainter &painter, const QRectF &rect, int flags, const QStrin
         return;
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font, &text::pointPaintDevice());
+    QTextLayout layout(shown, font, &pointPaintDevice());
     const double height = layOutPageText(layout, rect.width(), flags & Qt::TextWordWrap);
     double top = rect.top();
     if (flags & Qt::AlignBottom)
@@ -76,4 +76,4 @@ void drawPageText(QPainter &painter, const QRectF &rect, int flags, const QStrin
     layout.draw(&painter, QPointF(rect.left(), top));
 }
 
-}  // namespace forms
+}  // namespace text
