@@ -16,11 +16,6 @@ namespace {
 // The room kept between a stamp's caption and its border on each side, as a share of the font size.
 constexpr double kStampTextPadding = 0.45;
 
-bool isTag(std::optional<int> boxStyle)
-{
-    return boxStyle == 1 || boxStyle == 2;
-}
-
 bool usableExtent(const std::optional<QSizeF> &extent)
 {
     return extent && std::isfinite(extent->width()) && std::isfinite(extent->height()) &&
@@ -39,7 +34,7 @@ double fittedCaptionSize(const QString &measured, std::optional<int> boxStyle, d
     const double lineHeight = text::pageFontMetrics(font).height();
     const double advance = text::pageTextAdvance(font, measured);
     const double roomAcross = extent.height() - fontSize;
-    const double roomAlong = extent.width() - fontSize - (isTag(boxStyle) ? fontSize : 0);
+    const double roomAlong = extent.width() - fontSize - (forms::isTagStyle(boxStyle) ? fontSize : 0);
     if (!(lineHeight > 0))
         return fontSize;
     double ratio = (roomAcross + kLineRoundingSlack) / lineHeight;
@@ -90,7 +85,7 @@ void paintStamp(QPainter &painter, const StampLook &look)
     // The body of the stamp: a tag's point (the font size wide, on the left for box style 1 and on the
     // right for 2) holds no text.
     const double x0 = look.boxStyle == 1 ? B.x() + f : B.x();
-    const double w0 = isTag(look.boxStyle) ? B.width() - f : B.width();
+    const double w0 = forms::isTagStyle(look.boxStyle) ? B.width() - f : B.width();
     // A caption fitted larger than the font size (a stamp stored while captions were measured for the
     // screen) is drawn a little smaller when that keeps it kStampTextPadding × the font size clear of the
     // border on each side, as it always was; never below the font size, which is the caption's own size.

@@ -48,7 +48,7 @@ StampPath makeStampPath(const std::optional<QString> &caption, std::optional<int
         const QFont font = stampFont(fs);
         w = text::pageTextAdvance(font, stampMeasuredText(caption, capitalized)) + extraWidth.value_or(fs);
         h = text::pageFontMetrics(font).height() + extraHeight.value_or(fs);
-        if (boxStyle && (*boxStyle == 1 || *boxStyle == 2))
+        if (isTagStyle(boxStyle))
             w += fs;
     }
     StampPath result;

@@ -23,6 +23,13 @@ QFont stampFont(double size);
 // `capitalized` is false.
 QString stampMeasuredText(const std::optional<QString> &caption, std::optional<bool> capitalized);
 
+// Whether box style `boxStyle` is a tag: a point the font size wide on the left (1) or the right (2), which
+// holds no text.
+inline bool isTagStyle(std::optional<int> boxStyle)
+{
+    return boxStyle == 1 || boxStyle == 2;
+}
+
 struct StampPath {
     QPainterPath path;
     double lineWidth = 0;
