@@ -97,6 +97,14 @@ std::vector<OperationCase> operationCases()
          {"A", "B", "D", "C"}, {}, {}},
         {"delete the last page", [](TPageManagerTest &t) { ASSERT_TRUE(t.pageManager->deletePages(*t.note, {3}, *t.main()).ok()); },
          {"A", "B", "C"}, "D", {}},
+        // The group and its members are moved and then deleted before the one save: undo must give back
+        // the rectangles they had before the move.
+        {"move page 2 last and delete it",
+         [](TPageManagerTest &t) {
+             ASSERT_EQ(t.pageManager->movePages(*t.note, {1}, 4, *t.main()).value(), 3);
+             ASSERT_TRUE(t.pageManager->deletePages(*t.note, {3}, *t.main()).ok());
+         },
+         {"A", "C", "D"}, "B", {}},
     };
 }
 
@@ -203,6 +211,20 @@ std::vector<StoredOperationCase> storedOperationCases()
          {"A", "D"}, {"B", "C"}},
         {"delete the last two pages", [](M &m, N &n, C &c) { ASSERT_TRUE(m.deletePages(n, {2, 3}, c).ok()); },
          {"A", "B"}, {"C", "D"}},
+        // Objects moved and then deleted in one command: their undo gives back the rectangles stored
+        // before the command, not those of the move.
+        {"move page 3 first and delete it",
+         [](M &m, N &n, C &c) {
+             ASSERT_EQ(m.movePages(n, {2}, 0, c).value(), 0);
+             ASSERT_TRUE(m.deletePages(n, {0}, c).ok());
+         },
+         {"A", "B", "D"}, {"C"}},
+        {"move page 2 last and delete it with the page before",
+         [](M &m, N &n, C &c) {
+             ASSERT_EQ(m.movePages(n, {1}, 4, c).value(), 3);
+             ASSERT_TRUE(m.deletePages(n, {2, 3}, c).ok());
+         },
+         {"A", "C"}, {"D", "B"}},
     };
 }
 

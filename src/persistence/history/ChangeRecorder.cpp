@@ -95,13 +95,17 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
     QStringList keys = keysFor(*object, action);
     ValueArchive previous;
     ValueArchive current;
-    const QVariantMap committed = action == Action::Update ? object->committedValuesForKeys(keys) : QVariantMap();
+    // What an update or a deletion gives back is the object as it was last saved: an object changed and
+    // then deleted in the same save comes back with its saved values, not those of the change.
+    const bool fromCommitted = action != Action::Insert;
+    const QVariantMap committed = fromCommitted ? object->committedValuesForKeys(keys) : QVariantMap();
     QStringList kept;
     for (const QString &key : keys) {
         if (key == QLatin1String("parent")) {
             const std::shared_ptr<store::ManagedObject> present = object->related(key);
-            const std::shared_ptr<store::ManagedObject> before =
-                action == Action::Update ? committedParent(*object) : present;
+            std::shared_ptr<store::ManagedObject> before = fromCommitted ? committedParent(*object) : present;
+            if (action == Action::Delete && !before)
+                before = present;
             previous.insert(key, recordNameOf(before));
             current.insert(key, recordNameOf(present));
             kept << key;
@@ -114,7 +118,7 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
             QSet<const store::ManagedObject *> seen;
             for (const auto &child : object->relatedObjects(key)) {
                 seen.insert(child.get());
-                childData << toData(*child, false, true);
+                childData << toData(*child, !child->isInserted(), true);
             }
             for (const auto &child : deleted) {
                 if (seen.contains(child.get()) || child->entity()->name() != childEntity(entity.name()))
@@ -122,7 +126,7 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
                 const QVariant parent =
                     child->committedValuesForKeys({QStringLiteral("parent")}).value(QStringLiteral("parent"));
                 if (parent.canConvert<store::ObjectID>() && parent.value<store::ObjectID>() == object->objectID())
-                    childData << toData(*child, false, true);
+                    childData << toData(*child, true, true);
             }
             previous.insert(key, archiveDataArray(childData));
             kept << key;
@@ -141,7 +145,7 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
             previous.insert(key, archiveAttributeValue(attribute->type, before));
             current.insert(key, archiveAttributeValue(attribute->type, after));
         } else {
-            const QVariant value = object->value(key);
+            const QVariant value = fromCommitted ? committed.value(key) : object->value(key);
             if (!value.isValid())
                 continue;
             previous.insert(key, archiveAttributeValue(attribute->type, value));

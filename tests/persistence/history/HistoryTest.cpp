@@ -376,6 +376,57 @@ TEST_F(HistoryTest, RedoOfAnEmptiedAttributeEmptiesItAgain)
     EXPECT_FALSE(annotation->color().has_value());
 }
 
+// Objects changed and then deleted in one save: the undo gives back what was saved before it, not the
+// values of the change (an annotation moved into another container, a group whose member was moved).
+TEST_F(HistoryTest, UndoOfObjectsChangedThenDeletedInOneSaveRestoresTheirSavedValues)
+{
+    auto note = makeNote();
+    auto home = group(note);
+    auto loose = manager->factories().createAnnotation(home, *main(), false);
+    loose->setBoundy1(100);
+    loose->setColor(QStringLiteral("red"));
+    auto userGroup = manager->factories().availableAnnotationGroup(note, *main(), true, false, true);
+    userGroup->setParent(note);
+    userGroup->setBoundy1(200);
+    auto member = manager->factories().createAnnotation(userGroup, *main(), false);
+    member->setBoundy1(210);
+    save(false);
+    const QString looseName = *loose->recordName();
+    const QString groupName = *userGroup->recordName();
+    const QString memberName = *member->recordName();
+    const QString homeName = *home->recordName();
+
+    auto other = manager->factories().availableAnnotationGroup(note, *main(), false, false, true);
+    ASSERT_NE(other->recordName(), home->recordName());
+    loose->setBoundy1(900);
+    loose->setColor(std::nullopt);
+    loose->setParent(other);
+    member->setBoundy1(910);
+    userGroup->setBoundy1(900);
+    main()->deleteObject(loose);
+    main()->deleteObject(userGroup);
+    save();
+    loose.reset();
+    member.reset();
+    userGroup.reset();
+
+    ASSERT_TRUE(history->undo(*note->recordName(), main(), stepSaved()));
+    waitForSteps();
+    const auto restored = annotationNamed(looseName);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->boundy1(), 100.0f);
+    EXPECT_EQ(restored->color(), QStringLiteral("red"));
+    ASSERT_TRUE(restored->parent());
+    EXPECT_EQ(restored->parent()->recordName(), homeName);
+    const auto restoredGroup =
+        std::dynamic_pointer_cast<AnnotationGroup>(fetchObjectByRecordName(QStringLiteral("AnnotationGroup"), groupName, *main()));
+    ASSERT_TRUE(restoredGroup);
+    EXPECT_EQ(restoredGroup->boundy1(), 200.0f);
+    const auto restoredMember = annotationNamed(memberName);
+    ASSERT_TRUE(restoredMember);
+    EXPECT_EQ(restoredMember->boundy1(), 210.0f);
+}
+
 TEST_F(HistoryTest, ForgedEntriesAreSkippedAndTheRestApplies)
 {
     auto note = makeNote();
