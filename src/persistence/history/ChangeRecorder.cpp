@@ -98,7 +98,11 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
     // What an update or a deletion gives back is the object as it was last saved: an object changed and
     // then deleted in the same save comes back with its saved values, not those of the change.
     const bool fromCommitted = action != Action::Insert;
-    const QVariantMap committed = fromCommitted ? object->committedValuesForKeys(keys) : QVariantMap();
+    QVariantMap committed;
+    if (action == Action::Update)
+        committed = object->committedValuesForKeys(keys);
+    else if (action == Action::Delete)
+        committed = object->committedValuesForKeys();  // every attribute, without matching each to a key
     QStringList kept;
     for (const QString &key : keys) {
         if (key == QLatin1String("parent")) {
