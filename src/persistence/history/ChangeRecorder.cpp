@@ -99,10 +99,15 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
     // then deleted in the same save comes back with its saved values, not those of the change.
     const bool fromCommitted = action != Action::Insert;
     QVariantMap committed;
-    if (action == Action::Update)
+    if (action == Action::Update) {
         committed = object->committedValuesForKeys(keys);
-    else if (action == Action::Delete)
-        committed = object->committedValuesForKeys();  // every attribute, without matching each to a key
+    } else if (action == Action::Delete) {
+        // Only the values changed before the deletion differ from the saved ones (an empty list would ask
+        // for all of them).
+        const QStringList changed = object->changedKeys();
+        if (!changed.isEmpty())
+            committed = object->committedValuesForKeys(changed);
+    }
     QStringList kept;
     for (const QString &key : keys) {
         if (key == QLatin1String("parent")) {
@@ -149,7 +154,8 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
             previous.insert(key, archiveAttributeValue(attribute->type, before));
             current.insert(key, archiveAttributeValue(attribute->type, after));
         } else {
-            const QVariant value = fromCommitted ? committed.value(key) : object->value(key);
+            const auto saved = committed.constFind(key);
+            const QVariant value = saved != committed.constEnd() ? saved.value() : object->value(key);
             if (!value.isValid())
                 continue;
             previous.insert(key, archiveAttributeValue(attribute->type, value));
