@@ -261,8 +261,10 @@ TEST_F(PageUnitTextTest, CapitalsAreTheFontsOwnHeightAtEverySize)
             const double expected = barDesignHeight(kPageFont, points);
             for (const double zoom : {1.0, 3.0}) {
                 EXPECT_NEAR(barHeight(onCanvas(zoom), zoom), expected, 0.05) << "canvas at zoom " << zoom;
-                if (source != Source::TypingFont)
-                    EXPECT_NEAR(barHeight(drawn(*record, zoom), zoom), expected, 0.05) << "page picture at zoom " << zoom;
+                if (source != Source::TypingFont) {
+                    EXPECT_NEAR(barHeight(drawn(*record, zoom), zoom), expected, 0.05)
+                        << "page picture at zoom " << zoom;
+                }
             }
         }
     }
