@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -102,6 +103,10 @@ void benchmarkImportPdf1000()
         if (!*stored)
             std::fprintf(stderr, "the import failed\n");
         manager.reset();
+        QCoreApplication::processEvents();
+        // What the import lets go of after its pages are stored (its documents, its context) is let go of
+        // on its queue meanwhile: the next reference run does not share the machine with it.
+        QThread::msleep(150);
         QCoreApplication::processEvents();
     }
     const double o = median(ours);

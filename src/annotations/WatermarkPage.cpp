@@ -72,9 +72,9 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
     if (!spec || !(spec->fontSize > 0))
         return;
     // Page text: the size is in page units on every device, as the page's own text is.
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(spec->fontSize);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    QFont helvetica(QStringLiteral("Helvetica"));
+    helvetica.setPointSizeF(spec->fontSize);
+    const QFont font = text::pageFont(helvetica);
     const QSizeF size(text::pageTextAdvance(font, spec->text), text::pageFontMetrics(font).height());
     painter.save();
     painter.translate(width / 2, height / 2);

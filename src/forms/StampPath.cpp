@@ -22,8 +22,7 @@ QFont stampFont(double size)
     QFont font(QStringLiteral("Helvetica"));
     font.setBold(true);
     font.setPointSizeF(size);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return text::pageFont(font);
 }
 
 QString stampMeasuredText(const std::optional<QString> &caption, std::optional<bool> capitalized)

@@ -19,8 +19,7 @@ QFont fieldFont(const std::optional<QString> &fontName, std::optional<double> fo
         font = QFont(QStringLiteral("Helvetica"));
         font.setPointSizeF(12);
     }
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return text::pageFont(font);
 }
 
 ButtonWidgetLayout buttonWidgetLayout(const QString &caption, const std::optional<QString> &fontName,

@@ -47,8 +47,15 @@ struct PdfImporter::State {
     }
 };
 
+// The file's pages packed into slices, and the document they were split from: letting go of a long
+// document takes tens of milliseconds, so it is kept until the slices are stored.
+struct SplitResult {
+    pdf::Result<QList<persistence::FilledSlice>> slices;
+    std::shared_ptr<const pdf::Document> pages;
+};
+
 struct PdfImporter::SplitPages {
-    std::future<pdf::Result<QList<persistence::FilledSlice>>> slices;
+    std::future<SplitResult> result;
 };
 
 QString importedDocumentName(const QString &sourcePath)
@@ -99,18 +106,19 @@ std::optional<pdf::Document> firstPageAlone(const pdf::Document &document, const
 
 // The pages of the file as they are stored: without annotations and form fields (those are taken over
 // as records), packed into slices. Any thread: the document is read here for this alone.
-pdf::Result<QList<persistence::FilledSlice>> splitForSlices(const QByteArray &data)
+SplitResult splitForSlices(const QByteArray &data)
 {
-    pdf::Result<pdf::Document> pages = pdf::Document::fromBytes(data);
-    if (!pages)
-        return pages.error();
+    pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(data);
+    if (!opened)
+        return {opened.error(), nullptr};
+    auto pages = std::make_shared<pdf::Document>(std::move(opened).value());
     // Removed in this document of its own, so the split need not strip a copy.
-    if (pdf::Result<void> removed = pages.value().removeAnnotationsAndFormFields(); !removed)
-        return removed.error();
+    if (pdf::Result<void> removed = pages->removeAnnotationsAndFormFields(); !removed)
+        return {removed.error(), pages};
     // A content stream the file holds damaged is stored as it stands; whatever decodes it from the slices
     // later names the file's object in its error.
-    pages.value().markStreamOrigins();
-    return persistence::fillSlices(pages.value());
+    pages->markStreamOrigins();
+    return {persistence::fillSlices(*pages), pages};
 }
 
 }  // namespace
@@ -149,6 +157,12 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
 
     // The file is read on the import's queue: a long file never holds up the window.
     context->perform([state, context, request, opened, finished] {
+        // The pages are split into slices from a document of their own, on another thread, while the file
+        // is checked, the annotations are taken over and the note is saved here: nothing of that changes
+        // the stored pages, which keep neither annotations nor form fields. A file refused below fails
+        // its split as well, or has it thrown away.
+        auto split = std::make_shared<SplitPages>(
+            SplitPages{std::async(std::launch::async, [data = request.data] { return splitForSlices(data); })});
         auto checked = openForImport(request.data);
         if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
             const ImportOutcome outcome = *refused;
@@ -171,11 +185,6 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
                 auto shown = pdf::Document::fromBytes(data);
                 return shown.ok() ? std::make_shared<pdf::Document>(std::move(shown.value())) : nullptr;
             });
-        // The pages are split into slices from a document of their own, on another thread, while the
-        // annotations are taken over and the note is saved here: nothing of that changes the stored pages,
-        // which keep neither annotations nor form fields.
-        auto split = std::make_shared<SplitPages>(
-            SplitPages{std::async(std::launch::async, [data = request.data] { return splitForSlices(data); })});
         const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
         if (!owner) {
             State::abandon(state);
@@ -222,7 +231,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
             if (!saved.ok()) {
                 // The split is waited for on the import's queue, never here.
                 context->perform([context, split] {
-                    split->slices.wait();
+                    split->result.wait();
                     context->rollback();
                 });
                 state->pending.fetch_sub(1);
@@ -285,7 +294,7 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
 {
     const std::shared_ptr<persistence::PersistenceManager> owner = state->manager.lock();
     if (!owner) {
-        split->slices.wait();
+        split->result.wait();
         State::abandon(state);
         return;
     }
@@ -296,7 +305,11 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
     options.rasterFactor = kThumbnailRasterFactor;
     const std::optional<QImage> thumbnail =
         thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale, options);
-    const pdf::Result<QList<persistence::FilledSlice>> slices = split->slices.get();
+    const SplitResult splitResult = split->result.get();
+    const pdf::Result<QList<persistence::FilledSlice>> &slices = splitResult.slices;
+    // Let go of on this queue once the pages are stored, not between storing them and the save.
+    auto finishedWith = std::make_shared<std::vector<std::shared_ptr<const pdf::Document>>>(
+        std::vector<std::shared_ptr<const pdf::Document>>{document, splitResult.pages});
 
     const QString recordName = note->recordName().value_or(QString());
     // The user may have deleted the new document while its pages were split: nothing is stored for it
@@ -321,13 +334,16 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
         context->deleteObject(note);
     }
     const bool written = slices.ok();
-    owner->saveBackgroundManagedObjectContext(
-        context, false, {}, {}, [state, context, written, finished](const persistence::Result<void> &stored) {
-            context->perform([context] { context->reset(); });
-            state->pending.fetch_sub(1);
-            if (finished)
-                finished(written && stored.ok());
+    auto completion = [state, context, written, finished, finishedWith](const persistence::Result<void> &stored) {
+        context->perform([context, finishedWith] {
+            context->reset();
+            finishedWith->clear();
         });
+        state->pending.fetch_sub(1);
+        if (finished)
+            finished(written && stored.ok());
+    };
+    owner->saveBackgroundManagedObjectContext(context, false, {}, {}, std::move(completion));
 }
 
 }  // namespace mainwindow

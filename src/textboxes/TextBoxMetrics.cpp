@@ -1,5 +1,7 @@
 #include "textboxes/TextBoxMetrics.h"
 
+#include "platform/text/PageTextLayout.h"
+
 #include <QFontDatabase>
 
 namespace textboxes {
@@ -19,7 +21,7 @@ std::optional<QFont> freeTextDefaultFont(const std::optional<QString> &fontName,
         return std::nullopt;
     QFont font(family);
     font.setPointSizeF(fontSize.value_or(12.0f));
-    return font;
+    return text::pageFont(font);
 }
 
 }  // namespace textboxes

@@ -16,7 +16,7 @@ inline constexpr double freeTextBoxPadding = 10.0;
 QRectF freeTextArea(const QRectF &box);
 
 // The font of a box's text that names none (typed text is stored without one): the record's font
-// (Helvetica) at its size (12); nothing when the record names a font that does not exist, so whoever
+// (Helvetica) at its size (12), unhinted as all page text; nothing when the record names a font that does not exist, so whoever
 // draws the box keeps its own.
 std::optional<QFont> freeTextDefaultFont(const std::optional<QString> &fontName, std::optional<float> fontSize);
 

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QScreen>
@@ -189,6 +190,59 @@ TEST_F(TextBoxRealWindowTest, TypedTwelvePointTextIsAsHighAsThePagesOwnAndTheCar
     EXPECT_EQ(box->attributedText().string(), QStringLiteral("HHHHHH\u00e9"));
     testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
         EXPECT_FALSE(testsupport::saveImage(grab(), QStringLiteral("text-box-window-composed-%1").arg(theme)).isEmpty());
+    });
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
+}
+
+// At zoom 1 the canvas draws a box's text unscaled, where a hinted font snapped the height of its glyphs to
+// whole pixels (9 for a 12-point I, whose outline is 8.75 units high). Typed bars are measured on the
+// screen to a fraction of a pixel: every pixel's darkness is the share of it the bars cover, so the ink
+// over the ink of a row the bars fill is their height.
+TEST_F(TextBoxRealWindowTest, TypedTextAtZoomOneIsItsFontsOwnHeight)
+{
+    controller->canvas().setZoomScale(1);
+    test::spinFor(500);
+    const canvas::NoteViewport &viewport = controller->canvas().noteViewport();
+    const double pixelsPerUnit =
+        (viewport.viewPointOf(QPointF(100, 100)).y() - viewport.viewPointOf(QPointF(100, 0)).y()) / 100;
+    ASSERT_NEAR(pixelsPerUnit, 1, 1e-9) << "zoom 1 shows a unit as a pixel";
+    xdo({QStringLiteral("key"), QStringLiteral("t")});
+    const QPoint at = globalOf(kBoxPoint);
+    xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 60);
+    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+         QStringLiteral("80"), QStringLiteral("1")},
+        600);
+    annotations::FreeTextBoxItem *box = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (box = controller->freeTextEditing().editingBox()) != nullptr; }));
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("IIIIII")}, 600);
+    ASSERT_EQ(box->attributedText().string(), QStringLiteral("IIIIII"));
+
+    const QTextBlock block = box->document()->begin();
+    const QTextLine line = block.layout()->lineAt(0);
+    const QPointF blockOrigin = box->document()->documentLayout()->blockBoundingRect(block).topLeft();
+    const QPoint caret = windowPixelOf(
+        box->mapToScene(blockOrigin + QPointF(line.cursorToX(box->textCursor().position()), line.y())));
+    QRect typedArea = windowRectOf(box->sceneBoundingRect().adjusted(5, 5, -5, -5));
+    typedArea.setRight(caret.x() - 3);
+    const QImage shot = grab().copy(typedArea).convertToFormat(QImage::Format_ARGB32);
+    double ink = 0;
+    double fullRow = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        double row = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            row += (255 - qGray(shot.pixel(x, y))) / 255.0;
+        ink += row;
+        fullRow = std::max(fullRow, row);
+    }
+    ASSERT_GT(fullRow, 0);
+    QFont large(kFamily);
+    large.setPixelSize(1000);
+    QPainterPath outline;
+    outline.addText(0, 0, large, QStringLiteral("I"));
+    const double expected = outline.boundingRect().height() * 12 / 1000;
+    EXPECT_NEAR(ink / fullRow, expected, 0.1) << "the typed I's on the screen against the font's at 12 units";
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        EXPECT_FALSE(testsupport::saveImage(grab(), QStringLiteral("text-box-window-zoom-1-%1").arg(theme)).isEmpty());
     });
     xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
 }

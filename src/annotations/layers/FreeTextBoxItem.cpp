@@ -86,7 +86,7 @@ void FreeTextBoxItem::setTypingAttributes(const std::optional<QFont> &font, cons
 {
     m_settingText = true;
     if (font)
-        document()->setDefaultFont(*font);
+        document()->setDefaultFont(text::pageFont(*font));
     setDefaultTextColor(color);
     m_settingText = false;
 }

@@ -354,8 +354,10 @@ QByteArray protectionOf(QPDF &qpdf)
 }
 
 // Sets the writer up to write the document with its protection, its own or adopted, or with none.
-// `adopted` holds the protection's source while the writer writes.
-void protect(QPDFWriter &writer, QPDF &qpdf, const QByteArray &protection, bool removed, QPDF &adopted)
+// `adopted` holds the protection's source while the writer writes; it is made only for a protection
+// adopted from another document (an empty QPDF is not cheap to make for every page measured).
+void protect(QPDFWriter &writer, QPDF &qpdf, const QByteArray &protection, bool removed,
+             std::optional<QPDF> &adopted)
 {
     if (removed) {
         writer.setPreserveEncryption(false);
@@ -363,9 +365,10 @@ void protect(QPDFWriter &writer, QPDF &qpdf, const QByteArray &protection, bool 
     }
     if (qpdf.isEncrypted() || protection.isEmpty())
         return;
-    adopted.setSuppressWarnings(true);
-    adopted.processMemoryFile("protection", protection.constData(), size_t(protection.size()));
-    writer.copyEncryptionParameters(adopted);
+    adopted.emplace();
+    adopted->setSuppressWarnings(true);
+    adopted->processMemoryFile("protection", protection.constData(), size_t(protection.size()));
+    writer.copyEncryptionParameters(*adopted);
 }
 
 }  // namespace
@@ -385,7 +388,7 @@ Result<QByteArray> Document::toBytes() const
     try {
         QPDFWriter writer(m_impl->qpdf);
         configureWriter(writer);
-        QPDF adopted;
+        std::optional<QPDF> adopted;
         protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         QByteArray bytes = writtenBytes(writer);
         m_impl->collectWarnings();
@@ -424,7 +427,7 @@ Result<void> Document::writeTo(QIODevice &device) const
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
-        QPDF adopted;
+        std::optional<QPDF> adopted;
         protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         writer.write();
         m_impl->collectWarnings();
@@ -625,7 +628,7 @@ Result<qint64> Document::appendMeasuredPageCopy(const Document &source, int sour
         writer.setOutputPipeline(&counter);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
-        QPDF adopted;
+        std::optional<QPDF> adopted;
         protect(writer, impl.qpdf, impl.protection, impl.protectionRemoved, adopted);
         writer.write();
         restore();

@@ -21,8 +21,16 @@ double marginScale()
 
 }  // namespace
 
+QFont pageFont(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 void layOutInPageUnits(QTextDocument &document, double margin)
 {
+    if (document.defaultFont().hintingPreference() != QFont::PreferNoHinting)
+        document.setDefaultFont(pageFont(document.defaultFont()));
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     if (layout->paintDevice() != &pointPaintDevice())
         layout->setPaintDevice(&pointPaintDevice());
@@ -43,7 +51,7 @@ double pageUnitMargin(const QTextDocument &document)
 
 QFontMetricsF pageFontMetrics(const QFont &font)
 {
-    return QFontMetricsF(font, &pointPaintDevice());
+    return QFontMetricsF(pageFont(font), &pointPaintDevice());
 }
 
 }  // namespace text

@@ -42,9 +42,9 @@ text::AttributedString inFont(const QString &string, const QString &family, doub
     return text::AttributedString(string, attributes);
 }
 
-QImage blankPicture()
+QImage blankPicture(double scale = kScale)
 {
-    QImage image(QSize(240, 100) * int(kScale), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(240, 100) * int(scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
 }
@@ -53,6 +53,35 @@ QImage blankPicture()
 QRectF inkBounds(const QImage &image)
 {
     return testsupport::darkInkBounds(image, kScale);
+}
+
+// The height of a line of capital I's (upright bars) in page units, to a small fraction of a pixel: every
+// pixel's darkness is the share of it the bars cover, so the whole ink over the ink of a row the bars cross
+// entirely is their height.
+double barHeight(const QImage &picture, double scale)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    double ink = 0;
+    double fullRow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        double row = 0;
+        for (int x = 0; x < image.width(); ++x)
+            row += (255 - qGray(pixels[x])) / 255.0;
+        ink += row;
+        fullRow = std::max(fullRow, row);
+    }
+    return fullRow > 0 ? ink / fullRow / scale : 0;
+}
+
+// The height of a capital I's outline in a font `units` high.
+double barDesignHeight(const QString &family, double units)
+{
+    QFont large(family);
+    large.setPixelSize(1000);
+    QPainterPath path;
+    path.addText(0, 0, large, QStringLiteral("I"));
+    return path.boundingRect().height() * units / 1000;
 }
 
 }  // namespace
@@ -80,9 +109,9 @@ public:
         return layer;
     }
 
-    QImage onCanvas()
+    QImage onCanvas(double scale = kScale)
     {
-        QImage image = blankPicture();
+        QImage image = blankPicture(scale);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF page(0, 0, 240, 100);
@@ -90,12 +119,12 @@ public:
         return image;
     }
 
-    static QImage drawn(const persistence::Annotation &record)
+    static QImage drawn(const persistence::Annotation &record, double scale = kScale)
     {
-        QImage image = blankPicture();
+        QImage image = blankPicture(scale);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kScale, kScale);
+        painter.scale(scale, scale);
         drawInContext(record, painter, DrawOptions{});
         return image;
     }
@@ -197,4 +226,46 @@ TEST_F(PageUnitTextTest, TextWithoutAFontIsDrawnInTheRecordsFontEverywhere)
     EXPECT_NEAR(inkBounds(canvas).height(), cap, 0.5) << "canvas";
     EXPECT_NEAR(inkBounds(drawing).height(), cap, 0.5) << "drawn, whatever the painter's font";
     EXPECT_TRUE(goldens::matchesPicture(canvas, drawing, QStringLiteral("page-unit-text-record-font"), {64, 0.002}));
+}
+
+// Text boxes' fonts are not hinted. Hinting snapped a glyph's height to whole pixels where text is drawn
+// unscaled (the canvas at zoom 1, pictures at one pixel a unit): 7 instead of 6.56 units for a 9-point I,
+// 9 instead of 9.48 at 13 points. At a table of sizes and two zooms, on the canvas and in page pictures, in
+// each font text can have: the record's, a run's own, and the one an empty box types in.
+TEST_F(PageUnitTextTest, CapitalsAreTheFontsOwnHeightAtEverySize)
+{
+    enum class Source { RecordFont, RunFont, TypingFont };
+    const QString bars = QStringLiteral("IIII");
+    for (const double points : {9.0, 12.0, 13.0, 17.0, 24.0}) {
+        for (const Source source : {Source::RecordFont, Source::RunFont, Source::TypingFont}) {
+            SCOPED_TRACE(testing::Message() << points << " points, font source " << int(source));
+            auto record = textBox(source == Source::RunFont ? inFont(bars, kPageFont, points)
+                                  : source == Source::RecordFont ? text::AttributedString(bars)
+                                                                 : text::AttributedString());
+            if (source == Source::RecordFont) {
+                record->setFontName(kPageFont);
+                record->setFontSize(float(points));
+            }
+            save();
+            auto layer = shown(record);
+            if (source == Source::TypingFont) {
+                FreeTextBoxItem *box = layer->freeTextBox();
+                ASSERT_NE(box, nullptr);
+                box->beginEditing();
+                QFont typing(kPageFont);
+                typing.setPointSizeF(points);
+                box->setTypingAttributes(typing, Qt::black);
+                box->textCursor().insertText(bars);
+                box->endEditing();
+            }
+            const double expected = barDesignHeight(kPageFont, points);
+            for (const double zoom : {1.0, 3.0}) {
+                EXPECT_NEAR(barHeight(onCanvas(zoom), zoom), expected, 0.05) << "canvas at zoom " << zoom;
+                if (source != Source::TypingFont) {
+                    EXPECT_NEAR(barHeight(drawn(*record, zoom), zoom), expected, 0.05)
+                        << "page picture at zoom " << zoom;
+                }
+            }
+        }
+    }
 }
