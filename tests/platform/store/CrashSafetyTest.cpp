@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace store;
@@ -34,8 +35,20 @@ QMap<qint64, QPair<int, int>> batches(const std::shared_ptr<PersistentStoreCoord
     return result;
 }
 
+// The last batch the writer said it had saved, from its output; 0 when none.
+qint64 lastReportedBatch(const QByteArray &output)
+{
+    qint64 last = 0;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("saved "))
+            last = std::max(last, line.mid(6).toLongLong());
+    }
+    return last;
+}
+
 // A writer process saves batches across two stores and is killed with SIGKILL at a random moment after
-// its first save, fifty times; after each kill both stores open, pass the integrity check and hold whole batches without gaps.
+// its first save, fifty times; after each kill both stores open, pass the integrity check and hold whole
+// batches without gaps, among them every batch whose save had returned before the kill.
 TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
 {
     QTemporaryDir dir(temporaryRoot());
@@ -50,6 +63,8 @@ TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
         QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
         writer.kill();
         ASSERT_EQ(writer.waitForTermination(), SIGKILL) << writer.readStandardError().toStdString();
+        writer.waitForOutput("\n-end-", 5000);  // what the writer printed before the kill, up to the pipe's end
+        const qint64 reported = lastReportedBatch(writer.standardOutput());
 
         QString error;
         auto coordinator = crashmodel::open(dir.path(), &error);
@@ -69,6 +84,8 @@ TEST(CrashSafetyTest, KilledWriterNeverLeavesAPartialBatch)
         }
         const qint64 newLast = found.isEmpty() ? 0 : found.lastKey();
         EXPECT_GE(newLast, lastBatch) << "a committed batch went missing";
+        EXPECT_GE(newLast, reported) << "round " << round << ": batch " << reported
+                                     << " was saved before the kill and is gone";
         roundsThatWrote += newLast > lastBatch ? 1 : 0;
         lastBatch = newLast;
     }

@@ -47,9 +47,11 @@ int main(int argc, char **argv)
         if (!savedOnce) {
             // Tells the test the writer is in its saving loop, however slowly the machine let it start.
             std::fputs("saving\n", stdout);
-            std::fflush(stdout);
             savedOnce = true;
         }
+        // Each batch the save reported done: the test expects to find it after the kill.
+        std::fprintf(stdout, "saved %lld\n", static_cast<long long>(next));
+        std::fflush(stdout);
         context->reset();
     }
 }
