@@ -185,6 +185,11 @@ int runOverlayStoreBenchmarks()
     std::vector<double> ref;
     std::vector<double> fills;
     std::vector<double> fillsCpu;
+    // The reference paints into one image kept across runs and touched once before them, as each view
+    // below has its backing store made and painted before it is timed: allocating and first touching
+    // 4 MB on every run would be timed as paging, not painting.
+    QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
     for (int run = 0; run < kRuns; ++run) {
         OverlayWindow window;
         QElapsedTimer timer;
@@ -196,7 +201,6 @@ int runOverlayStoreBenchmarks()
         window.view.viewport()->repaint();
         ours.push_back(millis(timer));
 
-        QImage target(kViewSize, QImage::Format_ARGB32_Premultiplied);
         QElapsedTimer reference;
         reference.start();
         target.fill(Qt::transparent);
