@@ -50,7 +50,7 @@ namespace {
 constexpr int kPages = 100;
 constexpr int kStrokesPerPage = 100;
 constexpr int kPointsPerStroke = 40;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;  // opens: a median of 5 swung by half on a busy machine
 constexpr int kLiveRuns = 9;
 constexpr int kMoved = 100;
 const QSizeF kPage(612, 792);
