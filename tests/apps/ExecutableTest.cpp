@@ -79,7 +79,7 @@ protected:
     static void quit(QProcess &process)
     {
         ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(30000)) << process.readAllStandardError().toStdString();
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/AbandonedLockFile.h"
 #include "platform/foundation/DispatchQueue.h"
 
 #include <QCborArray>
@@ -341,6 +342,9 @@ struct UserDefaults::Core {
     void flushLocked()
     {
         flushScheduled = false;
+        // QSettings guards the file with a lock file of its own; a program killed while taking it leaves
+        // one that would hold up this write for half a minute.
+        removeAbandonedLockFile(settings.fileName() + QLatin1String(".lock"));
         settings.sync();
         if (settings.status() == QSettings::AccessError)
             qWarning() << "UserDefaults: could not write" << settings.fileName();
