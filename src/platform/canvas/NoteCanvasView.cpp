@@ -6,6 +6,7 @@
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/RendererPool.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
@@ -19,6 +20,9 @@ namespace canvas {
 namespace {
 
 const QColor kBackground(246, 246, 246);
+
+// Posted to the view itself after a change of what it shows; handled by no other object.
+constexpr auto kNeighboursDue = QEvent::Type(QEvent::User + 1);
 
 }  // namespace
 
@@ -180,9 +184,31 @@ void NoteCanvasView::applyViewport()
     setSceneRect(visible);
     const int bucket = currentBucket();
     m_pageLayer->setBucket(bucket);
-    m_loader.update(visible, bucket);
+    // Waking a worker can hand it this thread's processor on a busy machine, so a frame wakes workers
+    // only for the tiles it shows; those around it are asked for once it is painted.
+    m_loader.update(visible, bucket, TileLoader::Neighbours::Later);
     viewport()->update();
+    requestNeighboursAfterPaint();
     emit viewportChanged();
+}
+
+void NoteCanvasView::requestNeighboursAfterPaint()
+{
+    if (m_neighboursPosted)
+        return;
+    m_neighboursPosted = true;
+    // Low priority, as the widget's own update request is posted: handled after the paint it asked for.
+    QCoreApplication::postEvent(this, new QEvent(kNeighboursDue), Qt::LowEventPriority);
+}
+
+bool NoteCanvasView::event(QEvent *event)
+{
+    if (event->type() == kNeighboursDue) {
+        m_neighboursPosted = false;
+        m_loader.update(m_viewport.visibleNoteRect(), currentBucket());
+        return true;
+    }
+    return QGraphicsView::event(event);
 }
 
 void NoteCanvasView::resizeEvent(QResizeEvent *event)

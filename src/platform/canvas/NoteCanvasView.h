@@ -89,9 +89,12 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void applyViewport();
+    // Asks for the neighbours' tiles once the frame just asked for is painted (see applyViewport).
+    void requestNeighboursAfterPaint();
     void scrollSmoothly(const QPointF &distance);
     void stepSmoothScroll();
 
@@ -104,6 +107,7 @@ private:
     SmoothScroller m_smooth;
     QTimer m_smoothTimer;
     QElapsedTimer m_clock;
+    bool m_neighboursPosted = false;
 };
 
 }  // namespace canvas

@@ -119,7 +119,7 @@ void TileLoader::collect(const QRectF &noteRect, int bucket, bool visible, const
     }
 }
 
-void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
+void TileLoader::update(const QRectF &visibleNoteRect, int bucket, Neighbours neighbours)
 {
     m_lastVisible = visibleNoteRect;
     m_lastBucket = bucket;
@@ -165,7 +165,7 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
     }
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const Wanted &tile = wanted[i];
-        if (i >= visibleCount && !(visibleComplete && neighboursFit))
+        if (i >= visibleCount && !(neighbours == Neighbours::Now && visibleComplete && neighboursFit))
             break;
         if (!m_inFlight.contains(tile.key) && missing(tile))
             request(tile);

@@ -55,8 +55,12 @@ public:
     // Forgets every picture of the document token: cached tiles, renders in flight, opened renderers.
     void invalidateDocument(const QString &token);
 
-    // The view shows visibleNoteRect at the bucket.
-    void update(const QRectF &visibleNoteRect, int bucket);
+    // Whether an update asks for the neighbours' tiles itself, or leaves that to a later update.
+    enum class Neighbours { Now, Later };
+    // The view shows visibleNoteRect at the bucket. With Neighbours::Later only missing visible tiles are
+    // asked for (the tiles leaving the neighbourhood are still cancelled): a frame being drawn wakes no
+    // worker for tiles it does not show.
+    void update(const QRectF &visibleNoteRect, int bucket, Neighbours neighbours = Neighbours::Now);
     // Starts tiles of a document not shown yet, by (column, row), before its layout is known (the first
     // page of a note while its pages are read): they are kept when a document of that token is set and
     // wants them, and cancelled otherwise. A tile beyond the page fails quietly.

@@ -1,6 +1,7 @@
 #include "CanvasFixtures.h"
 
 #include "platform/canvas/MappedPicture.h"
+#include "platform/canvas/NoteCanvasView.h"
 #include "platform/canvas/TileCache.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/TileLoader.h"
@@ -281,6 +282,38 @@ TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
     ordered.cancelAll();
     single.waitUntilAllFinished();
     test::spinFor(10);
+}
+
+TEST_F(TileLoaderTest, AScrollStepAsksForTheTilesItShowsAtOnceAndTheirNeighboursOnceItIsPainted)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-n"));
+    ASSERT_TRUE(document);
+    NoteCanvasView view(scheduler, pool);
+    view.resize(612, 400);
+    view.setDocument(document);
+    view.setZoomScale(1);
+    view.show();
+    TileLoader &tiles = view.tileLoader();
+    const auto keyOf = [&](int page) { return TileKey{document->token, page, view.currentBucket(), 0, 0}; };
+    // Page 1 shown, page 2 its neighbour: both drawn.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return view.tileCache().contains(keyOf(0)) && view.tileCache().contains(keyOf(1)) &&
+               tiles.renderingTiles().isEmpty();
+    }));
+    ASSERT_FALSE(view.tileCache().contains(keyOf(2)));
+
+    // Down to page 2, already drawn: page 3 is a new neighbour, and the step itself wakes no worker for it.
+    view.setContentOffset(QPointF(0, 1000));
+    EXPECT_TRUE(tiles.renderingTiles().isEmpty());
+    EXPECT_TRUE(view.isSharp());
+    ASSERT_TRUE(test::spinUntil([&] { return tiles.isRendering(keyOf(2)) || view.tileCache().contains(keyOf(2)); }));
+
+    // A step onto a page not drawn asks for it at once.
+    view.setContentOffset(QPointF(0, 4 * 792 + 10));
+    EXPECT_TRUE(tiles.isRendering(keyOf(4)));
+    EXPECT_FALSE(tiles.isRendering(keyOf(5)));
+    view.close();
+    tiles.cancelAll();
 }
 
 TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
