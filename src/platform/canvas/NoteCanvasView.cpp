@@ -80,7 +80,8 @@ void NoteCanvasView::setDocument(std::shared_ptr<const CanvasDocument> document)
     applyViewport();
 }
 
-void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &source)
+void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &first,
+                                       const std::optional<PageSource> &second)
 {
     const int bucket = currentBucket();
     const double pixelsPerViewPixel = bucketScale(bucket) / m_viewport.zoomScale();
@@ -90,7 +91,9 @@ void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &s
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
             tiles.append(QPoint(column, row));
-    m_loader.prefetch(token, 0, source, bucket, tiles);
+    m_loader.prefetch(token, 0, first, bucket, tiles);
+    if (second)
+        m_loader.prefetch(token, 1, *second, bucket, tiles.mid(0, columns));
 }
 
 void NoteCanvasView::invalidateDocument(const QString &token)

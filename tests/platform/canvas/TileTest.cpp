@@ -284,6 +284,48 @@ TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
     test::spinFor(10);
 }
 
+TEST_F(TileLoaderTest, TheFirstTwoPagesStartDrawingBeforeTheirDocumentIsSetWhichTakesThemOver)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(3), QStringLiteral("token-p"));
+    ASSERT_TRUE(document);
+    NoteCanvasView view(scheduler, pool);
+    view.resize(612, 900);  // page 1 and the top of page 2
+    view.setZoomScale(1);
+    view.show();
+    const auto keyOf = [&](int page) { return TileKey{document->token, page, view.currentBucket(), 0, 0}; };
+    view.prefetchFirstPage(document->token, document->pages[0].source, document->pages[1].source);
+    EXPECT_TRUE(view.tileLoader().isRendering(keyOf(0)));
+    EXPECT_TRUE(view.tileLoader().isRendering(keyOf(1)));
+    EXPECT_FALSE(view.tileLoader().isRendering(keyOf(2)));
+    view.setDocument(document);
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    EXPECT_TRUE(view.tileCache().contains(keyOf(1)));
+    view.close();
+    view.tileLoader().cancelAll();
+}
+
+TEST_F(TileLoaderTest, APageDrawnAheadFromAnotherSourceThanItsDocumentGivesIsDrawnAgain)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(3);
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-q"));
+    ASSERT_TRUE(document);
+    const TileKey second{document->token, 1, 0, 0, 0};
+    // Page 2 asked for ahead from page 3's place (stored page counts that do not match the pages read),
+    // and drawn before the document comes.
+    loader.prefetch(document->token, 1, document->pages[2].source, 0, {QPoint(0, 0)});
+    ASSERT_TRUE(test::spinUntil([&] { return !loader.isRendering(second); }));
+    ASSERT_TRUE(cache.contains(second));
+    loader.setDocument(document);
+    EXPECT_FALSE(cache.contains(second));
+    loader.update(QRectF(0, 800, 612, 400), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return cache.contains(second); }));
+    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+    ASSERT_TRUE(renderer);
+    const pdf::Result<QImage> page2 = renderer.value().render(1, 1);
+    ASSERT_TRUE(page2);
+    EXPECT_EQ(difference(*cache.peek(second), page2.value()).largest, 0);
+}
+
 TEST_F(TileLoaderTest, AScrollStepAsksForTheTilesItShowsAtOnceAndTheirNeighboursOnceItIsPainted)
 {
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-n"));
