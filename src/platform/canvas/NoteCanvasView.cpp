@@ -92,8 +92,10 @@ void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &f
         for (int column = 0; column < columns; ++column)
             tiles.append(QPoint(column, row));
     m_loader.prefetch(token, 0, first, bucket, tiles);
+    // Only the tile every page has: the second page's width is not known yet, and a tile beyond it would
+    // keep a worker opening the slice for nothing while the first page draws.
     if (second)
-        m_loader.prefetch(token, 1, *second, bucket, tiles.mid(0, columns));
+        m_loader.prefetch(token, 1, *second, bucket, {QPoint(0, 0)});
 }
 
 void NoteCanvasView::invalidateDocument(const QString &token)

@@ -55,8 +55,8 @@ public:
     void setDocument(std::shared_ptr<const CanvasDocument> document);
     std::shared_ptr<const CanvasDocument> document() const { return m_document; }
     // Starts drawing the tiles of a page that will stand at the view's top-left corner (the first page of
-    // a note about to be shown) while its pages are still being read, and the top row of the page under
-    // it (`second`: shown when the first is shorter than the view, else the first neighbour below);
+    // a note about to be shown) while its pages are still being read, and the top-left tile of the page
+    // under it (`second`: shown when the first is shorter than the view, else the first neighbour below);
     // setDocument with that token then takes them over, or cancels those it does not want.
     void prefetchFirstPage(const QString &token, const PageSource &first,
                            const std::optional<PageSource> &second = std::nullopt);
