@@ -110,7 +110,7 @@ std::optional<canvas::PageSource> NotePages::secondPageSource(const std::vector<
     for (const SliceBytes &slice : slices) {
         if (!slice.pageCount || *slice.pageCount <= 0)
             return std::nullopt;
-        if (1 < start + *slice.pageCount)
+        if (start + *slice.pageCount > 1)
             return canvas::PageSource{slice.rendererKey, slice.bytes, 1 - start, slice.pageCount};
         start += *slice.pageCount;
     }
