@@ -108,6 +108,16 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
                                               ? std::nullopt
                                               : NotePages::fromImportCopy(*note, slices);
     const std::optional<int> storedCount = NotePages::storedPageCount(slices);
+    // The first pages start drawing while the note's pages are read, or laid out in placeholder sizes.
+    if (!importCopy && m_canvas) {
+        if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(slices)) {
+            const QString token = canvasToken(m_generation + 1);
+            std::optional<canvas::PageSource> second = NotePages::secondPageSource(slices);
+            if (second)
+                second = NotePages::underToken(token, std::move(*second));
+            m_canvas->prefetchFirstPage(token, NotePages::underToken(token, std::move(*first)), second);
+        }
+    }
     std::optional<NotePages> placeholders = importCopy || notebook || !storedCount || *storedCount < kPlaceholderPageCount
                                                 ? std::nullopt
                                                 : NotePages::placeholdersFromSlices(slices);
@@ -121,12 +131,6 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
         attachDocument(std::move(*placeholders));
         readPagesInBackground(std::move(slices));
     } else {
-        // The first page starts drawing while the note's pages are read.
-        if (m_canvas) {
-            if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(slices))
-                m_canvas->prefetchFirstPage(canvasToken(m_generation + 1),
-                                            NotePages::underToken(canvasToken(m_generation + 1), std::move(*first)));
-        }
         NotePages pages = NotePages::fromSlices(slices);
         pages.appendCopies(0, notebookFillCopies(pages.pageCount(), notebook));
         attachDocument(std::move(pages));

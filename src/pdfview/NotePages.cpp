@@ -104,6 +104,19 @@ std::optional<canvas::PageSource> NotePages::firstPageSource(const std::vector<S
                               first.pageCount && *first.pageCount > 0 ? first.pageCount : std::nullopt};
 }
 
+std::optional<canvas::PageSource> NotePages::secondPageSource(const std::vector<SliceBytes> &slices)
+{
+    int start = 0;
+    for (const SliceBytes &slice : slices) {
+        if (!slice.pageCount || *slice.pageCount <= 0)
+            return std::nullopt;
+        if (start + *slice.pageCount > 1)
+            return canvas::PageSource{slice.rendererKey, slice.bytes, 1 - start, slice.pageCount};
+        start += *slice.pageCount;
+    }
+    return std::nullopt;
+}
+
 canvas::PageSource NotePages::underToken(const QString &token, canvas::PageSource source)
 {
     source.rendererToken = token + QLatin1Char('/') + source.rendererToken;

@@ -65,6 +65,9 @@ public:
     // Where the note's first page is drawn from, without opening any slice (its page count as stored):
     // what the view starts drawing while the pages are read. Nothing without a slice.
     static std::optional<canvas::PageSource> firstPageSource(const std::vector<SliceBytes> &slices);
+    // The same for the second page, found by the stored page counts; nothing when the slices before it
+    // have no stored count or the note has one page.
+    static std::optional<canvas::PageSource> secondPageSource(const std::vector<SliceBytes> &slices);
     // The source as the canvas gets it under a document token (renderers are kept per token and slice).
     static canvas::PageSource underToken(const QString &token, canvas::PageSource source);
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/WorkScheduler.h"
 #include "platform/pdf/RendererPool.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
@@ -19,6 +20,9 @@ namespace canvas {
 namespace {
 
 const QColor kBackground(246, 246, 246);
+
+// Posted to the view itself after a change of what it shows; handled by no other object.
+constexpr auto kNeighboursDue = QEvent::Type(QEvent::User + 1);
 
 }  // namespace
 
@@ -76,7 +80,8 @@ void NoteCanvasView::setDocument(std::shared_ptr<const CanvasDocument> document)
     applyViewport();
 }
 
-void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &source)
+void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &first,
+                                       const std::optional<PageSource> &second)
 {
     const int bucket = currentBucket();
     const double pixelsPerViewPixel = bucketScale(bucket) / m_viewport.zoomScale();
@@ -86,7 +91,11 @@ void NoteCanvasView::prefetchFirstPage(const QString &token, const PageSource &s
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
             tiles.append(QPoint(column, row));
-    m_loader.prefetch(token, 0, source, bucket, tiles);
+    m_loader.prefetch(token, 0, first, bucket, tiles);
+    // Only the tile every page has: the second page's width is not known yet, and a tile beyond it would
+    // keep a worker opening the slice for nothing while the first page draws.
+    if (second)
+        m_loader.prefetch(token, 1, *second, bucket, {QPoint(0, 0)});
 }
 
 void NoteCanvasView::invalidateDocument(const QString &token)
@@ -180,9 +189,31 @@ void NoteCanvasView::applyViewport()
     setSceneRect(visible);
     const int bucket = currentBucket();
     m_pageLayer->setBucket(bucket);
-    m_loader.update(visible, bucket);
+    // Waking a worker can hand it this thread's processor on a busy machine, so a frame wakes workers
+    // only for the tiles it shows; those around it are asked for once it is painted.
+    m_loader.update(visible, bucket, TileLoader::Neighbours::Later);
     viewport()->update();
+    requestNeighboursAfterPaint();
     emit viewportChanged();
+}
+
+void NoteCanvasView::requestNeighboursAfterPaint()
+{
+    if (m_neighboursPosted)
+        return;
+    m_neighboursPosted = true;
+    // Low priority, as the widget's own update request is posted: handled after the paint it asked for.
+    QCoreApplication::postEvent(this, new QEvent(kNeighboursDue), Qt::LowEventPriority);
+}
+
+bool NoteCanvasView::event(QEvent *event)
+{
+    if (event->type() == kNeighboursDue) {
+        m_neighboursPosted = false;
+        m_loader.update(m_viewport.visibleNoteRect(), currentBucket());
+        return true;
+    }
+    return QGraphicsView::event(event);
 }
 
 void NoteCanvasView::resizeEvent(QResizeEvent *event)

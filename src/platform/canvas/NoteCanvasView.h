@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QGraphicsScene;
 
@@ -54,9 +55,11 @@ public:
     void setDocument(std::shared_ptr<const CanvasDocument> document);
     std::shared_ptr<const CanvasDocument> document() const { return m_document; }
     // Starts drawing the tiles of a page that will stand at the view's top-left corner (the first page of
-    // a note about to be shown) while its pages are still being read; setDocument with that token then
-    // takes them over.
-    void prefetchFirstPage(const QString &token, const PageSource &source);
+    // a note about to be shown) while its pages are still being read, and the top-left tile of the page
+    // under it (`second`: shown when the first is shorter than the view, else the first neighbour below);
+    // setDocument with that token then takes them over, or cancels those it does not want.
+    void prefetchFirstPage(const QString &token, const PageSource &first,
+                           const std::optional<PageSource> &second = std::nullopt);
     // The document's bytes changed: its tiles are dropped and drawn again.
     void invalidateDocument(const QString &token);
 
@@ -89,9 +92,12 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void applyViewport();
+    // Asks for the neighbours' tiles once the frame just asked for is painted (see applyViewport).
+    void requestNeighboursAfterPaint();
     void scrollSmoothly(const QPointF &distance);
     void stepSmoothScroll();
 
@@ -104,6 +110,7 @@ private:
     SmoothScroller m_smooth;
     QTimer m_smoothTimer;
     QElapsedTimer m_clock;
+    bool m_neighboursPosted = false;
 };
 
 }  // namespace canvas

@@ -46,6 +46,12 @@ const QImage *TileCache::peek(const TileKey &key) const
     return found == m_index.constEnd() ? nullptr : &found.value()->image;
 }
 
+void TileCache::remove(const TileKey &key)
+{
+    if (const auto found = m_index.find(key); found != m_index.end())
+        erase(found.value());
+}
+
 void TileCache::removeDocument(const QString &document)
 {
     for (auto it = m_order.begin(); it != m_order.end();) {

@@ -32,6 +32,7 @@ public:
     const QImage *peek(const TileKey &key) const;
     bool contains(const TileKey &key) const { return m_index.contains(key); }
 
+    void remove(const TileKey &key);
     // Drops every tile of the document (its bytes changed or it closed).
     void removeDocument(const QString &document);
     void clear();

@@ -40,6 +40,24 @@ TileLoader::~TileLoader()
 
 void TileLoader::setDocument(std::shared_ptr<const CanvasDocument> document)
 {
+    // A tile drawn ahead from another source than the document gives its page (stored page counts that
+    // did not match the pages read) would show the wrong picture, or a placeholder: it is given up.
+    for (auto it = m_prefetched.cbegin(); it != m_prefetched.cend(); ++it) {
+        const TileKey &key = it.key();
+        if (!document || key.document != document->token)
+            continue;  // another token's tiles go below
+        const bool sameSource = key.page < document->pageCount() &&
+                                document->pages[size_t(key.page)].source.rendererToken == it.value().first &&
+                                document->pages[size_t(key.page)].source.index == it.value().second;
+        if (sameSource)
+            continue;
+        if (const auto found = m_inFlight.constFind(key); found != m_inFlight.constEnd()) {
+            found.value()->cancel();
+            m_inFlight.erase(found);
+        }
+        m_cache.remove(key);
+    }
+    m_prefetched.clear();
     // Renders of the new document's token (asked for ahead by prefetch) go on.
     for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
         if (!document || it.key().document != document->token) {
@@ -119,7 +137,7 @@ void TileLoader::collect(const QRectF &noteRect, int bucket, bool visible, const
     }
 }
 
-void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
+void TileLoader::update(const QRectF &visibleNoteRect, int bucket, Neighbours neighbours)
 {
     m_lastVisible = visibleNoteRect;
     m_lastBucket = bucket;
@@ -165,7 +183,7 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket)
     }
     for (qsizetype i = 0; i < wanted.size(); ++i) {
         const Wanted &tile = wanted[i];
-        if (i >= visibleCount && !(visibleComplete && neighboursFit))
+        if (i >= visibleCount && !(neighbours == Neighbours::Now && visibleComplete && neighboursFit))
             break;
         if (!m_inFlight.contains(tile.key) && missing(tile))
             request(tile);
@@ -194,6 +212,7 @@ void TileLoader::prefetch(const QString &token, int page, const PageSource &sour
         const TileKey key{token, page, bucket, tile.x(), tile.y()};
         if (m_inFlight.contains(key) || m_cache.contains(key) || m_overrunPages.contains({token, page}))
             continue;
+        m_prefetched.insert(key, {source.rendererToken, source.index});
         // The renderer clips the square to the page's picture, as TileGrid clips it.
         schedule(key, source, QRect(tile.x() * kTileSide, tile.y() * kTileSide, kTileSide, kTileSide),
                  foundation::WorkPriority::Visible);

@@ -55,11 +55,16 @@ public:
     // Forgets every picture of the document token: cached tiles, renders in flight, opened renderers.
     void invalidateDocument(const QString &token);
 
-    // The view shows visibleNoteRect at the bucket.
-    void update(const QRectF &visibleNoteRect, int bucket);
+    // Whether an update asks for the neighbours' tiles itself, or leaves that to a later update.
+    enum class Neighbours { Now, Later };
+    // The view shows visibleNoteRect at the bucket. With Neighbours::Later only missing visible tiles are
+    // asked for (the tiles leaving the neighbourhood are still cancelled): a frame being drawn wakes no
+    // worker for tiles it does not show.
+    void update(const QRectF &visibleNoteRect, int bucket, Neighbours neighbours = Neighbours::Now);
     // Starts tiles of a document not shown yet, by (column, row), before its layout is known (the first
     // page of a note while its pages are read): they are kept when a document of that token is set and
-    // wants them, and cancelled otherwise. A tile beyond the page fails quietly.
+    // wants them from the same source (slice and page in it), and cancelled or dropped otherwise. A
+    // tile beyond the page fails quietly.
     void prefetch(const QString &token, int page, const PageSource &source, int bucket, const QList<QPoint> &tiles);
     // Cancels every render in flight.
     void cancelAll();
@@ -103,6 +108,8 @@ private:
     int m_lastBucket = 0;
     QHash<TileKey, std::shared_ptr<foundation::ScheduledWork>> m_inFlight;
     QSet<TileKey> m_failed;
+    // Tiles asked for ahead of their document, with the renderer token and page they were drawn from.
+    QHash<TileKey, std::pair<QString, int>> m_prefetched;
     // Set to false when the loader goes away, so completions still queued do nothing.
     // Pages (token, index) whose drawing overran its budget; kept while the token is shown.
     QSet<std::pair<QString, int>> m_overrunPages;

@@ -1,6 +1,7 @@
 #include "CanvasFixtures.h"
 
 #include "platform/canvas/MappedPicture.h"
+#include "platform/canvas/NoteCanvasView.h"
 #include "platform/canvas/TileCache.h"
 #include "platform/canvas/TileGrid.h"
 #include "platform/canvas/TileLoader.h"
@@ -281,6 +282,80 @@ TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
     ordered.cancelAll();
     single.waitUntilAllFinished();
     test::spinFor(10);
+}
+
+TEST_F(TileLoaderTest, TheFirstTwoPagesStartDrawingBeforeTheirDocumentIsSetWhichTakesThemOver)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(3), QStringLiteral("token-p"));
+    ASSERT_TRUE(document);
+    NoteCanvasView view(scheduler, pool);
+    view.resize(612, 900);  // page 1 and the top of page 2
+    view.setZoomScale(1);
+    view.show();
+    const auto keyOf = [&](int page) { return TileKey{document->token, page, view.currentBucket(), 0, 0}; };
+    view.prefetchFirstPage(document->token, document->pages[0].source, document->pages[1].source);
+    EXPECT_TRUE(view.tileLoader().isRendering(keyOf(0)));
+    EXPECT_TRUE(view.tileLoader().isRendering(keyOf(1)));
+    EXPECT_FALSE(view.tileLoader().isRendering(keyOf(2)));
+    view.setDocument(document);
+    ASSERT_TRUE(test::spinUntil([&] { return view.isSharp(); }));
+    EXPECT_TRUE(view.tileCache().contains(keyOf(1)));
+    view.close();
+    view.tileLoader().cancelAll();
+}
+
+TEST_F(TileLoaderTest, APageDrawnAheadFromAnotherSourceThanItsDocumentGivesIsDrawnAgain)
+{
+    const QByteArray bytes = canvasfixtures::makeTextPdf(3);
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-q"));
+    ASSERT_TRUE(document);
+    const TileKey second{document->token, 1, 0, 0, 0};
+    // Page 2 asked for ahead from page 3's place (stored page counts that do not match the pages read),
+    // and drawn before the document comes.
+    loader.prefetch(document->token, 1, document->pages[2].source, 0, {QPoint(0, 0)});
+    ASSERT_TRUE(test::spinUntil([&] { return !loader.isRendering(second); }));
+    ASSERT_TRUE(cache.contains(second));
+    loader.setDocument(document);
+    EXPECT_FALSE(cache.contains(second));
+    loader.update(QRectF(0, 800, 612, 400), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return cache.contains(second); }));
+    pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(bytes);
+    ASSERT_TRUE(renderer);
+    const pdf::Result<QImage> page2 = renderer.value().render(1, 1);
+    ASSERT_TRUE(page2);
+    EXPECT_EQ(difference(*cache.peek(second), page2.value()).largest, 0);
+}
+
+TEST_F(TileLoaderTest, AScrollStepAsksForTheTilesItShowsAtOnceAndTheirNeighboursOnceItIsPainted)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-n"));
+    ASSERT_TRUE(document);
+    NoteCanvasView view(scheduler, pool);
+    view.resize(612, 400);
+    view.setDocument(document);
+    view.setZoomScale(1);
+    view.show();
+    TileLoader &tiles = view.tileLoader();
+    const auto keyOf = [&](int page) { return TileKey{document->token, page, view.currentBucket(), 0, 0}; };
+    // Page 1 shown, page 2 its neighbour: both drawn.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return view.tileCache().contains(keyOf(0)) && view.tileCache().contains(keyOf(1)) &&
+               tiles.renderingTiles().isEmpty();
+    }));
+    ASSERT_FALSE(view.tileCache().contains(keyOf(2)));
+
+    // Down to page 2, already drawn: page 3 is a new neighbour, and the step itself wakes no worker for it.
+    view.setContentOffset(QPointF(0, 1000));
+    EXPECT_TRUE(tiles.renderingTiles().isEmpty());
+    EXPECT_TRUE(view.isSharp());
+    ASSERT_TRUE(test::spinUntil([&] { return tiles.isRendering(keyOf(2)) || view.tileCache().contains(keyOf(2)); }));
+
+    // A step onto a page not drawn asks for it at once.
+    view.setContentOffset(QPointF(0, 4 * 792 + 10));
+    EXPECT_TRUE(tiles.isRendering(keyOf(4)));
+    EXPECT_FALSE(tiles.isRendering(keyOf(5)));
+    view.close();
+    tiles.cancelAll();
 }
 
 TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
