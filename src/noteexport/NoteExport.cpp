@@ -1,5 +1,6 @@
 #include "noteexport/NoteExport.h"
 
+#include "noteexport/DocumentAhead.h"
 #include "noteexport/DrawOrder.h"
 #include "noteexport/PagePacker.h"
 
@@ -198,14 +199,27 @@ pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persis
 
 pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages) const
 {
-    pdf::Result<pdf::Document> assembled = m_storage.pdfDocument(note);
+    // Assembling the pages (reading the slices' PDFs and copying their pages) needs nothing of the
+    // context once their bytes are read: a worker does it while the records are read here.
+    auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
+    DocumentAhead assembly([storage = &m_storage, pages] {
+        pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
+        if (!assembled)
+            return assembled;
+        if (pdf::Result<void> removed = assembled.value().removeAnnotationsAndFormFields(); !removed)
+            return pdf::Result<pdf::Document>(removed.error());
+        return assembled;
+    });
+    const pdf::Result<QList<std::shared_ptr<Annotation>>> records =
+        ungroupedAnnotations(note, *note.managedObjectContext());
+    pdf::Result<pdf::Document> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
+    if (!records)
+        return records.error();
     pdf::Document &document = assembled.value();
-    if (pdf::Result<void> removed = document.removeAnnotationsAndFormFields(); !removed)
-        return removed.error();
-
-    if (pdf::Result<void> put = putAnnotations(note, document, pdf::NoteLayout::of(document), flattenAll, asImages);
+    if (pdf::Result<void> put =
+            putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages);
         !put)
         return put.error();
     return std::move(assembled).value();
@@ -216,6 +230,19 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
 {
     if (m_progress.isCancelled())
         return cancelledExport();
+    const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
+    if (!records)
+        return records.error();
+    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages);
+}
+
+pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
+                                               const pdf::NoteLayout &layout,
+                                               const QList<std::shared_ptr<Annotation>> &records, bool flattenAll,
+                                               bool asImages) const
+{
+    if (m_progress.isCancelled())
+        return cancelledExport();
     for (int i = 0; i < layout.pageCount() && i < document.pageCount(); ++i) {
         if (layout.isReadable(i))
             continue;
@@ -223,11 +250,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return blank;
     }
 
-    const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
-    if (!records)
-        return records.error();
     std::vector<Item> items;
-    for (const std::shared_ptr<Annotation> &record : records.value()) {
+    for (const std::shared_ptr<Annotation> &record : records) {
         Item item;
         item.record = record;
         item.rect = annotations::boundRect(*record);

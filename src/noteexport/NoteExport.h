@@ -18,6 +18,7 @@ class PageDecoration;
 }
 
 namespace persistence {
+class Annotation;
 class Note;
 }
 
@@ -86,6 +87,10 @@ public:
                                      bool flattenAll, bool asImages) const;
 
 private:
+    // The same, with the note's records already read (ungrouped, in drawing order).
+    pdf::Result<void> putAnnotations(persistence::Note &note, pdf::Document &document, const pdf::NoteLayout &layout,
+                                     const QList<std::shared_ptr<persistence::Annotation>> &records, bool flattenAll,
+                                     bool asImages) const;
     pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;

@@ -76,37 +76,62 @@ QList<std::shared_ptr<PDFSlice>> NotePDFStorage::sortedPDFSlices(const Note &not
 
 pdf::Result<pdf::Document> NotePDFStorage::pdfDocument(const Note &note) const
 {
-    pdf::Result<pdf::Document> document = assembledDocument(note);
-    if (document && note.recordName())
-        documentNoteRegistry().enter(document.value(), *note.recordName());
+    return pdfDocument(storedPages(note));
+}
+
+pdf::Result<pdf::Document> NotePDFStorage::pdfDocument(StoredPages pages) const
+{
+    const std::optional<QString> recordName = pages.recordName;
+    pdf::Result<pdf::Document> document = assembledDocument(std::move(pages));
+    if (document && recordName)
+        documentNoteRegistry().enter(document.value(), *recordName);
     return document;
+}
+
+NotePDFStorage::StoredPages NotePDFStorage::storedPages(const Note &note) const
+{
+    StoredPages pages;
+    pages.recordName = note.recordName();
+    const QList<std::shared_ptr<PDFSlice>> slices = sortedPDFSlices(note);
+    if (slices.isEmpty()) {
+        if (note.preOpenedPDF)
+            pages.preOpened = note.preOpenedPDF->copy();
+        return pages;
+    }
+    for (const auto &slice : slices) {
+        if (std::optional<QByteArray> data = slice->data())
+            pages.slices.append(std::move(*data));
+    }
+    const std::optional<QString> token = note.pdftoken();
+    if (m_cache && token && pages.recordName && *token != QLatin1String(kPDFLoadingToken) &&
+        !std::any_of(slices.begin(), slices.end(), [](const auto &s) { return s->hasChanges(); }))
+        pages.cacheToken = token;
+    return pages;
 }
 
 pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(const Note &note) const
 {
-    const QList<std::shared_ptr<PDFSlice>> slices = sortedPDFSlices(note);
-    if (slices.isEmpty()) {
-        if (note.preOpenedPDF)
-            return note.preOpenedPDF->copy();
-        return pdf::Document::createEmpty();
-    }
-    const std::optional<QString> token = note.pdftoken();
-    const std::optional<QString> recordName = note.recordName();
-    const bool cacheable = m_cache && token && recordName && *token != QLatin1String(kPDFLoadingToken) &&
-                           !std::any_of(slices.begin(), slices.end(), [](const auto &s) { return s->hasChanges(); });
+    return assembledDocument(storedPages(note));
+}
+
+pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(StoredPages pages) const
+{
+    if (pages.preOpened)
+        return std::move(*pages.preOpened);
+    const bool cacheable = pages.cacheToken.has_value();
     if (cacheable) {
-        if (std::optional<QByteArray> bytes = m_cache->find(*recordName, *token)) {
+        if (std::optional<QByteArray> bytes = m_cache->find(*pages.recordName, *pages.cacheToken)) {
             if (pdf::Result<pdf::Document> cached = pdf::Document::fromBytes(*bytes, pdf::Document::Origin::OwnCopy))
                 return cached;
         }
     }
     pdf::Document assembled = pdf::Document::createEmpty();
-    for (const auto &slice : slices) {
-        const std::optional<pdf::Document> pages = readSlice(*slice);
-        if (!pages)
+    for (const QByteArray &data : std::as_const(pages.slices)) {
+        pdf::Result<pdf::Document> slice = pdf::Document::fromBytes(data, pdf::Document::Origin::OwnCopy);
+        if (!slice)
             continue;  // a damaged slice is skipped; the others keep their order
-        for (int i = 0; i < pages->pageCount(); ++i) {
-            if (pdf::Result<void> added = assembled.insertPageCopy(*pages, i, assembled.pageCount()); !added)
+        for (int i = 0; i < slice.value().pageCount(); ++i) {
+            if (pdf::Result<void> added = assembled.insertPageCopy(slice.value(), i, assembled.pageCount()); !added)
                 return added.error();
         }
     }
@@ -115,7 +140,7 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(const Note &note) c
     pdf::Result<QByteArray> bytes = assembled.toBytes();
     if (!bytes)
         return bytes.error();
-    m_cache->insert(*recordName, *token, bytes.value());
+    m_cache->insert(*pages.recordName, *pages.cacheToken, bytes.value());
     return assembled;
 }
 

@@ -40,6 +40,17 @@ public:
     // preOpenedPDF when set, else an empty document. With a cache, the pages are assembled once per
     // token. Every document handed out is entered for the note in documentNoteRegistry().
     pdf::Result<pdf::Document> pdfDocument(const Note &note) const;
+    // What pdfDocument assembles, read from the note on its context. Assembling it touches no note or
+    // context, so a caller may read the note on its queue and assemble on another thread.
+    struct StoredPages {
+        QList<QByteArray> slices;                          // the slices' data in order; none missing
+        std::optional<pdf::Result<pdf::Document>> preOpened;  // a copy of preOpenedPDF, without slices
+        std::optional<QString> recordName;
+        std::optional<QString> cacheToken;  // set when the assembled pages may be cached
+    };
+    StoredPages storedPages(const Note &note) const;
+    // The same document pdfDocument(note) gives, from the pages read; any thread.
+    pdf::Result<pdf::Document> pdfDocument(StoredPages pages) const;
     // The first slice's own document, whose page 0 is the note's first page; nothing without slices
     // or when the first slice has no readable data.
     std::optional<pdf::Document> firstPDFPage(const Note &note) const;
@@ -78,6 +89,7 @@ public:
 
 private:
     pdf::Result<pdf::Document> assembledDocument(const Note &note) const;
+    pdf::Result<pdf::Document> assembledDocument(StoredPages pages) const;
     struct Located {
         std::shared_ptr<PDFSlice> slice;
         int start = 0;
