@@ -16,6 +16,7 @@
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTransform>
@@ -76,8 +77,10 @@ void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, 
     painter.setWorldTransform(placement * before);
     painter.fillPath(path, color);
     painter.setWorldTransform(before);
-    // A rare huge stroke does not keep its storage.
-    if (path.elementCount() > kLargestKeptPath)
+    // A rare huge stroke does not keep its storage. Nor does a stroke drawn by an engine of our own,
+    // which may keep the path it was given (the export's vector drawing does): clearing the shared
+    // path for the next stroke would copy it first.
+    if (path.elementCount() > kLargestKeptPath || painter.paintEngine()->type() == QPaintEngine::User)
         path = QPainterPath();
 }
 
