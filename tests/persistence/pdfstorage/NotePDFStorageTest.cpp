@@ -5,7 +5,10 @@
 #include "platform/pdf/PdfFixtures.h"
 
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
+
+#include <thread>
 
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -335,4 +338,46 @@ TEST_F(NotePDFStorageTest, PageFramesStackDisplayedSizesFromTheTop)
     auto notebook = newNote();
     notebook->setPdftoken(std::nullopt);
     EXPECT_TRUE(geometry->pageFrames(*notebook, 500).isEmpty());
+}
+
+TEST_F(NotePDFStorageTest, PagesReadOnTheQueueAssembleOnAnotherThreadAsPdfDocumentDoes)
+{
+    // Assembled on a thread of its own, as the export does while it reads the records.
+    const auto assembledElsewhere = [&](NotePDFStorage::StoredPages pages) {
+        std::optional<pdf::Result<pdf::Document>> result;
+        std::thread([&] { result.emplace(storage->pdfDocument(std::move(pages))); }).join();
+        return std::move(*result);
+    };
+    const auto pageSizes = [](const pdf::Document &document) {
+        QList<QSizeF> sizes;
+        for (int i = 0; i < document.pageCount(); ++i)
+            sizes << document.pageGeometry(i).value().mediaBox.size();
+        return sizes;
+    };
+
+    // Three slices, saved: the pages assembled elsewhere go into the cache as pdfDocument's do.
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(5, 400000)), 0, true).ok());
+    ASSERT_EQ(NotePDFStorage::sortedPDFSlices(*note).size(), 3);
+    ASSERT_TRUE(context().save().ok());
+    NotePDFStorage::StoredPages stored = storage->storedPages(*note);
+    EXPECT_EQ(stored.slices.size(), 3);
+    EXPECT_EQ(stored.cacheToken, note->pdftoken());
+    pdf::Result<pdf::Document> elsewhere = assembledElsewhere(std::move(stored));
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(cache.find(*note->recordName(), *note->pdftoken()).has_value());
+    const pdf::Document here = storage->pdfDocument(*note).value();
+    EXPECT_EQ(pageSizes(elsewhere.value()), pageSizes(here));
+    EXPECT_EQ(pageSizes(here).size(), 5);
+    EXPECT_EQ(persistence::documentNoteRegistry().noteRecordName(elsewhere.value()), note->recordName());
+
+    // No slices: a copy of the document the import opened, else an empty document.
+    auto opened = newNote();
+    opened->preOpenedPDF = std::make_shared<pdf::Document>(openPdf(makeTextPdf()));
+    pdf::Result<pdf::Document> copy = assembledElsewhere(storage->storedPages(*opened));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(pageSizes(copy.value()), pageSizes(*opened->preOpenedPDF));
+    pdf::Result<pdf::Document> empty = assembledElsewhere(storage->storedPages(*newNote()));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty.value().pageCount(), 0);
 }
