@@ -151,7 +151,10 @@ void placeFolders(const QString &folderName, const FolderTree &tree, QHash<QStri
     if (places.contains(folderName))
         return;
     places.insert(folderName, int(places.size()));
-    for (const QString &subFolder : tree.subFolders.value(folderName))
+    const auto subFolders = tree.subFolders.constFind(folderName);
+    if (subFolders == tree.subFolders.constEnd())
+        return;
+    for (const QString &subFolder : *subFolders)
         placeFolders(subFolder, tree, places);
 }
 
@@ -171,13 +174,22 @@ QList<std::shared_ptr<Note>> notesFiledUnder(const QStringList &tags, const QHas
         const store::Predicate filedHere = predicateFor(QStringLiteral("parenttag IN %@"), {chunk});
         auto fetched = fetchObjects<Note>(filedHere, context, nullptr, {parentTag});
         filed.reserve(filed.size() + size_t(fetched.size()));
+        // The notes of one folder come together: their tag is looked up once.
+        std::optional<QString> lastTag;
+        int lastPlace = -1;
         for (auto &note : fetched) {
             const auto tag = note->parenttag();
-            const auto place = tag ? places.constFind(*tag) : places.constEnd();
-            if (place == places.constEnd())
+            if (!tag)
                 continue;
-            ++startOfPlace[size_t(*place) + 1];
-            filed.emplace_back(*place, std::move(note));
+            if (tag != lastTag) {
+                const auto place = places.constFind(*tag);
+                lastTag = tag;
+                lastPlace = place == places.constEnd() ? -1 : *place;
+            }
+            if (lastPlace < 0)
+                continue;
+            ++startOfPlace[size_t(lastPlace) + 1];
+            filed.emplace_back(lastPlace, std::move(note));
         }
     }
     // A stable counting sort by place keeps each folder's notes in their fetch order.

@@ -19,6 +19,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace store {
@@ -441,15 +442,29 @@ Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch
     auto candidates = FetchPlanner(*d).candidates(request, FetchPlanner::Detail::Rows);
     if (!candidates)
         return candidates.error();
-    QList<std::shared_ptr<ManagedObject>> objects;
-    objects.reserve(static_cast<qsizetype>(candidates.value().size()));
-    for (FetchCandidate &candidate : candidates.value()) {
+    std::vector<FetchCandidate> &found = candidates.value();
+    QList<std::shared_ptr<ManagedObject>> objects(static_cast<qsizetype>(found.size()));
+    std::vector<size_t> unregistered;
+    for (size_t i = 0; i < found.size(); ++i) {
+        FetchCandidate &candidate = found[i];
         if (candidate.object)
-            objects.append(std::move(candidate.object));
+            objects[qsizetype(i)] = std::move(candidate.object);
         else if (candidate.unregistered)
-            objects.append(d->materializeUnregistered(candidate.id, std::move(candidate.row), candidate.assignedStore));
+            unregistered.push_back(i);
         else
-            objects.append(d->materialize(candidate.id, std::move(candidate.row), candidate.assignedStore));
+            objects[qsizetype(i)] = d->materialize(candidate.id, std::move(candidate.row), candidate.assignedStore);
+    }
+    // Rows fetched by an IN list, or from several stores, come out of key order. Made in key order, the
+    // new objects are appended to their runs of the context's registry instead of being hashed.
+    auto runKey = [](const ObjectID &id) {
+        return std::make_tuple(quintptr(id.entity()), quintptr(id.persistentStore()), id.primaryKey());
+    };
+    auto byKey = [&found, &runKey](size_t a, size_t b) { return runKey(found[a].id) < runKey(found[b].id); };
+    if (!std::is_sorted(unregistered.begin(), unregistered.end(), byKey))
+        std::sort(unregistered.begin(), unregistered.end(), byKey);
+    for (size_t i : unregistered) {
+        FetchCandidate &candidate = found[i];
+        objects[qsizetype(i)] = d->materializeUnregistered(candidate.id, std::move(candidate.row), candidate.assignedStore);
     }
     return objects;
 }

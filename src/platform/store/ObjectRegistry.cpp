@@ -40,6 +40,9 @@ ObjectRegistry::Entry *ObjectRegistry::findInRun(const ObjectID &id, Run **runFo
     if (!run || run->entries.empty())
         return nullptr;
     const quint64 number = numberOf(id);
+    // A run is ordered: a number outside its ends is not in it (the usual miss of a fetch).
+    if (number > run->entries.back().number || number < run->entries.front().number)
+        return nullptr;
     auto found = [&](Entry &entry) -> Entry * {
         if (entry.number != number || !entry.registration.object)
             return nullptr;

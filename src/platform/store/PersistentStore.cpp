@@ -484,15 +484,12 @@ ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, co
 RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
                                   quint64 leftOut)
 {
-    RowValues row;
-    row.version = statement.int64(firstColumn + 1);
-    row.isStoredRow = true;
     const RowStart &start = rowStart(entity, leftOut);
-    row.values = start.values;
+    // Made as a copy of the start, not assigned over an empty row: one block per row, not two.
+    RowValues row{start.values, statement.int64(firstColumn + 1), leftOut, true};
     int column = firstColumn + 2;
     for (int slot : start.readSlots)
         statement.readSlot(column++, row.values, slot);
-    row.unloadedSlots = leftOut;
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (!statement.isNull(column))
             row.values.setObjectID(relationship->slot,

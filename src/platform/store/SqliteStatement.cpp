@@ -276,7 +276,8 @@ QVariant SqliteStatement::attribute(int column, AttributeType type) const
     case AttributeType::Double:
         return QVariant::fromValue<double>(real(column));
     case AttributeType::String:
-        return QVariant::fromValue(text(column));
+        // Rows read in key order often repeat a column's text (a parent tag): shared, not decoded again.
+        return QVariant::fromValue(sharedText(column, sqlite3_column_value(m_statement, column)));
     case AttributeType::Binary:
         return QVariant::fromValue(blob(column));
     case AttributeType::Date:

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+
 using namespace store;
 using namespace storetest;
 
@@ -477,3 +480,69 @@ TEST_F(FetchTest, FetchingReusesTheObjectsTheContextAlreadyHolds)
 }
 
 }  // namespace
+
+TEST_F(FetchTest, RowsOutOfKeyOrderBecomeOneRegisteredObjectEach)
+{
+    // Names run against the order of the keys, and every other note lies in a second store, so the rows
+    // of each fetch below come out of key order.
+    constexpr int kNotes = 600;
+    QStringList names;
+    for (int i = 0; i < kNotes; ++i) {
+        auto note = main->insertNewObject<Note>();
+        const QString name = QStringLiteral("M%1").arg((i * 7919) % kNotes, 4, 10, QLatin1Char('0'));
+        note->setRecordName(name);
+        if (i % 2) {
+            ASSERT_TRUE(main->assignObject(note, shared).ok());
+        }
+        names.append(name);
+    }
+    ASSERT_TRUE(main->save().ok());
+    QStringList descending = names;
+    std::sort(descending.begin(), descending.end(), std::greater<QString>());
+    // A list over the size bound as one JSON array, one of numbered placeholders; each name given twice,
+    // among names that match nothing.
+    QStringList longList;
+    QStringList shortList;
+    for (int i = 0; i < 1200; ++i)
+        longList << QStringLiteral("X%1").arg(i);
+    for (const QString &name : std::as_const(descending)) {
+        longList << name << name;
+        shortList << name << name;
+    }
+    struct Case {
+        const char *what;
+        QString format;
+        QVariantList arguments;
+        bool sortedByName;
+    };
+    const Case cases[] = {
+        {"sorted by name", QStringLiteral("recordName BEGINSWITH 'M'"), {}, true},
+        {"long IN list", QStringLiteral("recordName IN %@"), {longList}, false},
+        {"short IN list", QStringLiteral("recordName IN %@"), {shortList}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FetchRequest<Note> request;
+        request.predicate = makePredicate(c.format, c.arguments).value();
+        if (c.sortedByName)
+            request.sortDescriptors = {SortDescriptor{QStringLiteral("recordName"), false}};
+        const auto first = main->execute(request);
+        ASSERT_TRUE(first.ok());
+        ASSERT_EQ(first.value().size(), kNotes);
+        QStringList fetched;
+        for (const auto &note : first.value())
+            fetched << note->recordName();
+        if (c.sortedByName) {
+            EXPECT_EQ(fetched, descending);
+        }
+        std::sort(fetched.begin(), fetched.end(), std::greater<QString>());
+        EXPECT_EQ(fetched, descending);
+        for (const auto &note : first.value()) {
+            ASSERT_EQ(main->objectRegisteredForID(note->objectID()), note) << qPrintable(note->recordName());
+        }
+        // While the objects are held, the same fetch hands out the same objects in the same order.
+        const auto second = main->execute(request);
+        ASSERT_TRUE(second.ok());
+        EXPECT_EQ(second.value(), first.value());
+    }
+}

@@ -89,6 +89,26 @@ TEST_F(ObjectRegistryTest, FindsPermanentIdsOfInterleavedEntitiesInAnyOrder)
     EXPECT_EQ(visited().size(), added.size());
 }
 
+TEST_F(ObjectRegistryTest, NumbersOutsideARunsEndsAreLookedUpInTheHash)
+{
+    // 10 and 20 make the run; 5 arrives late (hashed, below the run), 30 above it is appended.
+    ManagedObject *ten = add(ObjectID::permanent(a, nullptr, 10));
+    ManagedObject *twenty = add(ObjectID::permanent(a, nullptr, 20));
+    ManagedObject *five = add(ObjectID::permanent(a, nullptr, 5));
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 5)), five);
+    for (const int missing : {4, 15, 21})
+        EXPECT_EQ(found(ObjectID::permanent(a, nullptr, missing)), nullptr) << missing;
+    ManagedObject *thirty = add(ObjectID::permanent(a, nullptr, 30));
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 30)), thirty);
+    // Removing the run's ends leaves the middle and the hashed one where they are.
+    registry.remove(ObjectID::permanent(a, nullptr, 10), ten);
+    registry.remove(ObjectID::permanent(a, nullptr, 30), thirty);
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 10)), nullptr);
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 20)), twenty);
+    EXPECT_EQ(found(ObjectID::permanent(a, nullptr, 5)), five);
+    EXPECT_EQ(registry.size(), 2);
+}
+
 TEST_F(ObjectRegistryTest, RemovingTakesOnlyTheNamedObjectsRegistration)
 {
     const ObjectID appended = ObjectID::temporary(a, 1);

@@ -21,6 +21,18 @@ constexpr qsizetype kLargeListThreshold = 2000;
 // this store's table (unsaved, another store, another entity).
 constexpr qint64 kNoRow = -1;
 
+// Appends "?N" without QString::number or arg, which cost far more than the digits for a long list.
+void appendPlaceholder(QString &sql, qsizetype number)
+{
+    char digits[24];
+    int length = 0;
+    for (quint64 rest = quint64(number); rest > 0 || length == 0; rest /= 10)
+        digits[length++] = char('0' + rest % 10);
+    sql += QLatin1Char('?');
+    while (length > 0)
+        sql += QLatin1Char(digits[--length]);
+}
+
 StorageClass storageClassOf(AttributeType type)
 {
     switch (type) {
@@ -150,8 +162,9 @@ QString SqlQueryBuilder::fromClause() const
 QString SqlQueryBuilder::bind(const QVariant &storageValue)
 {
     m_bindings.append(storageValue);
-    // Not QString::arg: a list of a few hundred values binds each, and arg parses its pattern every time.
-    return QLatin1Char('?') + QString::number(m_bindings.size());
+    QString placeholder;
+    appendPlaceholder(placeholder, m_bindings.size());
+    return placeholder;
 }
 
 PredicateResult<SqlQueryBuilder::ResolvedKeyPath> SqlQueryBuilder::resolve(const QStringList &keyPath)
@@ -455,12 +468,18 @@ PredicateResult<QString> SqlQueryBuilder::compileIn(const PredicateNode &node, c
         return QStringLiteral("%1 IN (SELECT value FROM json_each(%2))")
             .arg(leftSql, bind(QVariant(QString::fromUtf8(json))));
     }
-    QStringList placeholders;
-    placeholders.reserve(values.size());
-    for (const QVariant &value : values) {
-        placeholders.append(bind(value));
+    // Written out directly: a list of a few hundred values costs little more than its text.
+    QString sql = leftSql + QStringLiteral(" IN (");
+    sql.reserve(sql.size() + values.size() * 8 + 1);
+    m_bindings.reserve(m_bindings.size() + values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        m_bindings.append(values[i]);
+        appendPlaceholder(sql, m_bindings.size());
     }
-    return QStringLiteral("%1 IN (%2)").arg(leftSql, placeholders.join(QStringLiteral(", ")));
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 PredicateResult<QString> SqlQueryBuilder::compileComparison(const PredicateNode &node)

@@ -231,34 +231,62 @@ TEST(SqlQueryBuilder, LongListsMatchLikeShortOnes)
         QVariantList list;
         QStringList expected;
     };
-    QVariantList names;
-    QVariantList numbers;
-    QVariantList groups;
-    for (int i = 0; i < 5000; ++i) {
-        names.append(QStringLiteral("X%1").arg(i));
-        numbers.append(qint64(1000 + i));
-        groups.append(QVariant::fromValue(ObjectKey{"Group", 1000 + i, 0, kStoreIdentifier}));
+    // Lists just under the size bound as one JSON array (each value its own numbered placeholder, the
+    // matches in the thousands) and far over it; a match given twice is matched once.
+    for (const int length : {1990, 5000}) {
+        QVariantList names;
+        QVariantList numbers;
+        QVariantList groups;
+        for (int i = 0; i < length; ++i) {
+            names.append(QStringLiteral("X%1").arg(i));
+            numbers.append(qint64(1000 + i));
+            groups.append(QVariant::fromValue(ObjectKey{"Group", 1000 + i, 0, kStoreIdentifier}));
+        }
+        names.append(QStringLiteral("A5"));
+        names.append(QVariant());
+        names.append(QStringLiteral("A2"));
+        names.append(QStringLiteral("A5"));
+        numbers.append(qint64(7));
+        numbers.append(qint64(1) << 60);
+        numbers.append(qint64(7));
+        groups.append(QVariant::fromValue(db->keyOf("Group", "G2")));
+        const ListCase cases[] = {
+            {"recordName IN %@", names, {"A2", "A5"}},
+            {"NOT recordName IN %@", names, {"A1", "A3", "A4", "A6"}},
+            {"recordName IN[c] %@", names, {"A2", "A5"}},
+            {"count IN %@", numbers, {"A5"}},
+            {"parent IN %@", groups, {"A2"}},
+            {"customname BEGINSWITH[c] 'pen' AND recordName IN %@", names, {"A2"}},
+        };
+        for (const ListCase &c : cases) {
+            const Predicate predicate = parse(c.format, QVariantList{QVariant(c.list)});
+            const QueryOutcome sql = db->evaluateInSql(QStringLiteral("Annotation"), predicate);
+            ASSERT_TRUE(sql.error.isEmpty()) << sql.error.toStdString();
+            EXPECT_EQ(sql.recordNames, c.expected) << c.format.toStdString() << " of " << length;
+            EXPECT_EQ(db->evaluateInMemory(QStringLiteral("Annotation"), predicate), c.expected)
+                << c.format.toStdString() << " of " << length;
+        }
     }
-    names.append(QStringLiteral("A5"));
-    names.append(QVariant());
-    names.append(QStringLiteral("A2"));
-    numbers.append(qint64(7));
-    numbers.append(qint64(1) << 60);
-    groups.append(QVariant::fromValue(db->keyOf("Group", "G2")));
-    const ListCase cases[] = {
-        {"recordName IN %@", names, {"A2", "A5"}},
-        {"NOT recordName IN %@", names, {"A1", "A3", "A4", "A6"}},
-        {"recordName IN[c] %@", names, {"A2", "A5"}},
-        {"count IN %@", numbers, {"A5"}},
-        {"parent IN %@", groups, {"A2"}},
-    };
-    for (const ListCase &c : cases) {
-        const Predicate predicate = parse(c.format, QVariantList{QVariant(c.list)});
-        const QueryOutcome sql = db->evaluateInSql(QStringLiteral("Annotation"), predicate);
-        ASSERT_TRUE(sql.error.isEmpty()) << sql.error.toStdString();
-        EXPECT_EQ(sql.recordNames, c.expected) << c.format.toStdString();
-        EXPECT_EQ(db->evaluateInMemory(QStringLiteral("Annotation"), predicate), c.expected)
-            << c.format.toStdString();
+}
+
+TEST(SqlQueryBuilder, ListPlaceholdersFollowEarlierBindings)
+{
+    // The list's placeholders are numbered on from the bindings before it, across digit counts.
+    const auto db = makeSampleDatabase();
+    SqlQueryBuilder builder(db->schema(), QStringLiteral("Annotation"));
+    ASSERT_TRUE(builder.addPredicate(parse(QStringLiteral("customname BEGINSWITH[c] %@"), {"pen"})).ok());
+    const int before = int(builder.bindings().size());
+    QStringList names;
+    for (int i = 0; i < 120; ++i)
+        names.append(QStringLiteral("X%1").arg(i));
+    const auto in = builder.addPredicate(parse(QStringLiteral("recordName IN %@"), {names}));
+    ASSERT_TRUE(in.ok());
+    ASSERT_EQ(builder.bindings().size(), before + names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QString placeholder = QStringLiteral("?%1").arg(before + i + 1);
+        EXPECT_TRUE(in.value().contains(placeholder + QLatin1Char(',')) || in.value().endsWith(placeholder + QLatin1Char(')')))
+            << placeholder.toStdString();
+        EXPECT_EQ(builder.bindings()[before + i].toString(), names[i]);
     }
 }
 
