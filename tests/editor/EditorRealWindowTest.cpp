@@ -192,6 +192,7 @@ TEST_F(EditorRealWindowTest, AClickInsideTheLassoOpensItsMenuAndADragMovesTheStr
     // The menu runs its own event loop: it is looked at and closed from inside it.
     QStringList offered;
     QPoint menuAt;
+    QString shotName;
     QTimer watch;
     watch.setInterval(50);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -204,19 +205,30 @@ TEST_F(EditorRealWindowTest, AClickInsideTheLassoOpensItsMenuAndADragMovesTheStr
         menuAt = menu->geometry().topLeft();
         test::spinFor(300);
         const QImage shot = window->screen()->grabWindow(0).toImage();
-        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("editor-window-lasso-menu")).isEmpty());
+        EXPECT_FALSE(testsupport::saveImage(shot, shotName).isEmpty());
         xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
     });
-    watch.start();
-    moveTo(QPointF(380, 300));  // inside the loop, below the stroke
-    xdo({QStringLiteral("click"), QStringLiteral("1")}, 1500);
-    ASSERT_TRUE(offered.contains(QStringLiteral("Delete"))) << "the selection's menu: " << offered.join(", ").toStdString();
-    const QPoint lassoBottom = globalOf(QPointF(260, 330));
-    EXPECT_LE(std::abs(menuAt.y() - lassoBottom.y()), 4) << "the menu opens under the lasso";
-    EXPECT_EQ(controller->floatingView().selection(), QStringList{stroke}) << "the selection stays";
-    EXPECT_FALSE(controller->floatingView().lassoPath().isEmpty()) << "and its lasso";
-    EXPECT_EQ(controller->floatingView().index().find(stroke)->bounds, before) << "a click moves nothing";
+    // A click in each theme, at two places inside the loop (the same place twice would be a double click).
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
+        offered.clear();
+        menuAt = {};
+        shotName = QStringLiteral("editor-window-lasso-menu-%1").arg(suffix);
+        watch.start();
+        moveTo(theme == testsupport::Theme::light ? QPointF(380, 300) : QPointF(330, 290));  // below the stroke
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 1500);
+        watch.stop();
+        EXPECT_TRUE(offered.contains(QStringLiteral("Delete")))
+            << suffix.toStdString() << ": the selection's menu: " << offered.join(", ").toStdString();
+        const QPoint lassoBottom = globalOf(QPointF(260, 330));
+        EXPECT_LE(std::abs(menuAt.y() - lassoBottom.y()), 4)
+            << suffix.toStdString() << ": the menu opens under the lasso";
+        EXPECT_EQ(controller->floatingView().selection(), QStringList{stroke}) << "the selection stays";
+        EXPECT_FALSE(controller->floatingView().lassoPath().isEmpty()) << "and its lasso";
+        EXPECT_EQ(controller->floatingView().index().find(stroke)->bounds, before) << "a click moves nothing";
+    });
+    ASSERT_FALSE(HasFailure());
 
+    offered.clear();
     watch.start();
     drag({QPointF(380, 300), QPointF(390, 305), QPointF(400, 310), QPointF(410, 320)});
     // Note points reach the screen as whole pixels: the move is (30, 20) within a point.
@@ -224,7 +236,7 @@ TEST_F(EditorRealWindowTest, AClickInsideTheLassoOpensItsMenuAndADragMovesTheStr
     ASSERT_TRUE(test::spinUntil([&] { return std::abs(moved().x() - 30) <= 1.5 && std::abs(moved().y() - 20) <= 1.5; }))
         << "the drag moved the stroke: " << moved().x() << "," << moved().y();
     test::spinFor(300);
-    EXPECT_EQ(offered.count(QStringLiteral("Delete")), 1) << "a drag opens no menu";
+    EXPECT_TRUE(offered.isEmpty()) << "a drag opens no menu";
     watch.stop();
     screenshot(QStringLiteral("lasso-dragged"));
 }
