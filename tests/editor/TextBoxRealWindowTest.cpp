@@ -109,6 +109,17 @@ public:
         return view.viewport()->mapTo(window.get(), view.noteViewport().viewPointOf(notePoint).toPoint());
     }
     QPoint globalOf(const QPointF &notePoint) { return window->mapToGlobal(windowPixelOf(notePoint)); }
+
+    // Chooses the text tool by its key and double-clicks at `kBoxPoint`, which places a box there.
+    void placeBoxWithTheTextTool()
+    {
+        xdo({QStringLiteral("key"), QStringLiteral("t")});
+        const QPoint at = globalOf(kBoxPoint);
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 60);
+        xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")},
+            600);
+    }
     QRect windowRectOf(const QRectF &noteRect)
     {
         return QRect(windowPixelOf(noteRect.topLeft()), windowPixelOf(noteRect.bottomRight()));
@@ -128,12 +139,7 @@ public:
 
 TEST_F(TextBoxRealWindowTest, TypedTwelvePointTextIsAsHighAsThePagesOwnAndTheCaretFollowsIt)
 {
-    xdo({QStringLiteral("key"), QStringLiteral("t")});
-    const QPoint at = globalOf(kBoxPoint);
-    xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 60);
-    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-         QStringLiteral("80"), QStringLiteral("1")},
-        600);
+    placeBoxWithTheTextTool();
     annotations::FreeTextBoxItem *box = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (box = controller->freeTextEditing().editingBox()) != nullptr; }))
         << "a double click with the text tool places a text box and starts its editing";
@@ -206,12 +212,7 @@ TEST_F(TextBoxRealWindowTest, TypedTextAtZoomOneIsItsFontsOwnHeight)
     const double pixelsPerUnit =
         (viewport.viewPointOf(QPointF(100, 100)).y() - viewport.viewPointOf(QPointF(100, 0)).y()) / 100;
     ASSERT_NEAR(pixelsPerUnit, 1, 1e-9) << "zoom 1 shows a unit as a pixel";
-    xdo({QStringLiteral("key"), QStringLiteral("t")});
-    const QPoint at = globalOf(kBoxPoint);
-    xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}, 60);
-    xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-         QStringLiteral("80"), QStringLiteral("1")},
-        600);
+    placeBoxWithTheTextTool();
     annotations::FreeTextBoxItem *box = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (box = controller->freeTextEditing().editingBox()) != nullptr; }));
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("IIIIII")}, 600);

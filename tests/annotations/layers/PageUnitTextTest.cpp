@@ -25,13 +25,13 @@ const QRectF kBox(20, 20, 200, 60);
 
 using testsupport::designLineHeightFactor;
 
-// The height of a capital H's outline in a font `units` high.
-double capitalHeight(const QString &family, double units)
+// The height of a capital's outline (H unless told) in a font `units` high.
+double capitalHeight(const QString &family, double units, const QString &capital = QStringLiteral("H"))
 {
     QFont large(family);
     large.setPixelSize(1000);
     QPainterPath path;
-    path.addText(0, 0, large, QStringLiteral("H"));
+    path.addText(0, 0, large, capital);
     return path.boundingRect().height() * units / 1000;
 }
 
@@ -72,16 +72,6 @@ double barHeight(const QImage &picture, double scale)
         fullRow = std::max(fullRow, row);
     }
     return fullRow > 0 ? ink / fullRow / scale : 0;
-}
-
-// The height of a capital I's outline in a font `units` high.
-double barDesignHeight(const QString &family, double units)
-{
-    QFont large(family);
-    large.setPixelSize(1000);
-    QPainterPath path;
-    path.addText(0, 0, large, QStringLiteral("I"));
-    return path.boundingRect().height() * units / 1000;
 }
 
 }  // namespace
@@ -258,7 +248,7 @@ TEST_F(PageUnitTextTest, CapitalsAreTheFontsOwnHeightAtEverySize)
                 box->textCursor().insertText(bars);
                 box->endEditing();
             }
-            const double expected = barDesignHeight(kPageFont, points);
+            const double expected = capitalHeight(kPageFont, points, QStringLiteral("I"));
             for (const double zoom : {1.0, 3.0}) {
                 EXPECT_NEAR(barHeight(onCanvas(zoom), zoom), expected, 0.05) << "canvas at zoom " << zoom;
                 if (source != Source::TypingFont) {
