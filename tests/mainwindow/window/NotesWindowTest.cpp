@@ -218,17 +218,21 @@ public:
 
     // Clicks an entry of the context menu that is open (without waiting: the menu's loop is running). On a
     // loaded machine the menu may open after the timer that calls this: it looks again for up to 10 s.
-    void chooseMenuEntry(const QString &text, int attempt = 0)
+    // With `shot` the open menu is photographed first, in both themes.
+    void chooseMenuEntry(const QString &text, const QString &shot = {}, int attempt = 0)
     {
         QMenu *menu = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
                 menu = found;
         if (!menu && attempt < 100) {
-            QTimer::singleShot(100, window.get(), [this, text, attempt] { chooseMenuEntry(text, attempt + 1); });
+            QTimer::singleShot(100, window.get(),
+                               [this, text, shot, attempt] { chooseMenuEntry(text, shot, attempt + 1); });
             return;
         }
         ASSERT_TRUE(menu) << "no context menu is open";
+        if (!shot.isEmpty())
+            screenshot(shot);
         for (QAction *action : menu->actions())
             if (action->text() == text) {
                 const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
@@ -526,6 +530,36 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     }));
     screenshot(QStringLiteral("duplicated"));
 
+    // "Duplicate" from the row's context menu (a right click): one more copy, filed where the note is.
+    recipesRow = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == recipesNote)
+            recipesRow = i;
+    ASSERT_GE(recipesRow, 0);
+    QTimer::singleShot(800, window.get(), [this] {
+        chooseMenuEntry(QStringLiteral("Duplicate"), QStringLiteral("row-context-menu"));
+    });
+    clickAt(centreOf(list->item(recipesRow)), 3);
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 5; }));
+    ASSERT_TRUE(test::spinUntil([&] { return rowTexts().contains(QStringLiteral("All Notes=5")); }))
+        << rowTexts().join(' ').toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0; }));
+    store::ManagedObjectContext &mainContext = *manager->mainThreadManagedObjectContext();
+    auto recipesStored = persistence::fetchObjectByRecordName<persistence::Note>(recipesNote, mainContext);
+    ASSERT_TRUE(recipesStored);
+    QStringList recipeCopies;
+    for (const auto &note : notes()) {
+        const QString name = note->recordName().value_or(QString());
+        if (!name.startsWith(recipesNote))
+            continue;
+        recipeCopies << name;
+        EXPECT_EQ(note->parenttag().value_or(QString()), QString()) << "filed at the top level, as the recipes are";
+        EXPECT_EQ(note->name(), recipesStored->name());
+        EXPECT_EQ(note->pdftoken(), recipesStored->pdftoken()) << "the same pages";
+    }
+    EXPECT_EQ(recipeCopies.size(), 3) << recipeCopies.join(' ').toStdString();
+    screenshot(QStringLiteral("duplicated-from-context-menu"));
+
     // "Edit Folder…" from the folder's menu: the sheet shows the name, which is changed by typing.
     QTimer::singleShot(800, window.get(), [this] { chooseMenuEntry(QStringLiteral("Edit Folder…")); });
     clickAt(centreOf(row(QStringLiteral("Work"))), 3);
@@ -543,10 +577,10 @@ TEST_F(NotesRealWindowTest, TheLibraryIsUsedWithMouseAndKeysAndComesBackAfterARe
     quit();
     start();
     ASSERT_TRUE(test::spinUntil([&] {
-        return rowTexts() == QStringList{QStringLiteral("All Notes=4"), QStringLiteral("Home=1"), QStringLiteral("Office=1"),
+        return rowTexts() == QStringList{QStringLiteral("All Notes=5"), QStringLiteral("Home=1"), QStringLiteral("Office=1"),
                                          QStringLiteral("Urgent=1")};
     })) << rowTexts().join(' ').toStdString();
-    EXPECT_EQ(notes().size(), 4);
+    EXPECT_EQ(notes().size(), 5);
     screenshot(QStringLiteral("restarted"));
 }
 
