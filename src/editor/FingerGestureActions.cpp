@@ -1,6 +1,7 @@
 #include "editor/FingerGestureActions.h"
 
 #include "editor/EditorActions.h"
+#include "editor/FormFieldFocus.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/GestureRules.h"
 #include "editor/ModeMachine.h"
@@ -71,6 +72,7 @@ void FingerGestureActions::tapped(const QPointF &viewPoint, CASENAME modeBefore)
     outcome.textEditing = m_parts.textLayer->isEditing() || m_parts.freeText->isEditing();
     outcome.menuOpened = QApplication::activePopupWidget() || QApplication::activeModalWidget();
     outcome.canPaste = !m_parts.menu->pasteItems(note).isEmpty();
+    outcome.formFieldTook = m_parts.formFields->lastPress() != FormFieldPress::NotMine;
     if (!singleTapShowsPasteMenu(outcome))
         return;
     // From the event loop: the touch that tapped has ended first.

@@ -27,6 +27,7 @@ class SelectionTransformSession;
 
 namespace editor {
 
+class FormFieldFocus;
 class FreeTextEditingHost;
 class ModeMachine;
 struct ToolState;
@@ -46,6 +47,7 @@ public:
         pdfview::PageTextLayer *pageText = nullptr;
         textnotes::TextListLayer *textLayer = nullptr;
         FreeTextEditingHost *freeText = nullptr;
+        const FormFieldFocus *formFields = nullptr;
         CanvasContextMenu *menu = nullptr;
         const ModeMachine *modes = nullptr;
         const ToolState *toolState = nullptr;
