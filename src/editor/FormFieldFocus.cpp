@@ -17,6 +17,24 @@ FormFieldPress formFieldPress(const FormFieldPressQuery &query)
     return query.typing ? FormFieldPress::EndTyping : FormFieldPress::NotMine;
 }
 
+FormFieldFocus::FormFieldFocus(QGraphicsView &view, std::function<void(const QRectF &viewRect)> focused)
+    : m_view(view)
+{
+    if (!view.scene())
+        return;
+    m_focusChanges = QObject::connect(
+        view.scene(), &QGraphicsScene::focusItemChanged,
+        [this, focused = std::move(focused)](QGraphicsItem *now, QGraphicsItem *, Qt::FocusReason) {
+            if (dynamic_cast<annotations::FormTextFieldItem *>(now) && focused)
+                focused(m_view.mapFromScene(now->sceneBoundingRect()).boundingRect());
+        });
+}
+
+FormFieldFocus::~FormFieldFocus()
+{
+    QObject::disconnect(m_focusChanges);
+}
+
 annotations::FormWidgetItem *FormFieldFocus::fieldAt(const QPointF &viewPoint) const
 {
     for (QGraphicsItem *item : m_view.items(viewPoint.toPoint())) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPointF>
+#include <QRectF>
+
+#include <functional>
 
 class QGraphicsView;
 
@@ -34,7 +38,12 @@ FormFieldPress formFieldPress(const FormFieldPressQuery &query);
 // the view outlives it.
 class FormFieldFocus {
 public:
-    explicit FormFieldFocus(QGraphicsView &view) : m_view(view) {}
+    // `focused` is told the view rectangle of a text field that has just taken the keyboard (a click, a
+    // finger's tap, Tab), for the editor to scroll into view.
+    FormFieldFocus(QGraphicsView &view, std::function<void(const QRectF &viewRect)> focused);
+    ~FormFieldFocus();
+    FormFieldFocus(const FormFieldFocus &) = delete;
+    FormFieldFocus &operator=(const FormFieldFocus &) = delete;
 
     // The topmost field under a view point that takes presses (not read-only), if any.
     annotations::FormWidgetItem *fieldAt(const QPointF &viewPoint) const;
@@ -50,6 +59,7 @@ public:
 
 private:
     QGraphicsView &m_view;
+    QMetaObject::Connection m_focusChanges;
     FormFieldPress m_lastPress = FormFieldPress::NotMine;
 };
 

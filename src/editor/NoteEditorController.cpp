@@ -170,7 +170,13 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
 
 void NoteEditorController::buildModes()
 {
-    m_formFields = std::make_unique<FormFieldFocus>(canvas());
+    // A text field that takes the keyboard is scrolled into view (unless it is in view already).
+    m_formFields = std::make_unique<FormFieldFocus>(canvas(), [this](const QRectF &viewRect) {
+        const canvas::NoteViewport &viewport = canvas().noteViewport();
+        if (m_note)
+            m_placement->scrollRectIntoView(
+                QRectF(viewport.notePointAt(viewRect.topLeft()), viewport.notePointAt(viewRect.bottomRight())));
+    });
     CanvasSurfaces::Parts parts;
     parts.overlay = m_floatingView.get();
     parts.pen = m_penInput.get();
