@@ -59,6 +59,14 @@ bool FingerGestureActions::longPress(const QPointF &viewPoint)
     return true;
 }
 
+void FingerGestureActions::tapWhileStylusDraws(const QPointF &viewPoint)
+{
+    if (!m_parts.note().open)
+        return;
+    if (!m_parts.overlay->toggleFlashCard(m_parts.canvas->noteViewport().notePointAt(viewPoint)))
+        m_parts.tapAt(viewPoint);
+}
+
 void FingerGestureActions::tapped(const QPointF &viewPoint, CASENAME modeBefore)
 {
     SingleTapOutcome outcome;

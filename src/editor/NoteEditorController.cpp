@@ -282,6 +282,7 @@ void NoteEditorController::buildModes()
     m_touch->setSelectionDrag([this](const QPointF &viewPoint) { return m_fingers->grabsSelection(viewPoint); });
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
     m_touch->setTapped([this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); });
+    m_touch->setStylusModeTap([this](const QPointF &viewPoint) { m_fingers->tapWhileStylusDraws(viewPoint); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     // The caret and selection of a text box being typed in show their style on the toolbar.
     connect(m_freeText.get(), &FreeTextEditingHost::selectionChanged, this,

@@ -2,7 +2,7 @@
 // menu while something can be pasted, a long press selects the word under it (or opens the paste menu
 // on blank paper), one finger on the selection drags it and the note scrolls while it is held near the
 // view's edge, and taps apart in time are not a double tap. A form's text field takes a tap and the keys;
-// a tap beside it only stores the typing.
+// a tap beside it only stores the typing. While a stylus draws, a tap selects.
 
 #include "overlay/OverlayStoreFixture.h"
 #include "PopupMenuCatcher.h"
@@ -245,6 +245,11 @@ TEST_F(FingerGesturesTest, OneFingerDragsTheSelectionAndHeldNearTheBottomEdgeScr
 // Choosing a tool stores the typing too.
 TEST_F(FingerGesturesTest, ATextFieldTakesATapAndTheKeysAndATapBesideItOnlyStoresTheTyping)
 {
+    // A field takes the keyboard only in the active window (an X server without a window manager may never
+    // activate it; the offscreen platform does at once).
+    window.activateWindow();
+    if (!test::spinUntil([&] { return window.isActiveWindow(); }, 2000))
+        GTEST_SKIP() << "the window never became active";
     const QRectF frame(440, 250, 130, 24);
     auto field = annotation(kinds::Widget, frame);
     field->setWidgetFieldType(kinds::WidgetText);
@@ -301,4 +306,24 @@ TEST_F(FingerGesturesTest, ATextFieldTakesATapAndTheKeysAndATapBesideItOnlyStore
     controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
     EXPECT_EQ(typed(), nullptr) << "the brush's mode leaves form fields alone";
     ASSERT_TRUE(test::spinUntil([&] { return stored() == QStringLiteral("Ada pel!"); })) << stored().toStdString();
+}
+
+// While a stylus draws, a finger neither draws nor clicks, but its tap selects what lies there, and a tap
+// on blank paper deselects; the drawing mode stays.
+TEST_F(FingerGesturesTest, AFingerTapWhileAStylusDrawsSelectsAndDeselects)
+{
+    controller->actions().setShouldDrawWithPencil(true);
+    controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    ASSERT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
+    const int records = int(notesAnnotations().size());
+
+    tap(viewPoint(kSquare.center()));
+    pause();
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{squareName()});
+    touchTime += 1000;
+    tap(viewPoint(QPointF(500, 400)));
+    pause();
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
+    EXPECT_EQ(int(notesAnnotations().size()), records) << "the finger drew nothing";
 }
