@@ -2,6 +2,7 @@
 
 #include "editor/CanvasSurfaces.h"
 #include "editor/EditorActions.h"
+#include "editor/FormFieldFocus.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/GestureRules.h"
 #include "editor/LassoDrag.h"
@@ -73,6 +74,17 @@ bool CanvasMouseInput::press(QEvent *event)
     overlay::FloatingView &overlay = *m_parts.overlay;
     textnotes::TextListLayer &textLayer = *m_parts.textLayer;
     view.setFocus(Qt::MouseFocusReason);
+    switch (m_parts.formFields->pressAt(mouse->position(), m_parts.surfaces->formWidgetsTakeClicks())) {
+    case FormFieldPress::ToField:
+        // The scene hands the press to the field: a button toggles, a text field takes the keyboard.
+        return false;
+    case FormFieldPress::EndTyping:
+        m_parts.formFields->endTyping();
+        pageText.clickCounter().reset();
+        return true;
+    case FormFieldPress::NotMine:
+        break;
+    }
     // The lasso tool draws its loop (except on the selection, which drags); in the drawing modes the
     // pen input has the mouse.
     if (m_parts.toolState->tool == AnnotationTool::Selector &&

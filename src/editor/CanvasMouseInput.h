@@ -31,6 +31,7 @@ class SelectionTransformSession;
 namespace editor {
 
 class CanvasSurfaces;
+class FormFieldFocus;
 class FreeTextEditingHost;
 class LassoDrag;
 class ModeMachine;
@@ -44,8 +45,9 @@ struct ToolState;
 enum class RepeatedClick { Ignore, SelectPageText, LeaveSelection };
 RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 
-// The left button and the touchpad's gestures on the canvas of an open note. A press goes, in turn, to
-// the lasso (the selector tool, off the selection), a notebook's paragraph (nothing selected), a new text
+// The left button and the touchpad's gestures on the canvas of an open note. A press goes first to the
+// note's form fields (formFieldPress: while waiting a field takes its press; while one is typed in, a
+// press elsewhere only ends the typing), then in turn to the lasso (the selector tool, off the selection), a notebook's paragraph (nothing selected), a new text
 // box (a double click with the text tool), the page text's word, line and paragraph selection (double,
 // triple and quadruple clicks), the page text selection or its handles, a flash card's flip button, a drag
 // of the selection or its handles, a tap selection of an object (which can then be dragged at once), and
@@ -69,6 +71,7 @@ public:
         textnotes::TextListLayer *textLayer = nullptr;
         pdfview::PageTextLayer *pageText = nullptr;
         FreeTextEditingHost *freeText = nullptr;
+        FormFieldFocus *formFields = nullptr;
         // Whether the open note is a notebook.
         std::function<bool()> isNotebook;
     };

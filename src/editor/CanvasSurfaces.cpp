@@ -1,5 +1,6 @@
 #include "editor/CanvasSurfaces.h"
 
+#include "editor/FormFieldFocus.h"
 #include "editor/FreeTextEditingHost.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/PageTextLayer.h"
@@ -55,6 +56,14 @@ void CanvasSurfaces::endTextEditing()
 {
     m_parts.textLayer->endEditing();
     m_parts.freeText->endEditing();
+    m_parts.formFields->endTyping();
+}
+
+void CanvasSurfaces::setFormWidgetsTakeTouches(bool takes)
+{
+    m_formWidgetsTake = takes;
+    if (!takes)
+        m_parts.formFields->endTyping();
 }
 
 void CanvasSurfaces::clearToolbarSelectionStyle()
@@ -100,13 +109,15 @@ void CanvasSurfaces::flushPendingStroke(std::function<void()> done)
 
 bool CanvasSurfaces::hasPendingText() const
 {
-    return m_parts.freeText->isEditing() || m_parts.textLayer->isEditing() || m_parts.textList->timerForSaving() > 0;
+    return m_parts.freeText->isEditing() || m_parts.formFields->isTyping() || m_parts.textLayer->isEditing() ||
+           m_parts.textList->timerForSaving() > 0;
 }
 
 void CanvasSurfaces::saveText(std::function<void()> done)
 {
-    // A text box stores its text as its editing ends; a paragraph's typing is saved now.
+    // A text box and a form field store their text as their editing ends; a paragraph's typing is saved now.
     m_parts.freeText->endEditing();
+    m_parts.formFields->endTyping();
     m_parts.textLayer->endEditing();
     m_parts.textList->flushPendingSave(std::move(done));
 }

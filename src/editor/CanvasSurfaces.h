@@ -30,6 +30,7 @@ class TextListLayer;
 
 namespace editor {
 
+class FormFieldFocus;
 class FreeTextEditingHost;
 
 // The note editor's pieces as ModeMachine, EditingFlush and UndoRedoController see them. On the desktop
@@ -45,6 +46,7 @@ public:
         textnotes::TextListLayer *textLayer = nullptr;
         textnotes::ITextListViewController *textList = nullptr;
         FreeTextEditingHost *freeText = nullptr;
+        FormFieldFocus *formFields = nullptr;
         pdfview::PageTextLayer *pageText = nullptr;
         persistence::HistoryManager *history = nullptr;
         std::function<std::optional<QString>()> openNoteName;
@@ -65,6 +67,7 @@ public:
     const ScrollProfile &scrolling() const { return m_scrolling; }
     bool textListEditable() const { return m_editable; }
     bool selectionViewTakesTouches() const { return m_selectionTakes; }
+    bool formWidgetsTakeClicks() const { return m_formWidgetsTake; }
 
     // EditorSurfaces
     toolbars::AnnotationTool currentTool() const override { return m_state.tool; }
@@ -81,7 +84,8 @@ public:
     void clearLasso() override;
     void deselectAll() override;
     void endTextEditing() override;
-    void setFormWidgetsTakeTouches(bool) override {}
+    // A mode that leaves form fields alone ends the typing in one.
+    void setFormWidgetsTakeTouches(bool takes) override;
     void clearToolbarSelectionStyle() override;
     void setPdfViewTakesTouches(bool) override {}
     void setScrolling(const ScrollProfile &profile) override { m_scrolling = profile; }
@@ -125,6 +129,7 @@ private:
     ScrollProfile m_scrolling;
     bool m_editable = false;
     bool m_selectionTakes = false;
+    bool m_formWidgetsTake = false;
 };
 
 }  // namespace editor

@@ -1,6 +1,7 @@
 #include "editor/FingerGestureActions.h"
 
 #include "editor/EditorActions.h"
+#include "editor/FormFieldFocus.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/GestureRules.h"
 #include "editor/ModeMachine.h"
@@ -58,6 +59,14 @@ bool FingerGestureActions::longPress(const QPointF &viewPoint)
     return true;
 }
 
+void FingerGestureActions::tapWhileStylusDraws(const QPointF &viewPoint)
+{
+    if (!m_parts.note().open)
+        return;
+    if (!m_parts.overlay->toggleFlashCard(m_parts.canvas->noteViewport().notePointAt(viewPoint)))
+        m_parts.tapAt(viewPoint);
+}
+
 void FingerGestureActions::tapped(const QPointF &viewPoint, CASENAME modeBefore)
 {
     SingleTapOutcome outcome;
@@ -71,6 +80,7 @@ void FingerGestureActions::tapped(const QPointF &viewPoint, CASENAME modeBefore)
     outcome.textEditing = m_parts.textLayer->isEditing() || m_parts.freeText->isEditing();
     outcome.menuOpened = QApplication::activePopupWidget() || QApplication::activeModalWidget();
     outcome.canPaste = !m_parts.menu->pasteItems(note).isEmpty();
+    outcome.formFieldTook = m_parts.formFields->lastPress() != FormFieldPress::NotMine;
     if (!singleTapShowsPasteMenu(outcome))
         return;
     // From the event loop: the touch that tapped has ended first.

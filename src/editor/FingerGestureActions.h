@@ -27,6 +27,7 @@ class SelectionTransformSession;
 
 namespace editor {
 
+class FormFieldFocus;
 class FreeTextEditingHost;
 class ModeMachine;
 struct ToolState;
@@ -46,6 +47,7 @@ public:
         pdfview::PageTextLayer *pageText = nullptr;
         textnotes::TextListLayer *textLayer = nullptr;
         FreeTextEditingHost *freeText = nullptr;
+        const FormFieldFocus *formFields = nullptr;
         CanvasContextMenu *menu = nullptr;
         const ModeMachine *modes = nullptr;
         const ToolState *toolState = nullptr;
@@ -60,6 +62,9 @@ public:
     // After a single tap at a view point was handled as a click; `modeBefore` is the mode it came down in.
     // The paste menu opens just after, from the event loop.
     void tapped(const QPointF &viewPoint, CASENAME modeBefore);
+    // A finger's tap at a view point while a stylus draws: a flash card's flip button there turns the card
+    // over, else what lies there is selected (a miss deselects).
+    void tapWhileStylusDraws(const QPointF &viewPoint);
     // Whether a finger coming down at a view point takes the selection or one of its handles.
     bool grabsSelection(const QPointF &viewPoint) const;
 

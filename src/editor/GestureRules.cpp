@@ -29,7 +29,8 @@ LongPressAction longPressAction(const LongPressQuery &query)
 bool singleTapShowsPasteMenu(const SingleTapOutcome &tap)
 {
     return !tap.notebook && tap.modeBefore == CASENAME::WAITING && tap.modeAfter == CASENAME::WAITING &&
-           !tap.objectsSelected && !tap.textEditing && !tap.menuOpened && tap.canPaste;
+           !tap.objectsSelected && !tap.textEditing && !tap.menuOpened && tap.canPaste &&
+           !tap.formFieldTook;
 }
 
 bool dragAutoScrolls(CASENAME mode, transform::SelectionEditState state)

@@ -40,6 +40,7 @@ struct SingleTapOutcome {
     bool textEditing = false;      // a paragraph or a text box takes typing after the tap
     bool menuOpened = false;       // the tap opened a menu or a dialog (a link's menu)
     bool canPaste = false;         // the clipboard holds something the paste menu offers
+    bool formFieldTook = false;    // a form field had the tap, or the tap only ended typing in one
 };
 
 // A tap on a PDF document while waiting that nothing took (no object, link, text or field) opens the paste

@@ -9,6 +9,7 @@
 #include "editor/EditorCommandRunner.h"
 #include "editor/EditorTextListDelegate.h"
 #include "editor/FingerGestureActions.h"
+#include "editor/FormFieldFocus.h"
 #include "editor/LassoDrag.h"
 #include "editor/CanvasPresenter.h"
 #include "editor/EditorMenuActions.h"
@@ -169,12 +170,20 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
 
 void NoteEditorController::buildModes()
 {
+    // A text field that takes the keyboard is scrolled into view (unless it is in view already).
+    m_formFields = std::make_unique<FormFieldFocus>(canvas(), [this](const QRectF &viewRect) {
+        const canvas::NoteViewport &viewport = canvas().noteViewport();
+        if (m_note)
+            m_placement->scrollRectIntoView(
+                QRectF(viewport.notePointAt(viewRect.topLeft()), viewport.notePointAt(viewRect.bottomRight())));
+    });
     CanvasSurfaces::Parts parts;
     parts.overlay = m_floatingView.get();
     parts.pen = m_penInput.get();
     parts.textLayer = m_textLayer.get();
     parts.textList = m_textList.get();
     parts.freeText = m_freeText.get();
+    parts.formFields = m_formFields.get();
     parts.pageText = m_pageText.get();
     parts.history = m_history;
     parts.openNoteName = [this] { return openNoteRecordName(); };
@@ -232,6 +241,7 @@ void NoteEditorController::buildModes()
     mouseParts.textLayer = m_textLayer.get();
     mouseParts.pageText = m_pageText.get();
     mouseParts.freeText = m_freeText.get();
+    mouseParts.formFields = m_formFields.get();
     mouseParts.isNotebook = [this] { return isNotebook(); };
     m_mouse = std::make_unique<CanvasMouseInput>(std::move(mouseParts));
     m_surfaces->setAutoScrollStop([this] { m_mouse->stopAutoScroll(); });
@@ -262,6 +272,7 @@ void NoteEditorController::buildModes()
     fingerParts.pageText = m_pageText.get();
     fingerParts.textLayer = m_textLayer.get();
     fingerParts.freeText = m_freeText.get();
+    fingerParts.formFields = m_formFields.get();
     fingerParts.menu = m_contextMenu.get();
     fingerParts.modes = m_modes.get();
     fingerParts.toolState = &m_toolState;
@@ -271,6 +282,7 @@ void NoteEditorController::buildModes()
     m_touch->setSelectionDrag([this](const QPointF &viewPoint) { return m_fingers->grabsSelection(viewPoint); });
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
     m_touch->setTapped([this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); });
+    m_touch->setStylusModeTap([this](const QPointF &viewPoint) { m_fingers->tapWhileStylusDraws(viewPoint); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     // The caret and selection of a text box being typed in show their style on the toolbar.
     connect(m_freeText.get(), &FreeTextEditingHost::selectionChanged, this,
@@ -387,6 +399,7 @@ void NoteEditorController::closeNote()
     // Strokes still waiting for their deferred save are written before the note goes.
     m_penInput->selectionView().flushBeforeClosing();
     m_freeText->endEditing();
+    m_formFields->endTyping();
     m_textList->flushPendingSave();
     m_textLayer->clear();
     m_textList->closeNote();
@@ -564,6 +577,19 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         const EditorCommand command = commandForKey(key->key(), key->modifiers());
         if (command == EditorCommand::Undo || command == EditorCommand::Redo) {
             perform(command);
+            return true;
+        }
+    }
+    // A form field being typed in has the other keys, straight from the view (which scrolls with arrows,
+    // Space, Home and End otherwise) and before the window's menu shortcuts. Undo and redo above store its
+    // text first.
+    if (m_formFields->isTyping() && watched == &canvas()) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            QCoreApplication::sendEvent(canvas().scene(), event);
             return true;
         }
     }

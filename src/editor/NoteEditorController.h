@@ -69,6 +69,7 @@ class EditorMenuActions;
 class FingerGestureActions;
 class ParagraphCoverRequests;
 class ToolbarFontTarget;
+class FormFieldFocus;
 class FreeTextEditingHost;
 class LassoDrag;
 class ModeMachine;
@@ -236,6 +237,7 @@ private:
     std::unique_ptr<SelectionPressDrag> m_selectionPress;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     ToolState m_toolState;
+    std::unique_ptr<FormFieldFocus> m_formFields;
     std::unique_ptr<CanvasSurfaces> m_surfaces;
     std::unique_ptr<ModeMachine> m_modes;
     std::unique_ptr<EditingFlush> m_flush;

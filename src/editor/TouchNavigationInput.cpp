@@ -162,6 +162,8 @@ void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures
                 click(g.position, Qt::LeftButton, g.taps == 2, modifiers);
                 if (g.taps == 1 && m_tapped)
                     m_tapped(g.position, before);
+            } else if (g.taps == 1 && m_mode() == CASENAME::DRAWING_PENCILEXIST && m_stylusModeTap) {
+                m_stylusModeTap(g.position);
             }
             break;
         case TouchGestures::Kind::LongPress:

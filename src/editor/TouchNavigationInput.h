@@ -48,6 +48,9 @@ public:
     void setLongPress(std::function<bool(const QPointF &viewPoint, Qt::KeyboardModifiers)> handled);
     // Called right after a single finger tap was given on as a click, with the mode it came down in.
     void setTapped(std::function<void(const QPointF &viewPoint, CASENAME modeBefore)> tapped);
+    // A single finger tap while a stylus draws (DRAWING_PENCILEXIST), where the fingers neither draw nor
+    // click.
+    void setStylusModeTap(std::function<void(const QPointF &viewPoint)> tap) { m_stylusModeTap = std::move(tap); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +84,7 @@ private:
     std::function<bool(const QPointF &)> m_selectionGrabs;
     std::function<bool(const QPointF &, Qt::KeyboardModifiers)> m_longPressHandled;
     std::function<void(const QPointF &, CASENAME)> m_tapped;
+    std::function<void(const QPointF &)> m_stylusModeTap;
     // The one finger that came down on the selection: where, and whether it moved far enough to drag.
     struct DragFinger {
         int id = 0;

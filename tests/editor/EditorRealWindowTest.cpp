@@ -2,7 +2,7 @@
 // undone and redone with the keys, the lasso drawn round it, through xdotool's synthetic input.
 // A right click on a shape and "Cover" from the canvas menu. Mouse and tablet strokes erased, moved,
 // turned and undone. A note with every kind of record: two shapes lassoed, moved by the arrow keys,
-// copied, pasted, deleted and undone by keys.
+// copied, pasted, deleted and undone by keys. A form's text field typed in and its check box clicked.
 // Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
@@ -600,4 +600,51 @@ TEST_F(EditorRealWindowTest, AShapeDraggedToTheBottomEdgeScrollsTheNoteAResizeDo
     EXPECT_GE(view.noteViewport().contentOffset().y(), offsetBefore + 60) << "a move held at the edge scrolls";
     screenshot(QStringLiteral("drag-at-edge"));
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 400);
+}
+
+// A PDF form filled in with the mouse and keys while waiting: a click puts the caret in the text field and
+// the keys type there (letters that choose tools elsewhere included); a click beside the fields only
+// stores the text, selecting nothing; a click on the check box turns it off; Ctrl+Z takes both back.
+TEST_F(EditorRealWindowTest, AFormFieldIsTypedInAndItsCheckBoxClickedWhileWaiting)
+{
+    fillNote();
+    const int records = int(notesAnnotations().size());
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().size() >= records; }));
+    test::spinFor(400);
+    auto field = [&](const QString &fieldType) -> std::shared_ptr<persistence::Annotation> {
+        for (const auto &a : notesAnnotations())
+            if (a->type() == annotations::kinds::Widget && a->widgetFieldType() == fieldType)
+                return a;
+        return nullptr;
+    };
+    auto text = [&] { return field(annotations::kinds::WidgetText)->widgetStringValue().value_or(QString()); };
+    auto checked = [&] { return field(annotations::kinds::WidgetButton)->buttonWidgetState().value_or(-1); };
+    ASSERT_EQ(text(), QStringLiteral("Ada"));
+    ASSERT_EQ(checked(), 1);
+    auto click = [&](const QPointF &notePoint) {
+        moveTo(notePoint, 100);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, 400);
+    };
+
+    click({240, 353});
+    xdo({QStringLiteral("type"), QStringLiteral(" Lovelace")}, 600);
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "the letters typed choose no tool";
+    EXPECT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Select);
+    screenshot(QStringLiteral("form-typed"));
+
+    click({470, 440});
+    ASSERT_TRUE(test::spinUntil([&] { return text() == QStringLiteral("Ada Lovelace"); }))
+        << "the click beside the fields stored the typing: " << text().toStdString();
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+
+    click({313, 353});
+    ASSERT_TRUE(test::spinUntil([&] { return checked() == 0; })) << "the click turned the check box off";
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty()) << "a field's click selects nothing";
+    screenshot(QStringLiteral("form-filled"));
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return checked() == 1; })) << "undo: the check box is on again";
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
+    ASSERT_TRUE(test::spinUntil([&] { return text() == QStringLiteral("Ada"); })) << "undo: the typing is gone";
 }

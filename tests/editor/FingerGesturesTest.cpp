@@ -1,7 +1,8 @@
 // A touch screen's fingers on a PDF document in the editor: a tap that nothing takes opens the paste
 // menu while something can be pasted, a long press selects the word under it (or opens the paste menu
 // on blank paper), one finger on the selection drags it and the note scrolls while it is held near the
-// view's edge, and taps apart in time are not a double tap.
+// view's edge, and taps apart in time are not a double tap. A form's text field takes a tap and the keys;
+// a tap beside it only stores the typing. While a stylus draws, a tap selects.
 
 #include "overlay/OverlayStoreFixture.h"
 #include "PopupMenuCatcher.h"
@@ -10,6 +11,8 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/MyCustomShape.h"
+#include "annotations/layers/FormTextFieldItem.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/IPDFView.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -233,4 +237,93 @@ TEST_F(FingerGesturesTest, OneFingerDragsTheSelectionAndHeldNearTheBottomEdgeScr
     EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetAtRelease)
         << "no scrolling after the finger lifts";
     EXPECT_EQ(historyRows(), rows + 1) << "the whole drag is one undo step";
+}
+
+// While waiting, a tap on a text field is the field's: it takes the keys (letters that choose tools
+// elsewhere too) and no paste menu opens. A tap beside it while it is typed in only stores the typing:
+// no paste menu, no selection. A field partly out of view that takes the keys is scrolled into view.
+// Choosing a tool stores the typing too.
+TEST_F(FingerGesturesTest, ATextFieldTakesATapAndTheKeysAndATapBesideItOnlyStoresTheTyping)
+{
+    // A field takes the keyboard only in the active window (an X server without a window manager may never
+    // activate it; the offscreen platform does at once).
+    window.activateWindow();
+    if (!test::spinUntil([&] { return window.isActiveWindow(); }, 2000))
+        GTEST_SKIP() << "the window never became active";
+    const QRectF frame(440, 250, 130, 24);
+    auto field = annotation(kinds::Widget, frame);
+    field->setWidgetFieldType(kinds::WidgetText);
+    field->setWidgetStringValue(QStringLiteral("Ada"));
+    field->setLinewidth(1);
+    save(false);
+    const QString fieldName = field->recordName().value_or(QString());
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().index().find(fieldName) != nullptr; }));
+    pause(300);
+    auto typed = [&]() -> annotations::FormTextFieldItem * {
+        auto *item = dynamic_cast<annotations::FormTextFieldItem *>(controller->canvas().scene()->focusItem());
+        return item && item->isEditing() ? item : nullptr;
+    };
+    auto stored = [&] {
+        main()->refreshObject(field, false);
+        return field->widgetStringValue().value_or(QString());
+    };
+    auto type = [&](const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&controller->canvas(), &key);
+        }
+    };
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    PopupMenuCatcher menus;
+
+    tap(viewPoint(frame.center()));
+    pause();
+    ASSERT_NE(typed(), nullptr) << "the tap put the caret in the field";
+    EXPECT_EQ(menus.opened, 0) << "a field took the tap: no paste menu";
+    type(QStringLiteral(" pel"));
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING) << "the letters chose no tool";
+    EXPECT_EQ(typed()->shownText(), QStringLiteral("Ada pel"));
+
+    tap(viewPoint(QPointF(500, 420)));
+    pause();
+    EXPECT_EQ(typed(), nullptr);
+    EXPECT_EQ(menus.opened, 0) << "the tap beside the field only ended its typing";
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    ASSERT_TRUE(test::spinUntil([&] { return stored() == QStringLiteral("Ada pel"); })) << stored().toStdString();
+
+    // The field half above the view's top: a tap on its lower half brings all of it into view.
+    canvas::NoteCanvasView &view = controller->canvas();
+    view.setContentOffset(view.noteViewport().contentOffset() + QPointF(0, viewPoint(frame.center()).y()));
+    ASSERT_LT(viewPoint(frame.topLeft()).y(), 0);
+    touchTime += 1000;
+    tap(viewPoint(QPointF(frame.center().x(), frame.bottom() - 4)));
+    pause();
+    ASSERT_NE(typed(), nullptr);
+    EXPECT_GE(viewPoint(frame.topLeft()).y(), 0) << "the field typed in was scrolled into view";
+    type(QStringLiteral("!"));
+    controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    EXPECT_EQ(typed(), nullptr) << "the brush's mode leaves form fields alone";
+    ASSERT_TRUE(test::spinUntil([&] { return stored() == QStringLiteral("Ada pel!"); })) << stored().toStdString();
+}
+
+// While a stylus draws, a finger neither draws nor clicks, but its tap selects what lies there, and a tap
+// on blank paper deselects; the drawing mode stays.
+TEST_F(FingerGesturesTest, AFingerTapWhileAStylusDrawsSelectsAndDeselects)
+{
+    controller->actions().setShouldDrawWithPencil(true);
+    controller->actions().chooseTool(toolbars::AnnotationTool::Brush);
+    ASSERT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
+    const int records = int(notesAnnotations().size());
+
+    tap(viewPoint(kSquare.center()));
+    pause();
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{squareName()});
+    touchTime += 1000;
+    tap(viewPoint(QPointF(500, 400)));
+    pause();
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
+    EXPECT_EQ(int(notesAnnotations().size()), records) << "the finger drew nothing";
 }

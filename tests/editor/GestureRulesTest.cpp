@@ -1,7 +1,8 @@
 // The editor's rules for finger gestures a mouse has no counterpart for: what a long press does by mode,
 // document and tool; when a single tap opens the paste menu; which drags of the selection scroll the
-// note at the view's edge.
+// note at the view's edge. Where a press goes about the note's form fields.
 
+#include "editor/FormFieldFocus.h"
 #include "editor/GestureRules.h"
 #include "transform/SelectionTransformSession.h"
 
@@ -82,6 +83,8 @@ TEST(GestureRulesTest, OnlyATapThatNothingTookOnAWaitingPDFDocumentOpensThePaste
          [](SingleTapOutcome &t) { t.modeBefore = CASENAME::PDFTEXTSELECTED; }, false},
         {"it opened a link's menu", [](SingleTapOutcome &t) { t.menuOpened = true; }, false},
         {"it started typing", [](SingleTapOutcome &t) { t.textEditing = true; }, false},
+        {"a form field had it, or it ended typing in one", [](SingleTapOutcome &t) { t.formFieldTook = true; },
+         false},
         {"the lasso tool's mode",
          [](SingleTapOutcome &t) { t.modeBefore = t.modeAfter = CASENAME::CREATESELECTOR; }, false},
     };
@@ -114,5 +117,28 @@ TEST(GestureRulesTest, MovesAndHandleTurnsScrollAtTheEdgeResizesAndLassosDoNot)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dragAutoScrolls(c.mode, c.state), c.expected);
+    }
+}
+
+TEST(GestureRulesTest, FormFieldsTakePressesWhileWaitingAndTypingInOneKeepsOtherPressesFromActing)
+{
+    using P = FormFieldPress;
+    const struct {
+        const char *name;
+        FormFieldPressQuery query;  // fields take clicks, on a field, typing, on the typed field
+        P expected;
+    } cases[] = {
+        {"waiting, on a field: the field has it", {true, true, false, false}, P::ToField},
+        {"waiting, beside the fields: the editor's own press", {true, false, false, false}, P::NotMine},
+        {"a mode that leaves fields alone, on a field", {false, true, false, false}, P::NotMine},
+        {"typing, on the typed field: its caret moves", {true, true, true, true}, P::ToField},
+        {"typing, on another field: it moves there", {true, true, true, false}, P::ToField},
+        {"typing, beside the fields: only the typing ends", {true, false, true, false}, P::EndTyping},
+        {"typing left over into a mode without fields, on a field", {false, true, true, false}, P::EndTyping},
+        {"typing left over into a mode without fields, on it", {false, true, true, true}, P::ToField},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(formFieldPress(c.query), c.expected);
     }
 }
