@@ -40,15 +40,19 @@ pdf::Error noSliceHolds(int index)
     return {pdf::Error::Code::PageOutOfRange, QStringLiteral("No slice holds page %1.").arg(index + 1)};
 }
 
-std::optional<pdf::Document> readSlice(const PDFSlice &slice)
+// A stored slice's pages, or none when its bytes are not a readable PDF.
+std::optional<pdf::Document> readSliceBytes(const QByteArray &data)
 {
-    const std::optional<QByteArray> data = slice.data();
-    if (!data)
-        return std::nullopt;
-    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(*data, pdf::Document::Origin::OwnCopy);
+    pdf::Result<pdf::Document> document = pdf::Document::fromBytes(data, pdf::Document::Origin::OwnCopy);
     if (!document)
         return std::nullopt;
     return std::move(document).value();
+}
+
+std::optional<pdf::Document> readSlice(const PDFSlice &slice)
+{
+    const std::optional<QByteArray> data = slice.data();
+    return data ? readSliceBytes(*data) : std::nullopt;
 }
 
 }  // namespace
@@ -127,11 +131,11 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(StoredPages pages) 
     }
     pdf::Document assembled = pdf::Document::createEmpty();
     for (const QByteArray &data : std::as_const(pages.slices)) {
-        pdf::Result<pdf::Document> slice = pdf::Document::fromBytes(data, pdf::Document::Origin::OwnCopy);
+        const std::optional<pdf::Document> slice = readSliceBytes(data);
         if (!slice)
             continue;  // a damaged slice is skipped; the others keep their order
-        for (int i = 0; i < slice.value().pageCount(); ++i) {
-            if (pdf::Result<void> added = assembled.insertPageCopy(slice.value(), i, assembled.pageCount()); !added)
+        for (int i = 0; i < slice->pageCount(); ++i) {
+            if (pdf::Result<void> added = assembled.insertPageCopy(*slice, i, assembled.pageCount()); !added)
                 return added.error();
         }
     }
