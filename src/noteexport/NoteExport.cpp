@@ -1,6 +1,5 @@
 #include "noteexport/NoteExport.h"
 
-#include "noteexport/DocumentAhead.h"
 #include "noteexport/DrawOrder.h"
 #include "noteexport/PagePacker.h"
 
@@ -17,6 +16,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "platform/foundation/ClaimableWork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -202,7 +202,7 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     // Assembling the pages (reading the slices' PDFs and copying their pages) needs nothing of the
     // context once their bytes are read: a worker does it while the records are read here.
     auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
-    DocumentAhead assembly([storage = &m_storage, pages] {
+    foundation::ClaimableWork<pdf::Result<pdf::Document>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
         pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
         if (!assembled)
             return assembled;

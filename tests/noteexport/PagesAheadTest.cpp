@@ -1,4 +1,6 @@
-#include "noteexport/DocumentAhead.h"
+#include "platform/foundation/ClaimableWork.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/Result.h"
 
 #include "BusyScheduler.h"
 
@@ -9,7 +11,9 @@
 #include <memory>
 #include <thread>
 
-using noteexport::DocumentAhead;
+// The export assembles a note's pages on a worker while it reads the records, as this claimable work.
+using PagesAhead = foundation::ClaimableWork<pdf::Result<pdf::Document>>;
+constexpr foundation::WorkPriority kPriority = foundation::WorkPriority::Visible;
 using noteexporttest::BusyScheduler;
 
 namespace {
@@ -22,12 +26,12 @@ pdf::Result<pdf::Document> pages(int count)
     return document;
 }
 
-TEST(DocumentAhead, HandsOverWhatWasMadeOnceWhoeverMadeIt)
+TEST(PagesAhead, HandsOverWhatWasMadeOnceWhoeverMadeIt)
 {
     // Taken at once, a little later, and after the worker surely finished.
     for (const int waitMs : {0, 5, 100}) {
         std::atomic<int> made{0};
-        DocumentAhead ahead([&] {
+        PagesAhead ahead(kPriority, [&] {
             ++made;
             return pages(3);
         });
@@ -39,9 +43,9 @@ TEST(DocumentAhead, HandsOverWhatWasMadeOnceWhoeverMadeIt)
     }
 }
 
-TEST(DocumentAhead, AnErrorComesBackAsTheError)
+TEST(PagesAhead, AnErrorComesBackAsTheError)
 {
-    DocumentAhead ahead([] {
+    PagesAhead ahead(kPriority, [] {
         return pdf::Result<pdf::Document>(pdf::Error{pdf::Error::Code::Damaged, QStringLiteral("unreadable")});
     });
     pdf::Result<pdf::Document> taken = ahead.take();
@@ -49,14 +53,14 @@ TEST(DocumentAhead, AnErrorComesBackAsTheError)
     EXPECT_EQ(taken.error().code, pdf::Error::Code::Damaged);
 }
 
-TEST(DocumentAhead, TheTakerMakesItWhenNoWorkerHasStarted)
+TEST(PagesAhead, TheTakerMakesItWhenNoWorkerHasStarted)
 {
     // Every worker busy elsewhere (the export may itself run on one): taking must not wait for one.
     BusyScheduler busy;
     ASSERT_TRUE(busy.allHeld());
     const std::thread::id taker = std::this_thread::get_id();
     std::thread::id maker;
-    DocumentAhead ahead([&] {
+    PagesAhead ahead(kPriority, [&] {
         maker = std::this_thread::get_id();
         return pages(2);
     });
@@ -66,15 +70,15 @@ TEST(DocumentAhead, TheTakerMakesItWhenNoWorkerHasStarted)
     EXPECT_EQ(maker, taker);
 }
 
-TEST(DocumentAhead, DroppingItWaitsForTheWorkerThatStarted)
+TEST(PagesAhead, DroppingItWaitsForTheWorkerThatStarted)
 {
-    // What the making uses lives no longer than the DocumentAhead: the sanitizer sees a use after it,
+    // What the making uses lives no longer than the work: the sanitizer sees a use after it,
     // should the drop not wait.
     for (int round = 0; round < 3; ++round) {
         std::atomic<bool> started{false};
         {
             auto used = std::make_unique<std::vector<int>>(1000, 0);
-            DocumentAhead ahead([&] {
+            PagesAhead ahead(kPriority, [&] {
                 started = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 (*used)[999] = 1;
@@ -91,7 +95,7 @@ TEST(DocumentAhead, DroppingItWaitsForTheWorkerThatStarted)
     {
         BusyScheduler busy;
         ASSERT_TRUE(busy.allHeld());
-        DocumentAhead ahead([&] {
+        PagesAhead ahead(kPriority, [&] {
             ++made;
             return pages(1);
         });
