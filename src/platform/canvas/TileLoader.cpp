@@ -22,6 +22,8 @@ QString groupOf(const QString &token)
 struct TileResult {
     QImage image;
     bool failed = false;
+    // The renderer gave the drawing up itself once it ran past its budget.
+    bool timedOut = false;
 };
 
 }  // namespace
@@ -253,7 +255,7 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
             if (!image) {
                 const auto code = image.error().code;
                 const bool aborted = code == pdf::Error::Code::Cancelled || cancelled.load();
-                return TileResult{{}, !aborted};
+                return TileResult{{}, !aborted, !aborted && code == pdf::Error::Code::TimedOut};
             }
             // The raster engine draws RGB32 pictures without converting them on every paint. The picture
             // is taken out of the result, so converting and setting its ratio reuse its pixels: a copy
@@ -265,7 +267,10 @@ void TileLoader::schedule(const TileKey &key, const PageSource &source, const QR
         [this, alive = m_alive, key, handle](std::optional<TileResult> result) {
             if (!*alive)
                 return;
-            finished(key, *handle, result ? std::move(result->image) : QImage(), result && result->failed);
+            if (result && result->timedOut)
+                overran(key, *handle);
+            else
+                finished(key, *handle, result ? std::move(result->image) : QImage(), result && result->failed);
         });
     *handle = work;
     m_inFlight.insert(key, std::move(work));

@@ -97,7 +97,8 @@ private:
     void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,
                   bool failed);
 
-    // The drawing of the tile is still running past its budget and allowance: its page is given up.
+    // The drawing of the tile ran past its budget (the renderer gave up), or is still running past its
+    // budget and allowance: its page is given up, at every zoom.
     void overran(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work);
     TileCache &m_cache;
     foundation::WorkScheduler &m_scheduler;

@@ -385,12 +385,14 @@ TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
 
 TEST_F(TileLoaderTest, APageThatOverrunsItsBudgetShowsItsPlaceholderWhileItsWorkerFinishesIt)
 {
+    // Numbers without operators: poppler never asks whether to stop while it reads them, and takes
+    // several times the budget and its allowance over them.
     const QByteArray bytes =
-        canvasfixtures::makeContentPdf({canvasfixtures::garbageContent(400'000), "1 0 0 rg 0 0 300 300 re f"});
+        canvasfixtures::makeContentPdf({canvasfixtures::garbageContent(1'500'000), "1 0 0 rg 0 0 300 300 re f"});
     auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-garbage"));
     ASSERT_TRUE(document);
     foundation::WorkScheduler workers{2};
-    // Long enough for the plain page even on a loaded machine, far too short for the garbage (seconds).
+    // Long enough for the plain page even on a loaded machine, far too short for the garbage.
     TileLoader budgeted(cache, workers, pool, std::chrono::milliseconds(1000));
     QList<TileKey> arrived;
     budgeted.tileArrived = [&](const TileKey &key) { arrived.append(key); };
@@ -422,6 +424,34 @@ TEST_F(TileLoaderTest, APageThatOverrunsItsBudgetShowsItsPlaceholderWhileItsWork
     // Another document under another token is drawn afresh.
     budgeted.setDocument(canvasfixtures::canvasDocument(bytes, QStringLiteral("token-garbage-2")));
     EXPECT_FALSE(budgeted.hasFailed(TileKey{QStringLiteral("token-garbage-2"), 0, 0, 0, 0}));
+    budgeted.cancelAll();
+    workers.waitUntilAllFinished();
+}
+
+// A page of many operators: the renderer itself stops at its budget and reports it. The page is given up
+// as one that overran from outside is, at every zoom, not asked for again.
+TEST_F(TileLoaderTest, APageTheRendererGivesUpAtItsBudgetIsGivenUpWhole)
+{
+    QByteArray slow;
+    for (int i = 0; i < 400'000; ++i)
+        slow += "0 0 1 1 re f ";
+    const QByteArray bytes = canvasfixtures::makeContentPdf({slow});
+    auto document = canvasfixtures::canvasDocument(bytes, QStringLiteral("token-slow"));
+    ASSERT_TRUE(document);
+    foundation::WorkScheduler workers{2};
+    TileLoader budgeted(cache, workers, pool, std::chrono::milliseconds(20));
+    QList<TileKey> arrived;
+    budgeted.tileArrived = [&](const TileKey &key) { arrived.append(key); };
+    budgeted.setDocument(document);
+    budgeted.update(QRectF(0, 0, 300, 300), 0);
+    const TileKey slowTile{QStringLiteral("token-slow"), 0, 0, 0, 0};
+    ASSERT_TRUE(budgeted.isRendering(slowTile));
+
+    ASSERT_TRUE(test::spinUntil([&] { return budgeted.hasFailed(slowTile); }));
+    EXPECT_TRUE(arrived.contains(slowTile)) << "the view is told to show the placeholder";
+    EXPECT_TRUE(budgeted.hasFailed(TileKey{QStringLiteral("token-slow"), 0, 2, 0, 0})) << "every zoom";
+    budgeted.update(QRectF(0, 0, 300, 300), 2);
+    EXPECT_TRUE(budgeted.renderingTiles().isEmpty()) << "not drawn again at another zoom";
     budgeted.cancelAll();
     workers.waitUntilAllFinished();
 }
