@@ -62,6 +62,30 @@ bool CanvasMouseInput::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers mod
     return outcome.taken;
 }
 
+bool CanvasMouseInput::tap(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
+{
+    const canvas::NoteViewport &viewport = m_parts.canvas->noteViewport();
+    const QPointF point = viewport.notePointAt(viewPoint);
+    overlay::FloatingView &overlay = *m_parts.overlay;
+    const bool wasSelecting = !overlay.selection().isEmpty();
+    std::optional<overlay::MenuHandles> handles;
+    if (m_parts.modes->mode() == CASENAME::ANNOTATIONSELECTED) {
+        const transform::HandleRects &rects = m_parts.transform->handleRects();
+        handles = overlay::MenuHandles{rects.lefttop, rects.righttop};
+    }
+    const auto outcome = overlay.tapSelect(point, modifiers, viewport.zoomScale(), false, wasSelecting, handles);
+    if (!outcome.taken) {
+        if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+            overlay.deselectAll();
+        return false;
+    }
+    if (outcome.enteredCard)
+        m_parts.modes->changeCase(CASENAME::TEXTEDITING);
+    else if (outcome.menuAt && m_parts.openSelectionMenu)
+        m_parts.openSelectionMenu(*outcome.menuAt);
+    return true;
+}
+
 bool CanvasMouseInput::press(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -140,12 +164,17 @@ bool CanvasMouseInput::press(QEvent *event)
     const double zoom = view.noteViewport().zoomScale();
     if (transform.grabAt(point, zoom).taken()) {
         pageText.clearSelection();
-        m_parts.selectionPress->press(mouse->position(), point, true, true);
+        m_parts.selectionPress->press(mouse->position(), point, true, true, mouse->modifiers());
         return true;
     }
-    if (tapAt(mouse->position(), mouse->modifiers())) {
+    if (overlay.playVideoAt(point)) {
         pageText.clearSelection();
-        m_parts.selectionPress->press(mouse->position(), point, transform.grabAt(point, zoom).taken(), false);
+        return true;
+    }
+    if (tap(mouse->position(), mouse->modifiers())) {
+        pageText.clearSelection();
+        m_parts.selectionPress->press(mouse->position(), point, transform.grabAt(point, zoom).taken(), false,
+                                      mouse->modifiers());
         return true;
     }
     if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && pageText.pressOnText(point)) {

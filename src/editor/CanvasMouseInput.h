@@ -4,6 +4,7 @@
 #include "editor/InteractionMode.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <Qt>
 
 #include <functional>
@@ -74,6 +75,8 @@ public:
         FormFieldFocus *formFields = nullptr;
         // Whether the open note is a notebook.
         std::function<bool()> isNotebook;
+        // Opens the selection's menu under a target (note coordinates), after the event in hand.
+        std::function<void(const QRectF &target)> openSelectionMenu;
     };
     explicit CanvasMouseInput(Parts parts);
 
@@ -83,6 +86,10 @@ public:
     bool nativeGesture(QEvent *event);
     // A tap selection at a view point: true when it hit an object; a miss without Shift or Ctrl deselects.
     bool tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    // A click or tap on the overlay's objects: as tapAt, and it also opens what the tap asks for: the
+    // selection's menu (a top handle of a selection made by tapping, a second tap, a line), a link's menu
+    // (shown by the overlay), or the typing in a selected flash card it entered (TEXTEDITING).
+    bool tap(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
     // Forgets a text drag's press and stops scrolling (the note closes).
     void reset();
     // Stops the scrolling of a drag near the view's edge (the mode changed).

@@ -158,7 +158,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     // With the selector tool a left drag draws the lasso.
     m_lasso = std::make_unique<LassoDrag>(*m_floatingView, m_penInput->selectionView(),
                                           [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) {
-                                              m_mouse->tapAt(viewPoint, modifiers);
+                                              m_mouse->tap(viewPoint, modifiers);
                                           });
     buildModes();
     // Page text selected is a mode of its own, left again when the selection goes.
@@ -211,12 +211,19 @@ void NoteEditorController::buildModes()
     menuParts.tapAt = [this](const QPointF &viewPoint) { m_mouse->tapAt(viewPoint, Qt::NoModifier); };
     m_contextMenu = std::make_unique<CanvasContextMenu>(std::move(menuParts));
     // A click inside a lasso's loop opens the selection's menu under the lasso, after its release.
-    m_selectionPress->setLassoTapped([this](const QRectF &lasso) {
-        QTimer::singleShot(0, this, [this, lasso] {
-            if (m_note && !m_floatingView->selection().isEmpty())
-                m_contextMenu->openSelectionMenu(lasso, menuNoteState());
-        });
+    m_selectionPress->setLassoTapped([this](const QRectF &lasso) { openSelectionMenuSoon(lasso); });
+    // A click on the selection left in place is a tap on the objects (a top handle opens the menu, a
+    // selected card is entered).
+    m_selectionPress->setTapped(
+        [this](const QPointF &viewPoint, Qt::KeyboardModifiers modifiers) { m_mouse->tap(viewPoint, modifiers); });
+    // Typing in a flash card entered by a tap ends in the resting mode.
+    connect(m_floatingView.get(), &overlay::FloatingView::cardTextEditingEnded, this, [this] {
+        if (m_modes->mode() == CASENAME::TEXTEDITING && !m_textLayer->isEditing())
+            m_modes->changeCase(CASENAME::WAITING);
     });
+    // The link menu's "Select Object".
+    connect(m_floatingView.get(), &overlay::FloatingView::selectionMenuRequested, this,
+            [this](const QRectF &target) { openSelectionMenuSoon(target); });
     m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
                                             [this] { return isNotebook(); });
     EditorCommandRunner::Parts commandParts;
@@ -243,6 +250,7 @@ void NoteEditorController::buildModes()
     mouseParts.freeText = m_freeText.get();
     mouseParts.formFields = m_formFields.get();
     mouseParts.isNotebook = [this] { return isNotebook(); };
+    mouseParts.openSelectionMenu = [this](const QRectF &target) { openSelectionMenuSoon(target); };
     m_mouse = std::make_unique<CanvasMouseInput>(std::move(mouseParts));
     m_surfaces->setAutoScrollStop([this] { m_mouse->stopAutoScroll(); });
     EditorTextListDelegate::Parts textParts;
@@ -525,6 +533,14 @@ void NoteEditorController::selectionDidChange()
 QList<overlay::MenuItem> NoteEditorController::menuItems() const
 {
     return m_contextMenu->items(menuNoteState());
+}
+
+void NoteEditorController::openSelectionMenuSoon(const QRectF &target)
+{
+    QTimer::singleShot(0, this, [this, target] {
+        if (m_note && !m_floatingView->selection().isEmpty())
+            m_contextMenu->openSelectionMenu(target, menuNoteState());
+    });
 }
 
 CanvasContextMenu::NoteState NoteEditorController::menuNoteState() const

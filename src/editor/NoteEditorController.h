@@ -201,6 +201,9 @@ protected:
 
 private:
     CanvasContextMenu::NoteState menuNoteState() const;
+    // Opens the selection's menu under a target (note coordinates) once the event in hand is done, while
+    // the note is open and something is selected.
+    void openSelectionMenuSoon(const QRectF &target);
     // The height of the note's first page (a notebook's pages are alike), 792 without pages.
     double pageHeight() const;
 

@@ -24,10 +24,11 @@ SelectionPressDrag::SelectionPressDrag(transform::SelectionTransformSession &tra
 }
 
 void SelectionPressDrag::press(const QPointF &viewPoint, const QPointF &notePoint, bool grabbed,
-                               bool onSelection)
+                               bool onSelection, Qt::KeyboardModifiers modifiers)
 {
     // With a lasso round the selection only a press inside its loop grabs (see grabAt).
-    m_press = Press{viewPoint, notePoint, grabbed, onSelection, grabbed && !m_overlay.lassoPath().isEmpty()};
+    m_press = Press{viewPoint, notePoint, grabbed, onSelection, grabbed && !m_overlay.lassoPath().isEmpty(),
+                    modifiers};
 }
 
 void SelectionPressDrag::move(const QPointF &viewPoint, const QPointF &notePoint, bool keepRatio)
@@ -61,8 +62,8 @@ void SelectionPressDrag::release()
         m_lassoTapped(QPolygonF(overlay::lassoLoop(m_overlay.lassoPath())).boundingRect());
         return;
     }
-    if (press.onSelection)
-        m_overlay.flipSelectedFlashCard(press.notePoint);
+    if (press.onSelection && m_tapped)
+        m_tapped(press.viewPoint, press.modifiers);
 }
 
 void SelectionPressDrag::reset()

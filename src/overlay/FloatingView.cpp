@@ -1,6 +1,9 @@
 #include "overlay/FloatingView.h"
 
 #include "annotations/layers/IFlashCardView.h"
+#include "annotations/layers/ObjectHyperlinks.h"
+#include "annotations/layers/RecordAccess.h"
+#include "overlay/VideoLinkView.h"
 
 #include "overlay/FlashCardFlip.h"
 #include "overlay/NoteRecords.h"
@@ -95,6 +98,7 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
         [this](const annotations::Moveable &record) { m_replayDrawing.registered(record, m_delegate); });
     m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
+    m_links = std::make_unique<annotations::ObjectHyperlinks>(*this, m_editor);
 }
 
 FloatingView::~FloatingView()
@@ -739,8 +743,12 @@ void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor
 }
 
 FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers,
-                                                 double zoomScale, bool formBuildTool, bool wasSelecting)
+                                                 double zoomScale, bool formBuildTool, bool wasSelecting,
+                                                 const std::optional<MenuHandles> &menuHandles)
 {
+    if (menuHandles && m_lassoPath->isEmpty() && !m_selection.isEmpty())
+        if (const std::optional<QRectF> handle = menuHandleAt(*menuHandles, point))
+            return {true, *handle, std::nullopt, false};
     // Records a tap may reach: within the hit slack (10 points on screen, a shape's half line) of the point.
     const double slack = 20 + 10 / (zoomScale > 0 ? zoomScale : 1);
     ensureIndexed(QRectF(point, point).adjusted(-slack, -slack, slack, slack));
@@ -750,17 +758,81 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
     for (const IndexedRecord &r : selectedRecords())
         if (r.isGroup && groupMembersSelectable(r))
             context.openGroups.append(r.recordName);
+    m_activeRecord.clear();
     const std::optional<QString> active = hitTest(m_index, point, context);
     if (!active)
         return {};
+    m_activeRecord = *active;
     const IndexedRecord *record = m_index.find(*active);
-    setSelection(selectionAfterTap(m_selection, *active, modifiers));
     TapOutcome outcome;
     outcome.taken = true;
+    if (context.openGroups.contains(*active)) {
+        // A tap on an open group where none of its members lies enters it: a card's showing side is typed in.
+        if (annotations::IAnnotLayer *layer = m_layers->layer(*active))
+            if (auto *card = dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()))
+                card->setTextEditing(true);
+        deselectAll();
+        outcome.enteredCard = *active;
+        return outcome;
+    }
     const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QRectF menuRect = tapMenuRect(*record, 1);
+    if (record->hasLink && !record->isGroup && plain && !m_selection.contains(*active)) {
+        auto linked = std::dynamic_pointer_cast<persistence::Annotation>(
+            m_manager->mainThreadManagedObjectContext()->objectWithID(record->objectID));
+        if (linked && presenter()) {
+            m_links->showLinkMenu(linked, [self = QPointer(this), menuRect] {
+                if (self)
+                    self->showActiveAnnotationMenu(menuRect);
+            });
+            outcome.linkMenuShown = true;
+            return outcome;
+        }
+    }
+    setSelection(selectionAfterTap(m_selection, *active, modifiers));
     if (!m_selection.isEmpty() && plain && (record->kind == annotations::AnnotationKind::Line || wasSelecting))
-        outcome.menuAt = tapMenuRect(*record, 1);
+        outcome.menuAt = menuRect;
     return outcome;
+}
+
+void FloatingView::showActiveAnnotationMenu(const QRectF &rect)
+{
+    if (m_activeRecord.isEmpty() || !m_index.find(m_activeRecord))
+        return;
+    setSelection({m_activeRecord});
+    emit selectionMenuRequested(rect);
+}
+
+std::unique_ptr<QGraphicsWidget> FloatingView::makeVideoView(const std::shared_ptr<persistence::Annotation> &video)
+{
+    if (!video)
+        return nullptr;
+    QString videoId;
+    annotations::performOnRecordQueue(*video, [&] { videoId = video->videoid().value_or(QString()); });
+    auto view = std::make_unique<VideoLinkView>(videoId);
+    view->setPlayRequested([self = QPointer(this)](const QUrl &address) {
+        if (!self || !self->presenter())
+            return;
+        self->presenter()->openExternally(address, [self, address](bool opened) {
+            if (!opened && self && self->presenter())
+                self->presenter()->showAlert(annotations::ObjectHyperlinks::kCannotOpen + address.toString());
+        });
+    });
+    return view;
+}
+
+bool FloatingView::playVideoAt(const QPointF &point)
+{
+    const auto &candidates = m_index.tapCandidates();
+    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
+        if ((*it)->kind != annotations::AnnotationKind::YoutubeVideo)
+            continue;
+        annotations::IAnnotLayer *layer = m_layers->layer((*it)->recordName);
+        auto *video = layer ? dynamic_cast<VideoLinkView *>(layer->view()) : nullptr;
+        if (video && video->isVisible() && video->tapAt(video->mapFromItem(m_hosts->root(), point)))
+            return true;
+    }
+    return false;
 }
 
 LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
@@ -810,6 +882,10 @@ FloatingView::makeFlashCardView(const std::shared_ptr<persistence::AnnotationGro
     environment.mainContext = m_manager->mainThreadManagedObjectContext().get();
     auto card = std::make_unique<annotations::IFlashCardView>(environment);
     card->setAnnotationGroup(group);
+    card->endEditingCallback = [self = QPointer(this)] {
+        if (self)
+            emit self->cardTextEditingEnded();
+    };
     return card;
 }
 

@@ -16,6 +16,7 @@
 #include "overlay/ReplayDrawing.h"
 #include "overlay/ReplayTempLayers.h"
 #include "overlay/SceneLayers.h"
+#include "overlay/TapSelection.h"
 #include "persistence/manager/RecordEditor.h"
 #include "platform/text/AttributedString.h"
 #include "platform/store/ObjectID.h"
@@ -41,6 +42,10 @@ class Note;
 
 namespace store {
 class FetchedResultsController;
+}
+
+namespace annotations {
+class ObjectHyperlinks;
 }
 
 namespace overlay {
@@ -90,16 +95,34 @@ public:
     // Whether layers of the pages around the view are still to be built or dropped.
     bool hasPendingLayers() const { return !m_pending.isEmpty(); }
 
-    // What a tap did: whether it hit a record, and where the selection menu opens when it should.
+    // What a tap did: whether it took the tap, where the selection menu opens when it should, the card
+    // whose text it began editing (the selection is then empty), and whether it showed a link's menu.
     struct TapOutcome {
         bool taken = false;
         std::optional<QRectF> menuAt;
+        std::optional<QString> enteredCard;
+        bool linkMenuShown = false;
     };
-    // Selects the topmost record under the tap (members of selected, open groups included), alone or
-    // added and toggled with Shift and Ctrl. The menu opens for a tap without modifiers on a line, or when
-    // something was selected before (`wasSelecting`). A tap on nothing changes nothing.
+    // A tap, in turn: with `menuHandles` (the caller passes them while a selection made by tapping is
+    // shown) and no lasso path, a tap in a top handle's zone opens the menu there. Otherwise the topmost
+    // record under the tap (members of selected, open groups included) is hit. A selected flash card hit
+    // where no member lies is entered: the text of its showing side is edited and the selection emptied.
+    // A linked record that was not selected shows its link menu (through the presenter) without
+    // modifiers, and the selection stays; its "Select Object" selects it and asks for its menu
+    // (selectionMenuRequested). Else the hit record is selected alone, or added and toggled with Shift
+    // and Ctrl; the menu opens for a tap without modifiers on a line, or when something was selected
+    // before (`wasSelecting`). A tap on nothing changes nothing.
     TapOutcome tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers, double zoomScale,
-                         bool formBuildTool, bool wasSelecting);
+                         bool formBuildTool, bool wasSelecting,
+                         const std::optional<MenuHandles> &menuHandles = std::nullopt);
+    // A tap on the play symbol of a video link (overlay coordinates, topmost link first) asks for its
+    // video; true when one did.
+    bool playVideoAt(const QPointF &point);
+    // The record the last tap hit (kept when the tap changed no selection); empty when it hit nothing.
+    const QString &activeRecord() const { return m_activeRecord; }
+    // Makes the last tap's record the only selection and asks for its menu at `rect`; nothing when that
+    // record is gone.
+    void showActiveAnnotationMenu(const QRectF &rect);
     // Selects what the lasso reaches. The lasso becomes the lasso path, which stays (drawn around the
     // selection, moving with it) while it caught something; a lasso that caught nothing, or one too
     // short to be a lasso, is dropped, and the latter gives where the paste menu opens.
@@ -251,8 +274,15 @@ public:
     std::unique_ptr<annotations::FlashCardView>
     makeFlashCardView(const std::shared_ptr<persistence::AnnotationGroup> &group) override;
 
+    // Video links show a frame with a play symbol; the play symbol opens the video through the presenter.
+    std::unique_ptr<QGraphicsWidget> makeVideoView(const std::shared_ptr<persistence::Annotation> &video) override;
+
 signals:
     void selectionChanged();
+    // The selection's menu is wanted at `rect` (note coordinates): the link menu's "Select Object".
+    void selectionMenuRequested(const QRectF &rect);
+    // The typing in a flash card's side ended.
+    void cardTextEditingEnded();
 
 private:
     QList<annotations::Moveable> selectedMoveables() const;
@@ -331,6 +361,8 @@ private:
     QList<std::shared_ptr<persistence::AnnotationGroup>> m_groups;
     std::shared_ptr<store::ManagedObjectContext> m_background;
     QStringList m_selection;
+    QString m_activeRecord;
+    std::unique_ptr<annotations::ObjectHyperlinks> m_links;
     QList<QPointF> m_ownLassoPath;
     QList<QPointF> *m_lassoPath = &m_ownLassoPath;
     LassoMode m_lassoMode = LassoMode::Any;  // that of the lasso that made the path

@@ -62,6 +62,24 @@ std::optional<QString> hitTest(const RecordIndex &index, const QPointF &point, c
     return std::nullopt;
 }
 
+bool inHandleZone(const QRectF &handle, const QPointF &point)
+{
+    if (handle.isNull())
+        return false;
+    const QPointF d = point - handle.center();
+    const double radiusSquared = (handle.width() * handle.width() + handle.height() * handle.height()) / 4;
+    return d.x() * d.x() + d.y() * d.y() <= radiusSquared;
+}
+
+std::optional<QRectF> menuHandleAt(const MenuHandles &handles, const QPointF &point)
+{
+    if (inHandleZone(handles.leftTop, point))
+        return handles.leftTop;
+    if (inHandleZone(handles.rightTop, point))
+        return handles.rightTop;
+    return std::nullopt;
+}
+
 QStringList selectionAfterTap(const QStringList &selection, const QString &active, Qt::KeyboardModifiers modifiers)
 {
     QStringList result = selection;

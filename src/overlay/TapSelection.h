@@ -3,6 +3,7 @@
 #include "overlay/RecordIndex.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QStringList>
 
 #include <optional>
@@ -31,6 +32,20 @@ std::optional<QString> hitTest(const RecordIndex &index, const QPointF &point, c
 // command key) added when missing and removed when present; with other modifiers alone unchanged;
 // without modifiers it is `active` alone.
 QStringList selectionAfterTap(const QStringList &selection, const QString &active, Qt::KeyboardModifiers modifiers);
+
+// The two top handles of the selection's frame, where a tap opens the selection's menu. A handle the
+// frame did not draw is a null rectangle.
+struct MenuHandles {
+    QRectF leftTop;
+    QRectF rightTop;
+};
+
+// Whether the point lies in a handle's tap zone: the circle about the rectangle's centre whose radius is
+// half its diagonal. A null rectangle has no zone.
+bool inHandleZone(const QRectF &handle, const QPointF &point);
+
+// The handle (left before right) whose zone holds the point; none when neither does.
+std::optional<QRectF> menuHandleAt(const MenuHandles &handles, const QPointF &point);
 
 // Whether a selected group's members can be picked by a tap or a lasso.
 bool groupMembersSelectable(const IndexedRecord &group);

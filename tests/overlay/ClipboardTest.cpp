@@ -180,6 +180,43 @@ TEST_F(ClipboardTest, PastedConnectorKeepsOnlyAttachmentsCopiedWithIt)
     EXPECT_EQ(twin->connector2recordname(), b->recordName());
 }
 
+TEST_F(ClipboardTest, ConnectorPastedIntoAnotherNoteLeavesTheSourceNotesObjects)
+{
+    auto a = annotation(kinds::Square, QRectF(0, 0, 50, 50));
+    auto b = annotation(kinds::Square, QRectF(200, 0, 50, 50));
+    auto connector = line(QPointF(50, 25), QPointF(200, 25));
+    connector->setConnector1recordname(*a->recordName());
+    connector->setConnector1pt(QStringLiteral("{1, 0.5}"));
+    connector->setConnector2recordname(*b->recordName());
+    connector->setConnector2pt(QStringLiteral("{0, 0.5}"));
+    auto second = manager->factories().createNote(nullptr, *main(), false);
+    manager->factories().availableAnnotationGroup(second, *main(), false, false, false);
+    save(false);
+    const QByteArray payload = encodePasteboard(ObjectPaster::copy({asMoveable(a), asMoveable(connector)}));
+
+    std::optional<bool> saved;
+    auto outcome = paster().paste(payload, second->objectID(), QPointF(0, 300), [&](const auto &r) { saved = r.ok(); });
+    ASSERT_TRUE(std::holds_alternative<QList<store::ObjectID>>(outcome));
+    ASSERT_TRUE(test::spinUntil([&] { return saved.has_value(); }));
+    ASSERT_TRUE(*saved);
+    settle();
+    const auto ids = std::get<QList<store::ObjectID>>(outcome);
+    ASSERT_EQ(ids.size(), 2);
+    auto aCopy = std::dynamic_pointer_cast<persistence::Annotation>(main()->objectWithID(ids[0]));
+    auto cCopy = std::dynamic_pointer_cast<persistence::Annotation>(main()->objectWithID(ids[1]));
+    ASSERT_TRUE(aCopy && cCopy);
+    ASSERT_NE(cCopy->parent(), nullptr);
+    ASSERT_NE(cCopy->parent()->parent(), nullptr);
+    EXPECT_EQ(cCopy->parent()->parent()->recordName(), second->recordName()) << "pasted into the second note";
+    EXPECT_EQ(aCopy->parent(), cCopy->parent());
+    EXPECT_EQ(cCopy->connector1recordname(), aCopy->recordName()) << "remapped to the copy pasted with it";
+    EXPECT_EQ(cCopy->connector1pt(), QStringLiteral("{1, 0.5}"));
+    EXPECT_FALSE(cCopy->connector2recordname().has_value()) << "the source note's object is not followed";
+    EXPECT_FALSE(cCopy->connector2pt().has_value());
+    EXPECT_EQ(a->recordName() == aCopy->recordName(), false);
+    EXPECT_EQ(connector->connector2recordname(), b->recordName()) << "the source keeps its attachments";
+}
+
 TEST_F(ClipboardTest, DeletingFreesConnectorEndsInTheSameStep)
 {
     auto target = annotation(kinds::Square, QRectF(0, 0, 50, 50));
