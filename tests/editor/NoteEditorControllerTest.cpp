@@ -5,6 +5,7 @@
 #include "overlay/OverlayStoreFixture.h"
 #include "platform/canvas/CanvasFixtures.h"
 #include "Screenshot.h"
+#include "PopupMenuCatcher.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/MyCustomShape.h"
@@ -464,11 +465,17 @@ TEST_F(NoteEditorControllerTest, MouseDragsMoveAndResizeTheSelectionOneUndoStepE
     settle();
     EXPECT_EQ(historyRows(), rows + 1);
 
-    // A click without moving stores nothing.
-    mouse(viewport, QEvent::MouseButtonPress, at(moved.center()), Qt::LeftButton);
-    mouse(viewport, QEvent::MouseButtonRelease, at(moved.center()), Qt::NoButton);
-    settle();
+    // A click without moving stores nothing: a second tap on the selection opens its menu.
+    {
+        PopupMenuCatcher menus;
+        mouse(viewport, QEvent::MouseButtonPress, at(moved.center()), Qt::LeftButton);
+        mouse(viewport, QEvent::MouseButtonRelease, at(moved.center()), Qt::NoButton);
+        EXPECT_TRUE(test::spinUntil([&] { return menus.opened > 0; }));
+        EXPECT_TRUE(menus.titles.contains(QStringLiteral("Delete"))) << menus.titles.join(", ").toStdString();
+        settle();
+    }
     EXPECT_EQ(historyRows(), rows + 1);
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(first)});
 
     // The frame's far corner resizes: with Shift the proportions are free.
     testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
