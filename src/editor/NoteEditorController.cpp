@@ -313,11 +313,7 @@ void NoteEditorController::buildModes()
     });
     m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
-    m_undoRedo->setBeforeStep([this] {
-        // The records the step deletes or brings back may be selected: their change is this editor's own.
-        m_floatingView->markSelectionAsLocalChange();
-        m_floatingView->deselectAll();
-    });
+    m_undoRedo->setBeforeStep([this] { m_floatingView->deselectAll(); });
     m_undoRedo->setStepFinished([this] {
         if (m_historyStepFinished)
             m_historyStepFinished();

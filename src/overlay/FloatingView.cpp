@@ -65,6 +65,7 @@ public:
         change.object = std::dynamic_pointer_cast<persistence::CoreObject>(object);
         change.changedKeys = changedKeys;
         change.indexBeyondResults = indexPath && indexPath->item >= controller.fetchedObjects().size();
+        change.author = controller.changeAuthor();
         m_live.apply(change);
     }
     void controllerDidChangeContent(store::FetchedResultsController &) override { m_live.endBatch(); }
@@ -77,7 +78,8 @@ private:
 FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManager &manager, double z, QObject *parent)
     : QObject(parent),
       m_manager(&manager),
-      m_editor(manager, [this] { return currentScrollState(); }),
+      m_author(newOverlayAuthor()),
+      m_editor(persistence::RecordEditor(manager, [this] { return currentScrollState(); }).authoredBy(m_author)),
       m_hosts(std::make_unique<HostLayers>(scene, z)),
       m_pendingTimer(std::make_unique<QTimer>()),
       m_fillTimer(std::make_unique<QTimer>())
@@ -97,7 +99,7 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     m_layers->setRegistered(
         [this](const annotations::Moveable &record) { m_replayDrawing.registered(record, m_delegate); });
     m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
-    m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_origins, static_cast<LiveUpdateHost &>(*this));
+    m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_author, static_cast<LiveUpdateHost &>(*this));
     m_links = std::make_unique<annotations::ObjectHyperlinks>(*this, m_editor);
 }
 
@@ -137,6 +139,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     if (!m_section)
         return false;
     m_background = m_manager->newWritingContext();
+    m_background->setTransactionAuthor(m_author);
     m_background->setAutomaticallyMergesChangesFromParent(true);
 
     const QString name = noteRecordName();
@@ -542,7 +545,6 @@ void FloatingView::flipFlashCard(const IndexedRecord &card, persistence::RecordE
     if (annotations::IAnnotLayer *layer = m_layers->layer(card.recordName))
         if (annotations::FlashCardView *view = layer->viewForFlashCard())
             view->flipToSide(front);
-    m_origins.markLocalChange({card.recordName});
     m_editor.edit<persistence::AnnotationGroup>(
         {card.objectID},
         [front](persistence::AnnotationGroup &group, store::ManagedObjectContext &) { group.setIsFrontShowing(front); },
@@ -616,31 +618,19 @@ QList<annotations::Moveable> FloatingView::selectedMoveables() const
 
 void FloatingView::deleteSelection(persistence::RecordEditor::Completion completion)
 {
-    // A group's members (read with the outliers) are deleted and marked with it.
+    // A group's members (read with the outliers) go with it.
     if (m_records && !m_coverage.outliersRead())
         performRead(IndexRead{IndexRead::Kind::Outliers}, true);
     const QStringList targets = deletionTargets(m_index, m_selection);
-    QStringList marked;
     QList<store::ObjectID> ids;
-    for (const QString &name : targets) {
-        const IndexedRecord *r = m_index.find(name);
-        if (!r)
-            continue;
-        ids.append(r->objectID);
-        marked.append(name);
-        for (const IndexedRecord *memberRecord : m_index.membersOf(name))
-            marked.append(memberRecord->recordName);
-    }
+    for (const QString &name : targets)
+        if (const IndexedRecord *r = m_index.find(name))
+            ids.append(r->objectID);
     setSelection({});
     if (ids.isEmpty())
         return;
-    m_origins.markOwnChange(marked);
-    deleteRecords(m_editor, ids, [self = QPointer(this), marked, completion](const persistence::Result<void> &outcome) {
-        if (!self)
-            return;
-        if (!outcome.ok())
-            self->m_origins.forget(marked);
-        if (completion)
+    deleteRecords(m_editor, ids, [self = QPointer(this), completion](const persistence::Result<void> &outcome) {
+        if (self && completion)
             completion(outcome);
     });
 }

@@ -216,10 +216,6 @@ public:
     // lies exactly under it. Records without a layer are left alone.
     void refreshAnnotLayer(const annotations::Moveable &record);
 
-    // Marks the selected records as changed by this program: the editor calls it before an undo or redo,
-    // whose deletions of selected records are then not announced as someone else's.
-    void markSelectionAsLocalChange() { m_origins.markLocalChange(m_selection); }
-
     // The owner that answers the zoom and the replay's questions (not owned; it outlives the overlay).
     // Without one the overlay is not replaying.
     void setDelegate(FloatingViewDelegate *delegate) { m_delegate = delegate; }
@@ -250,10 +246,11 @@ public:
     SceneLayers &layers() { return *m_layers; }
     HostLayers &hosts() { return *m_hosts; }
     PageFrames &pageFrames() { return m_pageFrames; }
-    ChangeOriginLedger &origins() { return m_origins; }
+    // The transaction author of the overlay's saves (its editor's write contexts and its background
+    // context): changes that come back with it are the overlay's own.
+    const QString &author() const { return m_author; }
     LiveUpdates &liveUpdates() { return *m_live; }
-    // The overlay's editor: saves carry the note's reading position; what it saves is marked as this
-    // overlay's own change by the callers that start it.
+    // The overlay's editor: saves carry the note's reading position and the overlay's author.
     persistence::RecordEditor &editor() { return m_editor; }
     const std::shared_ptr<persistence::Note> &section() const { return m_section; }
 
@@ -333,6 +330,7 @@ private:
 
     persistence::PersistenceManager *m_manager;
     persistence::RecordEditor::ScrollStateSource m_scrollState;
+    const QString m_author;
     persistence::RecordEditor m_editor;
     std::unique_ptr<HostLayers> m_hosts;
     std::unique_ptr<SceneLayers> m_layers;
@@ -340,7 +338,6 @@ private:
     ReplayDrawing m_replayDrawing;
     FloatingViewDelegate *m_delegate = nullptr;
     RecordIndex m_index;
-    ChangeOriginLedger m_origins;
     PageFrames m_pageFrames;
     LayerWindow m_window;
     PendingLayers m_pending;

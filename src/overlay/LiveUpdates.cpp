@@ -28,8 +28,8 @@ bool containsAny(const QStringList &keys, std::initializer_list<const char *> na
 
 }  // namespace
 
-LiveUpdates::LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLedger &origins, LiveUpdateHost &host)
-    : m_layers(&layers), m_index(&index), m_origins(&origins), m_host(&host)
+LiveUpdates::LiveUpdates(SceneLayers &layers, RecordIndex &index, QString ownAuthor, LiveUpdateHost &host)
+    : m_layers(&layers), m_index(&index), m_ownAuthor(std::move(ownAuthor)), m_host(&host)
 {
 }
 
@@ -88,10 +88,6 @@ void LiveUpdates::apply(const RecordChange &change)
     if (change.indexBeyondResults && change.type == RecordChangeType::Update) {
         qWarning() << "error annotationview controller didchange";
     } else {
-        // Any change of a marked record uses up its mark (an undo marked the selection, and may only
-        // have moved it); a deletion reads it first.
-        if (change.type != RecordChangeType::Delete && change.object)
-            m_origins->take(change.object->recordName().value_or(QString()));
         if (change.source == RecordSource::Annotations)
             applyAnnotation(change);
         else
@@ -99,9 +95,9 @@ void LiveUpdates::apply(const RecordChange &change)
     }
 }
 
-void LiveUpdates::deleted(const QString &recordName)
+void LiveUpdates::deleted(const QString &recordName, const QString &author)
 {
-    const ChangeOrigin origin = m_origins->take(recordName);
+    const ChangeOrigin origin = changeOriginOf(author, m_ownAuthor);
     if (m_host->removeFromSelection(recordName) && announcesSelectionDeletion(origin, m_host->isThumbnailHost()))
         m_host->announceSelectionDeleted();
     m_layers->remove(recordName);
@@ -138,7 +134,7 @@ void LiveUpdates::applyAnnotation(const RecordChange &change)
     case RecordChangeType::Delete:
         if (!name.isEmpty() && !m_host->isThumbnailHost())
             qInfo().noquote() << "FloatingView delete" << name;
-        deleted(name);
+        deleted(name, change.author);
         refreshSelectionView();
         return;
     case RecordChangeType::Move:
@@ -213,7 +209,7 @@ void LiveUpdates::applyFlashCard(const RecordChange &change)
         }
         return;
     case RecordChangeType::Delete:
-        deleted(name);
+        deleted(name, change.author);
         refreshSelectionView();
         return;
     case RecordChangeType::Move:

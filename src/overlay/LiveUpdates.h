@@ -23,6 +23,8 @@ struct RecordChange {
     QStringList changedKeys;
     // An update whose old index lies beyond the current results is not applied.
     bool indexBeyondResults = false;
+    // The transaction author of the save the change came with (changeOriginOf tells who that is).
+    QString author;
 };
 
 // What the live updates need of the overlay beyond its layers and index.
@@ -49,7 +51,8 @@ public:
 // is refreshed once at the end of a batch (at once for a change outside one). Main thread only.
 class LiveUpdates {
 public:
-    LiveUpdates(SceneLayers &layers, RecordIndex &index, ChangeOriginLedger &origins, LiveUpdateHost &host);
+    // `ownAuthor`: the transaction author of the overlay's own saves.
+    LiveUpdates(SceneLayers &layers, RecordIndex &index, QString ownAuthor, LiveUpdateHost &host);
 
     void beginBatch();
     void apply(const RecordChange &change);
@@ -64,12 +67,12 @@ public:
 private:
     void applyAnnotation(const RecordChange &change);
     void applyFlashCard(const RecordChange &change);
-    void deleted(const QString &recordName);
+    void deleted(const QString &recordName, const QString &author);
     void refreshSelectionView();
 
     SceneLayers *m_layers;
     RecordIndex *m_index;
-    ChangeOriginLedger *m_origins;
+    QString m_ownAuthor;
     LiveUpdateHost *m_host;
     bool m_needsReconcile = false;
     bool m_inBatch = false;

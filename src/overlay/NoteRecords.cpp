@@ -153,6 +153,7 @@ void NoteRecords::contextDidChange(const store::ObjectsDidChangeNotification &no
         c.type = type;
         c.object = annotation;
         c.changedKeys = std::move(keys);
+        c.author = notification.authors.authorOf(annotation->objectID());
         changes.append(std::move(c));
     };
     // As a controller reports them: deletions first, then the records that came and the changed ones.

@@ -34,7 +34,7 @@ void ClearDeletedCloudKitObjectsOperation::main()
         return;
     qInfo("ClearDeletedCloudKitObjectsOperation.main()");
 
-    const std::shared_ptr<store::ManagedObjectContext> context = m_manager.newWritingContext();
+    const std::shared_ptr<store::ManagedObjectContext> context = m_manager.newSyncContext();
     context->setAutomaticallyMergesChangesFromParent(false);
     context->performAndWait([&] {
         store::FetchRequest<persistence::DeletedCloudKitObject> request;

@@ -718,19 +718,15 @@ bool SelectionTransformSession::end(persistence::RecordEditor::Completion comple
     } else {
         finishHandleDrag();
         ids.append(m_expanding);
-        names.append(m_expandingName);
     }
-    m_overlay.origins().markOwnChange(names);
     const int generation = ++m_generation;
     auto main = m_manager.mainThreadManagedObjectContext();
     // The save can finish after the session is gone (the note closed meanwhile): then nothing of it is left
     // to update, and the caller that asked went with it.
     std::weak_ptr<const int> alive = m_alive;
-    auto done = [this, alive, generation, ids, names, main, completion](const persistence::Result<void> &outcome) {
+    auto done = [this, alive, generation, ids, main, completion](const persistence::Result<void> &outcome) {
         if (alive.expired())
             return;
-        if (!outcome.ok())
-            m_overlay.origins().forget(names);
         // The saved geometry has reached the index: the frame reads it from there again.
         for (const store::ObjectID &id : ids)
             if (auto a = std::dynamic_pointer_cast<persistence::Annotation>(main->objectWithID(id)))

@@ -12,6 +12,7 @@
 #include "ink/StrokeOutline.h"
 #include "overlay/FloatingView.h"
 #include "overlay/OverlayActions.h"
+#include "overlay/SelectionDeletion.h"
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 
@@ -73,6 +74,16 @@ public:
         EXPECT_FALSE(testsupport::saveScreenshot(&window, name).isEmpty());
     }
 
+    // Deletes the record in `context` and saves it through the common save path.
+    void deleteIn(const std::shared_ptr<store::ManagedObjectContext> &context, const store::ObjectID &id)
+    {
+        context->performAndWait([&] {
+            if (auto object = context->objectWithID(id))
+                context->deleteObject(object);
+        });
+        saveAndWait(context, false);
+    }
+
     QGraphicsScene scene;
     AlertRecorder presenter;
     std::unique_ptr<FloatingView> view;
@@ -106,10 +117,9 @@ TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
     const QString name = *added->recordName();
     EXPECT_TRUE(view->index().contains(name));
 
-    // The same record deleted elsewhere while selected: announced once.
+    // The same record deleted by sync while selected: announced once.
     view->setSelection({name});
-    main()->deleteObject(added);
-    save(false);
+    deleteIn(manager->newSyncContext(), added->objectID());
     ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(name); }));
     EXPECT_EQ(presenter.alerts.size(), 1);
     EXPECT_TRUE(view->selection().isEmpty());
@@ -125,6 +135,69 @@ TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
     EXPECT_EQ(historyRows(), rows + 1);
     ASSERT_TRUE(history->undo(noteName(), main()));
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(square); }));
+}
+
+// Who deleted a selected record is told by the save that deleted it: other writers of this program stay
+// silent, sync is announced, also when both happen at once.
+TEST_F(FloatingViewTest, ADeletedSelectionIsAnnouncedOnlyWhenSyncDeletedIt)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    struct Case {
+        const char *who;
+        std::function<void(const store::ObjectID &)> remove;
+        int alerts;
+    };
+    const QList<Case> cases{
+        {"a plain writing context of this program",
+         [&](const store::ObjectID &id) { deleteIn(manager->newWritingContext(), id); }, 0},
+        {"another overlay's editor",
+         [&](const store::ObjectID &id) {
+             FloatingView other(scene, *manager);
+             std::optional<bool> done;
+             deleteRecords(other.editor(), {id}, [&](const persistence::Result<void> &r) { done = r.ok(); });
+             ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
+         },
+         0},
+        {"a sync context", [&](const store::ObjectID &id) { deleteIn(manager->newSyncContext(), id); }, 1},
+        {"the record service's save path",
+         [&](const store::ObjectID &id) {
+             auto context = manager->newWritingContext();
+             context->performAndWait([&] { context->deleteObject(context->objectWithID(id)); });
+             ASSERT_TRUE(manager->saveCloudManagedObjectContext(context).ok());
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        auto added = annotation(kinds::Square, QRectF(50, 420, 40, 30));
+        save(false);
+        const QString name = *added->recordName();
+        ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(name); })) << c.who;
+        view->setSelection({name});
+        const qsizetype before = presenter.alerts.size();
+        c.remove(added->objectID());
+        ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(name); })) << c.who;
+        settle();
+        EXPECT_EQ(presenter.alerts.size() - before, c.alerts) << c.who;
+        EXPECT_TRUE(view->selection().isEmpty()) << c.who;
+    }
+
+    // The overlay's own delete and sync's of another selected record at the same time: one alert, for
+    // sync's, however the saves and their merges interleave.
+    auto mine = annotation(kinds::Square, QRectF(50, 420, 40, 30));
+    auto theirs = annotation(kinds::Square, QRectF(150, 420, 40, 30));
+    save(false);
+    const QString mineName = *mine->recordName();
+    const QString theirsName = *theirs->recordName();
+    ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(mineName) && view->layers().contains(theirsName); }));
+    view->setSelection({mineName});
+    const qsizetype before = presenter.alerts.size();
+    view->deleteSelection();
+    view->setSelection({theirsName});
+    deleteIn(manager->newSyncContext(), theirs->objectID());
+    ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(mineName) && !view->layers().contains(theirsName); }));
+    settle();
+    EXPECT_EQ(presenter.alerts.size() - before, 1);
 }
 
 TEST_F(FloatingViewTest, ARecordMovedToAnotherNoteLeavesTheOverlayAndOneMovedOnThePageStays)
@@ -196,7 +269,6 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     saveScreenshot(QStringLiteral("overlay_pasted"), 700);
 
     // The editor's undo is this program's change: the pasted selection goes without an alert.
-    view->markSelectionAsLocalChange();
     ASSERT_TRUE(history->undo(noteName(), main()));
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().size() == shown; }));
 

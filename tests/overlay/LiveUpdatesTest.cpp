@@ -4,6 +4,7 @@
 #include "OverlayStoreFixture.h"
 #include "annotations/AnnotationValues.h"
 #include "overlay/LiveUpdates.h"
+#include "persistence/manager/SaveAuthors.h"
 
 #include <QGraphicsScene>
 
@@ -39,7 +40,7 @@ public:
         environment.editor = editor.get();
         environment.mainContext = main().get();
         layers = std::make_unique<SceneLayers>(*hosts, environment);
-        live = std::make_unique<LiveUpdates>(*layers, index, origins, host);
+        live = std::make_unique<LiveUpdates>(*layers, index, kOwnAuthor, host);
     }
     void TearDown() override
     {
@@ -55,14 +56,21 @@ public:
             live->apply(change);
         live->endBatch();
     }
-    static RecordChange change(RecordChangeType type, const annotations::Moveable &object, QStringList keys = {})
+    static RecordChange change(RecordChangeType type, const annotations::Moveable &object, QStringList keys = {},
+                               QString author = persistence::localSaveAuthor())
     {
         RecordChange c;
         c.type = type;
         c.object = object;
         c.changedKeys = std::move(keys);
+        c.author = std::move(author);
         return c;
     }
+    static RecordChange deletion(const annotations::Moveable &object, QString author)
+    {
+        return change(RecordChangeType::Delete, object, {}, std::move(author));
+    }
+    inline static const QString kOwnAuthor = QStringLiteral("overlay under test");
     std::shared_ptr<persistence::Annotation> stroke(const QRectF &bounds, const QString &brush)
     {
         auto a = annotation(kinds::BeautyInk, bounds);
@@ -74,7 +82,6 @@ public:
     std::unique_ptr<HostLayers> hosts;
     std::unique_ptr<SceneLayers> layers;
     RecordIndex index;
-    ChangeOriginLedger origins;
     FakeLiveHost host;
     std::unique_ptr<LiveUpdates> live;
 };
@@ -178,45 +185,67 @@ TEST_F(LiveUpdatesTest, TheSelectionViewIsRefreshedOncePerBatch)
     EXPECT_EQ(host.refreshes, 2) << "a change outside a batch refreshes at once";
 }
 
+// Who deleted a selected record is told by the author each change came with: only sync's deletions
+// are announced, in whatever order and batches they arrive among local ones.
 TEST_F(LiveUpdatesTest, DeletedSelectionIsAnnouncedOnlyForSync)
 {
+    struct Case {
+        const char *what;
+        QString author;
+        bool announced;
+    };
+    const QList<Case> cases{
+        {"the overlay's own delete", kOwnAuthor, false},
+        {"another context of this program", persistence::localSaveAuthor(), false},
+        {"another overlay of this program", QStringLiteral("overlay elsewhere"), false},
+        {"a context nobody named", QString(), false},
+        {"sync", persistence::syncSaveAuthor(), true},
+    };
+    for (const Case &c : cases) {
+        auto shape = annotation(kinds::Square, QRectF(0, 0, 10, 10));
+        batch({change(RecordChangeType::Insert, shape)});
+        host.selection = {*shape->recordName()};
+        const int before = host.alerts;
+        batch({deletion(shape, c.author)});
+        EXPECT_EQ(host.alerts - before, c.announced ? 1 : 0) << c.what;
+        EXPECT_TRUE(host.selection.isEmpty()) << c.what;
+        EXPECT_FALSE(layers->contains(*shape->recordName())) << c.what;
+        EXPECT_FALSE(index.contains(*shape->recordName())) << c.what;
+    }
+
+    // One batch holding a local and a sync deletion of selected records: one alert, for sync's.
     auto mine = annotation(kinds::Square, QRectF(0, 0, 10, 10));
     auto theirs = annotation(kinds::Square, QRectF(20, 0, 10, 10));
     batch({change(RecordChangeType::Insert, mine), change(RecordChangeType::Insert, theirs)});
     host.selection = {*mine->recordName(), *theirs->recordName()};
-
-    // The own delete's changes may arrive whenever: the mark waits for them, no counter is sampled.
-    origins.markOwnChange({*mine->recordName()});
-    batch({change(RecordChangeType::Delete, mine)});
-    EXPECT_EQ(host.alerts, 0);
-    EXPECT_EQ(host.selection, QStringList{*theirs->recordName()});
-    EXPECT_FALSE(layers->contains(*mine->recordName()));
-    EXPECT_FALSE(index.contains(*mine->recordName()));
-
-    batch({change(RecordChangeType::Delete, theirs)});
-    EXPECT_EQ(host.alerts, 1) << "deleted by sync while selected";
-    EXPECT_TRUE(host.selection.isEmpty());
+    host.alerts = 0;
+    batch({deletion(mine, kOwnAuthor), deletion(theirs, persistence::syncSaveAuthor())});
+    EXPECT_EQ(host.alerts, 1);
+    // A deletion of something not selected is never announced.
+    auto unselected = annotation(kinds::Square, QRectF(40, 0, 10, 10));
+    batch({change(RecordChangeType::Insert, unselected)});
+    batch({deletion(unselected, persistence::syncSaveAuthor())});
+    EXPECT_EQ(host.alerts, 1);
 
     host.thumbnail = true;
     auto third = annotation(kinds::Square, QRectF(40, 0, 10, 10));
     batch({change(RecordChangeType::Insert, third)});
     host.selection = {*third->recordName()};
-    batch({change(RecordChangeType::Delete, third)});
+    batch({deletion(third, persistence::syncSaveAuthor())});
     EXPECT_EQ(host.alerts, 1) << "never in the thumbnail strip";
 }
 
-TEST(ChangeOriginTest, MarksAreTakenOncePerChange)
+TEST(ChangeOriginTest, TheAuthorTellsWhoMadeAChange)
 {
-    ChangeOriginLedger ledger;
-    ledger.markOwnChange({"a"});
-    ledger.markLocalChange({"b"});
-    EXPECT_EQ(ledger.take("a"), ChangeOrigin::ThisOverlay);
-    EXPECT_EQ(ledger.take("a"), ChangeOrigin::Sync);
-    EXPECT_EQ(ledger.take("b"), ChangeOrigin::ThisProcess);
-    ledger.markOwnChange({"c"});
-    ledger.forget({"c"});
-    EXPECT_EQ(ledger.take("c"), ChangeOrigin::Sync);
+    const QString own = QStringLiteral("overlay 7");
+    EXPECT_EQ(changeOriginOf(own, own), ChangeOrigin::ThisOverlay);
+    EXPECT_EQ(changeOriginOf(persistence::localSaveAuthor(), own), ChangeOrigin::ThisProcess);
+    EXPECT_EQ(changeOriginOf(QString(), own), ChangeOrigin::ThisProcess);
+    EXPECT_EQ(changeOriginOf(QString(), QString()), ChangeOrigin::ThisProcess) << "an overlay without an author";
+    EXPECT_EQ(changeOriginOf(persistence::syncSaveAuthor(), own), ChangeOrigin::Sync);
+    EXPECT_NE(newOverlayAuthor(), newOverlayAuthor());
     EXPECT_TRUE(announcesSelectionDeletion(ChangeOrigin::Sync, false));
     EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::ThisProcess, false));
+    EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::ThisOverlay, false));
     EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::Sync, true));
 }

@@ -11,8 +11,11 @@
 // queued on it may run in between.
 #include "persistence/manager/PersistenceManager.h"
 
+#include "persistence/manager/SaveAuthors.h"
+
 #include "environment/Environment.h"
 #include "persistence/entities/EntityModel.h"
+#include "persistence/manager/SaveAuthors.h"
 #include "persistence/manager/SavePlanner.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/TimingLog.h"
@@ -72,10 +75,12 @@ PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies depende
     m_private = store::ManagedObjectContext::create(Type::PrivateQueue, m_stores.coordinator);
     m_private->setName(QStringLiteral("privateObjectContext"));
     m_private->setMergePolicy(store::MergePolicy::PropertyStoreTrump);
+    m_private->setTransactionAuthor(localSaveAuthor());
     m_private->setAutomaticallyMergesChangesFromParent(true);
 
     m_draw = store::ManagedObjectContext::create(Type::PrivateQueue, m_private);
     m_draw->setName(QStringLiteral("drawContext"));
+    m_draw->setTransactionAuthor(localSaveAuthor());
     m_draw->setAutomaticallyMergesChangesFromParent(false);
     // It does not follow its parent, so a note it holds may have been changed there since (an import
     // storing the pages): its own changed values win per property and the parent's others are kept,
@@ -85,6 +90,7 @@ PersistenceManager::PersistenceManager(LoadedStores stores, Dependencies depende
     m_main = store::ManagedObjectContext::create(Type::MainQueue, m_stores.coordinator);
     m_main->setName(QStringLiteral("mainThreadManagedObjectContext"));
     m_main->setMergePolicy(store::MergePolicy::PropertyObjectTrump);
+    m_main->setTransactionAuthor(localSaveAuthor());
     m_main->setAutomaticallyMergesChangesFromParent(true);
 }
 
@@ -101,6 +107,7 @@ PersistenceManager::lazyChild(std::shared_ptr<store::ManagedObjectContext> &slot
     if (!slot) {
         slot = store::ManagedObjectContext::create(Type::PrivateQueue, m_private);
         slot->setName(QString::fromLatin1(name));
+        slot->setTransactionAuthor(localSaveAuthor());
         slot->setAutomaticallyMergesChangesFromParent(true);
     }
     return slot;
@@ -119,7 +126,16 @@ std::shared_ptr<store::ManagedObjectContext> PersistenceManager::socialManagedCo
 std::shared_ptr<store::ManagedObjectContext>
 PersistenceManager::newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent) const
 {
-    return store::ManagedObjectContext::create(Type::PrivateQueue, parent ? parent : m_private);
+    auto context = store::ManagedObjectContext::create(Type::PrivateQueue, parent ? parent : m_private);
+    context->setTransactionAuthor(localSaveAuthor());
+    return context;
+}
+
+std::shared_ptr<store::ManagedObjectContext> PersistenceManager::newSyncContext() const
+{
+    auto context = newWritingContext();
+    context->setTransactionAuthor(syncSaveAuthor());
+    return context;
 }
 
 void PersistenceManager::saveBackgroundManagedObjectContext(
@@ -263,6 +279,7 @@ PersistenceManager::saveCloudManagedObjectContext(const std::shared_ptr<store::M
     context->performAndWait([&] {
         if (!context->hasChanges())
             return;
+        context->setTransactionAuthor(syncSaveAuthor());
         auto saved = context->save();
         if (!saved) {
             PersistenceError error{PersistenceError::Code::SaveFailed, {}};

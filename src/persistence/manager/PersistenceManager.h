@@ -37,7 +37,8 @@ using SaveCompletion = std::function<void(const Result<void> &)>;
 //   drawContext                     private child of privateObjectContext for strokes; merges nothing
 //   thumbObjectContext, socialManagedContext
 //                                   private children of privateObjectContext, made on first use; merge
-// Each context is used only on its own queue. A change saved into drawContext reaches the stores only
+// Each context is used only on its own queue. All of them, and the writing contexts made here, are
+// authored as local (SaveAuthors.h); sync contexts as sync. A change saved into drawContext reaches the stores only
 // when drawContext itself is saved.
 //
 // A failed save never stops the process: the saving context keeps its changes, the error is logged
@@ -91,6 +92,9 @@ public:
     // A new short-lived private-queue context for a writer, under privateObjectContext by default.
     std::shared_ptr<store::ManagedObjectContext>
     newWritingContext(const std::shared_ptr<store::ManagedObjectContext> &parent = nullptr) const;
+    // A new writing context for applying what the record service sent: its changes are sync's
+    // (SaveAuthors.h), so that other contexts tell them from this process's own.
+    std::shared_ptr<store::ManagedObjectContext> newSyncContext() const;
 
     // The factories of every entity, over this manager's stores.
     EntityFactories &factories() { return m_factories; }
@@ -120,7 +124,7 @@ public:
     void saveContext(const std::shared_ptr<store::ManagedObjectContext> &context,
                      SaveCompletion completion = {});
 
-    // For changes that come from the record service: saves the context at once on its queue (waiting for
+    // For changes that come from the record service: authors the context as sync and saves it at once on its queue (waiting for
     // it) without stamping, record IDs, history or hand-off, then schedules the save of
     // privateObjectContext. A failure is returned (the sync skips the record) and reported once.
     Result<void> saveCloudManagedObjectContext(const std::shared_ptr<store::ManagedObjectContext> &context);

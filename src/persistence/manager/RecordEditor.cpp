@@ -27,11 +27,20 @@ RecordEditor RecordEditor::writingIn(std::shared_ptr<store::ManagedObjectContext
     return bound;
 }
 
+RecordEditor RecordEditor::authoredBy(QString author) const
+{
+    RecordEditor authored = *this;
+    authored.m_author = std::move(author);
+    return authored;
+}
+
 std::shared_ptr<store::ManagedObjectContext> RecordEditor::writeContext() const
 {
     if (m_boundContext)
         return m_boundContext;
     auto context = m_manager->newWritingContext();
+    if (!m_author.isEmpty())
+        context->setTransactionAuthor(m_author);
     context->setAutomaticallyMergesChangesFromParent(true);
     return context;
 }

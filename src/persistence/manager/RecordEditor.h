@@ -4,6 +4,7 @@
 #include "platform/store/ObjectID.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     // An editor with the same manager and scroll-state source that writes in `context` instead of a
     // new one per call (null: back to a new one per call).
     RecordEditor writingIn(std::shared_ptr<store::ManagedObjectContext> context) const;
+    // An editor like this one whose new write contexts carry `author` as their transaction author
+    // (SaveAuthors.h), so that the saves can be told for its owner's own. A bound context keeps the
+    // author its owner gave it.
+    RecordEditor authoredBy(QString author) const;
 
     // Calls `change` on each record found, in the order of `ids`, and saves. Returns how many were found.
     int edit(const QList<store::ObjectID> &ids, const Change &change, Completion completion = {});
@@ -90,6 +95,7 @@ private:
     PersistenceManager *m_manager;
     ScrollStateSource m_scrollState;
     std::shared_ptr<store::ManagedObjectContext> m_boundContext;
+    QString m_author;  // empty: the manager's local author
 };
 
 }  // namespace persistence

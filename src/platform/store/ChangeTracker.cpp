@@ -26,6 +26,7 @@ void ChangeTracker::setState(ManagedObject *object, State state)
     auto &d = internals(object);
     if (d.state == state)
         return;
+    forgetAuthor(object);
     std::shared_ptr<ManagedObject> keep;
     if (Objects *list = listFor(d.state)) {
         const int index = d.changeIndex;
@@ -80,6 +81,7 @@ void ChangeTracker::startChange(ManagedObject *object, SlotValues &&committed)
 
 void ChangeTracker::markSlotChanged(ManagedObject *object, int slot)
 {
+    forgetAuthor(object);
     willChange(object);
     if (auto &change = internals(object).change)
         change->changedSlots[slot] = true;
@@ -87,9 +89,18 @@ void ChangeTracker::markSlotChanged(ManagedObject *object, int slot)
 
 void ChangeTracker::markToManyChanged(ManagedObject *object, int toManySlot)
 {
+    forgetAuthor(object);
     willChange(object);
     if (auto &change = internals(object).change)
         change->changedToMany[toManySlot] = true;
+}
+
+void ChangeTracker::setAuthor(const ManagedObject *object, const QString &author, const QString &own)
+{
+    if (author == own || internals(object).state == State::Unchanged)
+        forgetAuthor(object);
+    else
+        m_authors.insert(object, author);
 }
 
 int ChangeTracker::pendingCount(const EntityDescription *entity) const
@@ -103,6 +114,7 @@ ChangeTracker::Taken ChangeTracker::takeAll()
     taken.inserted.swap(m_inserted);
     taken.updated.swap(m_updated);
     taken.deleted.swap(m_deleted);
+    taken.authors.swap(m_authors);
     std::fill(m_pendingPerEntity.begin(), m_pendingPerEntity.end(), 0);
     return taken;
 }

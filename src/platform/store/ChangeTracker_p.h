@@ -3,6 +3,9 @@
 
 #include "platform/store/ManagedObject.h"
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 #include <deque>
 #include <functional>
@@ -37,6 +40,20 @@ public:
     void markSlotChanged(ManagedObject *object, int slot);
     void markToManyChanged(ManagedObject *object, int toManySlot);
 
+    // Who made each change: the context's own author, except for the changes a child's save brought in
+    // by another author. A change made here afterwards (or the object's leaving the lists) makes the
+    // change the context's own again.
+    using Authors = QHash<const ManagedObject *, QString>;
+    void setAuthor(const ManagedObject *object, const QString &author, const QString &own);
+    const QString &authorOf(const ManagedObject *object, const QString &own) const
+    {
+        if (m_authors.isEmpty())
+            return own;
+        const auto it = m_authors.constFind(object);
+        return it == m_authors.constEnd() ? own : it.value();
+    }
+    const Authors &authors() const { return m_authors; }
+
     bool isEmpty() const { return m_inserted.empty() && m_updated.empty() && m_deleted.empty(); }
     int pendingCount(const EntityDescription *entity) const;
     const Objects &inserted() const { return m_inserted; }
@@ -51,17 +68,24 @@ public:
         Objects inserted;
         Objects updated;
         Objects deleted;
+        Authors authors;
     };
     Taken takeAll();
 
 private:
     Objects *listFor(ManagedObject::State state);
     void startChange(ManagedObject *object, SlotValues &&committed);
+    void forgetAuthor(const ManagedObject *object)
+    {
+        if (!m_authors.isEmpty())
+            m_authors.remove(object);
+    }
 
     Objects m_inserted;
     Objects m_updated;
     Objects m_deleted;
     std::vector<int> m_pendingPerEntity;
+    Authors m_authors;
 };
 
 // Marks an object no longer tracked: Unchanged, in no list. For objects handed over by takeAll().

@@ -306,6 +306,7 @@ void Private::finishSave(ContextDidSaveNotification &notification)
         change.updatedObjects = notification.updatedObjects;
         change.deletedObjects = notification.deletedObjects;
         change.changedKeys = notification.changedKeys;
+        change.authors = notification.authors;
         postObjectsDidChange(change);
         return;
     }
@@ -326,6 +327,7 @@ void Private::finishSave(ContextDidSaveNotification &notification)
     change.updatedObjects = notification.updatedObjects;
     change.deletedObjects = notification.deletedObjects;
     change.changedKeys = notification.changedKeys;
+    change.authors = notification.authors;
     postObjectsDidChange(change);
 }
 

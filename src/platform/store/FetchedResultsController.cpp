@@ -166,11 +166,13 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         FetchedResultsChangeType type;
         std::optional<IndexPath> to;
         QStringList keys;
+        QString author;
     };
     QList<Change> changes;
     for (int i = 0; i < m_objects.size() && changes.size() < deleted.size(); ++i) {
         if (removed.contains(m_objects[i].get()))
-            changes.append({m_objects[i], indexPathIn(oldSections, i), FetchedResultsChangeType::Delete, std::nullopt, {}});
+            changes.append({m_objects[i], indexPathIn(oldSections, i), FetchedResultsChangeType::Delete, std::nullopt, {},
+                            notification.authors.authorOf(m_objects[i]->objectID())});
     }
     // Objects outside the largest set that kept its relative order are moves, also when their index is
     // unchanged because others moved around them: replaying the changes in order then gives the new
@@ -182,6 +184,10 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
                                              !(seen.contains(object) && sortKeyChanged(object))};
     }
     const std::vector<bool> keepsPlace = entriesKeepingTheirPlace(reordered);
+    // An object reported without being in the notification moved because others did: no one's change.
+    auto authorOf = [&](const ManagedObject &object) {
+        return seen.contains(&object) ? notification.authors.authorOf(object.objectID()) : QString();
+    };
     for (int i = 0; i < objects.size(); ++i) {
         const auto &object = objects[i];
         const bool touched = seen.contains(object.get());
@@ -190,7 +196,7 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         const int from = reordered[static_cast<size_t>(i)].oldPosition;
         const auto to = indexPathIn(newSections, i);
         if (from < 0) {
-            changes.append({object, std::nullopt, FetchedResultsChangeType::Insert, to, {}});
+            changes.append({object, std::nullopt, FetchedResultsChangeType::Insert, to, {}, authorOf(*object)});
             continue;
         }
         const QStringList keys = updatedKeys.value(object.get());
@@ -199,9 +205,9 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
         const bool moved = !keepsPlace[static_cast<size_t>(i)] || otherSection
                            || (touched && sortKeyChanged(object.get()) && fromPath != to);
         if (moved)
-            changes.append({object, fromPath, FetchedResultsChangeType::Move, to, keys});
+            changes.append({object, fromPath, FetchedResultsChangeType::Move, to, keys, authorOf(*object)});
         else if (updatedKeys.contains(object.get()))
-            changes.append({object, fromPath, FetchedResultsChangeType::Update, to, keys});
+            changes.append({object, fromPath, FetchedResultsChangeType::Update, to, keys, authorOf(*object)});
     }
 
     QList<QPair<int, FetchedResultsChangeType>> sectionChanges;
@@ -227,8 +233,11 @@ void FetchedResultsController::contextDidChange(const ObjectsDidChangeNotificati
     for (const auto &[index, type] : std::as_const(sectionChanges))
         m_delegate->controllerDidChangeSection(
             *this, type == FetchedResultsChangeType::Delete ? oldSections[index] : newSections[index], index, type);
-    for (const Change &change : std::as_const(changes))
+    for (const Change &change : std::as_const(changes)) {
+        m_changeAuthor = change.author;
         m_delegate->controllerDidChangeObject(*this, change.object, change.from, change.type, change.to, change.keys);
+    }
+    m_changeAuthor.clear();
     m_delegate->controllerDidChangeContent(*this);
 }
 

@@ -68,6 +68,10 @@ public:
     const FetchRequestBase &fetchRequest() const { return m_request; }
     const QList<std::shared_ptr<ManagedObject>> &fetchedObjects() const { return m_objects; }
     const QList<FetchedResultsSection> &sections() const { return m_sections; }
+    // While controllerDidChangeObject runs: the transaction author of the save that made the reported
+    // change (ChangeAuthors); empty outside it, and for an object reported only because others moved
+    // around it.
+    const QString &changeAuthor() const { return m_changeAuthor; }
     std::shared_ptr<ManagedObject> objectAtIndexPath(const IndexPath &indexPath) const;
     std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject> &object) const;
 
@@ -85,6 +89,7 @@ private:
     foundation::Subscription m_observer;
     bool m_fetched = false;
     std::optional<int> m_placementLimit;
+    QString m_changeAuthor;
 };
 
 }  // namespace store

@@ -193,6 +193,18 @@ void ManagedObjectContext::setMergePolicy(MergePolicy policy)
     d->mergePolicy = policy;
 }
 
+QString ManagedObjectContext::transactionAuthor() const
+{
+    auto lock = d->enter();
+    return d->transactionAuthor;
+}
+
+void ManagedObjectContext::setTransactionAuthor(const QString &author)
+{
+    auto lock = d->enter();
+    d->transactionAuthor = author;
+}
+
 bool ManagedObjectContext::automaticallyMergesChangesFromParent() const
 {
     return d->automaticallyMerges();
@@ -506,6 +518,7 @@ Result<QList<ObjectID>> ManagedObjectContext::executeBatchDelete(
     if (!deleted)
         return deleted.error();
     const auto &changes = deleted.value().changes;
+    changes->authors.author = d->transactionAuthor;
     if (!changes->deleted.empty() || !changes->updated.empty()) {
         for (const auto &context : mergeInto) {
             if (context)

@@ -55,6 +55,13 @@ public:
 
     MergePolicy mergePolicy() const;
     void setMergePolicy(MergePolicy policy);
+    // Who this context's changes are by, as its owner names them (empty: nobody in particular). Each
+    // save carries the author of every change it makes: into the did-save and objects-did-change
+    // notifications, into the parent (where the change keeps its author up to the stores), and into
+    // the merges of other contexts (ContextNotifications.h, ChangeAuthors). A change counts as made at
+    // the save that takes it on: the author at that moment is the one it carries.
+    QString transactionAuthor() const;
+    void setTransactionAuthor(const QString &author);
     bool automaticallyMergesChangesFromParent() const;
     void setAutomaticallyMergesChangesFromParent(bool merges);
 

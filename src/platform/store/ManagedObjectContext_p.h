@@ -112,6 +112,7 @@ struct ManagedObjectContext::Private {
 
     // Guarded by `mutex`.
     MergePolicy mergePolicy = MergePolicy::Error;
+    QString transactionAuthor;
     ObjectTable objects;
     ChangeTracker changes;
 

@@ -28,6 +28,9 @@
 //  (10) Objects a receiver does not hold are materialized only to be reported in its objects-did-change
 //       notification (they leave it again once that is done): a receiver no one observes for it skips
 //       them. Their inverse sets are unloaded all the same.
+//  (11) The notification names the author of each change as the snapshot does (the transaction author
+//       of the context where the change was made, carried through every save up the chain): a receiver
+//       tells who made a change from the change itself, never from what else is saving at the time.
 #include "platform/store/ParentMerge_p.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -53,6 +56,7 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
 
     ObjectsDidChangeNotification notification;
     notification.context = &d.q;
+    notification.authors = changes.authors;  // (11)
     auto unloadInverseSets = [this](const EntityDescription *entity, const SlotValues &values) {
         for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
             if (!relationship->inverse || !relationship->inverse->isToMany || values.isNil(relationship->slot))

@@ -1,6 +1,7 @@
 #include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/ParentSave_p.h"
 
+#include "platform/store/ChangeAuthorship_p.h"
 #include "platform/store/Model.h"
 #include "platform/store/ObjectGraph_p.h"
 #include "platform/store/ParentReadAhead_p.h"
@@ -108,6 +109,26 @@ Result<void> ParentSave::save()
         plans.push_back(std::move(plan));
     }
 
+    // Each change keeps its author in the parent: the one it had here, this context's own unless a
+    // child's save brought it in. Given to the parent's objects once everything is copied (setting
+    // values there makes a change the parent's own).
+    const bool oneAuthor = d.changes.authors().isEmpty();
+    AuthorTally childAuthors(d.transactionAuthor, oneAuthor);
+    AuthorTally parentAuthors(d.transactionAuthor, oneAuthor);
+    std::vector<std::pair<const ManagedObject *, const QString *>> targetAuthors;
+    targetAuthors.reserve(d.changes.inserted().size() + plans.size() + d.changes.deleted().size());
+    // The targets stay alive to the end of the save (plans and parentChange hold them).
+    auto authored = [&](const ManagedObject *object, const ManagedObject *target) {
+        const QString &author = d.changes.authorOf(object, d.transactionAuthor);
+        if (target)
+            targetAuthors.emplace_back(target, &author);
+        if (!oneAuthor) {
+            childAuthors.add(internals(object).id, author);
+            if (target)
+                parentAuthors.add(internals(target).id, author);
+        }
+    };
+
     // Into the parent.
     ObjectGraph parentGraph(parent);
     ObjectsDidChangeNotification parentChange;
@@ -123,12 +144,14 @@ Result<void> ParentSave::save()
         copyState.assignedStore = state.assignedStore;
         parent.registerObject(copy);
         parent.changes.setState(copy.get(), State::Inserted);
+        authored(object.get(), copy.get());
         parentChange.insertedObjects.append(copy);
     }
     parentChange.changedKeys.reserve(qsizetype(plans.size()));
     for (UpdatePlan &plan : plans) {
         plan.changedKeys = plan.object->changedKeys();
         ManagedObject *target = plan.target.get();
+        authored(plan.object, target);
         if (!target)
             continue;
         const auto &state = internals(plan.object);
@@ -176,9 +199,12 @@ Result<void> ParentSave::save()
     }
     for (const auto &object : d.changes.deleted()) {
         auto target = parent.objectWithID(parent.objects.resolveAlias(internals(object).id));
-        if (!target)
+        if (!target) {
+            authored(object.get(), nullptr);
             continue;
+        }
         auto &targetState = internals(target);
+        authored(object.get(), target.get());
         if (targetState.state == State::Inserted) {
             parent.changes.setState(target.get(), State::Unchanged);
             targetState.deletedAndGone = true;
@@ -192,6 +218,9 @@ Result<void> ParentSave::save()
         }
         parentChange.deletedObjects.append(target);
     }
+    for (const auto &[target, author] : targetAuthors)
+        parent.changes.setAuthor(target, *author, parent.transactionAuthor);
+    parentChange.authors = parentAuthors.result();
 
     // Siblings that merge get the parent's new values.
     auto changes = std::make_shared<SaveChanges>();
@@ -209,12 +238,15 @@ Result<void> ParentSave::save()
         }
         for (const auto &target : parentChange.deletedObjects)
             changes->deleted.push_back(internals(target).id);
+        changes->authors = parentChange.authors;
     }
 
     // This context now matches its parent.
-    ChangeTracker::Taken taken = d.changes.takeAll();
     ContextDidSaveNotification notification;
     notification.context = &d.q;
+    notification.authors = childAuthors.result();
+    targetAuthors.clear();  // its authors point into this context's list, which goes now
+    ChangeTracker::Taken taken = d.changes.takeAll();
     for (const auto &object : taken.inserted)
         resetTracking(object.get());
     notification.changedKeys.reserve(qsizetype(plans.size()));

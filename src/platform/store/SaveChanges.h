@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/ContextNotifications.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/PersistentStore.h"
 
@@ -27,6 +28,7 @@ struct SaveChanges {
     std::vector<Entry> inserted;
     std::vector<Entry> updated;
     std::vector<ObjectID> deleted;
+    ChangeAuthors authors;  // of each entry
 };
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #include "platform/store/StoreSave_p.h"
 
+#include "platform/store/ChangeAuthorship_p.h"
 #include "platform/store/ChangeLogWriter_p.h"
 #include "platform/store/IDHandOver_p.h"
 #include "platform/store/Model.h"
@@ -333,6 +334,11 @@ void StoreSave::finish()
         }
     }
     ChangeTracker::Taken taken = d.changes.takeAll();
+    AuthorTally authors(d.transactionAuthor, taken.authors.isEmpty());
+    auto authorOf = [&](const ManagedObject *object) -> const QString & {
+        const auto it = taken.authors.constFind(object);
+        return it == taken.authors.constEnd() ? d.transactionAuthor : it.value();
+    };
 
     auto changes = std::make_shared<SaveChanges>();
     changes->model = PersistentStoreCoordinator::Private::of(*d.coordinator).model;
@@ -346,6 +352,8 @@ void StoreSave::finish()
         state.version = 1;
         state.committedIsStoredRow = true;
         state.assignedStore = nullptr;
+        if (!authors.uniform())
+            authors.add(state.id, authorOf(object.get()));
         if (snapshots)
             changes->inserted.push_back({state.id, RowValues{state.values, 1, 0, true}, nullptr, {}});
     }
@@ -364,6 +372,8 @@ void StoreSave::finish()
             state.committedIsStoredRow = true;
         state.version = m_newVersions[i];
         state.change.reset();
+        if (!authors.uniform())
+            authors.add(state.id, authorOf(object));
         if (snapshots && !m_vanished[i])
             changes->updated.push_back(
                 {state.id, RowValues{state.values, state.version, 0, state.committedIsStoredRow}, nullptr, keys});
@@ -375,7 +385,11 @@ void StoreSave::finish()
         state.deletedAndGone = true;
         d.objects.detach(object.get());
         changes->deleted.push_back(state.id);
+        if (!authors.uniform())
+            authors.add(state.id, authorOf(object.get()));
     }
+    notification.authors = authors.result();
+    changes->authors = notification.authors;
     if (d.observers.hasObservers()) {
         notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(
             std::make_move_iterator(taken.inserted.begin()), std::make_move_iterator(taken.inserted.end()));

@@ -1,6 +1,9 @@
 #include "platform/store/PersistentStore.h"
 #include "ManagerFixture.h"
 
+#include "persistence/manager/RecordEditor.h"
+#include "persistence/manager/SaveAuthors.h"
+
 using namespace persistence;
 
 namespace {
@@ -113,6 +116,53 @@ TEST_F(ContextsTest, TheDrawContextSavesOverAParentThatChangedTheSameNoteMeanwhi
     auto note = std::dynamic_pointer_cast<Note>(main->existingObjectWithID(noteID).value());
     ASSERT_TRUE(note);
     EXPECT_EQ(note->pdftoken(), QStringLiteral("stored"));
+}
+
+// Every way of saving names who made the change when it reaches the main context: the manager's writing
+// contexts as local, an editor given an author of its own as that author, sync contexts (and anything
+// saved as the record service's changes) as sync.
+TEST_F(ContextsTest, EachSaveReachesTheMainContextWithItsAuthor)
+{
+    auto main = manager->mainThreadManagedObjectContext();
+    QHash<QString, QString> authors;  // note record name → author, as the main context heard
+    auto subscription = main->addObjectsDidChangeObserver([&](const store::ObjectsDidChangeNotification &n) {
+        for (const auto *list : {&n.insertedObjects, &n.updatedObjects, &n.deletedObjects})
+            for (const auto &object : *list)
+                if (auto note = std::dynamic_pointer_cast<Note>(object))
+                    authors.insert(note->recordName().value_or(QString()), n.authors.authorOf(note->objectID()));
+    });
+    auto newNote = [&](const std::shared_ptr<store::ManagedObjectContext> &context) {
+        QString name;
+        context->performAndWait([&] { name = *make<Note>(context, manager->cloudPersistentStore())->recordName(); });
+        return name;
+    };
+
+    auto writer = manager->newWritingContext();
+    const QString local = newNote(writer);
+    ASSERT_TRUE(saveAndWait(writer).ok());
+
+    QString edited;
+    RecordEditor(*manager).authoredBy(QStringLiteral("overlay 1")).insert([&](store::ManagedObjectContext &context) {
+        auto note = context.insertNewObject<Note>();
+        note->setRecordName(foundation::newRecordName(Note::entityName()));
+        EXPECT_TRUE(context.assignObject(note, manager->cloudPersistentStore()).ok());
+        edited = *note->recordName();
+    });
+
+    auto syncContext = manager->newSyncContext();
+    const QString fromService = newNote(syncContext);
+    ASSERT_TRUE(manager->saveCloudManagedObjectContext(syncContext).ok());
+    auto plainWriter = manager->newWritingContext();
+    const QString savedAsService = newNote(plainWriter);
+    ASSERT_TRUE(manager->saveCloudManagedObjectContext(plainWriter).ok());
+
+    EXPECT_TRUE(spinUntil([&] { return authors.size() == 4; }));
+    EXPECT_EQ(authors, (QHash<QString, QString>{{local, localSaveAuthor()},
+                                                {edited, QStringLiteral("overlay 1")},
+                                                {fromService, syncSaveAuthor()},
+                                                {savedAsService, syncSaveAuthor()}}));
+    EXPECT_EQ(main->transactionAuthor(), localSaveAuthor());
+    EXPECT_EQ(manager->privateObjectContext()->transactionAuthor(), localSaveAuthor());
 }
 
 TEST_F(ContextsTest, TheSharedInstanceIsPublishedByTheApplicationAndClearedWithIt)
