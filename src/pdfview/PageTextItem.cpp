@@ -1,5 +1,7 @@
 #include "pdfview/PageTextItem.h"
 
+#include "platform/ui/ColorAssets.h"
+
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -34,12 +36,6 @@ void PageTextItem::setSelection(QList<QRectF> rects, std::optional<std::pair<QPo
     update();
 }
 
-void PageTextItem::setSelectionColour(const QColor &colour)
-{
-    m_selectionColour = colour;
-    update();
-}
-
 void PageTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const QRectF exposed = option->exposedRect.isEmpty() ? m_extent : option->exposedRect;
@@ -68,7 +64,8 @@ void PageTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
             break;  // links show nothing of their own
         }
     }
-    QColor selection = m_selectionColour;
+    const QColor solid = ui::namedColor(QStringLiteral("color_stroke_selected"));
+    QColor selection = solid;
     selection.setAlphaF(0.3f);
     for (const QRectF &rect : std::as_const(m_selection))
         if (rect.intersects(exposed))
@@ -77,7 +74,7 @@ void PageTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         // Handles keep their size on screen: a bar the line's height and a knob of 6 pixels.
         const double scale = painter->worldTransform().m11() > 0 ? painter->worldTransform().m11() : 1;
         const double knob = 6 / scale;
-        painter->setBrush(m_selectionColour);
+        painter->setBrush(solid);
         const auto drawHandle = [&](const QPointF &at, bool start) {
             const QRectF *line = nullptr;
             for (const QRectF &rect : std::as_const(m_selection))
@@ -86,7 +83,7 @@ void PageTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
                     break;
                 }
             const double half = line ? line->height() / 2 : 6;
-            painter->fillRect(QRectF(at.x() - 1 / scale, at.y() - half, 2 / scale, 2 * half), m_selectionColour);
+            painter->fillRect(QRectF(at.x() - 1 / scale, at.y() - half, 2 / scale, 2 * half), solid);
             const QPointF knobCentre(at.x(), start ? at.y() - half - knob / 2 : at.y() + half + knob / 2);
             painter->drawEllipse(knobCentre, knob / 2, knob / 2);
         };

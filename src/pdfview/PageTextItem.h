@@ -22,7 +22,9 @@ struct DrawnMark {
 
 // The page text's drawing on the canvas, above the pages and below the overlay: the shown markup
 // (highlights filled, underlines and strike-outs as lines, links not drawn), the text selection or the
-// live range of a drag, and the selection's two handles. Everything in note space.
+// live range of a drag, and the selection's two handles, in the application's selection colour of the
+// look at the time of painting (so a switch between light and dark shows at the next repaint). Everything
+// in note space.
 class PageTextItem final : public QGraphicsItem {
 public:
     PageTextItem();
@@ -30,7 +32,6 @@ public:
     void setExtent(const QRectF &noteRect);
     void setMarks(std::vector<DrawnMark> marks);
     void setSelection(QList<QRectF> rects, std::optional<std::pair<QPointF, QPointF>> handles);
-    void setSelectionColour(const QColor &colour);
 
     const std::vector<DrawnMark> &marks() const { return m_marks; }
     const QList<QRectF> &selectionRects() const { return m_selection; }
@@ -43,7 +44,6 @@ private:
     std::vector<DrawnMark> m_marks;
     QList<QRectF> m_selection;
     std::optional<std::pair<QPointF, QPointF>> m_handles;
-    QColor m_selectionColour{30, 136, 229};
 };
 
 }  // namespace pdfview

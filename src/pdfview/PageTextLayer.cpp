@@ -10,7 +10,6 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/ui/ColorAssets.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -49,13 +48,12 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
     m_mirror.setPagesChanged([this](const QList<int> &) { redrawMarks(); });
     m_mirror.setFailureReport([](const QString &message) { qWarning().noquote() << message; });
     m_item->setZValue(canvas::NoteCanvasView::kPageLayerZ + 2);
-    m_item->setSelectionColour(ui::namedColor(QStringLiteral("color_stroke_selected")));
     canvas::NoteCanvasView *canvas = view.canvasView();
     canvas->scene()->addItem(m_item);
     connect(canvas, &canvas::NoteCanvasView::viewportChanged, this, &PageTextLayer::requestVisibleTexts);
 
     QPointer<canvas::NoteCanvasView> host(canvas);
-    m_menu = [this, host](const std::vector<EditMenuItem> &items, const QPointF &notePoint) {
+    m_menu = [this, host](const std::vector<EditMenuItem> &items, const QRectF &noteTarget) {
         if (!host)
             return;
         auto *menu = new QMenu(host);
@@ -66,7 +64,13 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
             action->setEnabled(chosen != EditMenuAction::EditPDFText);
             connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
         }
-        menu->popup(screenPointOf(*host, notePoint));
+        const canvas::NoteViewport &viewport = host->noteViewport();
+        const QRect shown =
+            QRectF(viewport.viewPointOf(noteTarget.topLeft()), viewport.viewPointOf(noteTarget.bottomRight()))
+                .toAlignedRect();
+        const QRect target(host->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+        const QRect available(host->viewport()->mapToGlobal(QPoint(0, 0)), host->viewport()->size());
+        menu->popup(editMenuPosition(target, menu->sizeHint(), available));
     };
     m_linkMenu = [this, host](const PageLinkHit &hit, const QPointF &notePoint) {
         if (!host)
@@ -455,9 +459,9 @@ void PageTextLayer::changeCase(SelectionCase selectionCase)
 void PageTextLayer::showEditMenu()
 {
     redrawSelection();
-    const auto ends = m_selection.handles();
-    if (m_menu && ends)
-        m_menu(editMenuItems(), ends->second);
+    const QRectF target = m_selection.firstPageBounds();
+    if (m_menu && !target.isEmpty())
+        m_menu(editMenuItems(), target);
 }
 
 void PageTextLayer::selectionChanged()

@@ -43,8 +43,9 @@ class PageTextItem;
 class PageTextLayer final : public QObject, public PDFViewMarkupLayer, private PageTextSelectionDelegate {
     Q_OBJECT
 public:
-    // Shows a menu of items near a note point; the chosen item's action comes back through perform().
-    using MenuPresenter = std::function<void(const std::vector<EditMenuItem> &items, const QPointF &notePoint)>;
+    // Shows a menu of items pointing at the selection's bounds on its first page (note space); the chosen
+    // item's action comes back through perform().
+    using MenuPresenter = std::function<void(const std::vector<EditMenuItem> &items, const QRectF &noteTarget)>;
     // Asks for an address (the "Hyperlink" prompt) starting from `initial`; answers through `done`, not
     // at all when the user cancels.
     using AddressPrompt = std::function<void(const QString &initial, std::function<void(const QString &)> done)>;

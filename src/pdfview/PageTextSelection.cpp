@@ -151,6 +151,16 @@ QList<QRectF> PageTextSelection::selectionRects() const
     return rects;
 }
 
+QRectF PageTextSelection::firstPageBounds() const
+{
+    const std::vector<SelectedLine> lines = selectedLines();
+    QRectF bounds;
+    for (const SelectedLine &line : lines)
+        if (line.page == lines.front().page)
+            bounds = bounds.united(line.noteRect);
+    return bounds;
+}
+
 bool PageTextSelection::click(const QPointF &point, int count, Qt::KeyboardModifiers modifiers)
 {
     switch (count) {

@@ -90,6 +90,9 @@ public:
     QString selectedText() const;
     std::vector<SelectedLine> selectedLines() const;
     QList<QRectF> selectionRects() const;  // note space, one per line
+    // The bounds of the selection's lines on its first page (note space): what its edit menu points at.
+    // Empty without a selection.
+    QRectF firstPageBounds() const;
 
     // Gestures, points in note space. Each answers whether there is a selection afterwards, except
     // where said otherwise.

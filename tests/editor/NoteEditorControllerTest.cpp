@@ -223,7 +223,7 @@ public:
     void openWithText()
     {
         openAndWait();
-        controller->pageText().setMenuPresenter([this](const std::vector<pdfview::EditMenuItem> &items, const QPointF &) {
+        controller->pageText().setMenuPresenter([this](const std::vector<pdfview::EditMenuItem> &items, const QRectF &) {
             menus.push_back(items);
         });
         // The page shown (the second) has its text built off the main thread.

@@ -127,6 +127,12 @@ TEST(PageTextSelection, ADragStartsOnlyOnAWordAndRunsAcrossPages)
     EXPECT_EQ(selection.selection()[1].range, note.texts[1]->wholePage());
     EXPECT_TRUE(selection.selectedText().startsWith("second\nLeft column opening line"));
     EXPECT_TRUE(selection.selectedText().endsWith("\nThird page"));
+    // The edit menu points at the part on the first page.
+    const QRectF bounds = selection.firstPageBounds();
+    EXPECT_TRUE(bounds.contains(note.at(0, "second", 1)));
+    EXPECT_TRUE(note.layout.pageRect(0).contains(bounds));
+    selection.clear();
+    EXPECT_TRUE(selection.firstPageBounds().isEmpty());
 }
 
 TEST(PageTextSelection, HandlesMoveTheirEndAndShiftClickExtends)
