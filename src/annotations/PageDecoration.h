@@ -22,6 +22,12 @@ public:
     // note's context.
     virtual void decoratePage(const persistence::Note &note, int pageIndex, QPainter &painter,
                               const QSizeF &pageSize) = 0;
+    // Whether decoratePage draws anything over page pageIndex of the note; decoratePage is called only
+    // for pages answered true. A drawing with nothing else to draw over a page (an exported page
+    // without flattened objects, a thumbnail without records) is made only for such a page, so the
+    // pages of a note without a watermark come out as they were. A decoration that does not tell draws
+    // on every page. Runs on the queue of the note's context.
+    virtual bool decoratesPage(const persistence::Note & /*note*/, int /*pageIndex*/) { return true; }
 };
 
 }  // namespace annotations

@@ -39,6 +39,16 @@ QStringList fieldsFor(const std::optional<QString> &all, const std::optional<QSt
     return all ? all->split(kFieldSeparator) : QStringList();
 }
 
+// The page's watermark when drawing it shows anything.
+std::optional<WatermarkSpec> shownSpec(const std::optional<QString> &all, const std::optional<QString> &pages,
+                                       int pageIndex)
+{
+    if (!all && !pages)
+        return std::nullopt;
+    std::optional<WatermarkSpec> spec = watermarkSpec(all, pages, pageIndex);
+    return spec && spec->fontSize > 0 && !spec->text.isEmpty() ? spec : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<WatermarkSpec> watermarkSpec(const std::optional<QString> &all, const std::optional<QString> &pages,
@@ -68,8 +78,8 @@ std::optional<WatermarkSpec> watermarkSpec(const std::optional<QString> &all, co
 void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::optional<QString> &pages,
                                   int pageIndex, QPainter &painter, double width, double height, bool flipped)
 {
-    const std::optional<WatermarkSpec> spec = watermarkSpec(all, pages, pageIndex);
-    if (!spec || !(spec->fontSize > 0))
+    const std::optional<WatermarkSpec> spec = shownSpec(all, pages, pageIndex);
+    if (!spec)
         return;
     // Page text: the size is in page units on every device, as the page's own text is.
     QFont helvetica(QStringLiteral("Helvetica"));
@@ -91,11 +101,13 @@ void WatermarkPage::drawWatermark(const std::optional<QString> &all, const std::
 void WatermarkPage::decoratePage(const persistence::Note &note, int pageIndex, QPainter &painter,
                                  const QSizeF &pageSize)
 {
-    const std::optional<QString> all = note.watermarkAll();
-    const std::optional<QString> pages = note.watermarkPages();
-    if (!all && !pages)
-        return;
-    drawWatermark(all, pages, pageIndex, painter, pageSize.width(), pageSize.height(), false);
+    drawWatermark(note.watermarkAll(), note.watermarkPages(), pageIndex, painter, pageSize.width(), pageSize.height(),
+                  false);
+}
+
+bool WatermarkPage::decoratesPage(const persistence::Note &note, int pageIndex)
+{
+    return shownSpec(note.watermarkAll(), note.watermarkPages(), pageIndex).has_value();
 }
 
 }  // namespace annotations

@@ -29,6 +29,8 @@ std::optional<WatermarkSpec> watermarkSpec(const std::optional<QString> &all, co
 class WatermarkPage : public PageDecoration {
 public:
     void decoratePage(const persistence::Note &note, int pageIndex, QPainter &painter, const QSizeF &pageSize) override;
+    // Whether the note's settings give the page a watermark that shows: some text at a positive size.
+    bool decoratesPage(const persistence::Note &note, int pageIndex) override;
 
     // Draws the watermark into a painter whose origin is a corner of a page of the given size; flipped
     // says that the painter's y axis grows upwards (PDF page space), so the text is turned upright.

@@ -1,5 +1,6 @@
 #include "library/ThumbnailLoader.h"
 
+#include "annotations/WatermarkPage.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
@@ -102,7 +103,11 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
             auto document = storage.pdfDocument(*note);
             if (!document)
                 return;
-            auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale);
+            // The note's first page as the editor shows it, watermark included.
+            annotations::WatermarkPage watermark;
+            thumbnails::ThumbnailOptions options;
+            options.decoration = &watermark;
+            auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale, options);
             if (!rendered)
                 return;
             image = *rendered;

@@ -1,5 +1,6 @@
 #include "mainwindow/DocumentSharing.h"
 
+#include "annotations/WatermarkPage.h"
 #include "noteexport/NoteExport.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -188,7 +189,8 @@ ShareResult exportShare(persistence::PersistenceManager &manager, const QList<Sh
     const QStringList fileNames = uniqueExportFileNames(names);
 
     persistence::NotePDFStorage storage(manager.factories());
-    noteexport::NoteExporter exporter(manager.privateObjectContext(), storage);
+    annotations::WatermarkPage watermark;
+    noteexport::NoteExporter exporter(manager.privateObjectContext(), storage, &watermark);
     auto lookup = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::PrivateQueue,
                                                       manager.privateObjectContext());
     QList<std::pair<QString, QByteArray>> files;

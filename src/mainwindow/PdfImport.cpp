@@ -1,5 +1,6 @@
 #include "mainwindow/PdfImport.h"
 
+#include "annotations/WatermarkPage.h"
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/Note.h"
@@ -301,8 +302,10 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
     // The thumbnail is drawn while the split goes on: from the first page alone when it is the widest,
     // so poppler need not load the whole file.
     std::optional<pdf::Document> firstPage = firstPageAlone(*document, *layout);
+    annotations::WatermarkPage watermark;
     thumbnails::ThumbnailOptions options;
     options.rasterFactor = kThumbnailRasterFactor;
+    options.decoration = &watermark;
     const std::optional<QImage> thumbnail =
         thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale, options);
     const SplitResult splitResult = split->result.get();

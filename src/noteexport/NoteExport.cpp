@@ -320,14 +320,16 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         if (m_progress.isCancelled())
             return cancelledExport();
         const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
-        if (drawn.empty()) {
+        // A page with nothing to draw over it keeps its content as it is.
+        const bool decorated = m_decoration && m_decoration->decoratesPage(note, i);
+        if (drawn.empty() && !decorated) {
             drawnUpTo(i + 1);
             continue;
         }
         const QSizeF shown = layout.pageRect(i).size();
         auto pending = std::make_shared<annotations::PendingDrawing>(
             annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
-                if (m_decoration) {
+                if (decorated) {
                     painter.save();
                     m_decoration->decoratePage(note, i, painter, shown);
                     painter.restore();

@@ -49,8 +49,10 @@ struct ExportProgress {
 
 class NoteExporter {
 public:
-    // `storage` reads the note's pages; `decoration` (optional, not owned) draws the note's watermark into
-    // pages that are drawn anew.
+    // `storage` reads the note's pages; `decoration` (optional, not owned) draws the note's watermark over
+    // the pages it decorates, as page content under the objects drawn there; pages it leaves alone and
+    // that have nothing else drawn over them keep their content as it was. Without one no watermark is
+    // drawn.
     NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentContext, const persistence::NotePDFStorage &storage,
                  annotations::PageDecoration *decoration = nullptr);
 

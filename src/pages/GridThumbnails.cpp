@@ -2,6 +2,7 @@
 
 #include "pages/NotePageSlots.h"
 
+#include "annotations/WatermarkPage.h"
 #include "thumbnails/PageThumbnail.h"
 
 namespace pages {
@@ -9,11 +10,15 @@ namespace pages {
 namespace {
 
 // The grid's and the strip's pictures are small: their page raster is drawn at the output's resolution
-// (twice the scale, for screens of twice the point resolution) rather than oversampled.
+// (twice the scale, for screens of twice the point resolution) rather than oversampled. They show the
+// note's watermark, as the page does in the editor.
 thumbnails::ThumbnailOptions gridOptions(double scale)
 {
+    // It holds nothing: one serves every picture, on any thread.
+    static annotations::WatermarkPage watermark;
     thumbnails::ThumbnailOptions options;
     options.rasterFactor = scale * 2;
+    options.decoration = &watermark;
     return options;
 }
 

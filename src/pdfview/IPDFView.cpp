@@ -75,7 +75,7 @@ void IPDFView::setPageDecoration(std::shared_ptr<annotations::PageDecoration> de
     }
     m_canvas->setPageDecoration([this](QPainter &painter, int pageIndex, const QSizeF &pageSize) {
         // Painting runs on the main thread, the queue of the note's (main) context.
-        if (m_section && m_decoration && !m_section->isDeleted())
+        if (m_section && m_decoration && !m_section->isDeleted() && m_decoration->decoratesPage(*m_section, pageIndex))
             m_decoration->decoratePage(*m_section, pageIndex, painter, pageSize);
     });
 }

@@ -161,7 +161,7 @@ public:
         std::optional<QImage> layer;
         const bool multiplies =
             std::any_of(m_records.begin(), m_records.end(), [](const Record &record) { return record.multiply; });
-        if ((m_decoration || !m_records.empty()) && !multiplies) {
+        if ((m_decorated || !m_records.empty()) && !multiplies) {
             layer = QImage(m_pixels, QImage::Format_ARGB32_Premultiplied);
             layer->setDevicePixelRatio(kScreenScale);
             layer->fill(Qt::transparent);
@@ -211,7 +211,8 @@ private:
         : m_note(note), m_document(document), m_placement(placement), m_size(placement.rect().size()),
           m_scale(scale), m_pixels(pixels), m_readable(placement.layout.isReadable(placement.pageIndex)),
           m_factor(options.rasterFactor ? *options.rasterFactor : pageRasterFactor(m_size, scale)),
-          m_markup(options.markup), m_decoration(options.decoration)
+          m_markup(options.markup), m_decoration(options.decoration),
+          m_decorated(m_decoration && m_decoration->decoratesPage(note, placement.pageIndex))
     {
         // The page's upright copy is made before the markup changes the page's annotations, which the
         // raster leaves out anyway; the document stays on this thread. A page that cannot be read is a
@@ -251,7 +252,7 @@ private:
     // The watermark, then the other records; the painter is scaled to the page's points.
     void drawOverPage(QPainter &painter)
     {
-        if (m_decoration) {
+        if (m_decorated) {
             painter.save();
             m_decoration->decoratePage(m_note, m_placement.pageIndex, painter, m_size);
             painter.restore();
@@ -279,6 +280,7 @@ private:
     PageMarkup *m_markup;
     PdfPageMarkup m_pdfMarkup;
     annotations::PageDecoration *m_decoration;
+    bool m_decorated;  // the decoration draws over this page
     // The records drawn over the page, in drawing order, with whether each multiplies with what is below.
     struct Record {
         std::shared_ptr<persistence::Annotation> annotation;

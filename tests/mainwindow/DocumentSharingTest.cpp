@@ -158,7 +158,9 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 }  // namespace
 }  // namespace mainwindow
 
+#include "WatermarkBounds.h"
 #include "mainwindow/ShareJob.h"
+#include "platform/pdf/PageRenderer.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -271,6 +273,33 @@ TEST_F(ShareProgressTest, ACancelMidwayWritesNoFileAndLeavesNothingInTheCache)
         EXPECT_TRUE(result.error.isEmpty()) << "a cancel is no error";
         EXPECT_EQ(lastDocument, at.document) << "the next document is not started";
         EXPECT_EQ(filesIn(cache.path()), QStringList());
+    }
+}
+
+TEST_F(ShareProgressTest, ASharedDocumentShowsTheNotesWatermarkOnThePagesItIsFor)
+{
+    PdfImporter importer(*manager);
+    bool stored = false;
+    fixtures::FixturePage blank;
+    blank.markUpperLeft = false;
+    importer.importPDFData({fixtures::makePdf({blank, blank, blank}), QStringLiteral("/x/Marked.pdf"), {}}, {},
+                           [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored; }));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    notes.first()->setWatermarkPages(QStringLiteral("1$W$") + testsupport::redWatermark(QStringLiteral("Draft"), 60, 2));
+    ASSERT_TRUE(context().save().ok());
+
+    const ShareResult result = exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytesOf(result.filePath)).value();
+    ASSERT_EQ(renderer.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRectF shown = testsupport::watermarkBounds(renderer.render(i, 1).value(), 1);
+        const QRectF drawn = testsupport::pageViewWatermarkBounds(*notes.first(), i, QSizeF(612, 792));
+        ASSERT_EQ(!shown.isEmpty(), i == 1);
+        EXPECT_TRUE(testsupport::sameBounds(shown, drawn, 2));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/WatermarkPage.h"
 #include "annotations/pdf/PageAnnotationImport.h"
 #include "annotations/pdf/RecordFixtures.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDF.hh>
@@ -27,6 +29,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <gtest/gtest.h>
+
+#include "WatermarkBounds.h"
 
 using namespace noteexport;
 using persistence::Annotation;
@@ -257,7 +261,7 @@ TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnA
     EXPECT_TRUE(inkedNear(second, 212, 850 - 792)) << "three quarters along, on page 2";
     EXPECT_FALSE(inkedNear(first, 137, 850 - 792)) << "nothing of page 2's part on page 1";
     EXPECT_FALSE(inkedNear(first, 60, 110)) << "the highlight is no page content";
-    EXPECT_EQ(watermark.pages, std::vector<int>({0, 1})) << "the pages drawn anew get their watermark";
+    EXPECT_EQ(watermark.pages, std::vector<int>({0, 1, 2})) << "every page gets its watermark, objects drawn on it or not";
 }
 
 TEST_F(NoteExportTest, FlatteningEverythingDrawsAllButMarkupIntoThePages)
@@ -659,4 +663,139 @@ TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAske
     const pdf::Document removed = pdf::Document::fromBytes(exportedFile(ExportProtection::Remove)).value();
     EXPECT_FALSE(removed.isProtected());
     EXPECT_TRUE(removed.permissions().allowsChanges);
+}
+
+namespace {
+
+// Pages of the given media boxes and rotations, without marks of their own.
+QByteArray turnedPages(const std::vector<std::pair<QSizeF, int>> &sizes)
+{
+    std::vector<fixtures::FixturePage> pages;
+    for (const auto &[size, rotation] : sizes) {
+        fixtures::FixturePage page(QRectF(QPointF(0, 0), size), rotation);
+        page.markUpperLeft = false;
+        pages.push_back(page);
+    }
+    return fixtures::makePdf(pages);
+}
+
+// The bytes with the trailer's file identifier, which the writer may make anew for every document,
+// blanked.
+QByteArray withoutFileID(QByteArray bytes)
+{
+    const QRegularExpression id(QStringLiteral("/ID *\\[<[0-9a-fA-F]*> *<[0-9a-fA-F]*>\\]"));
+    const QRegularExpressionMatch match = id.match(QString::fromLatin1(bytes));
+    if (match.hasMatch())
+        bytes.replace(match.capturedStart(), match.capturedLength(), QByteArray(match.capturedLength(), ' '));
+    return bytes;
+}
+
+}  // namespace
+
+// The export drawing the note's own watermark, as the application's export does.
+class WatermarkExportTest : public NoteExportTest {
+public:
+    QByteArray exportedWith(annotations::PageDecoration *decoration)
+    {
+        NoteExporter withDecoration(manager->privateObjectContext(), *storage, decoration);
+        pdf::Result<pdf::Document> document = withDecoration.pdfDocumentWithAnnotations(*note, false, false);
+        EXPECT_TRUE(document.ok()) << document.errorMessage().toStdString();
+        return document.ok() ? document.value().toBytes().value() : QByteArray();
+    }
+
+    // Each case on a note of its own.
+    void startNote()
+    {
+        note = manager->factories().createNote(nullptr, context(), false);
+        note->setIsNotebook(false);
+    }
+
+    annotations::WatermarkPage watermarkPage;
+};
+
+TEST_F(WatermarkExportTest, TheWatermarkIsPageContentOfThePagesItIsForAsThePageViewDrawsIt)
+{
+    const QString mark = testsupport::redWatermark(QStringLiteral("Mark"), 60, 1);
+    const QString upright = testsupport::redWatermark(QStringLiteral("Own"), 40);
+    const struct {
+        const char *name;
+        std::optional<QString> all, pages;
+        std::vector<bool> shown;  // by page
+        bool stroke;              // a stroke across pages 0 and 1, drawn into both
+    } cases[] = {
+        {"every page", mark, std::nullopt, {true, true, true}, false},
+        {"the chosen page alone", std::nullopt, QStringLiteral("1$W$") + upright, {false, true, false}, false},
+        {"a page's own entry beside the whole note's", mark, QStringLiteral("2$W$") + upright, {true, true, true},
+         false},
+        {"a short entry hides the whole note's on its page", mark, QStringLiteral("0$W$Own$W$20"), {false, true, true},
+         false},
+        {"under a drawn stroke, and not on the other page it is drawn on", std::nullopt,
+         QStringLiteral("0$W$") + mark, {true, false, false}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startNote();
+        // Pages of two sizes, one turned: the second is shown 600 wide and 400 high.
+        const pdf::Document document =
+            pdf::Document::fromBytes(turnedPages({{{612, 792}, 0}, {{400, 600}, 90}, {{612, 792}, 0}})).value();
+        ASSERT_TRUE(storage->savePDFDocument(*note, document, 0, true).ok());
+        if (c.stroke)
+            fixtures::makeStroke(*add(1), {100, 700, 150, 200}, Qt::black, 6);
+        note->setWatermarkAll(c.all);
+        note->setWatermarkPages(c.pages);
+        save();
+
+        const QByteArray bytes = exportedWith(&watermarkPage);
+        EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
+        const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+        const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            // Poppler draws the pages without annotations: what shows is page content.
+            const QImage page = renderer.render(i, 2).value();
+            const QRectF shown = testsupport::watermarkBounds(page, 2);
+            const QRectF drawn = testsupport::pageViewWatermarkBounds(*note, i, layout.pageRect(i).size());
+            ASSERT_EQ(!shown.isEmpty(), c.shown[size_t(i)]);
+            ASSERT_EQ(!drawn.isEmpty(), c.shown[size_t(i)]);
+            EXPECT_TRUE(testsupport::sameBounds(shown, drawn, 2))
+                << "exported " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                << ", page view " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        }
+        if (c.stroke) {
+            const QImage first = renderer.render(0, 1).value();
+            const QImage second = renderer.render(1, 1).value();
+            EXPECT_TRUE(inkedNear(first, 137, 750)) << "the stroke on the watermarked page";
+            // The second page is 600 wide, centred on the 612-wide first: its x is 6 less.
+            EXPECT_TRUE(inkedNear(second, 212 - 6, 850 - 792)) << "and on the page below";
+        }
+    }
+}
+
+TEST_F(WatermarkExportTest, ANoteWithoutAWatermarkOnItsPagesExportsAsWithNoWatermarkAtAll)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> all, pages;
+    } cases[] = {
+        {"no settings", std::nullopt, std::nullopt},
+        {"an entry for a page the note does not have", std::nullopt,
+         QStringLiteral("7$W$") + testsupport::redWatermark(QStringLiteral("Far"), 40)},
+        {"three fields", QStringLiteral("Mark$W$60$W$red"), std::nullopt},
+        {"no text", testsupport::redWatermark(QString(), 60), std::nullopt},
+        {"no size", testsupport::redWatermark(QStringLiteral("Mark"), 0), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startNote();
+        setPages({{612, 792}, {612, 792}, {612, 792}});
+        fixtures::makeStroke(*add(1), {100, 700, 150, 200}, Qt::black, 6);
+        auto highlight = add(2);
+        highlight->setType(kinds::Highlight);
+        fixtures::setBounds(*highlight, {50, 1700, 200, 20});
+        note->setWatermarkAll(c.all);
+        note->setWatermarkPages(c.pages);
+        save();
+
+        EXPECT_EQ(withoutFileID(exportedWith(&watermarkPage)), withoutFileID(exportedWith(nullptr)));
+    }
 }

@@ -1,5 +1,7 @@
 #include "ThumbnailFixture.h"
+#include "WatermarkBounds.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/WatermarkPage.h"
 #include "thumbnails/BandFetch.h"
 #include "thumbnails/PageMarkup.h"
 #include "thumbnails/PageThumbnail.h"
@@ -118,6 +120,53 @@ TEST_F(PageThumbnailTest, ARotatedPageSwapsWidthAndHeightAndItsBandIsItsWidthHig
     EXPECT_EQ(watermark.pageSize, QSizeF(300, 200));
     EXPECT_EQ(second.size(), QSize(200, 300));
     EXPECT_TRUE(near(second.pixel(40, 30), kBlue)) << "the record sits 10 points below the second page's top";
+}
+
+TEST_F(PageThumbnailTest, AWatermarkedPageShowsItsWatermarkAsThePageViewDrawsItUnderItsRecords)
+{
+    // The second page is turned: shown 300 wide and 200 high, below the first (300 x 400).
+    pdf::Document document = pages({{QSizeF(300, 400), 0}, {QSizeF(200, 300), 90}});
+    const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
+    // Over the middle of the first page's watermark.
+    square(QRectF(145, 195, 10, 10), kBlue);
+    const QString mark = testsupport::redWatermark(QStringLiteral("Mark"), 40, 1);
+    const struct {
+        const char *name;
+        std::optional<QString> all, pages;
+        std::vector<bool> shown;  // by page
+    } cases[] = {
+        {"every page", mark, std::nullopt, {true, true}},
+        {"the chosen page alone", std::nullopt, QStringLiteral("1$W$") + testsupport::redWatermark(QStringLiteral("Own"), 30),
+         {false, true}},
+        {"no settings", std::nullopt, std::nullopt, {false, false}},
+    };
+    annotations::WatermarkPage watermark;
+    ThumbnailOptions watermarked;
+    watermarked.decoration = &watermark;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        note->setWatermarkAll(c.all);
+        note->setWatermarkPages(c.pages);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const QImage picture = thumbnail(document, i, watermarked);
+            const QRectF shown = testsupport::watermarkBounds(picture, 1);
+            const QRectF drawn = testsupport::pageViewWatermarkBounds(*note, i, layout.pageRect(i).size());
+            ASSERT_EQ(!shown.isEmpty(), c.shown[size_t(i)]);
+            ASSERT_EQ(!drawn.isEmpty(), c.shown[size_t(i)]);
+            EXPECT_TRUE(testsupport::sameBounds(shown, drawn, 1.5))
+                << "thumbnail " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                << ", page view " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+            if (i == 0) {
+                EXPECT_TRUE(near(picture.pixel(150, 200), kBlue)) << "the record lies over the watermark";
+            }
+            if (!c.shown[size_t(i)]) {
+                EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32),
+                          thumbnail(document, i).convertToFormat(QImage::Format_RGB32))
+                    << "a page without a watermark is drawn as without the decoration";
+            }
+        }
+    }
 }
 
 TEST_F(PageThumbnailTest, ARecordWhoseTopIsOnTheBandEdgeBelongsToTheNextPage)

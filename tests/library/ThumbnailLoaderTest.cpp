@@ -1,0 +1,50 @@
+#include "GridFixture.h"
+#include "WatermarkBounds.h"
+
+#include "library/ThumbnailLoader.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
+#include "platform/pdf/PdfFixtures.h"
+
+class ThumbnailLoaderTest : public GridFixture {};
+
+TEST_F(ThumbnailLoaderTest, ARenderedThumbnailShowsTheWatermarkOfTheNotesFirstPage)
+{
+    const QString mark = testsupport::redWatermark(QStringLiteral("Mark"), 50, 1);
+    const struct {
+        const char *name;
+        std::optional<QString> all, pages;
+        bool shown;
+    } cases[] = {
+        {"on every page", mark, std::nullopt, true},
+        {"on the first page alone", std::nullopt, QStringLiteral("0$W$") + mark, true},
+        {"on another page alone", std::nullopt, QStringLiteral("1$W$") + mark, false},
+    };
+    fixtures::FixturePage blank(QRectF(0, 0, 300, 400));
+    blank.markUpperLeft = false;
+    const pdf::Document document = pdf::Document::fromBytes(fixtures::makePdf({blank, blank})).value();
+    const QSizeF firstPage = pdf::NoteLayout::of(document).pageRect(0).size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = pdf(QString::fromLatin1(c.name));
+        ASSERT_TRUE(persistence::NotePDFStorage(manager->factories()).savePDFDocument(*made, document, 0, true).ok());
+        made->setWatermarkAll(c.all);
+        made->setWatermarkPages(c.pages);
+        ASSERT_TRUE(save());
+
+        library::ThumbnailLoader loader(*manager);
+        std::optional<QImage> arrived;
+        QObject::connect(&loader, &library::ThumbnailLoader::thumbnailReady,
+                         [&](const QString &, const QImage &image, const QImage &) { arrived = image; });
+        loader.request(*made->recordName(), made->objectID(), true);
+        ASSERT_TRUE(spinUntil([&] { return arrived.has_value(); }));
+
+        // At the loader's scale of 0.5, for screens of twice the points: one pixel a point.
+        const QRectF shown = testsupport::watermarkBounds(*arrived, 1);
+        const QRectF drawn = testsupport::pageViewWatermarkBounds(*made, 0, firstPage);
+        ASSERT_EQ(!shown.isEmpty(), c.shown);
+        ASSERT_EQ(!drawn.isEmpty(), c.shown);
+        EXPECT_TRUE(testsupport::sameBounds(shown, drawn, 1.5));
+    }
+}
