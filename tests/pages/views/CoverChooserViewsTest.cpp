@@ -188,7 +188,9 @@ TEST_F(CoverChooserViewsTest, InsideAWindowTheChooserSlidesOpenToHalfItsHeightAn
             EXPECT_EQ(head->height(), 300) << "open at once";
         else
             EXPECT_LT(head->height(), 300) << "still opening";
-        ASSERT_TRUE(test::spinUntil([&] { return head->height() == 300; }, 5000));
+        // The slide's last steps round to the full height before they reach it: wait for its end.
+        ASSERT_TRUE(test::spinUntil([&] { return head->property("openness").toReal() == 1.0; }, 5000));
+        EXPECT_EQ(head->height(), 300);
         window.resize(800, 700);
         QCoreApplication::processEvents();
         EXPECT_EQ(head->height(), 350) << "the band keeps its share of the window";
