@@ -31,6 +31,7 @@
 #include "overlay/SelectionGate.h"
 #include "pdfview/IPDFView.h"
 #include "pdfview/PageTextLayer.h"
+#include "pdfview/StackedPageGeometry.h"
 #include "peninput/FloatingSelectionView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/Note.h"
@@ -197,6 +198,14 @@ void NoteEditorController::buildModes()
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
     m_presenter = std::make_unique<CanvasPresenter>(canvas());
     m_floatingView->setPresenter(m_presenter.get());
+    // A fetch that fails leaves the note shown without what it would have fed (its reloads, its
+    // markup); the user is told.
+    const auto reportFailure = [this](const QString &message) {
+        if (m_presenter)
+            m_presenter->showAlert(message);
+    };
+    connect(m_pdfView.get(), &pdfview::IPDFView::fetchFailed, this, reportFailure);
+    connect(m_pageText.get(), &pdfview::PageTextLayer::fetchFailed, this, reportFailure);
     m_menuActions = std::make_unique<EditorMenuActions>(
         m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList, m_deferred, [this] {
             m_actions->showSelectionStyle(toolbarStyleForSelection(
@@ -344,6 +353,7 @@ NoteEditorController::~NoteEditorController()
     // The page view still reports its last changes while it goes: none of them reaches the parts below.
     disconnect(&canvas(), nullptr, this, nullptr);
     disconnect(m_pageText.get(), nullptr, this, nullptr);
+    disconnect(m_pdfView.get(), nullptr, this, nullptr);
     m_textList->setDelegate(nullptr);
     canvas().viewport()->removeEventFilter(this);
     canvas().removeEventFilter(this);
@@ -453,6 +463,26 @@ void NoteEditorController::followZoom(double y)
 void NoteEditorController::scrollRectIntoView(const QRectF &rect)
 {
     m_placement->scrollRectIntoView(rect);
+}
+
+void NoteEditorController::showSearchResult(int fromPage, const std::optional<QPointF> &from, int toPage,
+                                            const std::optional<QPointF> &to)
+{
+    const pdf::NoteLayout layout = m_pdfView->layout();
+    const auto onPage = [&](int page) { return page >= 0 && page < layout.pageCount(); };
+    if (isNotebook() || !from || !to || !onPage(fromPage) || !onPage(toPage)) {
+        m_pageText->clearSearchHit();
+        showPage(fromPage);
+        return;
+    }
+    m_placement->scrollRectIntoView(
+        QRectF(pdfview::documentPoint(layout, fromPage, *from), pdfview::documentPoint(layout, toPage, *to)).normalized());
+    m_pageText->highlightSearchHit(fromPage, *from, toPage, *to);
+}
+
+void NoteEditorController::clearSearchHighlight()
+{
+    m_pageText->clearSearchHit();
 }
 
 void NoteEditorController::flushPendingSaves()

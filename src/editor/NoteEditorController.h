@@ -132,6 +132,13 @@ public:
     void followZoom(double y);
     // Scrolls a rectangle (note coordinates) to the middle of the view unless it is visible already.
     void scrollRectIntoView(const QRectF &rect);
+    // Shows a hit of the search in the note. On a PDF document a hit with its two points (each in its
+    // page's space, y upwards) is scrolled into view at once and its text highlighted on the page once
+    // the page's text is built; any other hit (a text box, a notebook's paragraph) shows its first page.
+    void showSearchResult(int fromPage, const std::optional<QPointF> &from, int toPage,
+                          const std::optional<QPointF> &to);
+    // The search ended: its highlight goes.
+    void clearSearchHighlight();
     // Writes the saves still waiting: the pen's strokes, a text box being edited (which stores its text as
     // its editing ends) and the text list's typing. Overlay commands save as they run.
     void flushPendingSaves();

@@ -347,9 +347,7 @@ void IPDFView::tearDown()
     m_hasDocument = false;
     m_showsImportCopy = false;
     m_pages = NotePages();
-    for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
-        delete item;
-    m_searchHighlight.clear();
+    clearSearchHighlight();
     if (m_canvas)
         m_canvas->setDocument(nullptr);
 }
@@ -389,9 +387,7 @@ QRectF IPDFView::highlightSearchResult(int fromPage, int toPage, const QPointF &
         return {};  // no text between the points
     if (rects.isEmpty())
         rects = {span};
-    for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
-        delete item;
-    m_searchHighlight.clear();
+    clearSearchHighlight();
     for (const QRectF &rect : std::as_const(rects)) {
         auto *item = m_canvas->scene()->addRect(rect, Qt::NoPen, QColor(255, 204, 0, 110));
         item->setZValue(canvas::NoteCanvasView::kPageLayerZ + 1);
@@ -399,6 +395,34 @@ QRectF IPDFView::highlightSearchResult(int fromPage, int toPage, const QPointF &
     }
     m_canvas->setFocus();
     return span;
+}
+
+void IPDFView::clearSearchHighlight()
+{
+    for (QGraphicsRectItem *item : std::as_const(m_searchHighlight))
+        delete item;
+    m_searchHighlight.clear();
+}
+
+QList<QRectF> IPDFView::searchHighlight() const
+{
+    QList<QRectF> rects;
+    for (const QGraphicsRectItem *item : m_searchHighlight)
+        rects.append(item->rect());
+    return rects;
+}
+
+bool IPDFView::goToLinkTarget(const LinkTarget &target)
+{
+    if (!m_hasDocument || !m_canvas)
+        return false;
+    const std::optional<QPointF> offset = linkTargetOffset(m_pages.layout(), m_canvas->noteViewport(), target);
+    if (!offset)
+        return false;
+    m_canvas->setContentOffset(*offset);
+    if (m_delegate)
+        m_delegate->syncScrollPosition(*m_canvas);
+    return true;
 }
 
 void IPDFView::reloadDocumentKeepingPosition()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdfview/LinkTargets.h"
 #include "pdfview/NotePages.h"
 
 #include "platform/store/FetchedResultsController.h"
@@ -108,6 +109,13 @@ public:
     void setInsetsAndOffset(double top, double offsetX, double offsetY);
     void setInsetsKeepingOffset(double bottom, double offsetX, double offsetY);
     QRectF highlightSearchResult(int fromPage, int toPage, const QPointF &from, const QPointF &to);
+    // Takes the search highlight off the pages (the search ended).
+    void clearSearchHighlight();
+    // The rectangles (stacked page space) the search highlight covers; empty without one.
+    QList<QRectF> searchHighlight() const;
+    // A go-to link's target at the top of the view (linkTargetOffset), then the delegate is told
+    // (syncScrollPosition). False, nothing moved, without pages or for a page outside them.
+    bool goToLinkTarget(const LinkTarget &target);
     void reloadDocumentKeepingPosition();
     // The zoom the owner applies (IPDFViewDelegate::applyZoomScale).
     void setScaleFactor(double scale);

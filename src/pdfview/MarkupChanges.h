@@ -25,6 +25,9 @@ struct ShownMarkup {
     QRectF bounds;  // the page's PDF user space
     QColor colour;
     QString linkURL;  // a link's address
+    // A link to a place in the note instead: its page and point as stored (see linkTargetOf).
+    std::optional<int> linkPage;
+    std::optional<QString> linkPoint;
 };
 
 // One line of a selection: its page and its rectangle in that page's user space.

@@ -148,6 +148,8 @@ std::optional<ShownMarkup> MarkupMirror::shownMarkup(const persistence::Annotati
     const std::optional<QString> colour = record.color();
     shown.colour = colour ? values::colorFromString(*colour).value_or(QColor(0, 0, 0, 0)) : QColor(0, 0, 0, 0);
     shown.linkURL = record.linkURL().value_or(QString());
+    shown.linkPage = record.linkPage();
+    shown.linkPoint = record.linkPoint();
     return shown;
 }
 

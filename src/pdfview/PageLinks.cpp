@@ -54,20 +54,26 @@ QString PageLinks::detectLink(const QString &text)
     return found;
 }
 
-std::optional<PageLinkHit> PageLinks::linkAt(const std::vector<ShownMarkup> &shownOnPage, const QPointF &userPoint,
-                                             const pdf::PageText *text, const QPointF &textPoint)
+std::optional<PageLinkHit> PageLinks::linkAt(const std::vector<ShownMarkup> &shownOnPage, int pageCount,
+                                             const QPointF &userPoint, const pdf::PageText *text,
+                                             const QPointF &textPoint)
 {
     for (const ShownMarkup &shown : shownOnPage) {
         if (shown.kind != annotations::AnnotationKind::Link || !shown.bounds.contains(userPoint))
             continue;
-        const QUrl url(linkAddress(shown.linkURL));
-        if (shown.linkURL.isEmpty() || !url.isValid())
-            continue;
         PageLinkHit hit;
         hit.record = shown;
-        hit.url = url;
-        hit.message = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
-        return hit;
+        const QUrl url(linkAddress(shown.linkURL));
+        if (!shown.linkURL.isEmpty() && url.isValid()) {
+            hit.url = url;
+            hit.message = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
+            return hit;
+        }
+        // A link that leads nowhere (no address, a page that is not there) leaves the tap to what lies
+        // under it.
+        hit.goTo = linkTargetOf(shown.linkPage, shown.linkPoint, pageCount);
+        if (hit.goTo)
+            return hit;
     }
     if (!text)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdfview/LinkTargets.h"
 #include "pdfview/MarkupChanges.h"
 #include "persistence/manager/RecordEditor.h"
 
@@ -30,6 +31,7 @@ LinkOpening linkOpening(const QUrl &url);
 // A link record shown on a page under a point, or a web address found in the word under it.
 struct PageLinkHit {
     std::optional<ShownMarkup> record;  // a stored link (can be edited and removed)
+    std::optional<LinkTarget> goTo;     // a link to a place in the note: a tap jumps there, no menu
     QString detectedText;               // else the address as it stands in the page's text
     QUrl url;                           // what "Open Link" opens
     QString message;                    // the menu's message: the decoded address, or the detected text
@@ -55,10 +57,12 @@ public:
     static QStringList menuItems(const PageLinkHit &hit);
 
     // The link under a point of a page (its user space): the first shown link record whose bounds hold
-    // it, else an address in the word under it (`textPoint` in the page text's space). None for a
+    // it and that leads somewhere (an address that makes a URL, else a place among the `pageCount`
+    // pages), else an address in the word under it (`textPoint` in the page text's space). None for a
     // plain word or off the text.
-    static std::optional<PageLinkHit> linkAt(const std::vector<ShownMarkup> &shownOnPage, const QPointF &userPoint,
-                                             const pdf::PageText *text, const QPointF &textPoint);
+    static std::optional<PageLinkHit> linkAt(const std::vector<ShownMarkup> &shownOnPage, int pageCount,
+                                             const QPointF &userPoint, const pdf::PageText *text,
+                                             const QPointF &textPoint);
     // The first address in a text (a web address with or without scheme, or a mail address); empty
     // when there is none.
     static QString detectLink(const QString &text);

@@ -4,6 +4,7 @@
 #include "pdfview/LinkLookup.h"
 #include "pdfview/MarkupTransaction.h"
 #include "pdfview/PageTextItem.h"
+#include "pdfview/StackedPageGeometry.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/manager/RecordEditor.h"
@@ -20,13 +21,16 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace pdfview {
 
 namespace {
 
-QString textRequestKey(const QString &token, int index)
+// The page texts of one shown document are cancelled together.
+QString textGroup(const canvas::CanvasDocument &shown)
 {
-    return token + QLatin1Char('#') + QString::number(index);
+    return QStringLiteral("pagetext:") + shown.token;
 }
 
 // Where a menu over a note point opens on screen.
@@ -38,7 +42,7 @@ QPoint screenPointOf(canvas::NoteCanvasView &canvas, const QPointF &notePoint)
 }  // namespace
 
 PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &manager, pdf::PageTextCache &texts)
-    : m_view(view), m_manager(manager), m_texts(texts), m_selection(pdf::NoteLayout(), [this](int page) {
+    : m_view(view), m_manager(manager), m_texts(texts), m_requests(texts), m_selection(pdf::NoteLayout(), [this](int page) {
           return textOf(page);
       }),
       m_canvas(view.canvasView()), m_item(new PageTextItem)
@@ -46,7 +50,13 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
     m_selection.setDelegate(this);
     m_selection.setMarkupSource([this](int page) { return m_mirror.boundsOnPage(page); });
     m_mirror.setPagesChanged([this](const QList<int> &) { redrawMarks(); });
-    m_mirror.setFailureReport([](const QString &message) { qWarning().noquote() << message; });
+    m_mirror.setFailureReport([this](const QString &message) {
+        qWarning().noquote() << message;
+        emit fetchFailed(message);
+    });
+    view.setSelectionRects([this](int fromPage, int toPage, QPointF from, QPointF to) {
+        return textRectsBetween(fromPage, from, toPage, to);
+    });
     m_item->setZValue(canvas::NoteCanvasView::kPageLayerZ + 2);
     canvas::NoteCanvasView *canvas = view.canvasView();
     canvas->scene()->addItem(m_item);
@@ -101,11 +111,11 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
 
 PageTextLayer::~PageTextLayer()
 {
-    for (auto &[key, work] : m_requests)
-        if (work)
-            work->cancel();
-    if (m_canvas)
+    // The canvas goes with the view: while it is there, so is the view.
+    if (m_canvas) {
+        m_view.setSelectionRects({});
         delete m_item;
+    }
 }
 
 std::shared_ptr<const pdf::PageText> PageTextLayer::textOf(int page) const
@@ -142,10 +152,8 @@ void PageTextLayer::tearDown(IPDFView &)
     m_loaded = false;
     m_selection.cancelDrag();
     m_selection.clear();
-    for (auto &[key, work] : m_requests)
-        if (work)
-            work->cancel();
-    m_requests.clear();
+    m_requests.cancelAll();
+    ++m_searchHit;
     m_item->setMarks({});
     m_item->setSelection({}, std::nullopt);
 }
@@ -168,33 +176,54 @@ void PageTextLayer::requestVisibleTexts()
     if (!shown || !m_view.hasDocument())
         return;
     const QRectF visible = canvas->noteViewport().visibleNoteRect();
-    for (int page = 0; page < shown->pageCount(); ++page) {
-        const canvas::CanvasPage &shownPage = shown->pages[size_t(page)];
-        if (!shownPage.noteRect.intersects(visible) || shownPage.source.bytes.isEmpty())
-            continue;
-        const canvas::PageSource &source = shownPage.source;
-        const QString key = textRequestKey(source.rendererToken, source.index);
-        if (m_requests.count(key) || m_texts.cached(source.rendererToken, source.index))
-            continue;
-        pdf::PageTextRequest request;
-        request.token = source.rendererToken;
-        request.bytes = source.bytes;
-        request.qpdfPageCount = source.qpdfPageCount;
-        request.index = source.index;
-        request.group = QStringLiteral("pagetext:") + shown->token;
-        QPointer<PageTextLayer> self(this);
-        m_requests[key] = nullptr;
-        auto work = m_texts.request(std::move(request), [self, key](const pdf::Result<pdf::PageTextCache::Text> &) {
-            if (self)
-                self->m_requests.erase(key);
-        });
-        if (const auto found = m_requests.find(key); found != m_requests.end()) {
-            if (work)
-                found->second = std::move(work);
-            else
-                m_requests.erase(found);  // completed at once
-        }
+    for (const canvas::CanvasPage &page : shown->pages) {
+        if (page.noteRect.intersects(visible))
+            m_requests.request(page.source, textGroup(*shown));
     }
+}
+
+QList<QRectF> PageTextLayer::textRectsBetween(int fromPage, const QPointF &from, int toPage, const QPointF &to) const
+{
+    const pdf::NoteLayout layout = m_view.layout();
+    if (fromPage < 0 || toPage < 0 || fromPage >= layout.pageCount() || toPage >= layout.pageCount())
+        return {};
+    // The points lie on the edges of the first and the last character: a little inside, a drag from one
+    // to the other takes both characters whole.
+    constexpr double kInside = 0.25;
+    QPointF start = documentPoint(layout, fromPage, from);
+    QPointF end = documentPoint(layout, toPage, to);
+    const bool forwards = fromPage < toPage || (fromPage == toPage && start.x() <= end.x());
+    start.rx() += forwards ? kInside : -kInside;
+    end.rx() -= forwards ? kInside : -kInside;
+    PageTextSelection along(layout, [this](int page) { return textOf(page); });
+    if (!along.beginDrag(start) || !along.endDrag(end) || !along.hasSelection())
+        return {};
+    return along.selectionRects();
+}
+
+void PageTextLayer::highlightSearchHit(int fromPage, const QPointF &from, int toPage, const QPointF &to)
+{
+    const quint64 hit = ++m_searchHit;
+    m_view.clearSearchHighlight();
+    const auto shown = m_view.canvasView() ? m_view.canvasView()->document() : nullptr;
+    if (!shown || !m_view.hasDocument())
+        return;
+    const int first = std::max(std::min(fromPage, toPage), 0);
+    const int last = std::min(std::max(fromPage, toPage), shown->pageCount() - 1);
+    std::vector<canvas::PageSource> sources;
+    for (int page = first; page <= last; ++page)
+        sources.push_back(shown->pages[size_t(page)].source);
+    m_requests.whenBuilt(sources, textGroup(*shown), [this, hit, fromPage, from, toPage, to] {
+        if (hit != m_searchHit)
+            return;
+        m_view.highlightSearchResult(fromPage, toPage, from, to);
+    });
+}
+
+void PageTextLayer::clearSearchHit()
+{
+    ++m_searchHit;
+    m_view.clearSearchHighlight();
 }
 
 bool PageTextLayer::claimsPress(const QPointF &point) const
@@ -272,6 +301,8 @@ bool PageTextLayer::release(const QPointF &point)
 bool PageTextLayer::tap(const QPointF &point)
 {
     if (const auto hit = linkAt(point)) {
+        if (hit->goTo)
+            return m_view.goToLinkTarget(*hit->goTo);
         if (m_linkMenu)
             m_linkMenu(*hit, point);
         return true;
@@ -300,7 +331,7 @@ std::optional<PageLinkHit> PageTextLayer::linkAt(const QPointF &point) const
     const QPointF userPoint = layout.pageToUserSpace(page).map(pagePoint);
     const auto text = textOf(page);
     const QPointF textPoint = pagePoint - pdf::cropOriginInPage(layout.geometry(page));
-    return PageLinks::linkAt(m_mirror.shownOnPage(page), userPoint, text.get(), textPoint);
+    return PageLinks::linkAt(m_mirror.shownOnPage(page), layout.pageCount(), userPoint, text.get(), textPoint);
 }
 
 bool PageTextLayer::copy()

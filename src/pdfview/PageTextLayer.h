@@ -4,6 +4,7 @@
 #include "pdfview/MarkupMirror.h"
 #include "pdfview/PDFViewMarkupLayer.h"
 #include "pdfview/PageLinks.h"
+#include "pdfview/PageTextRequests.h"
 #include "pdfview/PageTextSelection.h"
 #include "pdfview/SelectionEditMenu.h"
 
@@ -13,15 +14,11 @@
 #include <QSet>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace canvas {
 class NoteCanvasView;
-}
-namespace foundation {
-class ScheduledWork;
 }
 namespace pdf {
 class PageTextCache;
@@ -94,6 +91,17 @@ public:
     // Ctrl+A: the text of the page at a note point.
     bool selectPageAt(const QPointF &point);
 
+    // A hit of a search in the note, from a point of one page to a point of another (each in its page's
+    // space, y upwards): the old highlight goes at once, and once the texts of the pages between are
+    // built the text between the points is highlighted (IPDFView::highlightSearchResult). A later hit or
+    // clearSearchHit drops a highlight still waiting for its texts.
+    void highlightSearchHit(int fromPage, const QPointF &from, int toPage, const QPointF &to);
+    void clearSearchHit();
+    // The rectangles (note space, one per line) of the text between two points of two pages (each in its
+    // page's space, y upwards), as a drag from the first to the second selects it; empty when a page's
+    // text is not built or no text lies between. The view's search highlight covers them.
+    QList<QRectF> textRectsBetween(int fromPage, const QPointF &from, int toPage, const QPointF &to) const;
+
     // Highlights in `colour` the page text from one note point to another, as a drag from the first to
     // the second would select it (a text highlighter's stroke), written as one step. The shown selection
     // is neither used nor changed. False when either point lies off every page or no text lies between.
@@ -110,6 +118,8 @@ signals:
     // The text selection changed: made, changed, or cleared (a drag starting anew clears it too; while
     // the drag runs the selection is empty and isDragging() is true).
     void textSelectionChanged();
+    // The note's markup could not be fetched: the pages are shown without it.
+    void fetchFailed(const QString &message);
 
 private:
     // PageTextSelectionDelegate
@@ -128,12 +138,13 @@ private:
     IPDFView &m_view;
     persistence::PersistenceManager &m_manager;
     pdf::PageTextCache &m_texts;
+    PageTextRequests m_requests;
     MarkupMirror m_mirror;
     PageTextSelection m_selection;
     QPointer<canvas::NoteCanvasView> m_canvas;
     PageTextItem *m_item;  // in the canvas's scene, which deletes it when it goes first
     ClickCounter m_clicks;
-    std::map<QString, std::shared_ptr<foundation::ScheduledWork>> m_requests;  // by "token#index"
+    quint64 m_searchHit = 0;  // a new one per hit shown or cleared
     MenuPresenter m_menu;
     AddressPrompt m_prompt;
     LinkMenuPresenter m_linkMenu;

@@ -19,6 +19,7 @@
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "pdfview/FailingFetches.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "values/ColorStrings.h"
 
@@ -29,6 +30,7 @@
 #include <QClipboard>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -428,6 +430,103 @@ TEST_F(NoteEditorTextTest, HighlightFromTheEditMenuIsStoredAndDrawnAndAClickOnAn
     mouse(QEvent::MouseButtonPress, QRectF(100, 792 + 100, 150, 90).center());
     EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)});
     EXPECT_FALSE(controller->pageText().hasSelection());
+}
+
+// A fetch of the page view that fails is told to the user in the editor's window, and the note stays
+// shown.
+TEST_F(NoteEditorControllerTest, AFailedFetchOfThePageViewIsReportedInTheWindowAndTheNoteStaysShown)
+{
+    openAndWait();
+    ASSERT_TRUE(test::breakEntityTable(note->objectID(), QStringLiteral("PDFSlice")));
+    controller->pdfView().setUpFetchedResultsControllers();
+    QMessageBox *shown = nullptr;
+    for (QMessageBox *box : window.findChildren<QMessageBox *>())
+        if (box->isVisible() && box->text().startsWith(QStringLiteral("AnnotationView fetchResultController: fetch failed ")))
+            shown = box;
+    ASSERT_NE(shown, nullptr) << "an alert over the editor";
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("PDFSlice"))) << shown->text().toStdString();
+    shown->accept();
+    EXPECT_TRUE(controller->pdfView().hasDocument());
+    EXPECT_EQ(controller->pdfView().layout().pageCount(), 3);
+    EXPECT_EQ(controller->note()->objectID(), note->objectID()) << "the note is still open";
+    click(QRectF(100, 792 + 100, 150, 90).center());
+    EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)}) << "and still edited";
+}
+
+// A link to a place in the note (as the import of a PDF's go-to stores it) is followed by a click in the
+// resting mode: the view moves to the target, no menu opens; a link whose target does not read moves
+// nothing.
+TEST_F(NoteEditorTextTest, AClickOnAGoToLinkMovesTheViewToItsPage)
+{
+    openWithText();
+    const auto wordRect = [&](const QString &word, int line) {
+        return QRectF(wordAt(1, word, line, 0.0), wordAt(1, word, line, 1.0)).adjusted(0, -5, 0, 5);
+    };
+    auto toThird = annotation(kinds::Link, wordRect("quick", 6));
+    toThird->setLinkPage(2);
+    auto broken = annotation(kinds::Link, wordRect("quick", 9));
+    broken->setLinkPage(2);
+    broken->setLinkPoint(QStringLiteral("{72; 700}"));
+    save(false);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pageText().mirror().shown().size() == 2; }));
+    int menus = 0;
+    controller->pageText().setLinkMenuPresenter([&](const pdfview::PageLinkHit &, const QPointF &) { ++menus; });
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    const canvas::NoteViewport &viewport = controller->canvas().noteViewport();
+    const QPointF before = viewport.contentOffset();
+
+    mouse(QEvent::MouseButtonPress, wordAt(1, "quick", 9));
+    mouse(QEvent::MouseButtonRelease, wordAt(1, "quick", 9));
+    EXPECT_EQ(viewport.contentOffset(), before) << "a target that does not read goes nowhere";
+
+    clock += 1000;
+    mouse(QEvent::MouseButtonPress, wordAt(1, "quick", 6));
+    mouse(QEvent::MouseButtonRelease, wordAt(1, "quick", 6));
+    const double top = controller->pdfView().layout().pageRect(2).top();
+    EXPECT_NEAR(viewport.contentOffset().y(), top * viewport.zoomScale() - viewport.contentInsets().top(), 0.5)
+        << "the third page's top at the top of the view";
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+    EXPECT_FALSE(controller->pageText().hasSelection());
+}
+
+// A search hit is scrolled into view at once and its word highlighted once the page's text is built; the
+// next hit replaces the highlight and the end of the search takes it away.
+TEST_F(NoteEditorTextTest, ASearchHitIsHighlightedOnItsPageAndClearedWhenTheSearchEnds)
+{
+    openWithText();
+    const pdf::NoteLayout layout = controller->pdfView().layout();
+    // The hit's two points as the search gives them: the edges of its first and last character at their
+    // middle, in the page's space (y upwards).
+    const auto hitPoints = [&](int page, const QPointF &left, const QPointF &right) {
+        const QTransform toPageSpace = layout.noteToPage(page) * QTransform(1, 0, 0, -1, 0, layout.pageRect(page).height());
+        return std::pair{toPageSpace.map(left), toPageSpace.map(right)};
+    };
+    const auto highlighted = [&] { return controller->pdfView().searchHighlight(); };
+
+    const QPointF foxLeft = wordAt(1, "fox", 4, 0.0), foxRight = wordAt(1, "fox", 4, 1.0);
+    const auto [from, to] = hitPoints(1, foxLeft, foxRight);
+    controller->showSearchResult(1, from, 1, to);
+    ASSERT_TRUE(test::spinUntil([&] { return highlighted().size() == 1; }));
+    EXPECT_NEAR(highlighted().front().left(), foxLeft.x(), 0.5);
+    EXPECT_NEAR(highlighted().front().right(), foxRight.x(), 0.5);
+    EXPECT_TRUE(highlighted().front().contains(wordAt(1, "fox", 4))) << "the word, not its line";
+
+    // A hit on the last page, far below: shown at once, highlighted once that page's text is built.
+    controller->showSearchResult(2, QPointF(50, 676), 2, QPointF(200, 676));  // along its first line
+    EXPECT_TRUE(highlighted().isEmpty()) << "the last hit's highlight goes at once";
+    EXPECT_TRUE(controller->canvas().noteViewport().visibleNoteRect().intersects(layout.pageRect(2)));
+    ASSERT_TRUE(test::spinUntil([&] { return !highlighted().isEmpty(); }));
+    for (const QRectF &rect : highlighted())
+        EXPECT_TRUE(layout.pageRect(2).intersects(rect));
+
+    controller->clearSearchHighlight();
+    EXPECT_TRUE(highlighted().isEmpty());
+    // A hit without points (a text box's) shows its page and highlights nothing.
+    controller->showSearchResult(0, std::nullopt, 0, std::nullopt);
+    settle();
+    EXPECT_TRUE(highlighted().isEmpty());
+    EXPECT_NEAR(controller->canvas().noteViewport().contentOffset().y(), 0, 0.5);
 }
 
 namespace {

@@ -30,6 +30,8 @@
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
 #include "pdfview/IPDFView.h"
+#include "pdfview/PageTextLayer.h"
+#include "pdfview/PageTextSelection.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/history/HistoryManager.h"
 #include "support/UndoingManager.h"
@@ -569,6 +571,57 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
 
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
+}
+
+TEST_F(NoteToolbarAdapterTest, SteppingThroughTheHitsHighlightsEachHitsWordAndDoneTakesTheHighlightAway)
+{
+    NoteCanvasPane *pane = openTextNote(QStringLiteral("Apples.pdf"),
+                                        {{1, QStringLiteral("apple trees")}, {3, QStringLiteral("an apple a day")}});
+    ASSERT_NE(pane, nullptr);
+    editor::NoteEditorController &editor = pane->controller();
+    NoteSearchBar &bar = pane->searchBar();
+    pane->toolbar().model().delegate()->openSearch();
+    bar.field()->setText(QStringLiteral("apple"));
+    emit bar.field()->returnPressed();
+    ASSERT_TRUE(test::spinUntil([&] { return bar.hits()->count() == 2 && !bar.isSearching(); }, std::chrono::seconds(20)));
+    QToolButton *next = nullptr;
+    for (QToolButton *button : bar.findChildren<QToolButton *>())
+        if (button->toolTip() == QStringLiteral("Next"))
+            next = button;
+    ASSERT_NE(next, nullptr);
+
+    const pdf::NoteLayout layout = editor.pdfView().layout();
+    // The text under a highlight's rectangle, read along its middle from edge to edge.
+    const auto textUnder = [&](const QRectF &rect) {
+        pdfview::PageTextSelection read(layout, [&](int page) { return editor.pageText().selection().pageText(page); });
+        const double y = rect.center().y();
+        if (!read.beginDrag(QPointF(rect.left() + 0.5, y)) || !read.endDrag(QPointF(rect.right() - 0.5, y)))
+            return QString();
+        return read.selectedText();
+    };
+    const auto highlighted = [&] { return editor.pdfView().searchHighlight(); };
+    const auto expectWordHighlightedOn = [&](int page) {
+        ASSERT_TRUE(test::spinUntil([&] {
+            return highlighted().size() == 1 && layout.pageRect(page).contains(highlighted().front());
+        })) << "the hit's word highlighted on page " << page;
+        EXPECT_EQ(textUnder(highlighted().front()), QStringLiteral("apple"));
+        EXPECT_TRUE(editor.canvas().noteViewport().visibleNoteRect().intersects(highlighted().front())) << "in view";
+    };
+    // The first hit is shown when the search ends; a tap on its row shows it again and lets Next step on.
+    ASSERT_NO_FATAL_FAILURE(expectWordHighlightedOn(1));
+    emit bar.hits()->itemActivated(bar.hits()->item(0));
+    ASSERT_NO_FATAL_FAILURE(expectWordHighlightedOn(1));
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    ASSERT_NO_FATAL_FAILURE(expectWordHighlightedOn(3));
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        testsupport::settleLayout(window.get());
+        ASSERT_TRUE(test::spinUntil([&] { return editor.canvas().isSharp(); }));
+        testsupport::saveWindowScreenshot(window.get(), QStringLiteral("note-search-highlight-") + suffix);
+    });
+
+    bar.close();
+    EXPECT_TRUE(highlighted().isEmpty()) << "Done takes the highlight away";
 }
 
 TEST_F(NoteToolbarAdapterTest, AStampOfTheStripGoesOnThePageSelected)

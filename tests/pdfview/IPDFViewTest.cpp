@@ -1,5 +1,6 @@
 #include "platform/canvas/CanvasFixtures.h"
 
+#include "FailingFetches.h"
 #include "LongPdfFixture.h"
 
 #include "pdfview/IPDFView.h"
@@ -48,6 +49,7 @@ struct RecordingPresenter : MainTopViewController {
 struct RecordingDelegate : IPDFViewDelegate {
     RecordingPresenter *presenter = nullptr;
     int reloaded = 0;
+    int synced = 0;
     int closed = 0;
     int titles = 0;
     std::shared_ptr<persistence::Note> replacement;
@@ -56,7 +58,7 @@ struct RecordingDelegate : IPDFViewDelegate {
     void applyZoomScale() override {}
     void pdfDocumentReloaded() override { ++reloaded; }
     void changeCase(int) override {}
-    void syncScrollPosition(canvas::NoteCanvasView &) override {}
+    void syncScrollPosition(canvas::NoteCanvasView &) override { ++synced; }
     MainTopViewController *mainTopViewController() override { return presenter; }
     void closeNotePane(bool animated) override
     {
@@ -275,6 +277,63 @@ TEST_F(IPDFViewTest, SearchHighlightAndTearDown)
     EXPECT_EQ(view->section(), note);
     view->tearDown();
     EXPECT_EQ(view->highlightSearchResult(0, 0, QPointF(0, 0), QPointF(1, 1)), QRectF());
+}
+
+TEST_F(IPDFViewTest, AGoToLinkTargetIsShownAtTheTopAndTheDelegateTold)
+{
+    auto note = noteWithPages(3, false);
+    view->loadNote(note);
+    view->setScaleFactor(1);
+    const pdf::NoteLayout layout = view->layout();
+    ASSERT_EQ(layout.pageCount(), 3);
+    canvas::NoteCanvasView &canvas = *view->canvasView();
+
+    ASSERT_TRUE(view->goToLinkTarget(LinkTarget{1, std::nullopt}));
+    EXPECT_DOUBLE_EQ(canvas.noteViewport().contentOffset().y(), layout.pageRect(1).top());
+    EXPECT_EQ(delegate.synced, 1);
+
+    // A point 100 points below the top of the second page (letter size, y upwards).
+    ASSERT_TRUE(view->goToLinkTarget(LinkTarget{1, QPointF(0, 692)}));
+    EXPECT_NEAR(canvas.noteViewport().contentOffset().y(), layout.pageRect(1).top() + 100, 1e-6);
+    EXPECT_EQ(delegate.synced, 2);
+
+    const QPointF before = canvas.noteViewport().contentOffset();
+    EXPECT_FALSE(view->goToLinkTarget(LinkTarget{3, std::nullopt}));
+    EXPECT_EQ(canvas.noteViewport().contentOffset(), before);
+    EXPECT_EQ(delegate.synced, 2);
+    view->tearDown();
+    EXPECT_FALSE(view->goToLinkTarget(LinkTarget{0, std::nullopt}));
+}
+
+TEST_F(IPDFViewTest, AFailedFetchIsReportedAndTheNoteStaysShown)
+{
+    auto note = noteWithPages(2, false);
+    view->loadNote(note);
+    ASSERT_NE(view->fetchResultControllerPDFSlice(), nullptr);
+    QStringList failures;
+    QObject::connect(view.get(), &IPDFView::fetchFailed, [&](const QString &message) { failures << message; });
+    // The slices can no longer be fetched; the note itself still can.
+    ASSERT_TRUE(test::breakEntityTable(note->objectID(), QStringLiteral("PDFSlice")));
+    view->setUpFetchedResultsControllers();
+
+    ASSERT_EQ(failures.size(), 1);
+    const QString &message = failures.front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("AnnotationView fetchResultController: fetch failed ")))
+        << message.toStdString();
+    EXPECT_GT(message.size(), QStringLiteral("AnnotationView fetchResultController: fetch failed ").size())
+        << "the store's reason follows";
+    EXPECT_EQ(view->fetchResultControllerPDFSlice(), nullptr);
+    EXPECT_NE(view->fetchResultControllerPDF(), nullptr) << "the note's own changes are still followed";
+    EXPECT_TRUE(view->hasDocument());
+    EXPECT_EQ(view->layout().pageCount(), 2);
+    EXPECT_NE(view->canvasView()->document(), nullptr);
+
+    // The note's changes still reach the view: a move to the trash alerts and closes the pane.
+    auto trash = manager->factories().createFolder(nullptr, QStringLiteral("Trash"), context(), false, {}, 0, 0);
+    trash->setRecordName(QStringLiteral("Folder.Trash"));
+    note->setParent(manager->factories().availableFolderGroup(trash, context(), false));
+    save();
+    EXPECT_EQ(delegate.closed, 1);
 }
 
 TEST_F(IPDFViewTest, PagesShowTheNotesWatermarkInBothThemes)

@@ -2,6 +2,7 @@
 #include "pdfview/MarkupMirror.h"
 #include "pdfview/PageLinks.h"
 #include "pdfview/SelectionEditMenu.h"
+#include "platform/canvas/NoteViewport.h"
 
 #include "MarkupStoreFixture.h"
 #include "TextNoteFixture.h"
@@ -71,18 +72,18 @@ TEST(PageLinks, AddressesAreFoundInWordsAndShownLinksWinOverThem)
     const pdf::PageText text = pdf::PageText::build(
         {{"visit", QRectF(0, 0, 30, 10), -1, true, false}, {"example.org.", QRectF(35, 0, 70, 10), -1, false, true}}, {},
         QSizeF(200, 200));
-    auto detected = PageLinks::linkAt({}, QPointF(50, 195), &text, QPointF(50, 5));
+    auto detected = PageLinks::linkAt({}, 1, QPointF(50, 195), &text, QPointF(50, 5));
     ASSERT_TRUE(detected);
     EXPECT_EQ(detected->message, "example.org");
     EXPECT_EQ(detected->url, QUrl("http://example.org"));
     EXPECT_EQ(PageLinks::menuItems(*detected), (QStringList{"Open Link", "Copy Link", "Cancel"}));
-    EXPECT_FALSE(PageLinks::linkAt({}, QPointF(10, 195), &text, QPointF(10, 5)));
+    EXPECT_FALSE(PageLinks::linkAt({}, 1, QPointF(10, 195), &text, QPointF(10, 5)));
 
     pdfview::ShownMarkup link;
     link.kind = annotations::AnnotationKind::Link;
     link.bounds = QRectF(0, 180, 120, 30);
     link.linkURL = "https://a.org/caf%C3%A9";
-    const auto hit = PageLinks::linkAt({link}, QPointF(50, 195), &text, QPointF(50, 5));
+    const auto hit = PageLinks::linkAt({link}, 1, QPointF(50, 195), &text, QPointF(50, 5));
     ASSERT_TRUE(hit && hit->record);
     EXPECT_EQ(hit->message, "https://a.org/café");
     EXPECT_EQ(PageLinks::menuItems(*hit), (QStringList{"Open Link", "Copy Link", "Edit Link", "Remove Link", "Cancel"}));
@@ -188,4 +189,118 @@ TEST_F(SelectionLinkTest, EditingAndRemovingAShownLink)
     waitForSave();
     EXPECT_TRUE(records(kinds::Link).isEmpty());
     ASSERT_TRUE(test::spinUntil([&] { return mirror.shown().empty(); }));
+}
+
+namespace {
+
+pdf::PageGeometry letterPage(QPointF origin = {})
+{
+    pdf::PageGeometry geometry;
+    geometry.mediaBox = QRectF(origin, QSizeF(612, 792));
+    geometry.cropBox = geometry.mediaBox;
+    return geometry;
+}
+
+}  // namespace
+
+TEST(LinkTargets, StoredTargetsAreReadStrictlyAgainstThePagesShown)
+{
+    using pdfview::LinkTarget;
+    struct Case {
+        const char *name;
+        std::optional<int> page;
+        std::optional<QString> point;
+        std::optional<LinkTarget> expected;
+    };
+    const Case cases[] = {
+        {"page only", 1, std::nullopt, LinkTarget{1, std::nullopt}},
+        {"page with an empty point", 1, QString(""), LinkTarget{1, std::nullopt}},
+        {"page and point", 2, QString("{100, 500}"), LinkTarget{2, QPointF(100, 500)}},
+        {"blanks around the numbers", 0, QString(" { 12.5 , 30 } "), LinkTarget{0, QPointF(12.5, 30)}},
+        {"no top given: the page's top", 1, QString("{0, 0}"), LinkTarget{1, std::nullopt}},
+        {"the last page", 2, std::nullopt, LinkTarget{2, std::nullopt}},
+        {"one past the last page", 3, std::nullopt, std::nullopt},
+        {"a page far beyond", 1000000, QString("{1, 2}"), std::nullopt},
+        {"a negative page", -1, std::nullopt, std::nullopt},
+        {"a point without a page", std::nullopt, QString("{1, 2}"), std::nullopt},
+        {"one coordinate", 1, QString("{1}"), std::nullopt},
+        {"three coordinates", 1, QString("{1, 2, 3}"), std::nullopt},
+        {"a letter", 1, QString("{a, 2}"), std::nullopt},
+        {"a missing coordinate", 1, QString("{, 2}"), std::nullopt},
+        {"two points", 1, QString("{1, 2}b{3, 4}"), std::nullopt},
+        {"no braces", 1, QString("1, 2"), std::nullopt},
+        {"an open brace", 1, QString("{1, 2"), std::nullopt},
+        {"not a number", 1, QString("{nan, 1}"), std::nullopt},
+        {"infinite", 1, QString("{1, inf}"), std::nullopt},
+        {"too large for a double", 1, QString("{1e999, 1}"), std::nullopt},
+        {"garbage after the brace", 1, QString("{1, 2}x"), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pdfview::linkTargetOf(c.page, c.point, 3), c.expected) << c.name;
+}
+
+TEST(LinkTargets, ATargetIsShownAtTheTopOfTheViewBelowTheInset)
+{
+    using pdfview::LinkTarget;
+    // Three letter pages; the last one's media box starts at (0, 100), so its user space is shifted.
+    const pdf::NoteLayout layout({letterPage(), letterPage(), letterPage(QPointF(0, 100))});
+    canvas::NoteViewport viewport;
+    viewport.setViewSize(QSizeF(400, 300));
+    viewport.setContentSize(QSizeF(layout.widestWidth(), layout.totalHeight()));
+    viewport.setZoomScale(2);
+    viewport.setContentInsets(QMarginsF(0, 40, 0, 0));
+    viewport.setContentOffset(QPointF(30, 0));
+    struct Case {
+        const char *name;
+        LinkTarget target;
+        std::optional<QPointF> offset;
+    };
+    const Case cases[] = {
+        {"page only: its top, x kept", LinkTarget{1, std::nullopt}, QPointF(30, 792 * 2 - 40)},
+        {"a point: its height at the top, its x at the left", LinkTarget{1, QPointF(100, 500)},
+         QPointF(200, (792 + 792 - 500) * 2 - 40)},
+        {"a point above its page stays on it", LinkTarget{0, QPointF(0, 5000)}, QPointF(0, -40)},
+        {"user space of a shifted box", LinkTarget{2, QPointF(0, 892)}, QPointF(0, 1584 * 2 - 40)},
+        {"a page outside the layout", LinkTarget{3, std::nullopt}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pdfview::linkTargetOffset(layout, viewport, c.target), c.offset) << c.name;
+}
+
+TEST(PageLinks, AGoToLinkIsJumpedToAndOneThatLeadsNowhereLeavesTheTapToTheWord)
+{
+    const pdf::PageText text = pdf::PageText::build({{"example.org", QRectF(0, 0, 70, 10), -1, true, true}}, {},
+                                                    QSizeF(200, 200));
+    pdfview::ShownMarkup goTo;
+    goTo.kind = annotations::AnnotationKind::Link;
+    goTo.recordName = "goto";
+    goTo.bounds = QRectF(0, 180, 120, 30);
+    goTo.linkPage = 2;
+    goTo.linkPoint = "{72, 700}";
+
+    const auto hit = PageLinks::linkAt({goTo}, 3, QPointF(50, 195), &text, QPointF(50, 5));
+    ASSERT_TRUE(hit && hit->goTo);
+    EXPECT_EQ(*hit->goTo, (pdfview::LinkTarget{2, QPointF(72, 700)}));
+    EXPECT_TRUE(hit->url.isEmpty());
+
+    // With fewer pages, or a point that does not read, the link leads nowhere: the word's address wins.
+    for (const auto &[pages, point] : {std::pair{2, QString("{72, 700}")}, std::pair{3, QString("{72; 700}")}}) {
+        pdfview::ShownMarkup broken = goTo;
+        broken.linkPoint = point;
+        const auto word = PageLinks::linkAt({broken}, pages, QPointF(50, 195), &text, QPointF(50, 5));
+        ASSERT_TRUE(word);
+        EXPECT_FALSE(word->goTo);
+        EXPECT_FALSE(word->record);
+        EXPECT_EQ(word->detectedText, "example.org");
+        EXPECT_FALSE(PageLinks::linkAt({broken}, pages, QPointF(50, 195), nullptr, QPointF(50, 5)));
+    }
+
+    // Overlapping links: the first that leads somewhere wins.
+    pdfview::ShownMarkup web = goTo;
+    web.recordName = "web";
+    web.linkURL = "https://a.org";
+    const auto first = PageLinks::linkAt({web, goTo}, 3, QPointF(50, 195), &text, QPointF(50, 5));
+    ASSERT_TRUE(first && first->record);
+    EXPECT_EQ(first->record->recordName, "web");
+    EXPECT_FALSE(first->goTo) << "an address is opened through the menu";
 }

@@ -27,6 +27,7 @@
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "search/SearchResult.h"
 #include "textboxes/FontBase.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
@@ -213,11 +214,16 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_strips = strips;
     layout->addWidget(strips);
     m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
-    m_searchBar->setShowPage([this](int page) { m_controller->showPage(page); });
+    m_searchBar->setShowHit([this](const search::SEARCHRESULT &hit) {
+        const int page = hit.firstPageIdx.value_or(0);
+        m_controller->showSearchResult(page, hit.firstPagePt, hit.lastPageIdx.value_or(page), hit.lastPagePt);
+    });
     m_toolbarAdapter->setOpenSearch([this] { openSearch(); });
     // While narrow, the compact toolbar's search page shows "(n) term" for the hit the editor shows and
     // steps through the hits; its Done ends the search.
     m_searchBar->setResultShown([this](int count, const QString &term, int index) {
+        if (count == 0)
+            m_controller->clearSearchHighlight();  // the search ended, or a new one began
         if (count > 0 && m_compactToolbar->isCompact())
             m_toolbar->model().selectTool(toolbars::AnnotationTool::Search, false);
         m_compactToolbar->model().setSearchResults(count, term, index);

@@ -145,8 +145,8 @@ void NoteSearchBar::search(const QString &text)
     const auto show = [this](const search::SearchResults &results, int index) {
         if (index < 0 || index >= results.size())
             return;
-        if (m_showPage)
-            m_showPage(results.at(index)->firstPageIdx.value_or(0));
+        if (m_showHit)
+            m_showHit(*results.at(index));
         if (m_resultShown)
             m_resultShown(int(results.size()), results.front()->searchText, index);
     };

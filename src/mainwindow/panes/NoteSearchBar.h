@@ -18,13 +18,14 @@ class PersistenceManager;
 }
 namespace search {
 class DocumentSearch;
+struct SEARCHRESULT;
 }
 
 namespace mainwindow {
 
 // The search inside the open note, above its canvas: a field, the count with previous and next, the
 // hits in page order and "Done". Return searches the note (the page-text index is brought up to date for
-// it first); a hit chosen in the list, or stepped to, shows its page in the editor. The search runs off
+// it first); a hit chosen in the list, or stepped to, is shown in the editor. The search runs off
 // the main thread (search::DocumentSearch); the list fills as hits arrive. Hidden until opened.
 class NoteSearchBar final : public QWidget {
     Q_OBJECT
@@ -38,8 +39,8 @@ public:
     void close();
     void search(const QString &text);
 
-    // Shows a hit's page (0-based).
-    void setShowPage(std::function<void(int page)> show) { m_showPage = std::move(show); }
+    // Shows a hit in the editor.
+    void setShowHit(std::function<void(const search::SEARCHRESULT &hit)> show) { m_showHit = std::move(show); }
     // Told each time the editor was moved to hit `index` of `count` hits for `term`, and with a count of
     // 0 when the hits are gone (the bar closed, or a new search started). The compact toolbar's search
     // page follows it.
@@ -66,7 +67,7 @@ private:
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<search::DocumentSearch> m_search;
     bool m_running = false;
-    std::function<void(int)> m_showPage;
+    std::function<void(const search::SEARCHRESULT &)> m_showHit;
     std::function<void(int, const QString &, int)> m_resultShown;
     QLineEdit *m_field = nullptr;
     QLabel *m_status = nullptr;
