@@ -34,6 +34,21 @@ public:
         annotations::setCustomShape(*record, shape);
         return record;
     }
+    struct Connected {
+        std::shared_ptr<persistence::Annotation> a, b, connector;
+    };
+    // Two squares side by side and a connector from the right edge of the first to the left of the second.
+    Connected connectedSquares()
+    {
+        auto a = annotation(kinds::Square, QRectF(0, 0, 50, 50));
+        auto b = annotation(kinds::Square, QRectF(200, 0, 50, 50));
+        auto connector = line(QPointF(50, 25), QPointF(200, 25));
+        connector->setConnector1recordname(*a->recordName());
+        connector->setConnector1pt(QStringLiteral("{1, 0.5}"));
+        connector->setConnector2recordname(*b->recordName());
+        connector->setConnector2pt(QStringLiteral("{0, 0.5}"));
+        return {a, b, connector};
+    }
     QList<QPointF> linePoints(const persistence::Annotation &record)
     {
         auto shape = annotations::customShape(record);
@@ -149,13 +164,7 @@ TEST_F(ClipboardTest, PastedAndDuplicatedGroupsMoveTheirMembersLineEnds)
 
 TEST_F(ClipboardTest, PastedConnectorKeepsOnlyAttachmentsCopiedWithIt)
 {
-    auto a = annotation(kinds::Square, QRectF(0, 0, 50, 50));
-    auto b = annotation(kinds::Square, QRectF(200, 0, 50, 50));
-    auto connector = line(QPointF(50, 25), QPointF(200, 25));
-    connector->setConnector1recordname(*a->recordName());
-    connector->setConnector1pt(QStringLiteral("{1, 0.5}"));
-    connector->setConnector2recordname(*b->recordName());
-    connector->setConnector2pt(QStringLiteral("{0, 0.5}"));
+    auto [a, b, connector] = connectedSquares();
     save(false);
 
     const QByteArray payload = encodePasteboard(ObjectPaster::copy({asMoveable(a), asMoveable(connector)}));
@@ -182,13 +191,7 @@ TEST_F(ClipboardTest, PastedConnectorKeepsOnlyAttachmentsCopiedWithIt)
 
 TEST_F(ClipboardTest, ConnectorPastedIntoAnotherNoteLeavesTheSourceNotesObjects)
 {
-    auto a = annotation(kinds::Square, QRectF(0, 0, 50, 50));
-    auto b = annotation(kinds::Square, QRectF(200, 0, 50, 50));
-    auto connector = line(QPointF(50, 25), QPointF(200, 25));
-    connector->setConnector1recordname(*a->recordName());
-    connector->setConnector1pt(QStringLiteral("{1, 0.5}"));
-    connector->setConnector2recordname(*b->recordName());
-    connector->setConnector2pt(QStringLiteral("{0, 0.5}"));
+    auto [a, b, connector] = connectedSquares();
     auto second = manager->factories().createNote(nullptr, *main(), false);
     manager->factories().availableAnnotationGroup(second, *main(), false, false, false);
     save(false);
