@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace editor {
 
@@ -72,6 +73,27 @@ void CanvasPresenter::showAlert(const QString &message)
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok, m_view->window());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void CanvasPresenter::showTwoButtonAlert(const QString &message, const QString &first, const QString &second,
+                                         std::function<void(const QString &title)> handler)
+{
+    if (!m_view)
+        return;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), message, QMessageBox::NoButton, m_view->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *firstButton = box->addButton(first, QMessageBox::AcceptRole);
+    QPushButton *secondButton = box->addButton(second, QMessageBox::RejectRole);
+    box->setDefaultButton(firstButton);
+    box->setEscapeButton(secondButton);
+    // The titles as given: a platform theme may add shortcut marks to the buttons' texts.
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [handler = std::move(handler), firstButton, first, second](QAbstractButton *button) {
+                         if (handler)
+                             handler(button == firstButton ? first : second);
+                     });
     box->open();
 }
 

@@ -22,6 +22,10 @@ public:
     void presentActionSheet(const annotations::ActionSheetRequest &request) override;
     void presentTextPrompt(const annotations::TextPromptRequest &request) override;
     void showAlert(const QString &message) override;
+    // An alert without title with two buttons, the first the default and the second the one Escape
+    // takes; the handler gets the title of the one chosen.
+    void showTwoButtonAlert(const QString &message, const QString &first, const QString &second,
+                            std::function<void(const QString &title)> handler);
     void presentChoices(const QStringList &choices, const QString &current, const QRectF &sourceRect,
                         std::function<void(const QString &chosen)> chosen) override;
     void setClipboardText(const QString &text) override;

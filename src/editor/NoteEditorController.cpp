@@ -12,6 +12,7 @@
 #include "editor/FormFieldFocus.h"
 #include "editor/LassoDrag.h"
 #include "editor/CanvasPresenter.h"
+#include "editor/NoteContainerAlerts.h"
 #include "editor/EditorMenuActions.h"
 #include "editor/ParagraphCoverRequests.h"
 #include "editor/PendingSaveBarrier.h"
@@ -197,6 +198,7 @@ void NoteEditorController::buildModes()
     m_actions = new EditorActions(*m_modes, *m_undoRedo, *m_shapes, *m_flush, m_toolState, this);
     m_surfaces->setSelectionStyleCleared([this] { emit m_actions->selectionStyleCleared(); });
     m_presenter = std::make_unique<CanvasPresenter>(canvas());
+    m_containerAlerts = std::make_unique<NoteContainerAlerts>(*m_presenter, canvas());
     m_floatingView->setPresenter(m_presenter.get());
     // A fetch that fails leaves the note shown without what it would have fed (its reloads, its
     // markup); the user is told.
@@ -723,6 +725,11 @@ void NoteEditorController::pdfDocumentReloaded()
         m_textList->setPageWidth(m_textListAnswers->pageWidth());
         m_textListAnswers->textListContentHeightDidChange(m_textList->param().cvWidth, m_textList->param().cvHeight);
     }
+}
+
+pdfview::MainTopViewController *NoteEditorController::mainTopViewController()
+{
+    return m_containerAlerts.get();
 }
 
 void NoteEditorController::closeNotePane(bool)

@@ -65,6 +65,7 @@ class EditingFlush;
 class EditorCommandRunner;
 class EditorConnectors;
 class CanvasPresenter;
+class NoteContainerAlerts;
 class EditorMenuActions;
 class FingerGestureActions;
 class ParagraphCoverRequests;
@@ -193,7 +194,7 @@ public:
     void pdfDocumentReloaded() override;
     void changeCase(int mode) override;
     void syncScrollPosition(canvas::NoteCanvasView &) override {}
-    pdfview::MainTopViewController *mainTopViewController() override { return nullptr; }
+    pdfview::MainTopViewController *mainTopViewController() override;
     void closeNotePane(bool animated) override;
     void openReplacementNote(const std::shared_ptr<persistence::Note> &note) override;
     void refreshDocumentTitle() override {}
@@ -257,6 +258,7 @@ private:
     std::unique_ptr<EditorMenuActions> m_menuActions;
     // Gone before the menu actions whose prompts answer through it.
     std::unique_ptr<CanvasPresenter> m_presenter;
+    std::unique_ptr<NoteContainerAlerts> m_containerAlerts;
     std::unique_ptr<EditorCommandRunner> m_commands;
     std::unique_ptr<CanvasContextMenu> m_contextMenu;
     std::unique_ptr<CanvasDrops> m_drops;

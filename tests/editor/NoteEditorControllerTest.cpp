@@ -18,6 +18,7 @@
 #include "overlay/PageFrames.h"
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
+#include "persistence/entities/LibraryEntities.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "pdfview/FailingFetches.h"
 #include "platform/canvas/NoteCanvasView.h"
@@ -451,6 +452,40 @@ TEST_F(NoteEditorControllerTest, AFailedFetchOfThePageViewIsReportedInTheWindowA
     EXPECT_EQ(controller->note()->objectID(), note->objectID()) << "the note is still open";
     click(QRectF(100, 792 + 100, 150, 90).center());
     EXPECT_EQ(controller->floatingView().selection(), QStringList{name(second)}) << "and still edited";
+}
+
+// The page view's notices reach the window: a note moved to the Trash while it is open says so over
+// the editor and closes; one deleted closes (its notice waits for a synchronisation, which never runs
+// here).
+TEST_F(NoteEditorControllerTest, ANoteMovedToTheTrashOrDeletedWhileOpenClosesWithItsNotice)
+{
+    for (const bool trashed : {true, false}) {
+        SCOPED_TRACE(trashed ? "moved to the Trash" : "deleted");
+        openAndWait();
+        int closed = 0;
+        controller->setClosePane([&] { ++closed; });
+        if (trashed) {
+            auto trash = manager->factories().createFolder(nullptr, QStringLiteral("Trash"), *main(), false, {}, 0, 0);
+            trash->setRecordName(QStringLiteral("Folder.Trash"));
+            note->setParent(manager->factories().availableFolderGroup(trash, *main(), false));
+        } else {
+            main()->deleteObject(note);
+        }
+        save(false);
+        ASSERT_TRUE(test::spinUntil([&] { return closed > 0; }));
+        QStringList shown;
+        for (QMessageBox *box : window.findChildren<QMessageBox *>()) {
+            if (box->isVisible()) {
+                shown.append(box->text());
+                box->accept();
+            }
+        }
+        if (trashed)
+            EXPECT_EQ(shown, QStringList{QStringLiteral("This PDF has been deleted. It could still be in the Trash")});
+        else
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
+        controller->closeNote();
+    }
 }
 
 // A link to a place in the note (as the import of a PDF's go-to stores it) is followed by a click in the
