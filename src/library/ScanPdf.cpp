@@ -2,6 +2,7 @@
 
 #include "platform/pdf/Annotation.h"
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <QBuffer>
@@ -98,14 +99,17 @@ std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages)
     return bytes.value();
 }
 
-std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &bytes, const std::atomic<bool> *cancelled)
+std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &bytes, const std::atomic<bool> *cancelled,
+                                                           QStringList *unrecognisable,
+                                                           std::chrono::milliseconds pageBudget)
 {
     auto opened = pdf::Document::fromBytes(bytes);
     if (!opened)
         return std::nullopt;
-    auto renderer = pdf::PageRenderer::fromBytes(bytes);
-    if (!renderer)
+    auto first = pdf::PageRenderer::fromBytes(bytes);
+    if (!first)
         return std::nullopt;
+    auto renderer = std::make_shared<const pdf::PageRenderer>(std::move(first).value());
     const int count = std::min(kMaximumRecognitionPages, opened.value().pageCount());
     QList<OcrPage> pages;
     for (int i = 0; i < count; ++i) {
@@ -114,9 +118,23 @@ std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &byt
         const auto geometry = opened.value().pageGeometry(i);
         const QSizeF size = geometry ? geometry.value().displayedMediaSize() : QSizeF(612, 792);
         const double scale = size.width() < 1000 ? 2 : 1;
-        pdf::RenderLimits limits;
-        limits.cancelled = cancelled;
-        auto picture = renderer.value().render(i, scale, pdf::PageBox::Media, limits);
+        // A drawing given up still holds its renderer until poppler returns: the next pages get their own.
+        if (renderer && renderer.use_count() > 1) {
+            auto reopened = pdf::PageRenderer::fromBytes(bytes);
+            renderer = reopened ? std::make_shared<const pdf::PageRenderer>(std::move(reopened).value()) : nullptr;
+        }
+        const pdf::RenderLimits limits{pageBudget, cancelled};
+        pdf::Result<QImage> picture =
+            renderer ? pdf::renderGuarded(renderer, i, scale, pdf::PageBox::Media, limits)
+                     : pdf::Result<QImage>(pdf::Error{pdf::Error::Code::RenderFailed, QString()});
+        if (!picture && picture.error().code == pdf::Error::Code::Cancelled)
+            return std::nullopt;
+        if (!picture && unrecognisable) {
+            const QString why = picture.error().code == pdf::Error::Code::TimedOut
+                                    ? QStringLiteral("it took too long to draw and was given up.")
+                                    : QStringLiteral("it could not be drawn.");
+            unrecognisable->append(QStringLiteral("Page %1 cannot be recognised: %2").arg(i + 1).arg(why));
+        }
         OcrPage page;
         page.image = picture ? picture.value() : pdf::PageRenderer::placeholder(size, scale);
         page.image.setDevicePixelRatio(1);

@@ -9,8 +9,10 @@
 #include <QLocale>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace library {
@@ -36,10 +38,20 @@ double recognizedTextFontSize(const QString &text, const QSizeF &pageSize);
 // (30, 30, W - 60, H - 60) holding the record's text. None for an empty list.
 std::optional<QByteArray> buildTextPdf(const QList<OcrPage> &pages);
 
+// How long one page of a picked PDF may take to draw for recognition.
+inline constexpr std::chrono::milliseconds kRecognitionPageBudget{15000};
+
 // The pages of a picked PDF as images for recognition: at most 50; pages narrower than 1000 points at
-// twice their size (scale 2), the others at their size (scale 1). None when the bytes are no PDF.
+// twice their size (scale 2), the others at their size (scale 1). None when the bytes are no PDF, or
+// when cancelled. A page that cannot be drawn, or whose drawing overruns pageBudget and is given up
+// (waited for no longer than the budget and its allowance), is not recognisable: it keeps its place as
+// the page's placeholder, the others go on, and `unrecognisable` (when given) gets a message naming it
+// ("Page 3 cannot be recognised: ..."), counted from 1. Blocks its caller: call it on a worker thread.
 std::optional<QList<OcrPage>> renderPdfPagesForRecognition(const QByteArray &pdf,
-                                                           const std::atomic<bool> *cancelled = nullptr);
+                                                           const std::atomic<bool> *cancelled = nullptr,
+                                                           QStringList *unrecognisable = nullptr,
+                                                           std::chrono::milliseconds pageBudget =
+                                                               kRecognitionPageBudget);
 
 // "Scan " or "OCR " followed by the date and time as "MM, dd yyyy h mm a" in the locale.
 QString scanDocumentName(const QString &prefix, const QDateTime &when, const QLocale &locale = QLocale());

@@ -3,9 +3,14 @@
 #include "library/TextRecognizer.h"
 
 #include "platform/pdf/Document.h"
+#include "platform/pdf/GuardedRender.h"
+#include "platform/pdf/PageRenderTask.h"
+#include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "support/HandWrittenPdf.h"
 #include "support/WaitHelpers.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 
@@ -156,3 +161,30 @@ TEST(TextRecognitionTest, ACancelledRunMakesNothing)
 }
 
 }  // namespace
+
+TEST(ScanPdfTest, APageWhoseDrawingOverrunsItsBudgetIsNotRecognisableAndTheOthersGoOn)
+{
+    // Numbers without operators: poppler never asks whether to stop while it reads them, and takes
+    // several times the budget and its allowance over them.
+    const QByteArray red = "1 0 0 rg 0 0 300 300 re f";
+    const QByteArray bytes = testpdf::makeContentPdf({red, testpdf::garbageContent(3'000'000), red});
+    const std::chrono::milliseconds budget(1000);
+    QStringList unrecognisable;
+    QElapsedTimer timer;
+    timer.start();
+    const auto pages = renderPdfPagesForRecognition(bytes, nullptr, &unrecognisable, budget);
+    EXPECT_LT(timer.elapsed(), (budget + pdf::overrunAllowance(budget) + std::chrono::seconds(4)).count())
+        << "the page is given up from outside poppler";
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->size(), 3);
+    EXPECT_EQ(unrecognisable,
+              QStringList{QStringLiteral("Page 2 cannot be recognised: it took too long to draw and was given up.")});
+    const QImage placeholder = pdf::PageRenderer::placeholder(QSizeF(300, 300), 2);
+    EXPECT_EQ((*pages)[1].image.size(), QSize(600, 600));
+    EXPECT_EQ((*pages)[1].image.pixelColor(150, 450), placeholder.pixelColor(150, 450)) << "its placeholder";
+    for (int drawn : {0, 2})
+        EXPECT_EQ((*pages)[drawn].image.pixelColor(150, 450), QColor(255, 0, 0)) << "page " << drawn + 1;
+
+    // Poppler reports on the drawing given up until it ends: the next tests must not hear it.
+    EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
+}

@@ -83,7 +83,8 @@ bool importStamp(persistence::Annotation &record, const pdf::Annotation &annotat
     if (!page.document)
         return false;
     const QImage picture =
-        pdfAnnotationAppearanceImage(*page.document, page.pageIndex, annotation, kStampScale, page.rotation);
+        pdfAnnotationAppearanceImage(*page.document, page.pageIndex, annotation, kStampScale, page.rotation,
+                                     page.appearanceBudget);
     if (picture.isNull())
         return false;
     record.setType(kinds::Stamp);

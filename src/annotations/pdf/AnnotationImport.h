@@ -3,13 +3,11 @@
 #include "ink/LinePoint.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "platform/pdf/Annotation.h"
+#include "platform/pdf/Document.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <chrono>
 #include <memory>
-
-namespace pdf {
-class Document;
-}
 
 namespace annotations {
 
@@ -23,6 +21,8 @@ struct PDFImportPage {
     int rotation = 0;
     // The main context, whose copies of changed records lose their cached outlines.
     std::weak_ptr<store::ManagedObjectContext> mainContext;
+    // How long a stamp's picture may take to draw; one that overruns is given up and the stamp not taken.
+    std::chrono::milliseconds appearanceBudget = pdf::Document::kAppearanceBudget;
 };
 
 // Fills a new record from one PDF annotation and says whether it was taken over. Runs on the queue of

@@ -5,10 +5,10 @@
 namespace annotations {
 
 QImage pdfAnnotationAppearanceImage(const pdf::Document &document, int pageIndex, const pdf::Annotation &annotation,
-                                    double scale, int pageRotation)
+                                    double scale, int pageRotation, std::chrono::milliseconds budget)
 {
     pdf::Result<QImage> picture =
-        document.renderAnnotationAppearance(pageIndex, annotation.indexOnPage, scale, kMaximumImportPixels);
+        document.renderAnnotationAppearance(pageIndex, annotation.indexOnPage, scale, kMaximumImportPixels, budget);
     if (!picture)
         return {};
     QImage image = std::move(picture).value();

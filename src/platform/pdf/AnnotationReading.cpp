@@ -5,6 +5,7 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/DocumentImpl_p.h"
 #include "platform/pdf/FormXObject_p.h"
+#include "platform/pdf/GuardedRender.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -20,10 +21,7 @@ namespace pdf {
 
 namespace {
 
-// One annotation's picture is a small thing; a page that takes longer than this to draw it is damaged.
-constexpr std::chrono::milliseconds kAppearanceBudget{5000};
 constexpr const char *kAppearanceName = "/Ap0";
-
 
 QPolygonF pointsOf(QPDFObjectHandle numbers)
 {
@@ -455,7 +453,7 @@ Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexO
 }
 
 Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
-                                                    qint64 maximumPixels) const
+                                                    qint64 maximumPixels, std::chrono::milliseconds budget) const
 {
     Result<QByteArray> appearance = annotationAppearanceBytes(pageIndex, indexOnPage, scale, maximumPixels);
     if (!appearance)
@@ -464,9 +462,9 @@ Result<QImage> Document::renderAnnotationAppearance(int pageIndex, int indexOnPa
     Result<PageRenderer> renderer = PageRenderer::fromBytes(pageBytes);
     if (!renderer)
         return Error{Error::Code::RenderFailed, renderer.error().message};
-    RenderLimits limits;
-    limits.budget = kAppearanceBudget;
-    return renderer.value().render(0, scale, PageBox::Crop, limits, Paper::Transparent);
+    // Its own renderer, so a drawing given up and still running shares it with no one.
+    return renderGuarded(std::make_shared<const PageRenderer>(std::move(renderer).value()), 0, scale, PageBox::Crop,
+                         RenderLimits{budget}, Paper::Transparent);
 }
 
 Result<QByteArray> Document::singleAnnotationBytes(int pageIndex, int indexOnPage) const

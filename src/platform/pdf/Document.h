@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -167,14 +168,18 @@ public:
     // appearance or no area; InvalidArgument when the picture would exceed maximumPixels (decided from
     // the numbers, before anything is allocated), for a scale that is not finite and positive, or when
     // there is no such annotation; Damaged when the appearance does not decode. Drawn from a one-page
-    // copy holding only the appearance, within a time budget.
+    // copy holding only the appearance, within the budget kept from outside poppler too (renderGuarded):
+    // TimedOut when the drawing overruns it and is given up, which blocks the caller no longer than the
+    // budget and its overrun allowance.
     // The normal appearance alone as the bytes of a one-page PDF whose media box is the annotation's
     // rectangle at the origin, fitted as renderAnnotationAppearance draws it; the same failures (the size
     // checked at scale against maximumPixels).
     Result<QByteArray> annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale = 1,
                                                  qint64 maximumPixels = qint64(1) << 40) const;
-    Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale,
-                                              qint64 maximumPixels) const;
+    // One annotation's picture is a small thing; one that takes longer than this to draw is damaged.
+    static constexpr std::chrono::milliseconds kAppearanceBudget{5000};
+    Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale, qint64 maximumPixels,
+                                              std::chrono::milliseconds budget = kAppearanceBudget) const;
     // A one-page PDF whose empty page (page pageIndex's media box) holds only a copy of the annotation
     // at indexOnPage; a widget takes its field along as a field of its own (inherited entries made its
     // own, its full name as /T) in the copy's interactive form. Objects the annotation refers to are

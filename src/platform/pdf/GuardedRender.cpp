@@ -3,6 +3,7 @@
 #include "platform/pdf/DrawingThreads_p.h"
 #include "platform/pdf/PageRenderTask.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -19,7 +20,18 @@ struct GuardedDrawing {
     std::atomic<bool> stop{false};         // the drawing's own abort flag
 };
 
+std::atomic<int> &drawingsRunning()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 }  // namespace
+
+int guardedDrawingsRunning()
+{
+    return drawingsRunning().load();
+}
 
 Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer, int index, double scale,
                              PageBox box, const RenderLimits &limits, Paper paper)
@@ -29,8 +41,10 @@ Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer
         return Error{Error::Code::InvalidArgument, QStringLiteral("There is no document to draw.")};
     auto drawing = std::make_shared<GuardedDrawing>();
     const std::chrono::milliseconds budget = limits.budget;
+    ++drawingsRunning();
     DrawingThreads::shared().start([drawing, renderer, index, scale, box, budget, paper] {
         Result<QImage> picture = renderer->render(index, scale, box, RenderLimits{budget, &drawing->stop}, paper);
+        --drawingsRunning();
         std::lock_guard lock(drawing->mutex);
         drawing->result = std::move(picture);
         drawing->done.notify_all();

@@ -23,6 +23,10 @@ Result<QImage> renderGuarded(const std::shared_ptr<const PageRenderer> &renderer
                              PageBox box = PageBox::Crop, const RenderLimits &limits = {},
                              Paper paper = Paper::White);
 
+// How many guarded drawings are running now, those given up included: a drawing given up still works
+// (and poppler may still report on it) until this falls back.
+int guardedDrawingsRunning();
+
 // renderGuarded for a page of bytes that no renderer holds yet (a cover, a template's first page):
 // the bytes are opened, the page drawn under the same guard, and the renderer dropped once the drawing
 // ends. The opening's errors (Damaged, Encrypted) and PageOutOfRange are given as they are.

@@ -3,7 +3,13 @@
 #include "annotations/AnnotationValues.h"
 #include "annotations/pdf/ActionImport.h"
 #include "annotations/pdf/ShapeImport.h"
+#include "platform/pdf/GuardedRender.h"
+#include "platform/pdf/PageRenderTask.h"
+#include "support/HandWrittenPdf.h"
+#include "support/WaitHelpers.h"
 #include "values/ColorStrings.h"
+
+#include <QElapsedTimer>
 
 using namespace annotations;
 
@@ -237,4 +243,32 @@ TEST_F(ImportFixture, BuildsShapesOfSquaresCirclesAndLinesWithTheirLineEnds)
     EXPECT_EQ(ellipse->strokeSize, 2);
     EXPECT_EQ(ellipse->overlayColor.alpha(), 0) << "clear without an interior colour";
     EXPECT_FALSE(customShapeFromPDFAnnotation(pdfAnnotation("Polygon"), QRectF(0, 0, 10, 10), {}));
+}
+
+TEST_F(ImportFixture, AStampWhosePictureOverrunsItsBudgetIsLeftOutAndTheImportGoesOn)
+{
+    // Numbers without operators: poppler never asks whether to stop while it reads them, and takes
+    // several times the budget and its allowance over them.
+    pdf::Document document =
+        open(testpdf::makeStampedPdf({testpdf::garbageContent(3'000'000), "0 0 1 rg 0 0 100 100 re f"}));
+    const pdf::Result<std::vector<pdf::Annotation>> stamps = document.annotations(0);
+    ASSERT_TRUE(stamps.ok());
+    ASSERT_EQ(stamps.value().size(), 2u);
+    PDFImportPage onPage{&document, 0, 0, {}};
+    onPage.appearanceBudget = std::chrono::milliseconds(1000);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(importPDFAnnotation(*newRecord(), stamps.value()[0], 0, 300, onPage))
+        << "taken as a stamp whose drawing failed";
+    EXPECT_LT(timer.elapsed(), (onPage.appearanceBudget + pdf::overrunAllowance(onPage.appearanceBudget) +
+                                std::chrono::seconds(4))
+                                   .count());
+
+    const auto drawn = newRecord();
+    ASSERT_TRUE(importPDFAnnotation(*drawn, stamps.value()[1], 0, 300, onPage));
+    EXPECT_EQ(drawn->type(), kinds::Stamp);
+
+    // Poppler reports on the drawing given up until it ends: the next tests must not hear it.
+    EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
 }

@@ -3,6 +3,12 @@
 
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/pdfstorage/NotePageRenderer.h"
+#include "platform/pdf/GuardedRender.h"
+#include "platform/pdf/PageRenderTask.h"
+#include "support/HandWrittenPdf.h"
+#include "support/WaitHelpers.h"
+
+#include <QElapsedTimer>
 
 using persistence::NotePageRenderer;
 
@@ -77,4 +83,33 @@ TEST_F(NotePageRendererTest, PagesOfABadSliceFailAndTheOthersKeepTheirPlaces)
                                "8"};
     for (int page = 0; page < 7; ++page)
         EXPECT_EQ(drawn(renderer, page), expected[page]) << page;
+}
+
+TEST_F(NotePageRendererTest, APageWhoseDrawingOverrunsItsBudgetIsGivenUpAndTheSlicesOtherPagesStillDraw)
+{
+    auto note = newNote();
+    addSlice(note, 0, pages({0}), 1);
+    // Numbers without operators: poppler never asks whether to stop while it reads them, and takes
+    // several times the budget and its allowance over them.
+    addSlice(note, 100, testpdf::makeContentPdf({testpdf::garbageContent(3'000'000), "1 0 0 rg 0 0 300 300 re f"}), 2);
+    const NotePageRenderer renderer(*note);
+    ASSERT_EQ(renderer.pageCount(), 3);
+    const std::chrono::milliseconds budget(1000);
+
+    QElapsedTimer timer;
+    timer.start();
+    const pdf::Result<QImage> late = renderer.render(1, 1, pdf::PageBox::Crop, {budget});
+    EXPECT_LT(timer.elapsed(), (budget + pdf::overrunAllowance(budget) + std::chrono::seconds(4)).count())
+        << "given up from outside poppler";
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().code, pdf::Error::Code::TimedOut);
+    EXPECT_EQ(late.error().message, "Page 2 took too long to draw and was given up.") << "the note's page";
+
+    const pdf::Result<QImage> next = renderer.render(2, 1, pdf::PageBox::Crop, {budget});
+    ASSERT_TRUE(next.ok()) << next.error().message.toStdString();
+    EXPECT_EQ(next.value().pixelColor(150, 150), QColor(255, 0, 0));
+    EXPECT_EQ(drawn(renderer, 0), "0");
+
+    // Poppler reports on the drawing given up until it ends: the next tests must not hear it.
+    EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
 }

@@ -53,37 +53,8 @@ inline QByteArray makeTextPdf(int pages, int landscapeEvery = 0)
     return bytes;
 }
 
-// A PDF of square pages of `side` points, one per content stream given, written out by hand (no PDF
-// library in these tests), with a correct cross-reference table.
-inline QByteArray makeContentPdf(const QList<QByteArray> &contents, int side = 300)
-{
-    QList<QByteArray> objects;
-    QByteArray kids;
-    const int count = int(contents.size());
-    for (int i = 0; i < count; ++i)
-        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
-    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.append("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>");
-    for (int i = 0; i < count; ++i) {
-        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(side) + " " +
-                       QByteArray::number(side) + "] /Resources << >> /Contents " +
-                       QByteArray::number(4 + 2 * i) + " 0 R >>");
-        objects.append("<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n" +
-                       contents[i] + "\nendstream");
-    }
-    return testpdf::assemblePdf(objects);
-}
-
-// A content stream of nothing but numbers: poppler parses it for a long while (over a second in the
-// sanitizer build) without reaching an operator, where it would check its time budget.
-inline QByteArray garbageContent(int numbers = 100'000)
-{
-    QByteArray content;
-    content.reserve(qsizetype(numbers) * 2);
-    for (int i = 0; i < numbers; ++i)
-        content += "1 ";
-    return content;
-}
+using testpdf::garbageContent;
+using testpdf::makeContentPdf;
 
 // The whole document shown on the canvas under the token.
 inline std::shared_ptr<const canvas::CanvasDocument> canvasDocument(const QByteArray &bytes, const QString &token)

@@ -6,6 +6,12 @@
 #include <poppler/qt6/poppler-qt6.h>
 
 #include "DocumentHelpers.h"
+#include "platform/pdf/GuardedRender.h"
+#include "platform/pdf/PageRenderTask.h"
+#include "support/HandWrittenPdf.h"
+#include "support/WaitHelpers.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -613,4 +619,28 @@ TEST(AnnotationReading, FailsCleanlyOnTruncatedAndOverwrittenFiles)
         }
     }
     EXPECT_GT(opened, 0);
+}
+
+TEST(AnnotationReading, GivesUpAnAppearanceThatOverrunsItsBudgetWhilePopplerIsStillParsingIt)
+{
+    // Numbers without operators: poppler never asks whether to stop while it reads them, and takes
+    // several times the budget and its allowance over them.
+    const pdf::Document document =
+        openDocument(testpdf::makeStampedPdf({testpdf::garbageContent(3'000'000), "0 0 1 rg 0 0 100 100 re f"}));
+    const std::chrono::milliseconds budget(1000);
+    QElapsedTimer timer;
+    timer.start();
+    const pdf::Result<QImage> late = document.renderAnnotationAppearance(0, 0, 1, 1 << 20, budget);
+    const qint64 waited = timer.elapsed();
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.error().code, pdf::Error::Code::TimedOut);
+    EXPECT_LT(waited, (budget + pdf::overrunAllowance(budget) + std::chrono::seconds(4)).count())
+        << "given up from outside poppler";
+
+    const pdf::Result<QImage> plain = document.renderAnnotationAppearance(0, 1, 1, 1 << 20, budget);
+    ASSERT_TRUE(plain.ok()) << plain.error().message.toStdString();
+    EXPECT_EQ(plain.value().pixelColor(50, 50), QColor(0, 0, 255)) << "the next one draws meanwhile";
+
+    // Poppler reports on the drawing given up until it ends: the next tests must not hear it.
+    EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
 }
