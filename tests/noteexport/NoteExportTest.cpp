@@ -79,7 +79,8 @@ const char *const kBlueTextField = "<< /Type /Annot /Subtype /Widget /FT /Tx /T 
                                    "/Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>";
 
 // One letter page holding one widget (`field`, a dictionary) whose normal appearance draws in `bbox`:
-// one drawing (under an empty name), or one per state ("/Yes", "/Off"), as toggles have them.
+// one drawing (under an empty name), or one per state ("/Yes", "/Off"), as toggles have them; none
+// without drawings.
 QByteArray pageWithWidget(const char *field, const std::string &bbox,
                           const std::vector<std::pair<std::string, std::string>> &drawings)
 {
@@ -102,7 +103,8 @@ QByteArray pageWithWidget(const char *field, const std::string &bbox,
             states.replaceKey(state, form(drawing));
         ap.replaceKey("/N", states);
     }
-    widget.replaceKey("/AP", ap);
+    if (!drawings.empty())
+        widget.replaceKey("/AP", ap);
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
     page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
@@ -676,6 +678,45 @@ TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
     };
     EXPECT_TRUE(markedRowShown("e")) << "the row after the top index";
     EXPECT_FALSE(markedRowShown("b")) << "a row above the top index stays out of view";
+}
+
+TEST_F(NoteExportTest, AListBoxMarksEveryRowItsFileChoseUntilItsValueChanges)
+{
+    // Six rows of which the file chose "b" and "d", in a box that shows them all; no appearance of its own.
+    pdf::Document source = pdf::Document::fromBytes(
+        pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /F 4 "
+                       "/Opt [(a) (b) (c) (d) (e) (f)] /V [(b) (d)] /Rect [100 500 200 640] "
+                       "/DA (/Helv 12 Tf 0 g) >>",
+                       "[0 0 100 140]", {}))
+                               .value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    ASSERT_TRUE(field->isListChoice().value_or(false));
+    EXPECT_EQ(field->widgetStringValue(), QStringLiteral("b")) << "the record keeps the first as its value";
+    save();
+
+    // The marked bands down the middle of the box, in a light blue.
+    const auto markedBands = [&] {
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 792 - 640; y < 792 - 500; ++y) {
+            const QColor c = page.pixelColor(150, y);
+            const bool marked =
+                std::abs(c.red() - 153) < 8 && std::abs(c.green() - 193) < 8 && std::abs(c.blue() - 241) < 8;
+            bands += marked && !inBand;
+            inBand = marked;
+        }
+        return bands;
+    };
+    EXPECT_EQ(markedBands(), 2) << "both rows the file chose, apart";
+    field->setWidgetStringValue(QStringLiteral("e"));
+    save();
+    EXPECT_EQ(markedBands(), 1) << "a row picked since is the one chosen";
 }
 
 TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileItKeepsItsSize)

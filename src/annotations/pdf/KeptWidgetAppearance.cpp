@@ -89,6 +89,17 @@ bool pushButtonLabelChanged(const persistence::Annotation &record)
            record.caption().value_or(QString()) != file->annotation.widget->caption;
 }
 
+QStringList fileListSelection(const persistence::Annotation &record)
+{
+    if (!record.isListChoice().value_or(false))
+        return {};
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    if (!file || file->annotation.widget->selection.size() < 2 ||
+        record.widgetStringValue().value_or(QString()) != file->annotation.widget->value)
+        return {};
+    return file->annotation.widget->selection;
+}
+
 std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &record)
 {
     const std::optional<FileAnnotation> file = fileAnnotation(record, AnnotationKind::Stamp);

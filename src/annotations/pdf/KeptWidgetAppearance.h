@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,11 @@ std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &r
 // of an annotation of several and after the stroke changed. Drawn by drawInContext with
 // DrawOptions::multiply where keptInkAppearance gives nothing.
 bool paintsWithMultiply(const persistence::Annotation &record);
+
+// The rows a list box had chosen in its file when it had several, from the copy of its widget made on
+// import, for as long as its value is the file's (the record keeps the first of them as its value).
+// Empty otherwise.
+QStringList fileListSelection(const persistence::Annotation &record);
 
 // The first row a list box showed in its file (/TI), from the copy of its widget made on import; kept
 // after its value changed, as a viewer keeps a list's scroll position when a row is picked.
