@@ -334,8 +334,8 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
         return annotation.pdfAnnotation();
     }
     // Text and choice fields that still show what their file showed keep its appearance; the writer
-    // draws the others, and the states of toggles: a toggle's appearance holds one drawing for each of
-    // its states, of which the file's copy keeps only the one shown.
+    // draws the others, and the states of toggles: a written appearance takes one drawing, and a toggle
+    // needs one for each of its states.
     if (fieldKind == WidgetFieldKind::Text || fieldKind == WidgetFieldKind::Choice) {
         if (std::optional<QByteArray> kept = keptWidgetAppearance(record))
             values.appearanceDrawing = *kept;
