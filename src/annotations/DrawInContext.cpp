@@ -125,6 +125,7 @@ void drawWidgetKind(const Annotation &a, QPainter &painter, const QRectF &R, con
     // Drawn pages show a list box's chosen row marked, as its appearance in the file does.
     FormFieldLook look = formFieldLook(a);
     look.topIndex = options.listTopIndex;
+    look.chosenValues = options.listSelection;
     paintFormField(painter, look, R, options.liveFields, true);
 }
 

@@ -3,6 +3,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QImage>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,9 @@ struct DrawOptions {
     std::function<QImage(const persistence::Annotation &)> thumbnailSource;
     // The first row a list box shows, as its file set it (read from the file by the caller).
     std::optional<int> listTopIndex;
+    // The values of a list box's chosen rows when its file chose several (read from the file by the
+    // caller); empty: the row of its value.
+    QStringList listSelection{};
     // The record paints with the Multiply blend mode, as its file's appearance did (a highlighter's
     // ink, read from the file by the caller): what lies under it shows through, darkened.
     bool multiply = false;

@@ -6,6 +6,8 @@
 #include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 
+#include <algorithm>
+
 namespace annotations {
 
 QString FormFieldLook::shownText(const QString &text) const
@@ -15,15 +17,39 @@ QString FormFieldLook::shownText(const QString &text) const
     return text;
 }
 
-int FormFieldLook::chosenRow() const
+namespace {
+
+// The row a value names, by its shown text or its export value; -1 when none.
+int rowOf(const FormFieldLook &look, const QString &value)
 {
-    if (!hasValue)
-        return -1;
-    const qsizetype shown = choices.indexOf(value);
+    const qsizetype shown = look.choices.indexOf(value);
     if (shown >= 0)
         return int(shown);
-    const qsizetype sent = values.indexOf(value);
-    return sent < choices.size() ? int(sent) : -1;
+    const qsizetype sent = look.values.indexOf(value);
+    return sent < look.choices.size() ? int(sent) : -1;
+}
+
+}  // namespace
+
+int FormFieldLook::chosenRow() const
+{
+    return hasValue ? rowOf(*this, value) : -1;
+}
+
+QList<int> FormFieldLook::chosenRows() const
+{
+    if (chosenValues.isEmpty()) {
+        const int row = chosenRow();
+        return row >= 0 ? QList<int>{row} : QList<int>{};
+    }
+    QList<int> rows;
+    for (const QString &chosen : chosenValues) {
+        const int row = rowOf(*this, chosen);
+        if (row >= 0 && !rows.contains(row))
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QString normalisedLineBreaks(QString text)

@@ -45,8 +45,14 @@ struct FormFieldLook {
     // show the chosen row.
     std::optional<int> topIndex;
 
+    // The values of several chosen rows (a list box's choice in its file, read by the caller), of which
+    // `value` is the first; empty when only `value` is chosen.
+    QStringList chosenValues;
+
     // The row of the chosen value, -1 when none.
     int chosenRow() const;
+    // The rows of every chosen value (of `value` alone without `chosenValues`), in the list's order.
+    QList<int> chosenRows() const;
 
     // The value as the field shows it: a password field shows one bullet per character, never the text.
     QString shownValue() const { return shownText(value); }

@@ -135,12 +135,12 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
         const double t = text::pageFontMetrics(look.font).height();
         const int visibleRows = t > 0 ? int(std::ceil((R.height() - 1) / t)) : 0;
         const int first = firstShownRow(look, visibleRows);
-        const int chosen = look.chosenRow();
+        const QList<int> chosen = look.chosenRows();
         painter.save();
         painter.setClipRect(R, Qt::IntersectClip);
         for (int i = first; i < look.choices.size() && 1 + (i - first) * t < R.height(); ++i) {
             const QRectF row(R.x() + inset, R.y() + 1 + (i - first) * t, R.width() - 2 * inset, t);
-            if (markChosen && i == chosen)
+            if (markChosen && chosen.contains(i))
                 painter.fillRect(row.adjusted(-inset, 0, inset, 0), kChosenRow);
             painter.setPen(look.textColor);
             text::drawPageText(painter, row, int(look.alignment | Qt::AlignVCenter), look.choices[i],

@@ -37,8 +37,8 @@ void paintTextFieldText(QPainter &painter, const FormFieldLook &look, const QRec
 // The whole field as it is shown when nobody edits it. With `liveFields` the parts a live widget shows
 // in an exported document are left out: text fields keep their caption (and underline), radio buttons and
 // check boxes their caption, push buttons nothing; choice fields are painted whole. A list box is clipped
-// to R, starts at its top index (else scrolls just enough to show its chosen row), and marks that row
-// when `markChosen` is set. Line
+// to R, starts at its top index (else scrolls just enough to show its chosen row), and marks its chosen
+// rows when `markChosen` is set. Line
 // breaks in a multi-line value (LF, CR or CR LF) are drawn as breaks; a field without background is
 // not filled.
 void paintFormField(QPainter &painter, const FormFieldLook &look, const QRectF &R, bool liveFields,

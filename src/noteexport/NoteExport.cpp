@@ -50,6 +50,7 @@ struct Item {
     std::optional<QByteArray> keptAppearance;
     QRectF keptRect;
     std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
+    QStringList listSelection;        // and marks the rows its file chose, when it chose several
     bool multiply = false;            // drawn by us, multiplying with the page as its file's ink did
     bool done = false;
 };
@@ -269,8 +270,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                 item.keptRect = ink->rect;
             }
         }
-        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
+        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages) {
             item.listTopIndex = annotations::fileListTopIndex(*record);
+            item.listSelection = annotations::fileListSelection(*record);
+        }
         if (!item.keptAppearance && !asImages)
             item.multiply = annotations::paintsWithMultiply(*record);
         items.push_back(std::move(item));
@@ -348,6 +351,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                         // A captioned field keeps only its caption here; its live part is a form field.
                         options.liveFields = item->captioned;
                         options.listTopIndex = item->listTopIndex;
+                        options.listSelection = item->listSelection;
                         options.multiply = item->multiply;
                         annotations::drawInContext(*item->record, painter, options);
                     }

@@ -2,6 +2,7 @@
 
 #include "annotations/FormFieldPainting.h"
 #include "forms/WidgetLayout.h"
+#include "platform/text/PageTextLayout.h"
 #include "values/ColorStrings.h"
 #include "persistence/entities/AnnotationEntities.h"
 
@@ -150,6 +151,42 @@ TEST(FormFieldPaintingTest, ListBoxesStartAtTheirTopIndexAndMarkTheChosenRowBySh
         EXPECT_EQ(pixelsOf(image, box, kChosenRow) > 100, c.marked) << c.name;
         EXPECT_EQ(pixelsNotPage(image, QRect(20, 61, 160, 130)), 0) << c.name;
     }
+}
+
+TEST(FormFieldPaintingTest, AListBoxWithSeveralChosenValuesMarksEachOfTheirRows)
+{
+    FormFieldLook l = lookOfKind(WidgetFieldKind::Choice);
+    l.isListChoice = true;
+    l.choices = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"), QStringLiteral("Grey")};
+    l.values = {QStringLiteral("r"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("y")};
+    l.hasValue = true;
+    l.value = QStringLiteral("Blue");
+    const struct {
+        const char *name;
+        QStringList chosen;
+        QList<int> rows;
+    } cases[] = {
+        {"the value alone", {}, {2}},
+        {"by shown and export values, in the list's order", {"Blue", "r", "Grey"}, {0, 2, 3}},
+        {"a value the list lacks and a repeated row are left out", {"Blue", "Pink", "b"}, {2}},
+    };
+    for (const auto &c : cases) {
+        l.chosenValues = c.chosen;
+        EXPECT_EQ(l.chosenRows(), c.rows) << c.name;
+    }
+
+    // Four rows of about 14 points: every chosen row is marked where it lies.
+    l.chosenValues = {QStringLiteral("Red"), QStringLiteral("Blue")};
+    const QRectF R(20, 20, 160, 70);
+    const QImage image = painted(l, R);
+    const double t = text::pageFontMetrics(l.font).height();
+    const auto rowMarked = [&](int row) {
+        return image.pixelColor(150, int(R.y() + 1 + (row + 0.5) * t)) == kChosenRow;
+    };
+    EXPECT_TRUE(rowMarked(0));
+    EXPECT_FALSE(rowMarked(1));
+    EXPECT_TRUE(rowMarked(2));
+    EXPECT_FALSE(rowMarked(3));
 }
 
 TEST(FormFieldPaintingTest, ComboTextIsCentredOnTheField)

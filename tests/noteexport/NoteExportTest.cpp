@@ -78,34 +78,77 @@ bool inkedNear(const QImage &image, int x, int y)
 const char *const kBlueTextField = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F 4 "
                                    "/Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>";
 
-// One letter page holding a form field (by default a text field "name" of value "Ann" at
-// [100 600 200 620]) whose own appearance is a blue box, as no field is drawn here.
-QByteArray pageWithBlueField(const char *field = kBlueTextField)
+// One letter page holding one widget (`field`, a dictionary) whose normal appearance draws in `bbox`:
+// one drawing (under an empty name), or one per state ("/Yes", "/Off"), as toggles have them; none
+// without drawings.
+QByteArray pageWithWidget(const char *field, const std::string &bbox,
+                          const std::vector<std::pair<std::string, std::string>> &drawings)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, "0 0 1 rg 0 0 100 20 re f\n");
-    appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 100 20]"));
+    const auto form = [&](const std::string &drawing) {
+        QPDFObjectHandle appearance = QPDFObjectHandle::newStream(&pdf, drawing);
+        appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        appearance.getDict().replaceKey("/BBox", QPDFObjectHandle::parse(bbox));
+        return appearance;
+    };
     QPDFObjectHandle widget = pdf.makeIndirectObject(QPDFObjectHandle::parse(field));
     QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
-    ap.replaceKey("/N", appearance);
-    widget.replaceKey("/AP", ap);
+    if (drawings.size() == 1 && drawings.front().first.empty()) {
+        ap.replaceKey("/N", form(drawings.front().second));
+    } else {
+        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+        for (const auto &[state, drawing] : drawings)
+            states.replaceKey(state, form(drawing));
+        ap.replaceKey("/N", states);
+    }
+    if (!drawings.empty())
+        widget.replaceKey("/AP", ap);
     QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>");
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, std::string()));
     page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
     page = pdf.makeIndirectObject(page);
     widget.replaceKey("/P", page);
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
-    form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
-    pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFObjectHandle acroForm = QPDFObjectHandle::newDictionary();
+    acroForm.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+    pdf.getRoot().replaceKey("/AcroForm", acroForm);
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
     writer.write();
     auto buffer = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// One letter page holding a form field (by default a text field "name" of value "Ann" at
+// [100 600 200 620]) whose own appearance is a blue box, as no field is drawn here.
+QByteArray pageWithBlueField(const char *field = kBlueTextField)
+{
+    return pageWithWidget(field, "[0 0 100 20]", {{std::string(), "0 0 1 rg 0 0 100 20 re f\n"}});
+}
+
+// The share of pixels of `region` (page points, y up) where the page's picture, drawn at scale 1, and
+// `expected` (the picture of that region alone, transparent where nothing is drawn) differ by more than
+// 32 in a channel, the page being white.
+double differingShare(const QImage &page, const QRectF &region, const QImage &expected)
+{
+    const QRect pixels(int(region.x()), int(792 - region.bottom()), int(region.width()), int(region.height()));
+    QImage reference(pixels.size(), QImage::Format_ARGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.size())), expected);
+    }
+    int differing = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor a = page.pixelColor(pixels.x() + x, pixels.y() + y), b = reference.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) > 32 || std::abs(a.green() - b.green()) > 32 ||
+                         std::abs(a.blue() - b.blue()) > 32;
+        }
+    }
+    return double(differing) / double(std::max(1, pixels.width() * pixels.height()));
 }
 
 // One letter page drawing `pageContent` under one annotation (`annotation`, a dictionary) whose normal
@@ -493,6 +536,116 @@ TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
     EXPECT_FALSE(shownBlue(false)) << "as annotations: a changed field is drawn anew";
 }
 
+// The file's own appearance of each kind of field is what a flattened export draws while the field is
+// as the file had it; once changed, the field is drawn anew.
+TEST_F(NoteExportTest, EveryKindOfFieldKeepsItsFilesAppearanceUntilItChanges)
+{
+    // Drawings no field of ours looks like: filled boxes with bars in them.
+    const std::string on = "1 0 1 rg 0 0 40 40 re f 0 g 4 4 12 32 re f\n";
+    const std::string off = "0 1 0 rg 0 0 40 40 re f 0 0 1 rg 24 4 12 32 re f\n";
+    const std::string comb = "1 1 0 rg 0 0 100 20 re f 0 g 0.5 w 20 0 m 20 20 l S 40 0 m 40 20 l S 60 0 m 60 20 l "
+                             "S 80 0 m 80 20 l S 0 0 1 rg 5 5 10 10 re f 25 5 10 10 re f 45 5 10 10 re f\n";
+    const std::string button = "0 0.6 0.6 rg 0 0 100 30 re f 1 g 30 10 40 10 re f\n";
+    struct Case {
+        const char *name;
+        const char *field;
+        std::string bbox;
+        std::vector<std::pair<std::string, std::string>> drawings;
+        std::function<void(Annotation &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"check box on",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /F 4 /Rect [100 600 140 640] "
+         "/MK << /CA (4) >> >>",
+         "[0 0 40 40]", {{"/Yes", on}, {"/Off", off}}, [](Annotation &a) { a.setButtonWidgetState(0); }},
+        {"check box off",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Off /AS /Off /F 4 /Rect [100 600 140 640] "
+         "/MK << /CA (4) >> >>",
+         "[0 0 40 40]", {{"/Yes", on}, {"/Off", off}}, [](Annotation &a) { a.setButtonWidgetState(1); }},
+        {"radio button",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 49152 /T (size) /V /Yes /AS /Yes /F 4 "
+         "/Rect [100 600 140 640] /MK << /CA (l) >> >>",
+         "[0 0 40 40]", {{"/Yes", on}, {"/Off", off}}, [](Annotation &a) { a.setButtonWidgetState(0); }},
+        {"comb field",
+         "<< /Type /Annot /Subtype /Widget /FT /Tx /Ff 16777216 /MaxLen 5 /T (code) /V (abc) /F 4 "
+         "/Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>",
+         "[0 0 100 20]", {{std::string(), comb}}, [](Annotation &a) { a.setWidgetStringValue(QStringLiteral("xyz")); }},
+        {"push button",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (send) /F 4 /Rect [100 600 200 630] "
+         "/MK << /CA (Send) >> /DA (/Helv 12 Tf 0 g) >>",
+         "[0 0 100 30]", {{std::string(), button}}, [](Annotation &a) { a.setCaption(QStringLiteral("Stop")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        pdf::Document source = pdf::Document::fromBytes(pageWithWidget(c.field, c.bbox, c.drawings)).value();
+        const pdf::Annotation original = source.annotations(0).value().front();
+        const QRectF rect = original.rect;
+        const QImage own = source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value();
+        const auto imported =
+            annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+        ASSERT_TRUE(imported.ok());
+        ASSERT_EQ(imported.value().records.size(), 1u);
+        ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+        const std::shared_ptr<Annotation> field = imported.value().records.front();
+        save();
+
+        const auto flattenedShare = [&] {
+            return differingShare(pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value(), rect, own);
+        };
+        EXPECT_LT(flattenedShare(), 0.02) << "unchanged: the file's own appearance";
+        c.change(*field);
+        save();
+        EXPECT_GT(flattenedShare(), 0.25) << "changed: drawn anew";
+    }
+}
+
+// A push button as an annotation keeps its file's drawing, not a picture of it, while its label and
+// size are the file's.
+TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsLabelChanges)
+{
+    pdf::Document source = pdf::Document::fromBytes(
+        pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (send) /F 4 /Rect [100 600 200 630] "
+                       "/MK << /CA (Send) >> /DA (/Helv 12 Tf 0 g) >>",
+                       "[0 0 100 30]", {{std::string(), "0 0.6 0.6 rg 0 0 100 30 re f 1 g 30 10 40 10 re f\n"}}))
+                               .value();
+    const pdf::Annotation original = source.annotations(0).value().front();
+    const QImage own = source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> button = imported.value().records.front();
+    save();
+
+    const auto written = [&] {
+        const pdf::Document document = pdf::Document::fromBytes(exported(false)).value();
+        const auto widgets = document.annotations(0);
+        EXPECT_TRUE(widgets.ok() && widgets.value().size() == 1u);
+        if (!widgets.ok() || widgets.value().size() != 1u)
+            return std::pair<QImage, QByteArray>();
+        const int index = widgets.value().front().indexOnPage;
+        return std::pair(document.renderAnnotationAppearance(0, index, 1, 1 << 20).value(),
+                         document.annotationAppearanceBytes(0, index).value());
+    };
+    const auto [shown, drawing] = written();
+    QImage page(612, 792, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(QPointF(100, 792 - 630), shown);
+    EXPECT_LT(differingShare(page, original.rect, own), 0.02);
+    EXPECT_FALSE(drawing.contains("/Image")) << "the file's vector drawing, no picture";
+    EXPECT_TRUE(button->image().has_value()) << "the import's picture is still kept";
+
+    button->setCaption(QStringLiteral("Stop"));
+    save();
+    const auto [relabelled, _] = written();
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(QPointF(100, 792 - 630), relabelled);
+    EXPECT_GT(differingShare(page, original.rect, own), 0.25) << "a relabelled button is drawn anew";
+}
+
 TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
 {
     // Six choices, the file showing them from the fourth ("d") in a box of about two rows.
@@ -525,6 +678,45 @@ TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
     };
     EXPECT_TRUE(markedRowShown("e")) << "the row after the top index";
     EXPECT_FALSE(markedRowShown("b")) << "a row above the top index stays out of view";
+}
+
+TEST_F(NoteExportTest, AListBoxMarksEveryRowItsFileChoseUntilItsValueChanges)
+{
+    // Six rows of which the file chose "b" and "d", in a box that shows them all; no appearance of its own.
+    pdf::Document source = pdf::Document::fromBytes(
+        pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /F 4 "
+                       "/Opt [(a) (b) (c) (d) (e) (f)] /V [(b) (d)] /Rect [100 500 200 640] "
+                       "/DA (/Helv 12 Tf 0 g) >>",
+                       "[0 0 100 140]", {}))
+                               .value();
+    const auto imported =
+        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+    ASSERT_TRUE(imported.ok());
+    ASSERT_EQ(imported.value().records.size(), 1u);
+    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    ASSERT_TRUE(field->isListChoice().value_or(false));
+    EXPECT_EQ(field->widgetStringValue(), QStringLiteral("b")) << "the record keeps the first as its value";
+    save();
+
+    // The marked bands down the middle of the box, in a light blue.
+    const auto markedBands = [&] {
+        const QImage page = pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value();
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 792 - 640; y < 792 - 500; ++y) {
+            const QColor c = page.pixelColor(150, y);
+            const bool marked =
+                std::abs(c.red() - 153) < 8 && std::abs(c.green() - 193) < 8 && std::abs(c.blue() - 241) < 8;
+            bands += marked && !inBand;
+            inBand = marked;
+        }
+        return bands;
+    };
+    EXPECT_EQ(markedBands(), 2) << "both rows the file chose, apart";
+    field->setWidgetStringValue(QStringLiteral("e"));
+    save();
+    EXPECT_EQ(markedBands(), 1) << "a row picked since is the one chosen";
 }
 
 TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileItKeepsItsSize)

@@ -31,8 +31,9 @@ bool showsWhatTheFileShowed(const persistence::Annotation &record, const pdf::An
         return false;
     switch (widgetFieldKind(field.fieldType)) {
     case WidgetFieldKind::Button:
+        // A push button shows its label, whatever it sends.
         if (field.controlType == pdf::WidgetField::ControlType::PushButton)
-            return false;
+            return record.caption().value_or(QString()) == field.caption;
         return record.buttonWidgetState().value_or(-1) == field.buttonState;
     case WidgetFieldKind::Text:
     case WidgetFieldKind::Choice:
@@ -79,6 +80,24 @@ std::optional<int> fileListTopIndex(const persistence::Annotation &record)
         return std::nullopt;
     const std::optional<FileAnnotation> file = fileWidget(record);
     return file ? file->annotation.widget->topIndex : std::nullopt;
+}
+
+bool pushButtonLabelChanged(const persistence::Annotation &record)
+{
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    return file && file->annotation.widget->controlType == pdf::WidgetField::ControlType::PushButton &&
+           record.caption().value_or(QString()) != file->annotation.widget->caption;
+}
+
+QStringList fileListSelection(const persistence::Annotation &record)
+{
+    if (!record.isListChoice().value_or(false))
+        return {};
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    if (!file || file->annotation.widget->selection.size() < 2 ||
+        record.widgetStringValue().value_or(QString()) != file->annotation.widget->value)
+        return {};
+    return file->annotation.widget->selection;
 }
 
 std::optional<QByteArray> keptStampAppearance(const persistence::Annotation &record)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,9 +15,13 @@ namespace annotations {
 // The appearance a form field had in its file (borders, comb dividers, the embedded font), as the
 // bytes of a one-page PDF whose media box is the field's rectangle, for as long as the field shows
 // what the file showed: its record still holds the copy of its widget made on import (pdfAnnotData)
-// and neither its value, nor its state (check boxes, radio buttons), nor its size changed since.
-// Nothing otherwise, and nothing for push buttons, which keep their picture.
+// and neither its value, nor its state (check boxes, radio buttons), nor its caption (push buttons),
+// nor its size changed since. Nothing otherwise.
 std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record);
+
+// Whether a push button's label is no longer the one of its file, whose picture (made on import) shows
+// the old one. False without the copy of its widget.
+bool pushButtonLabelChanged(const persistence::Annotation &record);
 
 // The appearance a stamp had in its file, kept on import when it paints with a blend mode (a picture
 // cannot), for as long as the stamp keeps its size and is not turned. Nothing otherwise.
@@ -40,6 +45,11 @@ std::optional<KeptAppearance> keptInkAppearance(const persistence::Annotation &r
 // of an annotation of several and after the stroke changed. Drawn by drawInContext with
 // DrawOptions::multiply where keptInkAppearance gives nothing.
 bool paintsWithMultiply(const persistence::Annotation &record);
+
+// The rows a list box had chosen in its file when it had several, from the copy of its widget made on
+// import, for as long as its value is the file's (the record keeps the first of them as its value).
+// Empty otherwise.
+QStringList fileListSelection(const persistence::Annotation &record);
 
 // The first row a list box showed in its file (/TI), from the copy of its widget made on import; kept
 // after its value changed, as a viewer keeps a list's scroll position when a row is picked.

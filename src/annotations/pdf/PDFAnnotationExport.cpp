@@ -301,7 +301,9 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
     IStampAnnotation annotation(r, QStringLiteral("Widget"));
     annotation.page = placement.page;
     if (pushButton) {
-        const QImage image = record.image() ? decodePicture(*record.image()) : QImage();
+        // The picture from the file shows the file's label; a button given another is drawn anew.
+        const QImage image =
+            record.image() && !pushButtonLabelChanged(record) ? decodePicture(*record.image()) : QImage();
         if (!image.isNull())
             annotation.image = image;
         else
@@ -324,10 +326,16 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
     if (pushButton) {
         if (std::optional<pdf::AnnotationAction> action = pushButtonAction(record, document))
             values.action = *action;
+        // A button with its file's label and size keeps the file's drawing, not a picture of it.
+        if (std::optional<QByteArray> kept = keptWidgetAppearance(record)) {
+            values.appearanceDrawing = *kept;
+            return values;
+        }
         return annotation.pdfAnnotation();
     }
     // Text and choice fields that still show what their file showed keep its appearance; the writer
-    // draws the others (and the states of toggles).
+    // draws the others, and the states of toggles: a written appearance takes one drawing, and a toggle
+    // needs one for each of its states.
     if (fieldKind == WidgetFieldKind::Text || fieldKind == WidgetFieldKind::Choice) {
         if (std::optional<QByteArray> kept = keptWidgetAppearance(record))
             values.appearanceDrawing = *kept;

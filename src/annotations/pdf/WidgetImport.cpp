@@ -107,9 +107,10 @@ bool importWidget(persistence::Annotation &record, const pdf::Annotation &annota
     if (annotation.hasAppearanceStream && field.controlType == pdf::WidgetField::ControlType::PushButton &&
         page.document) {
         importPushButtonPicture(record, annotation, page);
-    } else if (annotation.hasAppearanceStream && page.document) {
+    } else if ((annotation.hasAppearanceStream || field.selection.size() > 1) && page.document) {
         // The field's own appearance is kept for as long as its value is not changed
-        // (keptWidgetAppearance).
+        // (keptWidgetAppearance); so is a list box's choice of several rows, of which the record keeps
+        // the first as its value (fileListSelection).
         if (pdf::Result<QByteArray> copy = page.document->singleAnnotationBytes(page.pageIndex, annotation.indexOnPage))
             record.setPdfAnnotData(copy.value());
     }

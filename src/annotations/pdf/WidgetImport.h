@@ -15,7 +15,8 @@ namespace annotations {
 // - image and pdfAnnotData: for a push button with an appearance on a page of a document, the PNG of
 //   its picture at 4 pixels per point (fewer where 4 would exceed kMaximumImportPixels) and a one-page
 //   PDF holding only the button. Other widgets with an appearance on a page of a document keep that
-//   one-page copy in pdfAnnotData too: their appearance is drawn from it while they are unchanged.
+//   one-page copy in pdfAnnotData too: every field's appearance is drawn from it while it is unchanged
+//   (keptWidgetAppearance); so do list boxes with several rows chosen, with or without an appearance.
 // - the action (ActionImport.h). False only for a go-to with a known page while the widget belongs to
 //   no document.
 bool importWidget(persistence::Annotation &record, const pdf::Annotation &annotation, const PDFImportPage &page);

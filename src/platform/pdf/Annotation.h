@@ -50,7 +50,8 @@ struct WidgetField {
     QString fieldType;        // "/Btn", "/Tx", "/Ch" or "/Sig"; empty when none
     ControlType controlType = ControlType::Unknown;  // buttons only
     QString fullName;         // the field's fully qualified name ("parent.child")
-    QString value;            // /V as text (a button's state name without slash)
+    QString value;            // /V as text (a button's state name without slash); of an array, its first entry
+    QStringList selection;    // reading only: the entries of a /V array (a list box with several rows chosen)
     QString defaultValue;     // /DV as text
     QStringList choices;      // /Opt display texts
     QStringList exportValues; // /Opt export values (equal to choices where /Opt holds plain strings)

@@ -111,6 +111,19 @@ std::optional<double> finiteNumber(const DaToken &token)
     return value;
 }
 
+QStringList fieldValueTexts(QPDFObjectHandle value)
+{
+    QStringList texts;
+    if (value.isArray()) {
+        for (int i = 0; i < value.getArrayNItems(); ++i) {
+            const QString text = textFrom(value.getArrayItem(i));
+            if (!text.isEmpty())
+                texts << text;
+        }
+    }
+    return texts;
+}
+
 QString fieldValueText(QPDFObjectHandle value)
 {
     if (value.isArray()) {
@@ -394,6 +407,7 @@ WidgetField widgetFieldOf(QPDFObjectHandle widget)
     field.fieldFlags = bitsFrom(inheritedFieldValue(widget, "/Ff"));
     field.fullName = fullyQualifiedName(widget);
     field.value = fieldValueText(inheritedFieldValue(widget, "/V"));
+    field.selection = fieldValueTexts(inheritedFieldValue(widget, "/V"));
     field.defaultValue = fieldValueText(inheritedFieldValue(widget, "/DV"));
 
     QPDFObjectHandle options = inheritedFieldValue(widget, "/Opt");

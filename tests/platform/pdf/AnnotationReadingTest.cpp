@@ -365,6 +365,20 @@ TEST(AnnotationReading, ReadsAListsTopIndexInheritedAndKeepsItInTheWidgetsCopy)
     EXPECT_EQ(copy.annotations(0).value().at(0).widget->topIndex, 3);
 }
 
+TEST(AnnotationReading, ReadsEveryChosenRowOfAListWithSeveralAndTheFirstAsItsValue)
+{
+    AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Widget /Rect [0 0 100 60] /T (many) /FT /Ch /Ff 2097152 "
+                    "/Opt [(a) (b) (c) (d)] /V [(b) () (d)] >>");
+    pdf.annotate(0, "<< /Subtype /Widget /Rect [0 70 100 90] /T (one) /FT /Ch /Opt [(a) (b)] /V (a) >>");
+    const std::vector<pdf::Annotation> a = openDocument(pdf.bytes()).annotations(0).value();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].widget->value, "b");
+    EXPECT_EQ(a[0].widget->selection, (QStringList{"b", "d"})) << "an empty entry chooses nothing";
+    EXPECT_EQ(a[1].widget->value, "a");
+    EXPECT_TRUE(a[1].widget->selection.isEmpty()) << "a single value is no list";
+}
+
 TEST(AnnotationReading, TellsButtonKindsAndStatesFromFlagsAndAppearances)
 {
     AnnotatedPdf pdf;
