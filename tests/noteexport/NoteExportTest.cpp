@@ -263,6 +263,29 @@ public:
     }
 
     void save() { ASSERT_TRUE(context().save().ok()); }
+    // A page holding one form field, imported into the note with its PDF stored: the field's record,
+    // its rectangle and its own appearance as the file draws it.
+    struct ImportedField {
+        std::shared_ptr<Annotation> record;
+        QRectF rect;
+        QImage own;
+    };
+    ImportedField importOneField(const QByteArray &page)
+    {
+        pdf::Document source = pdf::Document::fromBytes(page).value();
+        const pdf::Annotation original = source.annotations(0).value().front();
+        ImportedField field{nullptr, original.rect,
+                            source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value()};
+        const auto imported =
+            annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+        EXPECT_TRUE(imported.ok());
+        EXPECT_TRUE(imported.ok() && imported.value().records.size() == 1u);
+        EXPECT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+        if (imported.ok() && !imported.value().records.empty())
+            field.record = imported.value().records.front();
+        save();
+        return field;
+    }
 
     QByteArray exported(bool flattenAll, bool asImages = false)
     {
@@ -579,23 +602,15 @@ TEST_F(NoteExportTest, EveryKindOfFieldKeepsItsFilesAppearanceUntilItChanges)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        pdf::Document source = pdf::Document::fromBytes(pageWithWidget(c.field, c.bbox, c.drawings)).value();
-        const pdf::Annotation original = source.annotations(0).value().front();
-        const QRectF rect = original.rect;
-        const QImage own = source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value();
-        const auto imported =
-            annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
-        ASSERT_TRUE(imported.ok());
-        ASSERT_EQ(imported.value().records.size(), 1u);
-        ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
-        const std::shared_ptr<Annotation> field = imported.value().records.front();
-        save();
+        const ImportedField field = importOneField(pageWithWidget(c.field, c.bbox, c.drawings));
+        ASSERT_NE(field.record, nullptr);
 
         const auto flattenedShare = [&] {
-            return differingShare(pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value(), rect, own);
+            return differingShare(pdf::PageRenderer::fromBytes(exported(true)).value().render(0, 1).value(),
+                                  field.rect, field.own);
         };
         EXPECT_LT(flattenedShare(), 0.02) << "unchanged: the file's own appearance";
-        c.change(*field);
+        c.change(*field.record);
         save();
         EXPECT_GT(flattenedShare(), 0.25) << "changed: drawn anew";
     }
@@ -605,20 +620,12 @@ TEST_F(NoteExportTest, EveryKindOfFieldKeepsItsFilesAppearanceUntilItChanges)
 // size are the file's.
 TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsLabelChanges)
 {
-    pdf::Document source = pdf::Document::fromBytes(
+    const ImportedField field = importOneField(
         pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (send) /F 4 /Rect [100 600 200 630] "
                        "/MK << /CA (Send) >> /DA (/Helv 12 Tf 0 g) >>",
-                       "[0 0 100 30]", {{std::string(), "0 0.6 0.6 rg 0 0 100 30 re f 1 g 30 10 40 10 re f\n"}}))
-                               .value();
-    const pdf::Annotation original = source.annotations(0).value().front();
-    const QImage own = source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value();
-    const auto imported =
-        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
-    ASSERT_TRUE(imported.ok());
-    ASSERT_EQ(imported.value().records.size(), 1u);
-    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
-    const std::shared_ptr<Annotation> button = imported.value().records.front();
-    save();
+                       "[0 0 100 30]", {{std::string(), "0 0.6 0.6 rg 0 0 100 30 re f 1 g 30 10 40 10 re f\n"}}));
+    const std::shared_ptr<Annotation> button = field.record;
+    ASSERT_NE(button, nullptr);
 
     const auto written = [&] {
         const pdf::Document document = pdf::Document::fromBytes(exported(false)).value();
@@ -634,7 +641,7 @@ TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsL
     QImage page(612, 792, QImage::Format_ARGB32);
     page.fill(Qt::white);
     QPainter(&page).drawImage(QPointF(100, 792 - 630), shown);
-    EXPECT_LT(differingShare(page, original.rect, own), 0.02);
+    EXPECT_LT(differingShare(page, field.rect, field.own), 0.02);
     EXPECT_FALSE(drawing.contains("/Image")) << "the file's vector drawing, no picture";
     EXPECT_TRUE(button->image().has_value()) << "the import's picture is still kept";
 
@@ -643,7 +650,7 @@ TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsL
     const auto [relabelled, _] = written();
     page.fill(Qt::white);
     QPainter(&page).drawImage(QPointF(100, 792 - 630), relabelled);
-    EXPECT_GT(differingShare(page, original.rect, own), 0.25) << "a relabelled button is drawn anew";
+    EXPECT_GT(differingShare(page, field.rect, field.own), 0.25) << "a relabelled button is drawn anew";
 }
 
 TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
