@@ -111,9 +111,16 @@ TEST_F(IconViewControllerTest, AGridUnderAnotherPaneLoadsItsCellsOnlyOnceUncover
         EXPECT_FALSE(item->thumbValid) << item->title.toStdString();
 
     note->hide();
+    // Uncovered, the cells in view load. The thumbnails that loading saves reload their entries, which
+    // may announce the same cells once more, before or after the first pictures arrive: every
+    // announcement is of the cells in view. The saved pictures are let in before the grid is covered.
     ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(*grid); }));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first(), grid->gridView().visibleRange());
+    test::spinFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(spinUntil([&] { return thumbnailsArrived(*grid); }));
+    ASSERT_FALSE(shown.isEmpty());
+    for (const auto &range : std::as_const(shown))
+        EXPECT_EQ(range, grid->gridView().visibleRange());
+    const qsizetype uncovered = shown.size();
 
     note->show();
     note->raise();
@@ -122,12 +129,11 @@ TEST_F(IconViewControllerTest, AGridUnderAnotherPaneLoadsItsCellsOnlyOnceUncover
     grid->gridView().announceCellsAgain();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(shown.size(), 1) << "nothing is loaded for cells under the note";
+    EXPECT_EQ(shown.size(), uncovered) << "nothing is loaded for cells under the note";
     note->hide();
-    // Uncovered, the cells load again. What that loading saves reloads the grid's entries, which may
-    // announce the same cells once more.
-    ASSERT_TRUE(spinUntil([&] { return shown.size() >= 2; }));
-    for (qsizetype i = 1; i < shown.size(); ++i)
+    // Uncovered again, the cells load again.
+    ASSERT_TRUE(spinUntil([&] { return shown.size() > uncovered; }));
+    for (qsizetype i = uncovered; i < shown.size(); ++i)
         EXPECT_EQ(shown.at(i), grid->gridView().visibleRange());
 }
 
