@@ -2,7 +2,7 @@
 
 #include "persistence/manager/SaveAuthors.h"
 
-#include <atomic>
+#include <QUuid>
 
 namespace overlay {
 
@@ -17,8 +17,7 @@ ChangeOrigin changeOriginOf(const QString &author, const QString &ownAuthor)
 
 QString newOverlayAuthor()
 {
-    static std::atomic<int> overlays{0};
-    return QStringLiteral("overlay %1").arg(++overlays);
+    return QStringLiteral("overlay ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 }  // namespace overlay
