@@ -264,7 +264,7 @@ public:
 
     void save() { ASSERT_TRUE(context().save().ok()); }
     // A page holding one form field, imported into the note with its PDF stored: the field's record,
-    // its rectangle and its own appearance as the file draws it.
+    // its rectangle and its own appearance as the file draws it (null for a field without one).
     struct ImportedField {
         std::shared_ptr<Annotation> record;
         QRectF rect;
@@ -274,8 +274,8 @@ public:
     {
         pdf::Document source = pdf::Document::fromBytes(page).value();
         const pdf::Annotation original = source.annotations(0).value().front();
-        ImportedField field{nullptr, original.rect,
-                            source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20).value()};
+        const auto own = source.renderAnnotationAppearance(0, original.indexOnPage, 1, 1 << 20);
+        ImportedField field{nullptr, original.rect, own.ok() ? own.value() : QImage()};
         const auto imported =
             annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
         EXPECT_TRUE(imported.ok());
@@ -656,17 +656,12 @@ TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsL
 TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
 {
     // Six choices, the file showing them from the fourth ("d") in a box of about two rows.
-    pdf::Document source =
-        pdf::Document::fromBytes(pageWithBlueField("<< /Type /Annot /Subtype /Widget /FT /Ch /T (letter) /F 4 "
-                                                   "/Opt [(a) (b) (c) (d) (e) (f)] /V (d) /TI 3 "
-                                                   "/Rect [100 600 200 630] /DA (/Helv 12 Tf 0 g) >>"))
-            .value();
-    const auto imported =
-        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
-    ASSERT_TRUE(imported.ok());
-    ASSERT_EQ(imported.value().records.size(), 1u);
-    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
-    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    const std::shared_ptr<Annotation> field =
+        importOneField(pageWithBlueField("<< /Type /Annot /Subtype /Widget /FT /Ch /T (letter) /F 4 "
+                                         "/Opt [(a) (b) (c) (d) (e) (f)] /V (d) /TI 3 "
+                                         "/Rect [100 600 200 630] /DA (/Helv 12 Tf 0 g) >>"))
+            .record;
+    ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->isListChoice().value_or(false));
 
     // The chosen row is marked in a light blue; it shows only when it lies at or below the top index.
@@ -690,18 +685,13 @@ TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
 TEST_F(NoteExportTest, AListBoxMarksEveryRowItsFileChoseUntilItsValueChanges)
 {
     // Six rows of which the file chose "b" and "d", in a box that shows them all; no appearance of its own.
-    pdf::Document source = pdf::Document::fromBytes(
-        pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /F 4 "
-                       "/Opt [(a) (b) (c) (d) (e) (f)] /V [(b) (d)] /Rect [100 500 200 640] "
-                       "/DA (/Helv 12 Tf 0 g) >>",
-                       "[0 0 100 140]", {}))
-                               .value();
-    const auto imported =
-        annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
-    ASSERT_TRUE(imported.ok());
-    ASSERT_EQ(imported.value().records.size(), 1u);
-    ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
-    const std::shared_ptr<Annotation> field = imported.value().records.front();
+    const std::shared_ptr<Annotation> field =
+        importOneField(pageWithWidget("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /F 4 "
+                                      "/Opt [(a) (b) (c) (d) (e) (f)] /V [(b) (d)] /Rect [100 500 200 640] "
+                                      "/DA (/Helv 12 Tf 0 g) >>",
+                                      "[0 0 100 140]", {}))
+            .record;
+    ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->isListChoice().value_or(false));
     EXPECT_EQ(field->widgetStringValue(), QStringLiteral("b")) << "the record keeps the first as its value";
     save();
