@@ -136,6 +136,7 @@ public:
     NotePane *notePane() const { return m_notePane.get(); }
     LibraryPane *libraryPane() const;
     int pendingImports() const { return m_importer.pendingImports(); }
+    PdfImporter &importer() { return m_importer; }
     // The share being exported, with its progress dialog; null when none is.
     ShareJob *shareJob() const { return m_shareJob; }
     QStringList recentFiles() const;

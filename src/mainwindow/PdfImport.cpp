@@ -18,7 +18,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <variant>
 
 namespace mainwindow {
@@ -40,6 +43,18 @@ struct PdfImporter::State {
     // ending) ends the import without touching it.
     std::weak_ptr<persistence::PersistenceManager> manager;
     std::atomic<int> pending{0};
+
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool held = false;
+
+    // On the import's queue, before the pages are stored: waits while they are held back, at most
+    // a few minutes, so a hold never left off cannot keep an import from ending.
+    void waitWhileHeld()
+    {
+        std::unique_lock lock(holdMutex);
+        holdChanged.wait_for(lock, std::chrono::minutes(3), [this] { return !held; });
+    }
 
     // Ends an import whose manager is gone, on the main queue like every other end.
     static void abandon(const std::shared_ptr<State> &state)
@@ -143,6 +158,15 @@ PdfImporter::~PdfImporter() = default;
 int PdfImporter::pendingImports() const
 {
     return m_state->pending.load();
+}
+
+void PdfImporter::holdPageWriting(bool held)
+{
+    {
+        const std::lock_guard lock(m_state->holdMutex);
+        m_state->held = held;
+    }
+    m_state->holdChanged.notify_all();
 }
 
 void PdfImporter::importPDFData(const ImportRequest &request, std::function<void(const ImportOutcome &)> opened,
@@ -309,6 +333,7 @@ void PdfImporter::writeImportedPages(const std::shared_ptr<State> &state,
     const std::optional<QImage> thumbnail =
         thumbnails::pageThumbnailImage(*note, firstPage ? *firstPage : *document, 0, kThumbnailScale, options);
     const SplitResult splitResult = split->result.get();
+    state->waitWhileHeld();
     const pdf::Result<QList<persistence::FilledSlice>> &slices = splitResult.slices;
     // Let go of on this queue once the pages are stored, not between storing them and the save.
     auto finishedWith = std::make_shared<std::vector<std::shared_ptr<const pdf::Document>>>(

@@ -65,6 +65,10 @@ public:
     // Imports whose pages are still being written.
     int pendingImports() const;
 
+    // Holds every import's pages back before they are stored until released, so that a document can be
+    // looked at while it still imports however fast the machine is (the window tests).
+    void holdPageWriting(bool held);
+
 private:
     struct State;
     // The import's pages being split into slices on a thread of its own.

@@ -64,6 +64,12 @@ bool showsSomething(const QImage &picture)
 class ImportWhileOpenWindowTest : public PagewrightWindowFixture {
 public:
     void SetUp() override { openWindow(QStringLiteral("import-window-test"), QSize(1100, 820)); }
+    void TearDown() override
+    {
+        if (window)
+            window->importer().holdPageWriting(false);
+        PagewrightWindowFixture::TearDown();
+    }
 
     // The main window, or another top-level window over it.
     void screenshot(const QString &name, QWidget *shown = nullptr)
@@ -76,6 +82,8 @@ public:
     static constexpr int kPages = 1500;
 
     // Writes a long generated PDF, imports it and waits until its note is opened (while it still imports).
+    // Its pages are held back from being stored until the test lets them go (`storePages`): on a fast
+    // machine they would be stored before anything could be looked at.
     void importLongPdfAndWaitForItsOpen(const QString &fileName, QString &opened, int pages = kPages)
     {
         const QString path = dir.filePath(fileName);
@@ -84,10 +92,12 @@ public:
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(longpdf::makeLongPdf(pages, 7));
         }
+        window->importer().holdPageWriting(true);
         QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
         window->importPickedFiles({path}, QString());
         ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty(); }));
     }
+    void storePages() { window->importer().holdPageWriting(false); }
 
 };
 
@@ -128,6 +138,7 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
     // The pages land: the view moves onto them where it stands, with the pictures it had.
     const QString shownToken = view.document()->token;
     const double offset = view.noteViewport().contentOffset().y();
+    storePages();
     ASSERT_TRUE(test::spinUntil([&] { return window->pendingImports() == 0 && !pdfView.showsImportCopy(); }, 120000));
     EXPECT_EQ(view.document()->token, shownToken);
     EXPECT_TRUE(view.isSharp()) << "nothing drawn again";
@@ -152,8 +163,7 @@ TEST_F(ImportWhileOpenWindowTest, ALongImportOpensAtOnceScrollsAndTakesInkWhileI
 TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepWhatTheyShowWhenThePagesAreStored)
 {
     QString opened;
-    // Long enough that its pages are still being stored after the strip is drawn and the search typed.
-    constexpr int kLedgerPages = 4000;
+    constexpr int kLedgerPages = kPages;
     ASSERT_NO_FATAL_FAILURE(importLongPdfAndWaitForItsOpen(QStringLiteral("Long Ledger.pdf"), opened, kLedgerPages));
     auto &pane = *static_cast<NoteCanvasPane *>(window->notePane());
     pdfview::IPDFView &pdfView = controller().pdfView();
@@ -183,6 +193,7 @@ TEST_F(ImportWhileOpenWindowTest, TheStripAndTheSearchReadTheImportsCopyAndKeepW
     test::spinFor(100);
     if (pdfView.showsImportCopy())
         screenshot(QStringLiteral("strip-search-loading"));
+    storePages();  // while the search still reads: it goes on over the stored pages
 
     ASSERT_TRUE(test::spinUntil([&] { return !bar.isSearching(); }, 120000));
     ASSERT_EQ(bar.hits()->count(), 111);
@@ -243,6 +254,7 @@ TEST_F(ImportWhileOpenWindowTest, ThePageGridOpenedWhileThePagesAreStoredShowsTh
         if (grid->model().showsImportCopy())
             screenshot(QStringLiteral("grid-loading"), grid);
         const pages::ThumbPageList entries = view.pages();
+        storePages();
         if (!test::spinUntil([&] { return window->pendingImports() == 0 && !grid->model().showsImportCopy(); }, 120000))
             return;
         keptEntries = view.pages().size() == kPages && view.pages()[0] == entries[0] && showsSomething(view.pages()[0]->thumb);
