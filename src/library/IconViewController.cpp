@@ -485,12 +485,7 @@ void IconViewController::importPickedFile(const QByteArray &bytes, const QString
                  0, 0);
     connect(m_scan, &ScanImportJob::progress, this,
             [this](int done, int total, const QString &title) { showProgress(title, done, total); });
-    connect(m_scan, &ScanImportJob::finished, this, [this](const QByteArray &pdf, const QString &name) {
-        hideProgress();
-        if (!pdf.isEmpty())
-            importDocument(pdf, name);
-        emit scanFinished(!pdf.isEmpty());
-    });
+    connect(m_scan, &ScanImportJob::finished, this, &IconViewController::finishScan);
 }
 
 void IconViewController::importImages(const QList<QImage> &images, bool recognizeText)
@@ -501,12 +496,17 @@ void IconViewController::importImages(const QList<QImage> &images, bool recogniz
     showProgress(tr("Creating PDF..."), 0, 0);
     connect(m_scan, &ScanImportJob::progress, this,
             [this](int done, int total, const QString &title) { showProgress(title, done, total); });
-    connect(m_scan, &ScanImportJob::finished, this, [this](const QByteArray &pdf, const QString &name) {
-        hideProgress();
-        if (!pdf.isEmpty())
-            importDocument(pdf, name);
-        emit scanFinished(!pdf.isEmpty());
-    });
+    connect(m_scan, &ScanImportJob::finished, this, &IconViewController::finishScan);
+}
+
+void IconViewController::finishScan(const QByteArray &pdf, const QString &name, const QStringList &unrecognisable)
+{
+    hideProgress();
+    if (!pdf.isEmpty())
+        importDocument(pdf, name);
+    if (!unrecognisable.isEmpty())
+        components::showAlert(this, tr("Text Recognition"), unrecognisable.join(QLatin1Char('\n')));
+    emit scanFinished(!pdf.isEmpty());
 }
 
 void IconViewController::cancelScan()

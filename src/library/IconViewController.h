@@ -123,6 +123,8 @@ private:
     void dropRecords(const QStringList &recordNames, int targetIndex);
     void showProgress(const QString &title, int done, int total);
     void hideProgress();
+    // A picture import's end: its PDF imported, and the pages that went in without text told.
+    void finishScan(const QByteArray &pdf, const QString &name, const QStringList &unrecognisable);
     void showRefusals(const QStringList &messages);
     std::optional<store::ObjectID> openFolderID() const;
 

@@ -13,16 +13,20 @@ namespace library {
 
 ScanImportJob *ScanImportJob::fromImages(const QList<QImage> &images, bool recognizeText, QObject *parent)
 {
-    auto *job = new ScanImportJob({images, {}, false, recognizeText}, parent);
+    Input input;
+    input.images = images;
+    input.recognizeText = recognizeText;
+    auto *job = new ScanImportJob(std::move(input), parent);
     job->start();
     return job;
 }
 
 ScanImportJob *ScanImportJob::fromFile(const QByteArray &bytes, const QString &fileName, bool recognizeText,
-                                       QObject *parent)
+                                       QObject *parent, std::chrono::milliseconds pageBudget)
 {
     Input input;
     input.recognizeText = recognizeText;
+    input.pageBudget = pageBudget;
     if (QFileInfo(fileName).suffix().toLower() == QLatin1String("pdf")) {
         input.fileBytes = bytes;
         input.fileIsPdf = true;
@@ -56,9 +60,10 @@ void ScanImportJob::start()
         auto report = [&](int done, int total, const QString &title) {
             post([=](ScanImportJob &job) { emit job.progress(done, total, title); });
         };
+        QStringList unrecognisable;
         auto finish = [&](const QByteArray &bytes, const QString &name) {
             post([=](ScanImportJob &job) {
-                emit job.finished(bytes, name);
+                emit job.finished(bytes, name, bytes.isEmpty() ? QStringList() : unrecognisable);
                 job.deleteLater();
             });
         };
@@ -66,7 +71,8 @@ void ScanImportJob::start()
         QList<OcrPage> pages;
         if (input.fileIsPdf) {
             report(0, 1, QStringLiteral("Recognizing PDF..."));
-            auto rendered = renderPdfPagesForRecognition(input.fileBytes, cancelled.get());
+            auto rendered = renderPdfPagesForRecognition(input.fileBytes, cancelled.get(), &unrecognisable,
+                                                         input.pageBudget);
             if (!rendered)
                 return finish({}, {});
             pages = *rendered;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/IconItems.h"
+#include "library/ScanPdf.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -8,7 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include <QStringList>
+
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace library {
@@ -22,9 +26,11 @@ class ScanImportJob : public QObject {
 public:
     // Pages from images (camera, photos, a picture file).
     static ScanImportJob *fromImages(const QList<QImage> &images, bool recognizeText, QObject *parent = nullptr);
-    // A picked file: a ".pdf" has its pages rendered first; anything else is read as one picture.
+    // A picked file: a ".pdf" has its pages rendered first (each given `pageBudget` to draw); anything
+    // else is read as one picture.
     static ScanImportJob *fromFile(const QByteArray &bytes, const QString &fileName, bool recognizeText,
-                                   QObject *parent = nullptr);
+                                   QObject *parent = nullptr,
+                                   std::chrono::milliseconds pageBudget = kRecognitionPageBudget);
 
     // Stops at the next page; `finished` then brings no bytes.
     void cancel();
@@ -33,8 +39,9 @@ signals:
     // `title` is "Recognizing PDF..." while a picked PDF is rendered, then "Creating PDF...".
     void progress(int done, int total, const QString &title);
     // The new PDF and its name ("Scan …" or "OCR …"); empty bytes when nothing was made (cancelled,
-    // unreadable input).
-    void finished(const QByteArray &pdf, const QString &name);
+    // unreadable input). `unrecognisable` names the picked PDF's pages that could not be drawn and went
+    // in as placeholders ("Page 3 cannot be recognised: ..."), for the user to be told.
+    void finished(const QByteArray &pdf, const QString &name, const QStringList &unrecognisable);
 
 private:
     struct Input {
@@ -42,6 +49,7 @@ private:
         QByteArray fileBytes;
         bool fileIsPdf = false;
         bool recognizeText = false;
+        std::chrono::milliseconds pageBudget = kRecognitionPageBudget;
     };
     ScanImportJob(Input input, QObject *parent);
     void start();

@@ -119,10 +119,14 @@ TEST(TextRecognitionTest, AGeneratedPictureOfKnownTextIsReadBack)
 // What a job finished with, recorded from the moment it is watched (a job deletes itself when done).
 struct Outcome {
     std::optional<std::pair<QByteArray, QString>> result;
+    QStringList unrecognisable;
     void watch(ScanImportJob *job)
     {
         QObject::connect(job, &ScanImportJob::finished,
-                         [this](const QByteArray &pdf, const QString &name) { result = {{pdf, name}}; });
+                         [this](const QByteArray &pdf, const QString &name, const QStringList &pagesLeft) {
+                             result = {{pdf, name}};
+                             unrecognisable = pagesLeft;
+                         });
     }
     std::pair<QByteArray, QString> wait()
     {
@@ -186,5 +190,26 @@ TEST(ScanPdfTest, APageWhoseDrawingOverrunsItsBudgetIsNotRecognisableAndTheOther
         EXPECT_EQ((*pages)[drawn].image.pixelColor(150, 450), QColor(255, 0, 0)) << "page " << drawn + 1;
 
     // Poppler reports on the drawing given up until it ends: the next tests must not hear it.
+    EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
+}
+
+TEST(ScanPdfTest, AJobFromAPickedPdfNamesThePagesThatWentInAsPlaceholders)
+{
+    const QByteArray red = "1 0 0 rg 0 0 300 300 re f";
+    const QByteArray bytes = testpdf::makeContentPdf({red, testpdf::garbageContent(3'000'000)});
+    QObject owner;
+    Outcome picked;
+    picked.watch(ScanImportJob::fromFile(bytes, QStringLiteral("scan.pdf"), false, &owner, std::chrono::milliseconds(1000)));
+    const auto [pdf, name] = picked.wait();
+    ASSERT_FALSE(pdf.isEmpty()) << "the drawable page still makes a document";
+    EXPECT_EQ(pdf::Document::fromBytes(pdf).value().pageCount(), 2);
+    EXPECT_EQ(picked.unrecognisable,
+              QStringList{QStringLiteral("Page 2 cannot be recognised: it took too long to draw and was given up.")});
+
+    // A job that drew every page has nothing to tell.
+    Outcome clean;
+    clean.watch(ScanImportJob::fromFile(testpdf::makeContentPdf({red}), QStringLiteral("scan.pdf"), false, &owner));
+    EXPECT_FALSE(clean.wait().first.isEmpty());
+    EXPECT_TRUE(clean.unrecognisable.isEmpty());
     EXPECT_TRUE(test::waitUntil([] { return pdf::guardedDrawingsRunning() == 0; }, std::chrono::minutes(5)));
 }

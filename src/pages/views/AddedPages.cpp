@@ -24,7 +24,8 @@ std::optional<QByteArray> textPagesPdf(QList<library::OcrPage> recognised, const
 }  // namespace
 
 std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &fileName, bool recognizeText,
-                                        const std::atomic<bool> *cancelled)
+                                        const std::atomic<bool> *cancelled, QStringList *unrecognisable,
+                                        std::chrono::milliseconds pageBudget)
 {
     const bool isPdf = QFileInfo(fileName).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
     if (isPdf) {
@@ -32,7 +33,7 @@ std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &
             return std::nullopt;
         if (!recognizeText)
             return bytes;
-        std::optional<QList<library::OcrPage>> rendered = library::renderPdfPagesForRecognition(bytes, cancelled);
+        std::optional<QList<library::OcrPage>> rendered = library::renderPdfPagesForRecognition(bytes, cancelled, unrecognisable, pageBudget);
         if (!rendered)
             return std::nullopt;
         return textPagesPdf(*rendered, cancelled);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "library/ScanPdf.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 namespace pages {
@@ -13,9 +17,13 @@ namespace pages {
 // the PDF's first 50 pages, becomes a blank page carrying its recognised text in one text box (a
 // picture whose text cannot be recognised gives a page without text). `fileName` decides by its
 // extension, in any case: "pdf" is a PDF, anything else a picture. None when the bytes are neither a
-// readable picture nor a readable PDF, or when cancelled. Blocking: run it off the main thread.
+// readable picture nor a readable PDF, or when cancelled. A PDF page that cannot be drawn for
+// recognition goes in as a placeholder, named in `unrecognisable` (when given). Blocking: run it off the
+// main thread.
 std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &fileName, bool recognizeText,
-                                        const std::atomic<bool> *cancelled = nullptr);
+                                        const std::atomic<bool> *cancelled = nullptr,
+                                        QStringList *unrecognisable = nullptr,
+                                        std::chrono::milliseconds pageBudget = library::kRecognitionPageBudget);
 
 // A PDF of one blank page of the size (the grid's "Blank Page").
 QByteArray blankPagePdf(double width, double height);

@@ -341,10 +341,11 @@ bool PageGridDialog::addFromFile(const QString &path, bool recognizeText)
     QPointer<PageGridDialog> self(this);
     QPointer<QLabel> shownOverlay(overlay);
     QThreadPool::globalInstance()->start([self, shownOverlay, bytes, path, recognizeText] {
-        const std::optional<QByteArray> made = addedPagesPdf(bytes, path, recognizeText);
+        QStringList unrecognisable;
+        const std::optional<QByteArray> made = addedPagesPdf(bytes, path, recognizeText, nullptr, &unrecognisable);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, shownOverlay, made] {
+            [self, shownOverlay, made, unrecognisable] {
                 if (!self)
                     return;
                 auto finished = [self, shownOverlay] {
@@ -362,6 +363,9 @@ bool PageGridDialog::addFromFile(const QString &path, bool recognizeText)
                 }
                 self->m_model->insertDocumentAfterSelection(*made, finished);
                 self->refresh();
+                if (!unrecognisable.isEmpty())
+                    QMessageBox::information(self, QStringLiteral("Text Recognition"),
+                                             unrecognisable.join(QLatin1Char('\n')));
             },
             Qt::QueuedConnection);
     });
