@@ -133,8 +133,7 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
     const double inset = fieldTextInset(look);
     if (look.isListChoice) {
         const double t = text::pageFontMetrics(look.font).height();
-        const int visibleRows = t > 0 ? int(std::ceil((R.height() - 1) / t)) : 0;
-        const int first = firstShownRow(look, visibleRows);
+        const int first = firstShownListRow(look, R.height());
         const QList<int> chosen = look.chosenRows();
         painter.save();
         painter.setClipRect(R, Qt::IntersectClip);
@@ -173,6 +172,12 @@ void paintChoiceField(QPainter &painter, const FormFieldLook &look, const QRectF
 double fieldTextInset(const FormFieldLook &look)
 {
     return std::max(2.0, 0.25 * look.fontSize);
+}
+
+int firstShownListRow(const FormFieldLook &look, double height)
+{
+    const double t = text::pageFontMetrics(look.font).height();
+    return firstShownRow(look, t > 0 ? int(std::ceil((height - 1) / t)) : 0);
 }
 
 TextFieldFrames textFieldFrames(const FormFieldLook &look, const QRectF &R)

@@ -26,6 +26,10 @@ QRectF fieldLineRect(const FormFieldLook &look, const QRectF &box);
 // The size of a combo box's arrow: it grows with the field's height.
 double comboArrowSize(const FormFieldLook &look, const QRectF &R);
 
+// The first row a list box of the given height shows: its top index (kept within the list), else the
+// top of the list, scrolled just enough to show its chosen row.
+int firstShownListRow(const FormFieldLook &look, double height);
+
 // The box: the background, and the border (inside the rectangle) when the field has one.
 void paintFieldBox(QPainter &painter, const FormFieldLook &look, const QRectF &box);
 // A text field's caption and the underline of an underlined field.

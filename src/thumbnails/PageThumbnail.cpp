@@ -245,7 +245,8 @@ private:
         }
         for (const auto &annotation : shownInDrawingOrder(fetched)) {
             if (isDrawable(*annotation) && !isMarkup(*annotation))
-                m_records.push_back({annotation, annotations::paintsWithMultiply(*annotation)});
+                m_records.push_back({annotation, annotations::paintsWithMultiply(*annotation),
+                                     annotations::fileListSelection(*annotation)});
         }
     }
 
@@ -264,6 +265,7 @@ private:
         drawing.liveFields = false;
         for (const Record &record : m_records) {
             drawing.multiply = record.multiply;
+            drawing.listSelection = record.listSelection;
             annotations::drawInContext(*record.annotation, painter, drawing);
         }
         painter.restore();
@@ -281,10 +283,12 @@ private:
     PdfPageMarkup m_pdfMarkup;
     annotations::PageDecoration *m_decoration;
     bool m_decorated;  // the decoration draws over this page
-    // The records drawn over the page, in drawing order, with whether each multiplies with what is below.
+    // The records drawn over the page, in drawing order, with whether each multiplies with what is below
+    // and the rows a list box's file chose.
     struct Record {
         std::shared_ptr<persistence::Annotation> annotation;
         bool multiply = false;
+        QStringList listSelection;
     };
     std::vector<Record> m_records;
     std::unique_ptr<foundation::ClaimableWork<std::optional<QImage>>> m_raster;

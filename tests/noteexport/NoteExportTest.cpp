@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <poppler/qt6/poppler-form.h>
+#include <poppler/qt6/poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -653,6 +655,81 @@ TEST_F(NoteExportTest, APushButtonKeepsItsFilesAppearanceAsAnAnnotationUntilItsL
     EXPECT_GT(differingShare(page, field.rect, field.own), 0.25) << "a relabelled button is drawn anew";
 }
 
+// Check boxes and radio buttons exported as annotations carry their file's drawing of each state while
+// they are as the file had them: a viewer shows the one their value names and switches to the other.
+// Once changed, both states are drawn anew.
+TEST_F(NoteExportTest, AToggleKeepsItsFilesDrawingOfEachStateAsAnAnnotationUntilItChanges)
+{
+    const std::string on = "1 0 1 rg 0 0 40 40 re f 0 g 4 4 12 32 re f\n";
+    const std::string off = "0 1 0 rg 0 0 40 40 re f 0 0 1 rg 24 4 12 32 re f\n";
+    struct Case {
+        const char *name;
+        const char *field;
+        std::string onState;
+        bool isOn;
+    };
+    const std::vector<Case> cases = {
+        {"check box on",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Yes /AS /Yes /F 4 /Rect [100 600 140 640] "
+         "/MK << /CA (4) >> >>",
+         "/Yes", true},
+        {"check box off",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agree) /V /Off /AS /Off /F 4 /Rect [100 600 140 640] "
+         "/MK << /CA (4) >> >>",
+         "/Yes", false},
+        // Off, as a viewer turns on a radio button that cannot be turned off.
+        {"radio button off",
+         "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 49152 /T (size) /V /Off /AS /Off /F 4 "
+         "/Rect [100 600 140 640] /MK << /CA (l) >> >>",
+         "/large", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QByteArray file = pageWithWidget(c.field, "[0 0 40 40]", {{c.onState, on}, {"/Off", off}});
+        const ImportedField field = importOneField(file);
+        ASSERT_NE(field.record, nullptr);
+        // The file's drawing of each state, on its own.
+        const pdf::Document source = pdf::Document::fromBytes(file).value();
+        const auto fileState = [&](const std::string &state) {
+            const QByteArray drawing =
+                source.annotationStateAppearanceBytes(0, 0, QString::fromStdString(state).mid(1)).value();
+            return pdf::PageRenderer::fromBytes(drawing).value().render(0, 1).value();
+        };
+        const QImage fileOn = fileState(c.onState), fileOff = fileState("/Off");
+
+        // What a viewer shows of the exported field, then after switching it.
+        const auto shownAndSwitched = [&] {
+            const QByteArray bytes = exported(false);
+            std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+            std::unique_ptr<Poppler::Page> page = poppler->page(0);
+            const QImage shown = page->renderToImage(72, 72);
+            std::vector<std::unique_ptr<Poppler::FormField>> fields = page->formFields();
+            auto *button =
+                fields.size() == 1 ? dynamic_cast<Poppler::FormFieldButton *>(fields.front().get()) : nullptr;
+            EXPECT_NE(button, nullptr);
+            if (!button)
+                return std::pair(shown, QImage());
+            button->setState(!button->state());
+            return std::pair(shown, page->renderToImage(72, 72));
+        };
+        const auto [shown, switched] = shownAndSwitched();
+        EXPECT_LT(differingShare(shown, field.rect, c.isOn ? fileOn : fileOff), 0.02)
+            << "the file's drawing of its state";
+        EXPECT_LT(differingShare(switched, field.rect, c.isOn ? fileOff : fileOn), 0.02)
+            << "the file's drawing of the other state";
+
+        field.record->setButtonWidgetState(c.isOn ? 0 : 1);
+        save();
+        const auto [changed, changedSwitched] = shownAndSwitched();
+        EXPECT_GT(differingShare(changed, field.rect, c.isOn ? fileOff : fileOn), 0.25)
+            << "changed: drawn anew";
+        EXPECT_GT(differingShare(changedSwitched, field.rect, c.isOn ? fileOn : fileOff), 0.25)
+            << "changed: the other state drawn anew too";
+    }
+}
+
 TEST_F(NoteExportTest, AListBoxWhoseValueChangedStartsAtItsFilesTopIndex)
 {
     // Six choices, the file showing them from the fourth ("d") in a box of about two rows.
@@ -710,10 +787,29 @@ TEST_F(NoteExportTest, AListBoxMarksEveryRowItsFileChoseUntilItsValueChanges)
         }
         return bands;
     };
+    // As an annotation the field's value holds every row chosen, as a viewer reads it.
+    const auto writtenChoice = [&] {
+        const QByteArray bytes = exported(false);
+        QPDF pdf;
+        pdf.processMemoryFile("export", bytes.constData(), size_t(bytes.size()));
+        std::vector<QPDFAnnotationObjectHelper> widgets =
+            QPDFPageDocumentHelper(pdf).getAllPages().front().getAnnotations("/Widget");
+        EXPECT_EQ(widgets.size(), 1u);
+        QPDFObjectHandle field = widgets.empty() ? QPDFObjectHandle::newNull()
+                                                 : widgets.front().getObjectHandle().getKey("/Parent");
+        std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+        std::vector<std::unique_ptr<Poppler::FormField>> fields = poppler->page(0)->formFields();
+        const auto *choice =
+            fields.size() == 1 ? dynamic_cast<Poppler::FormFieldChoice *>(fields.front().get()) : nullptr;
+        EXPECT_NE(choice, nullptr);
+        return std::pair(field.getKey("/V").unparse(), choice ? choice->currentChoices() : QList<int>());
+    };
     EXPECT_EQ(markedBands(), 2) << "both rows the file chose, apart";
+    EXPECT_EQ(writtenChoice(), std::pair(std::string("[ (b) (d) ]"), QList<int>{1, 3}));
     field->setWidgetStringValue(QStringLiteral("e"));
     save();
     EXPECT_EQ(markedBands(), 1) << "a row picked since is the one chosen";
+    EXPECT_EQ(writtenChoice(), std::pair(std::string("(e)"), QList<int>{4}));
 }
 
 TEST_F(NoteExportTest, AStampPaintingWithABlendModeKeepsItsFilesAppearanceWhileItKeepsItsSize)

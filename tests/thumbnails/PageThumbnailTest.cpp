@@ -454,3 +454,54 @@ TEST_F(PageThumbnailTest, InkWhoseFilePaintedWithMultiplyLetsThePageShowThroughE
         EXPECT_TRUE(near(image.pixel(150, int(c.y)), QColor(255, 255, 0))) << c.why << ": yellow over white";
     }
 }
+
+namespace {
+
+// The copy an import keeps of a list box of six rows ("a" to "f") whose file chose "b" and "d".
+QByteArray listChoosingTwoRowsCopy()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle widget = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /F 4 "
+                                "/Opt [(a) (b) (c) (d) (e) (f)] /V [(b) (d)] /Rect [20 20 120 160] "
+                                "/DA (/Helv 12 Tf 0 g) >>"));
+    QPDFObjectHandle page =
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << >> >>");
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{widget}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    return fixtures::writeFixture(pdf);
+}
+
+}  // namespace
+
+TEST_F(PageThumbnailTest, AListBoxMarksEveryRowItsFileChoseWhileItsValueIsTheFiles)
+{
+    pdf::Document document =
+        pdf::Document::fromBytes(fixtures::makePdf({fixtures::FixturePage(QRectF(0, 0, 200, 200))})).value();
+    auto list = record(annotations::kinds::Widget, QRectF(20, 40, 100, 140));
+    list->setWidgetFieldType(annotations::kinds::WidgetChoice);
+    list->setChoices(QStringLiteral("a%#&$b%#&$c%#&$d%#&$e%#&$f"));
+    list->setIsListChoice(true);
+    list->setWidgetStringValue(QStringLiteral("b"));
+    list->setPdfAnnotData(listChoosingTwoRowsCopy());
+
+    // The bands of chosen rows (a light blue) down the list's middle.
+    const auto markedBands = [&] {
+        const QImage image = thumbnail(document, 0);  // one pixel a point
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 40; y < 180; ++y) {
+            const bool marked = near(image.pixel(70, y), QColor(153, 193, 241), 8);
+            bands += marked && !inBand;
+            inBand = marked;
+        }
+        return bands;
+    };
+    EXPECT_EQ(markedBands(), 2) << "both rows the file chose, apart";
+    list->setWidgetStringValue(QStringLiteral("e"));
+    EXPECT_EQ(markedBands(), 1) << "a row picked since is the one chosen";
+}

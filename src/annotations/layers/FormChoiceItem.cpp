@@ -31,7 +31,7 @@ std::optional<int> FormChoiceItem::rowAt(const QPointF &point) const
     const double t = rowHeight();
     if (!m_list || t <= 0 || point.y() < 1 || point.x() < 0 || point.x() > size().width())
         return std::nullopt;
-    const int row = int(std::floor((point.y() - 1) / t));
+    const int row = firstShownListRow(m_look, size().height()) + int(std::floor((point.y() - 1) / t));
     if (row < 0 || row >= m_look.choices.size())
         return std::nullopt;
     return row;
@@ -46,6 +46,7 @@ void FormChoiceItem::choose(const QString &value)
         return;
     applyToken(*token);
     m_look.value = value;
+    m_look.chosenValues.clear();
     update();
 }
 

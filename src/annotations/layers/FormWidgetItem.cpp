@@ -3,6 +3,7 @@
 #include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FormWidgetDelegate.h"
 #include "annotations/layers/RecordAccess.h"
+#include "annotations/pdf/KeptWidgetAppearance.h"
 #include "persistence/entities/AnnotationEntities.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -26,8 +27,10 @@ bool FormWidgetItem::updateFromAnnotation()
     performOnRecordQueue(*record, [&] {
         token = record->imagetoken();
         same = m_hasApplied && m_appliedToken == token;
-        if (!same)
+        if (!same) {
             m_look = formFieldLook(*record);
+            m_look.chosenValues = fileListSelection(*record);
+        }
     });
     if (same)
         return false;

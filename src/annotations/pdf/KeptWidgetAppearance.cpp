@@ -161,4 +161,25 @@ std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &re
     return appearance.value();
 }
 
+std::optional<KeptStateAppearances> keptStateAppearances(const persistence::Annotation &record)
+{
+    const std::optional<FileAnnotation> file = fileWidget(record);
+    if (!file)
+        return std::nullopt;
+    const pdf::Annotation &widget = file->annotation;
+    const pdf::WidgetField &field = *widget.widget;
+    const bool toggle = widgetFieldKind(field.fieldType) == WidgetFieldKind::Button &&
+                        (field.controlType == pdf::WidgetField::ControlType::CheckBox ||
+                         field.controlType == pdf::WidgetField::ControlType::RadioButton);
+    if (!toggle || field.onStateName.isEmpty() || !showsWhatTheFileShowed(record, widget))
+        return std::nullopt;
+    pdf::Result<QByteArray> on =
+        file->document.annotationStateAppearanceBytes(0, widget.indexOnPage, field.onStateName);
+    pdf::Result<QByteArray> off =
+        file->document.annotationStateAppearanceBytes(0, widget.indexOnPage, QStringLiteral("Off"));
+    if (!on || !off)
+        return std::nullopt;
+    return KeptStateAppearances{on.value(), off.value()};
+}
+
 }  // namespace annotations

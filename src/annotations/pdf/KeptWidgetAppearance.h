@@ -19,6 +19,15 @@ namespace annotations {
 // nor its size changed since. Nothing otherwise.
 std::optional<QByteArray> keptWidgetAppearance(const persistence::Annotation &record);
 
+// The appearances of a check box's or radio button's two states in its file, each as
+// keptWidgetAppearance gives one, for as long as the field shows what its file showed (the same test).
+// Nothing when the file does not draw both states.
+struct KeptStateAppearances {
+    QByteArray on;
+    QByteArray off;
+};
+std::optional<KeptStateAppearances> keptStateAppearances(const persistence::Annotation &record);
+
 // Whether a push button's label is no longer the one of its file, whose picture (made on import) shows
 // the old one. False without the copy of its widget.
 bool pushButtonLabelChanged(const persistence::Annotation &record);

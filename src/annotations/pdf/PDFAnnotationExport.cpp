@@ -223,6 +223,8 @@ pdf::WidgetField widgetField(const Annotation &record)
     field.controlType = pdf::WidgetField::ControlType(std::clamp(record.widgetControlType().value_or(-1), -1, 2));
     field.fullName = record.fieldName().value_or(QString());
     field.value = record.widgetStringValue().value_or(QString());
+    // A list box keeps every row its file chose while its value is the file's first.
+    field.selection = fileListSelection(record);
     field.defaultValue = record.widgetDefaultStringValue().value_or(QString());
     if (const auto choices = record.choices())
         field.choices = choices->split(kListSeparator);
@@ -333,12 +335,13 @@ pdf::Annotation widget(const Annotation &record, const pdf::Document &document, 
         }
         return annotation.pdfAnnotation();
     }
-    // Text and choice fields that still show what their file showed keep its appearance; the writer
-    // draws the others, and the states of toggles: a written appearance takes one drawing, and a toggle
-    // needs one for each of its states.
+    // Fields that still show what their file showed keep its appearance, check boxes and radio buttons
+    // the file's drawing of each state, so that a viewer can switch them; the writer draws the others.
     if (fieldKind == WidgetFieldKind::Text || fieldKind == WidgetFieldKind::Choice) {
         if (std::optional<QByteArray> kept = keptWidgetAppearance(record))
             values.appearanceDrawing = *kept;
+    } else if (std::optional<KeptStateAppearances> kept = keptStateAppearances(record)) {
+        values.stateAppearances = pdf::StateAppearances{kept->on, kept->off};
     }
     return values;
 }

@@ -51,7 +51,9 @@ struct WidgetField {
     ControlType controlType = ControlType::Unknown;  // buttons only
     QString fullName;         // the field's fully qualified name ("parent.child")
     QString value;            // /V as text (a button's state name without slash); of an array, its first entry
-    QStringList selection;    // reading only: the entries of a /V array (a list box with several rows chosen)
+    // The entries of a /V array (a list box with several rows chosen). Writing: with two or more, /V is
+    // written as their array and /I as the rows of /Opt they name; `value` then goes unused.
+    QStringList selection;
     QString defaultValue;     // /DV as text
     QStringList choices;      // /Opt display texts
     QStringList exportValues; // /Opt export values (equal to choices where /Opt holds plain strings)
@@ -73,6 +75,13 @@ struct WidgetField {
     bool radiosInUnison() const { return fieldFlags & (1 << 25); }
 
     bool operator==(const WidgetField &) const = default;
+};
+
+// The normal appearances of a check box's or radio button's two states, each as the bytes of a one-page
+// PDF (as Annotation::appearanceDrawing is given).
+struct StateAppearances {
+    QByteArray on;
+    QByteArray off;
 };
 
 // One annotation of a page as plain values, in the page's PDF space (y grows upwards). Reading fills
@@ -106,6 +115,9 @@ struct Annotation {
     // origin, the size of rect) is turned into the /AP /N form XObject. Empty: the writer makes a
     // plain appearance for the kinds it knows, or none.
     QByteArray appearanceDrawing;
+    // Writing only, check boxes and radio buttons, which take no appearanceDrawing: the drawings of their
+    // two states. Missing: the writer draws both.
+    std::optional<StateAppearances> stateAppearances;
 
     // Reading only: the annotation's position among the page's /Annots entries, for removing it.
     int indexOnPage = -1;

@@ -157,6 +157,16 @@ QString appearanceBlendMode(QPDFObjectHandle annotation)
     return formBlendMode(normal, 0);
 }
 
+// The normal appearance of one state, from an /N that holds one per state; null otherwise.
+QPDFObjectHandle stateAppearance(QPDFObjectHandle annotation, const QString &state)
+{
+    QPDFObjectHandle ap = annotation.getKey("/AP");
+    QPDFObjectHandle normal = ap.isDictionary() ? ap.getKey("/N") : QPDFObjectHandle::newNull();
+    if (state.isEmpty() || !normal.isDictionary() || normal.isStream())
+        return QPDFObjectHandle::newNull();
+    return normal.getKey(detail::pdfName(state.toStdString()));
+}
+
 QPDFObjectHandle formValue(QPDF &qpdf, const std::string &key)
 {
     QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm");
@@ -394,6 +404,19 @@ Result<void> Document::removeAnnotations(int pageIndex, const std::vector<int> &
 Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale,
                                                       qint64 maximumPixels) const
 {
+    return appearanceBytes(pageIndex, indexOnPage, std::nullopt, scale, maximumPixels);
+}
+
+Result<QByteArray> Document::annotationStateAppearanceBytes(int pageIndex, int indexOnPage,
+                                                            const QString &state) const
+{
+    return appearanceBytes(pageIndex, indexOnPage, state, 1, qint64(1) << 40);
+}
+
+Result<QByteArray> Document::appearanceBytes(int pageIndex, int indexOnPage,
+                                             const std::optional<QString> &state, double scale,
+                                             qint64 maximumPixels) const
+{
     if (pageIndex < 0 || pageIndex >= pageCount())
         return pageOutOfRange(pageIndex);
     if (!(std::isfinite(scale) && scale > 0))
@@ -411,7 +434,8 @@ Result<QByteArray> Document::annotationAppearanceBytes(int pageIndex, int indexO
             width * height > double(maximumPixels))
             return Error{Error::Code::InvalidArgument, QStringLiteral("The annotation's picture would be too large.")};
 
-        QPDFObjectHandle form = QPDFAnnotationObjectHelper(object).getAppearanceStream("/N");
+        QPDFObjectHandle form = state ? stateAppearance(object, *state)
+                                      : QPDFAnnotationObjectHelper(object).getAppearanceStream("/N");
         if (!form.isStream())
             return Error{Error::Code::RenderFailed, QStringLiteral("The annotation has no appearance.")};
         const QRectF box = rectangleOf(form.getDict().getKey("/BBox"));

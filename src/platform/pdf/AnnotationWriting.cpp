@@ -139,6 +139,16 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
             return imported.error();
         drawing = imported.value();
     }
+    std::optional<detail::StateForms> states;
+    if (annotation.stateAppearances && statesOfTheirOwn) {
+        Result<detail::ImportedForm> on = detail::importDrawing(qpdf, annotation.stateAppearances->on);
+        if (!on)
+            return on.error();
+        Result<detail::ImportedForm> off = detail::importDrawing(qpdf, annotation.stateAppearances->off);
+        if (!off)
+            return off.error();
+        states = detail::StateForms{on.value().form, off.value().form};
+    }
 
     try {
         QPDFPageObjectHelper &page = m_impl->pages[size_t(pageIndex)];
@@ -243,7 +253,7 @@ Result<void> Document::addAnnotation(int pageIndex, const Annotation &a)
             dict.replaceKey("/AP", ap);
         }
         if (annotation.widget)
-            addWidget(qpdf, dict, annotation, drawing.has_value());
+            addWidget(qpdf, dict, annotation, drawing.has_value(), states);
 
         QPDFObjectHandle pageObject = page.getObjectHandle();
         QPDFObjectHandle annots = pageObject.getKey("/Annots");

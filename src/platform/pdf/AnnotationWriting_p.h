@@ -70,9 +70,16 @@ Content plainAppearance(const Annotation &a);
 QPDFObjectHandle acroForm(QPDF &qpdf);
 // A /DA string naming one of the standard fonts of acroForm's resources.
 std::string daString(const DefaultAppearance &da);
+// The forms of a check box's or radio button's on and off states, made from the caller's drawings.
+struct StateForms {
+    QPDFObjectHandle on;
+    QPDFObjectHandle off;
+};
 // Joins the widget annotation (already filled with the common entries) to the form: the field of its
 // full name, made when missing, its /MK, state and appearances. `hasDrawing`: the widget's /AP holds
-// the caller's drawing, which check boxes and radio buttons do not take (they get their two states).
-void addWidget(QPDF &qpdf, QPDFObjectHandle widget, const Annotation &a, bool hasDrawing);
+// the caller's drawing, which check boxes and radio buttons do not take: they get their two states,
+// `states` when given, else drawn here.
+void addWidget(QPDF &qpdf, QPDFObjectHandle widget, const Annotation &a, bool hasDrawing,
+               const std::optional<StateForms> &states);
 
 }  // namespace pdf::detail

@@ -176,6 +176,11 @@ public:
     // checked at scale against maximumPixels).
     Result<QByteArray> annotationAppearanceBytes(int pageIndex, int indexOnPage, double scale = 1,
                                                  qint64 maximumPixels = qint64(1) << 40) const;
+    // The same for one state of the normal appearance, whichever the annotation shows: the entry
+    // `state` (without slash) of an /AP /N holding one appearance per state, as check boxes and radio
+    // buttons have them. RenderFailed too when /N holds no such state (or a single appearance).
+    Result<QByteArray> annotationStateAppearanceBytes(int pageIndex, int indexOnPage,
+                                                      const QString &state) const;
     // One annotation's picture is a small thing; one that takes longer than this to draw is damaged.
     static constexpr std::chrono::milliseconds kAppearanceBudget{5000};
     Result<QImage> renderAnnotationAppearance(int pageIndex, int indexOnPage, double scale, qint64 maximumPixels,
@@ -195,11 +200,13 @@ public:
     // its rectangle), /A (a go-to names a page of this document; one to a missing page is left out).
     // Widgets join the field of their full name ("parent.child"), made with its parents when missing;
     // widgets of one name share the field, and a radio button that is on makes its state the field's
-    // value. Check boxes and radio buttons always get the writer's on and off states; text and choice
-    // fields without drawing get qpdf's appearance of their value, a password field as many asterisks.
+    // value. Check boxes and radio buttons get their on and off states from stateAppearances, else the
+    // writer's own, and never appearanceDrawing; text and choice fields without drawing get qpdf's
+    // appearance of their value, a password field as many asterisks. A list with several rows chosen
+    // (WidgetField::selection) is written as one that lets several be chosen.
     // Free text without default appearance gets 12-point Helvetica in black.
     // PageOutOfRange, InvalidArgument (no subtype, a rectangle that is not finite, a widget without its
-    // field) and Damaged (a drawing that is not a PDF) leave the document unchanged.
+    // field) and Damaged (a drawing or state drawing that is not a PDF) leave the document unchanged.
     Result<void> addAnnotation(int pageIndex, const Annotation &annotation);
 
     // Page overlays (PageOverlay.cpp).
@@ -222,6 +229,9 @@ private:
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
     Result<void> overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect);
+    // The normal appearance of the state named (the one shown without a name) as a one-page PDF.
+    Result<QByteArray> appearanceBytes(int pageIndex, int indexOnPage, const std::optional<QString> &state,
+                                       double scale, qint64 maximumPixels) const;
     Result<void> placeForm(int pageIndex, const PageGeometry &geometry, const detail::ImportedForm &form,
                            const std::optional<QRectF> &rect);
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kRadioFlag = 1 << 15;
 constexpr int kPushButtonFlag = 1 << 16;
+constexpr int kMultiSelectFlag = 1 << 21;
 
 // The standard fonts a default appearance may name, by resource name.
 struct StandardFont {
@@ -165,6 +166,12 @@ QPDFObjectHandle options(const WidgetField &w)
     return array;
 }
 
+// A list with several rows chosen: /V holds their values.
+bool choosesSeveral(const WidgetField &w)
+{
+    return w.fieldType == QLatin1String("/Ch") && w.selection.size() > 1;
+}
+
 int fieldFlags(const WidgetField &w)
 {
     int flags = w.fieldFlags & ~(kRadioFlag | kPushButtonFlag);
@@ -174,7 +181,38 @@ int fieldFlags(const WidgetField &w)
         else if (w.controlType == WidgetField::ControlType::PushButton)
             flags |= kPushButtonFlag;
     }
+    // Readers keep several rows chosen only in a list that lets them be.
+    if (choosesSeveral(w))
+        flags |= kMultiSelectFlag;
     return flags;
+}
+
+// The chosen values as /V, and the rows of /Opt they name as /I (ascending, as readers want them);
+// no /I when a value names no row.
+void writeSelection(QPDFObjectHandle field, const WidgetField &w)
+{
+    QPDFObjectHandle values = QPDFObjectHandle::newArray();
+    std::vector<int> rows;
+    bool everyRow = true;
+    for (const QString &value : w.selection) {
+        values.appendItem(textString(value));
+        qsizetype row = w.exportValues.indexOf(value);
+        if (row < 0)
+            row = w.choices.indexOf(value);
+        if (row < 0 || row >= w.choices.size())
+            everyRow = false;
+        else
+            rows.push_back(int(row));
+    }
+    field.replaceKey("/V", values);
+    if (!everyRow)
+        return;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QPDFObjectHandle indices = QPDFObjectHandle::newArray();
+    for (int row : rows)
+        indices.appendItem(QPDFObjectHandle::newInteger(row));
+    field.replaceKey("/I", indices);
 }
 
 QString onStateName(const WidgetField &w)
@@ -255,6 +293,17 @@ QPDFObjectHandle buttonStates(QPDF &qpdf, const Annotation &a, const WidgetField
     return ap;
 }
 
+// An /AP whose /N holds the given forms as the on state `on` and the off state.
+QPDFObjectHandle stateDictionary(const QString &on, const StateForms &forms)
+{
+    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+    states.replaceKey(pdfName(on.toStdString()), forms.on);
+    states.replaceKey("/Off", forms.off);
+    QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+    ap.replaceKey("/N", states);
+    return ap;
+}
+
 // The field's entries; those of a field that already has widgets are left as they are, except that a
 // radio button that is on makes its state the field's value.
 void fillField(QPDFObjectHandle field, const Annotation &a, const WidgetField &w, bool fresh)
@@ -273,6 +322,10 @@ void fillField(QPDFObjectHandle field, const Annotation &a, const WidgetField &w
         field.replaceKey("/V", name(w.buttonState == 1 ? onStateName(w) : QStringLiteral("Off")));
         if (!w.defaultValue.isEmpty())
             field.replaceKey("/DV", name(w.defaultValue));
+    } else if (choosesSeveral(w)) {
+        writeSelection(field, w);
+        if (!w.defaultValue.isEmpty())
+            field.replaceKey("/DV", textString(w.defaultValue));
     } else if (!button) {
         if (!w.value.isEmpty())
             field.replaceKey("/V", textString(w.value));
@@ -289,17 +342,20 @@ void fillField(QPDFObjectHandle field, const Annotation &a, const WidgetField &w
 }
 
 // A text or choice field's appearance as qpdf writes it from /V and /DA. A password field shows as
-// many asterisks as its value has characters, never the value.
+// many asterisks as its value has characters, never the value; a list of several chosen rows is shown
+// where its first is (qpdf reads no array).
 void generateFieldAppearance(QPDFObjectHandle field, QPDFObjectHandle widget, const WidgetField &w)
 {
     QPDFFormFieldObjectHelper helper(field);
     QPDFAnnotationObjectHelper annotation(widget);
-    if (!w.isPassword()) {
+    if (!w.isPassword() && !choosesSeveral(w)) {
         helper.generateAppearance(annotation);
         return;
     }
     QPDFObjectHandle value = field.getKey("/V");
-    field.replaceKey("/V", QPDFObjectHandle::newString(std::string(size_t(w.value.toUcs4().size()), '*')));
+    field.replaceKey(
+        "/V", w.isPassword() ? QPDFObjectHandle::newString(std::string(size_t(w.value.toUcs4().size()), '*'))
+                             : textString(w.selection.front()));
     helper.generateAppearance(annotation);
     if (value.isNull())
         field.removeKey("/V");
@@ -309,7 +365,8 @@ void generateFieldAppearance(QPDFObjectHandle field, QPDFObjectHandle widget, co
 
 }  // namespace
 
-void addWidget(QPDF &qpdf, QPDFObjectHandle widget, const Annotation &a, bool hasDrawing)
+void addWidget(QPDF &qpdf, QPDFObjectHandle widget, const Annotation &a, bool hasDrawing,
+               const std::optional<StateForms> &states)
 {
     const WidgetField w = a.widget.value_or(WidgetField{});
     QPDFObjectHandle form = acroForm(qpdf);
@@ -328,7 +385,7 @@ void addWidget(QPDF &qpdf, QPDFObjectHandle widget, const Annotation &a, bool ha
     if (toggled) {
         const QString on = onStateName(w);
         widget.replaceKey("/AS", name(w.buttonState == 1 ? on : QStringLiteral("Off")));
-        widget.replaceKey("/AP", buttonStates(qpdf, a, w, on));
+        widget.replaceKey("/AP", states ? stateDictionary(on, *states) : buttonStates(qpdf, a, w, on));
     } else if (!hasDrawing && (w.fieldType == QLatin1String("/Tx") || w.fieldType == QLatin1String("/Ch"))) {
         generateFieldAppearance(field, widget, w);
     } else if (!hasDrawing) {

@@ -1,18 +1,22 @@
 #include "LayerFixture.h"
 
+#include "annotations/FormFieldLook.h"
+#include "annotations/FormFieldPainting.h"
 #include "annotations/layers/FieldEditState.h"
 #include "annotations/layers/FormChoiceItem.h"
-#include "annotations/FormFieldLook.h"
 #include "annotations/layers/FormTextFieldItem.h"
 #include "annotations/layers/FormWidgetItem.h"
 #include "annotations/layers/LayerKind.h"
 #include "annotations/layers/WidgetFontFitting.h"
 #include "annotations/layers/WidgetReadingOrder.h"
+#include "platform/pdf/AnnotationFixtures.h"
+#include "platform/pdf/Document.h"
 #include "platform/text/PageTextLayout.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <mutex>
 
@@ -412,4 +416,93 @@ TEST_F(FormFieldsTest, ADropDownOpensTheChoicesAndAListPicksTheRowClicked)
     settle();
     EXPECT_EQ(stored(*dropDown->recordName())->widgetStringValue(), QStringLiteral("three"));
     EXPECT_EQ(stored(*list->recordName())->widgetStringValue(), QStringLiteral("two"));
+}
+
+namespace {
+
+// The copy an import keeps of a list box (six rows, "a" to "f") whose file chose "b" and "d".
+QByteArray listChoosingTwoRows()
+{
+    fixtures::AnnotatedPdf pdf;
+    pdf.annotate(0, "<< /Subtype /Widget /FT /Ch /Ff 2097152 /T (letters) /Opt [(a) (b) (c) (d) (e) (f)] "
+                    "/V [(b) (d)] /Rect [100 500 200 640] /DA (/Helv 12 Tf 0 g) >>");
+    return pdf::Document::fromBytes(pdf.bytes()).value().singleAnnotationBytes(0, 0).value();
+}
+
+// The bands of chosen rows the view paints down its middle.
+int markedBands(FormChoiceItem &view)
+{
+    const QSize size = view.size().toSize();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view.paint(&painter, nullptr, nullptr);
+    }
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < size.height(); ++y) {
+        const QColor c = image.pixelColor(size.width() / 2, y);
+        const bool marked =
+            std::abs(c.red() - 153) < 8 && std::abs(c.green() - 193) < 8 && std::abs(c.blue() - 241) < 8;
+        bands += marked && !inBand;
+        inBand = marked;
+    }
+    return bands;
+}
+
+}  // namespace
+
+// The canvas marks the rows a list box's file chose as the drawn pages do, while its value is the file's.
+TEST_F(FormFieldsTest, AListWhoseFileChoseSeveralRowsMarksEachUntilOneIsPicked)
+{
+    auto list = field(kinds::WidgetChoice, {0, 0, 100, 140});
+    list->setChoices(QStringLiteral("a%#&$b%#&$c%#&$d%#&$e%#&$f"));
+    list->setIsListChoice(true);
+    list->setWidgetStringValue(QStringLiteral("b"));
+    list->setPdfAnnotData(listChoosingTwoRows());
+    auto single = field(kinds::WidgetChoice, {0, 200, 100, 140});
+    single->setChoices(*list->choices());
+    single->setIsListChoice(true);
+    single->setWidgetStringValue(QStringLiteral("b"));
+    save();
+
+    auto singleLayer = shown(single);
+    auto *one = dynamic_cast<FormChoiceItem *>(singleLayer->view());
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(markedBands(*one), 1) << "without its file's choice, the row of its value";
+
+    auto listLayer = shown(list);
+    auto *rows = dynamic_cast<FormChoiceItem *>(listLayer->view());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->look().chosenRows(), (QList<int>{1, 3}));
+    EXPECT_EQ(markedBands(*rows), 2) << "both rows the file chose, apart";
+
+    rows->choose(QStringLiteral("e"));
+    settle();
+    EXPECT_EQ(stored(*list->recordName())->widgetStringValue(), QStringLiteral("e"));
+    EXPECT_EQ(markedBands(*rows), 1) << "a row picked is the one chosen";
+    auto againLayer = shown(list);
+    auto *again = dynamic_cast<FormChoiceItem *>(againLayer->view());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(markedBands(*again), 1) << "and stays so when the record is read again";
+}
+
+// A list scrolled to show its chosen row picks the row shown under a click, not the one that would be
+// there unscrolled.
+TEST_F(FormFieldsTest, AListScrolledToItsChosenRowPicksTheRowShownUnderAClick)
+{
+    auto list = field(kinds::WidgetChoice, {0, 0, 100, 40});
+    list->setChoices(QStringLiteral("a%#&$b%#&$c%#&$d%#&$e%#&$f"));
+    list->setIsListChoice(true);
+    list->setWidgetStringValue(QStringLiteral("e"));
+    save();
+    auto layer = shown(list);
+    auto *rows = dynamic_cast<FormChoiceItem *>(layer->view());
+    ASSERT_NE(rows, nullptr);
+    const double t = text::pageFontMetrics(rows->look().font).height();
+    const int first = firstShownListRow(rows->look(), 40);
+    ASSERT_GT(first, 0) << "a box of a few rows scrolled to show \"e\"";
+    EXPECT_EQ(rows->rowAt({10, 1 + 0.5 * t}), first) << "the top row shown";
+    EXPECT_EQ(rows->rowAt({10, 1 + 1.5 * t}), first + 1);
 }

@@ -538,6 +538,55 @@ TEST(AnnotationReading, DrawsTheNormalAppearanceAloneOnTransparentPaper)
               pdf::Error::Code::InvalidArgument);
 }
 
+TEST(AnnotationReading, GivesEachStateOfATogglesAppearanceWhicheverItShows)
+{
+    AnnotatedPdf pdf;
+    // A check box showing its off state: blue when on, red when off.
+    QPDFObjectHandle box = pdf.annotate(0, "<< /Subtype /Widget /Rect [100 100 120 120] /FT /Btn /T (agree) "
+                                           "/V /Off /AS /Off >>");
+    QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+    states.replaceKey("/Choice2", pdf.blueForm(20, 20));
+    states.replaceKey("/Off", pdf.form("1 0 0 rg 0 0 20 20 re f\n", QRectF(0, 0, 20, 20)));
+    AnnotatedPdf::setNormalAppearance(box, states);
+    // A stamp with one appearance for every state.
+    QPDFObjectHandle stamp = pdf.annotate(0, "<< /Subtype /Stamp /Rect [0 0 20 20] >>");
+    AnnotatedPdf::setNormalAppearance(stamp, pdf.blueForm(20, 20));
+    const pdf::Document document = openDocument(pdf.bytes());
+
+    const auto centre = [](const QByteArray &page) {
+        const pdf::Result<pdf::PageRenderer> renderer = pdf::PageRenderer::fromBytes(page);
+        if (!renderer)
+            return QColor();
+        const pdf::Result<QImage> image = renderer.value().render(0, 1);
+        return image ? image.value().pixelColor(10, 10) : QColor();
+    };
+    const pdf::Result<QByteArray> on =
+        document.annotationStateAppearanceBytes(0, 0, QStringLiteral("Choice2"));
+    ASSERT_TRUE(on.ok()) << on.error().message.toStdString();
+    EXPECT_EQ(centre(on.value()), QColor(0, 0, 255)) << "the state not shown";
+    const pdf::Result<QByteArray> off = document.annotationStateAppearanceBytes(0, 0, QStringLiteral("Off"));
+    ASSERT_TRUE(off.ok()) << off.error().message.toStdString();
+    EXPECT_EQ(centre(off.value()), QColor(255, 0, 0)) << "the state shown";
+    EXPECT_EQ(centre(document.annotationAppearanceBytes(0, 0).value()), QColor(255, 0, 0));
+
+    const struct {
+        const char *why;
+        int index;
+        QString state;
+    } refused[] = {
+        {"no such state", 0, QStringLiteral("Yes")},
+        {"no state named", 0, QString()},
+        {"one appearance for every state", 1, QStringLiteral("Off")},
+    };
+    for (const auto &r : refused) {
+        const pdf::Result<QByteArray> bytes = document.annotationStateAppearanceBytes(0, r.index, r.state);
+        ASSERT_FALSE(bytes.ok()) << r.why;
+        EXPECT_EQ(bytes.error().code, pdf::Error::Code::RenderFailed) << r.why;
+    }
+    EXPECT_EQ(document.annotationStateAppearanceBytes(0, 9, QStringLiteral("Off")).error().code,
+              pdf::Error::Code::InvalidArgument);
+}
+
 TEST(AnnotationReading, RefusesAppearancesWhoseStreamDoesNotDecode)
 {
     AnnotatedPdf pdf;

@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <memory>
+#include <set>
 
 using fixtures::FixturePage;
 using fixtures::makePdf;
@@ -355,6 +356,155 @@ TEST(AnnotationWriting, WidgetsJoinTheFormWithTheirFlagsValuesAndAppearances)
     std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
     ASSERT_TRUE(poppler);
     EXPECT_EQ(poppler->page(0)->formFields().size(), 7u);
+}
+
+namespace {
+
+// A one-page drawing filling a square of the side with the colour.
+QByteArray filledDrawing(int side, QColor color)
+{
+    return fixtures::drawingPdf(QSize(side, side),
+                                [=](QPainter &painter) { painter.fillRect(0, 0, side, side, color); });
+}
+
+// The colour poppler shows at a point of the page (y up), the page drawn with its fields.
+QColor shownAt(Poppler::Page &page, QPointF point)
+{
+    return page.renderToImage(72, 72).pixelColor(int(point.x()), int(792 - point.y()));
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+           std::abs(a.blue() - b.blue()) < 16;
+}
+
+}  // namespace
+
+// Check boxes and radio buttons given a drawing of each state carry both, under the on state's name and
+// /Off, with the current one as /AS: a viewer shows the one the value names and switches to the other.
+TEST(AnnotationWriting, ToggleStatesGivenAsDrawingsAreWrittenForViewersToSwitch)
+{
+    const QColor onColour(0, 0, 255), offColour(255, 0, 0);
+    struct Case {
+        const char *name;
+        pdf::WidgetField::ControlType control;
+        QString onStateName;
+        int state;
+        std::string writtenOn;
+    };
+    const std::vector<Case> cases = {
+        {"check box on", pdf::WidgetField::ControlType::CheckBox, QString(), 1, "/Yes"},
+        {"check box off", pdf::WidgetField::ControlType::CheckBox, QString(), 0, "/Yes"},
+        {"radio button on", pdf::WidgetField::ControlType::RadioButton, "large", 1, "/large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::Document document = openDocument(makePdf({FixturePage()}));
+        pdf::Annotation toggle = widget("/Btn", "choice", QRectF(100, 600, 20, 20));
+        toggle.widget->controlType = c.control;
+        toggle.widget->onStateName = c.onStateName;
+        toggle.widget->buttonState = c.state;
+        toggle.stateAppearances =
+            pdf::StateAppearances{filledDrawing(20, onColour), filledDrawing(20, offColour)};
+        ASSERT_TRUE(document.addAnnotation(0, toggle).ok());
+        const QByteArray bytes = bytesOf(document);
+        EXPECT_TRUE(fixtures::qpdfCheck(bytes).clean()) << fixtures::qpdfCheck(bytes).output;
+        EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
+
+        Reread reread(bytes);
+        QPDFObjectHandle written = reread.annots(0).at(0);
+        const std::string shownState = c.state == 1 ? c.writtenOn : "/Off";
+        EXPECT_EQ(written.getKey("/AS").getName(), shownState);
+        QPDFObjectHandle states = normalAppearance(written);
+        ASSERT_TRUE(states.isDictionary() && !states.isStream());
+        EXPECT_EQ(states.getKeys(), (std::set<std::string>{c.writtenOn, "/Off"}));
+
+        std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+        ASSERT_TRUE(poppler);
+        std::unique_ptr<Poppler::Page> page = poppler->page(0);
+        const QPointF centre(110, 610);
+        EXPECT_TRUE(near(shownAt(*page, centre), c.state == 1 ? onColour : offColour))
+            << "the state of its value";
+        std::vector<std::unique_ptr<Poppler::FormField>> fields = page->formFields();
+        ASSERT_EQ(fields.size(), 1u);
+        auto *button = dynamic_cast<Poppler::FormFieldButton *>(fields.front().get());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->state(), c.state == 1);
+        button->setState(c.state != 1);
+        EXPECT_TRUE(near(shownAt(*page, centre), c.state == 1 ? offColour : onColour))
+            << "switched by the viewer";
+    }
+
+    // Without drawings both states are the writer's own; a state drawing that is not a PDF is refused.
+    pdf::Document document = openDocument(makePdf({FixturePage()}));
+    pdf::Annotation plain = widget("/Btn", "plain", QRectF(100, 600, 20, 20));
+    plain.widget->controlType = pdf::WidgetField::ControlType::CheckBox;
+    ASSERT_TRUE(document.addAnnotation(0, plain).ok());
+    pdf::Annotation broken = plain;
+    broken.widget->fullName = "broken";
+    broken.stateAppearances = pdf::StateAppearances{filledDrawing(20, onColour), "%PDF-1.4 not really"};
+    const pdf::Result<void> refused = document.addAnnotation(0, broken);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, pdf::Error::Code::Damaged);
+    Reread reread(bytesOf(document));
+    ASSERT_EQ(reread.annots(0).size(), 1u) << "the refused one left nothing behind";
+    EXPECT_TRUE(normalAppearance(reread.annots(0).at(0)).getKey("/Yes").isStream());
+}
+
+// A list with several rows chosen is written with all of them as /V and their rows as /I, as a list
+// that lets several be chosen; one chosen row stays a plain value.
+TEST(AnnotationWriting, AListWithSeveralRowsChosenIsWrittenWithEachOfThem)
+{
+    struct Case {
+        const char *name;
+        QString value;
+        QStringList selection;
+        std::string v;
+        std::string i;  // empty: no /I
+        bool multiSelect;
+        QList<int> readerRows;
+    };
+    const std::vector<Case> cases = {
+        {"two rows", "b", {"b", "d"}, "[ (b) (d) ]", "[ 1 3 ]", true, {1, 3}},
+        {"named by export value, out of order", "x", {"x", "a"}, "[ (x) (a) ]", "[ 0 2 ]", true, {0, 2}},
+        {"one row", "d", {}, "(d)", "", false, {3}},
+        {"a value no row has", "b", {"b", "z"}, "[ (b) (z) ]", "", true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::Document document = openDocument(makePdf({FixturePage()}));
+        pdf::Annotation list = widget("/Ch", "letters", QRectF(100, 500, 100, 100));
+        list.widget->choices = QStringList{"a", "b", "c", "d"};
+        list.widget->exportValues = QStringList{"a", "b", "x", "d"};
+        list.widget->value = c.value;
+        list.widget->selection = c.selection;
+        ASSERT_TRUE(document.addAnnotation(0, list).ok());
+        const QByteArray bytes = bytesOf(document);
+        EXPECT_TRUE(fixtures::qpdfCheck(bytes).clean()) << fixtures::qpdfCheck(bytes).output;
+        EXPECT_EQ(fixtures::popplerMessages(bytes).join("\n").toStdString(), "");
+
+        Reread reread(bytes);
+        QPDFObjectHandle field = fieldOf(reread.annots(0).at(0));
+        EXPECT_EQ(field.getKey("/V").unparse(), c.v);
+        EXPECT_EQ(field.hasKey("/I") ? field.getKey("/I").unparse() : std::string(), c.i);
+        EXPECT_EQ(bool(field.getKey("/Ff").getIntValue() & (1 << 21)), c.multiSelect);
+        EXPECT_TRUE(normalAppearance(reread.annots(0).at(0)).isStream());
+
+        const std::vector<pdf::Annotation> read = openDocument(bytes).annotations(0).value();
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read.front().widget->selection, c.selection) << "read back as written";
+
+        if (c.readerRows.isEmpty())
+            continue;
+        std::unique_ptr<Poppler::Document> poppler = Poppler::Document::loadFromData(bytes);
+        ASSERT_TRUE(poppler);
+        std::vector<std::unique_ptr<Poppler::FormField>> fields = poppler->page(0)->formFields();
+        ASSERT_EQ(fields.size(), 1u);
+        auto *choice = dynamic_cast<Poppler::FormFieldChoice *>(fields.front().get());
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->currentChoices(), c.readerRows) << "the rows a viewer shows chosen";
+    }
 }
 
 TEST(AnnotationWriting, RefusalsLeaveTheDocumentAsItWas)
