@@ -36,7 +36,7 @@ void ChangeTracker::setState(ManagedObject *object, State state)
             internals((*list)[index]).changeIndex = index;
         }
         list->pop_back();
-        --m_pendingPerEntity[d.entity->index()];
+        --m_pendingPerEntity[d.entity()->index()];
     } else {
         keep = object->shared_from_this();
     }
@@ -45,7 +45,7 @@ void ChangeTracker::setState(ManagedObject *object, State state)
     if (Objects *list = listFor(state)) {
         d.changeIndex = static_cast<int>(list->size());
         list->push_back(std::move(keep));
-        ++m_pendingPerEntity[d.entity->index()];
+        ++m_pendingPerEntity[d.entity()->index()];
     }
 }
 
@@ -74,8 +74,8 @@ void ChangeTracker::startChange(ManagedObject *object, SlotValues &&committed)
     auto record = std::make_unique<ManagedObject::ChangeRecord>();
     record->committed = std::move(committed);
     record->changedSlots.assign(d.values.size(), false);
-    record->changedToMany.assign(d.entity->toManySlotCount(), false);
-    d.change = std::move(record);
+    record->changedToMany.assign(d.entity()->toManySlotCount(), false);
+    d.setChange(std::move(record));
     setState(object, State::Updated);
 }
 
@@ -83,7 +83,7 @@ void ChangeTracker::markSlotChanged(ManagedObject *object, int slot)
 {
     forgetAuthor(object);
     willChange(object);
-    if (auto &change = internals(object).change)
+    if (auto *change = internals(object).change())
         change->changedSlots[slot] = true;
 }
 
@@ -91,7 +91,7 @@ void ChangeTracker::markToManyChanged(ManagedObject *object, int toManySlot)
 {
     forgetAuthor(object);
     willChange(object);
-    if (auto &change = internals(object).change)
+    if (auto *change = internals(object).change())
         change->changedToMany[toManySlot] = true;
 }
 

@@ -16,7 +16,7 @@ using Private = ManagedObjectContext::Private;
 
 void Private::registerObject(const std::shared_ptr<ManagedObject> &object)
 {
-    objects.add(object, q.weak_from_this());
+    objects.add(object, *anchor);
 }
 
 void Private::takeHandedOverIDs()
@@ -52,14 +52,12 @@ std::shared_ptr<ManagedObject> Private::materializeUnregistered(const ObjectID &
     }
     std::shared_ptr<ManagedObject> object = id.entity()->instantiate();
     auto &state = internals(object);
-    state.entity = id.entity();
-    state.context = &q;
     state.id = assignedStore ? id.assignedTo(assignedStore) : id;
     state.values = std::move(row.values);
     state.version = row.version;
     state.committedIsStoredRow = row.isStoredRow;
     state.unloadedSlots = row.unloadedSlots;
-    state.assignedStore = assignedStore;
+    state.setAssignedStore(assignedStore);
     registerObject(object);
     return object;
 }
@@ -101,7 +99,7 @@ std::optional<RowValues> Private::loadRow(const ObjectID &id, PersistentStore **
         if (state.state == State::Deleted)
             return std::nullopt;
         if (assignedStore)
-            *assignedStore = state.assignedStore;
+            *assignedStore = state.assignedStore();
         // An unchanged object's values are its committed ones; a changed object's are not stored yet.
         return RowValues{state.values, state.version, state.unloadedSlots,
                          state.state == State::Unchanged && state.committedIsStoredRow};
@@ -255,7 +253,7 @@ void Private::loadUnloadedSlots(ManagedObject *object, quint64 needed)
     Q_ASSERT(!state.id.isTemporaryID());
     if (PersistentStore *store = state.id.persistentStore()) {
         auto lock = coordinator->lockStores();
-        if (auto read = store->readLazySlots(state.entity, state.id.primaryKey(), state.unloadedSlots, state.values); !read)
+        if (auto read = store->readLazySlots(state.entity(), state.id.primaryKey(), state.unloadedSlots, state.values); !read)
             qWarning() << "store: reading" << state.id.toString() << "failed:" << read.error().message;
     }
     state.unloadedSlots = 0;
@@ -275,9 +273,9 @@ void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>
             continue;
         auto &state = internals(object);
         PersistentStore *store = state.id.persistentStore();
-        if (state.context != &q || !state.unloadedSlots || state.id.isTemporaryID() || !store)
+        if (state.context() != &q || !state.unloadedSlots || state.id.isTemporaryID() || !store)
             continue;
-        groups[Group{store, state.entity, state.unloadedSlots}].push_back(object.get());
+        groups[Group{store, state.entity(), state.unloadedSlots}].push_back(object.get());
     }
     if (groups.empty())
         return;

@@ -555,7 +555,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         for (const ManagedObject *object : overlay.pendingInOrder()) {
             const auto &state = internals(object);
             ManagedObject *mutableObject = const_cast<ManagedObject *>(object);
-            PersistentStore *store = placementIn(state.context).storeFor(mutableObject);
+            PersistentStore *store = placementIn(state.context()).storeFor(mutableObject);
             if (store && !stores.contains(store))
                 continue;
             if (!store && !request.affectedStores.isEmpty())
@@ -564,11 +564,11 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 continue;
             FetchCandidate candidate;
             candidate.id = state.id;
-            if (state.context == &d.q)
+            if (state.context() == &d.q)
                 candidate.object = mutableObject->shared_from_this();
             else
                 candidate.pending = object;
-            candidate.assignedStore = state.assignedStore;
+            candidate.assignedStore = state.assignedStore();
             candidate.run = static_cast<int>(runEnds.size());
             candidates.push_back(std::move(candidate));
         }

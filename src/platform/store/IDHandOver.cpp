@@ -44,18 +44,18 @@ Result<void> IDHandOver::obtainPermanentIDs(const QList<std::shared_ptr<ManagedO
     {
         std::vector<std::pair<ManagedObject *, PersistentStore *>> targets;
         for (const auto &object : objects) {
-            if (!object || internals(object).context != &d.q || !internals(object).id.isTemporaryID())
+            if (!object || internals(object).context() != &d.q || !internals(object).id.isTemporaryID())
                 continue;
             PersistentStore *store = placement.storeFor(object.get());
             if (!store)
                 return makeError(StoreError::Code::InvalidStoreAssignment,
-                                 QStringLiteral("No store holds \"%1\"").arg(internals(object).entity->name()));
+                                 QStringLiteral("No store holds \"%1\"").arg(internals(object).entity()->name()));
             targets.emplace_back(object.get(), store);
         }
         auto storeLock = d.coordinator->lockStores();  // (2)
         for (const auto &[object, store] : targets) {
             const auto &state = internals(object);
-            pairs.insert(state.id, ObjectID::permanent(state.entity, store, store->allocatePrimaryKey(state.entity)));
+            pairs.insert(state.id, ObjectID::permanent(state.entity(), store, store->allocatePrimaryKey(state.entity())));
         }
     }
     if (pairs.isEmpty())
@@ -97,8 +97,8 @@ void IDHandOver::remapValues(const std::function<ObjectID(const ObjectID &)> &pe
 {
     auto remap = [&permanentFor](ManagedObject *object) {
         auto &state = internals(object);
-        for (const RelationshipDescription *relationship : state.entity->toOneRelationships()) {
-            for (SlotValues *values : {&state.values, state.change ? &state.change->committed : nullptr}) {
+        for (const RelationshipDescription *relationship : state.entity()->toOneRelationships()) {
+            for (SlotValues *values : {&state.values, state.change() ? &state.change()->committed : nullptr}) {
                 if (!values)
                     continue;
                 const ObjectID id = values->objectID(relationship->slot);
@@ -108,8 +108,8 @@ void IDHandOver::remapValues(const std::function<ObjectID(const ObjectID &)> &pe
                     values->setObjectID(relationship->slot, mapped);
             }
         }
-        if (state.toMany) {
-            for (ManagedObject::ToManySet &set : *state.toMany) {
+        if (auto *toMany = state.toMany()) {
+            for (ManagedObject::ToManySet &set : *toMany) {
                 if (!set.loaded)
                     continue;
                 QList<ObjectID> replaced;

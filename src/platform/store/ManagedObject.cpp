@@ -24,23 +24,89 @@ StoreError noContext()
     return makeError(StoreError::Code::InvalidContext, QStringLiteral("The object is not in a context"));
 }
 
+// The object's set of a to-many relationship, or null while it is not loaded.
+const ManagedObject::ToManySet *loadedSet(const ManagedObject::Internals &d, int toManySlot)
+{
+    const std::vector<ManagedObject::ToManySet> *sets = d.toMany();
+    return sets && (*sets)[toManySlot].loaded ? &(*sets)[toManySlot] : nullptr;
+}
+
 }  // namespace
 
 ManagedObject::ManagedObject() = default;
 
 ManagedObject::~ManagedObject()
 {
-    // A context that expired no longer looks at this object, so m_d.context is not read without it: while
-    // the context lives it changes m_d.context only for objects it holds a reference to.
-    if (const auto context = m_d.registeredIn.lock(); context && m_d.context == context.get())
-        ManagedObjectContext::Private::of(*context).forgetObject(this);
+    // While the context lives it changes m_d.anchor only of objects it holds a reference to, so the anchor
+    // is read here without the context's lock.
+    if (ContextAnchor *anchor = m_d.anchor) {
+        if (const auto context = anchor->lock())
+            ManagedObjectContext::Private::of(*context).forgetObject(this);
+        anchor->release();
+    }
+}
+
+ManagedObjectContext *ManagedObject::managedObjectContext() const
+{
+    return m_d.context();
+}
+
+ManagedObject::Extras &ManagedObject::Internals::makeExtras()
+{
+    if (!extras)
+        extras = std::make_unique<Extras>();
+    return *extras;
+}
+
+void ManagedObject::Internals::dropExtrasIfUnused()
+{
+    if (extras && !extras->change && extras->toMany.empty() && !extras->assignedStore)
+        extras.reset();
+}
+
+void ManagedObject::Internals::setChange(std::unique_ptr<ChangeRecord> record)
+{
+    makeExtras().change = std::move(record);
+    dropExtrasIfUnused();
+}
+
+void ManagedObject::Internals::dropChange()
+{
+    if (extras) {
+        extras->change.reset();
+        dropExtrasIfUnused();
+    }
+}
+
+std::vector<ManagedObject::ToManySet> &ManagedObject::Internals::makeToMany(size_t count)
+{
+    Extras &made = makeExtras();
+    if (made.toMany.empty())
+        made.toMany.resize(count);
+    return made.toMany;
+}
+
+void ManagedObject::Internals::dropToMany()
+{
+    if (extras) {
+        std::vector<ToManySet>().swap(extras->toMany);
+        dropExtrasIfUnused();
+    }
+}
+
+void ManagedObject::Internals::setAssignedStore(PersistentStore *store)
+{
+    if (!store && !extras)
+        return;
+    makeExtras().assignedStore = store;
+    dropExtrasIfUnused();
 }
 
 void ManagedObject::loadUnloaded(int slot) const
 {
-    if (!m_d.unloadedSlots || (slot >= 0 && (slot >= 64 || !(m_d.unloadedSlots >> slot & 1))) || !m_d.context)
+    if (!m_d.unloadedSlots || (slot >= 0 && (slot >= 64 || !(m_d.unloadedSlots >> slot & 1))) || !m_d.context())
         return;
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     context.loadUnloadedSlots(const_cast<ManagedObject *>(this));
 }
@@ -53,13 +119,13 @@ QVariant ManagedObject::slotValue(int slot) const
 
 QVariant ManagedObject::value(const QString &key) const
 {
-    if (!m_d.entity)
+    if (!m_d.entity())
         return QVariant();
-    if (const AttributeDescription *attribute = m_d.entity->attribute(key)) {
+    if (const AttributeDescription *attribute = m_d.entity()->attribute(key)) {
         loadUnloaded(attribute->slot);
         return m_d.values[attribute->slot];
     }
-    const RelationshipDescription *relationship = m_d.entity->relationship(key);
+    const RelationshipDescription *relationship = m_d.entity()->relationship(key);
     if (!relationship)
         return QVariant();
     if (!relationship->isToMany)
@@ -72,16 +138,16 @@ QVariant ManagedObject::value(const QString &key) const
 
 Result<void> ManagedObject::setValue(const QString &key, const QVariant &value)
 {
-    if (!m_d.context)
+    if (!m_d.context())
         return noContext();
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     return ObjectGraph(context).setValueForKey(this, key, value);
 }
 
 std::shared_ptr<ManagedObject> ManagedObject::related(const QString &toOneKey) const
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toOneKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toOneKey) : nullptr;
     if (!relationship || relationship->isToMany)
         return nullptr;
     return relatedAtSlot(relationship->slot);
@@ -90,28 +156,28 @@ std::shared_ptr<ManagedObject> ManagedObject::related(const QString &toOneKey) c
 std::shared_ptr<ManagedObject> ManagedObject::relatedAtSlot(int slot) const
 {
     if (slot < 0 || slot >= static_cast<int>(m_d.values.size()) || m_d.values.kind(slot) != SlotKind::ObjectId
-        || m_d.values.isNil(slot) || !m_d.context)
+        || m_d.values.isNil(slot) || !m_d.context())
         return nullptr;
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     return context.objectWithID(m_d.values.objectID(slot));
 }
 
 Result<void> ManagedObject::setRelated(const QString &toOneKey, const std::shared_ptr<ManagedObject> &object)
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toOneKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toOneKey) : nullptr;
     if (!relationship || relationship->isToMany)
-        return unknownKey(m_d.entity, toOneKey);
-    if (!m_d.context)
+        return unknownKey(m_d.entity(), toOneKey);
+    if (!m_d.context())
         return noContext();
     if (object && object->entity() != relationship->destination)
         return makeError(StoreError::Code::WrongValueType,
                          QStringLiteral("\"%1.%2\" takes objects of \"%3\", not of \"%4\"")
-                             .arg(m_d.entity->name(), toOneKey, relationship->destinationName, object->entity()->name()));
-    if (object && object->managedObjectContext() != m_d.context)
+                             .arg(m_d.entity()->name(), toOneKey, relationship->destinationName, object->entity()->name()));
+    if (object && object->managedObjectContext() != m_d.context())
         return makeError(StoreError::Code::InvalidContext,
                          QStringLiteral("Objects of different contexts cannot be related"));
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     ObjectGraph(context).setToOne(this, relationship, object ? object->objectID() : ObjectID());
     return {};
@@ -119,7 +185,7 @@ Result<void> ManagedObject::setRelated(const QString &toOneKey, const std::share
 
 void ManagedObject::setRelatedAtSlot(int slot, const std::shared_ptr<ManagedObject> &object)
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->toOneForSlot(slot) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->toOneForSlot(slot) : nullptr;
     if (!relationship) {
         qWarning() << "store: no to-one relationship at slot" << slot;
         return;
@@ -130,22 +196,22 @@ void ManagedObject::setRelatedAtSlot(int slot, const std::shared_ptr<ManagedObje
 
 QList<ObjectID> ManagedObject::relatedObjectIDs(const QString &toManyKey) const
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toManyKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toManyKey) : nullptr;
     if (!relationship || !relationship->isToMany)
         return {};
-    if (!m_d.context) {
-        if (m_d.toMany && (*m_d.toMany)[relationship->slot].loaded)
-            return (*m_d.toMany)[relationship->slot].ids.values();
+    if (!m_d.context()) {
+        if (const ToManySet *set = loadedSet(m_d, relationship->slot))
+            return set->ids.values();
         return {};
     }
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     return ObjectGraph(context).toManyIDs(const_cast<ManagedObject *>(this), relationship).values();
 }
 
 QList<std::shared_ptr<ManagedObject>> ManagedObject::relatedObjects(const QString &toManyKey) const
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toManyKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toManyKey) : nullptr;
     if (!relationship || !relationship->isToMany)
         return {};
     return relatedObjectsAtSlot(relationship->slot);
@@ -153,13 +219,13 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::relatedObjects(const QStrin
 
 QList<std::shared_ptr<ManagedObject>> ManagedObject::relatedObjectsAtSlot(int toManySlot) const
 {
-    if (!m_d.entity || toManySlot < 0 || toManySlot >= static_cast<int>(m_d.entity->toManyRelationships().size()))
+    if (!m_d.entity() || toManySlot < 0 || toManySlot >= static_cast<int>(m_d.entity()->toManyRelationships().size()))
         return {};
-    const QString &key = m_d.entity->toManyRelationships()[toManySlot]->name;
+    const QString &key = m_d.entity()->toManyRelationships()[toManySlot]->name;
     QList<std::shared_ptr<ManagedObject>> objects;
-    if (!m_d.context)
+    if (!m_d.context())
         return objects;
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     for (const ObjectID &id : relatedObjectIDs(key)) {
         if (auto object = context.objectWithID(id))
@@ -170,9 +236,9 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::relatedObjectsAtSlot(int to
 
 Result<void> ManagedObject::addRelated(const QString &toManyKey, const std::shared_ptr<ManagedObject> &object)
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toManyKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toManyKey) : nullptr;
     if (!relationship || !relationship->isToMany)
-        return unknownKey(m_d.entity, toManyKey);
+        return unknownKey(m_d.entity(), toManyKey);
     if (!object)
         return makeError(StoreError::Code::WrongValueType, QStringLiteral("Cannot add nil to \"%1\"").arg(toManyKey));
     return object->setRelated(relationship->inverse->name, shared_from_this());
@@ -180,9 +246,9 @@ Result<void> ManagedObject::addRelated(const QString &toManyKey, const std::shar
 
 Result<void> ManagedObject::removeRelated(const QString &toManyKey, const std::shared_ptr<ManagedObject> &object)
 {
-    const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(toManyKey) : nullptr;
+    const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(toManyKey) : nullptr;
     if (!relationship || !relationship->isToMany)
-        return unknownKey(m_d.entity, toManyKey);
+        return unknownKey(m_d.entity(), toManyKey);
     if (!object || object->slotValue(relationship->inverse->slot).value<ObjectID>() != m_d.id)
         return {};
     return object->setRelated(relationship->inverse->name, nullptr);
@@ -193,28 +259,28 @@ QStringList ManagedObject::changedKeys() const
     // The keys of changedValues() in its (sorted) order, without reading out the values: saves ask every
     // changed object for them.
     QStringList keys;
-    if (!m_d.entity)
+    if (!m_d.entity())
         return keys;
     const bool inserted = m_d.state == State::Inserted;
-    if (!inserted && !m_d.change)
+    const ChangeRecord *change = m_d.change();
+    if (!inserted && !change)
         return keys;
     auto slotChanged = [&](int slot) {
         if (inserted)
             return !m_d.values.isNil(slot);
-        return m_d.change->changedSlots[slot] && !m_d.values.slotEquals(slot, m_d.change->committed);
+        return change->changedSlots[slot] && !m_d.values.slotEquals(slot, change->committed);
     };
-    for (const auto &attribute : m_d.entity->attributes()) {
+    for (const auto &attribute : m_d.entity()->attributes()) {
         if (slotChanged(attribute.slot))
             keys << attribute.name;
     }
-    for (const RelationshipDescription *relationship : m_d.entity->toOneRelationships()) {
+    for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships()) {
         if (slotChanged(relationship->slot))
             keys << relationship->name;
     }
-    for (const RelationshipDescription *relationship : m_d.entity->toManyRelationships()) {
-        const bool changed =
-            inserted ? m_d.toMany && (*m_d.toMany)[relationship->slot].loaded && !(*m_d.toMany)[relationship->slot].ids.isEmpty()
-                     : bool(m_d.change->changedToMany[relationship->slot]);
+    for (const RelationshipDescription *relationship : m_d.entity()->toManyRelationships()) {
+        const ToManySet *set = loadedSet(m_d, relationship->slot);
+        const bool changed = inserted ? set && !set->ids.isEmpty() : bool(change->changedToMany[relationship->slot]);
         if (changed)
             keys << relationship->name;
     }
@@ -225,44 +291,44 @@ QStringList ManagedObject::changedKeys() const
 QVariantMap ManagedObject::changedValues() const
 {
     QVariantMap changed;
-    if (!m_d.entity)
+    if (!m_d.entity())
         return changed;
     auto toManyValue = [this](const RelationshipDescription *relationship) {
         QVariantList ids;
-        if (m_d.toMany && (*m_d.toMany)[relationship->slot].loaded) {
-            for (const ObjectID &id : (*m_d.toMany)[relationship->slot].ids)
+        if (const ToManySet *set = loadedSet(m_d, relationship->slot)) {
+            for (const ObjectID &id : set->ids)
                 ids << QVariant::fromValue(id);
         }
         return QVariant(ids);
     };
     if (m_d.state == State::Inserted) {
-        for (const auto &attribute : m_d.entity->attributes()) {
+        for (const auto &attribute : m_d.entity()->attributes()) {
             if (!m_d.values.isNil(attribute.slot))
                 changed.insert(attribute.name, m_d.values[attribute.slot]);
         }
-        for (const RelationshipDescription *relationship : m_d.entity->toOneRelationships()) {
+        for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships()) {
             if (!m_d.values.isNil(relationship->slot))
                 changed.insert(relationship->name, m_d.values[relationship->slot]);
         }
-        for (const RelationshipDescription *relationship : m_d.entity->toManyRelationships()) {
-            if (m_d.toMany && (*m_d.toMany)[relationship->slot].loaded && !(*m_d.toMany)[relationship->slot].ids.isEmpty())
+        for (const RelationshipDescription *relationship : m_d.entity()->toManyRelationships()) {
+            if (const ToManySet *set = loadedSet(m_d, relationship->slot); set && !set->ids.isEmpty())
                 changed.insert(relationship->name, toManyValue(relationship));
         }
         return changed;
     }
-    if (!m_d.change)
+    const ChangeRecord *change = m_d.change();
+    if (!change)
         return changed;
-    for (const auto &attribute : m_d.entity->attributes()) {
-        if (m_d.change->changedSlots[attribute.slot] && !m_d.values.slotEquals(attribute.slot, m_d.change->committed))
+    for (const auto &attribute : m_d.entity()->attributes()) {
+        if (change->changedSlots[attribute.slot] && !m_d.values.slotEquals(attribute.slot, change->committed))
             changed.insert(attribute.name, m_d.values[attribute.slot]);
     }
-    for (const RelationshipDescription *relationship : m_d.entity->toOneRelationships()) {
-        if (m_d.change->changedSlots[relationship->slot]
-            && !m_d.values.slotEquals(relationship->slot, m_d.change->committed))
+    for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships()) {
+        if (change->changedSlots[relationship->slot] && !m_d.values.slotEquals(relationship->slot, change->committed))
             changed.insert(relationship->name, m_d.values[relationship->slot]);
     }
-    for (const RelationshipDescription *relationship : m_d.entity->toManyRelationships()) {
-        if (m_d.change->changedToMany[relationship->slot])
+    for (const RelationshipDescription *relationship : m_d.entity()->toManyRelationships()) {
+        if (change->changedToMany[relationship->slot])
             changed.insert(relationship->name, toManyValue(relationship));
     }
     return changed;
@@ -271,64 +337,64 @@ QVariantMap ManagedObject::changedValues() const
 QVariantMap ManagedObject::committedValuesForKeys(const QStringList &keys) const
 {
     QVariantMap committed;
-    if (!m_d.entity || m_d.state == State::Inserted)
+    if (!m_d.entity() || m_d.state == State::Inserted)
         return committed;
     loadUnloaded(-1);
-    const SlotValues &values = m_d.change ? m_d.change->committed : m_d.values;
+    const SlotValues &values = m_d.change() ? m_d.change()->committed : m_d.values;
     auto add = [&](const QString &key, int slot) {
         if (keys.isEmpty() || keys.contains(key))
             committed.insert(key, values[slot]);
     };
-    for (const auto &attribute : m_d.entity->attributes())
+    for (const auto &attribute : m_d.entity()->attributes())
         add(attribute.name, attribute.slot);
-    for (const RelationshipDescription *relationship : m_d.entity->toOneRelationships())
+    for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships())
         add(relationship->name, relationship->slot);
     return committed;
 }
 
 void ManagedObject::setSlotValue(int slot, const QVariant &value)
 {
-    if (!m_d.entity || slot < 0 || slot >= static_cast<int>(m_d.entity->attributes().size())) {
+    if (!m_d.entity() || slot < 0 || slot >= static_cast<int>(m_d.entity()->attributes().size())) {
         qWarning() << "store: no attribute at slot" << slot;
         return;
     }
-    const AttributeDescription &attribute = m_d.entity->attributes()[slot];
+    const AttributeDescription &attribute = m_d.entity()->attributes()[slot];
     auto canonical = canonicalAttributeValue(attribute.type, value);
     if (!canonical) {
-        qWarning() << "store:" << m_d.entity->name() << attribute.name << canonical.error().message;
+        qWarning() << "store:" << m_d.entity()->name() << attribute.name << canonical.error().message;
         return;
     }
-    if (!m_d.context) {
+    if (!m_d.context()) {
         qWarning() << "store: setting" << attribute.name << "on an object without context";
         return;
     }
-    auto &context = ManagedObjectContext::Private::of(*m_d.context);
+    auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();
     ObjectGraph(context).setSlot(this, slot, std::move(canonical).value());
 }
 
 int ManagedObject::slotForKey(const char *key, detail::SlotCache &cache) const
 {
-    if (cache.entity != m_d.entity) {
-        cache.entity = m_d.entity;
+    if (cache.entity != m_d.entity()) {
+        cache.entity = m_d.entity();
         cache.slot = -1;
         const QString name = QString::fromLatin1(key);
-        if (const AttributeDescription *attribute = m_d.entity ? m_d.entity->attribute(name) : nullptr)
+        if (const AttributeDescription *attribute = m_d.entity() ? m_d.entity()->attribute(name) : nullptr)
             cache.slot = attribute->slot;
-        else if (const RelationshipDescription *relationship = m_d.entity ? m_d.entity->relationship(name) : nullptr)
+        else if (const RelationshipDescription *relationship = m_d.entity() ? m_d.entity()->relationship(name) : nullptr)
             cache.slot = relationship->isToMany ? -1 : relationship->slot;
         if (cache.slot < 0)
-            qWarning() << "store: unknown key" << name << "of" << (m_d.entity ? m_d.entity->name() : QString());
+            qWarning() << "store: unknown key" << name << "of" << (m_d.entity() ? m_d.entity()->name() : QString());
     }
     return cache.slot;
 }
 
 int ManagedObject::toManySlotForKey(const char *key, detail::SlotCache &cache) const
 {
-    if (cache.entity != m_d.entity) {
-        cache.entity = m_d.entity;
+    if (cache.entity != m_d.entity()) {
+        cache.entity = m_d.entity();
         const RelationshipDescription *relationship =
-            m_d.entity ? m_d.entity->relationship(QString::fromLatin1(key)) : nullptr;
+            m_d.entity() ? m_d.entity()->relationship(QString::fromLatin1(key)) : nullptr;
         cache.slot = relationship && relationship->isToMany ? relationship->slot : -1;
     }
     return cache.slot;

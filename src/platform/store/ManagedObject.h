@@ -15,6 +15,7 @@
 
 namespace store {
 
+class ContextAnchor;
 class EntityDescription;
 class ManagedObjectContext;
 class PersistentStore;
@@ -53,10 +54,10 @@ public:
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
-    const EntityDescription *entity() const { return m_d.entity; }
+    const EntityDescription *entity() const { return m_d.entity(); }
     ObjectID objectID() const { return m_d.id; }
     // Null once the object was deleted and saved, merged away, or its context was reset.
-    ManagedObjectContext *managedObjectContext() const { return m_d.context; }
+    ManagedObjectContext *managedObjectContext() const;
 
     bool isInserted() const { return m_d.state == State::Inserted; }
     bool isUpdated() const { return m_d.state == State::Updated; }
@@ -99,20 +100,24 @@ public:
         std::vector<bool> changedSlots;   // value slots set since the last save
         std::vector<bool> changedToMany;  // to-many slots changed since the last save
     };
-    // The store's bookkeeping of the object. Reached only by the context side, through the key that
-    // ManagedObject_p.h alone can make.
-    struct Internals {
-        const EntityDescription *entity = nullptr;
-        ManagedObjectContext *context = nullptr;
-        // The context that registered the object. The last reference to an object may go on any thread,
-        // also while its context is being destroyed on another; the destructor only unregisters from a
-        // context it can still lock.
-        std::weak_ptr<ManagedObjectContext> registeredIn;
-        ObjectID id;
-        PersistentStore *assignedStore = nullptr;
-        SlotValues values;
+    // What few objects need, allocated on first use and let go when none of it is left: most objects of a
+    // large fetch never change, load no to-many set and are assigned to no store.
+    struct Extras {
         std::unique_ptr<ChangeRecord> change;
-        std::unique_ptr<std::vector<ToManySet>> toMany;
+        std::vector<ToManySet> toMany;            // one per to-many relationship once one is loaded, else empty
+        PersistentStore *assignedStore = nullptr;  // the store an unsaved object was assigned to
+    };
+    // The store's bookkeeping of the object. Reached only by the context side, through the key that
+    // ManagedObject_p.h alone can make. Kept small: a large fetch holds one per row.
+    struct Internals {
+        // The context that registered the object, while the object is in it (ContextAnchor_p.h): null
+        // before it is registered and once it is detached (deleted and saved, merged away, its context
+        // reset or gone). The last reference to an object may go on any thread, also while its context
+        // is being destroyed on another; the destructor only unregisters from a context it can still lock.
+        ContextAnchor *anchor = nullptr;
+        ObjectID id;
+        SlotValues values;
+        std::unique_ptr<Extras> extras;
         qint64 version = 0;
         // Slots that allow external storage and were not read yet (nil in `values` until loaded).
         quint64 unloadedSlots = 0;
@@ -125,6 +130,28 @@ public:
         // into the parent. Lets a child's save hand its values to its parent instead of the parent
         // reading the row again (ParentReadAhead_p.h).
         bool committedIsStoredRow = false;
+
+        const EntityDescription *entity() const { return id.entity(); }
+        // Defined in ManagedObject_p.h.
+        ManagedObjectContext *context() const;
+        // Registered in the context of `anchor` / leaving it.
+        void enterContext(ContextAnchor &anchor);
+        void leaveContext();
+        // Since the first change after a fetch or save; null while unchanged.
+        ChangeRecord *change() const { return extras ? extras->change.get() : nullptr; }
+        void setChange(std::unique_ptr<ChangeRecord> record);
+        void dropChange();
+        // The loaded to-many sets, or null while none is loaded.
+        std::vector<ToManySet> *toMany() const { return extras && !extras->toMany.empty() ? &extras->toMany : nullptr; }
+        // The to-many sets, made (none loaded) when there are none yet.
+        std::vector<ToManySet> &makeToMany(size_t count);
+        void dropToMany();
+        PersistentStore *assignedStore() const { return extras ? extras->assignedStore : nullptr; }
+        void setAssignedStore(PersistentStore *store);
+
+    private:
+        Extras &makeExtras();
+        void dropExtrasIfUnused();
     };
     class InternalKey {
         friend struct ObjectInternalsAccess;

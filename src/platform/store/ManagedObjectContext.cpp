@@ -75,6 +75,7 @@ ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, std::shared_ptr
 
 void ManagedObjectContext::Private::attach()
 {
+    anchor = ContextAnchor::make(&q, q.weak_from_this());
     // Contexts apply handed-over IDs at their next call, and in a queued task once they have a queue (a
     // private context used only with performAndWait is not given a worker for it).
     inbox = std::make_shared<PermanentIDInbox>([weak = q.weak_from_this()] {
@@ -102,7 +103,7 @@ ManagedObjectContext::~ManagedObjectContext()
         ChangeTracker::Taken taken = d->changes.takeAll();
         for (auto *list : {&taken.inserted, &taken.updated, &taken.deleted}) {
             for (const auto &object : *list)
-                internals(object).context = nullptr;
+                internals(object).leaveContext();
         }
     }
     if (Private *parentState = d->parentContext()) {
@@ -241,8 +242,6 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
     auto lock = d->enter();
     std::shared_ptr<ManagedObject> object = entity->instantiate();
     auto &state = internals(object);
-    state.entity = entity;
-    state.context = this;
     state.id = ObjectID::temporary(entity, PersistentStoreCoordinator::Private::of(*d->coordinator).nextTemporaryId());
     state.values = entity->defaultValues();
     d->registerObject(object);
@@ -255,7 +254,7 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject> &ob
     if (!object)
         return;
     auto lock = d->enter();
-    if (internals(object).context != this) {
+    if (internals(object).context() != this) {
         qWarning() << "store: deleteObject with an object of another context";
         return;
     }
@@ -270,7 +269,7 @@ void ManagedObjectContext::deleteObjects(const QList<std::shared_ptr<ManagedObje
     for (const auto &object : objects) {
         if (!object)
             continue;
-        if (internals(object).context != this) {
+        if (internals(object).context() != this) {
             qWarning() << "store: deleteObjects with an object of another context";
             continue;
         }
@@ -285,18 +284,18 @@ void ManagedObjectContext::deleteObjects(const QList<std::shared_ptr<ManagedObje
 Result<void> ManagedObjectContext::assignObject(const std::shared_ptr<ManagedObject> &object, PersistentStore *store)
 {
     auto lock = d->enter();
-    if (!object || internals(object).context != this || internals(object).state != State::Inserted)
+    if (!object || internals(object).context() != this || internals(object).state != State::Inserted)
         return makeError(StoreError::Code::InvalidStoreAssignment,
                          QStringLiteral("Only objects inserted in this context can be assigned to a store"));
     auto &state = internals(object);
-    if (!store || !store->holdsEntity(state.entity))
+    if (!store || !store->holdsEntity(state.entity()))
         return makeError(StoreError::Code::InvalidStoreAssignment,
                          QStringLiteral("The store \"%1\" does not hold \"%2\"")
-                             .arg(store ? store->configurationName() : QStringLiteral("(none)"), state.entity->name()));
+                             .arg(store ? store->configurationName() : QStringLiteral("(none)"), state.entity()->name()));
     if (!state.id.isTemporaryID() && state.id.persistentStore() != store)
         return makeError(StoreError::Code::InvalidStoreAssignment,
                          QStringLiteral("The object already has a permanent ID in another store"));
-    state.assignedStore = store;
+    state.setAssignedStore(store);
     state.id = state.id.assignedTo(store);
     return {};
 }
@@ -384,10 +383,10 @@ void ManagedObjectContext::rollback()
     for (auto *list : {&taken.updated, &taken.deleted}) {
         for (const auto &object : *list) {
             auto &state = internals(object);
-            if (state.change)
-                state.values = std::move(state.change->committed);
-            state.change.reset();
-            state.toMany.reset();
+            if (state.change())
+                state.values = std::move(state.change()->committed);
+            state.dropChange();
+            state.dropToMany();
             resetTracking(object.get());
         }
     }
@@ -400,7 +399,7 @@ void ManagedObjectContext::reset()
     ChangeTracker::Taken taken = d->changes.takeAll();
     for (auto *list : {&taken.inserted, &taken.updated, &taken.deleted}) {
         for (const auto &object : *list) {
-            internals(object).context = nullptr;
+            internals(object).leaveContext();
             internals(object).changeIndex = -1;
         }
     }
@@ -409,35 +408,35 @@ void ManagedObjectContext::reset()
 void ManagedObjectContext::refreshObject(const std::shared_ptr<ManagedObject> &object, bool mergeChanges)
 {
     auto lock = d->enter();
-    if (!object || internals(object).context != this || internals(object).state == State::Inserted)
+    if (!object || internals(object).context() != this || internals(object).state == State::Inserted)
         return;
     auto &state = internals(object);
     auto row = d->loadRow(state.id, nullptr);
     if (!row)
         return;
-    state.toMany.reset();
+    state.dropToMany();
     state.version = row->version;
     state.committedIsStoredRow = row->isStoredRow;
-    if (!mergeChanges || !state.change || state.state == State::Unchanged) {
+    if (!mergeChanges || !state.change() || state.state == State::Unchanged) {
         state.values = std::move(row->values);
         state.unloadedSlots = row->unloadedSlots;
-        state.change.reset();
+        state.dropChange();
         d->changes.setState(object.get(), State::Unchanged);
         return;
     }
     if (row->unloadedSlots) {
         // An ancestor's copy that a fetch left incomplete: the rest comes from the store.
         auto storeLock = d->coordinator->lockStores();
-        if (auto read = state.id.persistentStore()->readLazySlots(state.entity, state.id.primaryKey(), row->unloadedSlots,
+        if (auto read = state.id.persistentStore()->readLazySlots(state.entity(), state.id.primaryKey(), row->unloadedSlots,
                                                                   row->values);
             !read)
             qWarning() << "store: refreshing" << state.id.toString() << "failed:" << read.error().message;
     }
     for (size_t slot = 0; slot < row->values.size(); ++slot) {
-        if (!state.change->changedSlots[slot])
+        if (!state.change()->changedSlots[slot])
             state.values.copySlot(static_cast<int>(slot), row->values);
     }
-    state.change->committed = std::move(row->values);
+    state.change()->committed = std::move(row->values);
 }
 
 void ManagedObjectContext::loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects)

@@ -127,6 +127,8 @@ struct ManagedObjectContext::Private {
     ContextObservers observers;
     // Permanent IDs posted to this context; linked into the parent's inbox by attach().
     std::shared_ptr<PermanentIDInbox> inbox;
+    // What the context's objects hold of it; made by attach().
+    ContextAnchor::Owned anchor;
 };
 
 }  // namespace store

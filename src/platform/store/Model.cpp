@@ -274,6 +274,8 @@ Result<std::shared_ptr<const Model>> ModelBuilder::build()
             if (!relationship.destination)
                 return modelError(QStringLiteral("\"%1\" leads to unknown entity \"%2\"")
                                       .arg(where, relationship.destinationName));
+            if (!relationship.isToMany)
+                entity->m_slotLayout.setDestination(relationship.slot, relationship.destination);
             if (!relationship.inverseName.isEmpty()) {
                 relationship.inverse = relationship.destination->relationship(relationship.inverseName);
                 if (!relationship.inverse || relationship.inverse->destinationName != entity->m_name

@@ -73,7 +73,7 @@ bool isStoredAsItIs(AttributeType type, const QVariant &value)
 
 Result<void> ObjectGraph::setValueForKey(ManagedObject *object, const QString &key, const QVariant &value)
 {
-    const EntityDescription *entity = internals(object).entity;
+    const EntityDescription *entity = internals(object).entity();
     if (const AttributeDescription *attribute = cachedAttribute(entity, key)) {
         if (isStoredAsItIs(attribute->type, value)) {
             setSlot(object, attribute->slot, value);
@@ -177,7 +177,7 @@ void ObjectGraph::addToManyMember(ManagedObject *object, const RelationshipDescr
                                   const ObjectID &member)
 {
     d.changes.markToManyChanged(object, relationship->slot);
-    auto &toMany = internals(object).toMany;
+    auto *toMany = internals(object).toMany();
     if (toMany && (*toMany)[relationship->slot].loaded)
         (*toMany)[relationship->slot].ids.insert(member);
 }
@@ -186,7 +186,7 @@ void ObjectGraph::removeToManyMember(ManagedObject *object, const RelationshipDe
                                      const ObjectID &member)
 {
     d.changes.markToManyChanged(object, relationship->slot);
-    auto &toMany = internals(object).toMany;
+    auto *toMany = internals(object).toMany();
     if (toMany && (*toMany)[relationship->slot].loaded)
         (*toMany)[relationship->slot].ids.remove(member);
 }
@@ -194,9 +194,7 @@ void ObjectGraph::removeToManyMember(ManagedObject *object, const RelationshipDe
 const QSet<ObjectID> &ObjectGraph::toManyIDs(ManagedObject *object, const RelationshipDescription *relationship)
 {
     auto &state = internals(object);
-    if (!state.toMany)
-        state.toMany = std::make_unique<std::vector<ManagedObject::ToManySet>>(state.entity->toManySlotCount());
-    ManagedObject::ToManySet &set = (*state.toMany)[relationship->slot];
+    ManagedObject::ToManySet &set = state.makeToMany(state.entity()->toManySlotCount())[relationship->slot];
     if (set.loaded)
         return set.ids;
     FetchRequestBase request;
@@ -207,7 +205,7 @@ const QSet<ObjectID> &ObjectGraph::toManyIDs(ManagedObject *object, const Relati
         request.predicate = predicate.value();
     auto candidates = FetchPlanner(d).candidates(request, FetchPlanner::Detail::IDs);
     // The fetch may have re-entered and loaded the set; start over from what it found.
-    ManagedObject::ToManySet &target = (*state.toMany)[relationship->slot];
+    ManagedObject::ToManySet &target = state.makeToMany(state.entity()->toManySlotCount())[relationship->slot];
     target.ids.clear();
     if (candidates) {
         for (const FetchCandidate &candidate : candidates.value())
@@ -222,9 +220,7 @@ const QSet<ObjectID> &ObjectGraph::toManyIDs(ManagedObject *object, const Relati
 ManagedObject::ToManySet &ObjectGraph::toManySet(ManagedObject *object, const RelationshipDescription *relationship)
 {
     auto &state = internals(object);
-    if (!state.toMany)
-        state.toMany = std::make_unique<std::vector<ManagedObject::ToManySet>>(state.entity->toManySlotCount());
-    return (*state.toMany)[relationship->slot];
+    return state.makeToMany(state.entity()->toManySlotCount())[relationship->slot];
 }
 
 void ObjectGraph::loadToManyIDs(const std::vector<ManagedObject *> &objects, const RelationshipDescription *relationship)
@@ -234,8 +230,8 @@ void ObjectGraph::loadToManyIDs(const std::vector<ManagedObject *> &objects, con
     std::vector<std::shared_ptr<ManagedObject>> kept;  // alive while the fetches run
     QSet<ManagedObject *> seen;
     for (ManagedObject *object : objects) {
-        if (!object || seen.contains(object) || internals(object).context != &d.q
-            || internals(object).entity != relationship->entity)
+        if (!object || seen.contains(object) || internals(object).context() != &d.q
+            || internals(object).entity() != relationship->entity)
             continue;
         seen.insert(object);
         if (!toManySet(object, relationship).loaded)
@@ -309,8 +305,8 @@ void ObjectGraph::loadToManyIDsForDelete(const std::vector<ManagedObject *> &obj
     QHash<const EntityDescription *, std::vector<ManagedObject *>> byEntity;
     for (ManagedObject *object : objects) {
         const auto &state = internals(object);
-        if (state.context == &d.q && state.state != State::Deleted)
-            byEntity[state.entity].push_back(object);
+        if (state.context() == &d.q && state.state != State::Deleted)
+            byEntity[state.entity()].push_back(object);
     }
     for (auto it = byEntity.cbegin(); it != byEntity.cend(); ++it) {
         for (const RelationshipDescription *relationship : it.key()->toManyRelationships()) {
@@ -329,11 +325,11 @@ void ObjectGraph::deleteWithRules(ManagedObject *object)
 void ObjectGraph::deleteWithRules(ManagedObject *object, QSet<ManagedObject *> &visited)
 {
     auto &state = internals(object);
-    if (visited.contains(object) || state.state == State::Deleted || state.context != &d.q)
+    if (visited.contains(object) || state.state == State::Deleted || state.context() != &d.q)
         return;
     visited.insert(object);
     std::shared_ptr<ManagedObject> keep = object->shared_from_this();
-    const EntityDescription *entity = state.entity;
+    const EntityDescription *entity = state.entity();
     for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
         if (state.values.isNil(relationship->slot) || relationship->deleteRule == DeleteRule::Deny)
             continue;

@@ -10,6 +10,7 @@ namespace store {
 
 class EntityDescription;
 class PersistentStore;
+class SlotValues;
 
 // The identity of a stored object: a small value usable on any thread and in any context of the same
 // coordinator. Temporary (a process-unique number) until the object is first saved or given a
@@ -51,6 +52,8 @@ public:
     }
 
 private:
+    friend class SlotValues;  // keeps the IDs of a to-one relationship without their entity
+
     const EntityDescription *m_entity = nullptr;
     PersistentStore *m_store = nullptr;  // saved in, or assigned to
     qint64 m_key = 0;                    // > 0 primary key, < 0 minus the temporary number

@@ -7,10 +7,10 @@
 
 namespace store {
 
-void ObjectTable::add(const std::shared_ptr<ManagedObject> &object, const std::weak_ptr<ManagedObjectContext> &context)
+void ObjectTable::add(const std::shared_ptr<ManagedObject> &object, ContextAnchor &anchor)
 {
     auto &d = internals(object);
-    d.registeredIn = context;
+    d.enterContext(anchor);
     m_registry.insert(d.id, Registration{object.get(), object});
 }
 
@@ -22,7 +22,7 @@ void ObjectTable::remove(ManagedObject *object)
 void ObjectTable::detach(ManagedObject *object)
 {
     remove(object);
-    internals(object).context = nullptr;
+    internals(object).leaveContext();
 }
 
 void ObjectTable::detachAll()
@@ -33,7 +33,7 @@ void ObjectTable::detachAll()
     alive.reserve(m_registry.size());
     m_registry.forEach([&alive](const Registration &registration) {
         if (auto object = registration.weak.lock()) {
-            internals(object).context = nullptr;
+            internals(object).leaveContext();
             alive.push_back(std::move(object));
         }
     });

@@ -8,8 +8,8 @@
 
 namespace store {
 
+class ContextAnchor;
 class ManagedObject;
-class ManagedObjectContext;
 
 // The objects of one context by ID (an ObjectRegistry), and the permanent IDs that temporary IDs became
 // in this context (aliases), so that IDs handed out before a save still find their objects. Changed objects are
@@ -19,8 +19,8 @@ class ObjectTable {
 public:
     using Registration = ObjectRegistry::Registration;
 
-    // Registers the object under its current ID as an object of `context`.
-    void add(const std::shared_ptr<ManagedObject> &object, const std::weak_ptr<ManagedObjectContext> &context);
+    // Registers the object under its current ID as an object of the anchor's context.
+    void add(const std::shared_ptr<ManagedObject> &object, ContextAnchor &anchor);
     // Removes the object's own registration (not another object's under the same ID).
     void remove(ManagedObject *object);
     // Removes the registration and leaves the object without a context.

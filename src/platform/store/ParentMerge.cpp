@@ -62,8 +62,8 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
             if (!relationship->inverse || !relationship->inverse->isToMany || values.isNil(relationship->slot))
                 continue;
             const ObjectTable::Registration *registration = d.objects.find(values.objectID(relationship->slot));
-            if (registration && internals(registration->object).toMany)
-                (*internals(registration->object).toMany)[relationship->inverse->slot].loaded = false;
+            if (auto *toMany = registration ? internals(registration->object).toMany() : nullptr)
+                (*toMany)[relationship->inverse->slot].loaded = false;
         }
     };
 
@@ -88,7 +88,7 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
             auto &state = internals(object);
             if (entry.row.version < state.version)
                 continue;  // (6)
-            const EntityDescription *entity = state.entity;
+            const EntityDescription *entity = state.entity();
             unloadInverseSets(entity, state.values);
             for (const QString &key : entry.changedKeys) {
                 if (const AttributeDescription *attribute = entity->attribute(key)) {
@@ -98,22 +98,22 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
                 } else if (const RelationshipDescription *relationship = entity->relationship(key)) {
                     if (!relationship->isToMany)
                         oldValues.insert(key, state.values[relationship->slot]);
-                    else if (state.toMany)
-                        (*state.toMany)[relationship->slot].loaded = false;
+                    else if (auto *toMany = state.toMany())
+                        (*toMany)[relationship->slot].loaded = false;
                 }
             }
             // (5)
             for (size_t slot = 0; slot < entry.row.values.size(); ++slot) {
                 const bool locallyChanged = state.state == State::Inserted
-                                            || (state.change && state.change->changedSlots[slot]);
+                                            || (state.change() && state.change()->changedSlots[slot]);
                 if (!locallyChanged) {
                     state.values.copySlot(static_cast<int>(slot), entry.row.values);
                     if (slot < 64)
                         state.unloadedSlots &= ~(quint64(1) << slot);
                 }
             }
-            if (state.change)
-                state.change->committed = entry.row.values;
+            if (state.change())
+                state.change()->committed = entry.row.values;
             state.version = entry.row.version;
             // An unchanged object now holds the snapshot's values; a changed one commits them.
             state.committedIsStoredRow = entry.row.isStoredRow && state.state != State::Inserted;
@@ -128,10 +128,10 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
         if (!object)
             continue;
         auto &state = internals(object);
-        unloadInverseSets(state.entity, state.values);
+        unloadInverseSets(state.entity(), state.values);
         // (7)
         d.changes.setState(object.get(), State::Unchanged);
-        state.change.reset();
+        state.dropChange();
         state.deletedAndGone = true;
         d.objects.detach(object.get());
         notification.deletedObjects.append(object);

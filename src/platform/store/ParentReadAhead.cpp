@@ -32,8 +32,8 @@ void resetTransientSlots(SlotValues &values, const EntityDescription *entity)
 // The row a read of the store gives for a child's object whose committed values are that row.
 RowValues storedRowOf(const ManagedObject::Internals &state)
 {
-    RowValues row{state.change->committed, state.version, 0, true};
-    resetTransientSlots(row.values, state.entity);
+    RowValues row{state.change()->committed, state.version, 0, true};
+    resetTransientSlots(row.values, state.entity());
     return row;
 }
 
@@ -81,7 +81,7 @@ std::vector<std::shared_ptr<ManagedObject>> ParentReadAhead::read()
             const ObjectID id = m_parent.objects.resolveAlias(state.id);
             if (!id.isValid() || id.isTemporaryID() || !id.persistentStore() || m_parent.objects.object(id))
                 continue;
-            if (state.committedIsStoredRow && state.change && id == state.id)
+            if (state.committedIsStoredRow && state.change() && id == state.id)
                 handOver[{id.persistentStore(), id.entity()}].push_back(object.get());
             else
                 toRead.push_back(id);
@@ -136,8 +136,8 @@ std::optional<SlotValues> ParentReadAhead::takeCommitted(ManagedObject *childObj
         return std::nullopt;
     m_handedOver.erase(found);
     auto &state = internals(childObject);
-    SlotValues committed = std::move(state.change->committed);
-    resetTransientSlots(committed, state.entity);
+    SlotValues committed = std::move(state.change()->committed);
+    resetTransientSlots(committed, state.entity());
     return committed;
 }
 

@@ -94,16 +94,17 @@ Result<void> ParentSave::save()
         parent.loadUnloadedSlots(plan.target.get());  // compared whole
         const SlotValues &parentValues = internals(plan.target).values;
         bool conflict = false;
-        if (state.change) {
+        const ManagedObject::ChangeRecord *change = state.change();
+        if (change) {
             for (size_t slot = 0; slot < slotCount; ++slot)
-                conflict = conflict || !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
+                conflict = conflict || !parentKept(parentValues, change->committed, static_cast<int>(slot));
         }
         if (conflict && policy == MergePolicy::Error)
             return conflictError(object.get());
         for (size_t slot = 0; slot < slotCount; ++slot) {
-            if (!state.change || !state.change->changedSlots[slot])
+            if (!change || !change->changedSlots[slot])
                 continue;
-            const bool parentChangedIt = !parentKept(parentValues, state.change->committed, static_cast<int>(slot));
+            const bool parentChangedIt = !parentKept(parentValues, change->committed, static_cast<int>(slot));
             plan.push[slot] = policy != MergePolicy::PropertyStoreTrump || !parentChangedIt;
         }
         plans.push_back(std::move(plan));
@@ -135,13 +136,11 @@ Result<void> ParentSave::save()
     parentChange.context = &parent.q;
     for (const auto &object : d.changes.inserted()) {
         const auto &state = internals(object);
-        std::shared_ptr<ManagedObject> copy = state.entity->instantiate();
+        std::shared_ptr<ManagedObject> copy = state.entity()->instantiate();
         auto &copyState = internals(copy);
-        copyState.entity = state.entity;
-        copyState.context = &parent.q;
         copyState.id = parent.objects.resolveAlias(state.id);
-        copyState.values = aliasedFor(parent, state.values, state.entity);
-        copyState.assignedStore = state.assignedStore;
+        copyState.values = aliasedFor(parent, state.values, state.entity());
+        copyState.setAssignedStore(state.assignedStore());
         parent.registerObject(copy);
         parent.changes.setState(copy.get(), State::Inserted);
         authored(object.get(), copy.get());
@@ -163,8 +162,9 @@ Result<void> ParentSave::save()
             const ObjectID resolved = parent.objects.resolveAlias(state.values.objectID(slot));
             return resolved != state.values.objectID(slot) ? resolved : ObjectID();
         };
-        bool changes = state.change && std::find(state.change->changedToMany.begin(), state.change->changedToMany.end(),
-                                                 true) != state.change->changedToMany.end();
+        const ManagedObject::ChangeRecord *change = state.change();
+        bool changes = change && std::find(change->changedToMany.begin(), change->changedToMany.end(), true)
+                                     != change->changedToMany.end();
         for (int slot = 0; slot < slotCount && !changes; ++slot) {
             if (!plan.push[slot])
                 continue;
@@ -185,11 +185,11 @@ Result<void> ParentSave::save()
             else
                 parentGraph.copySlot(target, slot, state.values);
         }
-        if (state.change) {
-            for (size_t slot = 0; slot < state.change->changedToMany.size(); ++slot) {
-                if (state.change->changedToMany[slot]) {
+        if (change) {
+            for (size_t slot = 0; slot < change->changedToMany.size(); ++slot) {
+                if (change->changedToMany[slot]) {
                     parent.changes.markToManyChanged(target, static_cast<int>(slot));
-                    if (auto &toMany = internals(target).toMany)
+                    if (auto *toMany = internals(target).toMany())
                         (*toMany)[slot].loaded = false;
                 }
             }
@@ -229,7 +229,7 @@ Result<void> ParentSave::save()
     if (snapshots) {
         for (const auto &copy : parentChange.insertedObjects) {
             const auto &state = internals(copy);
-            changes->inserted.push_back({state.id, RowValues{state.values, state.version}, state.assignedStore, {}});
+            changes->inserted.push_back({state.id, RowValues{state.values, state.version}, state.assignedStore(), {}});
         }
         for (const auto &target : parentChange.updatedObjects) {
             const auto &state = internals(target);
@@ -264,12 +264,12 @@ Result<void> ParentSave::save()
         // The values are the parent's unsaved ones now.
         state.committedIsStoredRow = false;
         resetTracking(object);
-        state.change.reset();
+        state.dropChange();
     }
     for (const auto &object : taken.deleted) {
         auto &state = internals(object);
         resetTracking(object.get());
-        state.change.reset();
+        state.dropChange();
         state.deletedAndGone = true;
         d.objects.detach(object.get());
     }

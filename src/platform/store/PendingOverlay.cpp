@@ -27,7 +27,7 @@ PendingOverlay::PendingOverlay(Private &context, const EntityDescription *entity
         for (const ChangeTracker::Objects *list : each->changes.all()) {
             for (const auto &object : *list) {
                 const auto &state = internals(object);
-                if (state.entity != entity || m_pending.contains(state.id) || m_deleted.contains(state.id))
+                if (state.entity() != entity || m_pending.contains(state.id) || m_deleted.contains(state.id))
                     continue;
                 if (state.state == State::Deleted) {
                     m_deleted.insert(state.id);
@@ -49,7 +49,7 @@ bool PendingOverlay::hasChangedRows(const EntityDescription *entity) const
             continue;
         for (const ChangeTracker::Objects *list : {&each->changes.updated(), &each->changes.deleted()}) {
             for (const auto &object : *list) {
-                if (internals(object).entity == entity)
+                if (internals(object).entity() == entity)
                     return true;
             }
         }
@@ -68,7 +68,7 @@ QList<qint64> PendingOverlay::changedRows(const EntityDescription *entity, const
         for (const ChangeTracker::Objects *list : {&each->changes.updated(), &each->changes.deleted()}) {
             for (const auto &object : *list) {
                 const ObjectID &id = internals(object).id;
-                if (internals(object).entity == entity && !id.isTemporaryID() && id.persistentStore() == store)
+                if (internals(object).entity() == entity && !id.isTemporaryID() && id.persistentStore() == store)
                     keys << id.primaryKey();
             }
         }

@@ -25,10 +25,10 @@ Result<void> validateForSave(ManagedObjectContext::Private &d, Placement &placem
             PersistentStore *store = placement.storeFor(object.get(), false);
             if (!store)
                 return makeError(StoreError::Code::InvalidStoreAssignment,
-                                 QStringLiteral("No store holds entity \"%1\"").arg(state.entity->name()));
+                                 QStringLiteral("No store holds entity \"%1\"").arg(state.entity()->name()));
             if (insertedStores && list == &d.changes.inserted())
                 insertedStores->push_back(store);
-            for (const RelationshipDescription *relationship : state.entity->toOneRelationships()) {
+            for (const RelationshipDescription *relationship : state.entity()->toOneRelationships()) {
                 const ObjectID destinationID = state.values.objectID(relationship->slot);
                 if (!destinationID.isValid())
                     continue;
@@ -57,7 +57,7 @@ Result<void> validateForSave(ManagedObjectContext::Private &d, Placement &placem
     ObjectGraph graph(d);
     for (const auto &object : d.changes.deleted()) {
         const auto &state = internals(object);
-        for (const RelationshipDescription &each : state.entity->relationships()) {
+        for (const RelationshipDescription &each : state.entity()->relationships()) {
             const RelationshipDescription *relationship = &each;
             if (relationship->deleteRule != DeleteRule::Deny)
                 continue;

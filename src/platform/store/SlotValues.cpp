@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace store {
 
@@ -28,7 +29,7 @@ size_t sizeOf(SlotKind kind)
     case SlotKind::Uuid:
         return sizeof(QUuid);
     case SlotKind::ObjectId:
-        return sizeof(ObjectID);
+        return sizeof(detail::StoredObjectID);
     }
     return 8;
 }
@@ -46,8 +47,6 @@ size_t alignmentOf(SlotKind kind)
         return alignof(QString);
     case SlotKind::Binary:
         return alignof(QByteArray);
-    case SlotKind::ObjectId:
-        return alignof(ObjectID);
     default:
         return alignof(qint64);
     }
@@ -91,7 +90,7 @@ SlotKind slotKindFor(AttributeType type)
     return SlotKind::String;
 }
 
-SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
+SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds)), m_destinations(m_kinds.size(), nullptr)
 {
     const int count = static_cast<int>(m_kinds.size());
     m_presenceWords = std::max(1, (count + 63) / 64);
@@ -103,7 +102,7 @@ SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
         order[slot] = slot;
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return alignmentOf(m_kinds[a]) > alignmentOf(m_kinds[b]); });
-    size_t offset = sizeof(const SlotLayout *) + sizeof(quint64) * static_cast<size_t>(m_presenceWords);
+    size_t offset = sizeof(quint64) * static_cast<size_t>(m_presenceWords);
     for (int slot : order) {
         const size_t alignment = alignmentOf(m_kinds[slot]);
         offset = (offset + alignment - 1) / alignment * alignment;
@@ -117,11 +116,10 @@ SlotLayout::SlotLayout(std::vector<SlotKind> kinds) : m_kinds(std::move(kinds))
     m_blockSize = offset;  // operator new aligns the block for every kind
 }
 
-SlotValues::SlotValues(const SlotLayout *layout)
+SlotValues::SlotValues(const SlotLayout *layout) : m_layout(layout)
 {
     m_block = static_cast<std::byte *>(::operator new(layout->blockSize()));
     std::memset(m_block, 0, layout->blockSize());
-    *reinterpret_cast<const SlotLayout **>(m_block) = layout;
     for (int slot : layout->managedSlots()) {
         if (layout->kind(slot) == SlotKind::String)
             new (at<QString>(slot)) QString();
@@ -135,6 +133,7 @@ SlotValues::SlotValues(const SlotValues &other)
     if (!other.m_block)
         return;
     const SlotLayout *layout = other.layout();
+    m_layout = layout;
     m_block = static_cast<std::byte *>(::operator new(layout->blockSize()));
     // A nil managed slot holds the null value (setNil), whose bytes are copied as they are; the values
     // held were copied without their references: copy those properly.
@@ -160,8 +159,8 @@ SlotValues &SlotValues::operator=(SlotValues &&other) noexcept
 {
     if (this != &other) {
         release();
-        m_block = other.m_block;
-        other.m_block = nullptr;
+        m_layout = std::exchange(other.m_layout, nullptr);
+        m_block = std::exchange(other.m_block, nullptr);
     }
     return *this;
 }
@@ -185,6 +184,7 @@ void SlotValues::release()
     });
     ::operator delete(m_block);
     m_block = nullptr;
+    m_layout = nullptr;
 }
 
 QVariant SlotValues::value(int slot) const
@@ -209,10 +209,11 @@ QVariant SlotValues::value(int slot) const
     case SlotKind::Uuid:
         return QVariant(uuid(slot));
     case SlotKind::ObjectId:
-        return QVariant::fromValue(*at<ObjectID>(slot));
+        return QVariant::fromValue(objectID(slot));
     }
     return QVariant();
 }
+
 
 void SlotValues::set(int slot, const QVariant &value)
 {
@@ -269,7 +270,8 @@ void SlotValues::set(int slot, const QVariant &value)
 
 void SlotValues::setObjectID(int slot, const ObjectID &id)
 {
-    *at<ObjectID>(slot) = id;
+    Q_ASSERT(!id.isValid() || id.entity() == layout()->destination(slot));
+    *at<detail::StoredObjectID>(slot) = id.isValid() ? detail::StoredObjectID{id.m_store, id.m_key} : detail::StoredObjectID{nullptr, 0};
     markPresent(slot, id.isValid());
 }
 
@@ -283,7 +285,7 @@ void SlotValues::setNil(int slot)
         *at<QByteArray>(slot) = QByteArray();
         break;
     case SlotKind::ObjectId:
-        *at<ObjectID>(slot) = ObjectID();
+        *at<detail::StoredObjectID>(slot) = detail::StoredObjectID{nullptr, 0};
         break;
     default:
         break;
@@ -307,8 +309,8 @@ void SlotValues::copySlot(int slot, const SlotValues &from)
         *at<QByteArray>(slot) = QByteArray(from.binary(slot));
         break;
     case SlotKind::ObjectId:
-        *at<ObjectID>(slot) = *from.at<ObjectID>(slot);
-        break;
+        setObjectID(slot, from.objectID(slot));
+        return;
     case SlotKind::Uuid:
         *at<QUuid>(slot) = from.uuid(slot);
         break;
@@ -346,7 +348,7 @@ bool SlotValues::slotEquals(int slot, const SlotValues &other) const
     case SlotKind::Uuid:
         return uuid(slot) == other.uuid(slot);
     case SlotKind::ObjectId:
-        return *at<ObjectID>(slot) == *other.at<ObjectID>(slot);
+        return objectID(slot) == other.objectID(slot);
     }
     return false;
 }
@@ -370,7 +372,7 @@ bool SlotValues::slotEquals(int slot, const QVariant &value) const
         break;
     case SlotKind::ObjectId:
         if (const ObjectID *id = canonical<ObjectID>(value))
-            return *at<ObjectID>(slot) == *id;
+            return objectID(slot) == *id;
         break;
     default:
         break;

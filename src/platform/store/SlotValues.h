@@ -14,8 +14,19 @@
 
 namespace store {
 
+class EntityDescription;
+
+namespace detail {
+// What a to-one slot holds of its ID: the entity is the layout's destination of the slot.
+struct StoredObjectID {
+    PersistentStore *store;
+    qint64 key;
+};
+}  // namespace detail
+
 // How one value slot is held: attributes by their type (all integer widths as qint64, dates as UTC
-// milliseconds), to-one relationships as the destination's ObjectID.
+// milliseconds), to-one relationships as the destination's store and key (its entity is the
+// relationship's destination, kept once in the layout).
 enum class SlotKind : quint8 { Integer, Float, Double, Boolean, String, Date, Binary, Uuid, ObjectId };
 
 SlotKind slotKindFor(AttributeType type);
@@ -28,6 +39,9 @@ public:
 
     int count() const { return static_cast<int>(m_kinds.size()); }
     SlotKind kind(int slot) const { return m_kinds[slot]; }
+    // The entity the IDs of an ObjectId slot belong to.
+    const EntityDescription *destination(int slot) const { return m_destinations[slot]; }
+    void setDestination(int slot, const EntityDescription *entity) { m_destinations[slot] = entity; }
     quint32 offset(int slot) const { return m_offsets[slot]; }
     size_t blockSize() const { return m_blockSize; }
     int presenceWords() const { return m_presenceWords; }
@@ -39,6 +53,7 @@ public:
 
 private:
     std::vector<SlotKind> m_kinds;
+    std::vector<const EntityDescription *> m_destinations;
     std::vector<quint32> m_offsets;
     std::vector<int> m_managedSlots;
     std::vector<quint64> m_managedBits;
@@ -48,20 +63,24 @@ private:
 
 // The values of one object or row: one slot per attribute and to-one relationship of its entity, in a
 // single compact block (a presence bit per slot, then each value in its own type) rather than a
-// QVariant per slot. Reads give the canonical QVariant of AttributeValue.h (an invalid QVariant for
-// nil); writes take one. Not shared between threads: each context and snapshot holds its own copy.
+// QVariant per slot; the layout is held beside the block, not in it, as a fetch holds a block per row.
+// Reads give the canonical QVariant of AttributeValue.h (an invalid QVariant for nil); writes take one. Not shared between threads: each context and snapshot holds its own copy.
 class SlotValues {
 public:
     SlotValues() = default;
     // Every slot nil.
     explicit SlotValues(const SlotLayout *layout);
     SlotValues(const SlotValues &other);
-    SlotValues(SlotValues &&other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    SlotValues(SlotValues &&other) noexcept : m_layout(other.m_layout), m_block(other.m_block)
+    {
+        other.m_layout = nullptr;
+        other.m_block = nullptr;
+    }
     SlotValues &operator=(const SlotValues &other);
     SlotValues &operator=(SlotValues &&other) noexcept;
     ~SlotValues();
 
-    size_t size() const { return m_block ? static_cast<size_t>(layout()->count()) : 0; }
+    size_t size() const { return m_layout ? static_cast<size_t>(m_layout->count()) : 0; }
     bool empty() const { return size() == 0; }
     SlotKind kind(int slot) const { return layout()->kind(slot); }
 
@@ -87,7 +106,17 @@ public:
     const QByteArray &binary(int slot) const { return *at<QByteArray>(slot); }
     const QUuid &uuid(int slot) const { return *at<QUuid>(slot); }
     // The ID in a to-one slot; an invalid ID when nil.
-    ObjectID objectID(int slot) const { return isNil(slot) ? ObjectID() : *at<ObjectID>(slot); }
+    ObjectID objectID(int slot) const
+    {
+        if (isNil(slot))
+            return ObjectID();
+        const auto *stored = at<detail::StoredObjectID>(slot);
+        ObjectID id;
+        id.m_entity = layout()->destination(slot);
+        id.m_store = stored->store;
+        id.m_key = stored->key;
+        return id;
+    }
     void setObjectID(int slot, const ObjectID &id);
 
     // Typed writes; each makes the slot non-nil and must match the slot's kind.
@@ -104,9 +133,9 @@ public:
     friend bool operator!=(const SlotValues &a, const SlotValues &b) { return !(a == b); }
 
 private:
-    // The block starts with its layout, then the presence words, then the values.
-    const SlotLayout *layout() const { return *reinterpret_cast<const SlotLayout *const *>(m_block); }
-    quint64 *presence() const { return reinterpret_cast<quint64 *>(m_block + sizeof(const SlotLayout *)); }
+    // The block starts with the presence words, then the values.
+    const SlotLayout *layout() const { return m_layout; }
+    quint64 *presence() const { return reinterpret_cast<quint64 *>(m_block); }
     template <typename T>
     T *at(int slot) const
     {
@@ -139,6 +168,7 @@ private:
     }
     void release();
 
+    const SlotLayout *m_layout = nullptr;  // null exactly when m_block is
     std::byte *m_block = nullptr;
 };
 

@@ -88,7 +88,7 @@ Result<void> StoreSave::plan()
 
 ObjectID StoreSave::insertedID(size_t index) const
 {
-    return ObjectID::permanent(internals(d.changes.inserted()[index]).entity, m_insertedStores[index], m_insertedKeys[index]);
+    return ObjectID::permanent(internals(d.changes.inserted()[index]).entity(), m_insertedStores[index], m_insertedKeys[index]);
 }
 
 ObjectID StoreSave::permanentFor(const ObjectID &temporary)
@@ -157,23 +157,23 @@ Result<void> StoreSave::writeInserts()
     for (size_t i = 0; i < inserted.size(); ++i) {
         const auto &state = internals(inserted[i]);
         PersistentStore *store = m_insertedStores[i];
-        m_insertedKeys[i] = state.id.isTemporaryID() ? store->allocatePrimaryKey(state.entity) : state.id.primaryKey();
+        m_insertedKeys[i] = state.id.isTemporaryID() ? store->allocatePrimaryKey(state.entity()) : state.id.primaryKey();
     }
     for (size_t i = 0; i < inserted.size(); ++i) {
         const auto &state = internals(inserted[i]);
         const ObjectID id = insertedID(i);
-        SqliteStatement *statement = id.persistentStore()->insertStatement(state.entity);
+        SqliteStatement *statement = id.persistentStore()->insertStatement(state.entity());
         if (!statement)
             return makeError(StoreError::Code::SqlFailed, id.persistentStore()->lastError());
         statement->bindInt64(1, id.primaryKey());
-        auto bound = bindValues(*statement, 2, state.entity, state.values);
+        auto bound = bindValues(*statement, 2, state.entity(), state.values);
         if (!bound) {
             statement->reset();
             return bound.error();
         }
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
-        if (auto logged = appendChangeLogEntry(*id.persistentStore(), ChangeLogEntry::Kind::Inserted, state.entity,
+        if (auto logged = appendChangeLogEntry(*id.persistentStore(), ChangeLogEntry::Kind::Inserted, state.entity(),
                                                id.primaryKey(), &state.values);
             !logged)
             return logged;
@@ -187,23 +187,23 @@ Result<void> StoreSave::writeUpdates()
     for (size_t i = 0; i < updated.size(); ++i) {
         ManagedObject *object = updated[i].get();
         const auto &state = internals(object);
-        const EntityDescription *entity = state.entity;
+        const EntityDescription *entity = state.entity();
         // The stored slots the change set; an object without a change record writes them all.
         std::vector<int> written;
-        if (state.change) {
+        if (state.change()) {
             for (size_t slot = 0; slot < state.values.size(); ++slot) {
-                if (state.change->changedSlots[slot] && slotIsStored(entity, static_cast<int>(slot)))
+                if (state.change()->changedSlots[slot] && slotIsStored(entity, static_cast<int>(slot)))
                     written.push_back(static_cast<int>(slot));
             }
         }
-        const bool storedChange = !state.change || !written.empty();
+        const bool storedChange = !state.change() || !written.empty();
         m_newVersions[i] = state.version;
         if (!storedChange)
             continue;
         // Only the changed columns are written: the version guard below makes that the same row a write of
         // every column gives (a row changed meanwhile is merged slot by slot from what it is now).
         PersistentStore *store = state.id.persistentStore();
-        const std::vector<int> *only = state.change ? &written : nullptr;
+        const std::vector<int> *only = state.change() ? &written : nullptr;
         SqliteStatement *statement = only ? store->updateStatement(entity, written) : store->updateStatement(entity);
         if (!statement)
             return makeError(StoreError::Code::SqlFailed, store->lastError());
@@ -244,9 +244,9 @@ Result<void> StoreSave::writeUpdates()
         }
         SlotValues merged = current->values;
         for (int slot = 0; slot < static_cast<int>(merged.size()); ++slot) {
-            if (!state.change || !state.change->changedSlots[slot])
+            if (!state.change() || !state.change()->changedSlots[slot])
                 continue;
-            const bool storeChangedIt = !current->values.slotEquals(slot, state.change->committed);
+            const bool storeChangedIt = !current->values.slotEquals(slot, state.change()->committed);
             if (m_policy == MergePolicy::PropertyObjectTrump || !storeChangedIt)
                 merged.copySlot(slot, state.values);
         }
@@ -269,13 +269,13 @@ Result<void> StoreSave::writeDeletes()
     for (const auto &object : d.changes.deleted()) {
         const auto &state = internals(object);
         PersistentStore *store = state.id.persistentStore();
-        SqliteStatement *statement = store->deleteStatement(state.entity);
+        SqliteStatement *statement = store->deleteStatement(state.entity());
         if (!statement)
             return makeError(StoreError::Code::SqlFailed, store->lastError());
         statement->bindInt64(1, state.id.primaryKey());
         if (auto stepped = stepOnce(*statement); !stepped)
             return stepped.error();
-        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Deleted, state.entity,
+        if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Deleted, state.entity(),
                                                state.id.primaryKey(), &state.values);
             !logged)
             return logged;
@@ -329,7 +329,7 @@ void StoreSave::finish()
     for (const Resolved &entry : m_resolved) {
         auto &state = internals(entry.object);
         for (int slot = 0; slot < static_cast<int>(entry.values.size()); ++slot) {
-            if (slotIsStored(state.entity, slot))
+            if (slotIsStored(state.entity(), slot))
                 state.values.copySlot(slot, entry.values);
         }
     }
@@ -351,7 +351,7 @@ void StoreSave::finish()
         resetTracking(object.get());
         state.version = 1;
         state.committedIsStoredRow = true;
-        state.assignedStore = nullptr;
+        state.setAssignedStore(nullptr);
         if (!authors.uniform())
             authors.add(state.id, authorOf(object.get()));
         if (snapshots)
@@ -371,7 +371,7 @@ void StoreSave::finish()
         else if (m_newVersions[i] != state.version)
             state.committedIsStoredRow = true;
         state.version = m_newVersions[i];
-        state.change.reset();
+        state.dropChange();
         if (!authors.uniform())
             authors.add(state.id, authorOf(object));
         if (snapshots && !m_vanished[i])
@@ -381,7 +381,7 @@ void StoreSave::finish()
     for (const auto &object : taken.deleted) {
         auto &state = internals(object);
         resetTracking(object.get());
-        state.change.reset();
+        state.dropChange();
         state.deletedAndGone = true;
         d.objects.detach(object.get());
         changes->deleted.push_back(state.id);

@@ -88,7 +88,7 @@ protected:
                     const RelationshipDescription *relationship = model->entity(QStringLiteral("Folder"))->relationship(key);
                     ObjectGraph(d).loadToManyIDs(objects, relationship);
                     for (const auto &folder : folders) {
-                        const auto &toMany = internals(folder).toMany;
+                        const auto *toMany = internals(folder).toMany();
                         EXPECT_TRUE(toMany && (*toMany)[relationship->slot].loaded) << key.toStdString();
                     }
                 }

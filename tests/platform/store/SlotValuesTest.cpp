@@ -1,3 +1,5 @@
+#include "TestModel.h"
+
 #include "platform/store/AttributeValue.h"
 #include "platform/store/Model.h"
 #include "platform/store/SlotValues.h"
@@ -172,6 +174,64 @@ TEST(SlotValuesTest, NewValuesStartFromTheAttributeDefaults)
     EXPECT_EQ(defaults.value(0), QVariant::fromValue<qint64>(7));
     EXPECT_EQ(defaults.value(1), QVariant(QStringLiteral("Untitled")));
     EXPECT_TRUE(defaults.isNil(2));
+}
+
+// A to-one slot keeps its ID without the entity, which the slot's relationship names: each kind of ID
+// reads back whole, with the destination's entity (not the owner's) and the store it reports, also
+// through a copy, a copied slot and a QVariant.
+class SlotValuesIDTest : public storetest::StoreTest {};
+
+TEST_F(SlotValuesIDTest, AToOneSlotGivesBackTheIDItWasGivenStoreIncluded)
+{
+    const EntityDescription *note = model->entity(QStringLiteral("Note"));
+    const EntityDescription *folder = model->entity(QStringLiteral("Folder"));
+    const int slot = note->relationship(QStringLiteral("parent"))->slot;
+    struct Case {
+        const char *name;
+        ObjectID id;
+    };
+    const Case cases[] = {
+        {"temporary", ObjectID::temporary(folder, 7)},
+        {"temporary, assigned to a store", ObjectID::temporary(folder, 8).assignedTo(shared)},
+        {"permanent", ObjectID::permanent(folder, cloud, 42)},
+        {"permanent, same key in another store", ObjectID::permanent(folder, shared, 42)},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        SlotValues values = note->emptyValues();
+        values.setObjectID(slot, each.id);
+        SlotValues copied = values;
+        SlotValues slotCopied = note->emptyValues();
+        slotCopied.copySlot(slot, values);
+        SlotValues fromVariant = note->emptyValues();
+        fromVariant.set(slot, values.value(slot));
+        for (const SlotValues *read : {&values, &copied, &slotCopied, &fromVariant}) {
+            const ObjectID id = read->objectID(slot);
+            EXPECT_EQ(id, each.id);
+            EXPECT_EQ(id.entity(), folder);
+            EXPECT_EQ(id.persistentStore(), each.id.persistentStore());
+            EXPECT_EQ(id.isTemporaryID(), each.id.isTemporaryID());
+            EXPECT_EQ(id.primaryKey(), each.id.primaryKey());
+            EXPECT_EQ(id.temporaryId(), each.id.temporaryId());
+            EXPECT_TRUE(read->slotEquals(slot, values));
+            EXPECT_TRUE(read->slotEquals(slot, QVariant::fromValue(each.id)));
+        }
+        values.setObjectID(slot, ObjectID());
+        EXPECT_TRUE(values.isNil(slot));
+        EXPECT_FALSE(values.objectID(slot).isValid());
+        EXPECT_FALSE(values.slotEquals(slot, copied));
+    }
+
+    // Equal as IDs are: a temporary number whatever store it reports, a key only in its own store.
+    SlotValues a = note->emptyValues();
+    SlotValues b = note->emptyValues();
+    a.setObjectID(slot, ObjectID::temporary(folder, 9));
+    b.setObjectID(slot, ObjectID::temporary(folder, 9).assignedTo(shared));
+    EXPECT_TRUE(a.slotEquals(slot, b));
+    a.setObjectID(slot, ObjectID::permanent(folder, cloud, 9));
+    b.setObjectID(slot, ObjectID::permanent(folder, shared, 9));
+    EXPECT_FALSE(a.slotEquals(slot, b));
+    EXPECT_NE(a, b);
 }
 
 }  // namespace
