@@ -10,8 +10,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace editor {
+
+namespace {
+
+// The widest an action sheet's message is shown, in pixels.
+constexpr int kLongestSheetTitle = 480;
+
+}  // namespace
 
 CanvasPresenter::CanvasPresenter(canvas::NoteCanvasView &view, QObject *parent) : QObject(parent), m_view(&view)
 {
@@ -31,8 +39,16 @@ void CanvasPresenter::presentActionSheet(const annotations::ActionSheetRequest &
         return;
     auto *menu = new QMenu(m_view->viewport());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!request.message.isEmpty())
-        menu->addSection(request.message);
+    if (!request.message.isEmpty()) {
+        // A menu is as wide as its entries, and the style cuts a longer section title off: the menu is
+        // widened to the message (a very long one shortened in the middle).
+        const QFontMetrics metrics = menu->fontMetrics();
+        const QString title = metrics.elidedText(request.message, Qt::ElideMiddle, kLongestSheetTitle);
+        menu->addSection(title);
+        const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu) +
+                          menu->style()->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu);
+        menu->setMinimumWidth(metrics.horizontalAdvance(title) + 2 * (frame + metrics.averageCharWidth()));
+    }
     for (const annotations::PresentedAction &entry : request.actions) {
         QAction *action = menu->addAction(entry.title);
         if (entry.handler)

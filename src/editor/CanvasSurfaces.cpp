@@ -110,14 +110,16 @@ void CanvasSurfaces::flushPendingStroke(std::function<void()> done)
 bool CanvasSurfaces::hasPendingText() const
 {
     return m_parts.freeText->isEditing() || m_parts.formFields->isTyping() || m_parts.textLayer->isEditing() ||
-           m_parts.textList->timerForSaving() > 0;
+           m_parts.overlay->typedFlashCardText() || m_parts.textList->timerForSaving() > 0;
 }
 
 void CanvasSurfaces::saveText(std::function<void()> done)
 {
-    // A text box and a form field store their text as their editing ends; a paragraph's typing is saved now.
+    // A text box, a form field and a flash card's side store their text as their editing ends; a
+    // paragraph's typing is saved now.
     m_parts.freeText->endEditing();
     m_parts.formFields->endTyping();
+    m_parts.overlay->endFlashCardTyping();
     m_parts.textLayer->endEditing();
     m_parts.textList->flushPendingSave(std::move(done));
 }

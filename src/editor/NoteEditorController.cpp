@@ -16,6 +16,7 @@
 #include "editor/EditorMenuActions.h"
 #include "editor/ParagraphCoverRequests.h"
 #include "editor/PendingSaveBarrier.h"
+#include "editor/FlashCardTyping.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/ModeMachine.h"
 #include "editor/NotePlacement.h"
@@ -109,6 +110,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
     connect(m_textLayer.get(), &textnotes::TextListLayer::revealRequested, this,
             [this](const QRectF &rect) { canvas().scrollRectToVisible(rect.adjusted(0, -20, 0, 20)); });
     m_freeText = std::make_unique<FreeTextEditingHost>(view, *m_floatingView, manager);
+    m_cardTyping = std::make_unique<FlashCardTyping>(view, *m_floatingView);
     connect(m_textLayer.get(), &textnotes::TextListLayer::listStyleRequested, this,
             [this](int item, QPoint screenPoint, QWidget *anchorView) {
                 showListStylePopover(*m_textList, this, canvas().window(), item, screenPoint, anchorView);
@@ -322,7 +324,12 @@ void NoteEditorController::buildModes()
         else
             afterPendingSaves(m_manager, *context, m_deferred.guard(std::move(work)));
     });
-    m_modes->setModeChanged([this](CASENAME mode) { m_actions->reportMode(mode); });
+    m_modes->setModeChanged([this](CASENAME mode) {
+        // Typing in a flash card lasts as long as the typing mode (the overlay is gone while the editor goes).
+        if (mode != CASENAME::TEXTEDITING && m_floatingView)
+            m_cardTyping->endTyping();
+        m_actions->reportMode(mode);
+    });
     m_undoRedo->setStateChanged([this](bool undo, bool redo) { m_actions->reportUndoRedo(undo, redo); });
     m_undoRedo->setBeforeStep([this] { m_floatingView->deselectAll(); });
     m_undoRedo->setStepFinished([this] {
@@ -490,8 +497,9 @@ void NoteEditorController::clearSearchHighlight()
 void NoteEditorController::flushPendingSaves()
 {
     m_penInput->selectionView().flushBeforeClosing();
-    // A text box being edited stores its text as its editing ends.
+    // A text box or a flash card's side being edited stores its text as its editing ends.
     m_freeText->endEditing();
+    m_cardTyping->endTyping();
     m_textList->flushPendingSave();
 }
 
@@ -636,6 +644,11 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
             QCoreApplication::sendEvent(canvas().scene(), event);
             return true;
         }
+    }
+    switch (m_cardTyping->filterEvent(watched, event)) {
+    case FlashCardTyping::Handling::Consumed: return true;
+    case FlashCardTyping::Handling::PassThrough: return false;
+    case FlashCardTyping::Handling::NotMine: break;
     }
     switch (m_freeText->filterEvent(watched, event)) {
     case FreeTextEditingHost::Handling::Consumed: return true;

@@ -70,6 +70,7 @@ class EditorMenuActions;
 class FingerGestureActions;
 class ParagraphCoverRequests;
 class ToolbarFontTarget;
+class FlashCardTyping;
 class FormFieldFocus;
 class FreeTextEditingHost;
 class LassoDrag;
@@ -247,6 +248,7 @@ private:
     transform::SelectionFrameItem *m_selectionFrame = nullptr;  // owned by the scene
     std::unique_ptr<SelectionPressDrag> m_selectionPress;
     std::unique_ptr<FreeTextEditingHost> m_freeText;
+    std::unique_ptr<FlashCardTyping> m_cardTyping;
     ToolState m_toolState;
     std::unique_ptr<FormFieldFocus> m_formFields;
     std::unique_ptr<CanvasSurfaces> m_surfaces;

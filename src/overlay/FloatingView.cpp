@@ -1,5 +1,6 @@
 #include "overlay/FloatingView.h"
 
+#include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/IFlashCardView.h"
 #include "annotations/layers/ObjectHyperlinks.h"
 #include "annotations/layers/RecordAccess.h"
@@ -190,6 +191,8 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
 
 void FloatingView::closeNote()
 {
+    // A card's side still typed in keeps its text.
+    endFlashCardTyping();
     if (m_flashCards)
         m_flashCards->setDelegate(nullptr);
     m_records.reset();
@@ -207,6 +210,7 @@ void FloatingView::closeNote()
     m_index.clear();
     m_groups.clear();
     m_lassoPath->clear();
+    m_typedCard.clear();
 }
 
 bool FloatingView::performRead(const IndexRead &read, bool integrate, bool whole)
@@ -757,11 +761,15 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
     TapOutcome outcome;
     outcome.taken = true;
     if (context.openGroups.contains(*active)) {
-        // A tap on an open group where none of its members lies enters it: a card's showing side is typed in.
-        if (annotations::IAnnotLayer *layer = m_layers->layer(*active))
-            if (auto *card = dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()))
-                card->setTextEditing(true);
+        // A tap on an open group where none of its members lies enters it: a card's showing side is typed
+        // in, once the selection (whose end may change the editor's mode) is gone.
         deselectAll();
+        endFlashCardTyping();
+        if (annotations::IAnnotLayer *layer = m_layers->layer(*active))
+            if (auto *card = dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard())) {
+                card->setTextEditing(true);
+                m_typedCard = *active;
+            }
         outcome.enteredCard = *active;
         return outcome;
     }
@@ -783,6 +791,22 @@ FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::Keybo
     if (!m_selection.isEmpty() && plain && (record->kind == annotations::AnnotationKind::Line || wasSelecting))
         outcome.menuAt = menuRect;
     return outcome;
+}
+
+annotations::FreeTextBoxItem *FloatingView::typedFlashCardText() const
+{
+    if (m_typedCard.isEmpty())
+        return nullptr;
+    annotations::IAnnotLayer *layer = m_layers->layer(m_typedCard);
+    auto *card = layer ? dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()) : nullptr;
+    return card ? card->editingTextView() : nullptr;
+}
+
+void FloatingView::endFlashCardTyping()
+{
+    if (annotations::FreeTextBoxItem *text = typedFlashCardText())
+        text->endEditing();
+    m_typedCard.clear();
 }
 
 void FloatingView::showActiveAnnotationMenu(const QRectF &rect)
@@ -873,8 +897,11 @@ FloatingView::makeFlashCardView(const std::shared_ptr<persistence::AnnotationGro
     auto card = std::make_unique<annotations::IFlashCardView>(environment);
     card->setAnnotationGroup(group);
     card->endEditingCallback = [self = QPointer(this)] {
-        if (self)
-            emit self->cardTextEditingEnded();
+        if (!self)
+            return;
+        if (!self->typedFlashCardText())
+            self->m_typedCard.clear();
+        emit self->cardTextEditingEnded();
     };
     return card;
 }

@@ -45,6 +45,7 @@ class FetchedResultsController;
 }
 
 namespace annotations {
+class FreeTextBoxItem;
 class ObjectHyperlinks;
 }
 
@@ -123,6 +124,12 @@ public:
     // Makes the last tap's record the only selection and asks for its menu at `rect`; nothing when that
     // record is gone.
     void showActiveAnnotationMenu(const QRectF &rect);
+    // The text box of the flash-card side a tap entered, while it is typed in; null otherwise (the
+    // typing ended, the card went).
+    annotations::FreeTextBoxItem *typedFlashCardText() const;
+    // Ends the typing in the entered card, storing the side's text (cardTextEditingEnded follows);
+    // nothing when no card is typed in.
+    void endFlashCardTyping();
     // Selects what the lasso reaches. The lasso becomes the lasso path, which stays (drawn around the
     // selection, moving with it) while it caught something; a lasso that caught nothing, or one too
     // short to be a lasso, is dropped, and the latter gives where the paste menu opens.
@@ -359,6 +366,7 @@ private:
     std::shared_ptr<store::ManagedObjectContext> m_background;
     QStringList m_selection;
     QString m_activeRecord;
+    QString m_typedCard;  // the card a tap entered for typing
     std::unique_ptr<annotations::ObjectHyperlinks> m_links;
     QList<QPointF> m_ownLassoPath;
     QList<QPointF> *m_lassoPath = &m_ownLassoPath;

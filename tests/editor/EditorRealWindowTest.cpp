@@ -3,6 +3,7 @@
 // A right click on a shape and "Cover" from the canvas menu. Mouse and tablet strokes erased, moved,
 // turned and undone. A note with every kind of record: two shapes lassoed, moved by the arrow keys,
 // copied, pasted, deleted and undone by keys. A form's text field typed in and its check box clicked.
+// Clicks opening the three-dot handle's menu and a link's menu, and typing in a flash card they enter.
 // Screenshots in both themes. Needs an X server and xdotool (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb); skips itself otherwise.
 
@@ -25,6 +26,10 @@
 #include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
 #include "textboxes/FontBase.h"
+#include "annotations/GroupGeometry.h"
+#include "annotations/layers/FreeTextBoxItem.h"
+#include "annotations/layers/IFlashCardView.h"
+#include "transform/SelectionTransformSession.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -32,6 +37,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointingDevice>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -647,4 +653,217 @@ TEST_F(EditorRealWindowTest, AFormFieldIsTypedInAndItsCheckBoxClickedWhileWaitin
     ASSERT_TRUE(test::spinUntil([&] { return checked() == 1; })) << "undo: the check box is on again";
     xdo({QStringLiteral("key"), QStringLiteral("ctrl+z")}, 600);
     ASSERT_TRUE(test::spinUntil([&] { return text() == QStringLiteral("Ada"); })) << "undo: the typing is gone";
+}
+
+// The three things a click does besides selecting, one after the other on one note: a click on the
+// three-dot handle of a shape selected by clicking opens the selection's menu under that handle; a click
+// on a linked shape opens its link menu, whose "Select Object" selects it with the selection's menu; a
+// click on the empty part of a selected flash card types in its showing side until Escape, and again
+// until a click elsewhere, each time storing the side's text and going back to waiting.
+TEST_F(EditorRealWindowTest, ClicksOpenTheHandlesMenuALinksMenuAndTypeInASelectedFlashCard)
+{
+    auto square = shape(annotations::kinds::Square, annotations::ShapeType::kRectangle, {80, 60, 150, 90},
+                        QColor(200, 40, 40), QColor(255, 200, 200, 160));
+    auto linked = shape(annotations::kinds::Circle, annotations::ShapeType::kCircle, {330, 60, 130, 90},
+                        QColor(20, 130, 60));
+    linked->setLinkURL(QStringLiteral("http://example.org/notes"));
+    auto card = userGroup(QRectF(90, 210, 320, 170));
+    card->setIsFlashCard(true);
+    card->setIsFrontShowing(true);
+    auto onFront = shape(annotations::kinds::Square, annotations::ShapeType::kRectangle, {110, 230, 60, 40},
+                         QColor(0, 90, 160));
+    onFront->setParent(card);
+    onFront->setIsFrontOrBack(true);
+    save(false);
+    const QString squareName = *square->recordName(), linkedName = *linked->recordName(),
+                  cardName = *card->recordName();
+    overlay::FloatingView &overlay = controller->floatingView();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return overlay.index().contains(squareName) && overlay.index().contains(linkedName) &&
+               overlay.index().contains(cardName) && overlay.layers().layer(cardName);
+    }));
+    test::spinFor(400);
+    screenshot(QStringLiteral("taps-note"));
+
+    // Every popup menu that opens (but `notThis`) is looked at (its entries, where it lies, a picture) and
+    // closed. The menu runs its own event loop: it is looked at and closed from inside it.
+    struct SeenMenu {
+        QStringList entries;
+        QRect geometry;
+    };
+    QList<SeenMenu> seen;
+    QString shotName;
+    QPointer<QMenu> notThis;  // a menu the test looks at itself
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || menu == notThis)
+            return;
+        watch.stop();
+        SeenMenu m;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                m.entries << action->text();
+        m.geometry = menu->geometry();
+        seen.append(m);
+        test::spinFor(300);
+        if (!shotName.isEmpty()) {
+            EXPECT_FALSE(testsupport::saveImage(window->screen()->grabWindow(0).toImage(), shotName).isEmpty());
+        }
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    });
+    const auto click = [&](const QPointF &notePoint, int settleMs = 400) {
+        moveTo(notePoint, 100);
+        xdo({QStringLiteral("click"), QStringLiteral("1")}, settleMs);
+    };
+
+    // A first click selects the shape with its frame and opens nothing.
+    watch.start();
+    click(QPointF(155, 105), 1200);
+    watch.stop();
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{squareName}; }));
+    EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    EXPECT_TRUE(seen.isEmpty()) << "a first click on a shape opens no menu";
+
+    // A click on the three-dot handle, in each theme: the selection's menu opens under the handle.
+    const QRectF handle = controller->selectionTransform().handleRects().lefttop;
+    ASSERT_FALSE(handle.isNull());
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
+        seen.clear();
+        shotName = QStringLiteral("editor-window-handle-menu-%1").arg(suffix);
+        watch.start();
+        click(handle.center() + (theme == testsupport::Theme::light ? QPointF(-1, 0) : QPointF(1, 1)));
+        ASSERT_TRUE(test::spinUntil([&] { return !seen.isEmpty(); })) << suffix.toStdString() << ": the handle opened a menu";
+        watch.stop();
+        EXPECT_TRUE(seen.first().entries.contains(QStringLiteral("Delete")))
+            << suffix.toStdString() << ": " << seen.first().entries.join(", ").toStdString();
+        const QPoint under = globalOf(QPointF(handle.center().x(), handle.bottom()));
+        EXPECT_LE(std::abs(seen.first().geometry.top() - under.y()), 4) << suffix.toStdString() << ": under the handle";
+        EXPECT_LE(std::abs(seen.first().geometry.left() - under.x()), 4) << suffix.toStdString();
+        EXPECT_EQ(overlay.selection(), QStringList{squareName}) << "the menu is the selection's";
+        EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+    });
+    ASSERT_FALSE(HasFailure());
+
+    // A click on the linked circle opens its link menu under it and leaves the square selected; in the
+    // light theme Escape closes it, in the dark one "Select Object" selects the circle and opens the
+    // selection's menu under it.
+    const QRectF circle = overlay.index().find(linkedName)->bounds;
+    testsupport::forEachTheme([&](testsupport::Theme theme, const QString &suffix) {
+        seen.clear();
+        shotName = QStringLiteral("editor-window-link-select-object-menu-%1").arg(suffix);
+        click(circle.center() + (theme == testsupport::Theme::light ? QPointF(-10, 0) : QPointF(10, 5)));
+        ASSERT_TRUE(test::spinUntil([&] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }))
+            << suffix.toStdString() << ": the click opened the link menu";
+        test::spinFor(300);
+        auto *linkMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QStringList entries;
+        for (QAction *action : linkMenu->actions())
+            entries << action->text();
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("http://example.org/notes"), QStringLiteral("Open Link"),
+                                        QStringLiteral("Copy Link"), QStringLiteral("Edit Link"),
+                                        QStringLiteral("Select Object"), QStringLiteral("Remove Link"),
+                                        QStringLiteral("Cancel")}))
+            << entries.join(", ").toStdString();
+        EXPECT_GT(linkMenu->width(), linkMenu->fontMetrics().horizontalAdvance(entries.value(0)))
+            << "the address shows whole";
+        const QPoint below = globalOf(QPointF(circle.center().x(), circle.bottom()));
+        EXPECT_LE((linkMenu->geometry().topLeft() - below).manhattanLength(), 4)
+            << suffix.toStdString() << ": the link menu opens under the circle";
+        EXPECT_EQ(overlay.selection(), QStringList{squareName}) << "the link menu leaves the selection";
+        EXPECT_FALSE(testsupport::saveImage(window->screen()->grabWindow(0).toImage(),
+                                            QStringLiteral("editor-window-link-menu-%1").arg(suffix))
+                         .isEmpty());
+        if (theme == testsupport::Theme::light) {
+            xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+            EXPECT_TRUE(test::spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+            EXPECT_EQ(overlay.selection(), QStringList{squareName});
+            return;
+        }
+        QAction *selectObject = nullptr;
+        for (QAction *action : linkMenu->actions())
+            if (action->text() == QStringLiteral("Select Object"))
+                selectObject = action;
+        ASSERT_NE(selectObject, nullptr);
+        const QPoint onEntry = linkMenu->mapToGlobal(linkMenu->actionGeometry(selectObject).center());
+        notThis = linkMenu;
+        watch.start();
+        xdo({QStringLiteral("mousemove"), QString::number(onEntry.x()), QString::number(onEntry.y())}, 200);
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(test::spinUntil([&] { return !seen.isEmpty(); })) << "\"Select Object\" opened the selection's menu";
+        watch.stop();
+        EXPECT_EQ(overlay.selection(), QStringList{linkedName}) << "\"Select Object\" selected the circle";
+        EXPECT_EQ(controller->currentMode(), CASENAME::ANNOTATIONSELECTED);
+        EXPECT_TRUE(seen.first().entries.contains(QStringLiteral("Delete"))) << seen.first().entries.join(", ").toStdString();
+        // Under the circle's menu rectangle: its bounds grown by half its line and 27 points more below.
+        const QPoint underRect = globalOf(QPointF(circle.center().x(), circle.bottom() + 27 + 1.5));
+        EXPECT_LE((seen.first().geometry.topLeft() - underRect).manhattanLength(), 4)
+            << seen.first().geometry.x() << "," << seen.first().geometry.y() << " not " << underRect.x() << ","
+            << underRect.y();
+    });
+    ASSERT_FALSE(HasFailure());
+
+    // The flash card: Escape leaves the circle, a click selects the card, a second click on its empty
+    // part types in its front side. Letters that choose tools elsewhere are typed too.
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection().isEmpty(); }));
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    const auto cardView = [&]() -> annotations::IFlashCardView * {
+        annotations::IAnnotLayer *layer = overlay.layers().layer(cardName);
+        return layer ? dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()) : nullptr;
+    };
+    ASSERT_NE(cardView(), nullptr);
+    const auto storedFront = [&] {
+        main()->refreshObject(card, false);
+        return annotations::frontText(*card).string();
+    };
+    const QPointF emptyPart(330, 300);
+    annotations::FreeTextBoxItem *front = cardView()->frontView()->textView();
+    seen.clear();
+    shotName.clear();
+    watch.start();
+    click(emptyPart);
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{cardName}; })) << "a click selects the card";
+    click(emptyPart + QPointF(5, 5), 1200);
+    watch.stop();
+    ASSERT_TRUE(test::spinUntil([&] { return front->isEditing(); })) << "the front side, which shows, is typed in";
+    EXPECT_TRUE(seen.isEmpty()) << "no menu: " << (seen.isEmpty() ? "" : seen.first().entries.join(", ").toStdString());
+    EXPECT_TRUE(overlay.selection().isEmpty()) << "entering the card leaves nothing selected";
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Help text")});
+    EXPECT_TRUE(test::spinUntil([&] { return front->toPlainText() == QStringLiteral("Help text"); }))
+        << front->toPlainText().toStdString();
+    EXPECT_EQ(controller->currentMode(), CASENAME::TEXTEDITING) << "the letters chose no tool";
+    EXPECT_EQ(controller->actions().currentTool(), AnnotationTool::None);
+    screenshot(QStringLiteral("card-typing"));
+    xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(test::spinUntil([&] { return !front->isEditing(); })) << "Escape ends the typing";
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    EXPECT_TRUE(test::spinUntil([&] { return storedFront() == QStringLiteral("Help text"); }))
+        << "the side's text is stored: " << storedFront().toStdString();
+
+    // The note opened again shows the stored text; entered again, the typing goes on at the end of the
+    // text, and a click beside the card ends it.
+    controller->closeNote();
+    settle();
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return cardView() != nullptr; }));
+    test::spinFor(400);
+    front = cardView()->frontView()->textView();
+    EXPECT_EQ(front->toPlainText(), QStringLiteral("Help text"));
+    click(emptyPart + QPointF(-20, 10));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay.selection() == QStringList{cardName}; }));
+    click(emptyPart + QPointF(-15, 15));
+    ASSERT_TRUE(test::spinUntil([&] { return front->isEditing(); }));
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral(" goes on")});
+    ASSERT_TRUE(test::spinUntil([&] { return front->toPlainText() == QStringLiteral("Help text goes on"); }))
+        << front->toPlainText().toStdString();
+    click(QPointF(520, 420));
+    EXPECT_TRUE(test::spinUntil([&] { return !front->isEditing(); })) << "a click elsewhere ends the typing";
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    EXPECT_TRUE(overlay.selection().isEmpty());
+    EXPECT_TRUE(test::spinUntil([&] { return storedFront() == QStringLiteral("Help text goes on"); }))
+        << "stored: " << storedFront().toStdString();
+    screenshot(QStringLiteral("card-typed"));
 }

@@ -286,6 +286,14 @@ void IFlashCardView::setTextEditing(bool editing)
         box->endEditing();
 }
 
+FreeTextBoxItem *IFlashCardView::editingTextView() const
+{
+    for (IFlashCardOneView *side : {m_front, m_back})
+        if (side && side->textView()->isEditing())
+            return side->textView();
+    return nullptr;
+}
+
 void IFlashCardView::setHighlightState(int state)
 {
     if (!m_card)

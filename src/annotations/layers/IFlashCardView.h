@@ -100,7 +100,11 @@ public:
 
     void setAnnotationGroup(const std::shared_ptr<persistence::AnnotationGroup> &group);
     const std::shared_ptr<persistence::AnnotationGroup> &annotationGroup() const { return m_group; }
+    // Begins or ends the typing in the side that shows; an end stores the side's text when it changed
+    // since its last store.
     void setTextEditing(bool editing);
+    // The side's text box being typed in; null while neither side is.
+    FreeTextBoxItem *editingTextView() const;
     // 1: a thin red border; 2: a thick border in "color_stroke_selected"; anything else: none.
     void setHighlightState(int state);
     int highlightState() const { return m_highlight; }
