@@ -210,6 +210,7 @@ void NoteEditorController::buildModes()
     };
     connect(m_pdfView.get(), &pdfview::IPDFView::fetchFailed, this, reportFailure);
     connect(m_pageText.get(), &pdfview::PageTextLayer::fetchFailed, this, reportFailure);
+    connect(m_textList.get(), &textnotes::ITextListViewController::fetchFailed, this, reportFailure);
     m_menuActions = std::make_unique<EditorMenuActions>(
         m_manager, *m_floatingView, *m_freeText, *m_covers, *m_textList, m_deferred, [this] {
             m_actions->showSelectionStyle(toolbarStyleForSelection(

@@ -71,16 +71,12 @@ ITextCoreData::~ITextCoreData()
     unbind();
 }
 
-bool ITextCoreData::fetchNoteResultController(const std::shared_ptr<persistence::Note> &note)
+store::Result<void> ITextCoreData::fetchNoteResultController(const std::shared_ptr<persistence::Note> &note)
 {
-    m_section = note;
-    m_context = note ? note->managedObjectContext() : nullptr;
-    if (m_fetchController) {
-        m_fetchController->setDelegate(nullptr);
-        m_fetchController.reset();
-    }
-    if (!note || !m_context || !note->recordName())
-        return false;
+    unbind();
+    if (!note || !note->managedObjectContext() || !note->recordName())
+        return store::makeError(store::StoreError::Code::InvalidContext,
+                                kFetchFailed + QStringLiteral("the note has no context or no record name"));
     store::FetchRequestBase request;
     request.entityName = TParagraph::entityName();
     request.predicate = persistence::predicateFor(QStringLiteral("parent.parent.parent.parent.recordName = %@"),
@@ -89,16 +85,19 @@ bool ITextCoreData::fetchNoteResultController(const std::shared_ptr<persistence:
     // sorted by the paragraph's own order: sorting along the key paths up to the block walked three
     // relationships per comparison and took a third of the time of opening a long note.
     request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
-    std::shared_ptr<store::ManagedObjectContext> context = m_context->shared_from_this();
+    std::shared_ptr<store::ManagedObjectContext> context = note->managedObjectContext()->shared_from_this();
     auto controller = std::make_unique<store::FetchedResultsController>(request, context);
     controller->setDelegate(this);
     if (auto fetched = controller->performFetch(); !fetched) {
-        qWarning().noquote() << "fetchNoteResultController: fetch failed " + fetched.errorMessage();
         controller->setDelegate(nullptr);
-        return false;
+        const QString message = kFetchFailed + fetched.errorMessage();
+        qWarning().noquote() << message;
+        return store::makeError(fetched.error().code, message);
     }
+    m_section = note;
+    m_context = context.get();
     m_fetchController = std::move(controller);
-    return true;
+    return {};
 }
 
 void ITextCoreData::unbind()

@@ -41,9 +41,11 @@ public:
     ITextCoreData(const ITextCoreData &) = delete;
     ITextCoreData &operator=(const ITextCoreData &) = delete;
 
-    // Binds to the note and watches its paragraphs. A failed fetch is logged and returns false: the
-    // manager stays bound (objects can still be created and read) but hears of no outside change.
-    bool fetchNoteResultController(const std::shared_ptr<persistence::Note> &note);
+    // Binds to the note and watches its paragraphs. A note without a context or a record name, and a
+    // failed fetch, give an error whose message begins with kFetchFailed (followed by the store's reason)
+    // and leave the manager unbound: it then reads, creates and hears of nothing.
+    store::Result<void> fetchNoteResultController(const std::shared_ptr<persistence::Note> &note);
+    static inline const QString kFetchFailed = QStringLiteral("fetchNoteResultController: fetch failed ");
     void unbind();
 
     const std::shared_ptr<persistence::Note> &section() const { return m_section; }

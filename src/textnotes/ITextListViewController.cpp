@@ -67,9 +67,20 @@ void ITextListViewController::loadNote(const std::shared_ptr<persistence::Note> 
     m_prevFrames = {};
     m_snapshot = {};
     m_objects.clear();
-    m_coreData.fetchNoteResultController(note);
-    if (!note)
+    if (!note) {
+        m_coreData.unbind();
         return;
+    }
+    if (auto bound = m_coreData.fetchNoteResultController(note); !bound) {
+        // Nothing of the note's text can be read or followed: the list shows none of it (no paragraph is
+        // made over text that may be there) and the host tells the user.
+        m_section.reset();
+        ++m_measureGeneration;
+        m_measureBelow = std::numeric_limits<double>::infinity();
+        applySnapshot(TextSnapshot(), false);
+        emit fetchFailed(bound.errorMessage());
+        return;
+    }
     if (isNotebook()) {
         if (note->blocks().isEmpty() && !isThumbnail)
             ensureFirstParagraph();
@@ -151,9 +162,23 @@ void ITextListViewController::closeNote()
 void ITextListViewController::ensureFirstParagraph()
 {
     // An empty notebook starts with one empty paragraph, not an undoable change.
+    if (addEmptyParagraph())
+        saveContext(false, true);
+}
+
+void ITextListViewController::keepOneParagraph()
+{
+    // An edit that took the last paragraph would leave nothing to click: a new empty one goes into the
+    // edit's own save, so it is part of that change (undone with it), not a change of its own.
+    if (isNotebook() && !m_isThumbnail && m_coreData.allParagraphs().isEmpty())
+        addEmptyParagraph();
+}
+
+bool ITextListViewController::addEmptyParagraph()
+{
     auto block = m_coreData.createBlock();
     if (!block)
-        return;
+        return false;
     m_coreData.moveBlocks({block}, 0);
     auto column = m_coreData.createColumn(block);
     ITextCoreData::moveColumns({column}, block, 0);
@@ -161,7 +186,7 @@ void ITextListViewController::ensureFirstParagraph()
     auto paragraph = m_coreData.createParagraph(emptyTextIn(m_param.mainFont), 0, TToggleType::Nothing, column);
     if (paragraph)
         paragraph->setIsExpanded(true);
-    saveContext(false, true);
+    return true;
 }
 
 TextSnapshot ITextListViewController::snapshotForCurrentState() const
@@ -569,6 +594,7 @@ void ITextListViewController::deleteParagraph(int item)
         context->deleteObject(member);
     }
     deleteEmptyColumns(m_coreData);
+    keepOneParagraph();
     updateUI(true);
     saveContext(true, true);
 }
@@ -678,6 +704,7 @@ bool ITextListViewController::makeObjectFloating(const store::ObjectID &object)
     paragraph->createDeletionTombstone();
     context->deleteObject(paragraph);
     deleteEmptyColumns(m_coreData);
+    keepOneParagraph();
     updateUI(true);
     return true;
 }

@@ -42,7 +42,9 @@ public:
     void setDelegate(ITextListViewControllerDelegate *delegate) { m_delegate = delegate; }
 
     // Opens the note's text. A notebook without text gets one empty paragraph (saved without an undo
-    // entry); a thumbnail gets nothing. A PDF note shows no paragraphs.
+    // entry); a thumbnail gets nothing. A PDF note shows no paragraphs. When the note's paragraphs cannot
+    // be fetched, the list shows none and is left without a note (as after closeNote), and fetchFailed
+    // carries the reason.
     void loadNote(const std::shared_ptr<persistence::Note> &note, bool isThumbnail = false);
     void closeNote();
     const std::shared_ptr<persistence::Note> &section() const { return m_section; }
@@ -96,7 +98,8 @@ public:
     // toggle opens the paragraph. The view shows it at once; saved with an undo entry.
     void setToggleTypeOfParagraph(int item, persistence::TToggleType type);
     // Deletes the item's paragraph with its descendants (tombstones written), tidies empty columns and
-    // blocks, shows the rest and saves with an undo entry. Nothing for an item without a paragraph.
+    // blocks, shows the rest and saves with an undo entry. A notebook left without paragraphs gets one
+    // empty paragraph in the same save. Nothing for an item without a paragraph.
     void deleteParagraph(int item);
     // Backspace with the caret at the item's start: the paragraph's text joins the one shown before it
     // (caret at the join). With a selection, or at the first item, nothing happens here and the text view
@@ -152,6 +155,8 @@ public:
 
 signals:
     void saved();
+    // The note's paragraphs could not be fetched; the message begins with ITextCoreData::kFetchFailed.
+    void fetchFailed(const QString &message);
 
 private:
     // ITextCoreDataDelegate
@@ -161,6 +166,10 @@ private:
 
     void applySnapshot(TextSnapshot snapshot, bool animated);
     void ensureFirstParagraph();
+    // A notebook an edit left without paragraphs gets one empty paragraph, saved with the edit.
+    void keepOneParagraph();
+    // One block of one full-width column holding one empty paragraph; not saved. False without a context.
+    bool addEmptyParagraph();
     void saveContext(bool addHistory, bool stopDelegate, std::function<void()> completion = {});
     void stopTimer();
     void splitParagraph(int item, const QList<text::AttributedString> &pieces, int tailLength);

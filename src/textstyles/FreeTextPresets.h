@@ -17,7 +17,8 @@ namespace textstyles {
 class FontCatalogue;
 
 // The font a preset stands for: its face at its size; a face the catalogue does not list is asked of
-// the system by its family part ("SFProDisplay-Regular" → "SFProDisplay"), which substitutes a near one.
+// the system by its family part ("SFProDisplay-Regular" → "SFProDisplay", drawn with Inter Display: see
+// text::fontSubstitutes).
 text::Font presetFont(const FontCatalogue &catalogue, const textboxes::FontBase &preset);
 
 // The picture of a preset button, 30 × 40 points at `scale`: a white circle ringed in the preset's

@@ -8,6 +8,7 @@
 #include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
 #include "overlay/FloatingView.h"
+#include "pdfview/FailingFetches.h"
 #include "pdfview/IPDFView.h"
 #include "peninput/NotePenInput.h"
 #include "persistence/entities/DocumentEntities.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -863,4 +865,25 @@ TEST_F(NotebookTypingTest, AToolbarFontRightAfterTypingIsAnUndoStepOfItsOwn)
     EXPECT_TRUE(test::spinUntil([&] { return storedText().attributesAt(8).foregroundColor == QColor(0, 0, 160); }))
         << "redo brings both again";
     EXPECT_EQ(storedText().string(), QStringLiteral("Hello World"));
+}
+
+// A notebook whose paragraphs cannot be fetched (a damaged store) opens with an empty text list and the
+// reason shown over the editor; the rest of the note is still shown.
+TEST_F(NotebookTypingTest, AFailedFetchOfTheTextIsReportedInTheWindowAndShowsNoParagraphs)
+{
+    ASSERT_TRUE(test::breakEntityTable(note->objectID(), QStringLiteral("TParagraph")));
+    ASSERT_TRUE(controller->openNote(note->objectID(), 0));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->pdfView().layout().pageCount() > 0; }));
+    QMessageBox *shown = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QMessageBox *box : window.findChildren<QMessageBox *>())
+            if (box->isVisible() && box->text().startsWith(textnotes::ITextCoreData::kFetchFailed))
+                shown = box;
+        return shown != nullptr;
+    })) << "an alert over the editor";
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("TParagraph"))) << shown->text().toStdString();
+    shown->accept();
+    EXPECT_TRUE(controller->textList().snapshot().main().isEmpty());
+    EXPECT_EQ(controller->textListLayer().cellCount(), 0);
+    EXPECT_EQ(controller->note()->objectID(), note->objectID()) << "the note is still open";
 }

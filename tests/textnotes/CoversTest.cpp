@@ -348,3 +348,23 @@ TEST_F(CoversTest, APdfNoteTakesNoInlineObjects)
     EXPECT_FALSE(list->makeObjectInline(group->objectID(), group->recordName().value(), QRectF(0, 0, 10, 10)));
     EXPECT_TRUE(core.allParagraphs().isEmpty());
 }
+
+TEST_F(CoversTest, FloatingTheLastInlineObjectLeavesOneEmptyParagraph)
+{
+    auto col = singleColumnBlock(0);
+    auto text = paragraph(col, "text");
+    save(false);
+    list->loadNote(note);
+    ASSERT_TRUE(list->makeObjectInline(group->objectID(), group->recordName().value(),
+                                       QRectF(30, frameOf(text).bottom() + 20, 100, 50)));
+    list->deleteParagraph(0);
+    ASSERT_EQ(list->snapshot().main().size(), 1);
+    ASSERT_EQ(list->paragraphAt(0)->paragraphType().value_or(0), qint16(persistence::TParagraphType::Inline));
+
+    ASSERT_TRUE(list->makeObjectFloating(group->objectID()));
+    const auto left = core.allParagraphs();
+    ASSERT_EQ(left.size(), 1) << "a cell to click";
+    EXPECT_EQ(left.first()->paragraphType().value_or(0), qint16(persistence::TParagraphType::Text));
+    EXPECT_TRUE(left.first()->attributedText().isEmpty());
+    EXPECT_EQ(list->snapshot().main(), left);
+}

@@ -1,5 +1,6 @@
 #include "Screenshot.h"
 #include "TextNoteFixture.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/text/AttributedStringCoder.h"
 #include "textnotes/ITextDragItem.h"
 #include "textnotes/ITextListViewController.h"
@@ -11,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -110,6 +112,50 @@ TEST_F(TextListLayerTest, TypingReturnTabAndBackspaceThroughTheEditor)
     EXPECT_EQ(layer->editor().textCursor().position(), 3);
     typeText("X");
     EXPECT_EQ(shown(), QStringList({"abcXdef"}));
+}
+
+// Compose keys and CJK input methods type through input-method events, not keys: a commit types at the
+// caret, a composition shows without being stored, and its commit is stored and saved like typing.
+TEST_F(TextListLayerTest, InputMethodsTypeIntoTheEditedParagraph)
+{
+    auto col = singleColumnBlock(0);
+    auto edited = paragraph(col, "caf");
+    paragraph(col, "below");
+    save(false);
+    list->loadNote(note);
+    ASSERT_TRUE(layer->pressAt(inside(0)));
+    QTextCursor cursor = layer->editor().textCursor();
+    cursor.movePosition(QTextCursor::End);
+    layer->editor().setTextCursor(cursor);
+    int saves = 0;
+    QObject::connect(list.get(), &textnotes::ITextListViewController::saved, [&] { ++saves; });
+    const auto send = [&](QInputMethodEvent &event) { QApplication::sendEvent(scene.get(), &event); };
+
+    QInputMethodEvent accent;
+    accent.setCommitString(QStringLiteral("\u00e9"));
+    send(accent);
+    EXPECT_EQ(layer->editor().toPlainText(), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(edited->attributedText().string(), QStringLiteral("caf\u00e9"));
+
+    QInputMethodEvent composing(QStringLiteral("ni"), {});
+    send(composing);
+    EXPECT_EQ(edited->attributedText().string(), QStringLiteral("caf\u00e9")) << "a composition is not text yet";
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u4f60"));
+    send(composed);
+    EXPECT_EQ(layer->editor().toPlainText(), QStringLiteral("caf\u00e9\u4f60"));
+    EXPECT_EQ(layer->editor().textCursor().position(), 5) << "the caret after the committed text";
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("caf\u00e9\u4f60"), QStringLiteral("below")}));
+
+    ASSERT_TRUE(test::spinUntil([&] { return saves == 1; })) << "saved as typing is";
+    settle();
+    EXPECT_FALSE(main()->hasChanges());
+    // Read back from the file, past every context of the manager.
+    auto reader = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                                      manager->coordinator().shared_from_this());
+    const auto read = persistence::fetchObjectByRecordName<persistence::TParagraph>(*edited->recordName(), *reader);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->attributedText().string(), QStringLiteral("caf\u00e9\u4f60"));
 }
 
 // A restyle from outside (the toolbar's font) is one step of the paragraph editor's own undo history:

@@ -11,7 +11,7 @@ public:
     {
         NoteStoresFixture::SetUp();
         note->setIsNotebook(true);
-        core.fetchNoteResultController(note);
+        ASSERT_TRUE(core.fetchNoteResultController(note).ok());
     }
     void TearDown() override
     {

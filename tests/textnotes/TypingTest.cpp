@@ -1,5 +1,6 @@
 #include "RecordingTextListView.h"
 #include "TextNoteFixture.h"
+#include "pdfview/FailingFetches.h"
 #include "persistence/entities/Note.h"
 #include "textnotes/ITextListViewController.h"
 
@@ -291,4 +292,73 @@ TEST_F(TypingTest, DeletingAParagraphTakesItsSubtreeAndLeavesNoEmptyColumn)
     const auto columns = core.sortedBlocks().first()->sortedColumns();
     ASSERT_EQ(columns.size(), 1);
     EXPECT_FLOAT_EQ(columns.first()->widthPercent().value_or(0), 1.0f);
+}
+
+// Deleting the last paragraph would leave no cell to click until the note was opened again: one empty
+// paragraph takes its place in the same save, so the deletion stays one undoable change.
+TEST_F(TypingTest, DeletingTheLastParagraphLeavesOneEmptyParagraphInTheSameChange)
+{
+    auto col = singleColumnBlock(0);
+    auto only = paragraph(col, "only");
+    paragraph(col, "child", 1);
+    save(false);
+    open();
+    settle();
+    const int historyBefore = historyRows();
+    saves = 0;
+    list->deleteParagraph(0);
+    EXPECT_EQ(shown(), QStringList({""})) << "a cell to click at once";
+    EXPECT_TRUE(only->isDeleted());
+    EXPECT_EQ(list->frames().cellFrames.size(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return saves == 1; }));
+    settle();
+    EXPECT_EQ(saves, 1) << "no save of its own";
+    EXPECT_EQ(historyRows(), historyBefore + 1) << "no history entry of its own";
+    EXPECT_FALSE(main()->hasChanges());
+    EXPECT_EQ(texts(core.allParagraphs()), QStringList({""}));
+    ASSERT_EQ(note->sortedBlocks().size(), 1);
+    const auto columns = note->sortedBlocks().first()->sortedColumns();
+    ASSERT_EQ(columns.size(), 1);
+    EXPECT_FLOAT_EQ(columns.first()->widthPercent().value_or(0), 1.0f);
+
+    bool undone = false;
+    ASSERT_TRUE(history->undo(noteName(), main(), [&] { undone = true; }));
+    ASSERT_TRUE(test::spinUntil([&] { return undone; }));
+    settle();
+    EXPECT_EQ(texts(core.allParagraphs()), QStringList({"only", "child"})) << "one undo gives back the text alone";
+    EXPECT_EQ(shown(), QStringList({"only", "child"}));
+}
+
+// A fetch of the note's paragraphs that fails (a damaged store) empties the list and is told with the
+// store's reason; nothing is written over text that may still be there.
+TEST_F(TypingTest, AFailedFetchShowsAnEmptyListAndIsReported)
+{
+    auto col = singleColumnBlock(0);
+    paragraph(col, "one");
+    paragraph(col, "two");
+    save(false);
+    open();
+    ASSERT_EQ(shown(), QStringList({"one", "two"}));
+    settle();
+    QStringList failures;
+    QObject::connect(list.get(), &textnotes::ITextListViewController::fetchFailed,
+                     [&](const QString &message) { failures << message; });
+    const int appliedBefore = view.applied;
+    saves = 0;
+
+    ASSERT_TRUE(test::breakEntityTable(note->objectID(), QStringLiteral("TParagraph")));
+    list->loadNote(note);
+
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(textnotes::ITextCoreData::kFetchFailed)) << failures.first().toStdString();
+    EXPECT_GT(failures.first().size(), textnotes::ITextCoreData::kFetchFailed.size()) << "the store's reason follows";
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(view.applied, appliedBefore + 1) << "the view is emptied too";
+    EXPECT_TRUE(list->frames().cellFrames.isEmpty());
+    EXPECT_FALSE(list->section()) << "left without a note";
+    EXPECT_FALSE(list->coreData().context()) << "nothing can be made in it";
+    list->flushPendingSave();
+    settle();
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(main()->hasChanges());
 }

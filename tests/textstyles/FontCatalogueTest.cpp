@@ -1,4 +1,8 @@
 #include "TestCatalogue.h"
+#include "textboxes/FontBase.h"
+#include "textstyles/FreeTextPresets.h"
+
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,33 @@ TEST(FontCatalogueTest, TheSystemCatalogueListsHelveticaSortedFacesLightestFirst
                 << family.toStdString();
         }
     }
+}
+
+// The families styles name that Linux lacks are drawn with the metric-close fonts the bootstrap installs,
+// not with whatever fontconfig would pick for an unknown name.
+TEST(FontCatalogueTest, StyleFontsTheSystemLacksAreDrawnWithTheirMetricTwins)
+{
+    const text::Font preset = textstyles::presetFont(FontCatalogue::shared(), textboxes::FontBase());
+    ASSERT_EQ(preset.family, QStringLiteral("SFProDisplay")) << "the stored name is kept";
+    QFont bold = text::Font{QStringLiteral("SFProDisplay"), 12, 700, false}.toQFont();
+    const struct {
+        const char *why;
+        QFont font;
+        const char *drawnWith;
+    } rows[] = {
+        {"the default text style", preset.toQFont(), "Inter Display"},
+        {"its face name taken as a family", QFont(QStringLiteral("SFProDisplay-Regular")), "Inter Display"},
+        {"the family with its spaces", QFont(QStringLiteral("SF Pro Display")), "Inter Display"},
+        {"a bold face of it", bold, "Inter Display"},
+        {"the text cut", QFont(QStringLiteral("SFProText")), "Inter"},
+        {"Helvetica, mapped by fontconfig itself", QFont(QStringLiteral("Helvetica")), "Nimbus Sans"},
+    };
+    for (const auto &row : rows) {
+        // The family without the foundry Qt adds when several foundries ship one ("Nimbus Sans [urw]").
+        const QString drawn = QFontInfo(row.font).family().section(QStringLiteral(" ["), 0, 0);
+        EXPECT_EQ(drawn.toStdString(), row.drawnWith) << row.why;
+    }
+    EXPECT_TRUE(QFontInfo(bold).bold()) << "the bold face of the twin, not a regular one";
 }
 
 TEST(FontCatalogueTest, LineHeightsGrowWithTheSize)

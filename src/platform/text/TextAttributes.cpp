@@ -1,5 +1,7 @@
 #include "platform/text/TextAttributes.h"
 
+#include "platform/text/FontSubstitutes.h"
+
 #include <QFont>
 
 #include <algorithm>
@@ -85,6 +87,7 @@ WrapMode wrapMode(QTextOption::WrapMode mode)
 
 QFont Font::toQFont() const
 {
+    installFontSubstitutes();
     QFont font;
     if (!family.isEmpty()) {
         font.setFamilies({family});
