@@ -17,6 +17,7 @@
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
+#include "mainwindow/screens/DarkModeSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -95,6 +96,8 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     : QMainWindow(parent), m_flavour(flavour), m_manager(manager), m_defaults(defaults),
       m_notesFlavour(flavour.bundleIdentifier.toLower().contains(QLatin1String("note"))), m_importer(manager)
 {
+    // The look chosen on the settings screen, before anything is drawn.
+    applyStoredAppearance(defaults);
     setWindowTitle(flavour.productName);
     setAcceptDrops(true);
     m_prompts = defaultPrompts();
@@ -1223,12 +1226,8 @@ void MainWindow::addRecentDocument(const QImage &thumbnail, const QString &recor
 
 SettingsScreen *MainWindow::settingClicked()
 {
-    if (!m_settings) {
+    if (!m_settings)
         m_settings = new SettingsScreen(m_defaults, this);
-        m_settings->setAsk([this](const QString &message, const QStringList &buttons, std::function<void(int)> answer) {
-            m_prompts.question(message, buttons, std::move(answer));
-        });
-    }
     m_settings->setPhoneIdiom(m_phoneIdiom);
     m_settings->open();
     return m_settings;

@@ -1,7 +1,11 @@
 #include "Screenshot.h"
+#include "mainwindow/screens/DarkModeSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/TutorialScreen.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ColorAssets.h"
+
+#include <QAbstractButton>
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,120 +17,137 @@
 namespace mainwindow {
 namespace {
 
-TEST(SettingsScreen, SortChoiceIsStoredAndShownAgainOnReopening)
-{
+// The settings screen over a fresh settings file; the application's look is given back afterwards.
+class SettingsScreenTest : public ::testing::Test {
+protected:
+    void TearDown() override { ui::setAppearance(desktopLook); }
+
+    bool looksDark() const { return ui::currentAppearance() == ui::Appearance::Dark; }
+
+    const ui::Appearance desktopLook = ui::currentAppearance();
     QTemporaryDir dir;
-    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
-    {
-        SettingsScreen screen(defaults);
-        screen.show();
-        EXPECT_EQ(screen.sortButtonText(), QStringLiteral("Manually >"));
-        EXPECT_EQ(screen.title(), QStringLiteral("Settings"));
-        screen.showSortPanel();
-        EXPECT_TRUE(screen.isSortPanelShown());
-        EXPECT_EQ(screen.title(), QStringLiteral("Sort Files By"));
-        screen.chooseSort(SortOption::NewestOnTop);
-        EXPECT_TRUE(screen.isSortPanelShown()) << "the panel stays open";
-        EXPECT_EQ(screen.sortButtonText(), QStringLiteral("Newest on top >"));
-        testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-            testsupport::saveScreenshot(&screen, QStringLiteral("settings-sort-") + theme);
-        });
-        screen.back();
-        EXPECT_FALSE(screen.isSortPanelShown());
-        EXPECT_TRUE(screen.isVisible());
-        screen.back();
-        EXPECT_FALSE(screen.isVisible());
-    }
-    EXPECT_EQ(defaults.integer(QString::fromLatin1(kSortOptionKey)), 1);
-    SettingsScreen again(defaults);
-    again.show();
-    EXPECT_EQ(again.sortButtonText(), QStringLiteral("Newest on top >"));
-    EXPECT_EQ(again.checkedRow(), SortOption::NewestOnTop);
-    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
-        testsupport::saveScreenshot(&again, QStringLiteral("settings-list-") + theme);
-    });
+    foundation::UserDefaults defaults{QStringLiteral("settings-test"), dir.path()};
+};
+
+// A control's name: its text, or for a switch beside its label, the label's.
+QString controlName(const QAbstractButton &button)
+{
+    return button.text().isEmpty() ? button.accessibleName() : button.text();
 }
 
-TEST(SettingsScreen, SwitchesShowTheStoredValuesAgainSinceNothingIsWritten)
+QStringList shownControls(const SettingsScreen &screen)
 {
-    QTemporaryDir dir;
-    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
-    struct Case {
-        const char *name;
-        std::optional<bool> isdark;
-        std::optional<bool> cloudoff;
-        bool darkShown;
-        bool cloudShown;
+    QStringList shown;
+    for (const QAbstractButton *button : screen.findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            shown << controlName(*button);
+    shown.sort();
+    return shown;
+}
+
+QAbstractButton *control(const SettingsScreen &screen, const QString &name)
+{
+    for (QAbstractButton *button : screen.findChildren<QAbstractButton *>())
+        if (controlName(*button) == name)
+            return button;
+    return nullptr;
+}
+
+TEST_F(SettingsScreenTest, EveryControlShownDoesWhatItSays)
+{
+    // What each control does when clicked; nothing that would do nothing here is shown (no sync
+    // client, and nothing reads a sort order or asks for a deletion of everything).
+    struct Control {
+        QString text;
+        bool onDesktop;
+        bool onPhone;
+        std::function<void(SettingsScreen &, QAbstractButton &)> clickedDoes;
     };
-    for (const Case &c : {Case{"keys missing", std::nullopt, std::nullopt, false, true},
-                          Case{"dark, sync off", true, true, true, false},
-                          Case{"light, sync on", false, false, false, true}}) {
-        SCOPED_TRACE(c.name);
-        for (const auto &[key, value] : {std::pair{kDarkModeKey, c.isdark}, std::pair{kCloudOffKey, c.cloudoff}}) {
-            if (value)
-                defaults.setBool(QString::fromLatin1(key), *value);
-            else
-                defaults.removeObject(QString::fromLatin1(key));
-        }
-        SettingsScreen screen(defaults);
-        screen.show();
-        EXPECT_EQ(screen.isDarkModeSwitchOn(), c.darkShown);
-        EXPECT_EQ(screen.isCloudSwitchOn(), c.cloudShown);
-        screen.flipDarkModeSwitch();
-        screen.flipCloudSwitch();
-        EXPECT_EQ(screen.isDarkModeSwitchOn(), !c.darkShown) << "the opposite of the stored value";
-        EXPECT_EQ(screen.isCloudSwitchOn(), !c.cloudShown);
-        screen.flipDarkModeSwitch();
-        EXPECT_EQ(screen.isDarkModeSwitchOn(), !c.darkShown) << "still the opposite of the stored value";
-        screen.back();
-        screen.show();
-        EXPECT_EQ(screen.isDarkModeSwitchOn(), c.darkShown) << "reopened: the stored value";
-        EXPECT_EQ(screen.isCloudSwitchOn(), c.cloudShown);
-        EXPECT_EQ(defaults.boolIfPresent(QString::fromLatin1(kDarkModeKey)), c.isdark) << "nothing written";
-        EXPECT_EQ(defaults.boolIfPresent(QString::fromLatin1(kCloudOffKey)), c.cloudoff);
-    }
-}
-
-TEST(SettingsScreen, DeleteAllFilesAsksAndBothAnswersOnlyClose)
-{
-    QTemporaryDir dir;
-    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
-    defaults.setInteger(QString::fromLatin1(kSortOptionKey), 2);
-    SettingsScreen screen(defaults);
-    QStringList asked;
-    QStringList offered;
-    int answer = 0;
-    screen.setAsk([&](const QString &message, const QStringList &buttons, std::function<void(int)> reply) {
-        asked << message;
-        offered = buttons;
-        reply(answer);
-    });
-    screen.show();
-    for (answer = 0; answer < 2; ++answer)
-        screen.findChild<QPushButton *>(QStringLiteral("deleteAllFiles"))->click();
-    EXPECT_EQ(asked, QStringList(2, QString::fromLatin1(kDeleteAllFilesMessage)));
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Delete"), QStringLiteral("No")}));
-    EXPECT_TRUE(screen.isVisible()) << "the screen stays";
-    EXPECT_EQ(defaults.integer(QString::fromLatin1(kSortOptionKey)), 2) << "nothing changed";
-}
-
-TEST(SettingsScreen, TheBackButtonShowsOnTheListOnlyOnThePhone)
-{
-    QTemporaryDir dir;
-    foundation::UserDefaults defaults(QStringLiteral("settings-test"), dir.path());
+    const Control controls[] = {
+        {QStringLiteral("Dark Mode"), true, true,
+         [&](SettingsScreen &screen, QAbstractButton &button) {
+             const bool wasDark = looksDark();
+             button.click();
+             EXPECT_EQ(looksDark(), !wasDark) << "the application's look turns";
+             EXPECT_EQ(screen.isDarkModeSwitchOn(), !wasDark);
+             EXPECT_EQ(storedDarkMode(defaults), !wasDark) << "kept for the next start";
+             button.click();
+             EXPECT_EQ(looksDark(), wasDark) << "and back";
+             EXPECT_EQ(storedDarkMode(defaults), wasDark);
+             EXPECT_TRUE(screen.isVisible()) << "the screen stays";
+         }},
+        {QStringLiteral("‹ Back"), false, true,
+         [](SettingsScreen &screen, QAbstractButton &button) {
+             button.click();
+             EXPECT_FALSE(screen.isVisible()) << "closes the screen";
+         }},
+    };
     for (const bool phone : {false, true}) {
-        SCOPED_TRACE(phone);
+        SCOPED_TRACE(phone ? "phone" : "desktop");
         SettingsScreen screen(defaults);
         screen.setPhoneIdiom(phone);
         screen.show();
-        EXPECT_EQ(screen.isBackShown(), phone) << "on the list";
-        screen.showSortPanel();
-        EXPECT_TRUE(screen.isBackShown()) << "on the panel";
-        screen.back();
-        EXPECT_EQ(screen.isBackShown(), phone);
-        EXPECT_TRUE(screen.isVisible());
-        screen.back();
-        EXPECT_FALSE(screen.isVisible());
+        QStringList expected;
+        for (const Control &c : controls)
+            if (phone ? c.onPhone : c.onDesktop)
+                expected << c.text;
+        expected.sort();
+        EXPECT_EQ(shownControls(screen), expected);
+        for (const Control &c : controls) {
+            if (!(phone ? c.onPhone : c.onDesktop))
+                continue;
+            SCOPED_TRACE(c.text.toStdString());
+            QAbstractButton *button = control(screen, c.text);
+            ASSERT_TRUE(button);
+            screen.show();
+            c.clickedDoes(screen, *button);
+        }
+    }
+    for (const char *gone : {"iCloud", "Delete All Files", "Manually >"})
+        EXPECT_FALSE(control(SettingsScreen(defaults), QString::fromUtf8(gone))) << gone;
+}
+
+TEST_F(SettingsScreenTest, TheSwitchShowsTheLookTheApplicationHasWhenTheScreenAppears)
+{
+    SettingsScreen screen(defaults);
+    screen.show();
+    EXPECT_EQ(screen.isDarkModeSwitchOn(), looksDark()) << "nothing stored: the desktop's look";
+    screen.hide();
+
+    // Another switch (the compact toolbar's) turned the look without storing it.
+    ui::setAppearance(looksDark() ? ui::Appearance::Light : ui::Appearance::Dark);
+    screen.show();
+    EXPECT_EQ(screen.isDarkModeSwitchOn(), looksDark());
+    screen.flipDarkModeSwitch();
+    EXPECT_EQ(screen.isDarkModeSwitchOn(), looksDark());
+    EXPECT_EQ(storedDarkMode(defaults), looksDark());
+    testsupport::saveScreenshot(&screen, looksDark() ? QStringLiteral("settings-dark") : QStringLiteral("settings-light"));
+    screen.flipDarkModeSwitch();
+    testsupport::saveScreenshot(&screen, looksDark() ? QStringLiteral("settings-dark") : QStringLiteral("settings-light"));
+}
+
+TEST_F(SettingsScreenTest, TheStoredLookIsAppliedAtStartAndWithoutOneTheDesktopsStays)
+{
+    struct Case {
+        const char *name;
+        QVariant stored;
+        std::optional<ui::Appearance> shown;  // none: the desktop's own look, untouched
+    };
+    for (const Case &c : {Case{"nothing stored", QVariant(), std::nullopt},
+                          Case{"dark", QVariant(true), ui::Appearance::Dark},
+                          Case{"light", QVariant(false), ui::Appearance::Light},
+                          Case{"not a Bool", QVariant(QStringLiteral("yes")), std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        ui::setAppearance(desktopLook);
+        if (c.stored.isValid())
+            defaults.setObject(QString::fromLatin1(kDarkModeKey), c.stored);
+        else
+            defaults.removeObject(QString::fromLatin1(kDarkModeKey));
+        applyStoredAppearance(defaults);
+        EXPECT_EQ(ui::currentAppearance(), c.shown.value_or(desktopLook));
+        if (!c.shown) {
+            EXPECT_FALSE(ui::appearanceOverridden());
+        }
     }
 }
 
