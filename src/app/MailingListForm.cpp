@@ -3,7 +3,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
-
+#include <QHostAddress>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -32,11 +32,19 @@ std::optional<QUrl> formAddress(const QString &baseAddress, const QString &path)
         base.chop(1);
     }
     const QUrl url(base + u'/' + path, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (!url.isValid() || url.host().isEmpty()) {
         return std::nullopt;
     }
-    return url;
+    if (url.scheme() == QLatin1String("https")) {
+        return url;
+    }
+    // Plain http reaches only this machine's own loopback addresses (a service run beside the program),
+    // never a name, which could resolve elsewhere.
+    const QHostAddress host(url.host());
+    if (url.scheme() == QLatin1String("http") && !host.isNull() && host.isLoopback()) {
+        return url;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -73,6 +81,11 @@ QByteArray formUrlEncodedBody(const FormFields &fields)
         body += percentEncodedFormText(formFieldValueText(value));
     }
     return body;
+}
+
+bool isAllowedServiceAddress(const QString &baseAddress)
+{
+    return formAddress(baseAddress, QStringLiteral("x")).has_value();
 }
 
 bool isValidFormPath(const QString &path)
@@ -123,7 +136,7 @@ void MailingListForm::post(const QString &path, const FormFields &fields, FormPo
     }
     const std::optional<QUrl> url = formAddress(m_settings.baseAddress, path);
     if (!url) {
-        deliverLater({false, tr("The mailing-list service address is not set up.")}, std::move(completion));
+        deliverLater({false, tr("The mailing-list service address is not set up as an https address.")}, std::move(completion));
         return;
     }
 

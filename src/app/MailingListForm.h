@@ -22,6 +22,7 @@ namespace app {
 // nothing is built into the code, and an empty base address means the service is not configured.
 struct MailingListSettings {
     // The https address of the mailing-list service; each post goes to this address, "/" and its path.
+    // Plain http is refused except to a loopback address (127.0.0.1, ::1).
     QString baseAddress;
     // Sent by the sign-up screens as the form field "api_key".
     QString apiKey;
@@ -67,6 +68,9 @@ QByteArray percentEncodedFormText(const QString &text);
 
 // "key=value" pairs, key and value percent-encoded, joined by "&", as UTF-8 bytes.
 QByteArray formUrlEncodedBody(const FormFields &fields);
+
+// True for an address posts may go to: https, or plain http to a loopback address (127.0.0.1, ::1).
+bool isAllowedServiceAddress(const QString &baseAddress);
 
 // True for a path that stays one segment below the base address: not empty, not "." or "..", and only
 // letters, digits, "-", ".", "_" and "~".

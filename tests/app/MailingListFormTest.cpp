@@ -67,6 +67,7 @@ public:
             .arg(m_server.serverPort())
             .arg(QLatin1String(basePath));
     }
+    quint16 port() const { return m_server.serverPort(); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
 
 private:
@@ -272,13 +273,18 @@ TEST(MailingListForm, ARefusedConnectionIsAFailure)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    MailingListForm form(settingsFor(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)));
-    Outcome outcome;
-    form.post(QStringLiteral("subscribe"), {}, outcome.completion());
-    ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
-    EXPECT_FALSE(outcome.last.succeeded);
-    EXPECT_FALSE(outcome.last.text.isEmpty());
-    EXPECT_FALSE(form.isPosting());
+    // Each of these addresses is allowed, so the post goes out and fails on the connection.
+    for (const char *address : {"http://127.0.0.1:%1", "http://[::1]:%1", "https://127.0.0.1:%1"}) {
+        SCOPED_TRACE(address);
+        MailingListForm form(settingsFor(QString::fromLatin1(address).arg(closedPort)));
+        Outcome outcome;
+        form.post(QStringLiteral("subscribe"), {}, outcome.completion());
+        EXPECT_TRUE(form.isPosting()) << "sent, not refused before sending";
+        ASSERT_TRUE(waitUntil([&] { return outcome.calls > 0; }));
+        EXPECT_FALSE(outcome.last.succeeded);
+        EXPECT_FALSE(outcome.last.text.isEmpty());
+        EXPECT_FALSE(form.isPosting());
+    }
 }
 
 TEST(MailingListForm, ANewPostCancelsTheRunningOne)
@@ -325,6 +331,12 @@ TEST(MailingListForm, RefusesUnconfiguredAddressesAndPathsThatLeaveTheBase)
         {QString(), QStringLiteral("subscribe")},
         {QStringLiteral("not an address"), QStringLiteral("subscribe")},
         {QStringLiteral("ftp://127.0.0.1/api"), QStringLiteral("subscribe")},
+        // Plain http only to a loopback address: never to a name (which could resolve anywhere), nor
+        // to another machine.
+        {QStringLiteral("http://lists.example.org/api"), QStringLiteral("subscribe")},
+        {QStringLiteral("http://localhost:%1/api").arg(server.port()), QStringLiteral("subscribe")},
+        {QStringLiteral("http://192.0.2.7/api"), QStringLiteral("subscribe")},
+        {QStringLiteral("http://127.0.0.1.example.org/api"), QStringLiteral("subscribe")},
         {server.address(), QStringLiteral("../admin")},
         {server.address(), QStringLiteral("a/b")},
         {server.address(), QString()},

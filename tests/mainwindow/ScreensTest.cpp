@@ -277,11 +277,17 @@ TEST_F(NewsletterSignupTest, AFailedSubscriptionForgetsTheAddressAndUnsubscribin
     EXPECT_TRUE(leaving.sendShown());
 }
 
-TEST_F(NewsletterSignupTest, WithoutAServiceAddressTheSignUpIsNotOffered)
+TEST_F(NewsletterSignupTest, WithoutAnHttpsServiceAddressTheSignUpIsNotOffered)
 {
-    NewsletterSignup none(defaults, app::MailingListSettings{}, [](const QString &, const app::FormFields &,
-                                                                  app::FormPostCompletion) { FAIL(); });
-    EXPECT_FALSE(none.isAvailable());
+    for (const char *address : {"", "http://lists.example.org/api", "ftp://lists.example.org"}) {
+        SCOPED_TRACE(address);
+        app::MailingListSettings settings;
+        settings.baseAddress = QString::fromLatin1(address);
+        NewsletterSignup none(defaults, settings, [](const QString &, const app::FormFields &, app::FormPostCompletion) {
+            FAIL();
+        });
+        EXPECT_FALSE(none.isAvailable());
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class NewsletterSignup {
 public:
     NewsletterSignup(foundation::UserDefaults &defaults, app::MailingListSettings settings, FormPoster post);
 
-    bool isAvailable() const { return !m_settings.baseAddress.isEmpty(); }
+    bool isAvailable() const { return app::isAllowedServiceAddress(m_settings.baseAddress); }
     bool isSubscribed() const;
 
     // What the address field and "Send" show now.
