@@ -39,6 +39,30 @@ QStringList officeConversionArguments(const QString &input, const QString &outpu
             input};
 }
 
+QByteArray officeProfileSettings()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+        "<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+        "<prop oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
+        "</oor:items>\n");
+}
+
+bool writeOfficeProfile(const QString &profileFolder)
+{
+    QDir profile(profileFolder);
+    if (!profile.mkpath(QStringLiteral("user")))
+        return false;
+    QFile settings(profile.filePath(QStringLiteral("user/registrymodifications.xcu")));
+    const QByteArray bytes = officeProfileSettings();
+    return settings.open(QIODevice::WriteOnly | QIODevice::NewOnly) && settings.write(bytes) == bytes.size() &&
+           settings.flush();
+}
+
 QString findOfficeProgram()
 {
     for (const char *name : {"soffice", "libreoffice"}) {
@@ -80,8 +104,9 @@ void OfficeConverter::convert(const QByteArray &bytes, const QString &sourcePath
     m_cancelled = false;
     m_folder = std::make_unique<QTemporaryDir>();  // private: made with owner-only permissions
     QDir folder(m_folder->path());
+    // Without its settings the profile would run a document's macros by LibreOffice's defaults: no run.
     if (!m_folder->isValid() || !folder.mkdir(QStringLiteral("in")) || !folder.mkdir(QStringLiteral("out")) ||
-        !folder.mkdir(QStringLiteral("profile"))) {
+        !writeOfficeProfile(folder.filePath(QStringLiteral("profile")))) {
         finish({}, QStringLiteral("Cannot open document."));
         return;
     }

@@ -20,10 +20,16 @@ namespace mainwindow {
 QString temporaryCopyName(const QString &sourcePath);
 
 // The LibreOffice call that converts `input` to a PDF in `outputFolder`: headless, without the start
-// centre, restore or lock checks, with a throw-away profile in `profileFolder`. An argument vector,
+// centre, restore or lock checks, with the throw-away profile in `profileFolder`. An argument vector,
 // never a shell line.
 QStringList officeConversionArguments(const QString &input, const QString &outputFolder,
                                       const QString &profileFolder);
+
+// The settings the throw-away profile starts with ("user/registrymodifications.xcu" below it): macros
+// never run (macro execution disabled, macro security at its highest level), whatever the document holds.
+QByteArray officeProfileSettings();
+// Writes officeProfileSettings into a new profile in `profileFolder`; false when it cannot be written.
+bool writeOfficeProfile(const QString &profileFolder);
 
 // The LibreOffice program on PATH ("soffice", else "libreoffice"); empty when not installed.
 QString findOfficeProgram();

@@ -76,6 +76,26 @@ TEST(OfficeConversion, DeliversThePdfTheConverterWroteAndRemovesItsFolder)
     EXPECT_FALSE(converter.isRunning());
 }
 
+TEST(OfficeConversion, TheThrowAwayProfileRunsNoMacros)
+{
+    // This stand-in hands back, as its "PDF", the settings file of the profile it was started with.
+    constexpr char kProfileEchoingOffice[] =
+        "profile=${1#-env:UserInstallation=file://}\n"
+        "while [ $# -gt 1 ]; do if [ \"$1\" = --outdir ]; then out=\"$2\"; fi; shift; done\n"
+        "base=$(basename \"$1\"); cp \"$profile/user/registrymodifications.xcu\" \"$out/${base%.*}.pdf\"\n";
+    QTemporaryDir dir;
+    OfficeConverter converter;
+    converter.setProgram(fakeOffice(dir, kProfileEchoingOffice));
+    const Conversion done = convert(converter, QByteArray("macro document"), QStringLiteral("Sheet.xlsm"));
+    ASSERT_TRUE(done.error.isEmpty()) << done.error.toStdString();
+    const QByteArray settings = done.pdf.value_or(QByteArray());
+    EXPECT_EQ(settings, officeProfileSettings());
+    EXPECT_TRUE(settings.contains("oor:path=\"/org.openoffice.Office.Common/Security/Scripting\""));
+    EXPECT_TRUE(settings.contains("<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop>"));
+    EXPECT_TRUE(settings.contains("<prop oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop>"))
+        << "the highest level: only signed macros from trusted places, and execution is off anyway";
+}
+
 TEST(OfficeConversion, FailuresTimeOutsCancelAndAMissingProgramSaySo)
 {
     QTemporaryDir dir;
