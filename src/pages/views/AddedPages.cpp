@@ -11,24 +11,38 @@ namespace pages {
 
 namespace {
 
-std::optional<QByteArray> textPagesPdf(QList<library::OcrPage> recognised, const std::atomic<bool> *cancelled)
+bool isCancelled(const std::atomic<bool> *cancelled)
 {
-    for (library::OcrPage &page : recognised) {
-        if (cancelled && cancelled->load())
+    return cancelled && cancelled->load();
+}
+
+std::optional<QByteArray> textPagesPdf(QList<library::OcrPage> pages, const std::atomic<bool> *cancelled,
+                                       const std::function<void(int, int)> &recognised)
+{
+    const int total = int(pages.size());
+    if (recognised)
+        recognised(0, total);
+    for (int i = 0; i < total; ++i) {
+        if (isCancelled(cancelled))
             return std::nullopt;
-        page.result = library::recognizeText(page.image, cancelled).value_or(QString());
+        pages[i].result = library::recognizeText(pages[i].image, cancelled).value_or(QString());
+        if (recognised)
+            recognised(i + 1, total);
     }
-    return library::buildTextPdf(recognised);
+    // A recognition cancelled half-way gives up, which would otherwise pass for a page without text.
+    if (isCancelled(cancelled))
+        return std::nullopt;
+    return library::buildTextPdf(pages);
 }
 
 }  // namespace
 
 std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &fileName, bool recognizeText,
                                         const std::atomic<bool> *cancelled, QStringList *unrecognisable,
-                                        std::chrono::milliseconds pageBudget)
+                                        std::chrono::milliseconds pageBudget,
+                                        const std::function<void(int, int)> &recognised)
 {
-    const bool isPdf = QFileInfo(fileName).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
-    if (isPdf) {
+    if (isPdfFileName(fileName)) {
         if (!pdf::Document::fromBytes(bytes))
             return std::nullopt;
         if (!recognizeText)
@@ -36,14 +50,19 @@ std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &
         std::optional<QList<library::OcrPage>> rendered = library::renderPdfPagesForRecognition(bytes, cancelled, unrecognisable, pageBudget);
         if (!rendered)
             return std::nullopt;
-        return textPagesPdf(*rendered, cancelled);
+        return textPagesPdf(*rendered, cancelled, recognised);
     }
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return std::nullopt;
     if (!recognizeText)
         return library::buildPicturePdf({image});
-    return textPagesPdf({library::OcrPage{image, std::nullopt, std::nullopt}}, cancelled);
+    return textPagesPdf({library::OcrPage{image, std::nullopt, std::nullopt}}, cancelled, recognised);
+}
+
+bool isPdfFileName(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
 }
 
 QByteArray blankPagePdf(double width, double height)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace pages {
@@ -18,12 +19,17 @@ namespace pages {
 // picture whose text cannot be recognised gives a page without text). `fileName` decides by its
 // extension, in any case: "pdf" is a PDF, anything else a picture. None when the bytes are neither a
 // readable picture nor a readable PDF, or when cancelled. A PDF page that cannot be drawn for
-// recognition goes in as a placeholder, named in `unrecognisable` (when given). Blocking: run it off the
-// main thread.
+// recognition goes in as a placeholder, named in `unrecognisable` (when given). With text recognition,
+// `recognised` (when given) hears (0, n) before the first of the n pictures is recognised and (i, n) after
+// the i-th. Blocking: run it off the main thread.
 std::optional<QByteArray> addedPagesPdf(const QByteArray &bytes, const QString &fileName, bool recognizeText,
                                         const std::atomic<bool> *cancelled = nullptr,
                                         QStringList *unrecognisable = nullptr,
-                                        std::chrono::milliseconds pageBudget = library::kRecognitionPageBudget);
+                                        std::chrono::milliseconds pageBudget = library::kRecognitionPageBudget,
+                                        const std::function<void(int recognised, int total)> &recognised = {});
+
+// Whether the file goes through addedPagesPdf as a PDF (its extension, in any case, is "pdf").
+bool isPdfFileName(const QString &fileName);
 
 // A PDF of one blank page of the size (the grid's "Blank Page").
 QByteArray blankPagePdf(double width, double height);

@@ -2,6 +2,7 @@
 
 #include "pages/NotePageSlots.h"
 #include "pages/PageGridModel.h"
+#include "pages/views/AddPagesRun.h"
 #include "pages/views/AddedPages.h"
 #include "pages/views/NoteThumbnailSource.h"
 #include "pages/views/PageThumbsView.h"
@@ -21,9 +22,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace pages {
 
@@ -50,7 +53,12 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     m_thumbnails->setNote(note);
     // The model has just read the note's pages: the pictures start from them.
     m_thumbnails->adoptSlices(m_model->slicePages(), m_model->pdftoken());
-    auto *layout = new QVBoxLayout(this);
+    // The grid's contents in one widget, so that the progress overlay can take them out of use as a whole.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    outer->addWidget(m_content);
+    auto *layout = new QVBoxLayout(m_content);
     auto *top = new QHBoxLayout;
     m_select = new QPushButton(QStringLiteral("Select"));
     m_select->setObjectName(QStringLiteral("btnSelect"));
@@ -327,49 +335,110 @@ void PageGridDialog::addBlankPage()
 
 bool PageGridDialog::addFromFile(const QString &path, bool recognizeText)
 {
+    if (m_run)
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    auto *overlay = new QLabel(recognizeText ? QStringLiteral("Recognizing...") : QStringLiteral("Adding pages..."), this);
-    overlay->setObjectName(QStringLiteral("progressOverlay"));
-    overlay->setAlignment(Qt::AlignCenter);
-    overlay->setAutoFillBackground(true);
-    overlay->setGeometry(rect());
-    overlay->show();
-    setEnabled(false);
-    QPointer<PageGridDialog> self(this);
-    QPointer<QLabel> shownOverlay(overlay);
-    QThreadPool::globalInstance()->start([self, shownOverlay, bytes, path, recognizeText] {
-        QStringList unrecognisable;
-        const std::optional<QByteArray> made = addedPagesPdf(bytes, path, recognizeText, nullptr, &unrecognisable);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, shownOverlay, made, unrecognisable] {
-                if (!self)
-                    return;
-                auto finished = [self, shownOverlay] {
-                    if (!self)
-                        return;
-                    delete shownOverlay.data();
-                    self->setEnabled(true);
-                    self->finishCommand();
-                };
-                if (!made) {
-                    finished();
-                    QMessageBox::warning(self, QStringLiteral("Add Pages"),
-                                         QStringLiteral("The file could not be read as a picture or a PDF."));
-                    return;
-                }
-                self->m_model->insertDocumentAfterSelection(*made, finished);
-                self->refresh();
-                if (!unrecognisable.isEmpty())
-                    QMessageBox::information(self, QStringLiteral("Text Recognition"),
-                                             unrecognisable.join(QLatin1Char('\n')));
-            },
-            Qt::QueuedConnection);
+    m_run = new AddPagesRun(file.readAll(), path, recognizeText, this);
+    showProgress();
+    connect(m_run, &AddPagesRun::progressChanged, this, &PageGridDialog::showProgress);
+    connect(m_run, &AddPagesRun::finished, this, [this](const std::optional<QByteArray> &made, const QStringList &unrecognisable) {
+        std::exchange(m_run, nullptr)->deleteLater();
+        // The pages go in now; there is nothing left to cancel.
+        if (m_overlay)
+            m_overlayCancel->setEnabled(false);
+        QPointer<PageGridDialog> self(this);
+        auto finished = [self] {
+            if (!self)
+                return;
+            self->hideProgress();
+            self->finishCommand();
+        };
+        if (!made) {
+            finished();
+            QMessageBox::warning(this, QStringLiteral("Add Pages"),
+                                 QStringLiteral("The file could not be read as a picture or a PDF."));
+            return;
+        }
+        m_model->insertDocumentAfterSelection(*made, finished);
+        refresh();
+        if (!unrecognisable.isEmpty())
+            QMessageBox::information(this, QStringLiteral("Text Recognition"), unrecognisable.join(QLatin1Char('\n')));
     });
+    m_run->start();
     return true;
+}
+
+void PageGridDialog::cancelAdding()
+{
+    if (!m_run)
+        return;
+    // The run goes on until it notices, and then brings nothing and goes; the grid is free again at once,
+    // also for another add.
+    AddPagesRun *run = std::exchange(m_run, nullptr);
+    run->cancel();
+    disconnect(run, nullptr, this, nullptr);
+    connect(run, &AddPagesRun::finished, run, &QObject::deleteLater);
+    hideProgress();
+}
+
+void PageGridDialog::showProgress()
+{
+    if (!m_overlay) {
+        m_overlay = new QWidget(this);
+        m_overlay->setObjectName(QStringLiteral("progressOverlay"));
+        m_overlay->setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(m_overlay);
+        layout->addStretch();
+        m_overlayTitle = new QLabel;
+        m_overlayTitle->setObjectName(QStringLiteral("progressTitle"));
+        m_overlayTitle->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_overlayTitle);
+        m_overlayProgress = new QProgressBar;
+        m_overlayProgress->setObjectName(QStringLiteral("progressBar"));
+        m_overlayProgress->setTextVisible(false);
+        m_overlayProgress->setFixedWidth(260);
+        layout->addWidget(m_overlayProgress, 0, Qt::AlignCenter);
+        m_overlayCancel = new QPushButton(QStringLiteral("Cancel"));
+        m_overlayCancel->setObjectName(QStringLiteral("btnCancelAdding"));
+        connect(m_overlayCancel, &QPushButton::clicked, this, &PageGridDialog::cancelAdding);
+        layout->addWidget(m_overlayCancel, 0, Qt::AlignCenter);
+        layout->addStretch();
+        m_overlay->setGeometry(rect());
+        m_overlay->show();
+        m_overlay->raise();
+        m_content->setEnabled(false);
+    }
+    if (!m_run)
+        return;
+    m_overlayTitle->setText(m_run->title());
+    // A bar that only moves until the number of pages is known.
+    m_overlayProgress->setRange(0, m_run->total());
+    m_overlayProgress->setValue(m_run->recognised());
+}
+
+void PageGridDialog::hideProgress()
+{
+    delete m_overlay.data();
+    m_content->setEnabled(true);
+}
+
+bool PageGridDialog::isAddingShown() const
+{
+    return m_overlay != nullptr;
+}
+
+QString PageGridDialog::addingTitle() const
+{
+    return m_overlay ? m_overlayTitle->text() : QString();
+}
+
+void PageGridDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
 }
 
 void PageGridDialog::extract(const QString &name)

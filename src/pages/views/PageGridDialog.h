@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace persistence {
@@ -20,6 +22,7 @@ class ObjectID;
 
 namespace pages {
 
+class AddPagesRun;
 class NoteThumbnailSource;
 class PageGridModel;
 class PageThumbsView;
@@ -53,8 +56,13 @@ public:
     void duplicateClicked();
     void rotateClicked();
     // Adds the pages of a picked file (a picture or a PDF), with text recognition or not; runs the work
-    // on a worker and inserts after the selection. False when the file gives no pages.
+    // on a worker under a progress overlay with Cancel, and inserts after the selection. False when the
+    // file cannot be read or another add is still running.
     bool addFromFile(const QString &path, bool recognizeText);
+    // The overlay's Cancel: the recognition stops at its next page and nothing is added.
+    void cancelAdding();
+    bool isAddingShown() const;
+    QString addingTitle() const;
     void addBlankPage();
     void moveSelected(const QList<int> &sources, int gap);
     // Names and extracts the selection into a new document; its ID goes to the extracted handler.
@@ -74,14 +82,25 @@ signals:
     // "Paper" was pressed: the grid closes so that the cover and paper chooser can open.
     void paperRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showProgress();
+    void hideProgress();
     void refresh();
     void refreshButtons();
     void finishCommand();
 
     std::unique_ptr<PageGridModel> m_model;
     std::unique_ptr<NoteThumbnailSource> m_thumbnails;
+    QWidget *m_content = nullptr;
     PageThumbsView *m_view = nullptr;
+    AddPagesRun *m_run = nullptr;
+    QPointer<QWidget> m_overlay;
+    QLabel *m_overlayTitle = nullptr;
+    QProgressBar *m_overlayProgress = nullptr;
+    QPushButton *m_overlayCancel = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_select = nullptr;
     QPushButton *m_selectAll = nullptr;

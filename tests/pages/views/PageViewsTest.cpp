@@ -4,7 +4,9 @@
 #include "pages/NotePageSlots.h"
 #include "pages/PageGridModel.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "pages/views/AddPagesRun.h"
 #include "pages/views/AddedPages.h"
+#include "platform/pdf/Document.h"
 #include "pages/views/PageGridDialog.h"
 #include "pages/views/PageStripPanel.h"
 #include "pages/views/PageThumbsView.h"
@@ -182,6 +184,57 @@ TEST_F(PageViewsTest, GridAddsAPhotoAsAPage)
     const pdf::NoteLayout layout = pages::notePageLayout(*note);
     ASSERT_EQ(layout.pageCount(), 5);
     EXPECT_EQ(layout.pageRect(4).size(), QSizeF(1024, 768)) << "a 4000 x 3000 picture is drawn at 1024 x 768";
+}
+
+// A PDF of `count` small blank pages.
+QByteArray blankPagesPdf(int count)
+{
+    pdf::Document document = pdf::Document::createEmpty();
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(document.appendBlankPage(QSizeF(200, 150)).ok());
+    return document.toBytes().value();
+}
+
+TEST_F(PageViewsTest, TheGridsCancelStopsATextRecognitionAndAddsNothing)
+{
+    fillNote();
+    QTemporaryFile picked(QDir::tempPath() + QStringLiteral("/pickedXXXXXX.pdf"));
+    ASSERT_TRUE(picked.open());
+    picked.write(blankPagesPdf(3));
+    picked.close();
+    pages::PageGridDialog grid(*manager, note, 0);
+    grid.resize(700, 500);
+    grid.show();
+    ASSERT_TRUE(grid.addFromFile(picked.fileName(), true));
+    EXPECT_TRUE(grid.isAddingShown());
+    EXPECT_EQ(grid.addingTitle(), QStringLiteral("Recognizing PDF..."));
+    EXPECT_FALSE(grid.addFromFile(picked.fileName(), true)) << "one add at a time";
+    EXPECT_FALSE(grid.findChild<QPushButton *>(QStringLiteral("btnAdd"))->isEnabled()) << "the grid is out of use";
+    // Drawn without running the event loop, which would let the run finish first: only the posted
+    // events that bring the theme's palette and the layout are sent.
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        for (const QEvent::Type type : {QEvent::ApplicationPaletteChange, QEvent::PaletteChange, QEvent::PolishRequest,
+                                        QEvent::Polish, QEvent::LayoutRequest})
+            QCoreApplication::sendPostedEvents(nullptr, type);
+        testsupport::saveImage(grid.grab().toImage(), QStringLiteral("pagegrid-recognizing-") + theme);
+    });
+
+    auto *cancel = grid.findChild<QPushButton *>(QStringLiteral("btnCancelAdding"));
+    ASSERT_TRUE(cancel && cancel->isVisible());
+    cancel->click();
+    EXPECT_FALSE(grid.isAddingShown()) << "the grid is free again at once";
+    EXPECT_TRUE(grid.findChild<QPushButton *>(QStringLiteral("btnAdd"))->isEnabled());
+    // The run ends on its own, bringing nothing.
+    ASSERT_TRUE(test::spinUntil([&] { return grid.findChild<pages::AddPagesRun *>() == nullptr; }));
+    settle();
+    EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 4);
+    EXPECT_EQ(grid.view().pages().size(), 4);
+
+    // Cancelled, another add starts at once and brings its pages.
+    ASSERT_TRUE(grid.addFromFile(picked.fileName(), true));
+    grid.cancelAdding();
+    waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { ASSERT_TRUE(grid.addFromFile(picked.fileName(), false)); });
+    EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 7);
 }
 
 TEST_F(PageViewsTest, StripMenuAndDragMoveKeepTheClipboard)
@@ -410,6 +463,92 @@ TEST(AddedPagesTest, PicturesAndPdfsBecomePages)
     EXPECT_EQ(pages::addedPagesPdf(blank, QStringLiteral("SCAN.PDF"), false), blank) << "capital extension";
     EXPECT_FALSE(pages::addedPagesPdf(QByteArray("nonsense"), QStringLiteral("x.pdf"), false).has_value());
     EXPECT_FALSE(pages::addedPagesPdf(QByteArray("nonsense"), QStringLiteral("x.png"), false).has_value());
+}
+
+TEST(AddedPagesTest, RecognitionReportsEachPageAndACancelStopsItAtTheNext)
+{
+    const QByteArray threePages = blankPagesPdf(3);
+    QList<std::pair<int, int>> heard;
+    const auto made = pages::addedPagesPdf(threePages, QStringLiteral("three.pdf"), true, nullptr, nullptr,
+                                           library::kRecognitionPageBudget,
+                                           [&](int done, int total) { heard.append({done, total}); });
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(pdf::Document::fromBytes(*made).value().pageCount(), 3);
+    EXPECT_EQ(heard, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    // Cancelled once the first page is recognised: no second page is, and nothing is made.
+    std::atomic<bool> cancelled = false;
+    heard.clear();
+    EXPECT_FALSE(pages::addedPagesPdf(threePages, QStringLiteral("three.pdf"), true, &cancelled, nullptr,
+                                      library::kRecognitionPageBudget,
+                                      [&](int done, int total) {
+                                          heard.append({done, total});
+                                          if (done == 1)
+                                              cancelled = true;
+                                      })
+                     .has_value());
+    EXPECT_EQ(heard, (QList<std::pair<int, int>>{{0, 3}, {1, 3}}));
+
+    // Cancelled while the last page is recognised: still nothing, not a page without its text.
+    heard.clear();
+    cancelled = false;
+    EXPECT_FALSE(pages::addedPagesPdf(threePages, QStringLiteral("three.pdf"), true, &cancelled, nullptr,
+                                      library::kRecognitionPageBudget,
+                                      [&](int done, int) {
+                                          if (done == 3)
+                                              cancelled = true;
+                                      })
+                     .has_value());
+}
+
+TEST(AddPagesRunTest, TitlesProgressAndACancelThatBringsNothing)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString fileName;
+        bool recognize;
+        bool cancel;
+        QString firstTitle;
+        int total;  // the pictures recognised in the end; 0 without recognition
+        bool pages;
+    };
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const QByteArray threePages = blankPagesPdf(3);
+    const Case cases[] = {
+        {"a recognised PDF", threePages, QStringLiteral("scan.PDF"), true, false, QStringLiteral("Recognizing PDF..."), 3, true},
+        {"a recognised picture", png, QStringLiteral("photo.png"), true, false, QStringLiteral("Adding pages..."), 1, true},
+        {"a PDF as it is", threePages, QStringLiteral("scan.pdf"), false, false, QStringLiteral("Adding pages..."), 0, true},
+        {"cancelled", threePages, QStringLiteral("scan.pdf"), true, true, QStringLiteral("Recognizing PDF..."), 0, false},
+        {"unreadable", QByteArray("nonsense"), QStringLiteral("x.png"), true, false, QStringLiteral("Adding pages..."), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pages::AddPagesRun run(c.bytes, c.fileName, c.recognize);
+        EXPECT_EQ(run.title(), c.firstTitle);
+        std::optional<std::optional<QByteArray>> result;
+        QObject::connect(&run, &pages::AddPagesRun::finished, &run,
+                         [&](const std::optional<QByteArray> &pdf, const QStringList &) { result = pdf; });
+        run.start();
+        EXPECT_TRUE(run.isRunning());
+        if (c.cancel)
+            run.cancel();
+        ASSERT_TRUE(test::spinUntil([&] { return result.has_value(); }));
+        EXPECT_FALSE(run.isRunning());
+        EXPECT_EQ(result->has_value(), c.pages);
+        EXPECT_EQ(run.total(), c.total);
+        EXPECT_EQ(run.recognised(), c.total);
+        if (c.total > 0) {
+            EXPECT_EQ(run.title(), QStringLiteral("Adding pages...")) << "once the pictures are recognised";
+        }
+    }
 }
 
 TEST(ThumbLayoutTest, GridCellsAndPictures)
