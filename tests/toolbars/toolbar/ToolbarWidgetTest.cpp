@@ -4,6 +4,7 @@
 #include "ToolbarFakes.h"
 
 #include "Screenshot.h"
+#include "platform/ui/ColorAssets.h"
 #include "support/WaitHelpers.h"
 #include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -203,6 +204,25 @@ TEST(ToolbarWidgetTest, TheTitleIsCutShortToTheRoomItsNeighboursLeaveIt)
                 << row.name << ": the title lies over item " << int(neighbour);
         }
     }
+}
+
+TEST(ToolbarWidgetTest, TheEditItemShowsTheSelectedTintOnlyWhileItsToolIsChosen)
+{
+    ToolbarWidgetRig rig;
+    QAbstractButton *edit = rig.toolbar.button(ToolbarItem::EditText);
+    ASSERT_TRUE(edit && edit->isVisible());
+    const QColor normal = edit->palette().color(QPalette::ButtonText);
+    const QColor selected = ui::namedColor(QStringLiteral("color_stroke_selected"));
+    ASSERT_NE(normal, selected);
+    clickWidget(edit);
+    ASSERT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::EditText);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), selected);
+    clickWidget(edit);
+    ASSERT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::None);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), normal) << "a second press lets the tool and its tint go";
+    clickWidget(edit);
+    rig.toolbar.model().pressToolButton(ToolbarItem::ToolShapes);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), normal) << "another tool takes the tint";
 }
 
 TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)

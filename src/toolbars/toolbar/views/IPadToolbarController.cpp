@@ -362,10 +362,16 @@ void IPadToolbarController::refreshLooks()
                 shown->setProperty(kIconLookProperty, iconLook);
             }
         }
-        else if (!look.title.isEmpty() && shown->isEnabled() && row.selectedTint.contains(item)) {
-            QPalette palette = shown->palette();
-            palette.setColor(QPalette::ButtonText, selected);
-            shown->setPalette(palette);
+        else if (!look.title.isEmpty() && shown->isEnabled()) {
+            // A title item ("Edit") shows the selected tint while its tool is chosen, and the row's own
+            // text colour again once it is not.
+            if (row.selectedTint.contains(item)) {
+                QPalette palette = shown->palette();
+                palette.setColor(QPalette::ButtonText, selected);
+                shown->setPalette(palette);
+            } else if (shown->testAttribute(Qt::WA_SetPalette)) {
+                shown->setPalette(QPalette());
+            }
         }
         if (item == ToolbarItem::ShapeBorderColor)
             shown->setIcon(shapeColorIcon(shape.selectedShapeBorderColor, false));
