@@ -823,60 +823,84 @@ TEST_F(NotesRealWindowTest, AShapeAndAPictureFileGoOnANotebookThroughTheEditMenu
     }));
     EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::Image);
     // The question and the file dialog run their own loops: they are answered from timers.
+    // "Choose a File" is clicked once the question stands where it was placed (the window manager may
+    // still move it as it maps), and again should a click have missed it.
+    int clickedAt = -1;
     std::function<void(int)> chooseAFile = [&](int attempt) {
         QMessageBox *question = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *box = qobject_cast<QMessageBox *>(widget);
                 box && box->isVisible() && box->text() == QStringLiteral("Where is the photo file?"))
                 question = box;
-        if (!question && attempt < 100) {
+        if (!question && clickedAt >= 0)
+            return;  // answered
+        QAbstractButton *file = nullptr;
+        for (QAbstractButton *button : question ? question->buttons() : QList<QAbstractButton *>())
+            if (button->text() == QStringLiteral("Choose a File"))
+                file = button;
+        const QPoint at = file ? file->mapToGlobal(file->rect().center()) : QPoint();
+        const bool ready = file && question->windowHandle() && question->windowHandle()->isExposed() &&
+                           question->isActiveWindow() && QApplication::widgetAt(at) == file;
+        if (ready && (clickedAt < 0 || attempt - clickedAt > 20)) {
+            clickedAt = attempt;
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                                     QStringLiteral("1")});
+        }
+        if (attempt < 200) {
             QTimer::singleShot(100, window.get(), [&, attempt] { chooseAFile(attempt + 1); });
             return;
         }
-        ASSERT_TRUE(question) << "the question where the picture is never came";
-        for (QAbstractButton *button : question->buttons())
-            if (button->text() == QStringLiteral("Choose a File")) {
-                const QPoint at = button->mapToGlobal(button->rect().center());
-                QProcess::startDetached(QStringLiteral("xdotool"),
-                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
-                                         QStringLiteral("1")});
-            }
+        ADD_FAILURE() << (question ? "the question where the picture is was not answered"
+                                   : "the question where the picture is never came");
+        if (question)
+            question->reject();
     };
-    // The path is typed into the file name; the completer's list it opens is closed with Escape before
-    // Return opens the file.
-    enum class Typing { Waiting, Typed, Completed };
+    // The path is typed into the file name. The completer's list it may open is closed with one Escape,
+    // and once it has gone one Return opens the file; each key is sent once and its effect waited for (a
+    // second Escape would close the dialog). A Return the list took instead is followed by another.
+    enum class Typing { Waiting, Typed, ClosingList, Opening };
     Typing typing = Typing::Waiting;
+    int keySentAt = 0;
+    const auto sendKey = [&](const QString &key, int attempt) {
+        keySentAt = attempt;
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    };
     std::function<void(int)> typeThePath = [&](int attempt) {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-        const auto again = [&, attempt] {
-            if (attempt < 200)
-                QTimer::singleShot(100, window.get(), [&, attempt] { typeThePath(attempt + 1); });
-            else if (QWidget *modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "the question or the file dialog was not answered";
-                modal->close();  // the test goes on to report it
-            }
-        };
         if (!name || !dialog->windowHandle() || !dialog->windowHandle()->isExposed()) {
-            if (typing == Typing::Waiting)
-                again();
-            return;  // waiting for the dialog, or it is gone: the file was opened
-        }
-        const QWidget *completions = name->completer() ? name->completer()->popup() : nullptr;
-        if (typing == Typing::Waiting && name->hasFocus()) {
-            typing = Typing::Typed;
-            QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                                QStringLiteral("20"), picturePath});
-        } else if (typing == Typing::Typed && name->text() == picturePath) {
-            if (completions && completions->isVisible()) {
-                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-            } else {
-                typing = Typing::Completed;
-                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            if (typing == Typing::Opening)
+                return;  // the file was taken
+            if (typing != Typing::Waiting) {
+                ADD_FAILURE() << "the file dialog closed before it took the file";
+                return;
+            }
+        } else {
+            const QWidget *list = name->completer() ? name->completer()->popup() : nullptr;
+            const bool listShown = list && list->isVisible();
+            if (typing == Typing::Waiting && dialog->isActiveWindow() && name->hasFocus()) {
+                typing = Typing::Typed;
+                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                                    QStringLiteral("20"), picturePath});
+            } else if (typing == Typing::Typed && name->text() == picturePath) {
+                typing = listShown ? Typing::ClosingList : Typing::Opening;
+                sendKey(listShown ? QStringLiteral("Escape") : QStringLiteral("Return"), attempt);
+            } else if (typing == Typing::ClosingList && !listShown) {
+                typing = Typing::Opening;
+                sendKey(QStringLiteral("Return"), attempt);
+            } else if (typing == Typing::Opening && attempt - keySentAt > 20) {
+                typing = Typing::Typed;  // the list took the Return: look again
             }
         }
-        again();
+        if (attempt < 400) {
+            QTimer::singleShot(100, window.get(), [&, attempt] { typeThePath(attempt + 1); });
+            return;
+        }
+        ADD_FAILURE() << "the file dialog was not answered";
+        if (dialog)
+            dialog->reject();  // the test goes on to report it
     };
     QTimer::singleShot(100, window.get(), [&] { chooseAFile(0); });
     QTimer::singleShot(100, window.get(), [&] { typeThePath(0); });
