@@ -16,6 +16,8 @@ enum class EditorCommand {
     SelectPageText,
     ZoomIn,
     ZoomOut,
+    PageDown,
+    PageUp,
     ToolPen,
     ToolHighlighter,
     ToolEraser,
@@ -27,7 +29,8 @@ enum class EditorCommand {
 // Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Shift+Z (and Ctrl+Y) copy, paste, undo and redo, Ctrl+A selects the text of
 // the page in the middle of the view, Ctrl+Plus/Equal and
 // Ctrl+Minus zoom. Without modifiers P, H, E, L and T choose the pen, the highlighter, the eraser, the lasso
-// and the text tool (Ctrl stands for Command throughout). Other keys (the canvas's own scrolling keys among them) give None.
+// and the text tool (Ctrl stands for Command throughout). Other keys (the canvas's own scrolling keys among them) give None;
+// PageDown and PageUp come from the window's menu, never from a key here.
 EditorCommand commandForKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Where a key pressed on the canvas goes, after undo and redo (which every mode takes first) and a text box

@@ -86,6 +86,15 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
         view.zoomAround(QPointF(view.viewport()->width() / 2.0, view.viewport()->height() / 2.0), next);
         return true;
     }
+    case EditorCommand::PageDown:
+    case EditorCommand::PageUp: {
+        const bool up = command == EditorCommand::PageUp;
+        const double pageHeight = m_parts.pageHeight ? m_parts.pageHeight() : 792;
+        if (!notebook)
+            return pageDocument(view, pageHeight, up);
+        pageNotebook(view, m_parts.textList->param(), pageHeight, up);
+        return true;
+    }
     }
     return false;
 }

@@ -24,8 +24,8 @@ class EditorMenuActions;
 
 // Carries out the editor's commands (its keys) on the open note: delete, copy (the page text first, then
 // the objects), paste at the next free place in view, undo and redo, the tool keys, deselect (the page
-// text first), select the page's text, and zoom (a notebook by its text list's rule). Main thread; the
-// parts outlive it.
+// text first), select the page's text, zoom (a notebook by its text list's rule) and page up and down. Main
+// thread; the parts outlive it.
 class EditorCommandRunner {
 public:
     struct Parts {
@@ -37,6 +37,8 @@ public:
         EditorMenuActions *menuActions = nullptr;
         // Copies the page text selection; true when it copied something.
         std::function<bool()> copyText;
+        // The height of the note's pages, in points: Page Up and Page Down move by four fifths of it.
+        std::function<double()> pageHeight;
     };
     explicit EditorCommandRunner(Parts parts) : m_parts(std::move(parts)) {}
 

@@ -248,6 +248,7 @@ void NoteEditorController::buildModes()
     commandParts.actions = m_actions;
     commandParts.menuActions = m_menuActions.get();
     commandParts.copyText = [this] { return m_textCopy && m_textCopy(); };
+    commandParts.pageHeight = [this] { return pageHeight(); };
     m_commands = std::make_unique<EditorCommandRunner>(std::move(commandParts));
     CanvasMouseInput::Parts mouseParts;
     mouseParts.canvas = &canvas();

@@ -40,4 +40,18 @@ void pageNotebook(canvas::NoteCanvasView &view, const textnotes::ITextParams &pa
     view.setContentOffset(textnotes::pagedOffset(scrollOf(view, param), scale, pageHeight, up));
 }
 
+bool pageDocument(canvas::NoteCanvasView &view, double pageHeight, bool up)
+{
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    textnotes::TextListScroll scroll;
+    scroll.offset = viewport.contentOffset();
+    scroll.bounds = viewport.viewSize();
+    scroll.insets = viewport.contentInsets();
+    scroll.pageWidth = viewport.contentSize().width();
+    scroll.pageHeight = viewport.contentSize().height();
+    const QPointF before = viewport.contentOffset();
+    view.setContentOffset(textnotes::pagedOffset(scroll, viewport.zoomScale(), pageHeight, up));
+    return view.noteViewport().contentOffset() != before;
+}
+
 }  // namespace editor

@@ -14,5 +14,8 @@ namespace editor {
 // page by four fifths of a page. Zooming at a limit does nothing.
 void zoomNotebook(canvas::NoteCanvasView &view, const textnotes::ITextParams &param, bool zoomIn);
 void pageNotebook(canvas::NoteCanvasView &view, const textnotes::ITextParams &param, double pageHeight, bool up);
+// Page Up and Page Down of a PDF document by the same rule, within the pages the canvas shows. False when
+// the view was at that end already.
+bool pageDocument(canvas::NoteCanvasView &view, double pageHeight, bool up);
 
 }  // namespace editor

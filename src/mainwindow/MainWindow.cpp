@@ -990,6 +990,7 @@ MenuState MainWindow::menuState() const
     state.pasteboardHasAnnotations = m_notePane->pasteboardHasAnnotations();
     state.editorInPdfTextSelectedMode = m_notePane->isInPdfTextSelectedMode();
     state.pdfContentEditActive = m_notePane->isPdfContentEditActive();
+    state.noteCanSelectAll = m_notePane->canSelectAll();
     return state;
 }
 

@@ -110,6 +110,8 @@ public:
     virtual bool pasteboardHasAnnotations() const { return false; }
     virtual bool isInPdfTextSelectedMode() const { return false; }
     virtual bool isPdfContentEditActive() const { return false; }
+    // Whether Select All has something to select in the open note.
+    virtual bool canSelectAll() const { return false; }
     // Carries out an editor command of the menu bar (tools, undo, zoom, pages, copy, paste, delete).
     virtual void performCommand(MenuAction action) { (void)action; }
     // While the window's library is lent to the pane's compact panel, the library's search screen comes

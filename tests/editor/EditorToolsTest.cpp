@@ -454,6 +454,28 @@ TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWh
     EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
 }
 
+TEST_F(EditorToolsTest, PageDownAndUpMoveFourFifthsOfAPageAndStopAtTheEnds)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    const canvas::NoteViewport &viewport = view.noteViewport();
+    ASSERT_TRUE(test::spinUntil([&] { return viewport.maximumOffset().y() > viewport.minimumOffset().y(); }));
+    view.setContentOffset(viewport.minimumOffset());
+    const double top = viewport.contentOffset().y();
+    const double step = 0.8 * controller->pdfView().layout().pageRect(0).height() * viewport.zoomScale();
+    ASSERT_TRUE(controller->perform(EditorCommand::PageDown));
+    EXPECT_NEAR(viewport.contentOffset().y(), top + step, 0.5);
+    for (int steps = 0; steps < 20 && controller->perform(EditorCommand::PageDown); ++steps) {
+    }
+    EXPECT_EQ(viewport.contentOffset().y(), viewport.maximumOffset().y()) << "the last step stops at the end";
+    EXPECT_FALSE(controller->perform(EditorCommand::PageDown)) << "nothing further down";
+    ASSERT_TRUE(controller->perform(EditorCommand::PageUp));
+    EXPECT_NEAR(viewport.contentOffset().y(), viewport.maximumOffset().y() - step, 0.5);
+    for (int steps = 0; steps < 20 && controller->perform(EditorCommand::PageUp); ++steps) {
+    }
+    EXPECT_EQ(viewport.contentOffset().y(), top);
+    EXPECT_FALSE(controller->perform(EditorCommand::PageUp)) << "nothing further up";
+}
+
 TEST_F(EditorToolsTest, SelectingShapesMakesTheirStyleTheCurrentOneAndTellsTheToolbar)
 {
     QList<ToolbarSelectionStyle> told;

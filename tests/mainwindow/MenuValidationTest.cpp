@@ -47,6 +47,10 @@ TEST(MenuValidation, FollowsTheRuleTableInOrder)
     editActive.pdfContentEditActive = true;
     MenuState noEditor = withNote(true);
     noEditor.noteHasEditor = false;
+    MenuState pageText = withNote(true);
+    pageText.noteCanSelectAll = true;
+    MenuState pageTextInAField = pageText;
+    pageTextInAField.responder = FirstResponder::TextField;
 
     const Case cases[] = {
         {"tab in a text view", textView, MenuAction::Tab, true},
@@ -78,6 +82,10 @@ TEST(MenuValidation, FollowsTheRuleTableInOrder)
         {"delete nothing selected", withNote(true), MenuAction::Delete, false},
         {"delete selection", selected, MenuAction::Delete, true},
         {"delete during a PDF edit", editActive, MenuAction::Delete, true},
+        {"select all on page text", pageText, MenuAction::SelectAll, true},
+        {"select all on a notebook's pages", withNote(true), MenuAction::SelectAll, false},
+        {"select all without note", withNote(false), MenuAction::SelectAll, false},
+        {"select all in a text field: the field's own", pageTextInAField, MenuAction::SelectAll, false},
         {"open PDF: standard answer", withNote(true), MenuAction::BtnAddPDF, std::nullopt},
         {"quit: standard answer", withNote(false), MenuAction::Terminate, std::nullopt},
         {"copy outside a selection: standard", withNote(false), MenuAction::OnCopy, std::nullopt},

@@ -21,6 +21,7 @@
 #include "inkpanels/DrawToolsHost.h"
 #include "inkpanels/IEraserOptionsController.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
+#include "mainwindow/NewNotebook.h"
 #include "mainwindow/panes/NotePaneChoices.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "overlay/FloatingView.h"
@@ -60,21 +61,6 @@
 
 namespace mainwindow {
 namespace {
-
-TEST(NoteCanvasPaneCommands, MenuActionsMapToTheEditorsCommands)
-{
-    using editor::EditorCommand;
-    const std::pair<MenuAction, EditorCommand> cases[] = {
-        {MenuAction::Undo, EditorCommand::Undo},       {MenuAction::Redo, EditorCommand::Redo},
-        {MenuAction::Copy, EditorCommand::Copy},       {MenuAction::OnCopy, EditorCommand::Copy},
-        {MenuAction::Paste, EditorCommand::Paste},     {MenuAction::Delete, EditorCommand::Delete},
-        {MenuAction::ZoomIn, EditorCommand::ZoomIn},   {MenuAction::ZoomOut, EditorCommand::ZoomOut},
-        {MenuAction::Search, EditorCommand::None},     {MenuAction::ClosePDF, EditorCommand::None},
-        {MenuAction::SelectAll, EditorCommand::None},
-    };
-    for (const auto &[action, command] : cases)
-        EXPECT_EQ(editorCommandFor(action), command) << selectorName(action).toStdString();
-}
 
 class NoteCanvasPaneTest : public ::testing::Test {
 public:
@@ -492,6 +478,83 @@ TEST_F(NoteToolbarAdapterTest, TheClearButtonsEmptyThePageInViewOrTheNoteAndAuto
     EXPECT_EQ(pane->clearAnnotations(false), 0) << "nothing is left to clear";
     window->closeNotePane();
     EXPECT_EQ(pane->clearAnnotations(false), 0) << "without a note nothing happens";
+}
+
+TEST_F(NoteToolbarAdapterTest, TheMenusToolPagingThumbnailAndSelectAllCommandsActOnTheOpenNote)
+{
+    NoteCanvasPane *pane = openTextNote(QStringLiteral("Commands.pdf"), {{0, QStringLiteral("words of the first page")}});
+    ASSERT_NE(pane, nullptr);
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    editor::NoteEditorController &editor = pane->controller();
+    editor::EditorActions &actions = editor.actions();
+    const canvas::NoteViewport &viewport = editor.canvas().noteViewport();
+    ASSERT_TRUE(test::spinUntil([&] { return editor.pageText().selection().pageText(0) != nullptr; })) << "the first page's text";
+    using editor::CASENAME;
+    using toolbars::AnnotationTool;
+
+    const auto tool = [&](AnnotationTool expected, CASENAME mode) {
+        return [&, expected, mode] {
+            return toolbar.currentAnnotationTool() == expected && actions.currentTool() == expected &&
+                   actions.currentMode() == mode;
+        };
+    };
+    QPointF offset;  // the view's offset before each command
+    // Four fifths of a page at the zoom shown (the strip shown or hidden changes the fitting zoom).
+    const double pageHeight = editor.pdfView().layout().pageRect(0).height();
+    const auto paged = [&](int pages) {
+        return [&, pages] {
+            const double by = pages * 0.8 * pageHeight * viewport.zoomScale();
+            return std::abs(viewport.contentOffset().y() - (offset.y() + by)) < 0.5;
+        };
+    };
+    const auto stripShown = [&](bool shown) {
+        return [&, shown] {
+            return pane->pageStrip().isVisibleTo(pane->paneWidget()) == shown &&
+                   defaults->boolIfPresent(QStringLiteral("showThumb")) == shown;
+        };
+    };
+    const struct {
+        const char *what;
+        MenuAction action;
+        std::function<bool()> effect;
+    } rows[] = {
+        {"Edit Text presses the edit-text item", MenuAction::Command1, tool(AnnotationTool::EditText, CASENAME::PDFEITTEXTSHOULD)},
+        {"Text presses the text button", MenuAction::Command2, tool(AnnotationTool::Text, CASENAME::WAITING)},
+        {"Draw presses the pen", MenuAction::Command3, tool(AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST)},
+        {"Selector presses the lasso", MenuAction::Command4, tool(AnnotationTool::Selector, CASENAME::CREATESELECTOR)},
+        {"Photos presses the image button and shows the photo strip", MenuAction::Command5,
+         [&] {
+             return tool(AnnotationTool::Image, CASENAME::WAITING)() &&
+                    toolbar.secondRow().strip == toolbars::SecondRowStrip::Photos;
+         }},
+        {"Shapes presses the shapes button and shows the shape kinds", MenuAction::Command6,
+         [&] { return tool(AnnotationTool::Shapes, CASENAME::WAITING)() && pane->toolbar().isPlaced(toolbars::ToolbarItem::Shape0); }},
+        {"Shapes again lets the tool go, as a second click does", MenuAction::Command6, tool(AnnotationTool::None, CASENAME::WAITING)},
+        {"Show/Hide Thumbnail shows the strip hidden so far", MenuAction::Command7, stripShown(true)},
+        {"and hides it again", MenuAction::Command7, stripShown(false)},
+        {"Page Down scrolls four fifths of a page", MenuAction::PageDown, paged(1)},
+        {"again", MenuAction::PageDown, paged(1)},
+        {"Page Up comes back", MenuAction::PageUp, paged(-1)},
+        {"Select All selects the text of the page in view", MenuAction::SelectAll,
+         [&] { return editor.pageText().hasSelection() && actions.currentMode() == CASENAME::PDFTEXTSELECTED; }},
+    };
+    for (const auto &row : rows) {
+        EXPECT_TRUE(window->isActionEnabled(row.action)) << row.what;
+        offset = viewport.contentOffset();
+        window->performAction(row.action);
+        EXPECT_TRUE(row.effect()) << row.what;
+    }
+    EXPECT_EQ(editor.pageText().selection().selectedText().trimmed(), QStringLiteral("words of the first page"))
+        << "the page in view is the first";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+
+    // A notebook's pages hold no page text: nothing answers Select All there.
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+    createNotebook(*window, QString());
+    ASSERT_TRUE(test::spinUntil([&] { return editor.note() && editor.note()->isNotebook().value_or(false); }));
+    EXPECT_FALSE(window->isActionEnabled(MenuAction::SelectAll));
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::PageDown));
 }
 
 TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)

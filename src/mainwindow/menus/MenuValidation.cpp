@@ -46,6 +46,9 @@ std::optional<bool> validateMenuAction(MenuAction action, const MenuState &state
         return state.notePaneOpen && state.pasteboardHasAnnotations && !state.editorInPdfTextSelectedMode;
     case MenuAction::Delete:
         return (state.notePaneOpen && state.overlayHasSelection) || state.pdfContentEditActive;
+    case MenuAction::SelectAll:
+        // Outside text inputs only the note's page text answers it.
+        return state.notePaneOpen && state.noteCanSelectAll;
     default:
         return std::nullopt;
     }

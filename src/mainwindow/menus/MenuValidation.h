@@ -19,6 +19,7 @@ struct MenuState {
     bool pasteboardHasAnnotations = false;
     bool editorInPdfTextSelectedMode = false;
     bool pdfContentEditActive = false;
+    bool noteCanSelectAll = false;  // the open note has page text for Select All
 };
 
 // Whether the action is enabled (`canPerformAction:withSender:`); nothing when the standard answer of

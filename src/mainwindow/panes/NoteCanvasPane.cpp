@@ -1,6 +1,7 @@
 #include "mainwindow/panes/NoteCanvasPane.h"
 
 #include "mainwindow/panes/NotePaneChoices.h"
+#include "mainwindow/panes/NotePaneCommands.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NoteToolbarAdapter.h"
 
@@ -50,30 +51,6 @@
 #include <cmath>
 
 namespace mainwindow {
-
-editor::EditorCommand editorCommandFor(MenuAction action)
-{
-    using editor::EditorCommand;
-    switch (action) {
-    case MenuAction::Undo:
-        return EditorCommand::Undo;
-    case MenuAction::Redo:
-        return EditorCommand::Redo;
-    case MenuAction::Copy:
-    case MenuAction::OnCopy:
-        return EditorCommand::Copy;
-    case MenuAction::Paste:
-        return EditorCommand::Paste;
-    case MenuAction::Delete:
-        return EditorCommand::Delete;
-    case MenuAction::ZoomIn:
-        return EditorCommand::ZoomIn;
-    case MenuAction::ZoomOut:
-        return EditorCommand::ZoomOut;
-    default:
-        return EditorCommand::None;
-    }
-}
 
 NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(services)
 {
@@ -410,6 +387,12 @@ void NoteCanvasPane::showStripAsDefaultsSay()
     m_stripShownWhenWide = show;
 }
 
+void NoteCanvasPane::toggleThumbnailStrip()
+{
+    app::Environment::setShowThumbIn(m_services.userDefaults(), !app::Environment::showThumbIn(m_services.userDefaults()));
+    showStripAsDefaultsSay();
+}
+
 void NoteCanvasPane::applySidebarChoice(const QString &title)
 {
     switch (sidebarChoice(title)) {
@@ -549,13 +532,34 @@ bool NoteCanvasPane::pasteboardHasAnnotations() const
     return editor::NoteEditorController::pasteboardHasAnnotations();
 }
 
+bool NoteCanvasPane::canSelectAll() const
+{
+    // Select All selects the text of the page in view; a notebook's pages carry none (its paragraphs
+    // take Ctrl+A themselves while typed in).
+    const auto &note = m_controller->note();
+    return note && !note->isNotebook().value_or(false);
+}
+
 void NoteCanvasPane::performCommand(MenuAction action)
 {
-    if (action == MenuAction::Search) {
+    const NotePaneCommand command = notePaneCommandFor(action);
+    switch (command.kind) {
+    case NotePaneCommand::Kind::None:
+        return;
+    case NotePaneCommand::Kind::Editor:
+        m_controller->perform(command.editor);
+        return;
+    case NotePaneCommand::Kind::PressTool:
+        if (m_controller->note())
+            m_toolbar->model().selectTool(command.tool, true);
+        return;
+    case NotePaneCommand::Kind::ToggleThumbnails:
+        toggleThumbnailStrip();
+        return;
+    case NotePaneCommand::Kind::OpenSearch:
         openSearch();
         return;
     }
-    m_controller->perform(editorCommandFor(action));
 }
 
 std::unique_ptr<NotePane> makeNoteCanvasPane(MainWindowServices &services)

@@ -2,8 +2,6 @@
 
 #include "mainwindow/PaneSlots.h"
 
-#include "editor/EditorCommand.h"
-
 #include <QList>
 #include <QPointer>
 
@@ -35,9 +33,6 @@ namespace mainwindow {
 class NoteSearchBar;
 class NoteToolbarAdapter;
 
-// The editor command a menu action runs on the open note (None for the actions the pane does not take).
-editor::EditorCommand editorCommandFor(MenuAction action);
-
 // The note container: the note canvas (the editor's controller) under the editing toolbar (with the
 // document's name and close item), the "Draw Tools" button of the ink panels and "Pages". Adapts editor::NoteEditorController to the window's NotePane.
 class NoteCanvasPane final : public NotePane {
@@ -59,6 +54,8 @@ public:
     bool hasEditor() const override;
     bool overlayHasSelection() const override;
     bool pasteboardHasAnnotations() const override;
+    bool canSelectAll() const override;
+    // The menu's commands as notePaneCommandFor says; a tool command presses the toolbar's button.
     void performCommand(MenuAction action) override;
     bool showLibrarySearchInPanel(QWidget *screen, std::function<void(QWidget *)> giveBack) override;
     bool cancelLibrarySearchInPanel() override;
@@ -78,6 +75,8 @@ public:
     void showSidebarChoices();
     // The page strip shows or hides as the user default "showThumb" says (the compact settings page).
     void showStripAsDefaultsSay();
+    // Show/Hide Thumbnail: "showThumb" flips, and the strip follows it.
+    void toggleThumbnailStrip();
     void applySidebarChoice(const QString &title);
     // The eraser options' clear buttons: the annotations of the page in view, or of the whole note.
     int clearAnnotations(bool pageOnly);

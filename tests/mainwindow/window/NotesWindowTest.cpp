@@ -1,18 +1,23 @@
 // The Inkwarden (notes flavour) window on a real X server: from an empty library, folders are made,
 // a notebook is made in one, PDFs are imported, notes are dragged from the list onto a folder row,
 // the library is searched and a hit opened, a tag is shown, a note is trashed and recovered, and the
-// window is quit and started again over the same stores. Mouse and keys come from xdotool under
+// window is quit and started again over the same stores; a notebook gets a shape and a picture file
+// through the Edit menu's tool rows. Mouse and keys come from xdotool under
 // openbox; screenshots of the real screen in both themes.
 //
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
 #include "Screenshot.h"
 #include "XSession.h"
+#include "annotations/AnnotationKinds.h"
+#include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
+#include "overlay/FloatingView.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ParagraphEditorItem.h"
 #include "textnotes/TextListLayer.h"
+#include "environment/Environment.h"
 #include "environment/Flavour.h"
 #include "library/foldersheet/FolderSheet.h"
 #include "toolbars/pickers/SwatchStrip.h"
@@ -38,6 +43,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -84,6 +93,11 @@ public:
         if (const QString why = testsupport::xSessionUnavailableReason(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(dir.isValid());
+        // The edition flags read the bundle identifier: the window's panes and toolbar are the notes
+        // flavour's only under its identifier, as the inkwarden executable sets it.
+        savedBundleIdentifier = app::currentBundleIdentifier();
+        app::setCurrentBundleIdentifier(app::notesFlavour().bundleIdentifier);
+        ASSERT_TRUE(app::isNoteEdition());
         windowManager.emplace();
         defaults = std::make_unique<foundation::UserDefaults>(QStringLiteral("notes-window-test"), dir.path());
         start();
@@ -92,6 +106,8 @@ public:
     {
         quit();
         windowManager.reset();
+        if (savedBundleIdentifier)
+            app::setCurrentBundleIdentifier(*savedBundleIdentifier);
     }
 
     // Opens the stores and the window, as a launch does.
@@ -285,6 +301,7 @@ public:
     }
 
     QTemporaryDir dir;
+    std::optional<QString> savedBundleIdentifier;
     std::optional<testsupport::WindowManager> windowManager;
     std::shared_ptr<persistence::HistoryManager> historyOwner = std::make_shared<persistence::HistoryManager>();
     persistence::HistoryManager &history = *historyOwner;
@@ -672,10 +689,7 @@ TEST_F(NotesRealWindowTest, ARestyleFromTheTextStripWhileTypingIsUndoneAndRedone
     auto *strips = window->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
     ASSERT_TRUE(strips && strips->textStrip());
     toolbars::SwatchStrip *styles = strips->textStrip()->mFontCollectionView;
-    // The strip shows in the toolbar's second row while the text tool is chosen.
-    QAbstractButton *textTool = static_cast<NoteCanvasPane *>(window->notePane())->toolbar().button(toolbars::ToolbarItem::ToolText);
-    ASSERT_TRUE(textTool && textTool->isVisible());
-    click(textTool);
+    // The notes flavour's row of strips under the pane's bar shows the text styles whatever the tool.
     ASSERT_TRUE(test::spinUntil([&] { return styles->isVisible() && styles->count() == 5; }));
     const auto globalOf = [&](const QPointF &notePoint) {
         const QPointF at = controller->canvas().noteViewport().viewPointOf(notePoint);
@@ -748,6 +762,156 @@ TEST_F(NotesRealWindowTest, ARestyleFromTheTextStripWhileTypingIsUndoneAndRedone
     const auto paragraphs = note->allParagraphs();
     ASSERT_EQ(paragraphs.size(), 1);
     EXPECT_EQ(paragraphs.front()->attributedText(), restyled);
+}
+
+// The notes flavour's bar has no tool buttons for shapes and pictures: the Edit menu's "Shapes" (by
+// mouse) and "Photos" (Ctrl+5) show their rows under the bar, whose items place a rectangle and insert
+// a picture file chosen through "Add a picture" and "Choose a File".
+TEST_F(NotesRealWindowTest, AShapeAndAPictureFileGoOnANotebookThroughTheEditMenusToolRows)
+{
+    editor::NoteEditorController *controller = openNewNotebook();
+    ASSERT_TRUE(controller && !HasFailure());
+    auto *pane = static_cast<NoteCanvasPane *>(window->notePane());
+    toolbars::IPadToolbarController &toolbar = pane->toolbar();
+    EXPECT_FALSE(toolbar.isVisible()) << "no tool row is asked for yet";
+    overlay::FloatingView &overlay = controller->floatingView();
+    const auto recordsOf = [&](const std::function<bool(annotations::AnnotationKind)> &kind) {
+        int count = 0;
+        for (const overlay::IndexedRecord *record : overlay.index().tapCandidates())
+            if (kind(record->kind))
+                ++count;
+        return count;
+    };
+
+    // Edit › Shapes by mouse: the shape row shows; its rectangle goes on the page in view.
+    QMenuBar *bar = window->menuBar();
+    QAction *editTitle = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->text() == QStringLiteral("&Edit"))
+            editTitle = action;
+    ASSERT_TRUE(editTitle);
+    clickAt(bar->mapToGlobal(bar->actionGeometry(editTitle).center()));
+    QMenu *editMenu = editTitle->menu();
+    ASSERT_TRUE(editMenu && test::spinUntil([&] { return editMenu->isVisible(); }));
+    QAction *shapes = nullptr;
+    for (QAction *action : editMenu->actions())
+        if (action->text() == QStringLiteral("Shapes"))
+            shapes = action;
+    ASSERT_TRUE(shapes && shapes->isEnabled());
+    clickAt(editMenu->mapToGlobal(editMenu->actionGeometry(shapes).center()));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QAbstractButton *rectangle = toolbar.button(toolbars::ToolbarItem::Shape0);
+        return toolbar.isVisible() && rectangle && rectangle->isVisible();
+    }));
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::Shapes);
+    click(toolbar.button(toolbars::ToolbarItem::Shape0));
+    EXPECT_TRUE(test::spinUntil([&] { return recordsOf(annotations::isShapeKind) == 1; })) << "a rectangle is placed";
+    screenshot(QStringLiteral("notebook-shape"));
+    key(QStringLiteral("Escape"));
+
+    // Ctrl+5: the picture row; "Add a picture", "Choose a File", and the file typed into the file dialog.
+    const QString picturePath = dir.filePath(QStringLiteral("harbour.png"));
+    {
+        QImage picture(160, 100, QImage::Format_RGB32);
+        picture.fill(QColor(40, 120, 200));
+        ASSERT_TRUE(picture.save(picturePath));
+    }
+    key(QStringLiteral("ctrl+5"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QAbstractButton *add = toolbar.button(toolbars::ToolbarItem::ImageSeeAllPhotos);
+        return toolbar.isVisible() && add && add->isVisible();
+    }));
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::Image);
+    // The question and the file dialog run their own loops: they are answered from timers.
+    // "Choose a File" is clicked once the question stands where it was placed (the window manager may
+    // still move it as it maps), and again should a click have missed it.
+    int clickedAt = -1;
+    std::function<void(int)> chooseAFile = [&](int attempt) {
+        QMessageBox *question = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget);
+                box && box->isVisible() && box->text() == QStringLiteral("Where is the photo file?"))
+                question = box;
+        if (!question && clickedAt >= 0)
+            return;  // answered
+        QAbstractButton *file = nullptr;
+        for (QAbstractButton *button : question ? question->buttons() : QList<QAbstractButton *>())
+            if (button->text() == QStringLiteral("Choose a File"))
+                file = button;
+        const QPoint at = file ? file->mapToGlobal(file->rect().center()) : QPoint();
+        const bool ready = file && question->windowHandle() && question->windowHandle()->isExposed() &&
+                           question->isActiveWindow() && QApplication::widgetAt(at) == file;
+        if (ready && (clickedAt < 0 || attempt - clickedAt > 20)) {
+            clickedAt = attempt;
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                     QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                                     QStringLiteral("1")});
+        }
+        if (attempt < 200) {
+            QTimer::singleShot(100, window.get(), [&, attempt] { chooseAFile(attempt + 1); });
+            return;
+        }
+        ADD_FAILURE() << (question ? "the question where the picture is was not answered"
+                                   : "the question where the picture is never came");
+        if (question)
+            question->reject();
+    };
+    // The path is typed into the file name. The completer's list it may open is closed with one Escape,
+    // and once it has gone one Return opens the file; each key is sent once and its effect waited for (a
+    // second Escape would close the dialog). A Return the list took instead is followed by another.
+    enum class Typing { Waiting, Typed, ClosingList, Opening };
+    Typing typing = Typing::Waiting;
+    int keySentAt = 0;
+    const auto sendKey = [&](const QString &key, int attempt) {
+        keySentAt = attempt;
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    };
+    std::function<void(int)> typeThePath = [&](int attempt) {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !dialog->windowHandle() || !dialog->windowHandle()->isExposed()) {
+            if (typing == Typing::Opening)
+                return;  // the file was taken
+            if (typing != Typing::Waiting) {
+                ADD_FAILURE() << "the file dialog closed before it took the file";
+                return;
+            }
+        } else {
+            const QWidget *list = name->completer() ? name->completer()->popup() : nullptr;
+            const bool listShown = list && list->isVisible();
+            if (typing == Typing::Waiting && dialog->isActiveWindow() && name->hasFocus()) {
+                typing = Typing::Typed;
+                QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                                    QStringLiteral("20"), picturePath});
+            } else if (typing == Typing::Typed && name->text() == picturePath) {
+                typing = listShown ? Typing::ClosingList : Typing::Opening;
+                sendKey(listShown ? QStringLiteral("Escape") : QStringLiteral("Return"), attempt);
+            } else if (typing == Typing::ClosingList && !listShown) {
+                typing = Typing::Opening;
+                sendKey(QStringLiteral("Return"), attempt);
+            } else if (typing == Typing::Opening && attempt - keySentAt > 20) {
+                typing = Typing::Typed;  // the list took the Return: look again
+            }
+        }
+        if (attempt < 400) {
+            QTimer::singleShot(100, window.get(), [&, attempt] { typeThePath(attempt + 1); });
+            return;
+        }
+        ADD_FAILURE() << "the file dialog was not answered";
+        if (dialog)
+            dialog->reject();  // the test goes on to report it
+    };
+    QTimer::singleShot(100, window.get(), [&] { chooseAFile(0); });
+    QTimer::singleShot(100, window.get(), [&] { typeThePath(0); });
+    click(toolbar.button(toolbars::ToolbarItem::ImageSeeAllPhotos));
+    ASSERT_TRUE(test::spinUntil([&] { return recordsOf([](annotations::AnnotationKind kind) {
+                                         return kind == annotations::AnnotationKind::Stamp;
+                                     }) == 1; }))
+        << "the picture is on the page";
+    EXPECT_EQ(recordsOf(annotations::isShapeKind), 1) << "the rectangle stays";
+    screenshot(QStringLiteral("notebook-picture"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "toolbars/compact/views/CompactPageWidgets.h"
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -434,6 +436,19 @@ TEST_F(RealWindowTest, TheToolbarSwitchesToolsByMouseAndFollowsTheWindowWidth)
             << toolbar.minimumSizeHint().width() << ", window minimum " << window->minimumSizeHint().width();
         EXPECT_EQ(toolbar.isPlaced(toolbars::ToolbarItem::Share), step.state == toolbars::TOOLBARSTATE::Full);
         EXPECT_TRUE(toolbar.isPlaced(toolbars::ToolbarItem::Thumbnail));
+        // The title takes only the room left between undo and "Edit", cut short when it does not fit.
+        auto *title = toolbar.findChild<toolbars::ElidingLabel *>(QStringLiteral("noteTitle"));
+        ASSERT_TRUE(title);
+        const auto frameOf = [&](QWidget *widget) { return QRect(widget->mapTo(&toolbar, QPoint()), widget->size()); };
+        for (const auto item : {toolbars::ToolbarItem::Undo, toolbars::ToolbarItem::EditText}) {
+            EXPECT_FALSE(frameOf(title).intersects(frameOf(toolbar.button(item))))
+                << step.toolbarWidth << ": the title lies over item " << int(item);
+        }
+        EXPECT_LE(QFontMetricsF(title->font()).horizontalAdvance(title->shownText()),
+                  std::max(0, title->contentsRect().width()));
+        if (step.state == toolbars::TOOLBARSTATE::Full) {
+            EXPECT_EQ(title->shownText(), QStringLiteral("Toolbar Report"));
+        }
         screenshot(QStringLiteral("toolbar-%1").arg(step.toolbarWidth));
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();

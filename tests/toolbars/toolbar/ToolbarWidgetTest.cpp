@@ -4,7 +4,9 @@
 #include "ToolbarFakes.h"
 
 #include "Screenshot.h"
+#include "platform/ui/ColorAssets.h"
 #include "support/WaitHelpers.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
 #include "ui/components/picker/TiqPicker.h"
@@ -14,6 +16,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -161,6 +164,65 @@ TEST(ToolbarWidgetTest, ANotesToolbarIsItsSecondRowAlone)
     ASSERT_TRUE(toolbar.button(ToolbarItem::AddPen));
     clickWidget(toolbar.button(ToolbarItem::AddPen));
     EXPECT_TRUE(log.contains(QStringLiteral("addPen"))) << log.join(u',').toStdString();
+}
+
+TEST(ToolbarWidgetTest, TheTitleIsCutShortToTheRoomItsNeighboursLeaveIt)
+{
+    ToolbarWidgetRig rig;
+    const QString title = QStringLiteral("Harbour Survey Report of the North Station Crew");
+    rig.toolbar.model().setDocumentTitle(title);
+    auto *label = rig.toolbar.findChild<ElidingLabel *>(QStringLiteral("noteTitle"));
+    ASSERT_TRUE(label);
+    const auto frameOf = [&](QWidget *widget) { return QRect(widget->mapTo(&rig.toolbar, QPoint()), widget->size()); };
+    const struct {
+        const char *name;
+        int width;
+        bool whole;
+    } rows[] = {
+        {"full, room for all of it", 1100, true},
+        {"medium, wider", 650, false},
+        {"medium", 550, false},
+        {"full again", 1100, true},
+    };
+    for (const auto &row : rows) {
+        rig.toolbar.resize(row.width, rig.toolbar.height());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(label->isVisible()) << row.name;
+        const QString shown = label->shownText();
+        if (row.whole)
+            EXPECT_EQ(shown, title) << row.name;
+        else
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() < title.size())
+                << row.name << ": " << shown.toStdString();
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(shown), label->contentsRect().width()) << row.name;
+        EXPECT_GT(label->contentsMargins().left() + label->contentsMargins().right(), 0)
+            << row.name << ": the text keeps a gap to its neighbours";
+        for (const ToolbarItem neighbour : {ToolbarItem::Undo, ToolbarItem::EditText, ToolbarItem::ToolText}) {
+            QAbstractButton *button = rig.toolbar.button(neighbour);
+            ASSERT_TRUE(button && button->isVisible()) << row.name;
+            EXPECT_FALSE(frameOf(label).intersects(frameOf(button)))
+                << row.name << ": the title lies over item " << int(neighbour);
+        }
+    }
+}
+
+TEST(ToolbarWidgetTest, TheEditItemShowsTheSelectedTintOnlyWhileItsToolIsChosen)
+{
+    ToolbarWidgetRig rig;
+    QAbstractButton *edit = rig.toolbar.button(ToolbarItem::EditText);
+    ASSERT_TRUE(edit && edit->isVisible());
+    const QColor normal = edit->palette().color(QPalette::ButtonText);
+    const QColor selected = ui::namedColor(QStringLiteral("color_stroke_selected"));
+    ASSERT_NE(normal, selected);
+    clickWidget(edit);
+    ASSERT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::EditText);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), selected);
+    clickWidget(edit);
+    ASSERT_EQ(rig.toolbar.model().currentAnnotationTool(), AnnotationTool::None);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), normal) << "a second press lets the tool and its tint go";
+    clickWidget(edit);
+    rig.toolbar.model().pressToolButton(ToolbarItem::ToolShapes);
+    EXPECT_EQ(edit->palette().color(QPalette::ButtonText), normal) << "another tool takes the tint";
 }
 
 TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)

@@ -7,6 +7,7 @@
 #include "toolbars/toolbar/MenuPlacement.h"
 #include "toolbars/toolbar/PictureSources.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IUndoButton.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
@@ -146,8 +147,9 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     column->addWidget(m_secondRow);
     column->addStretch(1);
 
-    m_title = new QLabel(this);
+    m_title = new ElidingLabel(this);
     m_title->setObjectName(QStringLiteral("noteTitle"));
+    m_title->setContentsMargins(8, 0, 8, 0);  // a cut-short title keeps clear of the items beside it
     QFont font = m_title->font();
     font.setBold(true);
     m_title->setFont(font);
@@ -360,10 +362,16 @@ void IPadToolbarController::refreshLooks()
                 shown->setProperty(kIconLookProperty, iconLook);
             }
         }
-        else if (!look.title.isEmpty() && shown->isEnabled() && row.selectedTint.contains(item)) {
-            QPalette palette = shown->palette();
-            palette.setColor(QPalette::ButtonText, selected);
-            shown->setPalette(palette);
+        else if (!look.title.isEmpty() && shown->isEnabled()) {
+            // A title item ("Edit") shows the selected tint while its tool is chosen, and the row's own
+            // text colour again once it is not.
+            if (row.selectedTint.contains(item)) {
+                QPalette palette = shown->palette();
+                palette.setColor(QPalette::ButtonText, selected);
+                shown->setPalette(palette);
+            } else if (shown->testAttribute(Qt::WA_SetPalette)) {
+                shown->setPalette(QPalette());
+            }
         }
         if (item == ToolbarItem::ShapeBorderColor)
             shown->setIcon(shapeColorIcon(shape.selectedShapeBorderColor, false));

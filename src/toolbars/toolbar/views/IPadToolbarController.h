@@ -10,7 +10,6 @@
 
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QSlider;
 
 namespace ui {
@@ -19,6 +18,7 @@ class Popover;
 
 namespace toolbars {
 
+class ElidingLabel;
 class PhotoStrip;
 
 // The editing toolbar of the desktop window (the tablet layout): a top row of navigation, undo and redo,
@@ -93,7 +93,7 @@ private:
     QHBoxLayout *m_topExtras = nullptr;
     QWidget *m_secondRow = nullptr;
     QHBoxLayout *m_secondLayout = nullptr;
-    QLabel *m_title = nullptr;
+    ElidingLabel *m_title = nullptr;  // the document's title, cut short to the room the row leaves it
     PhotoStrip *m_photos = nullptr;
     QHash<int, QWidget *> m_strips;  // by SecondRowStrip
     int m_secondRowStripIndex = -1;  // layout index of the second row's first flexible space

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+
+namespace toolbars {
+
+// A one-line label that takes the room its row leaves it: its text whole when that fits, else cut short
+// with an ellipsis at the end, and nothing when not even the ellipsis fits. It asks for its text's width
+// but makes do with none, so its neighbours keep their places whatever the width.
+class ElidingLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidingLabel(QWidget *parent = nullptr);
+
+    // The text as it is drawn at the label's width.
+    QString shownText() const;
+    // As wide as the whole text (and the margins), as drawn; at least nothing wide.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+}  // namespace toolbars
