@@ -106,6 +106,7 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
         {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop});
     request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
     request.loadedAttributes = exportedAttributes();
+    request.readsManyRowsOnce = true;
     auto fetched = context.execute(request);
     // Exporting without them would look like success.
     if (!fetched)
