@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,15 +68,21 @@ QList<ink::LinePoint> noteSamples(const anchors::Stroke &stroke, const QPointF &
 {
     QList<ink::LinePoint> samples;
     samples.reserve(stroke.points.size());
+    // Extents rather than QRectF::united, which skips empty rectangles and so every single sample.
+    double left = 0, top = 0, right = 0, bottom = 0;
     for (const QPointF &p : stroke.points) {
         ink::LinePoint sample;
         sample.x = sample.avx = pageOrigin.x() + p.x();
         sample.y = sample.avy = pageOrigin.y() + p.y();
         sample.size = sample.avsize = width;
+        const bool first = samples.isEmpty();
+        left = first ? sample.x : std::min(left, sample.x);
+        right = first ? sample.x : std::max(right, sample.x);
+        top = first ? sample.y : std::min(top, sample.y);
+        bottom = first ? sample.y : std::max(bottom, sample.y);
         samples.append(sample);
-        bounds = bounds.isNull() ? QRectF(sample.x, sample.y, 0, 0) : bounds.united(QRectF(sample.x, sample.y, 0, 0));
     }
-    bounds.adjust(-width, -width, width, width);
+    bounds = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-width, -width, width, width);
     return samples;
 }
 

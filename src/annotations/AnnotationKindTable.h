@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 namespace persistence {
@@ -36,6 +38,10 @@ enum class PDFExportForm {
 // moved by the page offset.
 using DrawKind = void (*)(const persistence::Annotation &annotation, QPainter &painter, const QRectF &R,
                           const DrawOptions &options);
+// The same drawing with what it reads of the record read now: the function paints it later, into any
+// painter on any thread, without the record.
+using DetachKind = std::function<void(QPainter &)> (*)(const persistence::Annotation &annotation, const QRectF &R,
+                                                       const DrawOptions &options);
 
 // One row per kind: everything that differs between kinds of records, so that the canvas, thumbnails,
 // rendered pictures and export treat a record the same way.
@@ -61,6 +67,9 @@ struct AnnotationKindRow {
     bool placesItself;
     // Shown on a layer whose opacity is the record's `opacity`; drawn at that opacity too.
     bool fadedByOpacity;
+    // The drawing detached from the record (detachedDrawing), for kinds that place themselves; nothing
+    // for kinds whose drawing reads the record while it paints.
+    DetachKind detach = nullptr;
 };
 
 const AnnotationKindRow &kindRow(AnnotationKind kind);

@@ -15,13 +15,13 @@ using E = PDFExportForm;
 using H = HitOutline;
 
 // kind, type, markup, shape, drawing class, unscaled on screen, rebuilt on reload, hit outline,
-// PDF export, drawing, places itself, faded by opacity
+// PDF export, drawing, places itself, faded by opacity[, detached drawing]
 constexpr std::array kRows{
     AnnotationKindRow{K::None, "", false, false, 4, false, false, H::Shape, E::Picture, nullptr, false, false},
     AnnotationKindRow{K::Unknown, "", false, false, 4, false, false, H::Shape, E::Picture, nullptr, false, false},
     AnnotationKindRow{K::Ink, "/Ink", false, false, 4, false, true, H::Shape, E::Picture, drawInkKind, false, true},
     AnnotationKindRow{K::BeautyInk, "/BeautyInk", false, false, 5, false, true, H::InkSamples, E::Picture,
-                      drawBeautyInkKind, true, false},
+                      drawBeautyInkKind, true, false, detachBeautyInkKind},
     AnnotationKindRow{K::Square, "/Square", false, true, 4, false, true, H::Shape, E::Square, drawShapeKind, false,
                       true},
     AnnotationKindRow{K::RoundRect, "/RoundRect", false, true, 4, false, true, H::Shape, E::Picture, drawShapeKind,

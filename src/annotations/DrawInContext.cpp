@@ -56,25 +56,44 @@ void drawInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const 
         paintPlaced(a, painter, R, *content);
 }
 
+namespace {
+
+// What a stroke's drawing reads of its record: its outline, colour and placement.
+struct BeautyInkStroke {
+    QByteArray drawpaths;
+    std::optional<QColor> color;
+    float opacity = 1;
+    // Turned about R's origin, then scaled from it: scale · rotation · translation to R, before the
+    // painter's own transform.
+    QTransform placement;
+};
+
+BeautyInkStroke beautyInkStroke(const Annotation &a, const QRectF &R)
+{
+    BeautyInkStroke stroke;
+    stroke.drawpaths = a.drawpaths().value_or(QByteArray());
+    stroke.color = colorFrom(a.color());
+    stroke.opacity = a.opacity().value_or(1.0f);
+    stroke.placement = QTransform(scaleX(a), 0, 0, scaleY(a), 0, 0);
+    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
+    if (degrees != 0)
+        stroke.placement *= QTransform().rotate(degrees);
+    stroke.placement *= QTransform::fromTranslate(R.x(), R.y());
+    return stroke;
+}
+
 // Ink is drawn for every stroke on every page picture, so it builds its path in storage kept for the
 // next stroke, and changes only the painter's transform and puts it back instead of saving and
 // restoring the whole state.
-void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
+void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
 {
     thread_local QPainterPath path;
-    if (!ink::buildBezierPathFromDrawPaths(path, a.drawpaths().value_or(QByteArray())))
+    if (!ink::buildBezierPathFromDrawPaths(path, stroke.drawpaths))
         return;
-    QColor color = colorFrom(a.color()).value_or(painter.brush().color());
-    color.setAlphaF(color.alphaF() * a.opacity().value_or(1.0f));
+    QColor color = stroke.color.value_or(painter.brush().color());
+    color.setAlphaF(color.alphaF() * stroke.opacity);
     const QTransform before = painter.worldTransform();
-    // Turned about R's origin, then scaled from it: scale · rotation · translation to R, before the
-    // painter's own transform.
-    QTransform placement(scaleX(a), 0, 0, scaleY(a), 0, 0);
-    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
-    if (degrees != 0)
-        placement *= QTransform().rotate(degrees);
-    placement *= QTransform::fromTranslate(R.x(), R.y());
-    painter.setWorldTransform(placement * before);
+    painter.setWorldTransform(stroke.placement * before);
     painter.fillPath(path, color);
     painter.setWorldTransform(before);
     // A rare huge stroke does not keep its storage. Nor does a stroke drawn by an engine of our own,
@@ -82,6 +101,18 @@ void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, 
     // path for the next stroke would copy it first.
     if (path.elementCount() > kLargestKeptPath || painter.paintEngine()->type() == QPaintEngine::User)
         path = QPainterPath();
+}
+
+}  // namespace
+
+void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
+{
+    paintBeautyInkStroke(beautyInkStroke(a, R), painter);
+}
+
+std::function<void(QPainter &)> detachBeautyInkKind(const Annotation &a, const QRectF &R, const DrawOptions &)
+{
+    return [stroke = beautyInkStroke(a, R)](QPainter &painter) { paintBeautyInkStroke(stroke, painter); };
 }
 
 void drawShapeKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
@@ -140,6 +171,21 @@ void drawCustomStampKind(const Annotation &a, QPainter &painter, const QRectF &R
     painter.scale(sx, sy);
     paintStamp(painter, stampLook(a.caption(), colorFrom(a.color()), a.capitalized(), a.boxStyle(),
                                   a.fontSize().value_or(12.0f), extent));
+}
+
+DetachedDrawing detachedDrawing(const Annotation &a, const DrawOptions &options)
+{
+    const AnnotationKindRow &row = kindRow(annotationKind(a));
+    if (!row.draw || !row.detach || !row.placesItself)
+        return {};
+    std::function<void(QPainter &)> paint = row.detach(a, boundRect(a), options);
+    return [paint = std::move(paint), multiply = options.multiply](QPainter &painter) {
+        const QPainter::CompositionMode composition = painter.compositionMode();
+        if (multiply)
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        paint(painter);
+        painter.setCompositionMode(composition);
+    };
 }
 
 void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &options)

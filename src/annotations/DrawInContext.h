@@ -37,4 +37,11 @@ struct DrawOptions {
 // masked. Reads the record only; runs on the queue of the record's context.
 void drawInContext(const persistence::Annotation &annotation, QPainter &painter, const DrawOptions &options);
 
+// What drawInContext draws of the record, with the values it reads read now (on the queue of the
+// record's context): the function paints it into any painter, on any thread and as often as asked,
+// without the record. Empty for kinds whose drawing reads the record while it paints (draw those with
+// drawInContext); the pen's strokes detach.
+using DetachedDrawing = std::function<void(QPainter &)>;
+DetachedDrawing detachedDrawing(const persistence::Annotation &annotation, const DrawOptions &options);
+
 }  // namespace annotations

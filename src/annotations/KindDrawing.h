@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 namespace persistence {
@@ -18,6 +20,8 @@ struct DrawOptions;
 void drawInkKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
 // Places itself: turns and scales the painter's transform itself and puts it back.
 void drawBeautyInkKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
+std::function<void(QPainter &)> detachBeautyInkKind(const persistence::Annotation &a, const QRectF &R,
+                                                    const DrawOptions &o);
 void drawShapeKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
 void drawFreeTextKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
 void drawImageKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);

@@ -17,6 +17,7 @@
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/foundation/ClaimableWork.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QDebug>
 #include <QDir>
@@ -53,7 +54,31 @@ struct Item {
     QStringList listSelection;        // and marks the rows its file chose, when it chose several
     bool multiply = false;            // drawn by us, multiplying with the page as its file's ink did
     bool done = false;
+    // Its drawing read off the record, once it is first asked for; null when it has none.
+    std::optional<std::shared_ptr<const annotations::DetachedDrawing>> detached;
 };
+
+annotations::DrawOptions drawOptions(const Item &item)
+{
+    annotations::DrawOptions options;
+    // A captioned field keeps only its caption here; its live part is a form field.
+    options.liveFields = item.captioned;
+    options.listTopIndex = item.listTopIndex;
+    options.listSelection = item.listSelection;
+    options.multiply = item.multiply;
+    return options;
+}
+
+// The item's drawing as it needs no record, read on the record's queue; null for a kind that reads its
+// record while it draws.
+const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(Item &item)
+{
+    if (!item.detached) {
+        annotations::DetachedDrawing drawing = annotations::detachedDrawing(*item.record, drawOptions(item));
+        item.detached = drawing ? std::make_shared<const annotations::DetachedDrawing>(std::move(drawing)) : nullptr;
+    }
+    return *item.detached;
+}
 
 // What the export reads of every record: what drawing reads, and what decides how a record goes in
 // (flattened, kept as its file drew it, a form field, a link). A record that reads another value gets
@@ -81,6 +106,7 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
         {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop});
     request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
     request.loadedAttributes = exportedAttributes();
+    request.readsManyRowsOnce = true;
     auto fetched = context.execute(request);
     // Exporting without them would look like success.
     if (!fetched)
@@ -120,6 +146,18 @@ pdf::Result<void> blankPage(pdf::Document &document, int index, const QSizeF &si
 void logFailure(const pdf::Error &error)
 {
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
+}
+
+// Gives back what the export no longer reads on a worker, while the export goes on: the records and
+// the document are many small blocks, slow to free.
+template <typename T>
+void releaseOnWorker(T &&value)
+{
+    foundation::WorkScheduler::shared().run(
+        foundation::WorkPriority::Idle, QString(),
+        [held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))](const std::atomic<bool> &) mutable {
+            held.reset();
+        });
 }
 
 pdf::Error cancelledExport()
@@ -195,6 +233,7 @@ pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persis
         if (copy)
             result = build(*copy, flattenAll, asImages);
     });
+    releaseOnWorker(std::move(context));
     return result;
 }
 
@@ -211,17 +250,17 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
             return pdf::Result<pdf::Document>(removed.error());
         return assembled;
     });
-    const pdf::Result<QList<std::shared_ptr<Annotation>>> records =
-        ungroupedAnnotations(note, *note.managedObjectContext());
+    pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
     pdf::Result<pdf::Document> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
     if (!records)
         return records.error();
     pdf::Document &document = assembled.value();
-    if (pdf::Result<void> put =
-            putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages);
-        !put)
+    const pdf::Result<void> put =
+        putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages);
+    releaseOnWorker(std::move(records).value());
+    if (!put)
         return put.error();
     return std::move(assembled).value();
 }
@@ -330,35 +369,55 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             continue;
         }
         const QSizeF shown = layout.pageRect(i).size();
-        auto pending = std::make_shared<annotations::PendingDrawing>(
-            annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
-                if (decorated) {
+        // A page whose every drawing detaches from its record is drawn by the packer, off this thread;
+        // the others are drawn here, where their records may be read.
+        std::vector<std::shared_ptr<const annotations::DetachedDrawing>> detached;
+        if (!decorated && !asImages) {
+            for (Item *item : drawn) {
+                if (item->keptAppearance)
+                    continue;  // overlaid below, as the file drew it
+                const std::shared_ptr<const annotations::DetachedDrawing> &drawing = detachedDrawing(*item);
+                if (!drawing) {
+                    detached.clear();
+                    break;
+                }
+                detached.push_back(drawing);
+            }
+        }
+        if (!detached.empty()) {
+            packing.add(i, shown, [toPage = layout.noteToPage(i), detached = std::move(detached)](QPainter &painter) {
+                for (const auto &drawing : detached) {
                     painter.save();
-                    m_decoration->decoratePage(note, i, painter, shown);
+                    painter.setTransform(toPage, true);
+                    (*drawing)(painter);
                     painter.restore();
                 }
-                for (Item *item : drawn) {
-                    if (item->keptAppearance)
-                        continue;  // overlaid below, as the file drew it
-                    painter.save();
-                    painter.setTransform(layout.noteToPage(i), true);
-                    if (asImages) {
-                        const annotations::RenderedImage rendered = annotations::renderedImage(*item->record);
-                        if (!rendered.image.isNull())
-                            painter.drawImage(rendered.rect, rendered.image);
-                    } else {
-                        annotations::DrawOptions options;
-                        // A captioned field keeps only its caption here; its live part is a form field.
-                        options.liveFields = item->captioned;
-                        options.listTopIndex = item->listTopIndex;
-                        options.listSelection = item->listSelection;
-                        options.multiply = item->multiply;
-                        annotations::drawInContext(*item->record, painter, options);
+            });
+        } else {
+            auto pending = std::make_shared<annotations::PendingDrawing>(
+                annotations::pendingOnePageDrawing(shown, [&](QPainter &painter) {
+                    if (decorated) {
+                        painter.save();
+                        m_decoration->decoratePage(note, i, painter, shown);
+                        painter.restore();
                     }
-                    painter.restore();
-                }
-            }));
-        packing.add(i, std::move(pending));
+                    for (Item *item : drawn) {
+                        if (item->keptAppearance)
+                            continue;  // overlaid below, as the file drew it
+                        painter.save();
+                        painter.setTransform(layout.noteToPage(i), true);
+                        if (asImages) {
+                            const annotations::RenderedImage rendered = annotations::renderedImage(*item->record);
+                            if (!rendered.image.isNull())
+                                painter.drawImage(rendered.rect, rendered.image);
+                        } else {
+                            annotations::drawInContext(*item->record, painter, drawOptions(*item));
+                        }
+                        painter.restore();
+                    }
+                }));
+            packing.add(i, std::move(pending));
+        }
         for (Item *item : drawn) {
             if (!item->captioned)
                 item->done = true;
@@ -399,6 +458,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
         progress.reach(pageCount + i + 1);
     }
+    releaseOnWorker(std::move(items));
     return {};
 }
 
@@ -430,6 +490,9 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
         logFailure(written.error());
         return std::nullopt;
     }
+    // Nothing more is read of the document: its memory goes back while the file is made durable, which
+    // mostly waits for the disk.
+    releaseOnWorker(std::move(document).value());
     if (!file.commit()) {
         qWarning().noquote() << "The export could not finish its file:" << file.errorString();
         return std::nullopt;

@@ -14,6 +14,9 @@ namespace noteexport {
 struct PagePacker::Job {
     int page = 0;
     std::shared_ptr<annotations::PendingDrawing> drawing;
+    // Or the page still to be drawn, by whoever packs it.
+    QSizeF size;
+    std::function<void(QPainter &)> draw;
     // Whoever sets it first packs the drawing: a worker loop, or the taker.
     std::atomic<bool> claimed{false};
     bool packed = false;  // by a worker; guarded by State::mutex
@@ -68,11 +71,20 @@ void PagePacker::packLoop(const std::shared_ptr<State> &state)
         if (job->claimed.exchange(true))
             continue;  // the taker packed it
         lock.unlock();
-        job->drawing->pack();
+        pack(*job);
         lock.lock();
         job->packed = true;
         state->packed.notify_all();
     }
+}
+
+void PagePacker::pack(Job &job)
+{
+    if (job.draw) {
+        job.drawing = std::make_shared<annotations::PendingDrawing>(annotations::pendingOnePageDrawing(job.size, job.draw));
+        job.draw = nullptr;
+    }
+    job.drawing->pack();
 }
 
 void PagePacker::add(int page, std::shared_ptr<annotations::PendingDrawing> drawing)
@@ -80,6 +92,20 @@ void PagePacker::add(int page, std::shared_ptr<annotations::PendingDrawing> draw
     auto job = std::make_shared<Job>();
     job->page = page;
     job->drawing = std::move(drawing);
+    enqueue(std::move(job));
+}
+
+void PagePacker::add(int page, const QSizeF &size, std::function<void(QPainter &)> draw)
+{
+    auto job = std::make_shared<Job>();
+    job->page = page;
+    job->size = size;
+    job->draw = std::move(draw);
+    enqueue(std::move(job));
+}
+
+void PagePacker::enqueue(std::shared_ptr<Job> job)
+{
     m_order.push_back(job);
     bool wake = false;
     bool startLoop = false;
@@ -113,7 +139,7 @@ PagePacker::Packed PagePacker::takeOldest()
     std::shared_ptr<Job> job = std::move(m_order.front());
     m_order.pop_front();
     if (!job->claimed.exchange(true)) {
-        job->drawing->pack();
+        pack(*job);
         return {job->page, std::move(job->drawing)};
     }
     // A worker packs it: meanwhile the taker packs the next drawings no worker has started, rather than
@@ -132,7 +158,7 @@ PagePacker::Packed PagePacker::takeOldest()
             break;
         }
         lock.unlock();
-        next->drawing->pack();
+        pack(*next);
         lock.lock();
         next->packed = true;
     }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QSizeF>
+
 #include <deque>
+#include <functional>
 #include <memory>
+
+class QPainter;
 
 namespace annotations {
 class PendingDrawing;
@@ -11,7 +16,8 @@ namespace noteexport {
 
 // Packs the drawings of an export's pages (annotations::PendingDrawing::pack) on workers of the shared
 // work scheduler while the exporting thread draws the next pages, and hands them back in the order they
-// were added.
+// were added. A page whose drawing needs no stored object (annotations::detachedDrawing) is drawn there
+// too, before it is packed.
 //
 // A few worker loops take the drawings one after another, so an export of many pages submits a handful
 // of pieces of work instead of one a page (each costs a wake-up of the scheduler's workers). A loop
@@ -30,6 +36,9 @@ public:
     PagePacker &operator=(const PagePacker &) = delete;
 
     void add(int page, std::shared_ptr<annotations::PendingDrawing> drawing);
+    // A page of `size` that `draw` paints (annotations::pendingOnePageDrawing) where it is packed; `draw`
+    // must touch nothing but what it holds.
+    void add(int page, const QSizeF &size, std::function<void(QPainter &)> draw);
 
     struct Packed {
         int page = 0;
@@ -48,6 +57,8 @@ private:
     struct Job;
     struct State;
     static void packLoop(const std::shared_ptr<State> &state);
+    static void pack(Job &job);
+    void enqueue(std::shared_ptr<Job> job);
 
     int m_workers;
     std::shared_ptr<State> m_state;

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <numbers>
+#include <thread>
 
 using namespace annotations;
 
@@ -274,4 +275,46 @@ TEST_F(DrawingGoldenTest, PageOffsetAndRotation)
     const QImage turned = draw(*a, {}, {}, {}, 800);
     EXPECT_NE(turned.pixel(40, 60), qRgb(255, 255, 255)) << "turned about the top-left corner";
     EXPECT_EQ(turned.pixel(60, 60), qRgb(255, 255, 255));
+}
+
+TEST_F(DrawingGoldenTest, DetachedDrawingsPaintWhatTheRecordDrawsWithoutIt)
+{
+    // The pen's strokes detach from their records; every other kind is drawn from its record.
+    for (const goldens::GoldenCase &c : goldens::goldenCases()) {
+        const std::string name = c.name.toStdString();
+        auto a = annotation(c.type, c.bounds);
+        c.fill(*a);
+        for (const bool multiply : {false, true}) {
+            DrawOptions options;
+            options.multiply = multiply;
+            const DetachedDrawing detached = detachedDrawing(*a, options);
+            if (c.type != kinds::BeautyInk) {
+                EXPECT_FALSE(detached) << name;
+                continue;
+            }
+            ASSERT_TRUE(detached) << name;
+            // On a tinted page, so that multiplying shows.
+            auto paint = [&](const std::function<void(QPainter &)> &drawing) {
+                QImage image = page();
+                image.fill(QColor(180, 220, 255));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.translate(0, -c.pageOffset);
+                const QTransform before = painter.transform();
+                drawing(painter);
+                EXPECT_EQ(painter.transform(), before) << name;
+                EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver) << name;
+                return image;
+            };
+            const QImage drawn = paint([&](QPainter &painter) { drawInContext(*a, painter, options); });
+            // Painted on another thread, after the record changed: what the record held when detached.
+            const std::optional<QString> color = a->color();
+            a->setColor(values::stringFromColor(Qt::magenta));
+            QImage elsewhere;
+            std::thread([&] { elsewhere = paint(detached); }).join();
+            EXPECT_EQ(elsewhere, drawn) << name << (multiply ? ", multiplied" : "");
+            EXPECT_EQ(paint(detached), drawn) << name << ": painted again";
+            a->setColor(color);
+        }
+    }
 }

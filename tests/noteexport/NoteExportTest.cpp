@@ -332,6 +332,54 @@ TEST_F(NoteExportTest, AStrokeAcrossTwoPagesIsDrawnIntoBothAndAHighlightStaysAnA
     EXPECT_EQ(watermark.pages, std::vector<int>({0, 1, 2})) << "every page gets its watermark, objects drawn on it or not";
 }
 
+// Says every page is decorated and draws nothing: each page is then drawn on the exporting thread.
+class EmptyDecoration : public annotations::PageDecoration {
+public:
+    void decoratePage(const persistence::Note &, int, QPainter &, const QSizeF &) override {}
+};
+
+TEST_F(NoteExportTest, PagesOfStrokesAloneAreDrawnElsewhereAndLookAsDrawnOnTheExportingThread)
+{
+    setPages({{612, 792}, {612, 792}, {612, 792}});
+    // Page 1: strokes alone, a red one over a black one.
+    fixtures::makeStroke(*add(1), {100, 100, 300, 200}, Qt::black, 14);
+    fixtures::makeStroke(*add(2), {100, 100, 300, 200}, Qt::red, 6);
+    // Page 2: a stroke under a text box, whose drawing reads its record.
+    fixtures::makeStroke(*add(3), {100, 900, 300, 100}, Qt::blue, 8);
+    fixtures::makeTextBox(*add(4), {150, 920, 200, 40}, QStringLiteral("Over the stroke"));
+    // Across pages 2 and 3, and a turned, scaled, faded stroke on page 3.
+    fixtures::makeStroke(*add(5), {100, 1500, 300, 200}, Qt::darkGreen, 6);
+    auto turned = add(6);
+    fixtures::makeStroke(*turned, {200, 1800, 200, 100}, Qt::magenta, 10);
+    turned->setRotateAngle(30.0f);
+    turned->setScalex(0.7f);
+    turned->setScaley(1.3f);
+    turned->setOpacity(0.6f);
+    save();
+
+    NoteExporter elsewhere(manager->privateObjectContext(), *storage);
+    EmptyDecoration everyPage;
+    NoteExporter here(manager->privateObjectContext(), *storage, &everyPage);
+    pdf::Result<pdf::Document> drawnElsewhere = elsewhere.pdfDocumentWithAnnotations(*note, true, false);
+    pdf::Result<pdf::Document> drawnHere = here.pdfDocumentWithAnnotations(*note, true, false);
+    ASSERT_TRUE(drawnElsewhere.ok() && drawnHere.ok());
+    const QByteArray bytes = drawnElsewhere.value().toBytes().value();
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+    EXPECT_TRUE(check.clean()) << check.output;
+
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+    const pdf::PageRenderer reference = pdf::PageRenderer::fromBytes(drawnHere.value().toBytes().value()).value();
+    for (int page = 0; page < 3; ++page) {
+        const QImage image = renderer.render(page, 1).value();
+        EXPECT_EQ(image, reference.render(page, 1).value()) << "page " << page + 1;
+        if (page == 0) {
+            const QColor middle = image.pixelColor(250, 200);
+            EXPECT_TRUE(middle.red() > 200 && middle.green() < 60) << "the red stroke lies over the black one";
+        }
+    }
+    EXPECT_EQ(subtypesByPage(bytes), (std::vector<std::vector<std::string>>{{}, {}, {}}));
+}
+
 TEST_F(NoteExportTest, FlatteningEverythingDrawsAllButMarkupIntoThePages)
 {
     setPages({{612, 792}, {400, 600}});

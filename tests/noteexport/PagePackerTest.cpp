@@ -23,16 +23,31 @@ using noteexporttest::BusyScheduler;
 
 namespace {
 
-// A page's drawing that tells pages apart: a curve whose end depends on the page.
+constexpr QSizeF kPageSize(200, 200);
+
+// What a page draws, told apart from other pages: a curve whose end depends on the page.
+std::function<void(QPainter &)> pagePainting(int page)
+{
+    return [page](QPainter &painter) {
+        QPainterPath path(QPointF(10, 10));
+        for (int i = 0; i < 50; ++i)
+            path.cubicTo(QPointF(i, page), QPointF(i + 0.5, 2 * page), QPointF(page % 200, i));
+        painter.fillPath(path, QColor(page % 256, 0, 0));
+    };
+}
+
 std::shared_ptr<annotations::PendingDrawing> pageDrawing(int page)
 {
-    return std::make_shared<annotations::PendingDrawing>(
-        annotations::pendingOnePageDrawing(QSizeF(200, 200), [page](QPainter &painter) {
-            QPainterPath path(QPointF(10, 10));
-            for (int i = 0; i < 50; ++i)
-                path.cubicTo(QPointF(i, page), QPointF(i + 0.5, 2 * page), QPointF(page % 200, i));
-            painter.fillPath(path, QColor(page % 256, 0, 0));
-        }));
+    return std::make_shared<annotations::PendingDrawing>(annotations::pendingOnePageDrawing(kPageSize, pagePainting(page)));
+}
+
+// Pages drawn here and pages the packer draws, by turns, as an export adds them.
+void addPage(PagePacker &packer, int page)
+{
+    if (page % 2 == 0)
+        packer.add(page, pageDrawing(page));
+    else
+        packer.add(page, kPageSize, pagePainting(page));
 }
 
 }  // namespace
@@ -44,7 +59,7 @@ TEST(PagePacker, DrawingsComeBackPackedInTheOrderTheyWereAdded)
     PagePacker packer(3);
     int next = 0;
     for (int page = 0; page < kPages; ++page) {
-        packer.add(page, pageDrawing(page));
+        addPage(packer, page);
         if (packer.size() > 4) {
             const PagePacker::Packed packed = packer.takeOldest();
             ASSERT_EQ(packed.page, next);
@@ -70,7 +85,7 @@ TEST(PagePacker, TheTakerPacksWhatNoWorkerHasStarted)
     ASSERT_TRUE(busy.allHeld());
     PagePacker packer(2);
     for (int page = 0; page < 5; ++page)
-        packer.add(page, pageDrawing(page));
+        addPage(packer, page);
     for (int page = 0; page < 5; ++page) {
         const PagePacker::Packed packed = packer.takeOldest();
         EXPECT_EQ(packed.page, page);
@@ -85,11 +100,36 @@ TEST(PagePacker, DroppingThePackerWithDrawingsLeftIsSafe)
     for (int round = 0; round < 5; ++round) {
         auto packer = std::make_unique<PagePacker>(4);
         for (int page = 0; page < 20; ++page)
-            packer->add(page, pageDrawing(page));
+            addPage(*packer, page);
         (void)packer->takeOldest();
         packer.reset();
     }
     // The loops give their workers back shortly.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     foundation::WorkScheduler::shared().waitUntilAllFinished();
+}
+
+TEST(PagePacker, APageThePackerDrawsIsDrawnOnceWhoeverPacksIt)
+{
+    // Workers and the taker race for the pages: each page's drawing runs once, into its own page.
+    constexpr int kPages = 40;
+    std::vector<std::atomic<int>> drawn(kPages);
+    PagePacker packer(3);
+    std::vector<PagePacker::Packed> taken;
+    for (int page = 0; page < kPages; ++page) {
+        packer.add(page, kPageSize, [page, &drawn, paint = pagePainting(page)](QPainter &painter) {
+            ++drawn[size_t(page)];
+            paint(painter);
+        });
+        if (packer.size() > 2)
+            taken.push_back(packer.takeOldest());
+    }
+    while (!packer.empty())
+        taken.push_back(packer.takeOldest());
+    ASSERT_EQ(taken.size(), size_t(kPages));
+    for (int page = 0; page < kPages; ++page) {
+        EXPECT_EQ(drawn[size_t(page)].load(), 1) << "page " << page;
+        EXPECT_EQ(taken[size_t(page)].page, page);
+        EXPECT_EQ(taken[size_t(page)].drawing->finish(), pageDrawing(page)->finish()) << "page " << page;
+    }
 }

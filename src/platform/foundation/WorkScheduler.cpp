@@ -140,16 +140,18 @@ std::shared_ptr<ScheduledWork> WorkScheduler::run(WorkPriority priority, const Q
                                                   std::function<void(bool ran)> done)
 {
     auto ran = std::make_shared<bool>(false);
+    // Work without a done block posts nothing to the main queue, which may be gone by the time work
+    // that frees memory at the end of the program finishes.
+    std::function<void()> onMain;
+    if (done)
+        onMain = [done = std::move(done), ran] { done(*ran); };
     return submit(
         priority, group,
         [work = std::move(work), ran](const std::atomic<bool> &cancelled) {
             work(cancelled);
             *ran = true;
         },
-        [done = std::move(done), ran] {
-            if (done)
-                done(*ran);
-        });
+        std::move(onMain));
 }
 
 void WorkScheduler::cancelGroup(const QString &group)

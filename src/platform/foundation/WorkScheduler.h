@@ -69,7 +69,8 @@ public:
             });
     }
 
-    // Work without a value; done (optional) runs on the main queue with whether the work ran.
+    // Work without a value; done (optional) runs on the main queue with whether the work ran. Without
+    // done nothing is posted to the main queue.
     std::shared_ptr<ScheduledWork> run(WorkPriority priority, const QString &group,
                                        std::function<void(const std::atomic<bool> &)> work,
                                        std::function<void(bool ran)> done = {});

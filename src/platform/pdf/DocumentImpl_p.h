@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <exception>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pdf {
@@ -46,6 +48,9 @@ struct Document::Impl {
     QByteArray bytes;  // qpdf reads from this buffer for the life of the QPDF object
     QPDF qpdf;
     std::vector<QPDFPageObjectHelper> pages;
+    // Content streams that overlays wrap pages in, one object per distinct content: a thousand pages of
+    // one size laid over share two streams instead of holding two each.
+    std::map<std::string, QPDFObjectHandle> sharedContents;
     QStringList warnings;
     // The protection this document is written with when qpdf's own reading of it has none: a small
     // encrypted PDF with the encryption (and the owner's permissions) of the protected document its
@@ -71,6 +76,15 @@ struct Document::Impl {
     }
 
     void reloadPages() { pages = QPDFPageDocumentHelper(qpdf).getAllPages(); }
+
+    // The content stream holding `content`, made once. Only for streams nothing changes once made.
+    QPDFObjectHandle sharedContentStream(const std::string &content)
+    {
+        auto [it, made] = sharedContents.try_emplace(content);
+        if (made)
+            it->second = QPDFObjectHandle::newStream(&qpdf, content);
+        return it->second;
+    }
 
     static quint64 nextIdentity()
     {

@@ -4,6 +4,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -83,9 +84,12 @@ Result<ImportedForm> drawingForm(QPDF &target, const VectorDrawingParts &drawing
         QPDFObjectHandle dict = form.getDict();
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-        dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, size.width(), size.height())));
-        dict.replaceKey("/Resources", QPDFObjectHandle::parse("<< /ExtGState << " + drawing.graphicsStates.toStdString() +
-                                                              ">> >>"));
+        dict.replaceKey("/BBox", pdfRectangleArray(QRectF(QPointF(0, 0), size)));
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/ExtGState", drawing.graphicsStates.isEmpty()
+                                               ? QPDFObjectHandle::newDictionary()
+                                               : QPDFObjectHandle::parse("<< " + drawing.graphicsStates.toStdString() + ">>"));
+        dict.replaceKey("/Resources", resources);
         return ImportedForm{form, QRectF(QPointF(0, 0), size)};
     } catch (const std::exception &exception) {
         return damaged(exception);
@@ -122,7 +126,26 @@ std::string pdfNumber(double value)
 {
     if (!std::isfinite(value))
         value = 0;
-    return QPDFObjectHandle::newReal(value, 6, true).unparse();
+    // As qpdf writes a real of six decimals without trailing zeros, but without the string stream qpdf
+    // makes for every number (a page laid over writes a dozen).
+    char digits[400];
+    const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    if (failed != std::errc())
+        return QPDFObjectHandle::newReal(value, 6, true).unparse();
+    std::string text(digits, end);
+    while (text.size() > 1 && text.back() == '0')
+        text.pop_back();
+    if (text.size() > 1 && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+QPDFObjectHandle pdfRectangleArray(const QRectF &rect)
+{
+    return QPDFObjectHandle::newArray({QPDFObjectHandle::newReal(pdfNumber(rect.left())),
+                                       QPDFObjectHandle::newReal(pdfNumber(rect.top())),
+                                       QPDFObjectHandle::newReal(pdfNumber(rect.right())),
+                                       QPDFObjectHandle::newReal(pdfNumber(rect.bottom()))});
 }
 
 std::string pdfMatrix(const QTransform &m)

@@ -42,6 +42,9 @@ Result<ImportedForm> importDrawingPage(QPDF &target, QPDFPageObjectHelper &page)
 std::string pdfName(const std::string &name);
 // A number as content streams and dictionaries want it: at most six decimals, no exponent.
 std::string pdfNumber(double value);
+// The rectangle as a PDF array [left top right bottom], numbers as pdfNumber (in PDF space, y up, a
+// QRectF's top is the lower edge).
+QPDFObjectHandle pdfRectangleArray(const QRectF &rect);
 // "a b c d e f cm" for the matrix (QTransform's m11 m12 m21 m22 dx dy are PDF's a b c d e f).
 std::string pdfMatrix(const QTransform &matrix);
 // "r g b" of the colour's sRGB components.

@@ -85,10 +85,10 @@ Result<void> Document::placeForm(int pageIndex, const PageGeometry &geometry, co
                        geometry.uprightTransform().inverted();
         // The page's own content is closed in q/Q so that a graphics state it leaves behind does not
         // move the drawing.
-        page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, "q\n"), true);
+        page.addPageContents(m_impl->sharedContentStream("q\n"), true);
         std::string content = "Q\nq ";
         content += detail::pdfMatrix(placement) + " " + name + " Do Q\n";
-        page.addPageContents(QPDFObjectHandle::newStream(&m_impl->qpdf, content), false);
+        page.addPageContents(m_impl->sharedContentStream(content), false);
         m_impl->collectWarnings();
         return {};
     } catch (const std::exception &exception) {

@@ -172,6 +172,7 @@ QByteArray deflated(const QByteArray &data)
     if (size == 0)
         return {};
     out.resize(qsizetype(size));
+    out.squeeze();
     return out;
 }
 

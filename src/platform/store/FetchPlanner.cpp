@@ -458,6 +458,8 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
             }
         }
         auto lock = d.coordinator->lockStores();
+        // Unmapped once this store's rows are read and its statement reset.
+        const PersistentStore::MappedReads mapped(request.readsManyRowsOnce ? store : nullptr);
         QString error;
         std::shared_ptr<SqliteStatement> statement = store->statement(sql, &error);
         if (!statement)

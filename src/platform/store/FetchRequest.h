@@ -44,6 +44,10 @@ struct FetchRequestBase {
     // Object results: the rows bring also the values that allow external storage (normally read on first
     // use, one row at a time). For callers about to change many of the objects: a change reads them first.
     bool includesLazyValues = false;
+    // The rows are many and read once (a whole note's records, written out): the stores read their files
+    // through a memory map for this fetch instead of copying the pages into their page caches, which
+    // such a fetch fills with fresh memory holding pages no one reads again.
+    bool readsManyRowsOnce = false;
 };
 
 // A request for objects of class T (its STORE_ENTITY name), or of any entity with T = ManagedObject:

@@ -251,6 +251,20 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     return store;
 }
 
+PersistentStore::MappedReads::MappedReads(PersistentStore *store) : m_store(store)
+{
+    // A file larger than the map is read through it as far as it reaches, the rest as usual; a build of
+    // SQLite without maps reads as usual.
+    if (m_store)
+        executeSql(m_store->m_db, QStringLiteral("PRAGMA mmap_size=1073741824"));
+}
+
+PersistentStore::MappedReads::~MappedReads()
+{
+    if (m_store)
+        executeSql(m_store->m_db, QStringLiteral("PRAGMA mmap_size=0"));
+}
+
 Result<void> PersistentStore::checkExistingSchema()
 {
     SqliteStatement tables(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));

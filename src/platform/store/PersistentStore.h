@@ -84,6 +84,19 @@ public:
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
     std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
+    // While one lives, the store reads its file through a memory map rather than into its page cache
+    // (FetchRequestBase::readsManyRowsOnce); the map goes with it. Made and dropped under the stores'
+    // lock, around statements that are reset before it goes.
+    class MappedReads {
+    public:
+        explicit MappedReads(PersistentStore *store);
+        ~MappedReads();
+        MappedReads(const MappedReads &) = delete;
+        MappedReads &operator=(const MappedReads &) = delete;
+
+    private:
+        PersistentStore *m_store;
+    };
     // Parameters: Z_PK, stored attributes, to-one keys.
     SqliteStatement *insertStatement(const EntityDescription *entity);
     // Parameters: stored attributes, to-one keys, new Z_OPT, Z_PK, expected Z_OPT.

@@ -100,6 +100,39 @@ TEST(WorkSchedulerTest, ResultsArriveOnTheMainQueue)
     EXPECT_NE(workerThread, doneThread);
 }
 
+// Counts the events of our own kinds (the main queue's among them) that reach objects of the main thread.
+class CustomEventCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() >= QEvent::User)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST(WorkSchedulerTest, WorkWithoutADoneBlockPostsNothingToTheMainQueue)
+{
+    // Work that only frees memory may end as the program does, with no application left to post to.
+    CustomEventCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    WorkScheduler scheduler;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 5; ++i)
+        scheduler.run(WorkPriority::Idle, QString(), [&](const std::atomic<bool> &) { ++ran; });
+    scheduler.waitUntilAllFinished();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.load(), 5);
+    EXPECT_EQ(counter.count, 0);
+
+    bool reported = false;
+    scheduler.run(WorkPriority::Idle, QString(), [](const std::atomic<bool> &) {}, [&](bool) { reported = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return reported; }));
+    EXPECT_GE(counter.count, 1) << "a done block arrives as such an event";
+    QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
 TEST(WorkSchedulerTest, CancellingAGroupBeforeItStartsSkipsItsWorkButStillReportsOnce)
 {
     WorkScheduler scheduler(1);

@@ -1,4 +1,5 @@
 #include "platform/pdf/Document.h"
+#include "platform/pdf/FormXObject_p.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/VectorDrawing.h"
 
@@ -150,4 +151,63 @@ TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
     pdf::Document document = openDocument(makePdf({FixturePage()}));
     pdf::VectorDrawingParts empty;
     EXPECT_EQ(document.overlayPage(0, empty).error().code, pdf::Error::Code::InvalidArgument) << "no page size";
+}
+
+TEST(PageOverlay, PagesLaidOverShareTheStreamsAroundTheirContentAndEachShowsItsOwnDrawing)
+{
+    // Three upright pages and a turned one; the second page is laid over twice.
+    pdf::Document document =
+        openDocument(makePdf({FixturePage(), FixturePage(), FixturePage(), FixturePage(QRectF(0, 0, 612, 792), 90)}));
+    const auto squareAt = [](double x, const QSizeF &shown) {
+        return fixtures::drawingPdf(shown.toSize(), [&](QPainter &painter) {
+            painter.fillRect(QRectF(x * shown.width(), 0.85 * shown.height(), 0.1 * shown.width(), 0.1 * shown.height()),
+                             Qt::blue);
+        });
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(document.overlayPage(i, squareAt(0.05 + 0.2 * i, document.pageGeometry(i).value().displayedMediaSize())).ok());
+    ASSERT_TRUE(document.overlayPage(1, squareAt(0.85, QSizeF(612, 792))).ok());
+    const QByteArray bytes = document.toBytes().value();
+    const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+    EXPECT_TRUE(check.clean()) << check.output;
+
+    QPDF pdf;
+    pdf.processMemoryFile("overlaid", bytes.constData(), size_t(bytes.size()));
+    std::vector<std::vector<QPDFObjGen>> contents;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        contents.emplace_back();
+        for (QPDFObjectHandle &stream : page.getPageContents())
+            contents.back().push_back(stream.getObjGen());
+    }
+    ASSERT_EQ(contents[0].size(), 3u) << "opening, the page's own, closing with the drawing";
+    ASSERT_EQ(contents[1].size(), 5u);
+    EXPECT_EQ(contents[0].front(), contents[2].front()) << "one opening stream";
+    EXPECT_EQ(contents[0].back(), contents[2].back()) << "one closing stream for pages placed alike";
+    EXPECT_NE(contents[0].back(), contents[3].back()) << "the turned page's drawing is placed by its own";
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QImage image = renderQuarter(bytes, i);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(inkAt(image, 0.1 + 0.2 * j, 0.9), i == j ? Ink::Blue : Ink::White) << "square " << j;
+        EXPECT_EQ(inkAt(image, 0.9, 0.9), i == 1 ? Ink::Blue : Ink::White) << "the second drawing, on page 2 alone";
+        EXPECT_EQ(inkAt(image, i == 3 ? 0.75 : 0.25, 0.25), Ink::Red) << "the page's own content";
+    }
+}
+
+TEST(ContentNumbers, AreWrittenAsQpdfWritesItsReals)
+{
+    // At most six decimals, trailing zeros and a bare point dropped, never an exponent; what is not a
+    // number is 0.
+    const double values[] = {0.0,      -0.0,       1.0,        -1.0,     0.5,         -0.125,    595.276,
+                             841.8898, 1e-7,       -4e-7,      5e-7,     0.0000015,   123456.5,  1e12,
+                             -3.4e15,  1.0 / 3.0,  2.0 / 3.0,  1.999999, 1.9999995,   0.1 + 0.2, 72.000001};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(pdf::detail::pdfNumber(value), QPDFObjectHandle::newReal(value, 6, true).unparse());
+    }
+    for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(pdf::detail::pdfNumber(value), "0");
+    EXPECT_EQ(pdf::detail::pdfRectangleArray(QRectF(QPointF(-10.5, 0), QPointF(612, 792.25))).unparse(),
+              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(-10.5, 0, 612, 792.25)).unparse());
 }

@@ -228,6 +228,8 @@ TEST(VectorDrawing, PackedContentReadsBackAsDrawn)
                   drawn);
         if (c.paths > 0) {
             EXPECT_LT(parts->content.size(), drawn.size() / 2) << "packed to less than half";
+            // A thousand pages keep their packed drawings until the export is written.
+            EXPECT_LE(parts->content.capacity(), parts->content.size() + 64) << "no room kept beyond the bytes";
         }
     }
 }

@@ -1,6 +1,13 @@
 #include "TestModel.h"
 
+#include "platform/store/PersistentStore.h"
+#include "platform/store/SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
+
+#include <algorithm>
 
 using namespace store;
 using namespace storetest;
@@ -382,3 +389,70 @@ TEST_F(LeftOutValuesTest, ObjectsOfOtherContextsAndObjectsMissingNothingAreLeftA
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the process maps any of the files themselves (a store reading through a memory map; the
+// write-ahead log's index beside each is always mapped).
+bool processMaps(const QStringList &paths)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mapped = maps.readAll();
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const QString &path) { return mapped.contains(QFileInfo(path).canonicalFilePath().toUtf8() + '\n'); });
+}
+
+class ManyRowsOnceTest : public StoreTest {
+protected:
+    // (record name, type, boundy1) of every annotation, in the order of `order`, read in a fresh context.
+    QStringList rows(bool readsManyRowsOnce)
+    {
+        QStringList result;
+        auto context = newRoot();
+        context->performAndWait([&] {
+            FetchRequest<Annotation> request;
+            request.sortDescriptors = {{QStringLiteral("order"), true}};
+            request.loadedAttributes = {QStringLiteral("type")};
+            request.readsManyRowsOnce = readsManyRowsOnce;
+            auto fetched = context->execute(request);
+            ASSERT_TRUE(fetched.ok());
+            for (const auto &a : fetched.value())
+                result << QStringLiteral("%1 %2 %3").arg(a->recordName(), a->type()).arg(a->boundy1());
+        });
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(ManyRowsOnceTest, AFetchReadingManyRowsOnceGivesWhatAnyFetchGivesAndLeavesNoMapBehind)
+{
+    makeNote(main, QStringLiteral("Many"), 3000);
+    for (const auto &a : fetchAll<Annotation>(main)) {
+        a->setType(QString(200, QLatin1Char('t')));  // rows over several pages of the file
+        a->setOrder(-a->boundy1());
+    }
+    ASSERT_TRUE(main->save().ok());
+    // The rows go from the write-ahead log into the files, which the map then reads.
+    for (PersistentStore *store : {cloud, shared, local})
+        ASSERT_EQ(executeSql(store->connection(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")), QString());
+    const QStringList ordinary = rows(false);
+    ASSERT_EQ(ordinary.size(), 3000);
+    EXPECT_EQ(rows(true), ordinary);
+    const QStringList files = {cloud->filePath(), shared->filePath(), local->filePath()};
+    EXPECT_FALSE(processMaps(files)) << "the map goes with the fetch";
+
+    // Written after a mapped read, read through the map again: the newest rows.
+    auto writer = newRoot();
+    writer->performAndWait([&] {
+        fetchAll<Annotation>(writer, QStringLiteral("boundy1 == %@"), {0.0}).first()->setType(QStringLiteral("new"));
+        ASSERT_TRUE(writer->save().ok());
+    });
+    const QStringList again = rows(true);
+    ASSERT_EQ(again.size(), 3000);
+    EXPECT_EQ(again.last(), QStringLiteral("Annotation.Many.0 new 0"));
+    EXPECT_EQ(again, rows(false));
+    EXPECT_FALSE(processMaps(files));
+}
