@@ -138,7 +138,8 @@ TEST_F(FlashCardTypingTest, EveryWayTheTypingEndsStoresTheShowingSidesText)
             EXPECT_FALSE(back->isEditing());
             EXPECT_EQ(controller->currentMode(), *row.mode);
         }
-        EXPECT_TRUE(test::spinUntil([&] { return storedBack() == expected; }))
+        // Once no save is left: an earlier save landing last would leave the text short.
+        EXPECT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0 && storedBack() == expected; }))
             << "stored: " << storedBack().toStdString();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationValues.h"
 #include "annotations/GroupGeometry.h"
+#include "annotations/layers/AnnotationOverlayHost.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/RecordAccess.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -422,7 +423,13 @@ void IFlashCardView::saveSide(bool front)
     const QByteArray archived = archivedAttributedText(side->textView()->attributedText());
     store::ObjectID id;
     performOnRecordQueue(*m_group, [&] { id = m_group->objectID(); });
-    editor->edit<persistence::AnnotationGroup>({id}, [&](persistence::AnnotationGroup &group, store::ManagedObjectContext &) {
+    // A side is saved at every blank typed and again when the typing ends, often a moment apart. The
+    // editor's own contexts each save on their own queue, in no set order, so an earlier text could land
+    // after the last one and stay; the overlay's background context saves on one queue, in order.
+    const std::shared_ptr<store::ManagedObjectContext> background =
+        m_environment.host ? m_environment.host->backgroundObjectContext() : nullptr;
+    persistence::RecordEditor writer = background ? editor->writingIn(background) : *editor;
+    writer.edit<persistence::AnnotationGroup>({id}, [&](persistence::AnnotationGroup &group, store::ManagedObjectContext &) {
         if (front)
             group.setFrontTextData(archived);
         else

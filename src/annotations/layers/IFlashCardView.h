@@ -84,8 +84,9 @@ private:
 
 // A flash card on the overlay: both sides, one showing, the animated flip, the peel-off (a completed
 // curl hides the card and the object it covers), the highlight border, and the sides' texts stored when
-// their boxes ask (each store one step of the layers' record editor, with history). The overlay makes one
-// per flash-card group, binds it once and places its item. Main thread only.
+// their boxes ask (each store one step of the layers' record editor, with history, written in the host's
+// background context when there is one, so that the stores land in the order asked). The overlay makes
+// one per flash-card group, binds it once and places its item. Main thread only.
 class IFlashCardView final : public FlashCardView {
 public:
     explicit IFlashCardView(LayerEnvironment environment);

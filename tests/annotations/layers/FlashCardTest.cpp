@@ -8,11 +8,15 @@
 #include "annotations/GroupGeometry.h"
 #include "annotations/layers/FreeTextBoxItem.h"
 #include "annotations/layers/IFlashCardView.h"
+#include "platform/foundation/Subscription.h"
+#include "platform/store/ContextNotifications.h"
 #include "values/ColorStrings.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QTextCursor>
+
+#include <mutex>
 
 using namespace annotations;
 
@@ -132,6 +136,52 @@ TEST_F(FlashCardTest, ASideStoresItsTextWithHistoryWhenItsBoxAsks)
     settle();
     EXPECT_TRUE(test::spinUntil([&] { return frontText(*group).string() == QStringLiteral("Question two"); }));
     EXPECT_GT(historyRows(), rows);
+}
+
+// A side is saved at every blank and again when the typing ends. Saves made in separate contexts land
+// in no set order, so the last text could be overwritten by an earlier one: the saves go through the
+// overlay's one background context, which saves them in the order asked.
+TEST_F(FlashCardTest, ASidesSuccessiveSavesLandInOrderThroughTheOverlaysContext)
+{
+    auto group = card(QRectF(0, 0, 200, 120));
+    save(false);
+    auto view = bound(group);
+    std::mutex mutex;
+    QList<store::ObjectID> savedByOverlay;
+    const foundation::Subscription observer =
+        host.background->addDidSaveObserver([&](const store::ContextDidSaveNotification &saved) {
+            std::lock_guard lock(mutex);
+            savedByOverlay += saved.updatedObjectIDs;
+        });
+    FreeTextBoxItem *box = view->frontView()->textView();
+    box->beginEditing();
+    QTextCursor cursor = box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    for (const char *word : {" one", " two", " three", " four"})
+        cursor.insertText(QString::fromLatin1(word));  // each with a blank: stored at once
+    cursor.insertText(QStringLiteral("s"));
+    box->endEditing();
+
+    // Once no save is left, the last text is the stored one.
+    EXPECT_TRUE(test::spinUntil([&] {
+        return manager->pendingSaves() == 0 && frontText(*group).string() == QStringLiteral("Question one two three fours");
+    })) << "stored: " << frontText(*group).string().toStdString();
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(savedByOverlay.contains(group->objectID()));
+}
+
+TEST_F(FlashCardTest, WithoutAnOverlayASideIsStoredThroughTheEditorAlone)
+{
+    auto group = card(QRectF(0, 0, 200, 120));
+    save(false);
+    auto view = std::make_unique<IFlashCardView>(environment(false));
+    view->setAnnotationGroup(group);
+    scene.addItem(view->item());
+    FreeTextBoxItem *box = view->backView()->textView();
+    box->beginEditing();
+    box->textCursor().insertText(QStringLiteral("Answer"));
+    box->endEditing();
+    EXPECT_TRUE(test::spinUntil([&] { return backText(*group).string() == QStringLiteral("Answer"); }));
 }
 
 TEST_F(FlashCardTest, AnUnfinishedCurlChangesNothing_AFinishedOneHidesTheCardAndWhatItCovers)
