@@ -1,7 +1,7 @@
 // Typing in a flash card entered by clicks on the canvas: the keys are the card's (letters that choose
 // tools elsewhere included), and every way the typing ends stores the side's text.
 
-#include "overlay/OverlayStoreFixture.h"
+#include "EditorOnPageFixture.h"
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "annotations/GroupGeometry.h"
@@ -24,32 +24,17 @@
 using namespace editor;
 using toolbars::AnnotationTool;
 
-class FlashCardTypingTest : public OverlayStoreFixture {
+class FlashCardTypingTest : public EditorOnPageFixture {
 public:
     void SetUp() override
     {
-        OverlayStoreFixture::SetUp();
-        persistence::NotePDFStorage storage(manager->factories());
-        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(1));
-        ASSERT_TRUE(document.ok());
-        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        EditorOnPageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(storePage());
         card = userGroup(QRectF(100, 200, 300, 160));
         card->setIsFlashCard(true);
         card->setIsFrontShowing(false);
         save(false);
-        window.resize(800, 600);
-        controller = std::make_unique<NoteEditorController>(*manager, history.get(), &window);
-        controller->widget()->resize(800, 600);
-        window.show();
-        // Keys reach the scene's focus item only in the active window.
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        OverlayStoreFixture::TearDown();
+        showEditor();
     }
 
     void openAndWait()
@@ -92,8 +77,6 @@ public:
         return annotations::backText(*card).string();
     }
 
-    QWidget window;
-    std::unique_ptr<NoteEditorController> controller;
     std::shared_ptr<persistence::AnnotationGroup> card;
     ulong clock = 0;
 };

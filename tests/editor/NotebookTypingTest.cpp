@@ -1,7 +1,7 @@
 // A notebook in the note editor: its text list stands between the pages and the overlay, a click puts
 // the caret in a paragraph, and keys typed on the canvas write and split paragraphs that are saved.
 
-#include "overlay/OverlayStoreFixture.h"
+#include "EditorOnPageFixture.h"
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "Screenshot.h"
@@ -42,30 +42,15 @@
 #include <QTouchEvent>
 #include <QWidget>
 
-class NotebookTypingTest : public OverlayStoreFixture {
+class NotebookTypingTest : public EditorOnPageFixture {
 public:
     void SetUp() override
     {
-        OverlayStoreFixture::SetUp();
-        persistence::NotePDFStorage storage(manager->factories());
-        pdf::Result<pdf::Document> document = pdf::Document::fromBytes(canvasfixtures::makeTextPdf(1));
-        ASSERT_TRUE(document.ok());
-        ASSERT_TRUE(storage.savePDFDocument(*note, document.value(), 0, true).ok());
+        EditorOnPageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(storePage());
         note->setIsNotebook(true);
         save(false);
-        window.resize(800, 600);
-        controller = std::make_unique<editor::NoteEditorController>(*manager, history.get(), &window);
-        controller->widget()->resize(800, 600);
-        window.show();
-        // Keys reach the scene's focus item only in the active window.
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        OverlayStoreFixture::TearDown();
+        showEditor();
     }
     void click(const QPointF &notePoint)
     {
@@ -126,8 +111,6 @@ public:
         return cell;
     }
 
-    QWidget window;
-    std::unique_ptr<editor::NoteEditorController> controller;
 };
 
 TEST_F(NotebookTypingTest, AClickAndKeysWriteParagraphsThatAreSaved)
