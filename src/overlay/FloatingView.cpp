@@ -142,6 +142,11 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_background = m_manager->newWritingContext();
     m_background->setTransactionAuthor(m_author);
     m_background->setAutomaticallyMergesChangesFromParent(true);
+    // Every step on this note is written in its one background context. Steps written in contexts of
+    // their own saved each on its own queue, in no set order: of quick successive changes to the same
+    // records (a held arrow key's nudges, a style chosen again and again) an earlier one could land last
+    // and stay, and a step could read the records before the one just made had reached them.
+    m_editor = m_editor.writingIn(m_background);
 
     const QString name = noteRecordName();
     store::FetchRequestBase cardsRequest;

@@ -277,6 +277,52 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
+// A held arrow key nudges again before the last nudge is saved, and a style chosen again and again
+// does the same. With every save slowed, the steps still land in the order made: the store ends with
+// the last nudge's place and the last style, and none of the nudges is lost.
+TEST_F(FloatingViewTest, QuickSuccessiveStepsLandInTheOrderMade)
+{
+    fillNote();
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    const QString circle = nameOfKind(annotations::AnnotationKind::Circle);
+    const QString line = nameOfKind(annotations::AnnotationKind::Line);
+    const QRectF before = view->index().find(circle)->bounds;
+    const QRectF lineBefore = view->index().find(line)->bounds;
+    history->pauseEachRecording(std::chrono::milliseconds(15));
+
+    view->setSelection({circle, line});
+    constexpr int kNudges = 12;
+    for (int i = 0; i < kNudges; ++i)
+        view->moveSelection(1, 0);
+    const QList<OverlayAction> styles = {OverlayAction::LineType1, OverlayAction::LineType3,
+                                         OverlayAction::LineType2, OverlayAction::LineType5,
+                                         OverlayAction::LineType4};
+    for (OverlayAction style : styles)
+        view->setLineStyle(*lineStyleFor(style));
+    settle();
+    history->pauseEachRecording(std::chrono::milliseconds(0));
+
+    // What reached the store, read in a context of its own.
+    const auto reader = manager->newWritingContext();
+    QRectF storedCircle, storedLine;
+    std::optional<annotations::MyCustomShape> storedStyle;
+    reader->performAndWait([&] {
+        storedCircle = annotations::boundRect(*persistence::fetchObjectByRecordName<persistence::Annotation>(circle, *reader));
+        const auto lineRecord = persistence::fetchObjectByRecordName<persistence::Annotation>(line, *reader);
+        storedLine = annotations::boundRect(*lineRecord);
+        storedStyle = annotations::customShape(*lineRecord);
+    });
+    EXPECT_EQ(storedCircle.x(), before.x() + kNudges);
+    EXPECT_EQ(storedCircle.size(), before.size());
+    EXPECT_EQ(storedLine.x(), lineBefore.x() + kNudges);
+    ASSERT_TRUE(storedStyle.has_value());
+    const LineStyle last = *lineStyleFor(styles.last());
+    EXPECT_EQ(storedStyle->startType, last.startType);
+    EXPECT_EQ(storedStyle->endType, last.endType);
+    EXPECT_EQ(storedStyle->lineType, last.lineType);
+    EXPECT_EQ(view->index().find(circle)->bounds.x(), before.x() + kNudges);
+}
+
 TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
 {
     fillNote();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SlowedHistory.h"
 #include "UndoingManager.h"
 #include "WaitHelpers.h"
 #include "persistence/entities/AnnotationEntities.h"
@@ -15,14 +16,14 @@
 
 #include <gtest/gtest.h>
 
-// A persistence manager with undo history over fresh stores and one saved note with its container group.
+// A persistence manager with undo history (which tests can slow) over fresh stores and one saved note with its container group.
 // Derived fixtures that hold objects of the manager settle() and drop them before calling TearDown().
 class NoteStoresFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        history = std::make_shared<persistence::HistoryManager>();
+        history = std::make_shared<testsupport::SlowedHistory>();
         auto created = testsupport::openManagerWithUndo(dir.path(), history);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
@@ -78,7 +79,8 @@ public:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<persistence::HistoryManager> history;
+    // Its pause is off unless a test asks for slow saves.
+    std::shared_ptr<testsupport::SlowedHistory> history;
     std::shared_ptr<persistence::PersistenceManager> manager;
     std::shared_ptr<persistence::Note> note;
     std::shared_ptr<persistence::AnnotationGroup> group;

@@ -156,7 +156,11 @@ void ObjectHyperlinks::store(const std::shared_ptr<Annotation> &annotation,
         return;
     store::ObjectID id;
     performOnRecordQueue(*annotation, [&] { id = annotation->objectID(); });
-    m_editor.edit<Annotation>({id}, [&](Annotation &record, store::ManagedObjectContext &) {
+    // In the overlay's one background context when there is one, so that the note's steps land in the
+    // order made.
+    const std::shared_ptr<store::ManagedObjectContext> background = m_host.backgroundObjectContext();
+    persistence::RecordEditor writer = background ? m_editor.writingIn(background) : m_editor;
+    writer.edit<Annotation>({id}, [&](Annotation &record, store::ManagedObjectContext &) {
         record.setLinkURL(address);
         if (!address) {
             record.setLinkPage(std::nullopt);
