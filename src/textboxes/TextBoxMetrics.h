@@ -16,8 +16,9 @@ inline constexpr double freeTextBoxPadding = 10.0;
 QRectF freeTextArea(const QRectF &box);
 
 // The font of a box's text that names none (typed text is stored without one): the record's font
-// (Helvetica) at its size (12), unhinted as all page text; nothing when the record names a font that does not exist, so whoever
-// draws the box keeps its own.
+// (Helvetica) at its size (12), unhinted as all page text. A family the system lacks but draws with a
+// substitute (text::fontSubstitutes: "SFProDisplay-Regular" → Inter Display) is that font; nothing when
+// the record names a font that is drawn by neither, so whoever draws the box keeps its own.
 std::optional<QFont> freeTextDefaultFont(const std::optional<QString> &fontName, std::optional<float> fontSize);
 
 }  // namespace textboxes
