@@ -116,10 +116,8 @@ int uncoverCards(persistence::RecordEditor &editor, const QList<store::ObjectID>
         selection,
         [&](store::ManagedObject &record, store::ManagedObjectContext &context) {
             auto *card = dynamic_cast<AnnotationGroup *>(&record);
-            if (!card || !card->isFlashCard()) {
-                qDebug() << "Floatingview_group_flash debug here";
+            if (!card || !card->isFlashCard())
                 return;
-            }
             card->setIsCoveringHidden(true);
             ++lifted;
             if (!card->isCovering().value_or(false))

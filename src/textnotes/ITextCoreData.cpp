@@ -296,15 +296,12 @@ void ITextCoreData::controllerDidChangeObject(store::FetchedResultsController &,
         break;
     }
     }
-    qDebug().noquote() << "textcoredata didChange" << int(type);
 }
 
 void ITextCoreData::controllerDidChangeContent(store::FetchedResultsController &)
 {
-    qDebug().noquote() << "textcoredata controllerDidChangeContent";
     if (delegateStopped || !shouldReload || !m_delegate)
         return;
-    qDebug().noquote() << "textlist fetch controller did change";
     m_delegate->updateUI(false);
 }
 

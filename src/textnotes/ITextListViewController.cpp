@@ -248,7 +248,6 @@ bool ITextListViewController::isParagraphShown(const TParagraph &paragraph) cons
 bool ITextListViewController::paragraphValueChanged(TParagraph &paragraph, const QString &key, const QVariant &,
                                                     const QVariant &newValue)
 {
-    qDebug().noquote() << "textlist fetchControllerDidUpdate" << key;
     // Covers and inline bounds count whether or not the paragraph shows.
     if (key == QLatin1String("isCovered") || key == QLatin1String("isCoveredHidden")) {
         m_objects.updateCover(paragraph);

@@ -82,14 +82,12 @@ void FontStyleEditorState::press(Item item)
     switch (item) {
     case Item::Smaller:
     case Item::Bigger:
-        qDebug() << (item == Item::Smaller ? "FontSize is small" : "FontSizeBig");
         font.mFontSize += item == Item::Smaller ? -fontOffset : fontOffset;
         if (m_selectedFont)
             m_selectedFont->pointSize = font.mFontSize;
         break;
     case Item::Bold:
     case Item::Italic: {
-        qDebug() << (item == Item::Bold ? "FontBold" : "FontItalic");
         if (!m_selectedFont)
             break;
         const bool bold = item == Item::Bold;
@@ -113,14 +111,12 @@ void FontStyleEditorState::press(Item item)
         break;
     }
     case Item::Underline:
-        qDebug() << "FontUnderline";
         font.mIsFontUnderline = !font.mIsFontUnderline;
         m_underlineSelected = font.mIsFontUnderline;
         m_sampleUnderline = font.mIsFontUnderline;
         m_sampleStrike = font.mISFontStrike;
         break;
     case Item::Strike:
-        qDebug() << "FontStrike";
         font.mISFontStrike = !font.mISFontStrike;
         m_strikeSelected = font.mISFontStrike;
         m_sampleStrike = font.mISFontStrike;

@@ -470,11 +470,9 @@ void SelectionTransformSession::applyPan(const QPointF &point)
                 if (action == DropAction::PullOff) {
                     auto note = std::dynamic_pointer_cast<persistence::Note>(
                         m_background->objectWithID(m_overlay.section()->objectID()));
-                    if (note) {
+                    if (note)
                         a->setParent(m_manager.factories().availableAnnotationGroup(note, *m_background, false, false,
                                                                                     false));
-                        qDebug().noquote() << "drag in/out";
-                    }
                 } else if (action == DropAction::DropInto) {
                     const overlay::IndexedRecord *cardRecord = m_overlay.index().find(card->recordName);
                     auto group = cardRecord ? std::dynamic_pointer_cast<persistence::AnnotationGroup>(
@@ -484,7 +482,6 @@ void SelectionTransformSession::applyPan(const QPointF &point)
                     if (group) {
                         a->setParent(group);
                         a->setIsFrontOrBack(group->isFrontShowing().value_or(false));
-                        qDebug().noquote() << "drag in/out";
                     }
                 }
             }

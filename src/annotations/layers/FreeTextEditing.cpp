@@ -140,7 +140,6 @@ void FreeTextEditing::didChange()
 
 void FreeTextEditing::needsSave()
 {
-    qDebug() << "setneedsavecallback";
     const auto record = annotationOf(m_owner);
     const auto context = backgroundContext(m_owner);
     auto *host = dynamic_cast<FreeTextHostItem *>(m_owner.view());

@@ -48,10 +48,8 @@ int PaneStack::notePaneIndex() const
 
 void PaneStack::setLastWidthIndex(ViewInfo &view)
 {
-    if (view.width.isEmpty()) {
-        qDebug() << "error here";
+    if (view.width.isEmpty())
         return;
-    }
     view.curwidth = lastIndex(view.width);
 }
 
@@ -238,15 +236,11 @@ void PaneStack::pushPane(const PushRequest &request)
     if (!restored) {
         if (request.anchorIndices && anchor >= 0) {
             m_views[anchor].curleft = bounded(request.anchorIndices->first, m_views[anchor].left);
-            if (request.anchorIndices->second == -1)
-                qDebug() << "error here";
             m_views[anchor].curwidth = bounded(request.anchorIndices->second, m_views[anchor].width);
         }
         if (request.beforeAnchorIndices && index >= 2) {
             ViewInfo &before = m_views[index - 2];
             before.curleft = bounded(request.beforeAnchorIndices->first, before.left);
-            if (request.beforeAnchorIndices->second == -1)
-                qDebug() << "error here";
             before.curwidth = bounded(request.beforeAnchorIndices->second, before.width);
         }
     }
@@ -297,8 +291,6 @@ void PaneStack::removePane(int index, bool animated, std::optional<int> newLeft,
         if (newLeft)
             m_views[index].curleft = bounded(*newLeft, m_views[index].left);
         if (newWidth) {
-            if (*newWidth == -1)
-                qDebug() << "error here";
             m_views[index].curwidth = bounded(*newWidth, m_views[index].width);
         }
     }

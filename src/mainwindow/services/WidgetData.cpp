@@ -87,7 +87,6 @@ void WidgetManager::addRecentDocument(const QImage &thumbnail, const QString &re
         put(slotKey("name_", i), m_suite.string(slotKey("name_", i)), t.name);
         put(slotKey("date_", i), m_suite.doubleIfPresent(slotKey("date_", i)), t.date);
     }
-    qDebug().noquote() << "Widget added image" << name;
 }
 
 }  // namespace mainwindow

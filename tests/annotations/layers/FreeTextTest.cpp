@@ -178,7 +178,6 @@ TEST_F(FreeTextTest, ABlankSavesTheTextWithAnUndoEntryAndNothingOfItIsLogged)
     qInstallMessageHandler(previous);
     EXPECT_EQ(historyRows(), rows + 1);
     EXPECT_EQ(attributedText(*stored(*note1->recordName())).string(), QStringLiteral("confidential "));
-    EXPECT_TRUE(capturedLog().join('\n').contains(QStringLiteral("setneedsavecallback")));
     EXPECT_FALSE(capturedLog().join('\n').contains(QStringLiteral("confidential")));
 }
 
