@@ -7,6 +7,7 @@
 //
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
+#include "CrispEdges.h"
 #include "Screenshot.h"
 #include "XSession.h"
 #include "annotations/AnnotationKinds.h"
@@ -55,6 +56,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -70,11 +72,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace mainwindow {
 namespace {
 
+using testsupport::crispEdges;
 using testsupport::moveTo;
 using testsupport::xdo;
 
@@ -675,6 +679,121 @@ TEST_F(NotesRealWindowTest, ANotebooksParagraphIsDraggedByItsMarkerToANewPlace)
     for (const auto &paragraph : stored->allParagraphs())
         storedTexts << paragraph->attributedText().string();
     EXPECT_EQ(storedTexts, QStringList({"gamma", "alpha", "beta"}));
+}
+
+// A notebook in the window: paragraphs typed and indented with Tab under a toggle; a click on the
+// toggle's triangle hides its deeper paragraphs and a second brings them back; Ctrl+wheel zooms and the
+// cells are drawn again at the new scale, as sharp as the scene's own picture at that scale.
+TEST_F(NotesRealWindowTest, ANotebooksParagraphsAreIndentedToggledAndZoomed)
+{
+    editor::NoteEditorController *controller = openNewNotebook();
+    ASSERT_TRUE(controller && !HasFailure());
+    textnotes::ITextListViewController &textList = controller->textList();
+    auto &canvas = controller->canvas();
+    const auto cellOf = [&](int item) {
+        return textList.frames().cellFrames.value(textList.paragraphAt(item)->recordName().value_or(QString()));
+    };
+    const auto globalOf = [&](const QPointF &notePoint) {
+        const QPointF at = canvas.noteViewport().viewPointOf(notePoint);
+        return canvas.viewport()->mapToGlobal(at.toPoint());
+    };
+    const auto shownTexts = [&] {
+        QStringList texts;
+        for (const auto &paragraph : textList.snapshot().main())
+            texts << paragraph->attributedText().string();
+        return texts;
+    };
+    const auto shownLevels = [&] {
+        QList<int> levels;
+        for (const auto &paragraph : textList.snapshot().main())
+            levels << paragraph->indentLevelValue();
+        return levels;
+    };
+
+    // Three paragraphs; Tab indents the second once and the third twice.
+    const QRectF first = cellOf(0);
+    clickAt(globalOf(first.topLeft() + QPointF(60, first.height() / 2)));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->textListLayer().isEditing(); }));
+    typeText(QStringLiteral("alpha"));
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Tab"));
+    typeText(QStringLiteral("beta"));
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Tab"));
+    typeText(QStringLiteral("gamma"));
+    ASSERT_TRUE(test::spinUntil([&] { return shownTexts() == QStringList({"alpha", "beta", "gamma"}); }))
+        << shownTexts().join(' ').toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return shownLevels() == QList<int>({0, 1, 2}); }))
+        << "levels " << shownLevels().size();
+    EXPECT_GT(cellOf(1).left(), cellOf(0).left());
+    EXPECT_GT(cellOf(2).left(), cellOf(1).left());
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::spinUntil([&] { return !controller->textListLayer().isEditing(); }));
+    screenshot(QStringLiteral("notebook-indented"));
+
+    // The first becomes a toggle (what the paragraph's list style does); a click on its triangle closes
+    // it: what lies deeper under it hides, and a second click shows it again.
+    textList.setToggleTypeOfParagraph(0, persistence::TToggleType::Toggle);
+    ASSERT_EQ(textList.paragraphAt(0)->toggleTypeValue(), persistence::TToggleType::Toggle);
+    ASSERT_TRUE(textList.paragraphAt(0)->isExpandedValue());
+    test::spinFor(300);
+    const auto clickTriangle = [&] {
+        const QRectF toggle = cellOf(0);
+        clickAt(globalOf(QPointF(toggle.left() + textList.param().cvToggleLeftInset / 2, toggle.top() + 8)));
+    };
+    clickTriangle();
+    ASSERT_TRUE(test::spinUntil([&] { return shownTexts() == QStringList({"alpha"}); }))
+        << shownTexts().join(' ').toStdString();
+    EXPECT_FALSE(textList.paragraphAt(0)->isExpandedValue());
+    screenshot(QStringLiteral("notebook-toggle-closed"));
+    test::spinFor(300);
+    clickTriangle();
+    ASSERT_TRUE(test::spinUntil([&] { return shownTexts() == QStringList({"alpha", "beta", "gamma"}); }))
+        << shownTexts().join(' ').toStdString();
+    EXPECT_EQ(shownLevels(), QList<int>({0, 1, 2}));
+    screenshot(QStringLiteral("notebook-toggle-open"));
+
+    // Ctrl+wheel up with the pointer over the text: three notches. The cells keep their frames in the note and are drawn
+    // at the new scale: the text has the edges of the scene's own picture at that scale, clearly more
+    // than the picture before the zoom stretched.
+    const QRectF beta = cellOf(1);
+    const double zoomBefore = canvas.noteViewport().zoomScale();
+    const auto sceneShot = [&](const QRectF &noteRect, double scale) {
+        QImage picture((noteRect.size() * scale).toSize(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        canvas.scene()->render(&painter, QRectF(QPointF(), picture.size()), noteRect, Qt::IgnoreAspectRatio);
+        return picture;
+    };
+    moveTo(globalOf(QPointF(beta.left() + 40, beta.center().y())), 50);
+    xdo({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("--repeat"),
+         QStringLiteral("3"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("4"),
+         QStringLiteral("keyup"), QStringLiteral("ctrl")},
+        50);
+    ASSERT_TRUE(test::spinUntil([&] { return canvas.noteViewport().zoomScale() > zoomBefore * 1.5; }))
+        << canvas.noteViewport().zoomScale();
+    ASSERT_TRUE(test::spinUntil([&] { return canvas.isSharp(); }, std::chrono::seconds(20)))
+        << "the paper is drawn at the new scale";
+    const double zoom = canvas.noteViewport().zoomScale();
+    EXPECT_EQ(cellOf(1), beta) << "the frames are the note's, whatever the zoom";
+    // The start of the cell, where its text is, well inside the view.
+    const QRectF text(beta.topLeft(), QSizeF(std::min(beta.width(), 150.0), beta.height()));
+    const QPoint topLeft = globalOf(text.topLeft());
+    const QSize size = (text.size() * zoom).toSize();
+    const QImage sharp = sceneShot(text, zoom);
+    const QImage soft = sceneShot(text, zoomBefore).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double sharpEdges = crispEdges(sharp);
+    const double softEdges = crispEdges(soft);
+    ASSERT_GT(sharpEdges, softEdges * 1.2) << "the stretched picture is softer";
+    double shown = 0;
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            shown = crispEdges(window->screen()->grabWindow(0, topLeft.x(), topLeft.y(), size.width(), size.height()).toImage());
+            return shown > (sharpEdges + softEdges) / 2;
+        },
+        std::chrono::seconds(10)))
+        << shown << " shown against " << sharpEdges << " sharp and " << softEdges << " stretched";
+    screenshot(QStringLiteral("notebook-zoomed"));
 }
 
 // A notebook's paragraph styled from the toolbar's text strip while it is typed in: a preset picked at the

@@ -8,6 +8,7 @@
 #include "PagewrightWindowFixture.h"
 #include "platform/canvas/CanvasFixtures.h"
 
+#include "CrispEdges.h"
 #include "Screenshot.h"
 #include "XSession.h"
 #include "editor/NoteEditorController.h"
@@ -38,26 +39,11 @@
 namespace mainwindow {
 namespace {
 
+using testsupport::crispEdges;
 using testsupport::moveTo;
 using testsupport::xdo;
 
 constexpr int kPages = 50;
-
-// The share of a picture's pixels whose grey level differs from a neighbour's (across or down) by more
-// than 96 of 255: the crisp edges of text. Text stretched from tiles of a lower resolution has its edges
-// spread over more pixels, each a smaller step, and has clearly fewer of them than text drawn sharp.
-double crispEdges(const QImage &picture)
-{
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    int count = 0;
-    for (int y = 0; y + 1 < grey.height(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        const uchar *below = grey.constScanLine(y + 1);
-        for (int x = 0; x + 1 < grey.width(); ++x)
-            count += std::max(std::abs(row[x] - row[x + 1]), std::abs(row[x] - below[x])) > 96;
-    }
-    return count / (double(grey.width() - 1) * (grey.height() - 1));
-}
 
 // The colour a translucent colour gives over white paper.
 QColor blendedOverWhite(const QColor &colour)
