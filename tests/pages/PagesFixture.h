@@ -193,7 +193,7 @@ public:
         manager.reset();
         history.reset();
         QCoreApplication::processEvents();
-        history = std::make_shared<persistence::HistoryManager>();
+        history = std::make_shared<testsupport::SlowedHistory>();
         auto created = testsupport::openManagerWithUndo(dir.path(), history);
         ASSERT_TRUE(created.ok()) << created.errorMessage().toStdString();
         manager = created.value();
