@@ -279,7 +279,8 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
 
 // A held arrow key nudges again before the last nudge is saved, and a style chosen again and again
 // does the same. With every save slowed, the steps still land in the order made: the store ends with
-// the last nudge's place and the last style, and none of the nudges is lost.
+// the last nudge's place and the last style, none of the nudges is lost, and undoing every step brings
+// the selection back.
 TEST_F(FloatingViewTest, QuickSuccessiveStepsLandInTheOrderMade)
 {
     fillNote();
@@ -321,6 +322,16 @@ TEST_F(FloatingViewTest, QuickSuccessiveStepsLandInTheOrderMade)
     EXPECT_EQ(storedStyle->endType, last.endType);
     EXPECT_EQ(storedStyle->lineType, last.lineType);
     EXPECT_EQ(view->index().find(circle)->bounds.x(), before.x() + kNudges);
+
+    // Undone to the start, every step with it: the selection is back where it was.
+    for (int steps = 0; steps < 40 && history->undoRedoTargets(noteName(), *main()).undo; ++steps) {
+        bool undone = false;
+        ASSERT_TRUE(history->undo(noteName(), main(), [&] { undone = true; }));
+        ASSERT_TRUE(test::spinUntil([&] { return undone; }));
+        settle();
+    }
+    EXPECT_FALSE(history->undoRedoTargets(noteName(), *main()).undo);
+    EXPECT_EQ(view->index().find(circle)->bounds.x(), before.x());
 }
 
 TEST_F(FloatingViewTest, TapsAndLassosSelectFromTheIndex)
