@@ -56,6 +56,9 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     m_loader.tileArrived = [this](const TileKey &key) { m_pageLayer->tileArrived(key); };
+    // Waking a worker for a neighbour while an arrived tile waits to be painted can take this thread's
+    // processor from it: the neighbours are asked for after that paint.
+    m_loader.neighboursDue = [this] { requestNeighboursAfterPaint(); };
     m_smoothTimer.setInterval(8);
     m_smoothTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_smoothTimer, &QTimer::timeout, this, &NoteCanvasView::stepSmoothScroll);

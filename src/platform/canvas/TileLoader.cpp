@@ -320,8 +320,14 @@ void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::
     if (tileArrived)
         tileArrived(key);
     // The last visible tile in: the neighbours' turn.
-    if (m_document && !m_lastVisible.isEmpty())
-        update(m_lastVisible, m_lastBucket);
+    if (m_document && !m_lastVisible.isEmpty()) {
+        if (neighboursDue) {
+            update(m_lastVisible, m_lastBucket, Neighbours::Later);
+            neighboursDue();
+        } else {
+            update(m_lastVisible, m_lastBucket);
+        }
+    }
 }
 
 }  // namespace canvas

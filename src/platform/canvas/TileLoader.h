@@ -80,6 +80,9 @@ public:
 
     // Called on the main thread for every tile that arrived in the cache, or failed.
     std::function<void(const TileKey &key)> tileArrived;
+    // When set, a tile that arrives leaves asking for the neighbours to this call instead of asking
+    // itself (the view asks once the arrived tile is painted, as after a scroll).
+    std::function<void()> neighboursDue;
 
 private:
     struct Wanted {
