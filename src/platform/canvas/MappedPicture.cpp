@@ -6,7 +6,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace canvas {
 
@@ -32,10 +36,67 @@ struct PictureMapping {
     size_t length = 0;
 };
 
+// Mappings of dropped pictures, kept for the next pictures of the same length. A fresh mapping's pages
+// are new to the process: on a virtual machine the first touch of memory the system took back can cost
+// milliseconds per huge page, longer than drawing the page, while a kept mapping's pages are in place.
+// Tiles come and go in a few sizes, so a handful of spares serve most new ones. Any thread; oldest
+// spares are unmapped first once they would exceed the bound.
+class SpareMappings {
+public:
+    std::optional<PictureMapping> take(size_t length)
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_spares.rbegin(); it != m_spares.rend(); ++it) {
+            if (it->length == length) {
+                const PictureMapping mapping = *it;
+                m_spares.erase(std::next(it).base());
+                m_bytes -= length;
+                return mapping;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void keep(const PictureMapping &mapping)
+    {
+        std::vector<PictureMapping> unmapped;
+        {
+            std::lock_guard lock(m_mutex);
+            m_spares.push_back(mapping);
+            m_bytes += mapping.length;
+            while (m_bytes > size_t(kSparePictureBytes)) {
+                unmapped.push_back(m_spares.front());
+                m_bytes -= m_spares.front().length;
+                m_spares.pop_front();
+            }
+        }
+        for (const PictureMapping &gone : unmapped)
+            munmap(gone.start, gone.length);
+    }
+
+    qint64 bytes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return qint64(m_bytes);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<PictureMapping> m_spares;
+    size_t m_bytes = 0;
+};
+
+SpareMappings &spareMappings()
+{
+    // Never destroyed: pictures dropped while the process exits still hand their pages back here.
+    static SpareMappings *const spares = new SpareMappings;
+    return *spares;
+}
+
 void unmapPicture(void *info)
 {
     auto *mapping = static_cast<PictureMapping *>(info);
-    munmap(mapping->start, mapping->length);
+    spareMappings().keep(*mapping);
     delete mapping;
 }
 
@@ -44,8 +105,11 @@ void unmapPicture(void *info)
 // it), while a huge page takes one fault for 2 MiB. The huge pages are a hint the system may ignore.
 PictureMapping mapPictureBytes(size_t bytes)
 {
+    const size_t length = takesHugePages(bytes) ? hugePagesFor(bytes) : bytes;
+    if (const std::optional<PictureMapping> spare = spareMappings().take(length))
+        return *spare;
     if (takesHugePages(bytes)) {
-        const size_t huge = hugePagesFor(bytes);
+        const size_t huge = length;
         // Mapped one huge page longer than needed, so that an aligned run of them fits; the rest goes.
         void *raw = mmap(nullptr, huge + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw != MAP_FAILED) {
@@ -87,6 +151,11 @@ QImage mappedCopy(const QImage &picture)
     copy.setDevicePixelRatio(picture.devicePixelRatio());
     copy.setColorSpace(picture.colorSpace());
     return copy;
+}
+
+qint64 sparePictureBytes()
+{
+    return spareMappings().bytes();
 }
 
 qint64 mappedPictureBytes(qint64 pixelBytes)

@@ -56,6 +56,9 @@ NoteCanvasView::NoteCanvasView(foundation::WorkScheduler &scheduler, pdf::Render
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     m_loader.tileArrived = [this](const TileKey &key) { m_pageLayer->tileArrived(key); };
+    // Waking a worker for a neighbour while an arrived tile waits to be painted can take this thread's
+    // processor from it: the neighbours are asked for after that paint.
+    m_loader.neighboursDue = [this] { requestNeighboursAfterNextPaint(); };
     m_smoothTimer.setInterval(8);
     m_smoothTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_smoothTimer, &QTimer::timeout, this, &NoteCanvasView::stepSmoothScroll);
@@ -204,6 +207,25 @@ void NoteCanvasView::requestNeighboursAfterPaint()
     m_neighboursPosted = true;
     // Low priority, as the widget's own update request is posted: handled after the paint it asked for.
     QCoreApplication::postEvent(this, new QEvent(kNeighboursDue), Qt::LowEventPriority);
+}
+
+void NoteCanvasView::requestNeighboursAfterNextPaint()
+{
+    // A tile's picture reaches the view through the scene's own queued update, which can come after
+    // an event posted now: the paint itself posts the request.
+    if (viewport()->isVisible())
+        m_neighboursAfterPaint = true;
+    else
+        requestNeighboursAfterPaint();
+}
+
+void NoteCanvasView::paintEvent(QPaintEvent *event)
+{
+    QGraphicsView::paintEvent(event);
+    if (m_neighboursAfterPaint) {
+        m_neighboursAfterPaint = false;
+        requestNeighboursAfterPaint();
+    }
 }
 
 bool NoteCanvasView::event(QEvent *event)

@@ -93,11 +93,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyViewport();
     // Asks for the neighbours' tiles once the frame just asked for is painted (see applyViewport).
     void requestNeighboursAfterPaint();
+    // The same once the next paint is done (a tile that arrived in view).
+    void requestNeighboursAfterNextPaint();
     void scrollSmoothly(const QPointF &distance);
     void stepSmoothScroll();
 
@@ -111,6 +114,7 @@ private:
     QTimer m_smoothTimer;
     QElapsedTimer m_clock;
     bool m_neighboursPosted = false;
+    bool m_neighboursAfterPaint = false;
 };
 
 }  // namespace canvas

@@ -320,8 +320,23 @@ void TileLoader::finished(const TileKey &key, const std::shared_ptr<foundation::
     if (tileArrived)
         tileArrived(key);
     // The last visible tile in: the neighbours' turn.
-    if (m_document && !m_lastVisible.isEmpty())
-        update(m_lastVisible, m_lastBucket);
+    if (m_document && !m_lastVisible.isEmpty()) {
+        if (neighboursDue && isShown(key)) {
+            update(m_lastVisible, m_lastBucket, Neighbours::Later);
+            neighboursDue();
+        } else {
+            update(m_lastVisible, m_lastBucket);
+        }
+    }
+}
+
+bool TileLoader::isShown(const TileKey &key) const
+{
+    if (!m_document || key.document != m_document->token || key.page < 0 || key.page >= m_document->pageCount())
+        return false;
+    const CanvasPage &page = m_document->pages[size_t(key.page)];
+    const QRectF inPage = TileGrid(page.cropInPage, key.bucket).pageRect(key.column, key.row);
+    return inPage.translated(page.noteRect.topLeft()).intersects(m_lastVisible);
 }
 
 }  // namespace canvas

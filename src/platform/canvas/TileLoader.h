@@ -80,6 +80,9 @@ public:
 
     // Called on the main thread for every tile that arrived in the cache, or failed.
     std::function<void(const TileKey &key)> tileArrived;
+    // When set, a tile that arrives in the region last shown leaves asking for the neighbours to this
+    // call instead of asking itself (the view asks once the arrived tile is painted).
+    std::function<void()> neighboursDue;
 
 private:
     struct Wanted {
@@ -92,6 +95,8 @@ private:
     void request(const Wanted &wanted);
     void schedule(const TileKey &key, const PageSource &source, const QRect &pixels,
                   foundation::WorkPriority priority);
+    // Whether the tile is the shown document's and meets the region last shown.
+    bool isShown(const TileKey &key) const;
     // The bytes the tile takes in the cache.
     qint64 tileBytes(const TileKey &key) const;
     void finished(const TileKey &key, const std::shared_ptr<foundation::ScheduledWork> &work, QImage image,

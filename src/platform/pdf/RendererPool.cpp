@@ -12,6 +12,7 @@ Result<RendererPool::Lease> RendererPool::acquire(const QString &token, const st
                                                   std::optional<int> qpdfPageCount)
 {
     const std::thread::id thread = std::this_thread::get_id();
+    std::list<Opening>::iterator opening;
     {
         std::lock_guard lock(m_mutex);
         const auto it = std::find_if(m_entries.begin(), m_entries.end(),
@@ -20,6 +21,7 @@ Result<RendererPool::Lease> RendererPool::acquire(const QString &token, const st
             m_entries.splice(m_entries.begin(), m_entries, it);
             return it->renderer;
         }
+        opening = m_opening.insert(m_opening.end(), Opening{token});
     }
     // Opened outside the lock: other workers go on meanwhile. Only this thread adds entries for itself,
     // so nothing else can have added this one.
@@ -31,6 +33,11 @@ Result<RendererPool::Lease> RendererPool::acquire(const QString &token, const st
     std::list<Entry> evicted;  // destroyed outside the lock
     {
         std::lock_guard lock(m_mutex);
+        const bool forgotten = opening->forgotten;
+        m_opening.erase(opening);
+        // The document closed or changed while it was being opened: nothing keeps a renderer for it.
+        if (forgotten)
+            return renderer;
         m_entries.push_front(Entry{thread, token, renderer});
         while (int(m_entries.size()) > m_capacity)
             evicted.splice(evicted.begin(), m_entries, std::prev(m_entries.end()));
@@ -42,6 +49,10 @@ void RendererPool::forget(const QString &token)
 {
     std::list<Entry> dropped;
     std::lock_guard lock(m_mutex);
+    for (Opening &opening : m_opening) {
+        if (opening.token == token)
+            opening.forgotten = true;
+    }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         const auto next = std::next(it);
         if (it->token == token)

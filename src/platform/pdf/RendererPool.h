@@ -30,7 +30,8 @@ public:
     // thread only.
     Result<Lease> acquire(const QString &token, const std::function<QByteArray()> &bytes,
                           std::optional<int> qpdfPageCount = std::nullopt);
-    // Drops the renderers of a token whose bytes changed or whose document closed.
+    // Drops the renderers of a token whose bytes changed or whose document closed. A renderer of the
+    // token being opened meanwhile serves its one caller and is not kept.
     void forget(const QString &token);
 
     int size() const;
@@ -46,9 +47,16 @@ private:
         Result<Lease> renderer;
     };
 
+    // A renderer being opened outside the lock, and whether its token was forgotten meanwhile.
+    struct Opening {
+        QString token;
+        bool forgotten = false;
+    };
+
     const int m_capacity;
     mutable std::mutex m_mutex;
     std::list<Entry> m_entries;  // most recently used first; guarded by m_mutex
+    std::list<Opening> m_opening;  // guarded by m_mutex
 };
 
 }  // namespace pdf

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QPainter>
 
+#include <memory>
+#include <vector>
+
 using namespace canvas;
 
 namespace {
@@ -34,6 +37,15 @@ bool isMapped(const void *address)
             return true;
     }
     return false;
+}
+
+// Drops pictures of a length no other test uses until every spare kept before has gone back to the
+// system; the spares left are of that length.
+void pushOutSpares()
+{
+    std::vector<QImage> copies;
+    for (qint64 bytes = 0; bytes <= kSparePictureBytes; bytes += 700 * 400 * 4)
+        copies.push_back(mappedCopy(patterned(700, 400, QImage::Format_RGB32)));
 }
 
 TEST(MappedPictureTest, TheCopyHasThePicturesPixelsFormatAndRatio)
@@ -90,8 +102,46 @@ TEST(MappedPictureTest, TheCopyOutlivesThePictureAndIsUnmappedWhenItsLastCopyGoe
         EXPECT_TRUE(isMapped(pixels)) << "a copy still holds the pixels";
         EXPECT_EQ(*kept, expected) << size.width();
         kept.reset();
+        EXPECT_TRUE(isMapped(pixels)) << "kept as a spare";
+        pushOutSpares();
         EXPECT_FALSE(isMapped(pixels)) << size.width();
     }
+}
+
+TEST(MappedPictureTest, ADroppedPicturesPagesServeTheNextCopyOfItsLengthOnly)
+{
+    pushOutSpares();
+    const QImage first = patterned(612, 792, QImage::Format_RGB32);
+    auto copy = std::make_unique<QImage>(mappedCopy(first));
+    const uchar *pixels = copy->constBits();
+    copy.reset();
+    EXPECT_GE(sparePictureBytes(), mappedPictureBytes(first.sizeInBytes()));
+
+    // Another length gets pages of its own; the same length the dropped picture's, with its own pixels.
+    const QImage other = patterned(300, 200, QImage::Format_RGB32);
+    const QImage otherCopy = mappedCopy(other);
+    EXPECT_NE(otherCopy.constBits(), pixels);
+    const QImage second = patterned(612, 792, QImage::Format_ARGB32_Premultiplied).mirrored();
+    const QImage secondCopy = mappedCopy(second);
+    EXPECT_EQ(secondCopy.constBits(), pixels);
+    EXPECT_EQ(secondCopy, second);
+}
+
+TEST(MappedPictureTest, TheSparePagesStayWithinTheirBoundAndTheOldestGoFirst)
+{
+    pushOutSpares();
+    // Full tiles, 4 MiB each: five of them are more than the spares keep.
+    std::vector<QImage> copies;
+    for (int i = 0; i < 5; ++i)
+        copies.push_back(mappedCopy(patterned(1024, 1024, QImage::Format_RGB32)));
+    std::vector<const uchar *> pixels;
+    for (const QImage &copy : copies)
+        pixels.push_back(copy.constBits());
+    copies.clear();
+    EXPECT_LE(sparePictureBytes(), kSparePictureBytes);
+    EXPECT_GT(sparePictureBytes(), 0);
+    EXPECT_FALSE(isMapped(pixels.front())) << "the first dropped went back to the system";
+    EXPECT_TRUE(isMapped(pixels.back()));
 }
 
 TEST(MappedPictureTest, CountsTheHugePagesAPictureTakes)

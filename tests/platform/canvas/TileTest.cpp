@@ -358,6 +358,40 @@ TEST_F(TileLoaderTest, AScrollStepAsksForTheTilesItShowsAtOnceAndTheirNeighbours
     tiles.cancelAll();
 }
 
+TEST_F(TileLoaderTest, TheLastVisibleTileIsPaintedBeforeItsNeighboursAreAskedFor)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(4), QStringLiteral("token-last"));
+    ASSERT_TRUE(document);
+    NoteCanvasView view(scheduler, pool);
+    view.resize(612, 400);
+    view.setZoomScale(1);
+    view.show();
+    const auto keyOf = [&](int page) { return TileKey{document->token, page, view.currentBucket(), 0, 0}; };
+    // Whether page 2 (the neighbour) was asked for by the first paint that shows page 1's tile.
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    std::optional<bool> neighbourAskedBeforePaint;
+    watch.onPaint = [&] {
+        if (!neighbourAskedBeforePaint && view.tileCache().contains(keyOf(0)))
+            neighbourAskedBeforePaint = view.tileLoader().isRendering(keyOf(1)) || view.tileCache().contains(keyOf(1));
+    };
+    view.viewport()->installEventFilter(&watch);
+    view.setDocument(document);
+    ASSERT_TRUE(test::spinUntil([&] { return view.tileCache().contains(keyOf(1)); })) << "the neighbour follows";
+    ASSERT_TRUE(neighbourAskedBeforePaint.has_value());
+    EXPECT_FALSE(*neighbourAskedBeforePaint);
+    view.viewport()->removeEventFilter(&watch);
+    view.close();
+    view.tileLoader().cancelAll();
+}
+
 TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
 {
     const QByteArray bytes = canvasfixtures::makeTextPdf(2);

@@ -93,6 +93,29 @@ TEST(RendererPool, ForgettingATokenReopensItWhileLeasesStayUsable)
     EXPECT_EQ(damaged.reads.load(), 1);
 }
 
+TEST(RendererPool, ARendererOpenedWhileItsTokenIsForgottenServesItsCallerAndIsNotKept)
+{
+    // The document closes (its token is forgotten) while a worker is still opening it.
+    pdf::RendererPool pool;
+    CountingBytes source;
+    const auto closingMeanwhile = [&] {
+        pool.forget(QStringLiteral("closed"));
+        return source.provider()();
+    };
+    const auto lease = pool.acquire(QStringLiteral("closed"), closingMeanwhile);
+    ASSERT_TRUE(lease.ok());
+    EXPECT_TRUE(lease.value()->render(0, 0.25).ok());
+    EXPECT_EQ(pool.size(), 0);
+    ASSERT_TRUE(pool.acquire(QStringLiteral("closed"), source.provider()).ok());
+    EXPECT_EQ(source.reads.load(), 2) << "opened again: nothing was kept";
+
+    // Another token forgotten meanwhile leaves the one being opened kept.
+    ASSERT_TRUE(pool.acquire(QStringLiteral("open"), closingMeanwhile).ok());
+    EXPECT_EQ(pool.size(), 1);
+    ASSERT_TRUE(pool.acquire(QStringLiteral("open"), source.provider()).ok());
+    EXPECT_EQ(source.reads.load(), 3);
+}
+
 TEST(PageRenderTask, PostsThePictureOrTheRegionToTheMainQueue)
 {
     pdf::RendererPool pool;  // outlives the scheduler's work
