@@ -4,6 +4,8 @@
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
 #include "annotations/DrawingAttributes.h"
+#include "annotations/PreparedInk.h"
+#include "ink/OutlinePolygon.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 #include "values/ColorStrings.h"
@@ -99,8 +101,11 @@ void drawStrokes()
 
     QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ours, reference;
-    // The reference paints paths built once, with the same transforms and colours.
-    std::vector<std::pair<QPainterPath, QColor>> prebuilt;
+    // The reference fills the outlines flattened once, as the drawing flattens them on an image (for
+    // the scale they are drawn at), with the same transforms and colours.
+    std::vector<std::pair<std::vector<QPointF>, QColor>> prebuilt;
+    DrawOptions options;
+    options.thumbnail = true;
     for (int run = 0; run < kRuns; ++run) {
         image.fill(Qt::white);
         QElapsedTimer timer;
@@ -110,18 +115,27 @@ void drawStrokes()
             persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context,
             nullptr, drawingAttributes());
         {
+            // Drawn as a page picture draws its records: the ink flattened ahead on workers.
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
+            std::vector<const persistence::Annotation *> drawn;
+            drawn.reserve(size_t(records.size()));
             for (const auto &record : records)
-                drawInContext(*record, painter, DrawOptions{true, false, {}});
+                drawn.push_back(record.get());
+            PreparedInk prepared(drawn, painter, foundation::WorkPriority::Thumbnails);
+            options.preparedInk = &prepared;
+            for (const auto &record : records)
+                drawInContext(*record, painter, options);
+            options.preparedInk = nullptr;
         }
         ours.push_back(timer.nsecsElapsed() / 1e6);
         if (prebuilt.empty()) {
+            const double tolerance = *ink::outlineTolerance(QTransform());
             for (const auto &record : records) {
-                const auto path = ink::bezierPathFromOutlineList(
-                    values::floatArrayFromData(record->drawpaths().value_or(QByteArray())));
-                if (path)
-                    prebuilt.emplace_back(*path, *values::colorFromString(*record->color()));
+                const QList<float> outline = values::floatArrayFromData(record->drawpaths().value_or(QByteArray()));
+                std::vector<QPointF> polygon;
+                if (ink::buildOutlinePolygon(polygon, outline.constData(), outline.size(), tolerance))
+                    prebuilt.emplace_back(std::move(polygon), *values::colorFromString(*record->color()));
             }
         }
         image.fill(Qt::white);
@@ -129,11 +143,13 @@ void drawStrokes()
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            for (const auto &[path, color] : prebuilt) {
+            painter.setPen(Qt::NoPen);
+            for (const auto &[polygon, color] : prebuilt) {
                 painter.save();
                 painter.translate(0, 0);
                 painter.scale(1, 1);
-                painter.fillPath(path, color);
+                painter.setBrush(color);
+                painter.drawPolygon(polygon.data(), int(polygon.size()), Qt::WindingFill);
                 painter.restore();
             }
         }

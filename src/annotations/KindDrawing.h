@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
 
@@ -28,5 +29,9 @@ void drawImageKind(const persistence::Annotation &a, QPainter &painter, const QR
 void drawWidgetKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
 void drawCustomStampKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R,
                          const DrawOptions &o);
+
+// Where drawBeautyInkKind puts a record's outline: turned about R's origin, then scaled from it (scale ·
+// rotation · translation to R), before the painter's own transform.
+QTransform inkPlacement(const persistence::Annotation &a, const QRectF &R);
 
 }  // namespace annotations
