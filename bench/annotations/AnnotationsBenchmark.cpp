@@ -122,7 +122,7 @@ void drawStrokes()
             drawn.reserve(size_t(records.size()));
             for (const auto &record : records)
                 drawn.push_back(record.get());
-            PreparedInk prepared(drawn, painter, foundation::WorkPriority::Thumbnails);
+            PreparedInk prepared(std::move(drawn), painter, foundation::WorkPriority::Thumbnails);
             options.preparedInk = &prepared;
             for (const auto &record : records)
                 drawInContext(*record, painter, options);

@@ -55,22 +55,19 @@ bool drawsOnPixels(const QPainter &painter)
     return painter.paintEngine()->type() == QPaintEngine::Raster;
 }
 
-// Fills an ink polygon placed by `placement` (on the painter's transform), leaving the painter as it was.
-void fillInkPolygon(QPainter &painter, const std::vector<QPointF> &polygon, const QColor &color,
-                    const QTransform &placement)
+// Fills an ink polygon already placed on the page (placeInkPolygon) through the painter's own transform,
+// leaving the painter as it was.
+void fillInkPolygon(QPainter &painter, const std::vector<QPointF> &polygon, const QColor &color)
 {
     if (polygon.size() < 3)
         return;
-    const QTransform before = painter.worldTransform();
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
-    painter.setWorldTransform(placement * before);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawPolygon(polygon.data(), int(polygon.size()), Qt::WindingFill);
     painter.setBrush(brush);
     painter.setPen(pen);
-    painter.setWorldTransform(before);
 }
 
 // The colour ink is filled with: its own, else the painter's brush colour, faded by its opacity.
@@ -97,6 +94,20 @@ QTransform inkPlacement(const Annotation &a, const QRectF &R)
         placement *= QTransform().rotate(degrees);
     placement *= QTransform::fromTranslate(R.x(), R.y());
     return placement;
+}
+
+void placeInkPolygon(std::vector<QPointF> &polygon, const QTransform &placement)
+{
+    if (placement.type() == QTransform::TxNone)
+        return;
+    if (placement.type() == QTransform::TxTranslate) {
+        const QPointF offset(placement.dx(), placement.dy());
+        for (QPointF &point : polygon)
+            point += offset;
+        return;
+    }
+    for (QPointF &point : polygon)
+        point = placement.map(point);
 }
 
 namespace {
@@ -132,7 +143,8 @@ void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
         const std::optional<double> tolerance = ink::outlineTolerance(stroke.placement * painter.deviceTransform());
         thread_local std::vector<QPointF> polygon;
         if (tolerance && ink::buildOutlinePolygonFromDrawPaths(polygon, stroke.drawpaths, *tolerance)) {
-            fillInkPolygon(painter, polygon, color, stroke.placement);
+            placeInkPolygon(polygon, stroke.placement);
+            fillInkPolygon(painter, polygon, color);
             return;
         }
     }
@@ -152,17 +164,8 @@ void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
 
 }  // namespace
 
-// A drawing of many records may have flattened the outlines ahead (PreparedInk), for the scale it draws at.
-void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &options)
+void drawBeautyInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
 {
-    if (options.preparedInk && drawsOnPixels(painter)) {
-        if (const PreparedInk::Stroke *stroke = options.preparedInk->strokeFor(a, R, painter.deviceTransform());
-            stroke && stroke->polygon) {
-            fillInkPolygon(painter, *stroke->polygon, inkColor(stroke->color, stroke->opacity, painter),
-                           stroke->placement);
-            return;
-        }
-    }
     paintBeautyInkStroke(beautyInkStroke(a, R), painter);
 }
 
@@ -246,6 +249,18 @@ DetachedDrawing detachedDrawing(const Annotation &a, const DrawOptions &options)
 
 void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &options)
 {
+    // Ink a drawing of many records flattened ahead (PreparedInk) is filled without reading the record
+    // again, as drawBeautyInkKind would fill it.
+    if (options.preparedInk && drawsOnPixels(painter)) {
+        if (const PreparedInk::Stroke *stroke = options.preparedInk->strokeFor(a, painter.deviceTransform())) {
+            const QPainter::CompositionMode composition = painter.compositionMode();
+            if (options.multiply)
+                painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            fillInkPolygon(painter, *stroke->polygon, inkColor(stroke->color, stroke->opacity, painter));
+            painter.setCompositionMode(composition);
+            return;
+        }
+    }
     const AnnotationKindRow &row = kindRow(annotationKind(a));
     if (!row.draw)
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QTransform>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -33,5 +35,8 @@ void drawCustomStampKind(const persistence::Annotation &a, QPainter &painter, co
 // Where drawBeautyInkKind puts a record's outline: turned about R's origin, then scaled from it (scale ·
 // rotation · translation to R), before the painter's own transform.
 QTransform inkPlacement(const persistence::Annotation &a, const QRectF &R);
+// Moves an outline's polygon to where `placement` puts it, so that it is filled through the painter's own
+// transform: changing the transform for each of many strokes costs more than moving their points.
+void placeInkPolygon(std::vector<QPointF> &polygon, const QTransform &placement);
 
 }  // namespace annotations

@@ -19,93 +19,125 @@ namespace annotations {
 
 namespace {
 
-// A worker prepares this many strokes at a time: enough to be worth a worker, few enough that the
-// first records wait little.
-constexpr size_t kRecordsPerChunk = 256;
+// The first chunk holds this many records, each next one twice as many up to kLargestChunk: the first
+// records drawn wait only for a few to be prepared, later chunks are worth a worker.
+constexpr size_t kFirstChunk = 16;
+constexpr size_t kLargestChunk = 256;
 // Chunks started ahead of the one being drawn.
 constexpr size_t kChunksAhead = 3;
 
+// The chunks of growing size before the first of the largest, and the records they hold.
+constexpr size_t kGrowingChunks = [] {
+    size_t chunks = 0;
+    for (size_t size = kFirstChunk; size < kLargestChunk; size *= 2)
+        ++chunks;
+    return chunks;
+}();
+constexpr size_t kGrowingRecords = kFirstChunk * ((size_t(1) << kGrowingChunks) - 1);
+
 }  // namespace
 
-PreparedInk::PreparedInk(const std::vector<const persistence::Annotation *> &records, const QPainter &painter,
+PreparedInk::PreparedInk(std::vector<const persistence::Annotation *> records, const QPainter &painter,
                          foundation::WorkPriority priority)
     : m_priority(priority)
 {
     QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
+    if (!engine || engine->type() != QPaintEngine::Raster || records.empty())
         return;
     m_device = painter.deviceTransform();
-    for (const persistence::Annotation *record : records) {
-        if (!record || annotationKind(*record) != AnnotationKind::BeautyInk)
-            continue;
-        std::optional<QByteArray> drawpaths = record->drawpaths();
-        if (!drawpaths)
-            continue;
-        const QRectF rect = boundRect(*record);
-        const QTransform placement = inkPlacement(*record, rect);
-        if (const std::optional<double> tolerance = ink::outlineTolerance(placement * m_device))
-            m_entries.push_back(Entry{record, rect, placement, std::move(*drawpaths), *tolerance,
-                                      record->color(), record->opacity().value_or(1.0f)});
-    }
-    m_chunks.resize((m_entries.size() + kRecordsPerChunk - 1) / kRecordsPerChunk);
+    m_records = std::move(records);
+    m_chunks.resize(chunkOf(m_records.size() - 1) + 1);
     startChunksUpTo(kChunksAhead);
 }
 
 PreparedInk::~PreparedInk() = default;
 
+size_t PreparedInk::chunkStart(size_t chunk) const
+{
+    if (chunk <= kGrowingChunks)
+        return kFirstChunk * ((size_t(1) << chunk) - 1);
+    return kGrowingRecords + (chunk - kGrowingChunks) * kLargestChunk;
+}
+
+size_t PreparedInk::chunkOf(size_t index) const
+{
+    if (index >= kGrowingRecords)
+        return kGrowingChunks + (index - kGrowingRecords) / kLargestChunk;
+    size_t chunk = 0;
+    while (chunkStart(chunk + 1) <= index)
+        ++chunk;
+    return chunk;
+}
+
 void PreparedInk::startChunksUpTo(size_t last)
 {
     for (; m_started <= last && m_started < m_chunks.size(); ++m_started) {
         struct Work {
+            size_t position;  // in the chunk
             QByteArray drawpaths;
             double tolerance;
+            QTransform placement;
             std::optional<QString> color;
         };
         std::vector<Work> works;
-        Strokes strokes;
-        const size_t end = std::min(m_entries.size(), (m_started + 1) * kRecordsPerChunk);
-        for (size_t i = m_started * kRecordsPerChunk; i < end; ++i) {
-            const Entry &entry = m_entries[i];
-            works.push_back(Work{entry.drawpaths, entry.tolerance, entry.color});
-            strokes.push_back(Stroke{std::nullopt, entry.placement, std::nullopt, entry.opacity});
+        const size_t begin = chunkStart(m_started);
+        const size_t end = std::min(m_records.size(), chunkStart(m_started + 1));
+        Strokes strokes(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            const persistence::Annotation *record = m_records[i];
+            if (!record || annotationKind(*record) != AnnotationKind::BeautyInk)
+                continue;
+            std::optional<QByteArray> drawpaths = record->drawpaths();
+            if (!drawpaths)
+                continue;
+            const QTransform placement = inkPlacement(*record, boundRect(*record));
+            const std::optional<double> tolerance = ink::outlineTolerance(placement * m_device);
+            if (!tolerance)
+                continue;
+            works.push_back(Work{i - begin, std::move(*drawpaths), *tolerance, placement, record->color()});
+            strokes[i - begin].opacity = record->opacity().value_or(1.0f);
         }
         m_chunks[m_started] = std::make_unique<foundation::ClaimableWork<Strokes>>(
             m_priority, [works = std::move(works), strokes = std::move(strokes)]() mutable {
                 std::vector<QPointF> polygon;
-                for (size_t i = 0; i < works.size(); ++i) {
-                    if (ink::buildOutlinePolygonFromDrawPaths(polygon, works[i].drawpaths,
-                                                              works[i].tolerance))
-                        strokes[i].polygon = polygon;
-                    if (works[i].color)
-                        strokes[i].color = values::colorFromString(*works[i].color);
+                for (Work &work : works) {
+                    Stroke &stroke = strokes[work.position];
+                    if (ink::buildOutlinePolygonFromDrawPaths(polygon, work.drawpaths, work.tolerance)) {
+                        placeInkPolygon(polygon, work.placement);
+                        stroke.polygon = polygon;
+                    }
+                    if (work.color)
+                        stroke.color = values::colorFromString(*work.color);
                 }
                 return std::move(strokes);
             });
     }
 }
 
-const PreparedInk::Stroke *PreparedInk::strokeFor(const persistence::Annotation &record, const QRectF &R,
-                                                  const QTransform &device)
+const PreparedInk::Stroke *PreparedInk::strokeFor(const persistence::Annotation &record, const QTransform &device)
 {
+    if (m_records.empty())
+        return nullptr;
     // A record drawn out of order is looked for only among the chunks already started.
     const size_t searched =
-        std::min(m_entries.size(), (m_next / kRecordsPerChunk + kChunksAhead + 1) * kRecordsPerChunk);
+        std::min(m_records.size(), chunkStart(chunkOf(std::min(m_next, m_records.size() - 1)) + kChunksAhead + 1));
     size_t index = m_next;
-    while (index < searched && m_entries[index].record != &record)
+    while (index < searched && m_records[index] != &record)
         ++index;
     if (index >= searched)
         return nullptr;
     m_next = index + 1;
-    if (m_entries[index].rect != R || device != m_device)
+    if (device != m_device)
         return nullptr;
-    const size_t chunk = index / kRecordsPerChunk;
+    const size_t chunk = chunkOf(index);
     if (m_taken != chunk) {
         startChunksUpTo(chunk + kChunksAhead);
         m_strokes = m_chunks[chunk]->take();
         m_chunks[chunk].reset();
         m_taken = chunk;
     }
-    return &m_strokes[index % kRecordsPerChunk];
+    const Stroke &stroke = m_strokes[index - chunkStart(chunk)];
+    return stroke.polygon ? &stroke : nullptr;
 }
 
 }  // namespace annotations

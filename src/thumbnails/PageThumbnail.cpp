@@ -265,7 +265,7 @@ private:
         drawn.reserve(m_records.size());
         for (const Record &record : m_records)
             drawn.push_back(record.annotation.get());
-        annotations::PreparedInk prepared(drawn, painter, foundation::WorkPriority::Thumbnails);
+        annotations::PreparedInk prepared(std::move(drawn), painter, foundation::WorkPriority::Thumbnails);
         annotations::DrawOptions drawing;
         drawing.thumbnail = true;
         drawing.liveFields = false;

@@ -123,27 +123,31 @@ TEST_F(PreparedInkTest, APreparedStrokeIsTheRecordsOutlineColourAndPlace)
     painter.scale(2, 2);
     const persistence::Annotation &turned = *records[7];
     ASSERT_NE(turned.rotateAngle().value_or(0), 0) << "a record that is turned";
-    const QRectF R = boundRect(turned);
-    const QTransform placement = inkPlacement(turned, R);
+    const persistence::Annotation &box = *records[101];
+    ASSERT_EQ(annotationKind(box), AnnotationKind::Square);
+    const persistence::Annotation &dot = *records[301];
+    const QTransform placement = inkPlacement(turned, boundRect(turned));
     for (int i = 0; i < 20; ++i) {
         // Workers may still be preparing later chunks when it goes, or not have started any.
         PreparedInk ink(records, painter, foundation::WorkPriority::Idle);
         if (i % 2 == 0)
             continue;
-        const PreparedInk::Stroke *stroke = ink.strokeFor(turned, R, painter.deviceTransform());
+        const PreparedInk::Stroke *stroke = ink.strokeFor(turned, painter.deviceTransform());
         ASSERT_NE(stroke, nullptr);
         ASSERT_TRUE(stroke->polygon);
         std::vector<QPointF> flattened;
         ASSERT_TRUE(ink::buildOutlinePolygonFromDrawPaths(
             flattened, *turned.drawpaths(), *ink::outlineTolerance(placement * painter.deviceTransform())));
-        EXPECT_EQ(*stroke->polygon, flattened) << "the outline as drawing it alone flattens it";
-        EXPECT_EQ(stroke->placement, placement);
+        placeInkPolygon(flattened, placement);
+        EXPECT_EQ(*stroke->polygon, flattened) << "the outline as drawing it alone flattens and places it";
         EXPECT_EQ(stroke->color, values::colorFromString(*turned.color()));
         EXPECT_EQ(stroke->opacity, 1.0f);
-        EXPECT_EQ(ink.strokeFor(turned, R, painter.deviceTransform()), nullptr) << "each record once";
-        EXPECT_EQ(ink.strokeFor(*records[8], R, painter.deviceTransform()), nullptr)
-            << "at another rectangle";
-        EXPECT_EQ(ink.strokeFor(*records[9], boundRect(*records[9]), QTransform()), nullptr)
-            << "through another transform";
+        EXPECT_EQ(ink.strokeFor(turned, painter.deviceTransform()), nullptr) << "each record once";
+        EXPECT_EQ(ink.strokeFor(*records[9], QTransform()), nullptr) << "through another transform";
+        EXPECT_EQ(ink.strokeFor(box, painter.deviceTransform()), nullptr) << "a record of another kind";
+        EXPECT_EQ(ink.strokeFor(dot, painter.deviceTransform()), nullptr) << "a dot is drawn as its path";
+        EXPECT_NE(ink.strokeFor(*records[302], painter.deviceTransform()), nullptr)
+            << "the records after them, in later chunks";
+        EXPECT_EQ(ink.strokeFor(*records[8], painter.deviceTransform()), nullptr) << "drawn out of order";
     }
 }
