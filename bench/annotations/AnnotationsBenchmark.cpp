@@ -3,7 +3,6 @@
 #include "Timing.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
-#include "annotations/DrawingAttributes.h"
 #include "annotations/PreparedInk.h"
 #include "ink/OutlinePolygon.h"
 #include "ink/StoredInk.h"
@@ -13,11 +12,11 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/Note.h"
-#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/model/StoreLoader.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "thumbnails/BandFetch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,7 +96,6 @@ void drawStrokes()
         std::printf("draw_10k_strokes: could not save\n");
         return;
     }
-    const QString noteName = *note->recordName();
 
     QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ours, reference;
@@ -110,10 +108,9 @@ void drawStrokes()
         image.fill(Qt::white);
         QElapsedTimer timer;
         timer.start();
-        // Fetched as every page drawing fetches records: with the values drawing reads.
-        const auto records = persistence::fetchObjects<persistence::Annotation>(
-            persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context,
-            nullptr, drawingAttributes());
+        // Fetched as page pictures fetch their records: those of the page's band, with the values drawing
+        // reads and those the picture decides by, in drawing order.
+        const auto records = thumbnails::annotationsInBand(*note, *context, 0, kPage.height());
         {
             // Drawn as a page picture draws its records: the ink flattened ahead on workers.
             QPainter painter(&image);
