@@ -3,7 +3,8 @@
 #include "Timing.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/DrawInContext.h"
-#include "annotations/DrawingAttributes.h"
+#include "annotations/PreparedInk.h"
+#include "ink/OutlinePolygon.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
 #include "values/ColorStrings.h"
@@ -11,11 +12,11 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/EntityModel.h"
 #include "persistence/entities/Note.h"
-#include "persistence/fetch/FetchHelpers.h"
 #include "persistence/model/StoreLoader.h"
 #include "platform/foundation/RecordName.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "thumbnails/BandFetch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,33 +96,43 @@ void drawStrokes()
         std::printf("draw_10k_strokes: could not save\n");
         return;
     }
-    const QString noteName = *note->recordName();
 
     QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> ours, reference;
-    // The reference paints paths built once, with the same transforms and colours.
-    std::vector<std::pair<QPainterPath, QColor>> prebuilt;
+    // The reference fills the outlines flattened once, as the drawing flattens them on an image (for
+    // the scale they are drawn at), with the same transforms and colours.
+    std::vector<std::pair<std::vector<QPointF>, QColor>> prebuilt;
+    DrawOptions options;
+    options.thumbnail = true;
     for (int run = 0; run < kRuns; ++run) {
         image.fill(Qt::white);
         QElapsedTimer timer;
         timer.start();
-        // Fetched as every page drawing fetches records: with the values drawing reads.
-        const auto records = persistence::fetchObjects<persistence::Annotation>(
-            persistence::predicateFor(QStringLiteral("parent.parent.recordName == %@"), {noteName}), *context,
-            nullptr, drawingAttributes());
+        // Fetched as page pictures fetch their records: those of the page's band, with the values drawing
+        // reads and those the picture decides by, in drawing order.
+        const auto records = thumbnails::annotationsInBand(*note, *context, 0, kPage.height());
         {
+            // Drawn as a page picture draws its records: the ink flattened ahead on workers.
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
+            std::vector<const persistence::Annotation *> drawn;
+            drawn.reserve(size_t(records.size()));
             for (const auto &record : records)
-                drawInContext(*record, painter, DrawOptions{true, false, {}});
+                drawn.push_back(record.get());
+            PreparedInk prepared(std::move(drawn), painter, foundation::WorkPriority::Thumbnails);
+            options.preparedInk = &prepared;
+            for (const auto &record : records)
+                drawInContext(*record, painter, options);
+            options.preparedInk = nullptr;
         }
         ours.push_back(timer.nsecsElapsed() / 1e6);
         if (prebuilt.empty()) {
+            const double tolerance = *ink::outlineTolerance(QTransform());
             for (const auto &record : records) {
-                const auto path = ink::bezierPathFromOutlineList(
-                    values::floatArrayFromData(record->drawpaths().value_or(QByteArray())));
-                if (path)
-                    prebuilt.emplace_back(*path, *values::colorFromString(*record->color()));
+                const QList<float> outline = values::floatArrayFromData(record->drawpaths().value_or(QByteArray()));
+                std::vector<QPointF> polygon;
+                if (ink::buildOutlinePolygon(polygon, outline.constData(), outline.size(), tolerance))
+                    prebuilt.emplace_back(std::move(polygon), *values::colorFromString(*record->color()));
             }
         }
         image.fill(Qt::white);
@@ -129,11 +140,13 @@ void drawStrokes()
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            for (const auto &[path, color] : prebuilt) {
+            painter.setPen(Qt::NoPen);
+            for (const auto &[polygon, color] : prebuilt) {
                 painter.save();
                 painter.translate(0, 0);
                 painter.scale(1, 1);
-                painter.fillPath(path, color);
+                painter.setBrush(color);
+                painter.drawPolygon(polygon.data(), int(polygon.size()), Qt::WindingFill);
                 painter.restore();
             }
         }

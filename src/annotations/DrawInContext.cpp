@@ -6,9 +6,11 @@
 #include "annotations/FormFieldPainting.h"
 #include "annotations/ImageData.h"
 #include "annotations/KindDrawing.h"
+#include "annotations/PreparedInk.h"
 #include "annotations/StampLook.h"
 #include "annotations/VectorContent.h"
 
+#include "ink/OutlinePolygon.h"
 #include "ink/StoredInk.h"
 #include "platform/text/PageTextLayout.h"
 #include "platform/text/TextDocument.h"
@@ -48,6 +50,34 @@ void paintPlaced(const Annotation &a, QPainter &painter, const QRectF &R, const 
     paintVectorContent(painter, content);
 }
 
+bool drawsOnPixels(const QPainter &painter)
+{
+    return painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+// Fills an ink polygon already placed on the page (placeInkPolygon) through the painter's own transform,
+// leaving the painter as it was.
+void fillInkPolygon(QPainter &painter, const std::vector<QPointF> &polygon, const QColor &color)
+{
+    if (polygon.size() < 3)
+        return;
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(polygon.data(), int(polygon.size()), Qt::WindingFill);
+    painter.setBrush(brush);
+    painter.setPen(pen);
+}
+
+// The colour ink is filled with: its own, else the painter's brush colour, faded by its opacity.
+QColor inkColor(const std::optional<QColor> &color, float opacity, const QPainter &painter)
+{
+    QColor fill = color.value_or(painter.brush().color());
+    fill.setAlphaF(fill.alphaF() * opacity);
+    return fill;
+}
+
 }  // namespace
 
 void drawInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &)
@@ -56,15 +86,37 @@ void drawInkKind(const Annotation &a, QPainter &painter, const QRectF &R, const 
         paintPlaced(a, painter, R, *content);
 }
 
+QTransform inkPlacement(const Annotation &a, const QRectF &R)
+{
+    QTransform placement(scaleX(a), 0, 0, scaleY(a), 0, 0);
+    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
+    if (degrees != 0)
+        placement *= QTransform().rotate(degrees);
+    placement *= QTransform::fromTranslate(R.x(), R.y());
+    return placement;
+}
+
+void placeInkPolygon(std::vector<QPointF> &polygon, const QTransform &placement)
+{
+    if (placement.type() == QTransform::TxNone)
+        return;
+    if (placement.type() == QTransform::TxTranslate) {
+        const QPointF offset(placement.dx(), placement.dy());
+        for (QPointF &point : polygon)
+            point += offset;
+        return;
+    }
+    for (QPointF &point : polygon)
+        point = placement.map(point);
+}
+
 namespace {
 
-// What a stroke's drawing reads of its record: its outline, colour and placement.
+// What a stroke's drawing reads of its record: its outline, colour and placement (inkPlacement).
 struct BeautyInkStroke {
     QByteArray drawpaths;
     std::optional<QColor> color;
     float opacity = 1;
-    // Turned about R's origin, then scaled from it: scale · rotation · translation to R, before the
-    // painter's own transform.
     QTransform placement;
 };
 
@@ -74,24 +126,31 @@ BeautyInkStroke beautyInkStroke(const Annotation &a, const QRectF &R)
     stroke.drawpaths = a.drawpaths().value_or(QByteArray());
     stroke.color = colorFrom(a.color());
     stroke.opacity = a.opacity().value_or(1.0f);
-    stroke.placement = QTransform(scaleX(a), 0, 0, scaleY(a), 0, 0);
-    const double degrees = values::recordRadians(rotationAngle(a)) * 180 / std::numbers::pi;
-    if (degrees != 0)
-        stroke.placement *= QTransform().rotate(degrees);
-    stroke.placement *= QTransform::fromTranslate(R.x(), R.y());
+    stroke.placement = inkPlacement(a, R);
     return stroke;
 }
 
-// Ink is drawn for every stroke on every page picture, so it builds its path in storage kept for the
-// next stroke, and changes only the painter's transform and puts it back instead of saving and
+// Ink is drawn for every stroke on every page picture. On pixel devices, where a filled path would be
+// flattened by the painter anyway, it is filled as its outline flattened for the scale it is drawn at, in
+// storage kept for the next stroke; on other devices (PDF, pictures, the export's vector drawing), which
+// keep the curves, and for outlines a polygon does not stand in for (ink::buildOutlinePolygon), as its
+// path. Only the painter's transform, pen and brush change, and they are put back instead of saving and
 // restoring the whole state.
 void paintBeautyInkStroke(const BeautyInkStroke &stroke, QPainter &painter)
 {
+    const QColor color = inkColor(stroke.color, stroke.opacity, painter);
+    if (drawsOnPixels(painter)) {
+        const std::optional<double> tolerance = ink::outlineTolerance(stroke.placement * painter.deviceTransform());
+        thread_local std::vector<QPointF> polygon;
+        if (tolerance && ink::buildOutlinePolygonFromDrawPaths(polygon, stroke.drawpaths, *tolerance)) {
+            placeInkPolygon(polygon, stroke.placement);
+            fillInkPolygon(painter, polygon, color);
+            return;
+        }
+    }
     thread_local QPainterPath path;
     if (!ink::buildBezierPathFromDrawPaths(path, stroke.drawpaths))
         return;
-    QColor color = stroke.color.value_or(painter.brush().color());
-    color.setAlphaF(color.alphaF() * stroke.opacity);
     const QTransform before = painter.worldTransform();
     painter.setWorldTransform(stroke.placement * before);
     painter.fillPath(path, color);
@@ -190,6 +249,18 @@ DetachedDrawing detachedDrawing(const Annotation &a, const DrawOptions &options)
 
 void drawInContext(const Annotation &a, QPainter &painter, const DrawOptions &options)
 {
+    // Ink a drawing of many records flattened ahead (PreparedInk) is filled without reading the record
+    // again, as drawBeautyInkKind would fill it.
+    if (options.preparedInk && drawsOnPixels(painter)) {
+        if (const PreparedInk::Stroke *stroke = options.preparedInk->strokeFor(a, painter.deviceTransform())) {
+            const QPainter::CompositionMode composition = painter.compositionMode();
+            if (options.multiply)
+                painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            fillInkPolygon(painter, *stroke->polygon, inkColor(stroke->color, stroke->opacity, painter));
+            painter.setCompositionMode(composition);
+            return;
+        }
+    }
     const AnnotationKindRow &row = kindRow(annotationKind(a));
     if (!row.draw)
         return;

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace annotations {
 
+class PreparedInk;
+
 struct DrawOptions {
     // Images draw their thumbnail picture.
     bool thumbnail = false;
@@ -27,6 +29,9 @@ struct DrawOptions {
     // The record paints with the Multiply blend mode, as its file's appearance did (a highlighter's
     // ink, read from the file by the caller): what lies under it shows through, darkened.
     bool multiply = false;
+    // The ink outlines flattened ahead for a drawing of many records (PreparedInk.h); none: each is
+    // flattened when drawn.
+    PreparedInk *preparedInk = nullptr;
 };
 
 // Draws one record into the painter with plain 2-D primitives, turned about its rectangle's origin.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -28,5 +31,12 @@ void drawImageKind(const persistence::Annotation &a, QPainter &painter, const QR
 void drawWidgetKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R, const DrawOptions &o);
 void drawCustomStampKind(const persistence::Annotation &a, QPainter &painter, const QRectF &R,
                          const DrawOptions &o);
+
+// Where drawBeautyInkKind puts a record's outline: turned about R's origin, then scaled from it (scale ·
+// rotation · translation to R), before the painter's own transform.
+QTransform inkPlacement(const persistence::Annotation &a, const QRectF &R);
+// Moves an outline's polygon to where `placement` puts it, so that it is filled through the painter's own
+// transform: changing the transform for each of many strokes costs more than moving their points.
+void placeInkPolygon(std::vector<QPointF> &polygon, const QTransform &placement);
 
 }  // namespace annotations

@@ -39,7 +39,9 @@ const InnerPivots &innerPivots()
     return pivots;
 }
 
-void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurveSegment> &segments)
+}  // namespace
+
+void controlPointsInto(const QPointF *p, qsizetype count, std::vector<CubicCurveSegment> &segments)
 {
     segments.clear();
     const qsizetype n = count - 1;
@@ -75,12 +77,10 @@ void fillControlPoints(const QPointF *p, qsizetype count, std::vector<CubicCurve
     segments[size_t(n - 1)].controlPoint2 = (p[n] + segments[size_t(n - 1)].controlPoint1) / 2;
 }
 
-}  // namespace
-
 std::vector<CubicCurveSegment> controlPointsFromPoints(const QPointF *p, qsizetype count)
 {
     std::vector<CubicCurveSegment> segments;
-    fillControlPoints(p, count, segments);
+    controlPointsInto(p, count, segments);
     return segments;
 }
 
@@ -94,7 +94,7 @@ void appendCubicCurves(QPainterPath &path, const QPointF *points, qsizetype coun
     if (count < 2)
         return;
     thread_local std::vector<CubicCurveSegment> segments;
-    fillControlPoints(points, count, segments);
+    controlPointsInto(points, count, segments);
     for (size_t i = 0; i < segments.size(); ++i)
         path.cubicTo(segments[i].controlPoint1, segments[i].controlPoint2, points[i + 1]);
 }

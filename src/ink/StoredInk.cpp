@@ -1,5 +1,6 @@
 #include "ink/StoredInk.h"
 
+#include "ink/OutlinePolygon.h"
 #include "ink/StrokeOutline.h"
 #include "values/FloatArrays.h"
 
@@ -85,6 +86,12 @@ bool buildBezierPathFromDrawPaths(QPainterPath &path, const QByteArray &data)
 {
     const std::vector<float> &values = outlineValues(data);
     return buildBezierPathFromOutlineList(path, values.data(), qsizetype(values.size()));
+}
+
+bool buildOutlinePolygonFromDrawPaths(std::vector<QPointF> &polygon, const QByteArray &data, double tolerance)
+{
+    const std::vector<float> &values = outlineValues(data);
+    return buildOutlinePolygon(polygon, values.data(), qsizetype(values.size()), tolerance);
 }
 
 }  // namespace ink

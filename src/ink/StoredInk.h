@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <optional>
+#include <vector>
 
 namespace ink {
 
@@ -30,5 +31,8 @@ QByteArray drawPathsFromOutline(const QList<float> &outline);
 std::optional<QPainterPath> bezierPathFromDrawPaths(const QByteArray &data);
 // The same into `path`, whose storage is reused: false, and `path` empty, where the above gives nothing.
 bool buildBezierPathFromDrawPaths(QPainterPath &path, const QByteArray &data);
+// The polygon of stored `drawpaths` bytes (buildOutlinePolygon of their values, OutlinePolygon.h), read
+// the same way.
+bool buildOutlinePolygonFromDrawPaths(std::vector<QPointF> &polygon, const QByteArray &data, double tolerance);
 
 }  // namespace ink

@@ -2,6 +2,7 @@
 
 #include "ink/CubicCurve.h"
 #include "ink/MyLine.h"
+#include "ink/OutlineWalk_p.h"
 
 #include <QtEndian>
 
@@ -146,16 +147,6 @@ int quarterTurnPieces(double sweep)
     return std::clamp(int(std::ceil(std::min(sweep, kTwoPi) / kQuarterTurn - 1e-9)), 1, 4);
 }
 
-// The sweep of an arc record, from its start angle through increasing angles to its end angle; fmod, not
-// repeated steps, so that a damaged angle cannot keep the reader turning.
-double arcSweep(float startAngle, float endAngle)
-{
-    double sweep = std::fmod(double(endAngle) - double(startAngle), kTwoPi);
-    if (sweep < 0)
-        sweep += kTwoPi;
-    return sweep;
-}
-
 void appendArc(QPainterPath &path, const QPointF &centre, double radius, double start, double sweep)
 {
     const auto at = [&](double angle) { return centre + radius * QPointF(std::cos(angle), std::sin(angle)); };
@@ -265,28 +256,29 @@ OutlineWriter outlineInWorkingStorage(const QList<LinePoint> &p)
 // line or curve that does not move.
 qsizetype outlinePathElementCount(const float *e, qsizetype m)
 {
-    qsizetype count = 1;
-    qsizetype runPoints = 1;
-    bool endsOnArc = false;
-    qsizetype i = 2;
-    while (i < m) {
-        if (e[i] < kArcMarkerBound) {
-            if (i + 5 >= m)
-                break;
-            count += 3 * (runPoints - 1) + 1 + 3 * quarterTurnPieces(arcSweep(e[i + 4], e[i + 5]));
-            runPoints = 1;
-            endsOnArc = true;
-            i += 6;
-        } else {
-            if (i + 1 >= m)
-                break;
+    struct Counter {
+        qsizetype count = 1;
+        qsizetype runPoints = 1;
+        bool endsOnArc = false;
+        QPointF start, last;
+        void first(const QPointF &p) { start = last = p; }
+        void point(const QPointF &p)
+        {
             ++runPoints;
             endsOnArc = false;
-            i += 2;
+            last = p;
         }
-    }
-    count += 3 * (runPoints - 1);
-    const bool endsOnStart = !endsOnArc && runPoints > 1 && e[i - 2] == e[0] && e[i - 1] == e[1];
+        void arc(const QPointF &, double, double, double sweep)
+        {
+            count += 3 * (runPoints - 1) + 1 + 3 * quarterTurnPieces(sweep);
+            runPoints = 1;
+            endsOnArc = true;
+        }
+    } counter;
+    detail::walkOutline(e, m, counter);
+    const qsizetype count = counter.count + 3 * (counter.runPoints - 1);
+    const bool endsOnStart = !counter.endsOnArc && counter.runPoints > 1 && counter.last.x() == counter.start.x()
+                             && counter.last.y() == counter.start.y();
     return endsOnStart ? count : count + 1;
 }
 
@@ -327,28 +319,27 @@ bool buildBezierPathFromOutlineList(QPainterPath &path, const float *e, qsizetyp
         return true;
     }
     path.reserve(int(outlinePathElementCount(e, m)));
-    path.moveTo(e[0], e[1]);
     thread_local std::vector<QPointF> run;
-    run.clear();
     run.reserve(size_t(m / 2));
-    run.emplace_back(e[0], e[1]);
-    qsizetype i = 2;
-    while (i < m) {
-        if (e[i] < kArcMarkerBound) {
-            if (i + 5 >= m)
-                break;  // an arc record cut short: keep what came before it
+    struct PathBuilder {
+        QPainterPath &path;
+        std::vector<QPointF> &run;
+        void first(const QPointF &p)
+        {
+            path.moveTo(p);
+            run.clear();
+            run.push_back(p);
+        }
+        void point(const QPointF &p) { run.push_back(p); }
+        void arc(const QPointF &centre, double radius, double start, double sweep)
+        {
             appendCubicCurves(path, run.data(), qsizetype(run.size()));
-            appendArc(path, QPointF(e[i + 1], e[i + 2]), e[i + 3], e[i + 4], arcSweep(e[i + 4], e[i + 5]));
+            appendArc(path, centre, radius, start, sweep);
             run.clear();
             run.push_back(path.currentPosition());
-            i += 6;
-        } else {
-            if (i + 1 >= m)
-                break;  // a point without its y value
-            run.emplace_back(e[i], e[i + 1]);
-            i += 2;
         }
-    }
+    } builder{path, run};
+    detail::walkOutline(e, m, builder);
     appendCubicCurves(path, run.data(), qsizetype(run.size()));
     path.closeSubpath();
     path.setFillRule(Qt::WindingFill);

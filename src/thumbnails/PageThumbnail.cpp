@@ -4,6 +4,7 @@
 #include "annotations/DrawInContext.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/PageDecoration.h"
+#include "annotations/PreparedInk.h"
 #include "annotations/pdf/KeptWidgetAppearance.h"
 #include "persistence/entities/Note.h"
 #include "platform/foundation/ClaimableWork.h"
@@ -260,9 +261,15 @@ private:
         }
         painter.save();
         painter.setTransform(m_placement.layout.noteToPage(m_placement.pageIndex), true);
+        std::vector<const persistence::Annotation *> drawn;
+        drawn.reserve(m_records.size());
+        for (const Record &record : m_records)
+            drawn.push_back(record.annotation.get());
+        annotations::PreparedInk prepared(std::move(drawn), painter, foundation::WorkPriority::Thumbnails);
         annotations::DrawOptions drawing;
         drawing.thumbnail = true;
         drawing.liveFields = false;
+        drawing.preparedInk = &prepared;
         for (const Record &record : m_records) {
             drawing.multiply = record.multiply;
             drawing.listSelection = record.listSelection;

@@ -13,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <numbers>
@@ -40,6 +41,48 @@ int inkedPixels(const QImage &image, const QRect &area)
             count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
     return count;
 }
+
+// A paint device that keeps curves, as PDF writers and the export's vector drawing do: it records
+// what it is asked to fill.
+class CurveKeepingEngine : public QPaintEngine {
+public:
+    CurveKeepingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &path) override { paths.append(path); }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++polygons; }
+    Type type() const override { return QPaintEngine::User; }
+
+    QList<QPainterPath> paths;
+    int polygons = 0;
+};
+
+class CurveKeepingDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return goldens::kPictureSize.width();
+        case PdmHeight:
+            return goldens::kPictureSize.height();
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDevicePixelRatio:
+        case PdmNumColors:
+            return 1;
+        case PdmDepth:
+            return 32;
+        default:
+            return 72;
+        }
+    }
+
+    mutable CurveKeepingEngine engine;
+};
 
 }  // namespace
 
@@ -142,8 +185,78 @@ TEST_F(DrawingGoldenTest, TurnedScaledInkMatchesItsPathInThePlacedPainter)
         color.setAlphaF(0.7f);
         painter.fillPath(*ink::bezierPathFromDrawPaths(*stroke->drawpaths()), color);
     }
-    EXPECT_TRUE(goldens::matchesPicture(drawn, expected, QStringLiteral("ink-turned-placed"), {8, 0}));
+    // On an image the outline is filled as a polygon within a fifth of a pixel of its curve, and the
+    // painter flattens the path within about as much: edge pixels differ by a few levels, a misplaced
+    // stroke by far more.
+    EXPECT_TRUE(goldens::matchesPicture(drawn, expected, QStringLiteral("ink-turned-placed"), {40, 0}));
     EXPECT_GT(inkedPixels(drawn, drawn.rect()), 300);
+}
+
+TEST_F(DrawingGoldenTest, InkOnAnImageMatchesItsPathAtEveryZoom)
+{
+    // Thumbnails shrink the page and zoomed pictures grow it: the outline is flattened for the scale it
+    // is drawn at, so it keeps to its path at each.
+    auto stroke = record("ink");
+    const auto path = ink::bezierPathFromDrawPaths(*stroke->drawpaths());
+    ASSERT_TRUE(path);
+    const QColor color = *values::colorFromString(*stroke->color());
+    for (double zoom : {0.25, 1.0, 3.0}) {
+        // About the middle of the picture, which the stroke crosses.
+        const QTransform zoomed = QTransform::fromTranslate(-120, -80) * QTransform::fromScale(zoom, zoom)
+                                  * QTransform::fromTranslate(120, 80);
+        QImage drawn = page(), expected = page();
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(zoomed);
+            drawInContext(*stroke, painter, {});
+        }
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(zoomed);
+            painter.translate(20, 20);
+            painter.fillPath(*path, color);
+        }
+        EXPECT_TRUE(goldens::matchesPicture(drawn, expected, QStringLiteral("ink-zoomed"), {40, 0})) << zoom;
+        EXPECT_GT(inkedPixels(drawn, drawn.rect()), 40) << zoom;
+    }
+}
+
+TEST_F(DrawingGoldenTest, InkOnAnImageLeavesThePaintersPenBrushAndTransform)
+{
+    QImage image = page();
+    QPainter painter(&image);
+    const QPen pen(Qt::red, 3);
+    const QBrush brush(Qt::blue, Qt::Dense4Pattern);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    painter.translate(5, 7);
+    drawInContext(*record("ink-turned"), painter, {});
+    EXPECT_EQ(painter.pen(), pen);
+    EXPECT_EQ(painter.brush(), brush);
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(5, 7));
+}
+
+TEST_F(DrawingGoldenTest, InkOnDevicesThatKeepCurvesIsFilledAsItsPath)
+{
+    auto stroke = record("ink");
+    CurveKeepingDevice device;
+    {
+        QPainter painter(&device);
+        drawInContext(*stroke, painter, {});
+    }
+    ASSERT_EQ(device.engine.paths.size(), 1);
+    EXPECT_EQ(device.engine.polygons, 0);
+    EXPECT_EQ(device.engine.paths.first(), *ink::bezierPathFromDrawPaths(*stroke->drawpaths()));
+}
+
+TEST_F(DrawingGoldenTest, ADotOfInkIsDrawnOnAnImage)
+{
+    // A stroke of one sample is stored as a circle, which is filled as its path.
+    auto dot = record("ink");
+    dot->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints({goldens::wavySamples(8).first()})));
+    EXPECT_GT(inkedPixels(draw(*dot), QRect(20, 60, 20, 40)), 20);
 }
 
 TEST_F(DrawingGoldenTest, LineEndsAreFilledWhole)

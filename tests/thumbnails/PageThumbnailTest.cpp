@@ -10,6 +10,9 @@
 #include "platform/pdf/SlowFixture.h"
 #include "ink/StoredInk.h"
 #include "ink/StrokeOutline.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SqliteStatement.h"
 
 #include <QPainter>
 
@@ -241,6 +244,43 @@ TEST_F(PageThumbnailTest, RecordsAreDrawnByDrawingClassThenOrderAndHiddenOnesAre
 
     EXPECT_TRUE(near(image.pixel(50, 50), kGreen));
     EXPECT_TRUE(near(image.pixel(150, 50), kWhite)) << "a covered group's records stay hidden";
+}
+
+TEST_F(PageThumbnailTest, APictureReadsItsRecordsInItsBandsFetchAndNoRowOnItsOwn)
+{
+    pdf::Document document = pages({{QSizeF(200, 200), 0}});
+    for (int i = 0; i < 4; ++i) {
+        QList<ink::LinePoint> samples;
+        for (int s = 0; s <= 8; ++s) {
+            ink::LinePoint p;
+            p.x = p.avx = 20 + s * 20;
+            p.y = p.avy = 30 + i * 40;
+            p.size = p.avsize = 10;
+            samples.append(p);
+        }
+        auto stroke = record(annotations::kinds::BeautyInk, QRectF(0, 0, 200, 200), i);
+        stroke->setDrawpaths(ink::drawPathsFromOutline(ink::outlineListFromPoints(samples)));
+        stroke->setColor(values::stringFromColor(kBlue));
+    }
+    square(QRectF(150, 150, 40, 40), kGreen, 9);
+    ASSERT_TRUE(context->save().ok());
+    // Saved and held by no one, the records are read again from the store, with only some attributes.
+    store::StatementRecorder recorder;
+    const auto stores = context->coordinator().persistentStores();
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(&recorder);
+    const QImage image = thumbnail(document, 0);
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(nullptr);
+
+    EXPECT_TRUE(near(image.pixel(100, 70), kBlue)) << "the strokes are drawn";
+    EXPECT_TRUE(near(image.pixel(170, 170), kGreen));
+    int oneRow = 0;
+    for (const auto &operation : std::as_const(recorder.operations))
+        oneRow += operation.first.startsWith(QStringLiteral("SELECT")) &&
+                  operation.first.contains(QStringLiteral("\"Annotation\"")) &&
+                  operation.first.endsWith(QStringLiteral("WHERE \"Z_PK\" = ?"));
+    EXPECT_EQ(oneRow, 0) << "no record's row is read on its own for what the picture decides by";
 }
 
 TEST_F(PageThumbnailTest, AFlashCardShowsOnlyTheSideThatIsShowing)

@@ -245,7 +245,7 @@ std::vector<std::shared_ptr<ManagedObject>> Private::prefetchRows(const std::vec
     return read;
 }
 
-void Private::loadUnloadedSlots(ManagedObject *object, quint64 needed)
+void Private::loadUnloadedSlots(ManagedObject *object, SlotMask needed)
 {
     auto &state = internals(object);
     if (!(state.unloadedSlots & needed))
@@ -256,7 +256,7 @@ void Private::loadUnloadedSlots(ManagedObject *object, quint64 needed)
         if (auto read = store->readLazySlots(state.entity(), state.id.primaryKey(), state.unloadedSlots, state.values); !read)
             qWarning() << "store: reading" << state.id.toString() << "failed:" << read.error().message;
     }
-    state.unloadedSlots = 0;
+    state.unloadedSlots = SlotMask();
 }
 
 void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects)
@@ -264,7 +264,7 @@ void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>
     struct Group {
         PersistentStore *store;
         const EntityDescription *entity;
-        quint64 leftOut;
+        SlotMask leftOut;
         auto operator<=>(const Group &) const = default;
     };
     std::map<Group, std::vector<ManagedObject *>> groups;
@@ -291,7 +291,7 @@ void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>
             qWarning() << "store: reading" << members.size() << "objects of" << group.entity->name() << "failed:"
                        << read.error().message;
         for (ManagedObject *member : members)
-            internals(member).unloadedSlots = 0;
+            internals(member).unloadedSlots = SlotMask();
     }
 }
 

@@ -61,7 +61,7 @@ bool namesLazyAttribute(const EntityDescription *entity, const QStringList &keyP
     if (keyPath.size() != 1)
         return false;
     const AttributeDescription *attribute = entity->attribute(keyPath.first());
-    return attribute && attribute->slot < 64 && (entity->lazySlots() >> attribute->slot & 1);
+    return attribute && entity->lazySlots().contains(attribute->slot);
 }
 
 void collectAllKeyPaths(const PredicateNode &node, QList<QStringList> &paths)
@@ -99,9 +99,9 @@ bool leavesOutLazyValues(const EntityDescription *entity, const FetchRequestBase
 // The attribute slots the rows leave out, to be read on first use: those that allow external storage or
 // are read on demand (leavesOutLazyValues), and with loadedAttributes every attribute it does not name, unless the
 // predicate or a sort descriptor names it.
-quint64 slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &request)
+SlotMask slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &request)
 {
-    quint64 leftOut = !request.includesLazyValues && leavesOutLazyValues(entity, request) ? entity->lazySlots() : 0;
+    SlotMask leftOut = !request.includesLazyValues && leavesOutLazyValues(entity, request) ? entity->lazySlots() : SlotMask();
     if (request.loadedAttributes.isEmpty())
         return leftOut;
     QSet<QString> kept(request.loadedAttributes.begin(), request.loadedAttributes.end());
@@ -114,8 +114,8 @@ quint64 slotsLeftOut(const EntityDescription *entity, const FetchRequestBase &re
             kept.insert(path.first());
     }
     for (const auto &attribute : entity->attributes()) {
-        if (!attribute.isTransient && attribute.slot < 64 && !kept.contains(attribute.name))
-            leftOut |= quint64(1) << attribute.slot;
+        if (!attribute.isTransient && !kept.contains(attribute.name))
+            leftOut.insert(attribute.slot);
     }
     return leftOut;
 }
@@ -383,7 +383,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         expected += perStore * size_t(std::max<qsizetype>(1, stores.size()));
     }
     candidates.reserve(std::min<size_t>(expected, 4096));
-    const quint64 leftOut = slotsLeftOut(entity, request);
+    const SlotMask leftOut = slotsLeftOut(entity, request);
     qint64 storeCount = 0;
     const bool countInSql = countOnly && overlay.isEmpty() && !rowsInMemory;
     ObjectSubjectCache subjects(d, overlay.pending(), overlay.deleted());
@@ -499,7 +499,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         runEnds.push_back(candidates.size());
     }
     if (!decideInMemory.empty()) {
-        const quint64 predicateSlots = slotsNamedByPredicate(entity, request.predicate.root());
+        const SlotMask predicateSlots = slotsNamedByPredicate(entity, request.predicate.root());
         // Held objects missing a value the predicate names read what they left out, together.
         QList<std::shared_ptr<ManagedObject>> unloaded;
         for (size_t index : decideInMemory) {

@@ -104,7 +104,7 @@ void ManagedObject::Internals::setAssignedStore(PersistentStore *store)
 
 void ManagedObject::loadUnloaded(int slot) const
 {
-    if (!m_d.unloadedSlots || (slot >= 0 && (slot >= 64 || !(m_d.unloadedSlots >> slot & 1))) || !m_d.context())
+    if (!m_d.unloadedSlots || (slot >= 0 && !m_d.unloadedSlots.contains(slot)) || !m_d.context())
         return;
     auto &context = ManagedObjectContext::Private::of(*m_d.context());
     auto lock = context.enter();

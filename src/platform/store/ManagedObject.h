@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/SlotMask.h"
 #include "platform/store/SlotValues.h"
 #include "platform/store/StoreError.h"
 
@@ -11,6 +12,8 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace store {
@@ -120,7 +123,7 @@ public:
         std::unique_ptr<Extras> extras;
         qint64 version = 0;
         // Slots that allow external storage and were not read yet (nil in `values` until loaded).
-        quint64 unloadedSlots = 0;
+        SlotMask unloadedSlots{};
         int changeIndex = -1;  // position in the context's list for `state`
         State state = State::Unchanged;
         bool deletedAndGone = false;
@@ -162,6 +165,10 @@ public:
 
 protected:
     QVariant slotValue(int slot) const;
+    // The value of a slot as `T`, nil as nothing: read straight from the slot where `T` is the type the
+    // slot holds, otherwise converted from slotValue. Typed accessors read every value through it.
+    template <typename T>
+    std::optional<T> optionalSlotValue(int slot) const;
     void setSlotValue(int slot, const QVariant &value);
     std::shared_ptr<ManagedObject> relatedAtSlot(int slot) const;
     void setRelatedAtSlot(int slot, const std::shared_ptr<ManagedObject> &object);
@@ -176,13 +183,35 @@ private:
     Internals m_d;
 };
 
-namespace detail {
 template <typename T>
-T fromSlotValue(const QVariant &value)
+std::optional<T> ManagedObject::optionalSlotValue(int slot) const
 {
-    return value.isValid() ? value.value<T>() : T();
+    loadUnloaded(slot);
+    const SlotValues &values = m_d.values;
+    if (slot < 0 || size_t(slot) >= values.size() || values.isNil(slot))
+        return std::nullopt;
+    const SlotKind kind = values.kind(slot);
+    if constexpr (std::is_same_v<T, float>) {
+        if (kind == SlotKind::Float)
+            return values.floatValue(slot);
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (kind == SlotKind::Double)
+            return values.doubleValue(slot);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (kind == SlotKind::Boolean)
+            return values.boolean(slot);
+    } else if constexpr (std::is_same_v<T, qint64>) {
+        if (kind == SlotKind::Integer)
+            return values.integer(slot);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        if (kind == SlotKind::String)
+            return values.string(slot);
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        if (kind == SlotKind::Binary)
+            return values.binary(slot);
+    }
+    return values.value(slot).template value<T>();
 }
-}  // namespace detail
 
 }  // namespace store
 
@@ -195,7 +224,7 @@ T fromSlotValue(const QVariant &value)
     Type getter() const                                                                                        \
     {                                                                                                          \
         static thread_local ::store::detail::SlotCache cache;                                                  \
-        return ::store::detail::fromSlotValue<Type>(slotValue(slotForKey(#getter, cache)));                   \
+        return optionalSlotValue<Type>(slotForKey(#getter, cache)).value_or(Type());                          \
     }                                                                                                          \
     void setter(const Type &value)                                                                             \
     {                                                                                                          \
@@ -208,8 +237,7 @@ T fromSlotValue(const QVariant &value)
     std::optional<Type> getter() const                                                                         \
     {                                                                                                          \
         static thread_local ::store::detail::SlotCache cache;                                                  \
-        const QVariant v = slotValue(slotForKey(#getter, cache));                                              \
-        return v.isValid() ? std::optional<Type>(v.value<Type>()) : std::nullopt;                             \
+        return optionalSlotValue<Type>(slotForKey(#getter, cache));                                            \
     }                                                                                                          \
     void setter(const std::optional<Type> &value)                                                              \
     {                                                                                                          \

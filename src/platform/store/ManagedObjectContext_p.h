@@ -90,7 +90,7 @@ struct ManagedObjectContext::Private {
     std::vector<std::shared_ptr<ManagedObject>> prefetchRows(const std::vector<ObjectID> &ids);
     // Reads the values an object fetch left out of the object (see allowsExternalStorage and isReadOnDemand), when any of
     // them is among `needed` (slot bits; all by default). All left-out values are read together.
-    void loadUnloadedSlots(ManagedObject *object, quint64 needed = ~quint64(0));
+    void loadUnloadedSlots(ManagedObject *object, SlotMask needed = SlotMask::all());
     // loadUnloadedSlots for many objects of this context at once: one query per few hundred objects
     // of an entity and store that miss the same values.
     void loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects);

@@ -227,8 +227,8 @@ Result<std::shared_ptr<const Model>> ModelBuilder::build()
                 return modelError(QStringLiteral("\"%1.%2\" is read on demand but is not stored")
                                       .arg(entity->m_name, attribute.name));
             attribute.slot = slot++;
-            if ((attribute.allowsExternalStorage || attribute.isReadOnDemand) && attribute.slot < 64)
-                entity->m_lazySlots |= quint64(1) << attribute.slot;
+            if (attribute.allowsExternalStorage || attribute.isReadOnDemand)
+                entity->m_lazySlots.insert(attribute.slot);
             entity->m_attributeByName.insert(attribute.name, static_cast<int>(i));
         }
         int toManySlot = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/store/SlotMask.h"
 #include "platform/store/SlotValues.h"
 #include "platform/store/StoreError.h"
 #include "platform/store/predicate/AttributeType.h"
@@ -81,9 +82,9 @@ public:
     const RelationshipDescription *toOneForSlot(int slot) const;
     const std::vector<const RelationshipDescription *> &toOneRelationships() const { return m_toOne; }
     const std::vector<const RelationshipDescription *> &toManyRelationships() const { return m_toMany; }
-    // The slots (below 64) of attributes that object fetches leave unread; see allowsExternalStorage and
-    // isReadOnDemand.
-    quint64 lazySlots() const { return m_lazySlots; }
+    // The slots of attributes that object fetches leave unread; see allowsExternalStorage and
+    // isReadOnDemand. Only the first SlotMask::kCapacity slots can be left unread.
+    SlotMask lazySlots() const { return m_lazySlots; }
     // The relationships of other entities whose destination is this entity (for delete rules).
     const std::vector<const RelationshipDescription *> &incomingRelationships() const { return m_incoming; }
 
@@ -105,7 +106,7 @@ private:
     QHash<QString, int> m_relationshipByName;
     int m_valueSlotCount = 0;
     int m_toManySlotCount = 0;
-    quint64 m_lazySlots = 0;
+    SlotMask m_lazySlots;
     SlotLayout m_slotLayout;
     SlotValues m_defaultValues;
     std::vector<const RelationshipDescription *> m_toOne;

@@ -92,7 +92,7 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
             unloadInverseSets(entity, state.values);
             for (const QString &key : entry.changedKeys) {
                 if (const AttributeDescription *attribute = entity->attribute(key)) {
-                    if (attribute->slot < 64 && (state.unloadedSlots >> attribute->slot & 1))
+                    if (state.unloadedSlots.contains(attribute->slot))
                         d.loadUnloadedSlots(object.get());  // the old value was never read
                     oldValues.insert(key, state.values[attribute->slot]);
                 } else if (const RelationshipDescription *relationship = entity->relationship(key)) {
@@ -108,8 +108,7 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
                                             || (state.change() && state.change()->changedSlots[slot]);
                 if (!locallyChanged) {
                     state.values.copySlot(static_cast<int>(slot), entry.row.values);
-                    if (slot < 64)
-                        state.unloadedSlots &= ~(quint64(1) << slot);
+                    state.unloadedSlots.remove(int(slot));
                 }
             }
             if (state.change())

@@ -32,7 +32,7 @@ void resetTransientSlots(SlotValues &values, const EntityDescription *entity)
 // The row a read of the store gives for a child's object whose committed values are that row.
 RowValues storedRowOf(const ManagedObject::Internals &state)
 {
-    RowValues row{state.change()->committed, state.version, 0, true};
+    RowValues row{state.change()->committed, state.version, {}, true};
     resetTransientSlots(row.values, state.entity());
     return row;
 }

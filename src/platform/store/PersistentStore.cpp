@@ -461,14 +461,14 @@ void PersistentStore::registerFunctions()
 
 namespace {
 
-bool isRead(const AttributeDescription &attribute, quint64 leftOut)
+bool isRead(const AttributeDescription &attribute, SlotMask leftOut)
 {
-    return !attribute.isTransient && !(attribute.slot < 64 && (leftOut >> attribute.slot & 1));
+    return !attribute.isTransient && !leftOut.contains(attribute.slot);
 }
 
 }  // namespace
 
-QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, quint64 leftOut) const
+QString PersistentStore::rowColumns(const EntityDescription *entity, const QString &alias, SlotMask leftOut) const
 {
     const ColumnsKey key{entity, alias, leftOut};
     {
@@ -496,7 +496,7 @@ ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, co
 }
 
 RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
-                                  quint64 leftOut)
+                                  SlotMask leftOut)
 {
     const RowStart &start = rowStart(entity, leftOut);
     // Made as a copy of the start, not assigned over an empty row: one block per row, not two.
@@ -513,7 +513,7 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
     return row;
 }
 
-const PersistentStore::RowStart &PersistentStore::rowStart(const EntityDescription *entity, quint64 leftOut)
+const PersistentStore::RowStart &PersistentStore::rowStart(const EntityDescription *entity, SlotMask leftOut)
 {
     const auto key = std::make_pair(entity, leftOut);
     if (auto found = m_rowStarts.find(key); found != m_rowStarts.end())
@@ -530,12 +530,12 @@ const PersistentStore::RowStart &PersistentStore::rowStart(const EntityDescripti
     return m_rowStarts.emplace(key, std::move(start)).first->second;
 }
 
-Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted,
+Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qint64 primaryKey, SlotMask wanted,
                                            SlotValues &values)
 {
     std::vector<int> read;
     for (const auto &attribute : entity->attributes()) {
-        if (attribute.slot < 64 && (wanted >> attribute.slot & 1))
+        if (wanted.contains(attribute.slot))
             read.push_back(attribute.slot);
     }
     if (read.empty())
@@ -545,7 +545,7 @@ Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qin
     if (sql == m_lazySelects.constEnd()) {
         QStringList columns;
         for (const auto &attribute : entity->attributes()) {
-            if (attribute.slot < 64 && (wanted >> attribute.slot & 1))
+            if (wanted.contains(attribute.slot))
                 columns << quoted(attribute.name);
         }
         sql = m_lazySelects.insert(key, QStringLiteral("SELECT %1 FROM %2 WHERE \"Z_PK\" = ?")
@@ -566,13 +566,13 @@ Result<void> PersistentStore::readLazySlots(const EntityDescription *entity, qin
     return resetAfterSteps(*select);
 }
 
-Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entity, quint64 wanted,
+Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entity, SlotMask wanted,
                                                   std::vector<std::pair<qint64, SlotValues *>> &rows)
 {
     std::vector<int> read;
     QStringList columns{QStringLiteral("\"Z_PK\"")};
     for (const auto &attribute : entity->attributes()) {
-        if (attribute.slot < 64 && (wanted >> attribute.slot & 1)) {
+        if (wanted.contains(attribute.slot)) {
             read.push_back(attribute.slot);
             columns << quoted(attribute.name);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ObjectID.h"
+#include "platform/store/SlotMask.h"
 #include "platform/store/SlotValues.h"
 #include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreError.h"
@@ -31,7 +32,7 @@ struct RowValues {
     SlotValues values;
     qint64 version = 0;
     // Slots of attributes that allow external storage and were not read (nil in `values` until loaded).
-    quint64 unloadedSlots = 0;
+    SlotMask unloadedSlots{};
     // The stored attributes and relationships in `values` are the row of `version` as a store holds it
     // (read from the store, or what a root save just wrote); false for anything else, such as the unsaved
     // values of a context.
@@ -69,17 +70,17 @@ public:
     static QString tableName(const EntityDescription *entity);
     static QString quoted(const QString &identifier);
     // "t.Z_PK, t.Z_OPT, t.<stored attributes…>, t.<to-one keys…>" for readRow, without the attributes
-    // whose slots (below 64) are set in leftOut; readRow marks those unloaded, to be read on first use
+    // whose slots are in leftOut; readRow marks those unloaded, to be read on first use
     // (readLazySlots). The attributes that allow external storage are left out so (EntityDescription::lazySlots).
-    QString rowColumns(const EntityDescription *entity, const QString &alias, quint64 leftOut = 0) const;
+    QString rowColumns(const EntityDescription *entity, const QString &alias, SlotMask leftOut = {}) const;
     // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
     RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
-                      quint64 leftOut = 0);
+                      SlotMask leftOut = {});
     // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
-    Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, quint64 wanted, SlotValues &values);
+    Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, SlotMask wanted, SlotValues &values);
     // The same for many rows of one entity, a few hundred per query: each row's values (by primary key,
     // keys distinct) get the wanted slots; rows that are gone leave them nil.
-    Result<void> readLazySlotsOfRows(const EntityDescription *entity, quint64 wanted,
+    Result<void> readLazySlotsOfRows(const EntityDescription *entity, SlotMask wanted,
                                      std::vector<std::pair<qint64, SlotValues *>> &rows);
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
@@ -172,7 +173,7 @@ private:
     struct ColumnsKey {
         const EntityDescription *entity;
         QString alias;
-        quint64 slotMask;
+        SlotMask slotMask;
         bool operator==(const ColumnsKey &) const = default;
     };
     friend size_t qHash(const ColumnsKey &key, size_t seed) noexcept
@@ -190,8 +191,8 @@ private:
         SlotValues values;
         std::vector<int> readSlots;
     };
-    const RowStart &rowStart(const EntityDescription *entity, quint64 leftOut);
-    std::map<std::pair<const EntityDescription *, quint64>, RowStart> m_rowStarts;
+    const RowStart &rowStart(const EntityDescription *entity, SlotMask leftOut);
+    std::map<std::pair<const EntityDescription *, SlotMask>, RowStart> m_rowStarts;
 };
 
 }  // namespace store

@@ -76,8 +76,7 @@ std::optional<SlotOrder> SlotOrder::forDescriptors(const EntityDescription *enti
         if (kind == SlotKind::Uuid || kind == SlotKind::ObjectId)
             return std::nullopt;
         order.m_keys.push_back(Key{attribute->slot, kind, descriptor.ascending});
-        if (attribute->slot < 64)
-            order.m_bits |= quint64(1) << attribute->slot;
+        order.m_bits.insert(attribute->slot);
     }
     return order;
 }

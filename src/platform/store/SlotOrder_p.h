@@ -1,6 +1,7 @@
 // Internal to platform/store: ordering value blocks by sort descriptors without building QVariants.
 #pragma once
 
+#include "platform/store/SlotMask.h"
 #include "platform/store/SlotValues.h"
 #include "platform/store/predicate/SortDescriptor.h"
 
@@ -22,8 +23,8 @@ public:
 
     // <0, 0 or >0. Both blocks are of the entity and hold the sort slots.
     int compare(const SlotValues &a, const SlotValues &b) const;
-    // The slots compared, as bits (slots below 64 only).
-    quint64 slotBits() const { return m_bits; }
+    // The slots compared.
+    SlotMask slotBits() const { return m_bits; }
 
 private:
     struct Key {
@@ -32,7 +33,7 @@ private:
         bool ascending;
     };
     std::vector<Key> m_keys;
-    quint64 m_bits = 0;
+    SlotMask m_bits;
 };
 
 }  // namespace store

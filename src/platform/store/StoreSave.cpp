@@ -355,7 +355,7 @@ void StoreSave::finish()
         if (!authors.uniform())
             authors.add(state.id, authorOf(object.get()));
         if (snapshots)
-            changes->inserted.push_back({state.id, RowValues{state.values, 1, 0, true}, nullptr, {}});
+            changes->inserted.push_back({state.id, RowValues{state.values, 1, {}, true}, nullptr, {}});
     }
     notification.changedKeys.reserve(qsizetype(taken.updated.size()));
     for (size_t i = 0; i < taken.updated.size(); ++i) {
@@ -376,7 +376,7 @@ void StoreSave::finish()
             authors.add(state.id, authorOf(object));
         if (snapshots && !m_vanished[i])
             changes->updated.push_back(
-                {state.id, RowValues{state.values, state.version, 0, state.committedIsStoredRow}, nullptr, keys});
+                {state.id, RowValues{state.values, state.version, {}, state.committedIsStoredRow}, nullptr, keys});
     }
     for (const auto &object : taken.deleted) {
         auto &state = internals(object);

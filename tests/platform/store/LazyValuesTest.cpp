@@ -151,6 +151,66 @@ TEST_F(LazyValuesTest, AFetchLoadingChosenAttributesReadsTheOthersOnFirstUse)
     });
 }
 
+// An entity with more attributes than a word of slot bits holds: a fetch loading chosen attributes
+// leaves out the others wherever their slots lie, up to SlotMask::kCapacity; values beyond come with the
+// row. Told apart by changing the stored row after the fetch: what was left out is read then.
+TEST_F(StoreTest, AFetchLoadingChosenAttributesLeavesOutAttributesPastTheFirstSixtyFour)
+{
+    constexpr int kAttributes = SlotMask::kCapacity + 12;
+    const auto name = [](int i) { return QStringLiteral("a%1").arg(i); };
+    auto wide = buildModel(
+        [&](ModelBuilder &builder) {
+            EntityBuilder &entity = builder.entity(QStringLiteral("Wide"));
+            for (int i = 0; i < kAttributes; ++i)
+                entity.attribute(name(i), AttributeType::Integer64);
+        },
+        {QStringLiteral("Wide")});
+    main.reset();
+    coordinator = openCoordinator(wide);
+    ASSERT_TRUE(coordinator);
+    const auto writeAll = [&](qint64 base) {
+        auto writer = newRoot();
+        writer->performAndWait([&] {
+            FetchRequestBase all;
+            all.entityName = QStringLiteral("Wide");
+            auto found = writer->executeFetch(all);
+            ASSERT_TRUE(found.ok());
+            std::shared_ptr<ManagedObject> object = found.value().isEmpty() ? nullptr : found.value().first();
+            if (!object)
+                object = writer->insertNewObject(QStringLiteral("Wide")).value();
+            for (int i = 0; i < kAttributes; ++i)
+                ASSERT_TRUE(object->setValue(name(i), QVariant::fromValue<qint64>(base + i)).ok());
+            ASSERT_TRUE(writer->save().ok());
+        });
+    };
+    writeAll(0);
+
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        FetchRequestBase request;
+        request.entityName = QStringLiteral("Wide");
+        request.loadedAttributes = {name(0), name(70)};
+        auto fetched = reader->executeFetch(request);
+        ASSERT_TRUE(fetched.ok() && fetched.value().size() == 1);
+        const auto object = fetched.value().first();
+        writeAll(1000);
+        struct Row {
+            int attribute;
+            qint64 expected;
+            const char *why;
+        } rows[] = {
+            {0, 0, "loaded"},
+            {70, 70, "loaded, past the first word"},
+            {100, 1100, "left out, past the first word: read now"},
+            {1, 1001, "left out, read with the others"},
+            {SlotMask::kCapacity - 1, 1000 + SlotMask::kCapacity - 1, "the last slot a mask holds: left out"},
+            {SlotMask::kCapacity, SlotMask::kCapacity, "beyond the mask: read with the row"},
+        };
+        for (const Row &row : rows)
+            EXPECT_EQ(object->value(name(row.attribute)).toLongLong(), row.expected) << row.why;
+    });
+}
+
 TEST_F(LazyValuesTest, FetchesLoadingDifferentAttributesEachReadTheirOwnColumns)
 {
     // The store keeps the column lists it made; each choice of attributes (and what each leaves to be read
@@ -257,7 +317,7 @@ TEST(LazyValuesModelTest, OnlyStoredAttributesAreReadOnDemand)
     stored.entity(QStringLiteral("Thing")).attribute(QStringLiteral("memo"), AttributeType::String).readOnDemand();
     const auto model = stored.build();
     ASSERT_TRUE(model.ok());
-    EXPECT_EQ(model.value()->entity(QStringLiteral("Thing"))->lazySlots(), quint64(1));
+    EXPECT_EQ(model.value()->entity(QStringLiteral("Thing"))->lazySlots(), store::SlotMask::of(0));
 }
 
 }  // namespace
