@@ -17,11 +17,21 @@ bool setBounds(persistence::Annotation &a, bool moveFreeEnds, const QRectF &rect
     if (rect.height() < 0)
         return false;
 
-    const QPointF offset(rect.x() - a.boundx1().value_or(0.0f), rect.y() - a.boundy1().value_or(0.0f));
-    a.setBoundx1(float(rect.x()));
-    a.setBoundy1(float(rect.y()));
-    a.setBoundw(float(rect.width()));
-    a.setBoundh(float(rect.height()));
+    const std::optional<float> x = a.boundx1();
+    const std::optional<float> y = a.boundy1();
+    const std::optional<float> w = a.boundw();
+    const std::optional<float> h = a.boundh();
+    const QPointF offset(rect.x() - x.value_or(0.0f), rect.y() - y.value_or(0.0f));
+    // Only the values that change are written: a page move changes one of the four, and each write goes
+    // through the store's checks and change tracking.
+    if (x != float(rect.x()))
+        a.setBoundx1(float(rect.x()));
+    if (y != float(rect.y()))
+        a.setBoundy1(float(rect.y()));
+    if (w != float(rect.width()))
+        a.setBoundw(float(rect.width()));
+    if (h != float(rect.height()))
+        a.setBoundh(float(rect.height()));
 
     if (std::optional<MyCustomShape> shape = customShape(a)) {
         shape->setFrame(rect, scaleX(a), scaleY(a));

@@ -44,3 +44,23 @@ TEST_F(BoundsTest, RefusesANegativeHeightOrValuesThatAreNotFinite)
     EXPECT_FALSE(setBounds(*record, false, {0, 0, 1e39, 10}));
     EXPECT_EQ(boundRect(*record), QRectF(1, 2, 3, 4));
 }
+
+TEST_F(BoundsTest, ChangesOnlyTheValuesThatDifferAndFillsMissingOnes)
+{
+    auto square = annotation(kinds::Square, {1, 2, 3, 4});
+    auto bare = make<persistence::Annotation>();
+    bare->setType(kinds::Square);
+    bare->setParent(container);
+    ASSERT_TRUE(context->save().ok());
+
+    ASSERT_TRUE(setBounds(*square, false, {1, 50, 3, 4}));
+    EXPECT_EQ(square->changedKeys(), QStringList{QStringLiteral("boundy1")}) << "moved down only";
+    EXPECT_EQ(boundRect(*square), QRectF(1, 50, 3, 4));
+
+    // Values that were missing are written even where the new value is 0.
+    ASSERT_TRUE(setBounds(*bare, false, {0, 7, 0, 0}));
+    EXPECT_EQ(bare->changedKeys(), (QStringList{QStringLiteral("boundh"), QStringLiteral("boundw"),
+                                                QStringLiteral("boundx1"), QStringLiteral("boundy1")}));
+    EXPECT_EQ(bare->boundx1(), 0.0f);
+    EXPECT_EQ(bare->boundh(), 0.0f);
+}

@@ -4,6 +4,10 @@
 #include "pages/PageStack.h"
 #include "persistence/ValueArchives.h"
 #include "persistence/fetch/FetchHelpers.h"
+#include "persistence/model/StoreConfiguration.h"
+#include "platform/store/ChangeLog.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <functional>
 
@@ -275,6 +279,55 @@ TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveAResta
             EXPECT_EQ(pageOrder(), c.order);
             EXPECT_EQ(storedRects(), rectsAfter);
             expectSlicesAgreeWithTheirCounts();
+        }
+    }
+}
+
+// A page operation moves or removes many objects in one save: the change log that the sync of the note's
+// store reads must still name every one, each moved object as updated and each removed one as deleted.
+TEST_F(TPageManagerTest, TheChangeLogNamesEveryObjectAnOperationMovesOrRemoves)
+{
+    store::PersistentStore *cloud = nullptr;
+    for (store::PersistentStore *each : manager->coordinator().persistentStores()) {
+        if (each->configurationName() == QLatin1String(persistence::kCloudConfiguration))
+            cloud = each;
+    }
+    ASSERT_NE(cloud, nullptr);
+    const store::ChangeLog log(manager->coordinator(), cloud);
+    for (const bool slicePerPage : {false, true}) {
+        for (const StoredOperationCase &c : storedOperationCases()) {
+            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice"));
+            fillFreshNote(mixedPages(), slicePerPage);
+            const QMap<QString, QRectF> rectsBefore = storedRects();
+            const qint64 token = log.currentToken().value();
+
+            auto context = manager->newWritingContext();
+            context->performAndWait([&] { c.run(*pageManager, *note, *context); });
+            saveAndWait(context);
+            context.reset();
+
+            QSet<QString> updated;
+            QSet<QString> deleted;
+            const store::Result<QList<store::ChangeLogEntry>> entries = log.entriesAfter(token);
+            ASSERT_TRUE(entries.ok());
+            for (const store::ChangeLogEntry &entry : entries.value()) {
+                if (entry.kind == store::ChangeLogEntry::Kind::Updated)
+                    updated.insert(entry.recordName);
+                else if (entry.kind == store::ChangeLogEntry::Kind::Deleted)
+                    deleted.insert(entry.recordName);
+            }
+            const QMap<QString, QRectF> rectsAfter = storedRects();
+            int moved = 0;
+            for (auto it = rectsBefore.begin(); it != rectsBefore.end(); ++it) {
+                const std::string name = it.key().toStdString();
+                if (!rectsAfter.contains(it.key())) {
+                    EXPECT_TRUE(deleted.contains(it.key())) << name << " was removed unlogged";
+                } else if (rectsAfter.value(it.key()) != it.value()) {
+                    ++moved;
+                    EXPECT_TRUE(updated.contains(it.key())) << name << " was moved unlogged";
+                }
+            }
+            EXPECT_GT(int(rectsBefore.size() - rectsAfter.size()) + moved, 0);
         }
     }
 }

@@ -23,7 +23,7 @@ QString stringValue(const store::ManagedObject &object, const char *key)
 
 bool changedOnlyByRecordID(const store::ManagedObject &object)
 {
-    const QStringList keys = object.changedValues().keys();
+    const QStringList keys = object.changedKeys();
     return keys.size() == 1 && keys.first() == QLatin1String("recordID");
 }
 

@@ -265,18 +265,28 @@ QStringList ManagedObject::changedKeys() const
     const ChangeRecord *change = m_d.change();
     if (!inserted && !change)
         return keys;
-    auto slotChanged = [&](int slot) {
-        if (inserted)
-            return !m_d.values.isNil(slot);
-        return change->changedSlots[slot] && !m_d.values.slotEquals(slot, change->committed);
-    };
-    for (const auto &attribute : m_d.entity()->attributes()) {
-        if (slotChanged(attribute.slot))
-            keys << attribute.name;
-    }
-    for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships()) {
-        if (slotChanged(relationship->slot))
-            keys << relationship->name;
+    const EntityDescription &entity = *m_d.entity();
+    if (inserted) {
+        for (const auto &attribute : entity.attributes()) {
+            if (!m_d.values.isNil(attribute.slot))
+                keys << attribute.name;
+        }
+        for (const RelationshipDescription *relationship : entity.toOneRelationships()) {
+            if (!m_d.values.isNil(relationship->slot))
+                keys << relationship->name;
+        }
+    } else {
+        // Only the slots set since the last save can differ: attributes first, then to-one relationships.
+        const std::vector<bool> &set = change->changedSlots;
+        const int attributeCount = static_cast<int>(entity.attributes().size());
+        for (int slot = 0; slot < static_cast<int>(set.size()); ++slot) {
+            if (!set[slot] || m_d.values.slotEquals(slot, change->committed))
+                continue;
+            if (slot < attributeCount)
+                keys << entity.attributes()[slot].name;
+            else if (const RelationshipDescription *relationship = entity.toOneForSlot(slot))
+                keys << relationship->name;
+        }
     }
     for (const RelationshipDescription *relationship : m_d.entity()->toManyRelationships()) {
         const ToManySet *set = loadedSet(m_d, relationship->slot);
@@ -341,14 +351,21 @@ QVariantMap ManagedObject::committedValuesForKeys(const QStringList &keys) const
         return committed;
     loadUnloaded(-1);
     const SlotValues &values = m_d.change() ? m_d.change()->committed : m_d.values;
-    auto add = [&](const QString &key, int slot) {
-        if (keys.isEmpty() || keys.contains(key))
-            committed.insert(key, values[slot]);
-    };
-    for (const auto &attribute : m_d.entity()->attributes())
-        add(attribute.name, attribute.slot);
-    for (const RelationshipDescription *relationship : m_d.entity()->toOneRelationships())
-        add(relationship->name, relationship->slot);
+    const EntityDescription &entity = *m_d.entity();
+    if (keys.isEmpty()) {
+        for (const auto &attribute : entity.attributes())
+            committed.insert(attribute.name, values[attribute.slot]);
+        for (const RelationshipDescription *relationship : entity.toOneRelationships())
+            committed.insert(relationship->name, values[relationship->slot]);
+        return committed;
+    }
+    // The few keys asked for are looked up by name rather than every property tested against the list.
+    for (const QString &key : keys) {
+        if (const AttributeDescription *attribute = entity.attribute(key))
+            committed.insert(key, values[attribute->slot]);
+        if (const RelationshipDescription *relationship = entity.relationship(key); relationship && !relationship->isToMany)
+            committed.insert(key, values[relationship->slot]);
+    }
     return committed;
 }
 

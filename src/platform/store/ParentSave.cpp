@@ -93,19 +93,20 @@ Result<void> ParentSave::save()
         }
         parent.loadUnloadedSlots(plan.target.get());  // compared whole
         const SlotValues &parentValues = internals(plan.target).values;
-        bool conflict = false;
         const ManagedObject::ChangeRecord *change = state.change();
-        if (change) {
-            for (size_t slot = 0; slot < slotCount; ++slot)
-                conflict = conflict || !parentKept(parentValues, change->committed, static_cast<int>(slot));
+        // Only the error policy looks at every slot, and only the store-trumps policy at whether the
+        // parent changed a slot itself: the other policies push each changed slot as it is.
+        if (change && policy == MergePolicy::Error) {
+            for (size_t slot = 0; slot < slotCount; ++slot) {
+                if (!parentKept(parentValues, change->committed, static_cast<int>(slot)))
+                    return conflictError(object.get());
+            }
         }
-        if (conflict && policy == MergePolicy::Error)
-            return conflictError(object.get());
         for (size_t slot = 0; slot < slotCount; ++slot) {
             if (!change || !change->changedSlots[slot])
                 continue;
-            const bool parentChangedIt = !parentKept(parentValues, change->committed, static_cast<int>(slot));
-            plan.push[slot] = policy != MergePolicy::PropertyStoreTrump || !parentChangedIt;
+            plan.push[slot] = policy != MergePolicy::PropertyStoreTrump
+                              || parentKept(parentValues, change->committed, static_cast<int>(slot));
         }
         plans.push_back(std::move(plan));
     }
@@ -255,9 +256,11 @@ Result<void> ParentSave::save()
         auto &state = internals(object);
         notification.changedKeys.insert(state.id, plan.changedKeys);
         if (plan.target) {
+            // Most slots already hold the parent's value (nil mostly): only those that differ are copied.
+            const SlotValues &targetValues = internals(plan.target).values;
             for (size_t slot = 0; slot < state.values.size(); ++slot) {
-                if (!plan.push[slot])
-                    state.values.copySlot(static_cast<int>(slot), internals(plan.target).values);
+                if (!plan.push[slot] && !state.values.slotEquals(static_cast<int>(slot), targetValues))
+                    state.values.copySlot(static_cast<int>(slot), targetValues);
             }
             state.version = internals(plan.target).version;
         }

@@ -277,6 +277,8 @@ void SlotValues::setObjectID(int slot, const ObjectID &id)
 
 void SlotValues::setNil(int slot)
 {
+    if (isNil(slot))
+        return;  // a nil slot already holds the null value
     switch (kind(slot)) {
     case SlotKind::String:
         *at<QString>(slot) = QString();

@@ -38,6 +38,42 @@ TEST_F(ChangeTrackingTest, ChangedAndCommittedValuesOfAnUpdatedObject)
               QStringLiteral("Renamed"));
 }
 
+TEST_F(ChangeTrackingTest, ChangedKeysAndCommittedValuesNameAttributesAndToOnesByTheirSlots)
+{
+    auto note = savedNote();
+    auto oldFolder = note->parent();
+    auto otherFolder = main->insertNewObject<Folder>();
+    ASSERT_TRUE(main->save().ok());
+    const QByteArray thumbnail("saved picture");
+    note->setThumbnail(thumbnail);
+    ASSERT_TRUE(main->save().ok());
+
+    // The last attribute, a to-one after the attributes, an attribute set back and one set twice.
+    note->setMemo(QStringLiteral("memo"));
+    note->setParent(otherFolder);
+    note->setPagecount(9);
+    note->setPagecount(1);
+    note->setName(QStringLiteral("First"));
+    note->setName(QStringLiteral("Second"));
+    const QStringList expected{QStringLiteral("memo"), QStringLiteral("name"), QStringLiteral("parent")};
+    EXPECT_EQ(note->changedKeys(), expected);
+    EXPECT_EQ(note->changedKeys(), note->changedValues().keys());
+    EXPECT_EQ(oldFolder->changedKeys(), QStringList{QStringLiteral("notes")}) << "a to-many change is a key too";
+    EXPECT_EQ(oldFolder->changedKeys(), oldFolder->changedValues().keys());
+
+    // Only attributes and to-ones are given, with the values they were saved with; a to-many or an
+    // unknown key asked for is left out.
+    const QVariantMap committed = note->committedValuesForKeys(
+        {QStringLiteral("parent"), QStringLiteral("name"), QStringLiteral("groups"), QStringLiteral("nosuchkey"),
+         QStringLiteral("thumbnail")});
+    EXPECT_EQ(committed.keys(),
+              (QStringList{QStringLiteral("name"), QStringLiteral("parent"), QStringLiteral("thumbnail")}));
+    EXPECT_EQ(committed.value(QStringLiteral("name")).toString(), QStringLiteral("Note.T"));
+    EXPECT_EQ(committed.value(QStringLiteral("parent")).value<ObjectID>(), oldFolder->objectID());
+    EXPECT_EQ(committed.value(QStringLiteral("thumbnail")).toByteArray(), thumbnail);
+    EXPECT_EQ(note->committedValuesForKeys().value(QStringLiteral("parent")).value<ObjectID>(), oldFolder->objectID());
+}
+
 TEST_F(ChangeTrackingTest, SettingAValueBackToTheCommittedOneIsNotAChangedValue)
 {
     auto note = savedNote();
