@@ -18,7 +18,7 @@
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
 #include "mainwindow/GuideDocument.h"
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -98,7 +98,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
       m_notesFlavour(flavour.bundleIdentifier.toLower().contains(QLatin1String("note"))), m_importer(manager)
 {
     // The look chosen on the settings screen, before anything is drawn.
-    applyStoredAppearance(defaults);
+    ui::applyStoredAppearance(defaults);
     setWindowTitle(flavour.productName);
     setAcceptDrops(true);
     m_prompts = defaultPrompts();
