@@ -11,6 +11,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/MenuFitting.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -74,6 +75,7 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
             action->setEnabled(chosen != EditMenuAction::EditPDFText);
             connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
         }
+        ui::fitMenuToItems(*menu);
         const canvas::NoteViewport &viewport = host->noteViewport();
         const QRect shown =
             QRectF(viewport.viewPointOf(noteTarget.topLeft()), viewport.viewPointOf(noteTarget.bottomRight()))

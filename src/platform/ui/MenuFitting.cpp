@@ -1,0 +1,32 @@
+#include "platform/ui/MenuFitting.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QMenu>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+void fitMenuToItems(QMenu &menu)
+{
+    menu.ensurePolished();
+    double extra = 0;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QFont measured = action->font().resolve(menu.font());
+        QFont drawn = measured;
+        drawn.setPointSizeF(QFontInfo(measured).pointSizeF());
+        const QString title = action->text();
+        extra = std::max(extra, QFontMetricsF(drawn).horizontalAdvance(title) -
+                                    QFontMetricsF(measured).horizontalAdvance(title));
+    }
+    // A pixel more: the style's elision compares fractional widths with whole-pixel rectangles.
+    if (extra > 0)
+        menu.setMinimumWidth(menu.sizeHint().width() + int(std::ceil(extra)) + 1);
+}
+
+}  // namespace ui
