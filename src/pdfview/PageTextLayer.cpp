@@ -82,7 +82,8 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
                 .toAlignedRect();
         const QRect target(host->viewport()->mapToGlobal(shown.topLeft()), shown.size());
         const QRect available(host->viewport()->mapToGlobal(QPoint(0, 0)), host->viewport()->size());
-        menu->popup(editMenuPosition(target, menu->sizeHint(), available));
+        // Placed at the size it opens at: the fitting may have widened it beyond its size hint.
+        menu->popup(editMenuPosition(target, menu->sizeHint().expandedTo(menu->minimumSize()), available));
     };
     m_linkMenu = [this, host](const PageLinkHit &hit, const QPointF &notePoint) {
         if (!host)

@@ -16,10 +16,10 @@ namespace {
 
 // A menu font of a size nothing else in the process uses, so that no font engine of its pixel size
 // exists yet.
-QFont unusedMenuFont(const QWidget &menu)
+QFont unusedMenuFont(const QWidget &menu, double pointSize)
 {
     QFont font = menu.font();
-    font.setPointSizeF(10.5);
+    font.setPointSizeF(pointSize);
     return font;
 }
 
@@ -72,7 +72,7 @@ TEST(MenuFitting, EveryTitleIsDrawnWholeWhenTheStyleDrawsLargerThanTheMenuMeasur
     for (const QString &title : titles)
         menu.addAction(title);
     QAction *widest = menu.actions().at(2);
-    const QFont font = unusedMenuFont(menu);
+    const QFont font = unusedMenuFont(menu, 10.5);
     drawOnAPdfPage(font, menu.logicalDpiY());
     menu.setFont(font);
     EXPECT_GT(QFontInfo(font).pointSizeF(), font.pointSizeF()) << "the style draws larger than the menu measures";
@@ -86,6 +86,26 @@ TEST(MenuFitting, EveryTitleIsDrawnWholeWhenTheStyleDrawsLargerThanTheMenuMeasur
     ASSERT_TRUE(menu.isVisible());
     EXPECT_GE(menu.width(), unfittedWidth);
     EXPECT_GE(inkWidth(menu, widest), whole - 4) << "the widest title is drawn whole, not cut in the middle";
+    menu.close();
+}
+
+// The menu bar's menus are fitted each time they open: sizes can grow after they were built.
+TEST(MenuFitting, AMenuFittedWhenShownDrawsItsTitlesWholeAfterTheSizesGrew)
+{
+    QMenu menu;
+    QAction *guide = menu.addAction(QStringLiteral("Pagewright Guide"));
+    menu.addAction(QStringLiteral("Zoom Out"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    const QFont font = unusedMenuFont(menu, 11.25);
+    menu.setFont(font);
+    ui::fitMenuWhenShown(menu);
+    drawOnAPdfPage(font, menu.logicalDpiY());
+    QFont drawn = font;
+    drawn.setPointSizeF(QFontInfo(font).pointSizeF());
+    ASSERT_GT(drawn.pointSizeF(), font.pointSizeF());
+
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_GE(inkWidth(menu, guide), QFontMetricsF(drawn).horizontalAdvance(guide->text()) - 4);
     menu.close();
 }
 
