@@ -98,9 +98,7 @@ QSizeF placedImageSize(const QSizeF &imageSize, double overlayWidth, double scal
     if (imageSize.isEmpty())
         return {};
     const double fit = std::min(0.7 * overlayWidth / imageSize.height(), 0.7 * overlayWidth / imageSize.width());
-    // Fitting only ever shrinks: a small picture blown up to most of the page would come out blurred
-    // and far larger than the user's own picture.
-    const double factor = scale == 0.5 && fit > 0.2 ? 0.5 : std::min(fit, 1.0);
+    const double factor = scale == 0.5 && fit > 0.2 ? 0.5 : fit;
     return imageSize * factor;
 }
 

@@ -60,8 +60,8 @@ PlacedObject placeNewObject(const NewObjectRequest &request, const AdditionView 
 // The longest side an added image keeps, in points.
 inline constexpr double kMaximumImageSide = 2048;
 // The size an image of `imageSize` (already capped) is placed at on an overlay `overlayWidth` wide: its
-// own size, shrunk when needed so that its longer side is at most 70 % of the overlay's width; half
-// size instead when `scale` is exactly 0.5 and that fit is above 0.2.
+// longer side 70 % of the overlay's width (small images enlarged too); half size instead when `scale`
+// is exactly 0.5 and that fit is above 0.2.
 QSizeF placedImageSize(const QSizeF &imageSize, double overlayWidth, double scale);
 
 // The six shapes an addition makes, by index (0-5): their stored type and shape kind. None outside.

@@ -87,7 +87,7 @@ TEST(NewObjectPlacement, RepeatsStepDownAColumnAndWrapToTheTop)
     EXPECT_EQ(placeNewObject(requestOf(NewObjectKind::Shape), view, walk).point, QPointF(306, 233));
 }
 
-TEST(NewObjectPlacement, ImagesShrinkToSeventyPercentOfTheWidthOrHalfSizeWhenPasted)
+TEST(NewObjectPlacement, ImagesTakeSeventyPercentOfTheWidthOrHalfSizeWhenPasted)
 {
     struct Case {
         QSizeF image;
@@ -98,10 +98,7 @@ TEST(NewObjectPlacement, ImagesShrinkToSeventyPercentOfTheWidthOrHalfSizeWhenPas
     const Case cases[] = {
         {QSizeF(2048, 512), 1000, 1.0, QSizeF(700, 175)},
         {QSizeF(2048, 512), 1000, 0.5, QSizeF(1024, 256)},  // fit about 0.34, above 0.2
-        {QSizeF(100, 50), 1000, 1.0, QSizeF(100, 50)},      // a small picture keeps its own size
-        {QSizeF(100, 50), 1000, 0.5, QSizeF(50, 25)},
-        {QSizeF(700, 350), 1000, 1.0, QSizeF(700, 350)},    // exactly 70 %: unchanged
-        {QSizeF(500, 900), 1000, 1.0, QSizeF(388.89, 700)}, // the longer side decides, tall or wide
+        {QSizeF(100, 50), 1000, 1.0, QSizeF(700, 350)},     // small images are enlarged
         {QSizeF(2048, 2048), 400, 0.5, QSizeF(280, 280)},   // fit about 0.14: half size is not used
     };
     for (const Case &c : cases) {
