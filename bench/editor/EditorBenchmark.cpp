@@ -1,17 +1,22 @@
 // editor_open: see EditorOpenBenchmark.cpp.
-// tool_switch: what one change of tool costs the note editor, the toolbar's call until the mode is applied.
+// tool_switch: what one change of tool costs, from a click on the editing toolbar's button until the
+// editor's mode is applied and the toolbar's buttons and rows show the new tool (laid out, not painted).
 #include "Timing.h"
 #include "EditorOpenBenchmark.h"
 
 #include "editor/EditorActions.h"
 #include "editor/NoteEditorController.h"
+#include "mainwindow/panes/NoteToolbarAdapter.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "toolbars/toolbar/views/IPadToolbarController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -46,10 +51,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The note pane as the window has it: the editing toolbar above the editor, joined by the adapter.
     QWidget window;
     window.resize(1000, 800);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *toolbar = new toolbars::IPadToolbarController(toolbars::TabletToolbarModel::Options{}, &window);
     editor::NoteEditorController controller(*manager, history.get(), &window);
-    controller.widget()->resize(1000, 800);
+    mainwindow::NoteToolbarAdapter adapter(controller, *toolbar);
+    layout->addWidget(toolbar);
+    layout->addWidget(controller.widget(), 1);
     window.show();
     if (!controller.openNote(note->objectID(), 0)) {
         std::fprintf(stderr, "the note did not open\n");
@@ -58,17 +70,43 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
+    adapter.noteChanged();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+
     editor::EditorActions &actions = controller.actions();
     int reported = 0;
     QObject::connect(&actions, &editor::EditorActions::modeChanged, [&] { ++reported; });
+    // A click on the button, then the relayout the change asks for, as the next event-loop pass would run it.
+    const auto click = [&](toolbars::ToolbarItem item) {
+        return benchtiming::millis([&] {
+            if (QAbstractButton *button = toolbar->button(item))
+                button->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        });
+    };
+    // Every button must be there: a missing one would time nothing.
+    for (const toolbars::ToolbarItem item : {toolbars::ToolbarItem::ToolBrush, toolbars::ToolbarItem::ToolSelect,
+                                             toolbars::ToolbarItem::ToolText}) {
+        if (!toolbar->button(item)) {
+            std::fprintf(stderr, "the toolbar shows no button for a tool\n");
+            return 1;
+        }
+    }
     std::vector<double> changes;
+    int missingEraser = 0;
     for (int round = 0; round < 100; ++round) {
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Brush); }));
-        changes.push_back(benchtiming::millis([&] { actions.chooseEraser(); }));
-        changes.push_back(
-            benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Selector); }));
-        changes.push_back(benchtiming::millis([&] { actions.chooseTool(toolbars::AnnotationTool::Text); }));
+        changes.push_back(click(toolbars::ToolbarItem::ToolBrush));
+        if (!toolbar->button(toolbars::ToolbarItem::Eraser))
+            ++missingEraser;
+        changes.push_back(click(toolbars::ToolbarItem::Eraser));
+        changes.push_back(click(toolbars::ToolbarItem::ToolSelect));
+        changes.push_back(click(toolbars::ToolbarItem::ToolText));
         QCoreApplication::processEvents();
+    }
+    if (missingEraser) {
+        std::fprintf(stderr, "the brush's row shows no eraser button\n");
+        return 1;
     }
     std::printf("tool_switch: median=%.4f ms p95=%.4f ms (%zu changes, %d modes reported)\n",
                 benchtiming::median(changes), benchtiming::percentile(changes, 0.95), changes.size(), reported);

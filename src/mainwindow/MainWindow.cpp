@@ -17,7 +17,8 @@
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "mainwindow/GuideDocument.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/LibraryEntities.h"
@@ -97,7 +98,7 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
       m_notesFlavour(flavour.bundleIdentifier.toLower().contains(QLatin1String("note"))), m_importer(manager)
 {
     // The look chosen on the settings screen, before anything is drawn.
-    applyStoredAppearance(defaults);
+    ui::applyStoredAppearance(defaults);
     setWindowTitle(flavour.productName);
     setAcceptDrops(true);
     m_prompts = defaultPrompts();
@@ -836,9 +837,7 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
                 emit self->importFinished(outcome);
                 return;
             }
-            // Only files picked from disk are recent; bytes from elsewhere carry just a name.
-            if (!sourcePath.isEmpty() && QFileInfo(sourcePath).isAbsolute())
-                self->rememberRecent(sourcePath);
+            self->rememberRecent(sourcePath);
             self->reloadLibrary();
             // The new document opens at once, shown from the import's copy while its pages are stored.
             if (open)
@@ -913,6 +912,10 @@ QStringList MainWindow::recentFiles() const
 
 void MainWindow::rememberRecent(const QString &path)
 {
+    // Only files picked from disk can be opened again; bytes from elsewhere (the grid's picker, the
+    // bundled guide) carry just a name.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return;
     QStringList paths = recentFiles();
     paths.removeAll(path);
     paths.prepend(path);
@@ -1001,8 +1004,6 @@ bool MainWindow::isActionEnabled(MenuAction action) const
 
 bool MainWindow::actionEnabledIn(MenuAction action, const MenuState &state)
 {
-    if (action == MenuAction::OpenGuide)
-        return false;  // no guide document is bundled
     return validateMenuAction(action, state).value_or(true);
 }
 
@@ -1081,12 +1082,24 @@ void MainWindow::performAction(MenuAction action)
     case MenuAction::Settings:
         settingClicked();
         return;
+    case MenuAction::OpenGuide:
+        openGuide();
+        return;
     default:
         break;
     }
     // The editor's commands (tools, undo, zoom, pages, copy and paste) belong to the note pane.
     if (m_stack.indexOf(m_notePane.get()) >= 0)
         m_notePane->performCommand(action);
+}
+
+void MainWindow::openGuide()
+{
+    // The guide is the PDF flavour's: the notes flavour, without a library grid, does nothing.
+    if (!m_libraryGrid)
+        return;
+    if (const std::optional<QByteArray> guide = guideDocumentBytes())
+        m_libraryGrid->openPDF(*guide, guideDocumentFileName());
 }
 
 void MainWindow::shareOpenDocument()

@@ -180,6 +180,8 @@ private:
     void rebuildRecentMenu();
     void updateTitle();
     void shareOpenDocument();
+    // Help › "Pagewright Guide": imports the bundled guide as a new document and opens it.
+    void openGuide();
     void shareFinished();
     // Starts the share job once the pages of every note are stored.
     void startShareOncePagesStored(const QList<std::shared_ptr<persistence::Note>> &notes);

@@ -141,6 +141,13 @@ public:
     virtual void openTag(const QString &tag) { (void)tag; }
     // "New Folder" of the File menu.
     virtual void addFolder() {}
+    // PDF bytes read from a file (`fileName` names the document): imported as a new document of the
+    // folder shown, as a picked file is, and opened. Panes without a library grid ignore them.
+    virtual void openPDF(const QByteArray &bytes, const QString &fileName)
+    {
+        (void)bytes;
+        (void)fileName;
+    }
     // "Search" of the Edit menu: shows the search, scoped to the open note when asked from it.
     virtual void showSearch(bool fromOpenNote) { (void)fromOpenNote; }
     // Whether drags of documents may start: only while the window reports its note pane open

@@ -11,6 +11,7 @@
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/MenuFitting.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -74,13 +75,15 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
             action->setEnabled(chosen != EditMenuAction::EditPDFText);
             connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
         }
+        ui::fitMenuToItems(*menu);
         const canvas::NoteViewport &viewport = host->noteViewport();
         const QRect shown =
             QRectF(viewport.viewPointOf(noteTarget.topLeft()), viewport.viewPointOf(noteTarget.bottomRight()))
                 .toAlignedRect();
         const QRect target(host->viewport()->mapToGlobal(shown.topLeft()), shown.size());
         const QRect available(host->viewport()->mapToGlobal(QPoint(0, 0)), host->viewport()->size());
-        menu->popup(editMenuPosition(target, menu->sizeHint(), available));
+        // Placed at the size it opens at: the fitting may have widened it beyond its size hint.
+        menu->popup(editMenuPosition(target, menu->sizeHint().expandedTo(menu->minimumSize()), available));
     };
     m_linkMenu = [this, host](const PageLinkHit &hit, const QPointF &notePoint) {
         if (!host)

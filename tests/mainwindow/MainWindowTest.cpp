@@ -7,6 +7,7 @@
 #include "library/LibraryGridView.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/DocumentOpening.h"
+#include "mainwindow/GuideDocument.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ShareJob.h"
 #include "persistence/library/LibraryQueries.h"
@@ -219,6 +220,59 @@ TEST_F(MainWindowTest, AFileHandedOverAgainOpensTheDocumentItBecame)
     test::spinUntil([&] { return window->isDocumentShown(); });
     EXPECT_TRUE(window->isDocumentShown());
     EXPECT_EQ(allNotes().size(), 1);
+}
+
+TEST_F(MainWindowTest, TheGuideIsImportedAsANewDocumentAndOpenedEachTimeItIsChosen)
+{
+    const std::optional<QByteArray> guide = guideDocumentBytes();
+    ASSERT_TRUE(guide.has_value()) << "the guide is bundled";
+    pdf::Result<pdf::Document> guidePages = pdf::Document::fromBytes(*guide);
+    ASSERT_TRUE(guidePages.ok());
+    EXPECT_GE(guidePages.value().pageCount(), 2);
+
+    makeWindow(app::pdfFlavour());
+    countImports();
+    QStringList opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened.append(name); });
+    EXPECT_TRUE(window->isActionEnabled(MenuAction::OpenGuide));
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE(use);
+        window->performAction(MenuAction::OpenGuide);
+        ASSERT_TRUE(waitForImports(use));
+        ASSERT_TRUE(test::spinUntil([&] { return opened.size() == use; }));
+        EXPECT_TRUE(window->isDocumentShown());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Pagewright Guide Mac — %1").arg(app::pdfFlavour().productName));
+        window->closeNotePane();
+        window->paneStack().animationFinished();
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(opened[0], opened[1]) << "each use imports the guide again";
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 2);
+    persistence::NotePDFStorage storage(manager->factories());
+    for (const auto &note : notes) {
+        EXPECT_EQ(note->name(), QStringLiteral("Pagewright Guide Mac"));
+        auto document = storage.pdfDocument(*note);
+        ASSERT_TRUE(document.ok());
+        EXPECT_EQ(document.value().pageCount(), guidePages.value().pageCount());
+    }
+    EXPECT_TRUE(window->recentFiles().isEmpty()) << "the bundled guide is no recent file";
+    EXPECT_EQ(listedDocuments(*window), 2);
+}
+
+TEST_F(MainWindowTest, TheGuideCommandDoesNothingInTheNotesFlavourOrWithoutItsResource)
+{
+    EXPECT_FALSE(guideDocumentBytes(QStringLiteral(":/guide/missing.pdf")).has_value());
+
+    makeWindow(app::notesFlavour());
+    countImports();
+    window->performAction(MenuAction::OpenGuide);
+    // An import started after the command is the only one that finishes.
+    window->importPickedFiles({writePdf(QStringLiteral("Afterwards.pdf"))}, QString());
+    ASSERT_TRUE(waitForImports(1));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first()->name(), QStringLiteral("Afterwards"));
 }
 
 TEST_F(MainWindowTest, AFileNamedAtLaunchOpensInPlaceWhileOneHandedOverSlidesIn)

@@ -1,5 +1,5 @@
 #include "Screenshot.h"
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "mainwindow/screens/TutorialScreen.h"
 #include "platform/foundation/UserDefaults.h"
@@ -70,10 +70,10 @@ TEST_F(SettingsScreenTest, EveryControlShownDoesWhatItSays)
              button.click();
              EXPECT_EQ(looksDark(), !wasDark) << "the application's look turns";
              EXPECT_EQ(screen.isDarkModeSwitchOn(), !wasDark);
-             EXPECT_EQ(storedDarkMode(defaults), !wasDark) << "kept for the next start";
+             EXPECT_EQ(ui::storedDarkMode(defaults), !wasDark) << "kept for the next start";
              button.click();
              EXPECT_EQ(looksDark(), wasDark) << "and back";
-             EXPECT_EQ(storedDarkMode(defaults), wasDark);
+             EXPECT_EQ(ui::storedDarkMode(defaults), wasDark);
              EXPECT_TRUE(screen.isVisible()) << "the screen stays";
          }},
         {QStringLiteral("‹ Back"), false, true,
@@ -120,7 +120,7 @@ TEST_F(SettingsScreenTest, TheSwitchShowsTheLookTheApplicationHasWhenTheScreenAp
     EXPECT_EQ(screen.isDarkModeSwitchOn(), looksDark());
     screen.flipDarkModeSwitch();
     EXPECT_EQ(screen.isDarkModeSwitchOn(), looksDark());
-    EXPECT_EQ(storedDarkMode(defaults), looksDark());
+    EXPECT_EQ(ui::storedDarkMode(defaults), looksDark());
     testsupport::saveScreenshot(&screen, looksDark() ? QStringLiteral("settings-dark") : QStringLiteral("settings-light"));
     screen.flipDarkModeSwitch();
     testsupport::saveScreenshot(&screen, looksDark() ? QStringLiteral("settings-dark") : QStringLiteral("settings-light"));
@@ -140,10 +140,10 @@ TEST_F(SettingsScreenTest, TheStoredLookIsAppliedAtStartAndWithoutOneTheDesktops
         SCOPED_TRACE(c.name);
         ui::setAppearance(desktopLook);
         if (c.stored.isValid())
-            defaults.setObject(QString::fromLatin1(kDarkModeKey), c.stored);
+            defaults.setObject(QString::fromLatin1(ui::kDarkModeKey), c.stored);
         else
-            defaults.removeObject(QString::fromLatin1(kDarkModeKey));
-        applyStoredAppearance(defaults);
+            defaults.removeObject(QString::fromLatin1(ui::kDarkModeKey));
+        ui::applyStoredAppearance(defaults);
         EXPECT_EQ(ui::currentAppearance(), c.shown.value_or(desktopLook));
         if (!c.shown) {
             EXPECT_FALSE(ui::appearanceOverridden());

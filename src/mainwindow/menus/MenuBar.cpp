@@ -1,5 +1,7 @@
 #include "mainwindow/menus/MenuBar.h"
 
+#include "platform/ui/MenuFitting.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +75,8 @@ BuiltMenus buildMenuBar(QMenuBar *bar, QWidget *keyTarget, const std::function<v
                trigger);
     addCommand(built.file, built, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), MenuAction::Terminate,
                trigger);
+    for (QMenu *menu : {built.file, built.recent, built.edit, built.view, built.window, built.help})
+        ui::fitMenuWhenShown(*menu);
     return built;
 }
 

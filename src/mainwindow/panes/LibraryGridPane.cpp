@@ -75,6 +75,12 @@ QString LibraryGridPane::currentFolderRecordName() const
     return m_grid->model().currentFolder()->recordName().value_or(QString());
 }
 
+void LibraryGridPane::openPDF(const QByteArray &bytes, const QString &fileName)
+{
+    if (m_grid)
+        m_grid->importDocument(bytes, fileName);
+}
+
 void LibraryGridPane::addFolder()
 {
     if (m_grid)

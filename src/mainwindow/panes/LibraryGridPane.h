@@ -21,6 +21,7 @@ public:
     void reload() override;
     QString currentFolderRecordName() const override;
     void addFolder() override;
+    void openPDF(const QByteArray &bytes, const QString &fileName) override;
     void setDragsAllowed(bool allowed) override;
 
     library::IconViewController *grid() const { return m_grid; }

@@ -1,6 +1,6 @@
 #include "mainwindow/screens/SettingsScreen.h"
 
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 
 #include <QCheckBox>
@@ -45,7 +45,7 @@ SettingsScreen::SettingsScreen(foundation::UserDefaults &defaults, QWidget *pare
     layout->addStretch();
 
     connect(m_back, &QPushButton::clicked, this, &SettingsScreen::back);
-    connect(m_darkMode, &QCheckBox::clicked, this, [this](bool on) { chooseDarkMode(m_defaults, on); });
+    connect(m_darkMode, &QCheckBox::clicked, this, [this](bool on) { ui::chooseDarkMode(m_defaults, on); });
     resize(360, 120);
     setPhoneIdiom(false);
     readDarkMode();
@@ -60,8 +60,7 @@ void SettingsScreen::setPhoneIdiom(bool phone)
 
 void SettingsScreen::readDarkMode()
 {
-    // The look shown, not only the stored choice: without one the desktop decides, and the compact
-    // toolbar's own switch changes the look without storing it.
+    // The look shown, not only the stored choice: without one the desktop decides.
     m_darkMode->setChecked(ui::currentAppearance() == ui::Appearance::Dark);
 }
 

@@ -1,6 +1,7 @@
 #include "toolbars/compact/SettingsPageModel.h"
 
 #include "environment/Environment.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
 
@@ -26,7 +27,7 @@ void SettingsPageModel::press(PageAction action, ToolbarDelegate *delegate)
         break;
     case PageAction::DarkMode:
         m_environment.isDarkMode = !m_environment.isDarkMode;
-        ui::setAppearance(m_environment.isDarkMode ? ui::Appearance::Dark : ui::Appearance::Light);
+        ui::chooseDarkMode(m_defaults, m_environment.isDarkMode);
         break;
     case PageAction::ThumbnailsView:
         if (delegate)

@@ -16,9 +16,9 @@ class ToolbarDelegate;
 // The compact settings page: show sidebar, dark mode and thumbnails view, and the tints that show
 // which are on. The sidebar button flips the user default "showThumb" before the editor shows or hides
 // the page strip, so its tint already shows the new value; the dark-mode button flips
-// `Environment::isDarkMode` and shows the whole application in that look (ui::setAppearance), so that a
-// second press gives back the look the desktop had. The stores are not owned and must outlive the
-// model. Main thread only.
+// `Environment::isDarkMode` and chooses that look as the settings screen's switch does
+// (ui::chooseDarkMode: kept under "isdark" for the next start and shown at once; a second press gives
+// back the look the desktop had). The stores are not owned and must outlive the model. Main thread only.
 class SettingsPageModel {
 public:
     SettingsPageModel(foundation::UserDefaults &defaults, app::Environment &environment);

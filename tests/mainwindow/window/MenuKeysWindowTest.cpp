@@ -1,7 +1,8 @@
 // The Pagewright window on a real X server: the keys of the Edit, View and Window menus act on the open
 // note, typed with xdotool on the canvas where nothing is being typed. Ctrl+1 to Ctrl+6 press the
 // toolbar's tool buttons, Ctrl+7 shows and hides the page strip, Space and Shift+Space page down and up,
-// Ctrl+A selects the text of the page in view.
+// Ctrl+A selects the text of the page in view, and its edit menu shows every item whole. Help ›
+// "Pagewright Guide", clicked in the menu bar, imports the bundled guide and opens it.
 //
 // Needs an X server (run under xvfb-run: the ctest entry does) and xdotool; skips itself otherwise.
 
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -132,6 +135,50 @@ TEST_F(MenuKeysWindowTest, TheMenusKeysChooseToolsPageShowTheStripAndSelectThePa
     ASSERT_TRUE(test::spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
     key(QStringLiteral("Escape"));
     EXPECT_TRUE(test::spinUntil([&] { return !controller().pageText().hasSelection(); }));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(MenuKeysWindowTest, TheHelpMenusGuideIsEnabledAndOpensTheGuide)
+{
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    QMenuBar *bar = window->menuBar();
+    QAction *help = nullptr;
+    for (QAction *action : bar->actions())
+        if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Help"))
+            help = action;
+    ASSERT_TRUE(help && help->menu());
+    moveTo(bar->mapToGlobal(bar->actionGeometry(help).center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 300);
+    QMenu *menu = help->menu();
+    ASSERT_TRUE(test::spinUntil([&] { return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed(); }));
+    QAction *guide = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Pagewright Guide"))
+            guide = action;
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->isEnabled());
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        test::spinFor(300);
+        const QRect frame = window->frameGeometry();
+        const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("menukeys-help-menu-%1").arg(theme)).isEmpty());
+    });
+    moveTo(menu->mapToGlobal(menu->actionGeometry(guide).center()));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 300);
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    EXPECT_TRUE(window->isDocumentShown());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pagewright Guide Mac — %1").arg(app::pdfFlavour().productName));
+    canvas::NoteCanvasView &view = controller().canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.document() && view.document()->pageCount() >= 2 && view.isSharp(); }));
+    test::spinFor(800);  // the pane's placement plays out, for the picture
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &theme) {
+        test::spinFor(300);
+        const QRect frame = window->frameGeometry();
+        const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+        EXPECT_FALSE(testsupport::saveImage(shot, QStringLiteral("menukeys-guide-open-%1").arg(theme)).isEmpty());
+    });
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 

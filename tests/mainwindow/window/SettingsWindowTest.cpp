@@ -7,7 +7,7 @@
 
 #include "library/IconViewController.h"
 #include "library/LibraryGridView.h"
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
 #include "platform/ui/ColorAssets.h"
 
@@ -99,7 +99,7 @@ TEST_F(SettingsWindowTest, DarkModeTurnsTheWindowToTheOtherLookAndTheNextStartOp
     ASSERT_TRUE(test::spinUntil([&] { return looksDark() != desktopDark; }));
     test::spinFor(400);
     EXPECT_EQ(screen->isDarkModeSwitchOn(), !desktopDark);
-    EXPECT_EQ(storedDarkMode(*defaults), !desktopDark);
+    EXPECT_EQ(ui::storedDarkMode(*defaults), !desktopDark);
     EXPECT_EQ(gridLightness() < 128, !desktopDark) << "the window redraws in the other look";
     shoot(desktopDark ? QStringLiteral("switched-light") : QStringLiteral("switched-dark"));
     xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 400);
@@ -128,7 +128,7 @@ TEST_F(SettingsWindowTest, DarkModeTurnsTheWindowToTheOtherLookAndTheNextStartOp
     ASSERT_TRUE(test::spinUntil([&] { return looksDark() == desktopDark; }));
     test::spinFor(400);
     EXPECT_EQ(QApplication::palette(), desktop);
-    EXPECT_EQ(storedDarkMode(*defaults), desktopDark);
+    EXPECT_EQ(ui::storedDarkMode(*defaults), desktopDark);
     EXPECT_EQ(gridLightness() < 128, desktopDark);
     shoot(desktopDark ? QStringLiteral("restored-dark") : QStringLiteral("restored-light"));
 }

@@ -1,5 +1,6 @@
 #include "environment/Environment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/compact/CompactToolbarModel.h"
 #include "toolbars/compact/CycleTools.h"
@@ -183,8 +184,9 @@ TEST(CompactSettingsPageTest, SidebarFlipsShowThumbBeforeTheEditorFollowsAndThum
     EXPECT_EQ(defaults.boolIfPresent(QStringLiteral("showThumb")), std::optional<bool>(true));
 }
 
-// Dark mode twice gives back the look the application had, and the environment's flag with it.
-TEST(CompactSettingsPageTest, DarkModeTwiceRestoresTheLookItHad)
+// Dark mode twice gives back the look the application had, and the environment's flag with it; each
+// press keeps the choice for the next start, as the settings screen's switch does.
+TEST(CompactSettingsPageTest, DarkModeTwiceRestoresTheLookItHadAndKeepsEachChoice)
 {
     QTemporaryDir folder;
     foundation::UserDefaults defaults{QStringLiteral("settings-page-dark"), folder.path()};
@@ -205,11 +207,13 @@ TEST(CompactSettingsPageTest, DarkModeTwiceRestoresTheLookItHad)
         compact.pagePressed({PageAction::DarkMode, ToolbarItem::FixedSpace, {}, {}});
         EXPECT_EQ(environment.isDarkMode, !dark);
         EXPECT_EQ(ui::currentAppearance(), dark ? ui::Appearance::Light : ui::Appearance::Dark);
+        EXPECT_EQ(ui::storedDarkMode(defaults), std::optional<bool>(!dark)) << "kept for the next start";
         compact.settingsPage().pageShown();  // shown again: still reads the forced look
         EXPECT_EQ(environment.isDarkMode, !dark);
 
         compact.pagePressed({PageAction::DarkMode, ToolbarItem::FixedSpace, {}, {}});
         EXPECT_EQ(environment.isDarkMode, dark);
+        EXPECT_EQ(ui::storedDarkMode(defaults), std::optional<bool>(dark));
         EXPECT_EQ(QGuiApplication::palette(), before);
         EXPECT_FALSE(ui::appearanceOverridden());
     }

@@ -4,6 +4,7 @@
 #include "toolbars/compact/CycleTools.h"
 #include "environment/Environment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AppearanceSetting.h"
 #include "platform/ui/ColorAssets.h"
 #include "toolbars/compact/views/CompactPageWidgets.h"
 #include "toolbars/compact/views/CompactToolbar.h"
@@ -314,6 +315,7 @@ TEST(CompactToolbarWidgetTest, SettingsPageFlipsTheSidebarAndTheLookAndOpensTheG
         dark->click();
         EXPECT_TRUE(environment.isDarkMode);
         EXPECT_EQ(ui::currentAppearance(), ui::Appearance::Dark);
+        EXPECT_EQ(ui::storedDarkMode(defaults), std::optional<bool>(true));
         EXPECT_EQ(tintOf(dark), ui::namedColor(QStringLiteral("color_blue")));
         // The whole pane follows: the toolbar paints on the dark window colour.
         testsupport::settleLayout(&rig.pane);
@@ -325,6 +327,7 @@ TEST(CompactToolbarWidgetTest, SettingsPageFlipsTheSidebarAndTheLookAndOpensTheG
         testsupport::saveScreenshot(&rig.pane, QStringLiteral("compact-toolbar-settings-dark-mode"));
         dark->click();
         EXPECT_FALSE(environment.isDarkMode);
+        EXPECT_EQ(ui::storedDarkMode(defaults), std::optional<bool>(false));
         EXPECT_EQ(QApplication::palette(), desktop);
         EXPECT_EQ(tintOf(dark), labelBefore);
         EXPECT_EQ(tintOf(sidebar), ui::namedColor(QStringLiteral("color_blue")));

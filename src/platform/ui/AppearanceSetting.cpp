@@ -1,9 +1,9 @@
-#include "mainwindow/screens/DarkModeSetting.h"
+#include "platform/ui/AppearanceSetting.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ColorAssets.h"
 
-namespace mainwindow {
+namespace ui {
 
 std::optional<bool> storedDarkMode(const foundation::UserDefaults &defaults)
 {
@@ -13,13 +13,13 @@ std::optional<bool> storedDarkMode(const foundation::UserDefaults &defaults)
 void applyStoredAppearance(const foundation::UserDefaults &defaults)
 {
     if (const std::optional<bool> dark = storedDarkMode(defaults))
-        ui::setAppearance(*dark ? ui::Appearance::Dark : ui::Appearance::Light);
+        setAppearance(*dark ? Appearance::Dark : Appearance::Light);
 }
 
 void chooseDarkMode(foundation::UserDefaults &defaults, bool dark)
 {
     defaults.setBool(QString::fromLatin1(kDarkModeKey), dark);
-    ui::setAppearance(dark ? ui::Appearance::Dark : ui::Appearance::Light);
+    setAppearance(dark ? Appearance::Dark : Appearance::Light);
 }
 
-}  // namespace mainwindow
+}  // namespace ui

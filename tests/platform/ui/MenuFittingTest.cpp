@@ -1,0 +1,127 @@
+#include "platform/ui/MenuFitting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A menu font of a size nothing else in the process uses, so that no font engine of its pixel size
+// exists yet.
+QFont unusedMenuFont(const QWidget &menu, double pointSize)
+{
+    QFont font = menu.font();
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+// Text of the menu font's pixel size drawn on a 72-dpi picture, as a PDF page's text is: afterwards
+// QFontInfo reports that size in points for the menu font too, and the style draws the items larger
+// than the menu measured them.
+void drawOnAPdfPage(const QFont &menuFont, int screenDpi)
+{
+    QImage page(200, 50, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = int(std::lround(72 / 0.0254));
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font = menuFont;
+    font.setPointSizeF(std::round(menuFont.pointSizeF() * screenDpi / 72));  // at 72 dpi a point is a pixel
+    painter.setFont(font);
+    painter.drawText(QPointF(4, 30), QStringLiteral("Select Paragraph"));
+}
+
+// How wide the drawn text of the item's row is, in pixels: from its first to its last column that
+// differs clearly from the row's background.
+int inkWidth(QMenu &menu, QAction *action)
+{
+    const QImage shot = menu.grab().toImage();
+    // Inside the menu's frame; the row starts with the empty check column.
+    const QRect row = menu.actionGeometry(action).adjusted(3, 1, -3, -1).intersected(shot.rect());
+    const QColor background = shot.pixelColor(row.left(), row.center().y());
+    int first = -1;
+    int last = -1;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.lightness() - background.lightness()) > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(MenuFitting, EveryTitleIsDrawnWholeWhenTheStyleDrawsLargerThanTheMenuMeasured)
+{
+    QMenu menu;
+    const QStringList titles = {QStringLiteral("Copy"), QStringLiteral("Strikethrough"),
+                                QStringLiteral("Select Paragraph"), QStringLiteral("Edit PDF Text")};
+    for (const QString &title : titles)
+        menu.addAction(title);
+    QAction *widest = menu.actions().at(2);
+    const QFont font = unusedMenuFont(menu, 10.5);
+    drawOnAPdfPage(font, menu.logicalDpiY());
+    menu.setFont(font);
+    EXPECT_GT(QFontInfo(font).pointSizeF(), font.pointSizeF()) << "the style draws larger than the menu measures";
+    QFont drawn = menu.font();
+    drawn.setPointSizeF(QFontInfo(menu.font()).pointSizeF());
+    const double whole = QFontMetricsF(drawn).horizontalAdvance(widest->text());
+    const int unfittedWidth = menu.sizeHint().width();
+
+    ui::fitMenuToItems(menu);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_GE(menu.width(), unfittedWidth);
+    EXPECT_GE(inkWidth(menu, widest), whole - 4) << "the widest title is drawn whole, not cut in the middle";
+    menu.close();
+}
+
+// The menu bar's menus are fitted each time they open: sizes can grow after they were built.
+TEST(MenuFitting, AMenuFittedWhenShownDrawsItsTitlesWholeAfterTheSizesGrew)
+{
+    QMenu menu;
+    QAction *guide = menu.addAction(QStringLiteral("Pagewright Guide"));
+    menu.addAction(QStringLiteral("Zoom Out"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    const QFont font = unusedMenuFont(menu, 11.25);
+    menu.setFont(font);
+    ui::fitMenuWhenShown(menu);
+    drawOnAPdfPage(font, menu.logicalDpiY());
+    QFont drawn = font;
+    drawn.setPointSizeF(QFontInfo(font).pointSizeF());
+    ASSERT_GT(drawn.pointSizeF(), font.pointSizeF());
+
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_GE(inkWidth(menu, guide), QFontMetricsF(drawn).horizontalAdvance(guide->text()) - 4);
+    menu.close();
+}
+
+TEST(MenuFitting, AMenuWhoseItemsFitKeepsItsWidth)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Select Paragraph"));
+    QFont font = menu.font();
+    font.setPointSizeF(QFontInfo(menu.font()).pointSizeF());
+    menu.setFont(font);  // measured and drawn alike
+    const int width = menu.sizeHint().width();
+    ui::fitMenuToItems(menu);
+    EXPECT_EQ(menu.minimumWidth(), 0);
+    EXPECT_EQ(menu.sizeHint().width(), width);
+}
+
+}  // namespace
