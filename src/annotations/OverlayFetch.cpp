@@ -44,10 +44,11 @@ QString moveableType(const Moveable &moveable)
 
 AnnotationKind moveableKind(const Moveable &moveable)
 {
-    if (auto group = std::dynamic_pointer_cast<AnnotationGroup>(moveable))
-        return annotationKind(group->type);
-    if (auto annotation = std::dynamic_pointer_cast<Annotation>(moveable))
+    // Annotations first: they are most of what is asked about.
+    if (const auto *annotation = dynamic_cast<const Annotation *>(moveable.get()))
         return annotationKind(annotation->type());
+    if (const auto *group = dynamic_cast<const AnnotationGroup *>(moveable.get()))
+        return annotationKind(group->type);
     return AnnotationKind::None;
 }
 

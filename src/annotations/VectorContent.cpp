@@ -16,7 +16,17 @@ std::optional<QColor> vectorColorFrom(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return values::colorFromString(*text);
+    // The strokes of a note share a few colours: the last text parsed is kept with its colour, per
+    // thread (contents are made on workers too).
+    thread_local bool parsed = false;
+    thread_local QString lastText;
+    thread_local std::optional<QColor> lastColor;
+    if (!parsed || *text != lastText) {
+        lastText = *text;
+        lastColor = values::colorFromString(*text);
+        parsed = true;
+    }
+    return lastColor;
 }
 
 }  // namespace
@@ -41,14 +51,20 @@ std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths)
     return ink::bezierPathFromDrawPaths(drawpaths);
 }
 
-VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color)
+VectorContent beautyInkStyle(const std::optional<QString> &color)
 {
     VectorContent content;
-    content.path = outline;
-    content.path.setFillRule(Qt::WindingFill);
     content.fill = vectorColorFrom(color).value_or(Qt::transparent);
     content.cap = Qt::RoundCap;
     content.join = Qt::RoundJoin;
+    return content;
+}
+
+VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color)
+{
+    VectorContent content = beautyInkStyle(color);
+    content.path = outline;
+    content.path.setFillRule(Qt::WindingFill);
     return content;
 }
 

@@ -36,6 +36,9 @@ std::optional<QPainterPath> beautyInkOutline(const QByteArray &drawpaths);
 // A drawn stroke: its closed outline filled (non-zero) in the colour string (clear when missing), round
 // caps and joins, never stroked.
 VectorContent beautyInkContent(const QPainterPath &outline, const std::optional<QString> &color);
+// The same without the outline (an empty path): for a stroke whose outline is made later, and filled
+// by the non-zero rule then.
+VectorContent beautyInkStyle(const std::optional<QString> &color);
 
 // A shape record whose model decodes: its path relative to the shape's frame origin (the record's
 // origin), filled with the non-zero rule in `overlaycolor` (clear) and stroked in `color` (black) with

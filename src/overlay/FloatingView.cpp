@@ -149,20 +149,33 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_editor = m_editor.writingIn(m_background);
 
     const QString name = noteRecordName();
-    store::FetchRequestBase cardsRequest;
-    cardsRequest.entityName = QStringLiteral("AnnotationGroup");
     // By the saved note itself where possible: the groups' own parent column answers that without a
-    // join through the notes, which matters as this runs on every open, most often finding nothing. A
-    // note not saved yet has only a temporary identity, which its saved groups would no longer match.
+    // join through the notes, which matters as this runs on every open. A note not saved yet has only a
+    // temporary identity, which its saved groups would no longer match.
     const store::ObjectID noteKey = m_section->objectID();
+    // A saved note's groups and annotations all live in its own store; only that one is searched.
+    store::PersistentStore *noteStore = noteKey.isTemporaryID() ? nullptr : noteKey.persistentStore();
+    store::FetchRequestBase groupsRequest;
+    groupsRequest.entityName = QStringLiteral("AnnotationGroup");
+    if (noteStore)
+        groupsRequest.affectedStores = {noteStore};
+    groupsRequest.predicate =
+        noteKey.isTemporaryID()
+            ? persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name})
+            : persistence::predicateFor(QStringLiteral("parent = %@"), {QVariant::fromValue(noteKey)});
+    store::FetchRequestBase cardsRequest = groupsRequest;
     cardsRequest.predicate = noteKey.isTemporaryID()
         ? persistence::predicateFor(QStringLiteral("parent.recordName = %@ AND isGroup = %@ AND isFlashCard = %@"),
                                     {name, true, true})
         : persistence::predicateFor(QStringLiteral("parent = %@ AND isGroup = %@ AND isFlashCard = %@"),
                                     {QVariant::fromValue(noteKey), true, true});
     cardsRequest.sortDescriptors = {{QStringLiteral("order"), true}};
+    // The flash cards are among the note's groups: one read of the groups gives both, which matters as
+    // this runs on every open, most often finding no card.
+    auto groups = main->executeFetch(groupsRequest);
     m_flashCards = std::make_unique<store::FetchedResultsController>(cardsRequest, main);
-    if (auto fetched = m_flashCards->performFetch(); !fetched) {
+    auto fetched = groups ? m_flashCards->performFetch(groups.value()) : store::Result<void>(groups.error());
+    if (!fetched) {
         qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << fetched.errorMessage();
         m_flashCards.reset();
         return false;
@@ -170,12 +183,10 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_flashCardsKey = m_flashCards.get();
     m_bridge = std::make_unique<FetchedResultsBridge>(*m_live, m_flashCardsKey);
     m_flashCards->setDelegate(m_bridge.get());
-    m_records = std::make_unique<NoteRecords>(main, name, *m_live);
-
-    m_groups = persistence::fetchObjects<persistence::AnnotationGroup>(
-        noteKey.isTemporaryID() ? persistence::predicateFor(QStringLiteral("parent.recordName = %@"), {name})
-                                : persistence::predicateFor(QStringLiteral("parent = %@"), {QVariant::fromValue(noteKey)}),
-        *main);
+    m_records = std::make_unique<NoteRecords>(main, name, noteStore, *m_live);
+    for (const auto &object : groups.value())
+        if (auto group = std::dynamic_pointer_cast<persistence::AnnotationGroup>(object))
+            m_groups.append(std::move(group));
     m_pending.clear();
     m_tempLayers->removeAll();
     m_layers->removeAll();
@@ -218,11 +229,11 @@ void FloatingView::closeNote()
     m_typedCard.clear();
 }
 
-bool FloatingView::performRead(const IndexRead &read, bool integrate, bool whole)
+bool FloatingView::performRead(const IndexRead &read, bool integrate, bool forLayers)
 {
     if (!m_records || m_fillFailed)
         return false;
-    auto outcome = m_records->read(read, whole);
+    auto outcome = m_records->read(read, forLayers);
     if (!outcome) {
         // What was read stays; the rest of the note is not looked for again while it is open.
         qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << outcome.errorMessage();
@@ -236,10 +247,10 @@ bool FloatingView::performRead(const IndexRead &read, bool integrate, bool whole
     return true;
 }
 
-bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate, bool whole)
+bool FloatingView::readTops(const QList<IndexRead> &reads, bool integrate, bool forLayers)
 {
     for (const IndexRead &read : reads)
-        if (!performRead(read, integrate, whole))
+        if (!performRead(read, integrate, forLayers))
             return false;
     return true;
 }
@@ -480,6 +491,15 @@ void FloatingView::loadLayerValues(const QList<store::ObjectID> &ids)
         if (auto object = main->objectRegisteredForID(id))
             objects.append(std::move(object));
     main->loadLeftOutValues(objects);
+}
+
+void FloatingView::loadOutlineValues(const QRectF &area)
+{
+    QList<store::ObjectID> ids;
+    for (const IndexedRecord *r : m_index.meetingSpan(area.top(), area.bottom()))
+        if (!r->outlineSource.expired() && drawnExtent(*r).intersects(area))
+            ids.append(r->objectID);
+    loadLayerValues(ids);
 }
 
 void FloatingView::buildPendingLayer(const QString &recordName)
@@ -856,8 +876,11 @@ bool FloatingView::playVideoAt(const QPointF &point)
 
 LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mode)
 {
-    if (!lasso.isEmpty())
-        ensureIndexed(QPolygonF(lasso).boundingRect().adjusted(-1, -1, 1, 1));
+    if (!lasso.isEmpty()) {
+        const QRectF area = QPolygonF(lasso).boundingRect().adjusted(-1, -1, 1, 1);
+        ensureIndexed(area);
+        loadOutlineValues(area);
+    }
     LassoOutcome outcome = selectByLasso(m_index, lasso, m_selection, mode);
     m_lassoMode = mode;
     // The path stays as the outline of what it caught; one that caught nothing goes.

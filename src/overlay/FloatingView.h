@@ -300,14 +300,18 @@ private:
     // Reads the drawing data the index's reads left in the store for these records, for all of them in a
     // few queries rather than one per layer built.
     void loadLayerValues(const QList<store::ObjectID> &ids);
+    // The same for the records meeting `area` whose hit outlines are still to be made (from the drawn
+    // points a stroke's read leaves in the store): a lasso makes the outlines of all of them.
+    void loadOutlineValues(const QRectF &area);
     void dropPendingLayer(const QString &recordName);
     // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
     // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);
-    // `whole` reads every value of the rows (the part in view, drawn at once). False when a read failed
-    // (the fill then stops).
-    bool performRead(const IndexRead &read, bool integrate, bool whole = false);
-    bool readTops(const QList<IndexRead> &reads, bool integrate, bool whole);
-    // Reads whole the records of the part in view not read yet (a view must have been said).
+    // `forLayers` reads what the records' layers draw from too (the part in view, drawn at once). False
+    // when a read failed (the fill then stops).
+    bool performRead(const IndexRead &read, bool integrate, bool forLayers = false);
+    bool readTops(const QList<IndexRead> &reads, bool integrate, bool forLayers);
+    // Reads the records of the part in view not read yet, ready for their layers (a view must have been
+    // said).
     bool readPartInView(bool integrate);
     bool completeIndex(bool integrate);
     void recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived);

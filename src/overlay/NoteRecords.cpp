@@ -1,5 +1,6 @@
 #include "overlay/NoteRecords.h"
 
+#include "annotations/AnnotationKinds.h"
 #include "overlay/LiveUpdates.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -48,6 +49,13 @@ QStringList indexedAttributes()
             QStringLiteral("connector2recordname")};
 }
 
+// What a pen stroke's layer draws from besides the index's values. Most records of a note are strokes;
+// what the layers of other kinds need is read for them together, after the rows.
+QStringList strokeLayerAttributes()
+{
+    return {QStringLiteral("color"), QStringLiteral("opacity"), QStringLiteral("drawpaths")};
+}
+
 QString nameOf(const persistence::Annotation &annotation)
 {
     return annotation.recordName().value_or(QString());
@@ -56,8 +64,8 @@ QString nameOf(const persistence::Annotation &annotation)
 }  // namespace
 
 NoteRecords::NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName,
-                         LiveUpdates &live)
-    : m_context(std::move(context)), m_note(noteRecordName), m_live(&live),
+                         store::PersistentStore *noteStore, LiveUpdates &live)
+    : m_context(std::move(context)), m_note(noteRecordName), m_noteStore(noteStore), m_live(&live),
       m_inNote(persistence::predicateFor(QStringLiteral("parent.parent.recordName = %@"), {noteRecordName}))
 {
     m_observer = m_context->addObjectsDidChangeObserver(
@@ -66,12 +74,16 @@ NoteRecords::NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, c
 
 NoteRecords::~NoteRecords() = default;
 
-store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool whole)
+store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool forLayers)
 {
     store::FetchRequestBase request;
     request.entityName = QStringLiteral("Annotation");
-    if (!whole)
-        request.loadedAttributes = indexedAttributes();
+    // A note's records all live in its store: the other stores would only be searched for nothing.
+    if (m_noteStore)
+        request.affectedStores = {m_noteStore};
+    request.loadedAttributes = indexedAttributes();
+    if (forLayers)
+        request.loadedAttributes += strokeLayerAttributes();
     if (read.kind == IndexRead::Kind::Outliers) {
         // Every annotation whose drawing may reach farther than IndexCoverage::kReach from its top, and
         // the members of groups (a group is indexed with its members, and its rectangle may lie anywhere).
@@ -107,6 +119,7 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
         return fetched.error();
     ReadOutcome outcome;
     outcome.rows = int(fetched.value().size());
+    QList<std::shared_ptr<store::ManagedObject>> drawnFromMore;
     for (const auto &object : fetched.value()) {
         auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object);
         if (!annotation)
@@ -117,7 +130,12 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
             continue;
         m_held.insert(name, annotation);
         outcome.arrived.append(annotation);
+        if (forLayers && annotations::annotationKind(*annotation) != annotations::AnnotationKind::BeautyInk)
+            drawnFromMore.append(annotation);
     }
+    // Their layers would otherwise read their rows one at a time.
+    if (!drawnFromMore.isEmpty())
+        m_context->loadLeftOutValues(drawnFromMore);
     return outcome;
 }
 

@@ -18,6 +18,7 @@ class Annotation;
 
 namespace store {
 class ManagedObjectContext;
+class PersistentStore;
 struct ObjectsDidChangeNotification;
 }  // namespace store
 
@@ -40,8 +41,9 @@ class LiveUpdates;
 // main-queue context and outlive it.
 class NoteRecords {
 public:
+    // `noteStore` is the store the note lives in (null when it has none yet), which holds its records.
     NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, const QString &noteRecordName,
-                LiveUpdates &live);
+                store::PersistentStore *noteStore, LiveUpdates &live);
     ~NoteRecords();
 
     struct ReadOutcome {
@@ -51,9 +53,10 @@ public:
         double lastTop = 0;  // the top of the last one found, in the read's order
     };
     // Reads from the store; a failed fetch holds nothing new. The records come with what the index needs
-    // (their drawing data is read when a layer first needs it), or `whole`, with every value: for records
-    // whose layers are built at once, which then read no row each.
-    store::Result<ReadOutcome> read(const IndexRead &read, bool whole = false);
+    // (their drawing data is read when a layer first needs it), or `forLayers`, with what their layers
+    // draw from as well: for records whose layers are built at once, which then read no row each. A
+    // stroke's other values (its samples and their times, read by few) stay in the store until asked for.
+    store::Result<ReadOutcome> read(const IndexRead &read, bool forLayers = false);
 
     int size() const { return int(m_held.size()); }
     bool holds(const QString &recordName) const { return m_held.contains(recordName); }
@@ -66,6 +69,7 @@ public:
 private:
     std::shared_ptr<store::ManagedObjectContext> m_context;
     QString m_note;
+    store::PersistentStore *m_noteStore;
     LiveUpdates *m_live;
     store::Predicate m_inNote;
     QHash<QString, std::shared_ptr<persistence::Annotation>> m_held;

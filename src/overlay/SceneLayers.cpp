@@ -197,7 +197,7 @@ void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
         if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name))
             add(record);
     buildOutlinesAhead();
-    qInfo().noquote() << "AddremoveSublayersAuto" << timer.nsecsElapsed() / 1e9;
+    qInfo("AddremoveSublayersAuto %g", double(timer.nsecsElapsed()) / 1e9);
 }
 
 void SceneLayers::reapplyGeometry(const QString &recordName)

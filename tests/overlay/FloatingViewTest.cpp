@@ -1,18 +1,21 @@
 // The floating view over a real note: layers from the fetched-results controllers, live updates from
 // saves, delete / copy / paste / nudge with undo, and screenshots of every kind of record in both themes.
 
+#include "overlay/FloatingView.h"
 #include "EveryKindNote.h"
-#include "annotations/layers/IFlashCardView.h"
 #include "Screenshot.h"
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
 #include "annotations/ImageData.h"
 #include "annotations/MyCustomShape.h"
+#include "annotations/layers/IFlashCardView.h"
 #include "annotations/layers/OverlayPresenter.h"
 #include "ink/StrokeOutline.h"
-#include "overlay/FloatingView.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionDeletion.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SqliteStatement.h"
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 
@@ -102,6 +105,66 @@ TEST_F(FloatingViewTest, OpeningShowsEveryRecordTheOverlayDraws)
     EXPECT_EQ(view->layers().size(), 0);
     EXPECT_EQ(view->index().size(), 0);
     view->closeNote();
+}
+
+TEST_F(FloatingViewTest, OpeningInViewReadsTheRecordsOnceFromTheNotesStoreReadyForTheirLayers)
+{
+    fillNote();
+    // A stroke's samples (what the pen recorded) are not drawn: they stay in the store until asked for.
+    const QByteArray samples = values::dataFromFloatArray({1, 2, 3, 4, 5, 6});
+    QString pen;
+    for (const auto &a : notesAnnotations())
+        if (a->drawbrushname() == QStringLiteral("Pen"))
+            pen = a->recordName().value_or(QString());
+    ASSERT_FALSE(pen.isEmpty());
+    stored(pen)->setDrawpoints(samples);
+    save(false);
+    store::PersistentStore *noteStore = note->objectID().persistentStore();
+    ASSERT_NE(noteStore, nullptr);
+
+    store::StatementRecorder inNoteStore;
+    store::StatementRecorder elsewhere;
+    const auto stores = manager->coordinator().persistentStores();
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(store == noteStore ? &inNoteStore : &elsewhere);
+    view->setShownRect(QRectF(0, 0, 612, 800));
+    const bool opened = view->openNote(note->objectID());
+    for (store::PersistentStore *store : stores)
+        store->setRecorder(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(view->layers().size(), int(notesAnnotations().size()) - 1) << "all but the highlight";
+
+    // Each step of a statement is recorded; what matters is which statements ran, in order.
+    auto statements = [](const store::StatementRecorder &recorder) {
+        QStringList sql;
+        for (const auto &operation : recorder.operations)
+            if (operation.first.startsWith(QStringLiteral("SELECT")) && !sql.contains(operation.first))
+                sql.append(operation.first);
+        return sql;
+    };
+    for (const QString &sql : statements(elsewhere))
+        EXPECT_FALSE(sql.contains(QStringLiteral("\"AnnotationGroup\"")) ||
+                     sql.contains(QStringLiteral("\"Note\"")))
+            << "a note's groups and records are all in its store: " << sql.toStdString();
+    QStringList annotationReads;
+    int groupReads = 0;
+    for (const QString &sql : statements(inNoteStore)) {
+        if (sql.contains(QStringLiteral("FROM \"AnnotationGroup\"")))
+            ++groupReads;
+        else if (sql.contains(QStringLiteral("FROM \"Annotation\"")) &&
+                 !sql.contains(QStringLiteral("t0.\"parent\" = ?1))")))
+            annotationReads.append(
+                sql);  // leaving out the members of the user group, read as its relationship
+    }
+    EXPECT_EQ(groupReads, 1) << "the flash cards are taken from the note's groups";
+    // The records in view with what their layers draw from, then what the layers of kinds other than
+    // strokes need besides, for all of them together; no layer reads its row on its own.
+    ASSERT_EQ(annotationReads.size(), 2) << annotationReads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(annotationReads[0].contains(QStringLiteral("\"drawpaths\"")));
+    EXPECT_FALSE(annotationReads[0].contains(QStringLiteral("\"drawpoints\"")));
+    EXPECT_TRUE(annotationReads[1].contains(QStringLiteral("\"Z_PK\" IN (")));
+
+    EXPECT_EQ(stored(pen)->drawpoints(), samples) << "read from the store when asked for";
 }
 
 TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)

@@ -498,6 +498,44 @@ TEST_F(LongNoteLayersTest, TapsAndLassosReachRecordsWithoutLayers)
     EXPECT_EQ(selected, expected);
 }
 
+TEST_F(LongNoteLayersTest, ALassoReadsTheDrawnPointsOfTheStrokesNearItTogether)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    settleLayers();
+    // Round the strokes in view (read with what their layers draw, not their points) and round those of
+    // page 5 (read by the fill for the index only): both make their outlines from their drawn points.
+    for (int page : {0, 5}) {
+        SCOPED_TRACE(page);
+        view->deselectAll();
+        const double top = page * kPageHeight + 100, bottom = page * kPageHeight + 340;
+        QList<QPointF> loop;
+        for (int i = 0; i < 16; ++i) {
+            const double t = 2 * M_PI * i / 16;
+            loop.append(
+                QPointF(306 + 400 * std::cos(t), (top + bottom) / 2 + (bottom - top) * 0.75 * std::sin(t)));
+        }
+        store::StatementRecorder recorder;
+        const auto stores = manager->coordinator().persistentStores();
+        for (store::PersistentStore *store : stores)
+            store->setRecorder(&recorder);
+        view->lassoSelect(loop, LassoMode::Any);
+        for (store::PersistentStore *store : stores)
+            store->setRecorder(nullptr);
+        QStringList selected = view->selection();
+        QStringList expected = strokesOnPage[page];
+        std::sort(selected.begin(), selected.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected);
+        int oneRow = 0;
+        for (const auto &operation : std::as_const(recorder.operations))
+            oneRow += operation.first.startsWith(QStringLiteral("SELECT")) &&
+                      operation.first.contains(QStringLiteral("\"Annotation\"")) &&
+                      operation.first.endsWith(QStringLiteral("WHERE \"Z_PK\" = ?"));
+        EXPECT_EQ(oneRow, 0) << "no stroke reads its row on its own";
+    }
+}
+
 TEST_F(LongNoteLayersTest, ASelectedRecordKeepsItsLayerWhileTheViewMovesAway)
 {
     view->setShownRect(viewAtPage(0));

@@ -23,7 +23,8 @@ public:
     // The path (nothing when `make` gave none): a worker's when it finished, else made now. Once only:
     // a second call makes it again.
     std::optional<QPainterPath> take();
-    // On a worker: makes the path unless it was taken, cancelled or is being made already.
+    // On a worker: makes the path unless it was taken, cancelled or is being made already, and gets it
+    // ready for painting (what a painter works out from a path before filling it, kept by the path).
     void buildAhead();
     // Nobody needs the path any more: a worker that has not started on it leaves it alone.
     void cancel();
@@ -36,8 +37,10 @@ private:
     std::optional<QPainterPath> m_built;
 };
 
-// Makes the paths on the shared scheduler's workers, from the last one to the first: the main thread
-// paints in the list's order, so the two meet instead of racing for the same paths.
+// Makes the paths on the shared scheduler's workers in the list's order, the order the main thread
+// paints them in: started while it still has other work, the workers keep ahead of it, and a path it
+// reaches first it takes for itself, which the workers then skip. The main thread wakes one worker, which
+// wakes the others.
 void buildPathsAhead(QList<std::shared_ptr<DeferredPath>> paths);
 
 }  // namespace annotations

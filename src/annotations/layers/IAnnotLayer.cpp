@@ -46,6 +46,14 @@ const QColor kFlashCardBackground(250, 250, 250);
 // The cover picture is drawn once at this size and stretched over the covered group.
 const QSize kCoverPicturePixels(360, 240);
 
+// Sets an item's transform unless it has it already. An item never given one (most records are neither
+// rotated nor scaled) has none of its own to combine with its place at every paint.
+void setTransformOf(QGraphicsItem &item, const QTransform &transform)
+{
+    if (item.transform() != transform)
+        item.setTransform(transform);
+}
+
 std::shared_ptr<Annotation> asAnnotation(const Moveable &m)
 {
     return std::dynamic_pointer_cast<Annotation>(m);
@@ -57,7 +65,8 @@ std::shared_ptr<AnnotationGroup> asGroup(const Moveable &m)
 }
 
 // Runs the block on the record's queue; a null record runs nothing.
-void onRecord(const Moveable &m, const std::function<void()> &block)
+template <typename Block>
+void onRecord(const Moveable &m, const Block &block)
 {
     if (m)
         performOnRecordQueue(*m, block);
@@ -349,11 +358,11 @@ void IAnnotLayer::update(bool animated)
         return;
     }
     if (m_layer) {
-        m_layer->setTransform(geometry.layerTransform);
+        setTransformOf(*m_layer, geometry.layerTransform);
         m_layer->setPos(geometry.layerPosition);
     }
     if (m_view) {
-        m_view->setTransform(geometry.viewTransform);
+        setTransformOf(*m_view, geometry.viewTransform);
         m_view->setPos(geometry.viewPosition);
     }
     if (m_kind == LayerKind::Image)

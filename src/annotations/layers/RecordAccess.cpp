@@ -5,7 +5,7 @@
 
 namespace annotations {
 
-void performOnRecordQueue(const store::ManagedObject &object, const std::function<void()> &block)
+void performOnRecordQueueBy(const store::ManagedObject &object, const std::function<void()> &block)
 {
     if (auto *context = object.managedObjectContext())
         context->performAndWait(block);

@@ -6,15 +6,20 @@ namespace annotations {
 
 namespace {
 
-void apply(ShapeLayerItem &layer, const VectorContent &content, bool keepPath)
+void applyStyle(ShapeLayerItem &layer, const VectorContent &content, Qt::FillRule fillRule)
 {
-    if (!keepPath)
-        layer.setPath(content.path);
-    layer.setFillRule(content.path.fillRule());
+    layer.setFillRule(fillRule);
     layer.setStrokeColor(content.stroke);
     layer.setFillColor(content.fill);
     layer.setLineWidth(content.lineWidth);
     layer.setLineCapAndJoin(content.cap, content.join);
+}
+
+void apply(ShapeLayerItem &layer, const VectorContent &content, bool keepPath)
+{
+    if (!keepPath)
+        layer.setPath(content.path);
+    applyStyle(layer, content, content.path.fillRule());
 }
 
 }  // namespace
@@ -35,7 +40,7 @@ void applyBeautyInkContent(ShapeLayerItem &layer, const std::optional<QPainterPa
 void applyDeferredBeautyInkContent(ShapeLayerItem &layer, const QByteArray &drawpaths,
                                    const std::optional<QString> &color)
 {
-    apply(layer, beautyInkContent(QPainterPath(), color), true);
+    applyStyle(layer, beautyInkStyle(color), Qt::WindingFill);
     layer.setDeferredPath([drawpaths] { return beautyInkOutline(drawpaths); });
 }
 

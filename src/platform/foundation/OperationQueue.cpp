@@ -11,7 +11,9 @@ namespace foundation {
 
 int OperationQueue::Core::limit() const
 {
-    return maxConcurrent < 0 ? std::max(2, QThread::idealThreadCount()) : maxConcurrent;
+    // Asked at every hand-out, under the queue's lock: the count costs a system call, so it is asked once.
+    static const int processors = QThread::idealThreadCount();
+    return maxConcurrent < 0 ? std::max(2, processors) : maxConcurrent;
 }
 
 void OperationQueue::Core::scheduleLocked()

@@ -24,13 +24,37 @@ Result<void> FetchedResultsController::performFetch()
     auto fetched = m_context->executeFetch(m_request);
     if (!fetched)
         return fetched.error();
-    m_objects = fetched.value();
+    adopt(std::move(fetched).value());
+    return {};
+}
+
+Result<void> FetchedResultsController::performFetch(const QList<std::shared_ptr<ManagedObject>> &among)
+{
+    if (!m_request.includesPendingChanges || m_request.fetchOffset > 0)
+        return performFetch();
+    const EntityDescription *entity = m_context->coordinator().model().entity(m_request.entityName);
+    if (!entity)
+        return performFetch();  // fails as a fetch would
+    QList<std::shared_ptr<ManagedObject>> objects;
+    for (const auto &object : among) {
+        if (object && object->entity() == entity && m_context->evaluatePredicate(m_request.predicate, object))
+            objects.append(object);
+    }
+    m_context->sortObjects(objects, m_request.sortDescriptors);
+    if (m_request.fetchLimit > 0 && objects.size() > m_request.fetchLimit)
+        objects.resize(m_request.fetchLimit);
+    adopt(std::move(objects));
+    return {};
+}
+
+void FetchedResultsController::adopt(QList<std::shared_ptr<ManagedObject>> objects)
+{
+    m_objects = std::move(objects);
     m_sections = sectionsFor(m_objects);
     m_fetched = true;
     if (!m_observer.isActive())
         m_observer = m_context->addObjectsDidChangeObserver(
             [this](const ObjectsDidChangeNotification &notification) { contextDidChange(notification); });
-    return {};
 }
 
 QList<FetchedResultsSection> FetchedResultsController::sectionsFor(const QList<std::shared_ptr<ManagedObject>> &objects) const

@@ -64,6 +64,13 @@ public:
     // results.
     void setPlacementLimit(std::optional<int> limit) { m_placementLimit = limit; }
     Result<void> performFetch();
+    // Takes the results from `among` instead of the stores: objects of this context that a fetch has just
+    // given, holding every object this request finds (a fetch whose predicate this request's implies, such
+    // as all groups of a note for its flash cards). The predicate is decided on them in memory and they
+    // are sorted by the request's descriptors, ties keeping their order in `among`; a fetch made in the
+    // stores' order of primary keys gives what performFetch() would. A request that leaves out pending
+    // changes, or has an offset, fetches from the stores after all.
+    Result<void> performFetch(const QList<std::shared_ptr<ManagedObject>> &among);
 
     const FetchRequestBase &fetchRequest() const { return m_request; }
     const QList<std::shared_ptr<ManagedObject>> &fetchedObjects() const { return m_objects; }
@@ -76,6 +83,8 @@ public:
     std::optional<IndexPath> indexPathForObject(const std::shared_ptr<ManagedObject> &object) const;
 
 private:
+    // The results found, from now on kept up to date.
+    void adopt(QList<std::shared_ptr<ManagedObject>> objects);
     void contextDidChange(const ObjectsDidChangeNotification &notification);
     QList<FetchedResultsSection> sectionsFor(const QList<std::shared_ptr<ManagedObject>> &objects) const;
     static std::optional<IndexPath> indexPathIn(const QList<FetchedResultsSection> &sections, int index);

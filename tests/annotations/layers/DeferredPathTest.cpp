@@ -3,6 +3,9 @@
 #include "annotations/layers/DeferredPath.h"
 #include "platform/foundation/WorkScheduler.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -19,7 +22,44 @@ QPainterPath square(double side)
     return path;
 }
 
+// A stroke-like outline: curves, filled by the non-zero rule, away from the origin.
+QPainterPath blob()
+{
+    QPainterPath path;
+    path.moveTo(10, 10);
+    path.cubicTo(40, -5, 60, 50, 30, 40);
+    path.cubicTo(20, 35, 5, 30, 10, 10);
+    path.closeSubpath();
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+QImage painted(const QPainterPath &path)
+{
+    QImage image(80, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(5, 3);
+    painter.fillPath(path, QColor(20, 40, 160));
+    return image;
+}
+
 }  // namespace
+
+TEST(DeferredPathTest, APathBuiltAheadPaintsAsOneMadeWhenPainted)
+{
+    // The worker also gets the path ready for painting; what is painted must not change.
+    DeferredPath deferred([] { return std::optional(blob()); });
+    std::thread([&] { deferred.buildAhead(); }).join();
+    const auto taken = deferred.take();
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, blob());
+    EXPECT_EQ(taken->fillRule(), Qt::WindingFill);
+    EXPECT_EQ(taken->controlPointRect(), blob().controlPointRect());
+    EXPECT_EQ(painted(*taken), painted(blob()));
+    EXPECT_EQ(painted(*taken), painted(*taken)) << "and again, from what the first paint kept";
+}
 
 TEST(DeferredPathTest, APathBuiltAheadIsHandedOverAndNeverMadeAgain)
 {

@@ -146,6 +146,36 @@ TEST_F(VectorContentTest, ADrawnStrokeIsFilledNotStrokedAndKeepsItsPathOnARefres
     EXPECT_NE(*shape->path(), first) << "without keeping, the path is rebuilt";
 }
 
+TEST_F(VectorContentTest, StrokesTakeTheirOwnColoursWhateverCameBefore)
+{
+    // Strokes of a note mostly share their colour strings; each still shows its own.
+    struct Case {
+        std::optional<QString> color;
+        QColor fill;
+    };
+    const QString blue = values::stringFromColor(Qt::blue);
+    const Case cases[] = {{blue, Qt::blue},
+                          {values::stringFromColor(Qt::red), Qt::red},
+                          {blue, Qt::blue},
+                          {QStringLiteral("not a colour"), Qt::transparent},
+                          {std::nullopt, Qt::transparent},
+                          {blue, Qt::blue}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.color.value_or(QStringLiteral("(none)")).toStdString());
+        auto stroke = annotation(kinds::BeautyInk, {0, 0, 60, 20});
+        stroke->setDrawpaths(outlineBytes({sample(0, 0), sample(20, 10), sample(40, 0)}));
+        stroke->setColor(c.color);
+        IAnnotLayer layer(environment());
+        ASSERT_TRUE(layer.attachMediaOrCoverView(stroke, false, 1));
+        auto *shape = dynamic_cast<ShapeLayerItem *>(layer.layer());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->fillColor(), c.fill);
+        EXPECT_EQ(shape->fillRule(), Qt::WindingFill);
+        ASSERT_TRUE(shape->path().has_value());
+        EXPECT_EQ(shape->path()->fillRule(), Qt::WindingFill);
+    }
+}
+
 TEST_F(VectorContentTest, ABackgroundDecodedOutlineArrivesAndAStaleOneIsDropped)
 {
     auto stroke = annotation(kinds::BeautyInk, {0, 0, 60, 20});

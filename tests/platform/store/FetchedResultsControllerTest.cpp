@@ -174,6 +174,64 @@ TEST_F(FetchedResultsControllerTest, SavesOfTheControllersOwnContextAreReportedT
     EXPECT_EQ(delegate.changes.first().to, (IndexPath{0, 3}));
 }
 
+TEST_F(FetchedResultsControllerTest, ResultsTakenFromAnEarlierFetchAreThoseTheStoresWouldGive)
+{
+    // A tie with N1, a notebook, a note only the main context has and one it changed without saving.
+    change([&] {
+        makeNote(writer, QStringLiteral("N3"))->setLastUpdate(kBase.addSecs(1));
+        auto notebook = makeNote(writer, QStringLiteral("N4"));
+        notebook->setLastUpdate(kBase.addSecs(4));
+        notebook->setIsNotebook(true);
+    });
+    makeNote(main, QStringLiteral("N5"))->setLastUpdate(kBase.addSecs(5));
+    fetchAll<Note>(main, QStringLiteral("recordName = %@"), {QStringLiteral("N0")})
+        .first()
+        ->setIsNotebook(true);
+
+    struct Case {
+        const char *name;
+        QString predicate;
+        int limit;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"every note", QStringLiteral("TRUEPREDICATE"), 0, true},
+        {"not notebooks", QStringLiteral("isNotebook == NO"), 0, true},
+        {"notebooks, the unsaved change decided", QStringLiteral("isNotebook == YES"), 0, true},
+        {"the newest two", QStringLiteral("TRUEPREDICATE"), 2, true},
+        {"stored values only", QStringLiteral("isNotebook == NO"), 0, false},
+    };
+    // What an earlier fetch gave: every note, with an object of another entity among them.
+    auto everyNote = main->executeFetch(FetchRequest<Note>());
+    ASSERT_TRUE(everyNote.ok());
+    QList<std::shared_ptr<ManagedObject>> among = everyNote.value();
+    among.prepend(main->insertNewObject<Setting>());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        request.predicate = makePredicate(c.predicate).value();
+        request.fetchLimit = c.limit;
+        request.includesPendingChanges = c.pending;
+        FetchedResultsController fetched(request, main);
+        ASSERT_TRUE(fetched.performFetch().ok());
+        FetchedResultsController taken(request, main);
+        ASSERT_TRUE(taken.performFetch(among).ok());
+        EXPECT_EQ(names(taken), names(fetched));
+        EXPECT_FALSE(names(taken).isEmpty());
+    }
+
+    // Kept up to date from then on, as after a fetch.
+    request.predicate = makePredicate(QStringLiteral("isNotebook == NO")).value();
+    request.fetchLimit = 0;
+    request.includesPendingChanges = true;
+    FetchedResultsController taken(request, main);
+    taken.setDelegate(&delegate);
+    ASSERT_TRUE(taken.performFetch(among).ok());
+    change([&] { makeNote(writer, QStringLiteral("N6"))->setLastUpdate(kBase.addSecs(9)); });
+    ASSERT_EQ(delegate.changes.size(), 1);
+    EXPECT_EQ(delegate.changes.first().type, FetchedResultsChangeType::Insert);
+    EXPECT_EQ(delegate.changes.first().to, (IndexPath{0, 0}));
+}
+
 // One batch over annotations A..E of one note, sorted by order: what the batch does, the results after
 // it, and how each touched or displaced annotation is reported ("-" for not reported).
 struct MoveCase {

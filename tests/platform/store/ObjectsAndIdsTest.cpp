@@ -55,6 +55,30 @@ TEST_F(ObjectsAndIdsTest, EveryAttributeTypeSurvivesASaveAndAFreshCoordinator)
     EXPECT_EQ(annotations.first()->parent()->parent()->recordName(), QStringLiteral("Note.A"));
 }
 
+TEST_F(ObjectsAndIdsTest, ValuesNeverSetReadAsTheirTypesDefaultBeforeAndAfterASave)
+{
+    auto note = makeNote(main, QStringLiteral("Note.A"), 1);
+    auto annotation = note->groups().first()->annotations().first();
+    auto expectDefaults = [](const Annotation &a) {
+        EXPECT_EQ(a.linewidth(), 0.0f);
+        EXPECT_EQ(a.boundy1(), 0.0);
+        EXPECT_EQ(a.order(), 0.0);
+        EXPECT_TRUE(a.type().isNull());
+        EXPECT_EQ(a.small(), 0);
+        EXPECT_FALSE(a.value(QStringLiteral("linewidth")).isValid()) << "nil, not a stored zero";
+    };
+    expectDefaults(*annotation);
+    EXPECT_TRUE(note->thumbnail().isNull());
+    ASSERT_TRUE(main->save().ok());
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        const auto annotations = fetchAll<Annotation>(reader);
+        ASSERT_EQ(annotations.size(), 1);
+        expectDefaults(*annotations.first());
+        EXPECT_TRUE(fetchAll<Note>(reader).first()->thumbnail().isNull());
+    });
+}
+
 TEST_F(ObjectsAndIdsTest, IdsAreTemporaryUntilSavedAndThenPermanentEverywhere)
 {
     auto note = makeNote(main, QStringLiteral("Note.B"));
