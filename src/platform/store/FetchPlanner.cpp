@@ -334,10 +334,165 @@ QString jsonArray(const QList<qint64> &keys)
     return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// How a fetch's SELECT is ordered and limited in every store it searches.
+struct QueryShape {
+    bool orderInSql = false;
+    bool sqlOrders = false;  // limit and offset in SQL too
+    bool storesStopAtLimit = false;
+};
+
+// One store's part of a fetch: the joins and bindings, the condition and the sort terms.
+struct StoreSelect {
+    SqlQueryBuilder builder;
+    QString condition;
+    QStringList order;
+};
+
+Result<StoreSelect> storeSelect(PersistentStore *store, const FetchRequestBase &request)
+{
+    SqlQueryBuilder builder(store->schema(), request.entityName);
+    if (!builder.isValid())
+        return predicateError(request.entityName, builder.error());
+    auto where = builder.addPredicate(request.predicate);
+    if (!where)
+        return predicateError(request.entityName, where.error());
+    // Each IS NOT NULL term is the left operand of its own AND: SQLite only recognises such terms as
+    // null-rejecting there.
+    QString condition = QLatin1Char('(') + *where + QLatin1Char(')');
+    QSet<QString> nonNil;
+    collectNonNilPrefixes(request.predicate.root(), nonNil);
+    for (const QString &prefix : std::as_const(nonNil)) {
+        if (auto column = builder.columnForKeyPath(prefix))
+            condition = QStringLiteral("%1 IS NOT NULL AND (%2)").arg(*column, condition);
+    }
+    QStringList order;
+    for (const SortDescriptor &descriptor : request.sortDescriptors) {
+        auto column = builder.columnForKeyPath(descriptor.keyPath);
+        if (!column)
+            return predicateError(request.entityName, column.error());
+        order << *column + (descriptor.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return StoreSelect{std::move(builder), std::move(condition), std::move(order)};
+}
+
+// The SELECT of columns under a condition, ordered and limited as the shape says.
+QString selectSql(const StoreSelect &select, const QString &columns, const QString &condition,
+                  const QueryShape &shape, const FetchRequestBase &request)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, select.builder.fromClause(), condition);
+    // Ties keep the order of the primary keys (the order the objects were saved in), which is
+    // also the order unsaved objects keep among themselves.
+    if (shape.orderInSql && !select.order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + select.order.join(QStringLiteral(", ")) + QStringLiteral(", ")
+               + select.builder.rootAlias() + QStringLiteral(".\"Z_PK\" ASC");
+    if (shape.sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0)) {
+        sql += QStringLiteral(" LIMIT %1 OFFSET %2")
+                   .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
+                   .arg(std::max(0, request.fetchOffset));
+    } else if (shape.orderInSql && shape.storesStopAtLimit) {
+        // Several stores: no store gives more than the merged results can use.
+        sql += QStringLiteral(" LIMIT %1").arg(qint64(request.fetchLimit) + std::max(0, request.fetchOffset));
+    }
+    return sql;
+}
+
+// Whether rows read ahead are still what the stores would give the request now: each store searched
+// is asked the same SELECT with the same bindings as then (another predicate, sort, limit or set of
+// values read is another query), and none of those stores was written since.
+bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoordinator &coordinator,
+                         const FetchRequestBase &request, const EntityDescription *entity,
+                         const QList<PersistentStore *> &stores, SlotMask leftOut, const QueryShape &shape)
+{
+    if (ahead.entityName != request.entityName || ahead.stores != stores || ahead.leftOut != leftOut)
+        return false;
+    for (qsizetype i = 0; i < stores.size(); ++i) {
+        auto select = storeSelect(stores[i], request);
+        if (!select)
+            return false;
+        const QString columns = stores[i]->rowColumns(entity, select.value().builder.rootAlias(), leftOut);
+        if (selectSql(select.value(), columns, select.value().condition, shape, request) != ahead.sql[size_t(i)] ||
+            select.value().builder.bindings() != ahead.bindings[size_t(i)])
+            return false;
+    }
+    auto lock = coordinator.lockStores();
+    for (qsizetype i = 0; i < stores.size(); ++i) {
+        if (!stores[i]->changeStamp().sameAs(ahead.stamps[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+FetchReadAhead::FetchReadAhead() = default;
+FetchReadAhead::~FetchReadAhead() = default;
+FetchReadAhead::FetchReadAhead(FetchReadAhead &&) noexcept = default;
+FetchReadAhead &FetchReadAhead::operator=(FetchReadAhead &&) noexcept = default;
+
+int FetchReadAhead::rowCount() const
+{
+    return m_rows ? int(m_rows->rows.size()) : 0;
+}
+
+Result<FetchReadAhead> FetchReadAhead::read(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request)
+{
+    return FetchPlanner::readAhead(coordinator, request);
+}
+
+Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request)
+{
+    const EntityDescription *entity = coordinator.model().entity(request.entityName);
+    if (!entity)
+        return unknownEntityError(request.entityName);
+    auto rows = std::make_unique<FetchReadAhead::Rows>();
+    rows->entityName = request.entityName;
+    rows->stores = storesForRequest(coordinator, request, entity);
+    rows->leftOut = slotsLeftOut(entity, request);
+    // The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
+    QueryShape shape;
+    shape.sqlOrders = rows->stores.size() <= 1;
+    shape.storesStopAtLimit = request.fetchLimit > 0;
+    shape.orderInSql = shape.sqlOrders || shape.storesStopAtLimit ||
+                       !SlotOrder::forDescriptors(entity, request.sortDescriptors);
+    for (PersistentStore *store : std::as_const(rows->stores)) {
+        auto select = storeSelect(store, request);
+        if (!select)
+            return select.error();
+        const QString columns = store->rowColumns(entity, select.value().builder.rootAlias(), rows->leftOut);
+        const QString sql = selectSql(select.value(), columns, select.value().condition, shape, request);
+        rows->sql.push_back(sql);
+        rows->bindings.push_back(select.value().builder.bindings());
+        // The stamp first: whatever is committed after it makes the rows stale, whenever the reader's
+        // snapshot begins. The rows come from a reader connection, so the coordinator's stays free;
+        // without one, from the coordinator's under its lock.
+        std::unique_lock<std::mutex> lock = coordinator.lockStores();
+        rows->stamps.push_back(store->changeStamp());
+        lock.unlock();
+        PersistentStore::Reader reader = store->reader();
+        if (!reader)
+            lock.lock();
+        QString error;
+        std::shared_ptr<SqliteStatement> statement = reader ? reader.statement(sql, &error) : store->statement(sql, &error);
+        if (!statement)
+            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
+        const QVariantList &bindings = select.value().builder.bindings();
+        for (int i = 0; i < bindings.size(); ++i)
+            statement->bindStorageValue(i + 1, bindings[i]);
+        const int run = int(rows->runEnds.size());
+        while (statement->step())
+            rows->rows.push_back(
+                ReadAheadRow{store->rowID(*statement, 0, entity), store->readRow(*statement, 0, entity, rows->leftOut), run});
+        if (auto failure = finishFetchStatement(*statement, request.entityName))
+            return *failure;
+        rows->runEnds.push_back(rows->rows.size());
+    }
+    FetchReadAhead ahead;
+    ahead.m_rows = std::move(rows);
+    return ahead;
+}
+
 Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
-                                                             std::optional<int> *countOnly)
+                                                             std::optional<int> *countOnly, FetchReadAhead *readAhead)
 {
     const EntityDescription *entity = d.coordinator->model().entity(request.entityName);
     if (!entity)
@@ -390,30 +545,36 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     std::vector<size_t> decideInMemory;  // rows whose key paths pass through changed objects
     std::vector<size_t> runEnds;         // where each store's rows end in `candidates`
     const QList<PersistentStore *> searched = stores.isEmpty() ? QList<PersistentStore *>{schemaStore} : stores;
-    for (PersistentStore *store : searched) {
+    const QueryShape shape{orderInSql, sqlOrders, storesStopAtLimit};
+    // Rows read ahead stand for the stores' rows when this fetch would have read them just so (no
+    // unsaved change to lay over them, IDs and counts aside) and the stores are as they were then.
+    const bool takesReadAhead = readAhead && readAhead->m_rows && detail == Detail::Rows && !countOnly &&
+                                overlay.isEmpty() && rowsSortedInSql && !stores.isEmpty() &&
+                                readAheadStillHolds(*readAhead->m_rows, *d.coordinator, request, entity, stores, leftOut, shape);
+    if (takesReadAhead) {
+        FetchReadAhead::Rows &ahead = *readAhead->m_rows;
+        candidates.reserve(ahead.rows.size());
+        for (ReadAheadRow &row : ahead.rows) {
+            FetchCandidate candidate;
+            candidate.id = row.id;
+            candidate.run = row.run;
+            candidate.object = d.objects.object(row.id);
+            if (!candidate.object) {
+                candidate.row = std::move(row.values);
+                candidate.unregistered = true;
+            }
+            candidates.push_back(std::move(candidate));
+        }
+        runEnds = ahead.runEnds;
+        readAhead->m_rows.reset();
+    }
+    for (PersistentStore *store : takesReadAhead ? QList<PersistentStore *>() : searched) {
         const bool validateOnly = stores.isEmpty();
-        SqlQueryBuilder builder(store->schema(), request.entityName);
-        if (!builder.isValid())
-            return predicateError(request.entityName, builder.error());
-        auto where = builder.addPredicate(request.predicate);
-        if (!where)
-            return predicateError(request.entityName, where.error());
-        // Each IS NOT NULL term is the left operand of its own AND: SQLite only recognises such terms as
-        // null-rejecting there.
-        QString condition = QLatin1Char('(') + *where + QLatin1Char(')');
-        QSet<QString> nonNil;
-        collectNonNilPrefixes(request.predicate.root(), nonNil);
-        for (const QString &prefix : std::as_const(nonNil)) {
-            if (auto column = builder.columnForKeyPath(prefix))
-                condition = QStringLiteral("%1 IS NOT NULL AND (%2)").arg(*column, condition);
-        }
-        QStringList order;
-        for (const SortDescriptor &descriptor : request.sortDescriptors) {
-            auto column = builder.columnForKeyPath(descriptor.keyPath);
-            if (!column)
-                return predicateError(request.entityName, column.error());
-            order << *column + (descriptor.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-        }
+        auto select = storeSelect(store, request);
+        if (!select)
+            return select.error();
+        SqlQueryBuilder &builder = select.value().builder;
+        QString condition = select.value().condition;
         if (validateOnly)
             break;
         // With hops, the first column says whether the row's key paths pass through a changed object;
@@ -442,20 +603,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 columns = QStringLiteral("(%1), %2").arg(hopCondition, columns);
                 condition = QStringLiteral("(%1) OR (%2)").arg(condition, hopCondition);
             }
-            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, builder.fromClause(), condition);
-            // Ties keep the order of the primary keys (the order the objects were saved in), which is
-            // also the order unsaved objects keep among themselves.
-            if (orderInSql && !order.isEmpty())
-                sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", ")
-                       + builder.rootAlias() + QStringLiteral(".\"Z_PK\" ASC");
-            if (sqlOrders && (request.fetchLimit > 0 || request.fetchOffset > 0)) {
-                sql += QStringLiteral(" LIMIT %1 OFFSET %2")
-                           .arg(request.fetchLimit > 0 ? request.fetchLimit : -1)
-                           .arg(std::max(0, request.fetchOffset));
-            } else if (orderInSql && storesStopAtLimit) {
-                // Several stores: no store gives more than the merged results can use.
-                sql += QStringLiteral(" LIMIT %1").arg(qint64(request.fetchLimit) + std::max(0, request.fetchOffset));
-            }
+            sql = selectSql(select.value(), columns, condition, shape, request);
         }
         auto lock = d.coordinator->lockStores();
         // Unmapped once this store's rows are read and its statement reset.

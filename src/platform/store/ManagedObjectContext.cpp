@@ -449,8 +449,15 @@ void ManagedObjectContext::loadLeftOutValues(const QList<std::shared_ptr<Managed
 
 Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch(const FetchRequestBase &request)
 {
+    FetchReadAhead none;
+    return executeFetch(request, none);
+}
+
+Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch(const FetchRequestBase &request,
+                                                                                FetchReadAhead &readAhead)
+{
     auto lock = d->enter();
-    auto candidates = FetchPlanner(*d).candidates(request, FetchPlanner::Detail::Rows);
+    auto candidates = FetchPlanner(*d).candidates(request, FetchPlanner::Detail::Rows, nullptr, &readAhead);
     if (!candidates)
         return candidates.error();
     std::vector<FetchCandidate> &found = candidates.value();

@@ -14,6 +14,7 @@
 
 namespace store {
 
+class FetchReadAhead;
 class PersistentStore;
 class PersistentStoreCoordinator;
 
@@ -135,6 +136,10 @@ public:
         return typed;
     }
     Result<QList<std::shared_ptr<ManagedObject>>> executeFetch(const FetchRequestBase &request);
+    // The same fetch making its objects from rows read ahead for this request (FetchReadAhead.h) instead
+    // of reading the stores, when they still stand for the stores' rows; rows it takes leave readAhead.
+    Result<QList<std::shared_ptr<ManagedObject>>> executeFetch(const FetchRequestBase &request,
+                                                               FetchReadAhead &readAhead);
     Result<QList<ObjectID>> executeForObjectIDs(const FetchRequestBase &request);
     // One map per row: property name (as requested) → value. Reads the stores only.
     Result<QList<QVariantMap>> executeForDictionaries(const FetchRequestBase &request);

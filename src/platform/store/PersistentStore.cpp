@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include <sqlite3.h>
@@ -151,8 +152,23 @@ const SqlSchema &PersistentStore::schema() const
     return *m_schema;
 }
 
+struct PersistentStore::Reader::Connection {
+    std::mutex mutex;
+    sqlite3 *db = nullptr;
+    bool failed = false;  // opening failed once: not tried again
+    QHash<QString, std::shared_ptr<SqliteStatement>> statements;
+
+    ~Connection()
+    {
+        statements.clear();
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
 PersistentStore::~PersistentStore()
 {
+    m_readers.clear();
     m_statements.clear();
     m_entityStatements.clear();
     m_changeLogInsert.reset();
@@ -247,7 +263,9 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     }
     if (auto migrated = store->migrate(); !migrated)
         return migrated.error();
-    store->registerFunctions();
+    registerFunctions(store->m_db);
+    for (int i = 0; i < readerCount(); ++i)
+        store->m_readers.push_back(std::make_unique<Reader::Connection>());
     return store;
 }
 
@@ -451,10 +469,10 @@ Result<void> PersistentStore::replay(const QList<QPair<QString, QVariantList>> &
     return {};
 }
 
-void PersistentStore::registerFunctions()
+void PersistentStore::registerFunctions(sqlite3 *db)
 {
     for (const SqlFunction &function : sqlFunctions()) {
-        sqlite3_create_function_v2(m_db, function.name, function.argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+        sqlite3_create_function_v2(db, function.name, function.argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                    const_cast<SqlFunction *>(&function), callFunction, nullptr, nullptr, nullptr);
     }
 }
@@ -515,6 +533,8 @@ RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstCo
 
 const PersistentStore::RowStart &PersistentStore::rowStart(const EntityDescription *entity, SlotMask leftOut)
 {
+    // Made once, then only read (the map's nodes stay where they are).
+    std::lock_guard<std::mutex> lock(m_rowStartsMutex);
     const auto key = std::make_pair(entity, leftOut);
     if (auto found = m_rowStarts.find(key); found != m_rowStarts.end())
         return found->second;
@@ -621,6 +641,66 @@ std::shared_ptr<SqliteStatement> PersistentStore::statement(const QString &sql, 
     if (m_statements.size() >= 256)
         m_statements.clear();
     m_statements.insert(sql, prepared);
+    return prepared;
+}
+
+int PersistentStore::readerCount()
+{
+    static const int count = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    return count;
+}
+
+PersistentStore::Reader PersistentStore::reader()
+{
+    Reader reader;
+    Reader::Connection *chosen = nullptr;
+    for (const auto &connection : m_readers) {
+        std::unique_lock<std::mutex> lock(connection->mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            chosen = connection.get();
+            reader.m_lock = std::move(lock);
+            break;
+        }
+    }
+    if (!chosen) {
+        if (m_readers.empty())
+            return reader;
+        chosen = m_readers[m_nextReader++ % m_readers.size()].get();
+        reader.m_lock = std::unique_lock<std::mutex>(chosen->mutex);
+    }
+    if (!chosen->db && !chosen->failed) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            registerFunctions(db);
+            chosen->db = db;
+        } else {
+            sqlite3_close_v2(db);
+            chosen->failed = true;
+        }
+    }
+    if (chosen->db)
+        reader.m_connection = chosen;
+    return reader;
+}
+
+std::shared_ptr<SqliteStatement> PersistentStore::Reader::statement(const QString &sql, QString *error)
+{
+    if (!m_connection)
+        return nullptr;
+    if (auto cached = m_connection->statements.value(sql))
+        return cached;
+    auto prepared = std::make_shared<SqliteStatement>(m_connection->db, sql);
+    if (!prepared->isValid()) {
+        if (error)
+            *error = prepared->errorMessage();
+        return nullptr;
+    }
+    if (m_connection->statements.size() >= 64)
+        m_connection->statements.clear();
+    m_connection->statements.insert(sql, prepared);
     return prepared;
 }
 
@@ -762,6 +842,21 @@ qint64 PersistentStore::allocatePrimaryKey(const EntityDescription *entity)
 QString PersistentStore::lastError() const
 {
     return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+PersistentStore::ChangeStamp PersistentStore::changeStamp()
+{
+    ChangeStamp stamp;
+    stamp.ownChanges = sqlite3_total_changes64(m_db);
+    SqliteStatement *version = entityStatement(m_dataVersion, QStringLiteral("PRAGMA data_version"));
+    if (!version)
+        return stamp;
+    if (version->step()) {
+        stamp.othersCommits = version->int64(0);
+        stamp.known = true;
+    }
+    version->reset();
+    return stamp;
 }
 
 }  // namespace store

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 #include <map>
@@ -98,6 +99,26 @@ public:
     private:
         PersistentStore *m_store;
     };
+
+    // One of the store's own read-only connections, for reading on another thread without the
+    // coordinator's lock (FetchReadAhead): the first one free, else the next in turn once it is.
+    // Opened on first use; false when it cannot be opened. Its holder has it to itself; its statements
+    // are its own. Unlike the coordinator's connection it sees only what was committed.
+    class Reader {
+    public:
+        explicit operator bool() const { return m_connection != nullptr; }
+        std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
+
+        struct Connection;
+
+    private:
+        friend class PersistentStore;
+        Connection *m_connection = nullptr;
+        std::unique_lock<std::mutex> m_lock;
+    };
+    // How many reader connections each store keeps: up to four, fewer on a machine with few processors.
+    static int readerCount();
+    Reader reader();
     // Parameters: Z_PK, stored attributes, to-one keys.
     SqliteStatement *insertStatement(const EntityDescription *entity);
     // Parameters: stored attributes, to-one keys, new Z_OPT, Z_PK, expected Z_OPT.
@@ -131,6 +152,20 @@ public:
 
     QString lastError() const;
 
+    // Tells whether the file may have changed between two calls: the rows this connection has written,
+    // and SQLite's count of commits by other connections. The same stamp twice means no change in
+    // between; a stamp that could not be read is the same as none.
+    struct ChangeStamp {
+        qint64 ownChanges = 0;
+        qint64 othersCommits = 0;
+        bool known = false;
+        bool sameAs(const ChangeStamp &other) const
+        {
+            return known && other.known && ownChanges == other.ownChanges && othersCommits == other.othersCommits;
+        }
+    };
+    ChangeStamp changeStamp();
+
     // While set, statements of this store record what they run (for cross-store transactions).
     void setRecorder(StatementRecorder *recorder) { m_recorder = recorder; }
     // Runs recorded operations; for completing an interrupted cross-store transaction.
@@ -142,7 +177,7 @@ private:
     PersistentStore() = default;
     Result<void> checkExistingSchema();
     Result<void> migrate();
-    void registerFunctions();
+    static void registerFunctions(sqlite3 *db);
     SqliteStatement *entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql);
 
     class Schema;
@@ -166,6 +201,7 @@ private:
     };
     std::vector<EntityStatements> m_entityStatements;
     std::unique_ptr<SqliteStatement> m_changeLogInsert;
+    std::unique_ptr<SqliteStatement> m_dataVersion;
     std::vector<QByteArray> m_entityNamesUtf8;
     // The column lists of rowColumns and the lazy-slot reads, made once per entity, alias and slot mask:
     // every fetch and every first use of a lazy value asks for one. rowColumns runs outside the stores'
@@ -183,7 +219,7 @@ private:
     mutable std::mutex m_columnsMutex;
     mutable QHash<ColumnsKey, QString> m_rowColumns;
     QHash<ColumnsKey, QString> m_lazySelects;
-    // What readRow starts each row of an entity and slot mask from, made once (under the stores' lock):
+    // What readRow starts each row of an entity and slot mask from, made once:
     // the entity's defaults with the stored attributes it does not read set nil, and the slots of those
     // it reads in column order. A fetch reads thousands of rows; each would otherwise go through every
     // attribute of its entity.
@@ -193,6 +229,9 @@ private:
     };
     const RowStart &rowStart(const EntityDescription *entity, SlotMask leftOut);
     std::map<std::pair<const EntityDescription *, SlotMask>, RowStart> m_rowStarts;
+    std::mutex m_rowStartsMutex;  // rows are read on reader connections too
+    std::vector<std::unique_ptr<Reader::Connection>> m_readers;
+    std::atomic<unsigned> m_nextReader{0};
 };
 
 }  // namespace store
