@@ -6,6 +6,7 @@
 #include "annotations/layers/RecordAccess.h"
 #include "overlay/VideoLinkView.h"
 
+#include "overlay/FillReadAhead.h"
 #include "overlay/FlashCardFlip.h"
 #include "overlay/NoteRecords.h"
 #include "overlay/SelectionGeometry.h"
@@ -24,7 +25,9 @@
 #include "overlay/TapSelection.h"
 #include "overlay/SelectionDeletion.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/store/FetchReadAhead.h"
 #include "platform/store/FetchedResultsController.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
@@ -91,6 +94,10 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     m_fillTimer->setSingleShot(true);
     m_fillTimer->setInterval(0);
     connect(m_fillTimer.get(), &QTimer::timeout, this, &FloatingView::runFill);
+    m_fillAhead = std::make_unique<FillReadAhead>(manager.coordinator().shared_from_this(), [this] {
+        if (!m_fillTimer->isActive())
+            m_fillTimer->start();
+    });
     annotations::LayerEnvironment environment;
     environment.host = this;
     environment.editor = &m_editor;
@@ -131,6 +138,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_flashCards.reset();
     m_bridge.reset();
     m_fillTimer->stop();
+    m_fillAhead->reset();
     m_coverage.reset();
     m_fillFailed = false;
     m_groups.clear();
@@ -218,6 +226,7 @@ void FloatingView::closeNote()
     m_pending.clear();
     m_pendingTimer->stop();
     m_fillTimer->stop();
+    m_fillAhead->reset();
     m_coverage.reset();
     m_fillFailed = false;
     m_tempLayers->removeAll();
@@ -229,11 +238,12 @@ void FloatingView::closeNote()
     m_typedCard.clear();
 }
 
-bool FloatingView::performRead(const IndexRead &read, bool integrate, bool forLayers)
+bool FloatingView::performRead(const IndexRead &read, bool integrate, bool forLayers,
+                               store::FetchReadAhead *readAhead)
 {
     if (!m_records || m_fillFailed)
         return false;
-    auto outcome = m_records->read(read, forLayers);
+    auto outcome = m_records->read(read, forLayers, readAhead);
     if (!outcome) {
         // What was read stays; the rest of the note is not looked for again while it is open.
         qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << outcome.errorMessage();
@@ -314,12 +324,28 @@ void FloatingView::runFill()
         return;
     QElapsedTimer timer;
     timer.start();
-    do {
-        const std::optional<IndexRead> read = m_coverage.nextRead(fillFocus());
-        if (!read || !performRead(*read, true))
+    // The store's rows of the fill's reads are read on workers (FillReadAhead); here they become
+    // records of the index, a slice at a time, while the workers read the next.
+    const auto planAhead = [this] {
+        m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });
+    };
+    planAhead();
+    while (timer.nsecsElapsed() < kPendingSliceNs) {
+        std::optional<FillReadAhead::Arrived> arrived = m_fillAhead->takeArrived();
+        if (!arrived)
+            break;
+        const IndexRead &read = arrived->read;
+        if (read.kind == IndexRead::Kind::Tops && m_coverage.covers(read.top, read.bottom))
+            continue;  // read meanwhile, around a tap say
+        if (!performRead(read, true, false, arrived->rows ? &*arrived->rows : nullptr))
             return;
-    } while (timer.nsecsElapsed() < kPendingSliceNs);
-    if (!m_coverage.isComplete())
+    }
+    if (m_coverage.isComplete()) {
+        m_fillAhead->reset();
+        return;
+    }
+    planAhead();
+    if (m_fillAhead->hasArrived())
         m_fillTimer->start();
 }
 

@@ -41,6 +41,7 @@ class Note;
 }  // namespace persistence
 
 namespace store {
+class FetchReadAhead;
 class FetchedResultsController;
 }
 
@@ -52,6 +53,7 @@ class ObjectHyperlinks;
 namespace overlay {
 
 class FetchedResultsBridge;
+class FillReadAhead;
 class NoteRecords;
 
 // The overlay of one open note on the canvas's scene: the nine host layers, one layer per shown record
@@ -306,16 +308,19 @@ private:
     void dropPendingLayer(const QString &recordName);
     // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
     // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);
-    // `forLayers` reads what the records' layers draw from too (the part in view, drawn at once). False
-    // when a read failed (the fill then stops).
-    bool performRead(const IndexRead &read, bool integrate, bool forLayers = false);
+    // `forLayers` reads what the records' layers draw from too (the part in view, drawn at once);
+    // `readAhead` may hold the read's rows read on a worker (the fill's). False when a read failed (the
+    // fill then stops).
+    bool performRead(const IndexRead &read, bool integrate, bool forLayers = false,
+                     store::FetchReadAhead *readAhead = nullptr);
     bool readTops(const QList<IndexRead> &reads, bool integrate, bool forLayers);
     // Reads the records of the part in view not read yet, ready for their layers (a view must have been
     // said).
     bool readPartInView(bool integrate);
     bool completeIndex(bool integrate);
     void recordsArrived(const QList<std::shared_ptr<persistence::Annotation>> &arrived);
-    // One slice of the fill between frames, nearest the view first.
+    // One slice of the fill between frames, nearest the view first: the reads that have arrived from
+    // the workers (m_fillAhead) become records, and the next ones are started.
     void runFill();
     double fillFocus() const;
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
@@ -359,6 +364,7 @@ private:
     std::unique_ptr<NoteRecords> m_records;
     IndexCoverage m_coverage;
     std::unique_ptr<QTimer> m_fillTimer;  // single shot, runs the next slice of the fill
+    std::unique_ptr<FillReadAhead> m_fillAhead;  // the fill's next reads, read on workers
     bool m_fillFailed = false;
     std::unique_ptr<store::FetchedResultsController> m_flashCards;
     // Which controller is the flash-card one, for the bridge (null while none).

@@ -100,7 +100,7 @@ QList<IndexRead> IndexCoverage::readsFor(double top, double bottom) const
     return reads;
 }
 
-std::optional<IndexRead> IndexCoverage::nextRead(double nearY) const
+std::optional<IndexRead> IndexCoverage::nextRead(double nearY, double spanDown, double spanUp) const
 {
     if (m_crowded)
         return IndexRead{IndexRead::Kind::Tops, *m_crowded, std::nextafter(*m_crowded, kInfinity), 0, false};
@@ -115,11 +115,13 @@ std::optional<IndexRead> IndexCoverage::nextRead(double nearY) const
     const Range *nearest = nullptr;
     double distance = kInfinity;
     // A chunk from `from` down the note (or up it, descending) to the end of the gap, or of the span.
-    auto chunk = [this](const Range &gap, double from, bool descending) {
-        const bool whole = m_span >= kWholeSpan;
-        if (descending)
-            return IndexRead{IndexRead::Kind::Tops, whole ? gap.top : std::max(gap.top, from - m_span), from, kChunk, true};
-        return IndexRead{IndexRead::Kind::Tops, from, whole ? gap.bottom : std::min(gap.bottom, from + m_span), kChunk, false};
+    auto chunk = [spanDown, spanUp](const Range &gap, double from, bool descending) {
+        if (descending) {
+            const bool whole = spanUp >= kWholeSpan;
+            return IndexRead{IndexRead::Kind::Tops, whole ? gap.top : std::max(gap.top, from - spanUp), from, kChunk, true};
+        }
+        const bool whole = spanDown >= kWholeSpan;
+        return IndexRead{IndexRead::Kind::Tops, from, whole ? gap.bottom : std::min(gap.bottom, from + spanDown), kChunk, false};
     };
     for (const Range &gap : gaps) {
         if (gap.top <= nearY && nearY < gap.bottom)

@@ -71,7 +71,10 @@ public:
     // (at or below it first, then the nearest range above or below), and once every top is read, the
     // records without one. The fill never asks for the outliers: it reads them with everything else,
     // which costs less than testing every record for them on its own.
-    std::optional<IndexRead> nextRead(double nearY) const;
+    std::optional<IndexRead> nextRead(double nearY) const { return nextRead(nearY, m_span, m_span); }
+    // The same with chunks spanning `spanDown` below the view and `spanUp` above it, instead of the span
+    // the reads so far suggest (for reads planned before those ahead of them are done).
+    std::optional<IndexRead> nextRead(double nearY, double spanDown, double spanUp) const;
     // Records a read that succeeded: `rows` records came, the last (in the read's order) with top
     // `lastTop`. A full chunk covers the tops before the last one's; records of that top that the limit
     // left out come with the next read.

@@ -5,6 +5,7 @@
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/store/ContextNotifications.h"
+#include "platform/store/FetchReadAhead.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QSet>
@@ -74,7 +75,7 @@ NoteRecords::NoteRecords(std::shared_ptr<store::ManagedObjectContext> context, c
 
 NoteRecords::~NoteRecords() = default;
 
-store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool forLayers)
+store::FetchRequestBase NoteRecords::request(const IndexRead &read, bool forLayers) const
 {
     store::FetchRequestBase request;
     request.entityName = QStringLiteral("Annotation");
@@ -114,7 +115,14 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
             request.sortDescriptors = {{QStringLiteral("boundy1"), !read.descending}};
         }
     }
-    auto fetched = m_context->executeFetch(request);
+    return request;
+}
+
+store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool forLayers,
+                                                          store::FetchReadAhead *readAhead)
+{
+    const store::FetchRequestBase request = this->request(read, forLayers);
+    auto fetched = readAhead ? m_context->executeFetch(request, *readAhead) : m_context->executeFetch(request);
     if (!fetched)
         return fetched.error();
     ReadOutcome outcome;

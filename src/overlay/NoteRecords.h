@@ -17,6 +17,8 @@ class Annotation;
 }
 
 namespace store {
+class FetchReadAhead;
+struct FetchRequestBase;
 class ManagedObjectContext;
 class PersistentStore;
 struct ObjectsDidChangeNotification;
@@ -56,7 +58,12 @@ public:
     // (their drawing data is read when a layer first needs it), or `forLayers`, with what their layers
     // draw from as well: for records whose layers are built at once, which then read no row each. A
     // stroke's other values (its samples and their times, read by few) stay in the store until asked for.
-    store::Result<ReadOutcome> read(const IndexRead &read, bool forLayers = false);
+    // With `readAhead`, the records are made from rows read ahead for request(read, forLayers) when
+    // those still stand for the store's.
+    store::Result<ReadOutcome> read(const IndexRead &read, bool forLayers = false,
+                                    store::FetchReadAhead *readAhead = nullptr);
+    // The fetch of a read (any thread may run it, through store::FetchReadAhead).
+    store::FetchRequestBase request(const IndexRead &read, bool forLayers = false) const;
 
     int size() const { return int(m_held.size()); }
     bool holds(const QString &recordName) const { return m_held.contains(recordName); }

@@ -578,6 +578,45 @@ TEST_F(LongNoteLayersTest, ANoteReadAPartAtATimeEndsWithTheIndexOfANoteReadWhole
     EXPECT_EQ(view->indexSoFar().size(), kLongNotePages * kStrokesOnEachPage + 2);
 }
 
+TEST_F(LongNoteLayersTest, RecordsSavedWhileTheFillReadsAheadAreIndexedAsTheStoreHasThem)
+{
+    view->setShownRect(viewAtPage(0));
+    ASSERT_TRUE(view->openNote(note->objectID()));
+    // Until the index is complete, another writer moves a stroke of a far page a page up, deletes one
+    // and adds one, saving each time: the rows the fill read ahead before such a save are the store's
+    // no longer.
+    auto container = persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(*group->recordName(), *main());
+    for (int turn = 0; turn < 8 && !view->isIndexComplete(); ++turn) {
+        auto writing = manager->newWritingContext();
+        const int page = kLongNotePages - 1 - turn % 4;
+        writing->performAndWait([&] {
+            auto moved = persistence::fetchObjectByRecordName<persistence::Annotation>(strokesOnPage[page][0], *writing);
+            ASSERT_TRUE(moved);
+            annotations::writeBounds(*moved, strokeRect(page - 1, 0).translated(0, 5 * turn));
+            if (auto gone = persistence::fetchObjectByRecordName<persistence::Annotation>(strokesOnPage[page][1], *writing))
+                writing->deleteObject(gone);
+            auto inWriting = persistence::fetchObjectByRecordName<persistence::AnnotationGroup>(*container->recordName(), *writing);
+            auto added = manager->factories().createAnnotation(inWriting, *writing, false);
+            added->setType(kinds::Square);
+            annotations::writeBounds(*added, QRectF(300, page * kPageHeight + 500 + turn, 60, 60));
+        });
+        saveAndWait(writing, false);
+    }
+    settleLayers();
+    settle();
+
+    FloatingView whole(scene, *manager);
+    ASSERT_TRUE(whole.openNote(note->objectID()));
+    auto entries = [](const RecordIndex &index) {
+        QStringList list;
+        for (const IndexedRecord &r : index.records())
+            list.append(QStringLiteral("%1 %2 %3").arg(r.recordName).arg(r.bounds.y()).arg(int(r.kind)));
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    EXPECT_EQ(entries(view->indexSoFar()), entries(whole.indexSoFar()));
+}
+
 TEST_F(LongNoteLayersTest, TheFillReadsRecordsWithoutATopAndGroupsFarFromTheView)
 {
     auto unplaced = annotation(kinds::Square, QRectF(10, 10, 50, 50));
