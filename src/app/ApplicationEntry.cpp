@@ -16,6 +16,7 @@
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -250,6 +251,7 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
     const int exitCode = application.exec();
     quitRequest = nullptr;
     madeWindow.reset();
+    finishBackgroundWork(foundation::WorkScheduler::shared());
     persistence::PersistenceManager::setShared(nullptr);
     return exitCode;
 }

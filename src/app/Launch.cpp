@@ -5,6 +5,7 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WorkScheduler.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -62,6 +63,12 @@ void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolde
         defaults.setInteger(syncFlag, 0);
     registerExtractedFonts(folders.fonts);
     persistence::removeCachesOfDeletedNotes(manager, folders.noteCaches);
+}
+
+void finishBackgroundWork(foundation::WorkScheduler &scheduler)
+{
+    scheduler.cancelAll();
+    scheduler.waitUntilAllFinished();
 }
 
 }  // namespace app

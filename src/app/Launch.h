@@ -9,6 +9,7 @@
 
 namespace foundation {
 class UserDefaults;
+class WorkScheduler;
 }
 namespace persistence {
 class PersistenceManager;
@@ -38,6 +39,12 @@ openPersistence(const LaunchFolders &folders, persistence::PersistenceManager::D
 // notes removed (in the background). Call on the main thread with a GUI application running.
 void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
                      foundation::UserDefaults &defaults);
+
+// The end of a run, once the window is gone and before the program's statics are destroyed: the
+// scheduler's work is cancelled and the work already running waited for. Running work may be inside qpdf
+// or poppler, whose own statics are destroyed at exit before the shared scheduler waits for its workers.
+// Main thread; no running work may wait for the main thread.
+void finishBackgroundWork(foundation::WorkScheduler &scheduler);
 
 // Registers every ".ttf" and ".otf" file of the folder; returns how many were accepted.
 int registerExtractedFonts(const QString &fontsFolder);

@@ -3,9 +3,13 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WorkScheduler.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,26 @@ TEST_F(LaunchTest, TheSyncFlagIsClearedAndAClearFlagIsNotWrittenAgain)
         EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(defaults.integerIfPresent(flag), 0);
     }
+}
+
+// Work that only ends when cancelled: once the run's end returns, it has stopped, so nothing of it is
+// left running when the program's statics go.
+TEST(LaunchEndTest, FinishingBackgroundWorkStopsTheRunningWorkAndWaitsForIt)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    foundation::WorkScheduler scheduler(2);
+    scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("read"), [&](const std::atomic<bool> &cancelled) {
+        started = true;
+        while (!cancelled.load())
+            std::this_thread::yield();
+        ended = true;
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    finishBackgroundWork(scheduler);
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(scheduler.pendingCount(QStringLiteral("read")), 0);
 }
 
 }  // namespace

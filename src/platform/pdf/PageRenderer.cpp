@@ -1,6 +1,7 @@
 #include "platform/pdf/PageRenderer.h"
 
 #include "platform/pdf/Document.h"
+#include "platform/pdf/PopplerSetup_p.h"
 
 #include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-qt6.h>
@@ -10,7 +11,6 @@
 #include <QPen>
 
 #include <cmath>
-#include <mutex>
 #include <optional>
 
 namespace pdf {
@@ -19,20 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void discardPopplerMessage(const QString &, const QVariant &)
-{
-}
-
-// Poppler reports recoverable damage on stderr by default; the caller learns of real failures from
-// the results instead.
-void silencePoppler()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { Poppler::setDebugErrorFunction(discardPopplerMessage, QVariant()); });
-}
-
 std::unique_ptr<Poppler::Document> loadDocument(const QByteArray &bytes)
 {
+    preparePoppler();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
     if (document && !document->isLocked()) {
         document->setRenderHint(Poppler::Document::Antialiasing);
@@ -245,7 +234,7 @@ PageRenderer::~PageRenderer() = default;
 
 Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes)
 {
-    silencePoppler();
+    preparePoppler();
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
     Result<Document> structure = Document::fromBytes(bytes);
@@ -263,7 +252,7 @@ Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes)
 
 Result<PageRenderer> PageRenderer::fromBytes(const QByteArray &bytes, int qpdfPageCount)
 {
-    silencePoppler();
+    preparePoppler();
     auto impl = std::make_unique<Impl>();
     impl->bytes = bytes;
     impl->document = loadDocument(bytes);

@@ -1,5 +1,7 @@
 #include "platform/pdf/PageTextExtraction.h"
 
+#include "platform/pdf/PopplerSetup_p.h"
+
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <memory>
@@ -10,6 +12,7 @@ namespace {
 
 Result<std::unique_ptr<Poppler::Document>> openPoppler(const QByteArray &pdfBytes)
 {
+    preparePoppler();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdfBytes);
     if (!document)
         return Error{Error::Code::Damaged, QStringLiteral("The PDF is damaged: its text cannot be read.")};
