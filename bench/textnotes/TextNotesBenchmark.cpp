@@ -98,7 +98,10 @@ int main(int argc, char **argv)
     QStringList allText;
     {
         textnotes::ITextCoreData core;
-        core.fetchNoteResultController(note);
+        if (const auto fetched = core.fetchNoteResultController(note); !fetched) {
+            std::fprintf(stderr, "textnotes: %s\n", qPrintable(fetched.errorMessage()));
+            return 1;
+        }
         auto block = core.createBlock();
         block->setOrder(0);
         auto column = core.createColumn(block);
@@ -195,7 +198,10 @@ int main(int argc, char **argv)
     // cell_frames_2000
     {
         textnotes::ITextCoreData core;
-        core.fetchNoteResultController(note);
+        if (const auto fetched = core.fetchNoteResultController(note); !fetched) {
+            std::fprintf(stderr, "textnotes: %s\n", qPrintable(fetched.errorMessage()));
+            return 1;
+        }
         const auto all = core.allParagraphs();
         const textnotes::TextSnapshot snapshot = textnotes::snapshotOfParagraphs(all);
         textnotes::ITextParams param;
