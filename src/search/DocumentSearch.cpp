@@ -19,9 +19,11 @@ struct DocumentSearch::Shared {
     DocumentSearch *owner = nullptr;  // main thread only
 };
 
-DocumentSearch::DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath)
+DocumentSearch::DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath,
+                               NotebookLayouter layOutNotebook)
     : m_parent(std::move(parent))
     , m_indexPath(std::move(indexPath))
+    , m_layOutNotebook(std::move(layOutNotebook))
     , m_shared(std::make_shared<Shared>())
 {
     m_shared->owner = this;
@@ -42,6 +44,7 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
     context->setAutomaticallyMergesChangesFromParent(false);
     std::weak_ptr<Shared> shared = m_shared;
     const QString indexPath = m_indexPath;
+    const NotebookLayouter layOutNotebook = m_layOutNotebook;
     context->perform([=] {
         auto post = [shared](std::function<void(DocumentSearch &)> step) {
             foundation::DispatchQueue::main().async([shared, step = std::move(step)] {
@@ -66,13 +69,15 @@ void DocumentSearch::startSearch(const store::ObjectID &noteID, const QString &d
             return true;
         };
         if (isNotebook) {
-            input.pageFrames = layout.pageFrames;
+            const NotebookLayout laidOut =
+                layout.pageFrames.isEmpty() && layOutNotebook ? layOutNotebook(*note) : layout;
+            input.pageFrames = laidOut.pageFrames;
             for (const auto &paragraph : note->allParagraphs()) {
                 const QString name = paragraph->recordName().value_or(QString());
-                const auto frame = layout.cellFrames.constFind(name);
+                const auto frame = laidOut.cellFrames.constFind(name);
                 input.paragraphs.append({name, paragraph->attributedText().string(),
-                                         frame == layout.cellFrames.constEnd() ? std::nullopt
-                                                                               : std::optional<QRectF>(*frame)});
+                                         frame == laidOut.cellFrames.constEnd() ? std::nullopt
+                                                                                : std::optional<QRectF>(*frame)});
             }
         } else if (!pagesInMemory.isEmpty()) {
             // One whole document, read page by page: each page is searched as soon as it is read, so the

@@ -5,8 +5,12 @@
 #include <QHash>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 
+namespace persistence {
+class Note;
+}
 namespace store {
 class ManagedObjectContext;
 }
@@ -20,21 +24,26 @@ namespace search {
 // the store.
 class DocumentSearch {
 public:
-    // A notebook's layout, made on the main thread by the text list before the search: its pages on the
-    // long scroll and its paragraph cells by record name.
+    // A notebook's layout: its pages on the long scroll and its paragraph cells by record name.
     struct NotebookLayout {
         QList<QRectF> pageFrames;
         QHash<QString, QRectF> cellFrames;
     };
+    // Lays a notebook out for a search that was given no layout. Runs on the search's own context queue,
+    // with the note as that context reads it; it may be called from several searches at once.
+    using NotebookLayouter = std::function<NotebookLayout(const persistence::Note &note)>;
 
-    DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath);
+    DocumentSearch(std::shared_ptr<store::ManagedObjectContext> parent, QString indexPath,
+                   NotebookLayouter layOutNotebook = {});
     ~DocumentSearch();
     DocumentSearch(const DocumentSearch &) = delete;
     DocumentSearch &operator=(const DocumentSearch &) = delete;
 
     InDocumentResultList &list() { return m_list; }
 
-    // Starts searching the note for the text. `isSearchedNoteOpen` is asked when the search ends (PDF
+    // Starts searching the note for the text. A notebook is searched on `layout`, or, when that holds no
+    // pages, on what the layouter makes of it (without either, every hit is on page 0 with no position).
+    // `isSearchedNoteOpen` is asked when the search ends (PDF
     // documents: the editor then shows the first hit). `pagesInMemory`, the whole document of a note whose
     // import still stores its pages (pdftoken "PDFLOADING"), is searched in place of the stored pages and
     // the index, which hold none of them yet; the hits are the same pages and points either way.
@@ -47,6 +56,7 @@ private:
     struct Shared;
     std::shared_ptr<store::ManagedObjectContext> m_parent;
     QString m_indexPath;
+    NotebookLayouter m_layOutNotebook;
     std::shared_ptr<Shared> m_shared;
     InDocumentResultList m_list;
 };

@@ -1,14 +1,20 @@
 #include "SearchFixture.h"
 #include "TextPdf.h"
 
+#include "persistence/entities/Note.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "persistence/pdfstorage/NotePageGeometry.h"
 #include "search/DocumentSearch.h"
 #include "search/LibrarySearch.h"
 #include "search/SearchIndexer.h"
+#include "textnotes/HeadlessTextLayout.h"
 
 #include "WaitHelpers.h"
 
 #include <QEventLoop>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -128,6 +134,74 @@ TEST_F(BackgroundSearchTest, ADocumentWhosePagesAreStillStoredIsSearchedInItsCop
     EXPECT_EQ(find(loading, {}).size(), 1);
     // A copy that does not read finds no page hits, and nothing breaks.
     EXPECT_EQ(find(loading, QByteArray("not a PDF")).size(), 1);
+}
+
+TEST_F(BackgroundSearchTest, ANotebookGivenNoLayoutIsLaidOutOnTheSearchQueueAndItsHitsFindTheirPage)
+{
+    // Paragraphs of a few wrapped lines each, every one with a word of its own ("w17x"), running over
+    // three pages of 792 points.
+    QStringList texts;
+    for (int i = 0; i < 60; ++i)
+        texts.append(QStringLiteral("w%1x ").arg(i) + QStringLiteral("filler words to wrap the line ").repeated(6));
+    auto note = notebook(texts);
+    save();
+    index.reset();
+
+    std::atomic<int> layouts = 0;
+    std::atomic<bool> laidOutOnMainThread = false;
+    const auto layOut = [this, &layouts, &laidOutOnMainThread](const persistence::Note &n) {
+        ++layouts;
+        if (QThread::currentThread() == qApp->thread())
+            laidOutOnMainThread = true;
+        textnotes::HeadlessTextLayout text;
+        persistence::NotePDFStorage storage(manager->factories());
+        const persistence::NotePageGeometry geometry(storage, &text);
+        return search::DocumentSearch::NotebookLayout{geometry.pageFrames(n, 612),
+                                                      geometry.textLayoutFrames(n, 612).cellFrames};
+    };
+    // The same layout, made here to pick a paragraph well inside the second page.
+    const search::DocumentSearch::NotebookLayout expected = layOut(*note);
+    layouts = 0;
+    laidOutOnMainThread = false;
+    ASSERT_EQ(expected.pageFrames.size(), 3) << "the fixture runs over three pages";
+    const QRectF second = expected.pageFrames[1];
+    int chosen = -1;
+    const auto paragraphs = note->allParagraphs();
+    for (int i = 0; i < paragraphs.size() && chosen < 0; ++i) {
+        const QRectF cell = expected.cellFrames.value(paragraphs[i]->recordName().value_or(QString()));
+        if (cell.top() > second.top() + 20 && cell.bottom() < second.bottom() - 20)
+            chosen = i;
+    }
+    ASSERT_GE(chosen, 0);
+    const QString word = QStringLiteral("w%1x").arg(chosen);
+
+    search::DocumentSearch documentSearch(manager->privateObjectContext(), indexPath(), layOut);
+    const auto find = [&](search::DocumentSearch::NotebookLayout layout) {
+        bool done = false;
+        documentSearch.finished = [&] { done = true; };
+        documentSearch.startSearch(note->objectID(), QStringLiteral("Book"), true, word, std::move(layout),
+                                   [] { return false; });
+        EXPECT_TRUE(test::spinUntil([&] { return done; }));
+        return documentSearch.list().results();
+    };
+    const search::SearchResults results = find({});
+    EXPECT_EQ(layouts, 1);
+    EXPECT_FALSE(laidOutOnMainThread);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0]->firstPageIdx, 1);
+    ASSERT_TRUE(results[0]->firstPagePt && results[0]->lastPagePt);
+    // In the page's own space (y up from its bottom): inside the page, left end before the right one.
+    const QRectF page(QPointF(0, 0), second.size());
+    EXPECT_TRUE(page.contains(*results[0]->firstPagePt)) << results[0]->firstPagePt->x() << ", "
+                                                         << results[0]->firstPagePt->y();
+    EXPECT_TRUE(page.contains(*results[0]->lastPagePt));
+    EXPECT_LT(results[0]->firstPagePt->x(), results[0]->lastPagePt->x());
+
+    // A layout handed over is used as it is: everything on one tall page, nothing laid out.
+    const search::SearchResults onGiven = find({{QRectF(0, 0, 612, 5000)}, expected.cellFrames});
+    EXPECT_EQ(layouts, 1) << "only the first search laid the notebook out";
+    ASSERT_EQ(onGiven.size(), 1);
+    EXPECT_EQ(onGiven[0]->firstPageIdx, 0);
 }
 
 TEST_F(BackgroundSearchTest, TheIndexerFollowsSavesOfNotes)
