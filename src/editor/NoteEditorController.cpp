@@ -722,6 +722,11 @@ double NoteEditorController::zoomScale() const
     return canvas().noteViewport().zoomScale();
 }
 
+double NoteEditorController::textListWidth() const
+{
+    return m_textListAnswers->textListWidth();
+}
+
 double NoteEditorController::pageHeight() const
 {
     const pdf::NoteLayout layout = m_pdfView->layout();

@@ -114,6 +114,8 @@ public:
     // The text list of a notebook (its paragraphs on the canvas, between the pages and the overlay).
     textnotes::ITextListViewController &textList() const { return *m_textList; }
     textnotes::TextListLayer &textListLayer() const { return *m_textLayer; }
+    // The width the text list lays a notebook out at when it follows the view: the widest page's.
+    double textListWidth() const;
     // Moves, resizes and turns the selection by mouse drags; draws its frame and handles.
     transform::SelectionTransformSession &selectionTransform() const { return *m_transform; }
     // The pen input: tools, strokes, the eraser (its strokes are flushed before undo, redo and closing).

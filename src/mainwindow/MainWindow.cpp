@@ -5,6 +5,7 @@
 #include "mainwindow/ShareJob.h"
 #include "mainwindow/ShareProgressDialog.h"
 #include "mainwindow/services/WidgetData.h"
+#include "mainwindow/panes/NoteContentWidth.h"
 #include "mainwindow/services/CommunityUpload.h"
 #include "mainwindow/services/PeopleSharing.h"
 #include "mainwindow/OfficeConversion.h"
@@ -377,6 +378,35 @@ void MainWindow::showSidebarList(std::function<void()> open)
 std::optional<QString> MainWindow::openNoteRecordName() const
 {
     return m_notePane ? m_notePane->openNoteRecordName() : std::nullopt;
+}
+
+double MainWindow::noteContentWidth() const
+{
+    NoteContentWidthInput input;
+    input.phoneIdiom = m_phoneIdiom;
+    input.notesFlavour = m_notesFlavour;
+    if (m_notePane && m_stack.indexOf(m_notePane.get()) >= 0)
+        input.shownTextListWidth = m_notePane->textListWidth();
+    for (const ViewInfo &view : m_stack.views())
+        input.panes.push_back({view.controller ? view.controller->paneKind() : PaneKind::Other, view.leftValue,
+                               view.widthValue});
+    // A list or grid out of the stack is read where its widget was last placed.
+    const auto frameOf = [this](PaneController *pane, PaneKind kind) {
+        NoteContentWidthInput::Frame frame{kind, 0, 0};
+        if (!pane)
+            return frame;
+        if (const int index = m_stack.indexOf(pane); index >= 0) {
+            frame.x = m_stack.views()[index].leftValue;
+            frame.width = m_stack.views()[index].widthValue;
+        } else if (const QWidget *widget = pane->paneWidget()) {
+            frame.x = widget->x();
+            frame.width = widget->width();
+        }
+        return frame;
+    };
+    input.documentList = frameOf(m_documentList.get(), PaneKind::DocumentList);
+    input.libraryGrid = frameOf(m_libraryGrid.get(), PaneKind::LibraryGrid);
+    return mainwindow::noteContentWidth(input);
 }
 
 bool MainWindow::isNotePaneOpen() const

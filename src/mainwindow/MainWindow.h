@@ -87,6 +87,7 @@ public:
     void importDocumentData(const QByteArray &bytes, const QString &fileName, const QString &folderRecordName,
                             std::function<void(std::optional<store::ObjectID>)> imported) override;
     std::optional<QString> openNoteRecordName() const override;
+    double noteContentWidth() const override;
     bool isNotePaneOpen() const override;
     void closeNotePane() override;
     void notePaneDidClose() override;

@@ -41,6 +41,9 @@ public:
                                     std::function<void(std::optional<store::ObjectID>)> imported) = 0;
     // The record name of the note the note pane shows; nothing when none is open.
     virtual std::optional<QString> openNoteRecordName() const { return std::nullopt; }
+    // The width a notebook's text is laid out at for the search inside it (`noteContentWidth`); zero or
+    // less when the panes give none, and the notebook is laid out at a letter page's width.
+    virtual double noteContentWidth() const { return 0; }
     // Whether the library grid is uncovered by the note pane (`isNotePaneOpen`).
     virtual bool isNotePaneOpen() const = 0;
     // Closes the note pane (the editor's "Close PDF").
@@ -98,6 +101,8 @@ public:
     // The record name of the note it shows; nothing when none is open.
     virtual std::optional<QString> openNoteRecordName() const = 0;
     virtual void showPage(int page) { (void)page; }
+    // The width the editor lays its text list out at; nothing without an editor.
+    virtual std::optional<double> textListWidth() { return std::nullopt; }
     // Writes every deferred save (strokes, text) through the save path now; the window calls it
     // before closing a note and before quitting.
     virtual void flushPendingSaves() {}

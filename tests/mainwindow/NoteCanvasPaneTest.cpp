@@ -24,6 +24,10 @@
 #include "mainwindow/NewNotebook.h"
 #include "mainwindow/panes/NotePaneChoices.h"
 #include "mainwindow/panes/NoteSearchBar.h"
+#include "mainwindow/panes/NotebookSearchLayout.h"
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "search/DocumentSearch.h"
 #include "overlay/FloatingView.h"
 #include "pages/NotePageSlots.h"
 #include "pages/views/CoverChooserHead.h"
@@ -634,6 +638,60 @@ TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPa
 
     window->closeNotePane();
     EXPECT_FALSE(bar.isVisibleTo(pane->paneWidget())) << "closing the note ends the search";
+}
+
+TEST_F(NoteToolbarAdapterTest, NotebooksAreSearchedAtTheOpenTextListsWidthElseAtTheWidthThePanesGive)
+{
+    // Nothing open: the library grid's x + a tenth of its width, less 160.
+    ASSERT_EQ(window->paneStack().views().size(), 1u);
+    const ViewInfo grid = window->paneStack().views().front();
+    EXPECT_DOUBLE_EQ(window->noteContentWidth(), grid.leftValue + 0.1 * grid.widthValue - 160);
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Wide.pdf"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_DOUBLE_EQ(window->noteContentWidth(), pane->controller().textListWidth()) << "the shown text list's";
+    EXPECT_DOUBLE_EQ(window->noteContentWidth(), 612);
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+
+    // The panes' layouter puts a notebook's hits on their pages: paragraphs over three pages, a word
+    // of one in the middle of the second.
+    auto &context = *manager->mainThreadManagedObjectContext();
+    auto &factories = manager->factories();
+    auto note = factories.createNote(nullptr, context, false);
+    note->setIsNotebook(true);
+    auto block = context.insertNewObject<persistence::TBlock>();
+    block->setRecordName(QStringLiteral("TBlock.search"));
+    block->setParent(note);
+    auto group = factories.createParagraphGroup(factories.createColumn(block));
+    for (int i = 0; i < 60; ++i) {
+        auto paragraph = factories.createParagraph(group);
+        paragraph->setRecordName(QStringLiteral("TParagraph.search%1").arg(i));
+        paragraph->setOrder(i + 1);
+        paragraph->setAttributedText(text::AttributedString(
+            QStringLiteral("w%1x ").arg(i) + QStringLiteral("filler words to wrap the line ").repeated(6)));
+    }
+    auto layout = std::make_shared<NotebookSearchLayout>(factories);
+    const search::DocumentSearch::NotebookLayout laidOut = layout->layOut(*note, 612);
+    ASSERT_EQ(laidOut.pageFrames.size(), 3);
+    int chosen = -1;
+    for (int i = 0; i < 60 && chosen < 0; ++i) {
+        const QRectF cell = laidOut.cellFrames.value(QStringLiteral("TParagraph.search%1").arg(i));
+        if (cell.top() > laidOut.pageFrames[1].top() + 20 && cell.bottom() < laidOut.pageFrames[1].bottom() - 20)
+            chosen = i;
+    }
+    ASSERT_GE(chosen, 0);
+    search::DocumentSearch documentSearch(manager->mainThreadManagedObjectContext(), dir.filePath(QStringLiteral("index")),
+                                          NotebookSearchLayout::layouter(layout, 612));
+    bool done = false;
+    documentSearch.finished = [&] { done = true; };
+    documentSearch.startSearch(note->objectID(), QStringLiteral("Book"), true, QStringLiteral("w%1x").arg(chosen), {},
+                               [] { return false; });
+    ASSERT_TRUE(test::spinUntil([&] { return done; }));
+    ASSERT_EQ(documentSearch.list().results().size(), 1);
+    const auto &hit = documentSearch.list().results().front();
+    EXPECT_EQ(hit->firstPageIdx, 1);
+    ASSERT_TRUE(hit->firstPagePt.has_value());
+    EXPECT_TRUE(QRectF(QPointF(0, 0), laidOut.pageFrames[1].size()).contains(*hit->firstPagePt));
 }
 
 TEST_F(NoteToolbarAdapterTest, SteppingThroughTheHitsHighlightsEachHitsWordAndDoneTakesTheHighlightAway)

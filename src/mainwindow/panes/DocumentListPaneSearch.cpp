@@ -8,6 +8,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
+#include "mainwindow/panes/NotebookSearchLayout.h"
 #include "search/DocumentSearch.h"
 #include "search/InDocumentSearchList.h"
 #include "search/NoteTexts.h"
@@ -113,6 +114,7 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
                                     ? QFileInfo(manager.localPersistentStore()->filePath()).absolutePath()
                                     : QString();
     m_indexPath = search::SearchIndexer::indexPath(storeFolder);
+    m_notebookLayout = std::make_shared<NotebookSearchLayout>(manager.factories());
     m_historyStore = std::make_unique<search::SearchHistory>(services.userDefaults());
     m_indexer = std::make_unique<search::SearchIndexer>(context, m_indexPath);
     m_indexer->watch(*context);
@@ -468,8 +470,7 @@ void DocumentListPaneSearch::liveSearch(const QString &text)
     // The paragraphs are searched off the main thread; the rows follow the hits as they come.
     m_liveList->setTextResults({});
     m_liveList->startSearch(text);
-    m_liveParagraphSearch = std::make_unique<search::DocumentSearch>(
-        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath);
+    m_liveParagraphSearch = makeDocumentSearch();
     const auto showHits = [this, text] {
         if (!m_live || !m_liveParagraphSearch || !m_liveList)
             return;
@@ -485,6 +486,13 @@ void DocumentListPaneSearch::liveSearch(const QString &text)
     };
     m_liveParagraphsPending = true;
     m_liveParagraphSearch->startSearch(note->objectID(), note->displayName(), true, text, {}, [] { return false; });
+}
+
+std::unique_ptr<search::DocumentSearch> DocumentListPaneSearch::makeDocumentSearch() const
+{
+    return std::make_unique<search::DocumentSearch>(
+        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath,
+        NotebookSearchLayout::layouter(m_notebookLayout, m_services.noteContentWidth()));
 }
 
 void DocumentListPaneSearch::showLiveRows()
@@ -582,8 +590,7 @@ void DocumentListPaneSearch::searchNote(const store::ObjectID &note, const QStri
     m_hitBar->show();
     // Back leads to the documents when they were listed, else to the history.
     m_back->setVisible(true);
-    m_documentSearch = std::make_unique<search::DocumentSearch>(
-        m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath);
+    m_documentSearch = makeDocumentSearch();
     auto &list = m_documentSearch->list();
     list.rowInserted = [this](int hit) { addHitRow(hit); };
     list.selectRow = [this](int hit) {

@@ -29,6 +29,7 @@ class SearchIndexer;
 namespace mainwindow {
 
 class MainWindowServices;
+class NotebookSearchLayout;
 
 // The document list's search screen: it slides up over the list (and down again when it closes) and
 // holds the search field, the scope control (every note, or the note open in the editor), the earlier
@@ -95,6 +96,8 @@ private:
                     bool isOpenNote);
     void addHitRow(int row);
     void updateStatus();
+    // A search inside one document; a notebook is laid out at the window's note content width.
+    std::unique_ptr<search::DocumentSearch> makeDocumentSearch() const;
     void liveSearch(const QString &text);
     void showLiveRows();
     // Leaves the live matches, the documents and the hits: a new search starts from here.
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<search::SearchIndexer> m_indexer;
     std::unique_ptr<search::LibrarySearch> m_librarySearch;
     std::unique_ptr<search::DocumentSearch> m_documentSearch;
+    std::shared_ptr<NotebookSearchLayout> m_notebookLayout;  // shared by the notebook searches
     std::unique_ptr<search::InDocumentSearchList> m_liveList;
     QString m_liveNote;  // the record name of the note m_liveList reads
     // A notebook's live rows: its paragraph hits, found by a search of its own.

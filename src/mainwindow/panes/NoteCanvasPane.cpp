@@ -191,6 +191,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_strips = strips;
     layout->addWidget(strips);
     m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
+    m_searchBar->setContentWidth([&services] { return services.noteContentWidth(); });
     m_searchBar->setShowHit([this](const search::SEARCHRESULT &hit) {
         const int page = hit.firstPageIdx.value_or(0);
         m_controller->showSearchResult(page, hit.firstPagePt, hit.lastPageIdx.value_or(page), hit.lastPagePt);
@@ -501,6 +502,11 @@ std::optional<QString> NoteCanvasPane::openNoteRecordName() const
 void NoteCanvasPane::showPage(int page)
 {
     m_controller->showPage(page);
+}
+
+std::optional<double> NoteCanvasPane::textListWidth()
+{
+    return m_controller->textListWidth();
 }
 
 void NoteCanvasPane::flushPendingSaves()

@@ -5,6 +5,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStore.h"
+#include "mainwindow/panes/NotebookSearchLayout.h"
 #include "search/DocumentSearch.h"
 #include "search/InDocumentResultList.h"
 #include "search/SearchIndexer.h"
@@ -24,7 +25,7 @@
 namespace mainwindow {
 
 NoteSearchBar::NoteSearchBar(persistence::PersistenceManager &manager, QWidget *parent)
-    : QWidget(parent), m_manager(manager)
+    : QWidget(parent), m_manager(manager), m_notebookLayout(std::make_shared<NotebookSearchLayout>(manager.factories()))
 {
     setObjectName(QStringLiteral("noteSearch"));
     const auto *local = manager.localPersistentStore();
@@ -135,7 +136,9 @@ void NoteSearchBar::search(const QString &text)
     m_hits->clear();
     resultsGone();
     // A new search replaces the old one; its hits, still arriving, are dropped with it.
-    m_search = std::make_unique<search::DocumentSearch>(m_manager.mainThreadManagedObjectContext(), m_indexPath);
+    m_search = std::make_unique<search::DocumentSearch>(
+        m_manager.mainThreadManagedObjectContext(), m_indexPath,
+        NotebookSearchLayout::layouter(m_notebookLayout, m_contentWidth ? m_contentWidth() : 0));
     search::InDocumentResultList &list = m_search->list();
     list.rowInserted = [this](int row) { addHitRow(row); };
     list.selectRow = [this](int row) {

@@ -23,6 +23,8 @@ struct SEARCHRESULT;
 
 namespace mainwindow {
 
+class NotebookSearchLayout;
+
 // The search inside the open note, above its canvas: a field, the count with previous and next, the
 // hits in page order and "Done". Return searches the note (the page-text index is brought up to date for
 // it first); a hit chosen in the list, or stepped to, is shown in the editor. The search runs off
@@ -39,6 +41,9 @@ public:
     void close();
     void search(const QString &text);
 
+    // The width a notebook is laid out at for its search, asked when a search starts (the window's note
+    // content width); without it, or when it gives none, a letter page's width.
+    void setContentWidth(std::function<double()> width) { m_contentWidth = std::move(width); }
     // Shows a hit in the editor.
     void setShowHit(std::function<void(const search::SEARCHRESULT &hit)> show) { m_showHit = std::move(show); }
     // Told each time the editor was moved to hit `index` of `count` hits for `term`, and with a count of
@@ -66,6 +71,8 @@ private:
     QString m_indexPath;
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<search::DocumentSearch> m_search;
+    std::shared_ptr<NotebookSearchLayout> m_notebookLayout;
+    std::function<double()> m_contentWidth;
     bool m_running = false;
     std::function<void(const search::SEARCHRESULT &)> m_showHit;
     std::function<void(int, const QString &, int)> m_resultShown;
