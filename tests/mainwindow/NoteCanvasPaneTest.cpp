@@ -670,8 +670,7 @@ TEST_F(NoteToolbarAdapterTest, NotebooksAreSearchedAtTheOpenTextListsWidthElseAt
         paragraph->setAttributedText(text::AttributedString(
             QStringLiteral("w%1x ").arg(i) + QStringLiteral("filler words to wrap the line ").repeated(6)));
     }
-    auto layout = std::make_shared<NotebookSearchLayout>(factories);
-    const search::DocumentSearch::NotebookLayout laidOut = layout->layOut(*note, 612);
+    const search::DocumentSearch::NotebookLayout laidOut = layOutNotebookForSearch(factories, *note, 612);
     ASSERT_EQ(laidOut.pageFrames.size(), 3);
     int chosen = -1;
     for (int i = 0; i < 60 && chosen < 0; ++i) {
@@ -681,7 +680,7 @@ TEST_F(NoteToolbarAdapterTest, NotebooksAreSearchedAtTheOpenTextListsWidthElseAt
     }
     ASSERT_GE(chosen, 0);
     search::DocumentSearch documentSearch(manager->mainThreadManagedObjectContext(), dir.filePath(QStringLiteral("index")),
-                                          NotebookSearchLayout::layouter(layout, 612));
+                                          notebookSearchLayouter(factories, 612));
     bool done = false;
     documentSearch.finished = [&] { done = true; };
     documentSearch.startSearch(note->objectID(), QStringLiteral("Book"), true, QStringLiteral("w%1x").arg(chosen), {},

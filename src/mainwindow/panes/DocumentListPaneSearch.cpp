@@ -114,7 +114,6 @@ DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWi
                                     ? QFileInfo(manager.localPersistentStore()->filePath()).absolutePath()
                                     : QString();
     m_indexPath = search::SearchIndexer::indexPath(storeFolder);
-    m_notebookLayout = std::make_shared<NotebookSearchLayout>(manager.factories());
     m_historyStore = std::make_unique<search::SearchHistory>(services.userDefaults());
     m_indexer = std::make_unique<search::SearchIndexer>(context, m_indexPath);
     m_indexer->watch(*context);
@@ -492,7 +491,7 @@ std::unique_ptr<search::DocumentSearch> DocumentListPaneSearch::makeDocumentSear
 {
     return std::make_unique<search::DocumentSearch>(
         m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath,
-        NotebookSearchLayout::layouter(m_notebookLayout, m_services.noteContentWidth()));
+        notebookSearchLayouter(m_services.persistenceManager().factories(), m_services.noteContentWidth()));
 }
 
 void DocumentListPaneSearch::showLiveRows()

@@ -29,7 +29,6 @@ class SearchIndexer;
 namespace mainwindow {
 
 class MainWindowServices;
-class NotebookSearchLayout;
 
 // The document list's search screen: it slides up over the list (and down again when it closes) and
 // holds the search field, the scope control (every note, or the note open in the editor), the earlier
@@ -116,7 +115,6 @@ private:
     std::unique_ptr<search::SearchIndexer> m_indexer;
     std::unique_ptr<search::LibrarySearch> m_librarySearch;
     std::unique_ptr<search::DocumentSearch> m_documentSearch;
-    std::shared_ptr<NotebookSearchLayout> m_notebookLayout;  // shared by the notebook searches
     std::unique_ptr<search::InDocumentSearchList> m_liveList;
     QString m_liveNote;  // the record name of the note m_liveList reads
     // A notebook's live rows: its paragraph hits, found by a search of its own.

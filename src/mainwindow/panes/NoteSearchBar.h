@@ -23,8 +23,6 @@ struct SEARCHRESULT;
 
 namespace mainwindow {
 
-class NotebookSearchLayout;
-
 // The search inside the open note, above its canvas: a field, the count with previous and next, the
 // hits in page order and "Done". Return searches the note (the page-text index is brought up to date for
 // it first); a hit chosen in the list, or stepped to, is shown in the editor. The search runs off
@@ -71,7 +69,6 @@ private:
     QString m_indexPath;
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<search::DocumentSearch> m_search;
-    std::shared_ptr<NotebookSearchLayout> m_notebookLayout;
     std::function<double()> m_contentWidth;
     bool m_running = false;
     std::function<void(const search::SEARCHRESULT &)> m_showHit;

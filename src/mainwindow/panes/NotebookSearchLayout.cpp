@@ -6,25 +6,18 @@
 
 namespace mainwindow {
 
-NotebookSearchLayout::NotebookSearchLayout(persistence::EntityFactories &factories)
-    : m_factories(factories), m_text(std::make_unique<textnotes::HeadlessTextLayout>())
+search::DocumentSearch::NotebookLayout layOutNotebookForSearch(persistence::EntityFactories &factories,
+                                                               const persistence::Note &note, double width)
 {
-}
-
-NotebookSearchLayout::~NotebookSearchLayout() = default;
-
-search::DocumentSearch::NotebookLayout NotebookSearchLayout::layOut(const persistence::Note &note, double width)
-{
-    const std::lock_guard lock(m_mutex);
-    const persistence::NotePDFStorage storage(m_factories);
-    const persistence::NotePageGeometry geometry(storage, m_text.get());
+    textnotes::HeadlessTextLayout text;
+    const persistence::NotePDFStorage storage(factories);
+    const persistence::NotePageGeometry geometry(storage, &text);
     return {geometry.pageFrames(note, width), geometry.textLayoutFrames(note, width).cellFrames};
 }
 
-search::DocumentSearch::NotebookLayouter NotebookSearchLayout::layouter(std::shared_ptr<NotebookSearchLayout> layout,
-                                                                        double width)
+search::DocumentSearch::NotebookLayouter notebookSearchLayouter(persistence::EntityFactories &factories, double width)
 {
-    return [layout = std::move(layout), width](const persistence::Note &note) { return layout->layOut(note, width); };
+    return [&factories, width](const persistence::Note &note) { return layOutNotebookForSearch(factories, note, width); };
 }
 
 }  // namespace mainwindow
