@@ -3,6 +3,7 @@
 // reads every record exactly once, ends, and looks at each record only a few times.
 
 #include "overlay/FillReadAhead.h"
+#include "TopsStore.h"
 
 #include <QList>
 
@@ -19,42 +20,7 @@ namespace {
 
 constexpr double kNoEnd = std::numeric_limits<double>::infinity();
 
-// Answers reads as the overlay's fetch does (see IndexCoverageTest): the records of a range of tops,
-// the first `limit` by top when limited; a top that is not a number is a record without one.
-struct TopsStore {
-    QList<double> tops;
-    QList<int> timesRead;   // how often each record came back not held yet
-    qsizetype scanned = 0;  // the records the store sorted or returned
-
-    std::pair<int, double> perform(const IndexRead &read, QList<bool> &held)
-    {
-        QList<int> found;
-        for (int i = 0; i < tops.size(); ++i) {
-            if (read.kind != IndexRead::Kind::Tops) {
-                if (std::isnan(tops[i]))
-                    found.append(i);
-            } else if (!std::isnan(tops[i]) && (std::isinf(read.top) || tops[i] >= read.top) &&
-                       (std::isinf(read.bottom) || tops[i] < read.bottom)) {
-                found.append(i);
-            }
-        }
-        scanned += found.size();
-        if (read.limit > 0) {
-            std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
-                return read.descending ? tops[a] > tops[b] : tops[a] < tops[b];
-            });
-            if (found.size() > read.limit)
-                found.resize(read.limit);
-        }
-        for (int i : found) {
-            if (!held[i]) {
-                held[i] = true;
-                ++timesRead[i];
-            }
-        }
-        return {int(found.size()), found.isEmpty() ? 0 : tops[found.last()]};
-    }
-};
+using test::TopsStore;
 
 enum class Arrival { InOrder, NewestFirst };
 
@@ -71,7 +37,7 @@ FillRun pipelinedFill(const QList<double> &tops, double nearY, int depth, Arriva
 {
     IndexCoverage coverage;
     FillPlanner planner;
-    TopsStore store{tops, QList<int>(tops.size(), 0)};
+    TopsStore store(tops);
     QList<bool> held(tops.size(), false);
     struct Out {
         IndexRead read;

@@ -2,6 +2,7 @@
 // simulated over lists of tops reads every record exactly once, whatever their spread.
 
 #include "overlay/IndexCoverage.h"
+#include "TopsStore.h"
 
 #include <QList>
 
@@ -18,48 +19,9 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A store of records by top (index = identity) that answers reads as the overlay's fetch does.
-struct CoverageStore {
-    QList<double> tops;
-    std::map<int, int> reads;  // how many times each record came back as new
-    // The records the store looked at: to give the first of a range by top, it sorts the whole range.
-    qsizetype scanned = 0;
+using test::TopsStore;
 
-    // Performs the read; returns (rows, last top) and counts the records as read.
-    // A top that is not a number stands for a record without one: the outliers and the records without a
-    // top are those; tops reads never find them.
-    std::pair<int, double> perform(const IndexRead &read, QList<bool> &held)
-    {
-        QList<int> found;
-        for (int i = 0; i < tops.size(); ++i) {
-            if (read.kind != IndexRead::Kind::Tops) {
-                if (std::isnan(tops[i]))
-                    found.append(i);
-                continue;
-            }
-            // An infinite end is no bound, as in the overlay's fetch.
-            if (!std::isnan(tops[i]) && (std::isinf(read.top) || tops[i] >= read.top) &&
-                (std::isinf(read.bottom) || tops[i] < read.bottom))
-                found.append(i);
-        }
-        scanned += found.size();
-        if (read.limit > 0) {
-            std::stable_sort(found.begin(), found.end(), [&](int a, int b) {
-                return read.descending ? tops[a] > tops[b] : tops[a] < tops[b];
-            });
-            if (found.size() > read.limit)
-                found.resize(read.limit);
-        }
-        for (int i : found)
-            if (!held[i]) {
-                held[i] = true;
-                ++reads[i];
-            }
-        return {int(found.size()), found.isEmpty() ? 0 : tops[found.last()]};
-    }
-};
-
-int fillToEnd(IndexCoverage &coverage, CoverageStore &store, QList<bool> &held, double nearY)
+int fillToEnd(IndexCoverage &coverage, TopsStore &store, QList<bool> &held, double nearY)
 {
     int steps = 0;
     while (const auto read = coverage.nextRead(nearY)) {
@@ -102,14 +64,14 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
     };
     for (const Case &c : cases) {
         IndexCoverage coverage;
-        CoverageStore store{c.tops, {}};
+        TopsStore store(c.tops);
         QList<bool> held(c.tops.size(), false);
         const int steps = fillToEnd(coverage, store, held, c.nearY);
         EXPECT_LT(steps, 10000) << c.name;
         EXPECT_TRUE(coverage.isComplete()) << c.name;
         EXPECT_EQ(std::count(held.begin(), held.end(), true), c.tops.size()) << c.name;
-        for (const auto &[record, times] : store.reads)
-            EXPECT_EQ(times, 1) << c.name << ": record " << record;
+        for (int record = 0; record < store.timesRead.size(); ++record)
+            EXPECT_EQ(store.timesRead[record], 1) << c.name << ": record " << record;
     }
 }
 
@@ -151,7 +113,7 @@ TEST(IndexCoverageTest, EachChunkLooksAtAboutAChunkOfRecordsNotAtTheRestOfTheNot
             patchy.append(page * 792 + i * 0.79);
     for (const auto &[tops, nearY] : {std::pair{evenly, 0.0}, std::pair{evenly, 40000.0}, std::pair{patchy, 5000.0}}) {
         IndexCoverage coverage;
-        CoverageStore store{tops, {}};
+        TopsStore store(tops);
         QList<bool> held(tops.size(), false);
         const int steps = fillToEnd(coverage, store, held, nearY);
         EXPECT_TRUE(coverage.isComplete());
