@@ -626,22 +626,33 @@ Result<void> PersistentStore::readLazySlotsOfRows(const EntityDescription *entit
     return {};
 }
 
-std::shared_ptr<SqliteStatement> PersistentStore::statement(const QString &sql, QString *error)
+namespace {
+
+// A connection's prepared statements by their text. Fetch statements vary with their predicates, so the
+// cache is emptied when it reaches `bound`; callers still holding an evicted statement keep it alive.
+std::shared_ptr<SqliteStatement> cachedStatement(QHash<QString, std::shared_ptr<SqliteStatement>> &cache,
+                                                 qsizetype bound, sqlite3 *db, const QString &sql,
+                                                 QString *error, StatementRecorder *const *recorder = nullptr)
 {
-    if (auto cached = m_statements.value(sql))
+    if (auto cached = cache.value(sql))
         return cached;
-    auto prepared = std::make_shared<SqliteStatement>(m_db, sql, &m_recorder);
+    auto prepared = std::make_shared<SqliteStatement>(db, sql, recorder);
     if (!prepared->isValid()) {
         if (error)
             *error = prepared->errorMessage();
         return nullptr;
     }
-    // Fetch statements vary with their predicates; keep the cache bounded. Callers still holding an
-    // evicted statement keep it alive.
-    if (m_statements.size() >= 256)
-        m_statements.clear();
-    m_statements.insert(sql, prepared);
+    if (cache.size() >= bound)
+        cache.clear();
+    cache.insert(sql, prepared);
     return prepared;
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteStatement> PersistentStore::statement(const QString &sql, QString *error)
+{
+    return cachedStatement(m_statements, 256, m_db, sql, error, &m_recorder);
 }
 
 int PersistentStore::readerCount()
@@ -690,18 +701,7 @@ std::shared_ptr<SqliteStatement> PersistentStore::Reader::statement(const QStrin
 {
     if (!m_connection)
         return nullptr;
-    if (auto cached = m_connection->statements.value(sql))
-        return cached;
-    auto prepared = std::make_shared<SqliteStatement>(m_connection->db, sql);
-    if (!prepared->isValid()) {
-        if (error)
-            *error = prepared->errorMessage();
-        return nullptr;
-    }
-    if (m_connection->statements.size() >= 64)
-        m_connection->statements.clear();
-    m_connection->statements.insert(sql, prepared);
-    return prepared;
+    return cachedStatement(m_connection->statements, 64, m_connection->db, sql, error);
 }
 
 SqliteStatement *PersistentStore::entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql)
