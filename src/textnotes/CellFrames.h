@@ -22,6 +22,7 @@ struct CellFrames {
     QHash<QString, QRectF> columnFrames;  // column record name → column
     QHash<QString, QRectF> blockFrames;   // block record name → block
     QHash<int, QString> allparaIdxDic;    // item of the snapshot's main section → paragraph record name
+    QList<QRectF> tempLocations;          // item of the snapshot's temp section → its recorded cell
     double emptyHeight = 0;
     double cvHeight = 0;
     // Shown paragraphs whose heights were estimated, not measured (see `measureBelow`).

@@ -192,7 +192,8 @@ bool ITextListViewController::addEmptyParagraph()
 TextSnapshot ITextListViewController::snapshotForCurrentState() const
 {
     foundation::pushTimingMark();
-    TextSnapshot snapshot = isNotebook() ? snapshotOfParagraphs(m_coreData.allParagraphs()) : TextSnapshot();
+    TextSnapshot snapshot = isNotebook() ? snapshotOfParagraphs(m_coreData.allParagraphs(), m_tempParagraphs)
+                                         : TextSnapshot({}, m_tempParagraphs);
     foundation::logElapsedTime(QStringLiteral("snapshotForCurrentState speed "));
     return snapshot;
 }
@@ -217,8 +218,63 @@ void ITextListViewController::calcCellFrames(const TextSnapshot &snapshot)
 void ITextListViewController::applySnapshot(TextSnapshot snapshot, bool animated)
 {
     m_snapshot = std::move(snapshot);
+    m_frames.tempLocations = m_snapshot.temp().isEmpty() ? QList<QRectF>() : m_tempLocations;
     if (m_view)
         m_view->applySnapshot(m_snapshot, m_frames, animated);
+}
+
+void ITextListViewController::showTempParagraphs()
+{
+    TextSnapshot snapshot = m_snapshot;
+    m_tempParagraphs.clear();
+    m_tempLocations.clear();
+    if (!m_delegate)
+        return;
+    const QHash<QString, QRectF> frames = m_delegate->tempCellFrames();
+    for (const ReplayTempObject &shown : m_delegate->replayTempAnnotations()) {
+        auto paragraph = std::dynamic_pointer_cast<TParagraph>(shown.object);
+        if (!paragraph)
+            continue;
+        const auto frame = frames.constFind(paragraph->recordName().value_or(QString()));
+        if (frame == frames.cend())
+            continue;
+        m_tempParagraphs.append(std::move(paragraph));
+        m_tempLocations.append(*frame);
+    }
+    if (m_tempParagraphs.isEmpty())
+        return;
+    snapshot.setTemp(m_tempParagraphs);
+    applySnapshot(std::move(snapshot), false);
+    qDebug().noquote() << "Temp cell exists";
+}
+
+void ITextListViewController::removeTempParagraphs()
+{
+    m_tempParagraphs.clear();
+    m_tempLocations.clear();
+    if (m_snapshot.temp().isEmpty())
+        return;
+    TextSnapshot snapshot = m_snapshot;
+    snapshot.setTemp({});
+    applySnapshot(std::move(snapshot), false);
+}
+
+std::optional<double> ITextListViewController::tempParagraphAtPoint(QPointF point)
+{
+    if (m_snapshot.temp().isEmpty() || !m_delegate)
+        return std::nullopt;
+    const QList<QRectF> &locations = m_frames.tempLocations;
+    for (int i = 0; i < m_snapshot.temp().size() && i < locations.size(); ++i) {
+        if (!locations[i].contains(point))
+            continue;
+        const QString name = m_snapshot.temp()[i]->recordName().value_or(QString());
+        for (const ReplayTempObject &shown : m_delegate->replayTempAnnotations()) {
+            if (shown.object && shown.object->recordName().value_or(QString()) == name)
+                return shown.time;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void ITextListViewController::updateUI(bool animated)

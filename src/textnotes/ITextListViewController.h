@@ -145,6 +145,19 @@ public:
     // Otherwise the view is rebuilt and the note saved once, with an undo entry.
     bool performDrop(const ITextDragItem &item, bool local, QPointF point);
 
+    // The replay of recorded edits. `showTempParagraphs` shows the paragraphs among the delegate's
+    // replayTempAnnotations that have a recorded frame in its tempCellFrames, in that order, as the temp
+    // section of the snapshot (drawn faintly at their recorded frames); later snapshots keep them until
+    // `removeTempParagraphs`. Nothing is shown without such a paragraph. `tempParagraphAtPoint`: the time
+    // of the first shown temp paragraph whose frame holds the point (content coordinates), looked up by
+    // record name in the delegate's replayTempAnnotations; none without the temp section, a delegate or
+    // such a paragraph.
+    void showTempParagraphs();
+    void removeTempParagraphs();
+    std::optional<double> tempParagraphAtPoint(QPointF point);
+    const QList<std::shared_ptr<persistence::TParagraph>> &tempParagraphs() const { return m_tempParagraphs; }
+    const QList<QRectF> &tempLocations() const { return m_tempLocations; }
+
     // The deferred save: three ticks of 0.5 s after the last change.
     int timerForSaving() const { return m_timerForSaving; }
     void saveTimerTick();
@@ -192,6 +205,9 @@ private:
     // paragraphs that lose and gain it are not passed on.
     bool m_disableKeyboardInsetChange = false;
     QList<std::shared_ptr<persistence::TParagraph>> m_dragObjects;
+    // The replay's paragraphs and their recorded frames, in the same order.
+    QList<std::shared_ptr<persistence::TParagraph>> m_tempParagraphs;
+    QList<QRectF> m_tempLocations;
     // Paragraphs whose cells start below this content y are estimated until measured (see
     // isMeasuringInBackground); infinity once all are measured.
     double m_measureBelow = std::numeric_limits<double>::infinity();

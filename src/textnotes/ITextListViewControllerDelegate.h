@@ -3,16 +3,28 @@
 #include "platform/store/ObjectID.h"
 #include "platform/text/AttributedString.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace persistence {
+class CoreObject;
 class TParagraph;
-}
+}  // namespace persistence
 
 namespace textnotes {
+
+// A stored object that the replay of recorded edits shows as it was recorded, with its moment on the
+// replay's time line (seconds from the recording's start).
+struct ReplayTempObject {
+    std::shared_ptr<persistence::CoreObject> object;
+    double time = 0;
+};
 
 // What the text list tells its host (the note editor). Every call has a default that does nothing, so a
 // host answers only what it uses.
@@ -49,6 +61,11 @@ public:
     // The width the text page follows when it follows the view.
     virtual double textListWidth() { return 612; }
     virtual double pageWidth() { return 612; }
+    // The replay of recorded edits: the objects it shows as they were recorded, in its order, and the
+    // recorded cell frames of paragraphs by record name (unscaled content coordinates). Both empty while
+    // no replay runs.
+    virtual QList<ReplayTempObject> replayTempAnnotations() { return {}; }
+    virtual QHash<QString, QRectF> tempCellFrames() { return {}; }
 };
 
 }  // namespace textnotes

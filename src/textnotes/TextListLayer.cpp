@@ -108,6 +108,42 @@ void TextListLayer::clear()
             delete cell;
     }
     m_cells.clear();
+    clearTempCells();
+}
+
+void TextListLayer::clearTempCells()
+{
+    if (m_scene)
+        qDeleteAll(m_tempCells);
+    m_tempCells.clear();
+}
+
+bool TextListLayer::isShownParagraphCell(const QGraphicsItem *item) const
+{
+    if (item->type() != ParagraphCellItem::Type)
+        return false;
+    const auto *cell = static_cast<const ParagraphCellItem *>(item);
+    return m_cells.value(cell->paragraph().get()) == cell;
+}
+
+void TextListLayer::showTempCells(const TextSnapshot &snapshot)
+{
+    const auto &temp = snapshot.temp();
+    bool same = temp.size() == m_tempCells.size();
+    for (int i = 0; same && i < temp.size(); ++i)
+        same = m_tempCells[i]->paragraph() == temp[i];
+    if (same)
+        return;
+    clearTempCells();
+    for (const auto &paragraph : temp) {
+        // A recorded state of a paragraph, shown faintly over the text: it takes no press, drag or menu.
+        auto *cell = new ParagraphCellItem(paragraph, m_list.param().mainFont, m_list.param().cvToggleLeftInset);
+        cell->setZValue(m_z);
+        cell->setOpacity(kTempCellOpacity);
+        cell->setAcceptedMouseButtons(Qt::NoButton);
+        m_scene->addItem(cell);
+        m_tempCells.append(cell);
+    }
 }
 
 QString TextListLayer::markerFor(const TextSnapshot &snapshot, int item) const
@@ -172,6 +208,7 @@ void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames
         delete gone;
     }
     m_cells = std::move(kept);
+    showTempCells(snapshot);
     placeCells(frames);
     if (editedGone)
         reportEditingEnded();
@@ -245,6 +282,8 @@ void TextListLayer::placeCells(const CellFrames &frames)
     const double toggleRoom = m_list.param().cvToggleLeftInset;
     for (ParagraphCellItem *cell : std::as_const(m_cells))
         cell->setFrame(frames.cellFrames.value(cell->paragraph()->recordName().value_or(QString())));
+    for (int i = 0; i < m_tempCells.size(); ++i)
+        m_tempCells[i]->setFrame(frames.tempLocations.value(i));
     if (const auto edited = m_editor->paragraph())
         m_editor->setFrame(frames.cellFrames.value(edited->recordName().value_or(QString())), toggleRoom);
 }
@@ -283,7 +322,7 @@ bool TextListLayer::pressAt(const QPointF &notePoint)
         return false;
     ParagraphCellItem *cell = nullptr;
     for (QGraphicsItem *item : m_scene->items(notePoint)) {
-        if (item->type() == ParagraphCellItem::Type) {
+        if (isShownParagraphCell(item)) {
             cell = static_cast<ParagraphCellItem *>(item);
             break;
         }
@@ -339,7 +378,7 @@ bool TextListLayer::isDragHandleAt(const QPointF &notePoint) const
     if (!m_scene)
         return false;
     for (QGraphicsItem *item : m_scene->items(notePoint)) {
-        if (item->type() != ParagraphCellItem::Type)
+        if (!isShownParagraphCell(item))
             continue;
         const auto *cell = static_cast<const ParagraphCellItem *>(item);
         const QPointF local = cell->mapFromScene(notePoint);

@@ -62,6 +62,9 @@ public:
     // Forgets every cell (the note closed).
     void clear();
     int cellCount() const { return int(m_cells.size()); }
+    // The faint cells of the snapshot's temp section (a replay's recorded paragraphs), in its order.
+    const QList<ParagraphCellItem *> &tempCells() const { return m_tempCells; }
+    static constexpr double kTempCellOpacity = 0.3;
     // Whether a paragraph's menu offers "Cover" and "UnCover" (the notes program does).
     void setCoversOffered(bool offered) { m_coversOffered = offered; }
     ParagraphEditorItem &editor() const { return *m_editor; }
@@ -84,6 +87,10 @@ private:
                            QPointer<QWidget> view);
     QString markerFor(const TextSnapshot &snapshot, int item) const;
     void placeCells(const CellFrames &frames);
+    void showTempCells(const TextSnapshot &snapshot);
+    void clearTempCells();
+    // A cell of the main section (temp cells take no presses).
+    bool isShownParagraphCell(const QGraphicsItem *item) const;
     void reportEditingBegan();
     void reportEditingEnded();
 
@@ -92,6 +99,7 @@ private:
     double m_z = 0;
     ParagraphEditorItem *m_editor = nullptr;  // on the scene, owned here
     QHash<const persistence::TParagraph *, ParagraphCellItem *> m_cells;
+    QList<ParagraphCellItem *> m_tempCells;  // on the scene, owned here
     QList<QGraphicsRectItem *> m_dropLines;  // on the scene, owned here
     bool m_coversOffered = false;
     bool m_reportsEditing = true;  // off while the layer goes

@@ -43,4 +43,11 @@ QPointF pagedOffset(const TextListScroll &scroll, double scale, double pageHeigh
     return {scroll.offset.x(), y};
 }
 
+QPointF topInsetOffset(QPointF offset, double oldTop, double newTop)
+{
+    if (offset.y() < 1 - oldTop)
+        return {offset.x(), -newTop};
+    return offset;
+}
+
 }  // namespace textnotes

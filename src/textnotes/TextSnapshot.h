@@ -22,6 +22,7 @@ public:
     const QList<std::shared_ptr<persistence::TParagraph>> &main() const { return m_main; }
     const QList<std::shared_ptr<persistence::TParagraph>> &temp() const { return m_temp; }
     int itemCount() const { return int(m_main.size() + m_temp.size()); }
+    void setTemp(QList<std::shared_ptr<persistence::TParagraph>> items) { m_temp = std::move(items); }
 
     // The item of the paragraph in `main`; none when not shown.
     std::optional<int> indexOf(const persistence::TParagraph *paragraph) const;
