@@ -106,7 +106,10 @@ QString highlightedHtml(const search::HighlightedText &text)
 }
 
 DocumentListPaneSearch::DocumentListPaneSearch(MainWindowServices &services, QWidget *host, bool notesFlavour)
-    : m_services(services), m_host(host), m_notesFlavour(notesFlavour)
+    : m_services(services)
+    , m_host(host)
+    , m_layoutCache(std::make_shared<NotebookSearchLayoutCache>())
+    , m_notesFlavour(notesFlavour)
 {
     auto &manager = services.persistenceManager();
     auto context = manager.mainThreadManagedObjectContext();
@@ -491,7 +494,8 @@ std::unique_ptr<search::DocumentSearch> DocumentListPaneSearch::makeDocumentSear
 {
     return std::make_unique<search::DocumentSearch>(
         m_services.persistenceManager().mainThreadManagedObjectContext(), m_indexPath,
-        notebookSearchLayouter(m_services.persistenceManager().factories(), m_services.noteContentWidth()));
+        notebookSearchLayouter(m_services.persistenceManager().factories(), m_services.noteContentWidth(),
+                               m_layoutCache));
 }
 
 void DocumentListPaneSearch::showLiveRows()

@@ -28,6 +28,8 @@ class SearchIndexer;
 
 namespace mainwindow {
 
+class NotebookSearchLayoutCache;
+
 class MainWindowServices;
 
 // The document list's search screen: it slides up over the list (and down again when it closes) and
@@ -115,6 +117,8 @@ private:
     std::unique_ptr<search::SearchIndexer> m_indexer;
     std::unique_ptr<search::LibrarySearch> m_librarySearch;
     std::unique_ptr<search::DocumentSearch> m_documentSearch;
+    // Notebooks' layouts, made again by the search of a new query only when their text changed.
+    std::shared_ptr<NotebookSearchLayoutCache> m_layoutCache;
     std::unique_ptr<search::InDocumentSearchList> m_liveList;
     QString m_liveNote;  // the record name of the note m_liveList reads
     // A notebook's live rows: its paragraph hits, found by a search of its own.

@@ -25,7 +25,7 @@
 namespace mainwindow {
 
 NoteSearchBar::NoteSearchBar(persistence::PersistenceManager &manager, QWidget *parent)
-    : QWidget(parent), m_manager(manager)
+    : QWidget(parent), m_manager(manager), m_layoutCache(std::make_shared<NotebookSearchLayoutCache>())
 {
     setObjectName(QStringLiteral("noteSearch"));
     const auto *local = manager.localPersistentStore();
@@ -138,7 +138,7 @@ void NoteSearchBar::search(const QString &text)
     // A new search replaces the old one; its hits, still arriving, are dropped with it.
     m_search = std::make_unique<search::DocumentSearch>(
         m_manager.mainThreadManagedObjectContext(), m_indexPath,
-        notebookSearchLayouter(m_manager.factories(), m_contentWidth ? m_contentWidth() : 0));
+        notebookSearchLayouter(m_manager.factories(), m_contentWidth ? m_contentWidth() : 0, m_layoutCache));
     search::InDocumentResultList &list = m_search->list();
     list.rowInserted = [this](int row) { addHitRow(row); };
     list.selectRow = [this](int row) {

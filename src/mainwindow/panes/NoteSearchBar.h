@@ -23,6 +23,8 @@ struct SEARCHRESULT;
 
 namespace mainwindow {
 
+class NotebookSearchLayoutCache;
+
 // The search inside the open note, above its canvas: a field, the count with previous and next, the
 // hits in page order and "Done". Return searches the note (the page-text index is brought up to date for
 // it first); a hit chosen in the list, or stepped to, is shown in the editor. The search runs off
@@ -70,6 +72,8 @@ private:
     std::shared_ptr<persistence::Note> m_note;
     std::unique_ptr<search::DocumentSearch> m_search;
     std::function<double()> m_contentWidth;
+    // The notebook's layout, made again by the search of a new query only when the text changed.
+    std::shared_ptr<NotebookSearchLayoutCache> m_layoutCache;
     bool m_running = false;
     std::function<void(const search::SEARCHRESULT &)> m_showHit;
     std::function<void(int, const QString &, int)> m_resultShown;

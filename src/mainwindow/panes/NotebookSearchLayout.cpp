@@ -1,10 +1,31 @@
 #include "mainwindow/panes/NotebookSearchLayout.h"
 
+#include "persistence/entities/Note.h"
+#include "persistence/entities/TextNoteEntities.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "textnotes/HeadlessTextLayout.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+
+#include <functional>
+#include <optional>
+
 namespace mainwindow {
+
+namespace {
+
+// An absent value is written apart from every present one: the layout may read absence as a default.
+template <typename T> QDataStream &operator<<(QDataStream &out, const std::optional<T> &value)
+{
+    out << value.has_value();
+    if (value)
+        out << *value;
+    return out;
+}
+
+}  // namespace
 
 search::DocumentSearch::NotebookLayout layOutNotebookForSearch(persistence::EntityFactories &factories,
                                                                const persistence::Note &note, double width)
@@ -15,8 +36,79 @@ search::DocumentSearch::NotebookLayout layOutNotebookForSearch(persistence::Enti
     return {geometry.pageFrames(note, width), geometry.textLayoutFrames(note, width).cellFrames};
 }
 
-search::DocumentSearch::NotebookLayouter notebookSearchLayouter(persistence::EntityFactories &factories, double width)
+QByteArray notebookLayoutKey(const persistence::Note &note, double width)
 {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Each record is framed by its length, so that two different notes never hash the same bytes.
+    const auto add = [&hash](const std::function<void(QDataStream &)> &write) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        write(out);
+        const qint64 length = bytes.size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
+        hash.addData(bytes);
+    };
+    add([&](QDataStream &out) {
+        out << width << note.cvWidth() << note.pdftoken();
+    });
+    if (!note.managedObjectContext())
+        return hash.result();
+    for (const auto &paragraph : note.allParagraphs()) {
+        const auto group = paragraph->parent();
+        const auto column = group ? group->parent() : nullptr;
+        const auto block = column ? column->parent() : nullptr;
+        add([&](QDataStream &out) {
+            out << paragraph->recordName() << paragraph->textData() << paragraph->indentLevel()
+                << paragraph->isExpanded() << paragraph->toggleType() << paragraph->paragraphType()
+                << paragraph->inlineboundheight() << bool(column) << bool(block);
+            if (column)
+                out << column->recordName() << column->widthPercent();
+            if (block)
+                out << block->recordName();
+        });
+    }
+    return hash.result();
+}
+
+search::DocumentSearch::NotebookLayout NotebookSearchLayoutCache::layOut(persistence::EntityFactories &factories,
+                                                                         const persistence::Note &note, double width)
+{
+    const QString name = note.recordName().value_or(QString());
+    const QByteArray key = notebookLayoutKey(note, width);
+    {
+        const std::lock_guard lock(m_mutex);
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].note == name && m_entries[i].key == key) {
+                m_entries.move(i, m_entries.size() - 1);
+                return m_entries.last().layout;
+            }
+        }
+    }
+    // Laid out outside the lock: another search may lay out another note meanwhile.
+    search::DocumentSearch::NotebookLayout layout = layOutNotebookForSearch(factories, note, width);
+    const std::lock_guard lock(m_mutex);
+    ++m_layoutsMade;
+    m_entries.removeIf([&](const Entry &entry) { return entry.note == name; });
+    m_entries.append({name, key, layout});
+    while (m_entries.size() > kKeptNotes)
+        m_entries.removeFirst();
+    return layout;
+}
+
+int NotebookSearchLayoutCache::layoutsMade() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_layoutsMade;
+}
+
+search::DocumentSearch::NotebookLayouter notebookSearchLayouter(persistence::EntityFactories &factories, double width,
+                                                                std::shared_ptr<NotebookSearchLayoutCache> cache)
+{
+    if (cache) {
+        return [&factories, width, cache](const persistence::Note &note) {
+            return cache->layOut(factories, note, width);
+        };
+    }
     return [&factories, width](const persistence::Note &note) { return layOutNotebookForSearch(factories, note, width); };
 }
 

@@ -2,6 +2,12 @@
 
 #include "search/DocumentSearch.h"
 
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+#include <mutex>
+
 namespace persistence {
 class EntityFactories;
 class Note;
@@ -16,7 +22,37 @@ namespace mainwindow {
 // the searches run on the queues of their own contexts.
 search::DocumentSearch::NotebookLayout layOutNotebookForSearch(persistence::EntityFactories &factories,
                                                                const persistence::Note &note, double width);
-// A layouter for one search at the width.
-search::DocumentSearch::NotebookLayouter notebookSearchLayouter(persistence::EntityFactories &factories, double width);
+
+// Everything a notebook's search layout is made from, hashed: the width, the note's stored width and
+// page token, and per paragraph in reading order its record name, text, list values, inline size and
+// the column and block it sits in. Read in the note's context, on its queue.
+QByteArray notebookLayoutKey(const persistence::Note &note, double width);
+
+// The last layouts of a few notebooks, for the searches that follow one another as a query is typed:
+// a layout is made again only when its key (notebookLayoutKey) changed. Only the laid-out frames are
+// kept, never a measurer. Any thread; the searches may ask at once.
+class NotebookSearchLayoutCache {
+public:
+    search::DocumentSearch::NotebookLayout layOut(persistence::EntityFactories &factories, const persistence::Note &note,
+                                                  double width);
+    // How many layouts were made rather than taken from the cache.
+    int layoutsMade() const;
+
+private:
+    static constexpr int kKeptNotes = 8;
+    struct Entry {
+        QString note;
+        QByteArray key;
+        search::DocumentSearch::NotebookLayout layout;
+    };
+    mutable std::mutex m_mutex;
+    QList<Entry> m_entries;  // most recently used last
+    int m_layoutsMade = 0;
+};
+
+// A layouter for one search at the width; with a cache, layouts unchanged since an earlier search are
+// taken from it.
+search::DocumentSearch::NotebookLayouter notebookSearchLayouter(persistence::EntityFactories &factories, double width,
+                                                                std::shared_ptr<NotebookSearchLayoutCache> cache = {});
 
 }  // namespace mainwindow
