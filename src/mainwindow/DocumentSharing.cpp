@@ -5,6 +5,8 @@
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/NoteLayout.h"
+#include "textnotes/NotebookPageText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -154,6 +156,29 @@ std::shared_ptr<persistence::Note> noteInContext(store::ManagedObjectContext &co
     return note;
 }
 
+// A notebook's typed text goes onto the pages it lies over on the canvas, laid out at the width the
+// editor gives its text list (the widest page). Other notes are left as they are.
+pdf::Result<void> putNotebookText(store::ManagedObjectContext &context, const persistence::Note &note,
+                                  pdf::Document &document)
+{
+    const pdf::NoteLayout layout = pdf::NoteLayout::of(document);
+    QList<QByteArray> drawings;
+    context.performAndWait([&] {
+        if (!note.isNotebook().value_or(false))
+            return;
+        const textnotes::NotebookPageText text(note, layout.widestWidth());
+        for (int i = 0; i < layout.pageCount(); ++i)
+            drawings.append(text.pageDrawing(layout.pageRect(i)));
+    });
+    for (int i = 0; i < drawings.size(); ++i) {
+        if (drawings[i].isEmpty())
+            continue;
+        if (pdf::Result<void> drawn = document.overlayPage(i, drawings[i]); !drawn)
+            return drawn;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool anySourceProtected(persistence::PersistenceManager &manager, const QList<ShareSource> &sources,
@@ -210,7 +235,7 @@ ShareResult exportShare(persistence::PersistenceManager &manager, const QList<Sh
                              : pdf::Result<pdf::Document>(pdf::Error{pdf::Error::Code::InvalidArgument, QString()});
         if (shareCancelled(progress))
             return cancelledShare();
-        if (!document.ok()) {
+        if (!document.ok() || !putNotebookText(*lookup, *note, document.value()).ok()) {
             failed.append(fileNames[i]);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "textnotes/ParagraphCellItem.h"
 
 #include "textnotes/TextMeasurer.h"
+#include "textnotes/TextSnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -13,6 +14,44 @@
 using persistence::TToggleType;
 
 namespace textnotes {
+
+namespace {
+
+QString alphabetMarker(int n)
+{
+    QString letters;
+    do {
+        letters.prepend(QChar(u'a' + n % 26));
+        n = n / 26 - 1;
+    } while (n >= 0);
+    return letters + QLatin1Char('.');
+}
+
+}  // namespace
+
+QString listMarker(const TextSnapshot &snapshot, int item)
+{
+    const auto paragraph = snapshot.paragraphAt(item);
+    if (!paragraph)
+        return {};
+    const TToggleType type = paragraph->toggleTypeValue();
+    if (type == TToggleType::Bullet)
+        return QStringLiteral("•");
+    if (type != TToggleType::Number && type != TToggleType::Alphabet)
+        return {};
+    // The place in the run of same-level list paragraphs of this kind right before it.
+    int position = 0;
+    const int level = paragraph->indentLevelValue();
+    for (int i = item - 1; i >= 0; --i) {
+        const auto before = snapshot.paragraphAt(i);
+        if (before->indentLevelValue() > level)
+            continue;
+        if (before->indentLevelValue() < level || before->toggleTypeValue() != type)
+            break;
+        ++position;
+    }
+    return type == TToggleType::Number ? QString::number(position + 1) + QLatin1Char('.') : alphabetMarker(position);
+}
 
 ParagraphCellItem::ParagraphCellItem(std::shared_ptr<persistence::TParagraph> paragraph, const QFont &mainFont,
                                      double toggleRoom, QGraphicsItem *parent)

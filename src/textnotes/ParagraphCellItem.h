@@ -11,6 +11,13 @@
 
 namespace textnotes {
 
+class TextSnapshot;
+
+// The marker text a shown paragraph's cell draws: "•" for a bullet, its place in the run of same-level
+// paragraphs of its kind right before it for a number ("3.") or a letter ("c."); empty for the others,
+// whose markers are drawn.
+QString listMarker(const TextSnapshot &snapshot, int item);
+
 // One shown paragraph on the note canvas: its list marker in the toggle room at the left and its text,
 // laid out once per text and width and drawn from that layout. While the paragraph is edited the editor
 // item draws the text instead. Never a widget.

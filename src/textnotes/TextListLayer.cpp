@@ -30,20 +30,6 @@ using persistence::TToggleType;
 
 namespace textnotes {
 
-namespace {
-
-QString alphabetMarker(int n)
-{
-    QString letters;
-    do {
-        letters.prepend(QChar(u'a' + n % 26));
-        n = n / 26 - 1;
-    } while (n >= 0);
-    return letters + QLatin1Char('.');
-}
-
-}  // namespace
-
 TextListLayer::TextListLayer(QGraphicsScene &scene, ITextListViewController &list, double z, QObject *parent)
     : QObject(parent), m_list(list)
 {
@@ -148,24 +134,7 @@ void TextListLayer::showTempCells(const TextSnapshot &snapshot)
 
 QString TextListLayer::markerFor(const TextSnapshot &snapshot, int item) const
 {
-    const auto paragraph = snapshot.paragraphAt(item);
-    const TToggleType type = paragraph->toggleTypeValue();
-    if (type == TToggleType::Bullet)
-        return QStringLiteral("•");
-    if (type != TToggleType::Number && type != TToggleType::Alphabet)
-        return {};
-    // The place in the run of same-level list paragraphs of this kind right before it.
-    int position = 0;
-    const int level = paragraph->indentLevelValue();
-    for (int i = item - 1; i >= 0; --i) {
-        const auto before = snapshot.paragraphAt(i);
-        if (before->indentLevelValue() > level)
-            continue;
-        if (before->indentLevelValue() < level || before->toggleTypeValue() != type)
-            break;
-        ++position;
-    }
-    return type == TToggleType::Number ? QString::number(position + 1) + QLatin1Char('.') : alphabetMarker(position);
+    return listMarker(snapshot, item);
 }
 
 void TextListLayer::applySnapshot(const TextSnapshot &snapshot, const CellFrames &frames, bool)

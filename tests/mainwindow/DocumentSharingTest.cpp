@@ -158,11 +158,17 @@ TEST_F(ShareDocumentsTest, TwoDocumentsOfOneNameShareAsTwoFilesAndKeepTheirNames
 }  // namespace
 }  // namespace mainwindow
 
+#include "Screenshot.h"
 #include "WatermarkBounds.h"
+#include "persistence/entities/TextNoteEntities.h"
+#include "persistence/manager/EntityFactories.h"
+#include "platform/text/AttributedString.h"
 #include "mainwindow/ShareJob.h"
 #include "platform/pdf/PageRenderer.h"
 
 #include <QDirIterator>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -247,6 +253,88 @@ TEST_F(ShareProgressTest, PagesAreReportedInOrderUpToTheTotalAndTheFileIsTheSame
     ASSERT_TRUE(silent.ok());
     EXPECT_EQ(withoutFileID(bytesOf(reported.filePath)), withoutFileID(bytesOf(silent.filePath)))
         << "reporting progress changes nothing written";
+}
+
+// A notebook's typed text is on the pages it lies over, as text a reader can find and copy.
+TEST_F(ShareProgressTest, ASharedNotebookCarriesItsTypedTextOnThePagesItLiesOn)
+{
+    fixtures::FixturePage blank;
+    blank.markUpperLeft = false;
+    PdfImporter importer(*manager);
+    bool stored = false;
+    importer.importPDFData({fixtures::makePdf({blank, blank}), QStringLiteral("/x/Book.pdf"), {}}, {},
+                           [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(test::spinUntil([&] { return stored; }));
+    const auto notes = allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    const auto &note = notes.first();
+    note->setIsNotebook(true);
+    auto &factories = manager->factories();
+    auto block = context().insertNewObject<persistence::TBlock>();
+    block->setRecordName(QStringLiteral("TBlock.book"));
+    block->setParent(note);
+    auto column = factories.createColumn(block);
+    column->setWidthPercent(1.0f);
+    auto group = factories.createParagraphGroup(column);
+    int order = 0;
+    const auto add = [&](const QString &text, persistence::TToggleType type = persistence::TToggleType::Nothing,
+                         int level = 0) {
+        auto paragraph = factories.createParagraph(group);
+        paragraph->setRecordName(QStringLiteral("TParagraph.book%1").arg(++order));
+        paragraph->setOrder(order);
+        paragraph->setIndentLevel(level);
+        paragraph->setToggleType(qint16(type));
+        paragraph->setIsExpanded(true);
+        paragraph->setAttributedText(text::AttributedString(text));
+        return paragraph;
+    };
+    add(QStringLiteral("Alphabetical opening"));
+    add(QStringLiteral("Bulleted remark"), persistence::TToggleType::Bullet);
+    add(QStringLiteral("Folded toggle"), persistence::TToggleType::Toggle)->setIsExpanded(false);
+    add(QStringLiteral("Concealed child"), persistence::TToggleType::Nothing, 1);
+    for (int i = 0; i < 25; ++i)
+        add(QStringLiteral("filler words to carry the text down the page ").repeated(3));
+    add(QStringLiteral("Omega closing"));
+    ASSERT_TRUE(context().save().ok());
+
+    const ShareResult result = exportShare(*manager, shareSources(notes), noteexport::ExportProtection::Keep, cache.path());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytesOf(result.filePath)).value();
+    ASSERT_EQ(renderer.pageCount(), 2);
+    const pdf::PageText first = renderer.text(0).value();
+    const pdf::PageText second = renderer.text(1).value();
+    EXPECT_TRUE(first.text().contains(QStringLiteral("Alphabetical opening")));
+    EXPECT_TRUE(first.text().contains(QStringLiteral("Bulleted remark")));
+    EXPECT_TRUE(first.text().contains(QStringLiteral("Folded toggle")));
+    EXPECT_FALSE(first.text().contains(QStringLiteral("Omega")));
+    EXPECT_TRUE(second.text().contains(QStringLiteral("Omega closing"))) << "text below the first page is on the second";
+    EXPECT_FALSE(second.text().contains(QStringLiteral("Alphabetical")));
+    for (const pdf::PageText *page : {&first, &second})
+        EXPECT_FALSE(page->text().contains(QStringLiteral("Concealed"))) << "a folded toggle hides its children";
+
+    // Placed where the canvas shows them: the opening at the top left of the first page, in points.
+    const auto wordBox = [](const pdf::PageText &page, const QString &word) {
+        for (const auto &w : page.words()) {
+            if (page.text(w.range) == word)
+                return w.box;
+        }
+        return QRectF();
+    };
+    const QRectF opening = wordBox(first, QStringLiteral("Alphabetical"));
+    ASSERT_FALSE(opening.isEmpty());
+    EXPECT_LT(opening.top(), 80);
+    EXPECT_GT(opening.left(), 20);
+    EXPECT_LT(opening.left(), 120);
+    // 12-point text, as wide as 12 points of the body font make it (not scaled to the screen's dots).
+    QImage points(1, 1, QImage::Format_ARGB32);
+    points.setDotsPerMeterX(2835);  // 72 dots an inch
+    points.setDotsPerMeterY(2835);
+    QFont body(QStringLiteral("Helvetica"));
+    body.setPointSizeF(12);
+    EXPECT_NEAR(opening.width(), QFontMetricsF(body, &points).horizontalAdvance(QStringLiteral("Alphabetical")), 1.5);
+    const QRectF remark = wordBox(first, QStringLiteral("Bulleted"));
+    EXPECT_GT(remark.top(), opening.bottom() - 1);
+    EXPECT_FALSE(testsupport::saveImage(renderer.render(0, 1).value(), QStringLiteral("shared_notebook_page")).isEmpty());
 }
 
 TEST_F(ShareProgressTest, ACancelMidwayWritesNoFileAndLeavesNothingInTheCache)
