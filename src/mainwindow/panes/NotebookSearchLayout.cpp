@@ -9,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 
-#include <functional>
 #include <optional>
 
 namespace mainwindow {
@@ -38,26 +37,16 @@ search::DocumentSearch::NotebookLayout layOutNotebookForSearch(persistence::Enti
 
 QByteArray notebookLayoutKey(const persistence::Note &note, double width)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    // Each record is framed by its length, so that two different notes never hash the same bytes.
-    const auto add = [&hash](const std::function<void(QDataStream &)> &write) {
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        write(out);
-        const qint64 length = bytes.size();
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&length), sizeof length));
-        hash.addData(bytes);
-    };
-    add([&](QDataStream &out) {
-        out << width << note.cvWidth() << note.pdftoken();
-    });
-    if (!note.managedObjectContext())
-        return hash.result();
-    for (const auto &paragraph : note.allParagraphs()) {
-        const auto group = paragraph->parent();
-        const auto column = group ? group->parent() : nullptr;
-        const auto block = column ? column->parent() : nullptr;
-        add([&](QDataStream &out) {
+    // Strings and byte arrays go into the stream with their lengths and absent values with a flag of
+    // their own, so the bytes of two different notes never run together into the same stream.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << width << note.cvWidth() << note.pdftoken();
+    if (note.managedObjectContext()) {
+        for (const auto &paragraph : note.allParagraphs()) {
+            const auto group = paragraph->parent();
+            const auto column = group ? group->parent() : nullptr;
+            const auto block = column ? column->parent() : nullptr;
             out << paragraph->recordName() << paragraph->textData() << paragraph->indentLevel()
                 << paragraph->isExpanded() << paragraph->toggleType() << paragraph->paragraphType()
                 << paragraph->inlineboundheight() << bool(column) << bool(block);
@@ -65,9 +54,9 @@ QByteArray notebookLayoutKey(const persistence::Note &note, double width)
                 out << column->recordName() << column->widthPercent();
             if (block)
                 out << block->recordName();
-        });
+        }
     }
-    return hash.result();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 search::DocumentSearch::NotebookLayout NotebookSearchLayoutCache::layOut(persistence::EntityFactories &factories,
