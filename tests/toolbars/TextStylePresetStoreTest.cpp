@@ -116,6 +116,24 @@ TEST_F(TextStylePresetStoreTest, DefaultsArrivingFromAnotherDeviceAreRemovedAfte
         EXPECT_NE(record->added(), later) << "ours are older and stay";
 }
 
+// Only repeated default presets are duplicates: styles the user confirmed keep their records even when
+// they share the name a new style starts with ("F1"), on this device or on another.
+TEST_F(TextStylePresetStoreTest, NewStylesUnderTheNameTheEditorGivesAreNoDuplicates)
+{
+    TextStylePresetStore store(context);
+    (void)store.loadStyles();
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::green)}) {
+        FontBase confirmed(QStringLiteral("Helvetica"), false, false, colour, QStringLiteral("F1"), 12,
+                           textboxes::FontParagraphType::Body);
+        ASSERT_TRUE(store.createStyle(confirmed));
+    }
+    EXPECT_FALSE(store.removeDuplicatedStyles());
+    TextStylePresetStore reopened(freshContext());
+    const QStringList names = customStyleNames(reopened.loadStyles());
+    EXPECT_EQ(names.count(QStringLiteral("F1")), 2);
+    EXPECT_EQ(names.size(), 7);
+}
+
 TEST_F(TextStylePresetStoreTest, AnEditReachesTheRecord)
 {
     TextStylePresetStore store(context);
