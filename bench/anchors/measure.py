@@ -8,6 +8,7 @@ import ctypes.util
 import os
 import signal
 import subprocess
+import threading
 import time
 
 IDLE_QUIET = 0.5         # seconds without CPU growth that make a program idle
@@ -186,12 +187,24 @@ def time_run(command, env, cwd, log, timeout=600):
     """Seconds from start to a successful exit of `command`; RuntimeError on a failure or time-out."""
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, cwd=cwd, stdout=log, stderr=subprocess.STDOUT)
-    try:
-        code = process.wait(timeout)
-    except subprocess.TimeoutExpired:
+    # A blocking wait, so the exit is seen when it happens: a wait with a time-out polls, with sleeps
+    # that grow to 50 ms, and would add up to that much to what is measured. A timer ends a run that
+    # takes too long.
+    expired = threading.Event()
+
+    def expire():
+        expired.set()
         end_tree(process, grace=2)
-        raise RuntimeError(f"{command[0]} still running after {timeout} s")
+
+    timer = threading.Timer(timeout, expire)
+    timer.start()
+    try:
+        code = process.wait()
+    finally:
+        timer.cancel()
     elapsed = time.monotonic() - start
+    if expired.is_set():
+        raise RuntimeError(f"{command[0]} still running after {timeout} s")
     if code != 0:
         raise RuntimeError(f"{command[0]} ended with {code}")
     return elapsed

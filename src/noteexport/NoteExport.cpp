@@ -2,6 +2,7 @@
 
 #include "noteexport/DrawOrder.h"
 #include "noteexport/PagePacker.h"
+#include "noteexport/WriteBehind.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
@@ -480,15 +481,26 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     if (directory.isEmpty() || !QDir().mkpath(directory))
         return std::nullopt;
     const QString path = QDir(directory).filePath(exportFileName(name));
-    // A new file of a unique name, renamed over the old one only once it is complete.
+    // A new file of a unique name, renamed over the old one only once it is complete. Its bytes are
+    // written in large pieces by a thread of their own (WriteBehind gathers them), so no copy into a
+    // file buffer is needed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning().noquote() << "The export could not create its file:" << file.errorString();
         return std::nullopt;
     }
-    if (pdf::Result<void> written = document.value().writeTo(file); !written) {
-        logFailure(written.error());
-        return std::nullopt;
+    {
+        WriteBehind behind(file);
+        const pdf::Result<void> written = document.value().writeTo(behind);
+        const bool reached = behind.finish();
+        if (!written) {
+            logFailure(written.error());
+            return std::nullopt;
+        }
+        if (!reached) {
+            qWarning().noquote() << "The export could not write its file:" << behind.errorString();
+            return std::nullopt;
+        }
     }
     // Nothing more is read of the document: its memory goes back while the file is made durable, which
     // mostly waits for the disk.

@@ -6,11 +6,16 @@
 #include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/NotePageGeometry.h"
 #include "persistence/pdfstorage/SliceFilling.h"
+#include "platform/foundation/ClaimableWork.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/store/ManagedObjectContext.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 namespace persistence {
 
@@ -129,9 +134,25 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(StoredPages pages) 
                 return cached;
         }
     }
+    // Reading a slice (parsing its PDF) costs about as much as copying its pages: the next few slices
+    // are read on workers while this one's pages are copied, each taken in its turn.
+    using SliceRead = foundation::ClaimableWork<std::optional<pdf::Document>>;
+    const qsizetype readAhead = std::max(2, QThread::idealThreadCount() / 2);
+    std::deque<std::unique_ptr<SliceRead>> reads;
+    qsizetype started = 1;
     pdf::Document assembled = pdf::Document::createEmpty();
-    for (const QByteArray &data : std::as_const(pages.slices)) {
-        const std::optional<pdf::Document> slice = readSliceBytes(data);
+    for (qsizetype k = 0; k < pages.slices.size(); ++k) {
+        for (; started < pages.slices.size() && started <= k + readAhead; ++started) {
+            reads.push_back(std::make_unique<SliceRead>(foundation::WorkPriority::Visible,
+                                                        [data = pages.slices[started]] { return readSliceBytes(data); }));
+        }
+        std::optional<pdf::Document> slice;
+        if (k == 0) {
+            slice = readSliceBytes(pages.slices[0]);
+        } else {
+            slice = reads.front()->take();
+            reads.pop_front();
+        }
         if (!slice)
             continue;  // a damaged slice is skipped; the others keep their order
         for (int i = 0; i < slice->pageCount(); ++i) {

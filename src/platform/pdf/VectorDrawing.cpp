@@ -157,11 +157,11 @@ QByteArray contentWithPaths(const QByteArray &content, const std::vector<VectorD
     return out;
 }
 
-// Null when compressing failed. A compressor of its own per call: making one costs little beside a
-// page's content, and callers compress on several threads at once.
+// Null when compressing failed. Callers compress on several threads at once: each thread keeps a
+// compressor of its own, since making one (its tables) costs about a fifth of packing a page of ink.
 QByteArray deflated(const QByteArray &data)
 {
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
         libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
     if (!compressor)
         return {};

@@ -104,6 +104,28 @@ TEST_F(NotePDFStorageTest, AssembledDocumentEqualsTheOriginalWithoutItsAnnotatio
     EXPECT_EQ(storage->firstPDFPage(*note)->pageGeometry(0).value().mediaBox.width(), 612);
 }
 
+TEST_F(NotePDFStorageTest, ManySlicesAssembleInTheirOrderAndDamagedOnesAreLeftOut)
+{
+    // More slices than are read ahead at once, so that reads start while earlier slices are copied.
+    constexpr int kSlices = 12;
+    auto note = newNote();
+    ASSERT_TRUE(storage->savePDFDocument(*note, openPdf(fixtures::makeSizedPdf(kSlices, 600000)), 0, true).ok());
+    const QList<std::shared_ptr<persistence::PDFSlice>> slices = NotePDFStorage::sortedPDFSlices(*note);
+    ASSERT_EQ(slices.size(), kSlices);
+    QList<int> all;
+    for (int i = 0; i < kSlices; ++i)
+        all << i;
+    EXPECT_EQ(pageIds(*note), all);
+
+    // The first slice, one in the middle and the last are not PDFs any more.
+    for (int damaged : {0, 5, kSlices - 1})
+        slices[damaged]->setData(QByteArray("not a PDF"));
+    QList<int> kept = all;
+    for (int damaged : {kSlices - 1, 5, 0})
+        kept.removeAt(damaged);
+    EXPECT_EQ(pageIds(*note), kept);
+}
+
 TEST_F(NotePDFStorageTest, OrdersFollowSplitsOverflowsAndAppends)
 {
     const QByteArray big = fixtures::makeSizedPdf(4, 524288, 10);  // pages 10 .. 13
