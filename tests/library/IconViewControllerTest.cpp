@@ -7,6 +7,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/PdfFixtures.h"
 #include "support/FakeCameraSource.h"
+#include "support/MenuInk.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
@@ -211,6 +212,36 @@ TEST_F(IconViewControllerTest, TheMenuButtonOpensTheCellMenuInsteadOfTheDocument
     EXPECT_EQ(menuEntries("library_grid_menu"),
               QStringList({"Add People", "Convert PDF to Word", "Duplicate", "Rename", "Share", "Delete"}));
     EXPECT_FALSE(opened);
+}
+
+// After a PDF page's text of the menu font's pixel size was drawn, the style draws menu titles larger
+// than the menu measured them: the cell menus are fitted and draw every title whole.
+TEST_F(IconViewControllerTest, TheCellMenusDrawEveryTitleWholeWhenTheStyleDrawsLarger)
+{
+    library();
+    testsupport::LargerDrawnMenus larger(10.75);
+    IconViewController grid(*manager);
+    QObject::connect(&grid, &IconViewController::addPeopleRequested, [] {});
+    QObject::connect(&grid, &IconViewController::convertToWordRequested, [] {});
+    QObject::connect(&grid, &IconViewController::shareRequested, [] {});
+    grid.resize(900, 640);
+    grid.show();
+    testsupport::settleLayout(&grid);
+    auto &view = grid.gridView();
+    for (const char *cell : {"Quarterly report", "Travel"}) {
+        SCOPED_TRACE(cell);
+        ASSERT_GE(indexOf(grid, cell), 0);
+        click(view.viewport(), view.menuButtonRect(indexOf(grid, cell)).center());
+        QPointer<QMenu> menu;
+        ASSERT_TRUE(spinUntil([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        ASSERT_TRUE(testsupport::LargerDrawnMenus::drawsLarger(*menu));
+        EXPECT_EQ(testsupport::cutMenuTitles(*menu), QStringList());
+        menu->close();
+        spinUntil([&] { return menu.isNull(); }, 2000);
+    }
 }
 
 TEST_F(IconViewControllerTest, TheTrashShowsDeleteAllAndHidesTheAddButtons)
