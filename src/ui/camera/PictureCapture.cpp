@@ -77,9 +77,11 @@ private:
     void offerFiles(const QString &message)
     {
         auto pick = m_request.pickFiles;
-        if (message.isEmpty() || !m_parent) {
-            if (pick)
-                QTimer::singleShot(0, m_parent, pick);
+        if (!m_parent || !pick)
+            return;
+        if (message.isEmpty()) {
+            // After the call that ended the capture: the picker may run a loop of its own.
+            QTimer::singleShot(0, m_parent, pick);
             return;
         }
         auto *box = new QMessageBox(QMessageBox::Warning, m_request.title, message, QMessageBox::NoButton, m_parent);
@@ -90,7 +92,7 @@ private:
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(file);
         QObject::connect(box, &QMessageBox::buttonClicked, box, [file, pick](QAbstractButton *clicked) {
-            if (clicked == file && pick)
+            if (clicked == file)
                 pick();
         });
         box->open();

@@ -1,6 +1,8 @@
 #include "ui/camera/PictureCapture.h"
 
+#include "platform/ui/ColorAssets.h"
 #include "support/FakeCameraSource.h"
+#include "support/Screenshot.h"
 #include "support/WaitHelpers.h"
 
 #include <QApplication>
@@ -72,6 +74,14 @@ TEST_F(PictureCaptureTest, PagesTakenOnTheScreenAreHandedOverWhenDone)
         fake->reportPicture(FakeCameraSource::picture(color));
     }
     ASSERT_TRUE(button("doneTaking")->isVisible());
+    const ui::Appearance desktop = ui::currentAppearance();
+    for (const ui::Appearance look : {ui::Appearance::Light, ui::Appearance::Dark}) {
+        ui::setAppearance(look);
+        EXPECT_FALSE(testsupport::saveScreenshot(shown, look == ui::Appearance::Dark ? QStringLiteral("camera-capture-dark")
+                                                                                    : QStringLiteral("camera-capture-light"))
+                         .isEmpty());
+    }
+    ui::setAppearance(desktop);
     button("doneTaking")->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown; })) << "the screen goes";
     ASSERT_EQ(outcome.taken.size(), 1);
