@@ -5,6 +5,7 @@
 #include "overlay/FloatingView.h"
 #include "overlay/PasteboardFormat.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/ui/MenuFitting.h"
 #include "textnotes/ITextListViewController.h"
 #include "transform/SelectionTransformSession.h"
 
@@ -80,6 +81,7 @@ bool CanvasContextMenu::exec(const QList<overlay::MenuItem> &entries, const QPoi
             actions->perform(action, notePoint);
         });
     }
+    ui::fitMenuToItems(menu);
     menu.exec(globalPoint);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "editor/CanvasPresenter.h"
 
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/ui/MenuFitting.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -54,6 +55,10 @@ void CanvasPresenter::presentActionSheet(const annotations::ActionSheetRequest &
         if (entry.handler)
             connect(action, &QAction::triggered, this, entry.handler);
     }
+    const int titleWidth = menu->minimumWidth();
+    ui::fitMenuToItems(*menu);
+    if (titleWidth > menu->minimumWidth())
+        menu->setMinimumWidth(titleWidth);
     menu->popup(screenPointBelow(request.sourceRect));
 }
 
@@ -127,6 +132,7 @@ void CanvasPresenter::presentChoices(const QStringList &choices, const QString &
         if (chosen)
             connect(action, &QAction::triggered, this, [chosen, choice] { chosen(choice); });
     }
+    ui::fitMenuToItems(*menu);
     menu->popup(screenPointBelow(sourceRect));
 }
 

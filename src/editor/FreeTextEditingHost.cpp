@@ -7,6 +7,7 @@
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/ui/MenuFitting.h"
 #include "platform/ui/Popover.h"
 #include "textboxes/FontBase.h"
 #include "textstyles/FontCatalogue.h"
@@ -276,6 +277,7 @@ FreeTextEditingHost::Handling FreeTextEditingHost::filterEvent(QObject *watched,
                 return Handling::NotMine;
             QMenu menu(m_view.viewport());
             QAction *style = menu.addAction(tr("Style"));
+            ui::fitMenuToItems(menu);
             if (menu.exec(menuEvent->globalPos()) == style)
                 openFontEditor();
             return Handling::Consumed;

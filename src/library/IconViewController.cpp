@@ -19,7 +19,9 @@
 #include "platform/foundation/RecordName.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/MenuFitting.h"
 #include "platform/ui/SymbolIcons.h"
+#include "ui/camera/PictureCapture.h"
 #include "ui/components/alerts/Alerts.h"
 
 #include <QFile>
@@ -431,6 +433,24 @@ void IconViewController::openDocumentBrowser()
 
 void IconViewController::importWithTextRecognition()
 {
+    // The document camera where there is one: its pages become one recognised PDF; else a picked file.
+    QPointer<IconViewController> self(this);
+    camera::CaptureRequest request;
+    request.title = tr("Import with Text Recognition");
+    request.taken = [self](const QList<QImage> &pages) {
+        if (self)
+            self->importImages(pages, true);
+    };
+    request.pickFiles = [self] {
+        if (self)
+            self->pickFileForTextRecognition();
+    };
+    request.makeSource = m_cameraSource;
+    camera::capturePictures(this, std::move(request));
+}
+
+void IconViewController::pickFileForTextRecognition()
+{
     auto *dialog = new QFileDialog(this, tr("Import with Text Recognition"), QString(),
                                    tr("Pictures and PDF documents (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.pdf)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -592,6 +612,7 @@ void IconViewController::showDocumentMenu(const IconItemPtr &item, const QPoint 
             }
         });
     }
+    ui::fitMenuToItems(*menu);
     menu->popup(at);
 }
 
@@ -624,6 +645,7 @@ void IconViewController::showFolderMenu(const IconItemPtr &item, const QPoint &a
             }
         });
     }
+    ui::fitMenuToItems(*menu);
     menu->popup(at);
 }
 

@@ -10,12 +10,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QProgressBar;
 class QToolButton;
+
+namespace camera {
+class CameraSource;
+}
 
 namespace persistence {
 class CoreObject;
@@ -58,6 +63,8 @@ public:
     void setDragEnabled(bool enabled);
     // The cloud symbol on the breadcrumb's root.
     void setSyncBusy(bool busy);
+    // The camera the import with text recognition takes its pages with; the system's when none is given.
+    void setCameraSource(std::function<std::unique_ptr<camera::CameraSource>()> make) { m_cameraSource = std::move(make); }
 
 public slots:
     // The toolbar's and the menu bar's commands.
@@ -105,6 +112,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void pickFileForTextRecognition();
     void tintIcons();
     // Whether a menu entry's request has a receiver; entries nobody answers are left out.
     bool isAnswered(MenuAction action) const;
@@ -141,6 +149,7 @@ private:
     QPointer<ScanImportJob> m_scan;
     QWidget *m_importOverlay = nullptr;
     CloseOpenDocument m_closeDocument;
+    std::function<std::unique_ptr<camera::CameraSource>()> m_cameraSource;
     bool m_noteEdition = false;
 };
 

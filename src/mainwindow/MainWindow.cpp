@@ -18,6 +18,7 @@
 #include "mainwindow/panes/LibraryGridPane.h"
 #include "mainwindow/panes/PlaceholderPanes.h"
 #include "mainwindow/screens/NewsletterSignup.h"
+#include "mainwindow/screens/NoteOpenScreens.h"
 #include "mainwindow/GuideDocument.h"
 #include "platform/ui/AppearanceSetting.h"
 #include "mainwindow/screens/SettingsScreen.h"
@@ -35,6 +36,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -103,6 +105,8 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     setWindowTitle(flavour.productName);
     setAcceptDrops(true);
     m_prompts = defaultPrompts();
+    m_openScreens = new NoteOpenScreens(*this, m_defaults);
+    m_openScreens->setOpenUrl([](const QUrl &page) { QDesktopServices::openUrl(page); });
 
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
@@ -606,6 +610,7 @@ void MainWindow::placeNotePane(const store::ObjectID &id, int page)
         placement->request.animated = false;
     m_stack.pushPane(placement->request);
     m_notePane->openNote(id, page);
+    m_openScreens->noteOpened([this] { return m_phoneIdiom; }, [this] { return isDocumentShown(); });
     if (auto note = noteWithID(m_manager, id)) {
         if (auto path = note->orgpath(); path && !path->isEmpty())
             rememberRecent(*path);

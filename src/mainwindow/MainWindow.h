@@ -43,6 +43,7 @@ class GridSearchPane;
 class OfficeConverter;
 class NewsletterSignup;
 class PaneStackWidget;
+class NoteOpenScreens;
 class SettingsScreen;
 class ShareJob;
 
@@ -133,6 +134,8 @@ public:
     void flushPendingSaves(std::function<void()> then, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     void setPrompts(const WindowPrompts &prompts) { m_prompts = prompts; }
+    // The first-run tip and the rating prompt shown over a note just opened.
+    NoteOpenScreens &noteOpenScreens() { return *m_openScreens; }
     PaneStack &paneStack() { return m_stack; }
     NotePane *notePane() const { return m_notePane.get(); }
     LibraryPane *libraryPane() const;
@@ -219,6 +222,7 @@ private:
     ShareJob *m_shareJob = nullptr;  // a child, destroyed (cancelled) with the window
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
+    NoteOpenScreens *m_openScreens = nullptr;  // a child
     std::unique_ptr<NewsletterSignup> m_signup;
     std::unique_ptr<foundation::UserDefaults> m_widgetSuite;
     QLineEdit *m_email = nullptr;

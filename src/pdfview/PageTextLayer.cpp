@@ -97,6 +97,7 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
             QAction *action = menu->addAction(title);
             connect(action, &QAction::triggered, this, [this, hit, title] { performLinkItem(hit, title); });
         }
+        ui::fitMenuToItems(*menu);
         menu->popup(screenPointOf(*host, notePoint));
     };
     m_prompt = [host](const QString &initial, std::function<void(const QString &)> done) {

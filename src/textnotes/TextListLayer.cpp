@@ -1,6 +1,7 @@
 #include "textnotes/TextListLayer.h"
 
 #include "textnotes/ITextDragItem.h"
+#include "platform/ui/MenuFitting.h"
 #include "textnotes/ITextListViewController.h"
 #include "textnotes/ParagraphCellItem.h"
 #include "textnotes/ParagraphEditorItem.h"
@@ -507,6 +508,7 @@ void TextListLayer::showParagraphMenu(const std::shared_ptr<persistence::TParagr
     QHash<QAction *, ParagraphMenuAction> actions;
     for (const ParagraphMenuItem &entry : paragraphMenuItems(paragraph.get(), m_coversOffered))
         actions.insert(menu.addAction(entry.title), entry.action);
+    ui::fitMenuToItems(menu);
     QAction *chosen = menu.exec(screenPoint);
     // The paragraph may have moved or gone while the menu was open.
     const auto item = m_list.snapshot().indexOf(paragraph.get());

@@ -15,6 +15,7 @@
 #include "pdfview/IPDFView.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "support/MenuInk.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 using namespace editor;
 namespace kinds = annotations::kinds;
@@ -133,6 +136,32 @@ TEST_F(CanvasMenuCommandsTest, CoverFromTheMenuHidesATextBoxUnderACardAndUncover
     EXPECT_TRUE(card->isCoveringHidden().value_or(false));
     EXPECT_TRUE(box->isCoveredHidden().value_or(false));
     EXPECT_EQ(historyRows(), rows + 2);
+}
+
+// After a PDF page's text of the menu font's pixel size was drawn (as every open PDF page does), the
+// style draws menu titles larger than the menu measured them: the canvas menu draws every title whole.
+TEST_F(CanvasMenuCommandsTest, TheCanvasMenuDrawsEveryTitleWholeWhenTheStyleDrawsLarger)
+{
+    testsupport::LargerDrawnMenus larger(10.75);
+    const QPoint at = controller->canvas().noteViewport().viewPointOf(QPointF(180, 320)).toPoint();
+    std::optional<QStringList> cut;
+    bool drawsLarger = false;
+    QTimer checker;
+    checker.setInterval(20);
+    QObject::connect(&checker, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        drawsLarger = testsupport::LargerDrawnMenus::drawsLarger(*menu);
+        cut = testsupport::cutMenuTitles(*menu);
+        menu->close();
+    });
+    checker.start();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, controller->canvas().viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(controller->canvas().viewport(), &rightClick);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(drawsLarger);
+    EXPECT_EQ(*cut, QStringList());
 }
 
 TEST_F(CanvasMenuCommandsTest, HyperlinkAsksForAnAddressAndStoresIt)

@@ -6,9 +6,15 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/PdfFixtures.h"
+#include "support/FakeCameraSource.h"
+#include "support/MenuInk.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -208,6 +214,36 @@ TEST_F(IconViewControllerTest, TheMenuButtonOpensTheCellMenuInsteadOfTheDocument
     EXPECT_FALSE(opened);
 }
 
+// After a PDF page's text of the menu font's pixel size was drawn, the style draws menu titles larger
+// than the menu measured them: the cell menus are fitted and draw every title whole.
+TEST_F(IconViewControllerTest, TheCellMenusDrawEveryTitleWholeWhenTheStyleDrawsLarger)
+{
+    library();
+    testsupport::LargerDrawnMenus larger(10.75);
+    IconViewController grid(*manager);
+    QObject::connect(&grid, &IconViewController::addPeopleRequested, [] {});
+    QObject::connect(&grid, &IconViewController::convertToWordRequested, [] {});
+    QObject::connect(&grid, &IconViewController::shareRequested, [] {});
+    grid.resize(900, 640);
+    grid.show();
+    testsupport::settleLayout(&grid);
+    auto &view = grid.gridView();
+    for (const char *cell : {"Quarterly report", "Travel"}) {
+        SCOPED_TRACE(cell);
+        ASSERT_GE(indexOf(grid, cell), 0);
+        click(view.viewport(), view.menuButtonRect(indexOf(grid, cell)).center());
+        QPointer<QMenu> menu;
+        ASSERT_TRUE(spinUntil([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        ASSERT_TRUE(testsupport::LargerDrawnMenus::drawsLarger(*menu));
+        EXPECT_EQ(testsupport::cutMenuTitles(*menu), QStringList());
+        menu->close();
+        spinUntil([&] { return menu.isNull(); }, 2000);
+    }
+}
+
 TEST_F(IconViewControllerTest, TheTrashShowsDeleteAllAndHidesTheAddButtons)
 {
     library();
@@ -272,6 +308,67 @@ TEST_F(IconViewControllerTest, APictureImportHandsItsPdfToTheHostAndTheOverlayGo
     grid.openImportedNote(std::nullopt);
     EXPECT_TRUE(spinUntil([&] { return !grid.findChild<QLabel *>(QStringLiteral("importOverlay")); }))
         << "a failed import leaves no overlay";
+}
+
+// The camera button with a camera: the pages taken become one recognised PDF, in the order taken.
+TEST_F(IconViewControllerTest, PagesTakenWithTheCameraBecomeOneRecognisedPdf)
+{
+    IconViewController grid(*manager);
+    test::FakeCameraSource *camera = nullptr;
+    grid.setCameraSource([&camera]() -> std::unique_ptr<camera::CameraSource> {
+        auto source = std::make_unique<test::FakeCameraSource>(true);
+        camera = source.get();
+        return source;
+    });
+    grid.resize(700, 500);
+    grid.show();
+    QByteArray imported;
+    QString importedName;
+    QObject::connect(&grid, &IconViewController::importRequested,
+                     [&](const QByteArray &bytes, const QString &name, const std::shared_ptr<Folder> &) {
+                         imported = bytes;
+                         importedName = name;
+                     });
+    grid.importWithTextRecognition();
+    auto *screen = grid.findChild<QDialog *>(QStringLiteral("cameraCapture"));
+    ASSERT_TRUE(screen && camera);
+    EXPECT_FALSE(grid.findChild<QFileDialog *>()) << "the camera, not the file picker";
+    camera->reportStarted();
+    for (const char *word : {"FIRST", "SECOND"}) {
+        QImage page(1224, 1584, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(90);
+        painter.setFont(font);
+        painter.drawText(page.rect(), Qt::AlignCenter, QString::fromLatin1(word));
+        painter.end();
+        screen->findChild<QPushButton *>(QStringLiteral("takePicture"))->click();
+        camera->reportPicture(page);
+    }
+    screen->findChild<QPushButton *>(QStringLiteral("doneTaking"))->click();
+    ASSERT_TRUE(spinUntil([&] { return !imported.isEmpty(); }, 120000));
+    EXPECT_TRUE(importedName.startsWith(QStringLiteral("OCR "))) << importedName.toStdString();
+    auto document = pdf::Document::fromBytes(imported);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document.value().pageCount(), 2);
+    const QStringList words = {QStringLiteral("FIRST"), QStringLiteral("SECOND")};
+    for (int page = 0; page < 2; ++page) {
+        auto annotations = document.value().annotations(page);
+        ASSERT_TRUE(annotations);
+        ASSERT_EQ(annotations.value().size(), 1u);
+        EXPECT_TRUE(annotations.value()[0].contents.contains(words[page])) << annotations.value()[0].contents.toStdString();
+    }
+}
+
+TEST_F(IconViewControllerTest, TheCameraButtonWithoutACameraOpensTheFilePicker)
+{
+    IconViewController grid(*manager);
+    grid.setCameraSource([] { return std::make_unique<test::FakeCameraSource>(false); });
+    grid.show();
+    grid.importWithTextRecognition();
+    ASSERT_TRUE(spinUntil([&] { return grid.findChild<QFileDialog *>() != nullptr; }));
+    EXPECT_FALSE(grid.findChild<QDialog *>(QStringLiteral("cameraCapture")));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/pdf/PdfFixtures.h"
 #include "platform/pdf/TextFixtures.h"
 #include "search/TagManager.h"
+#include "support/MenuInk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <optional>
 
 namespace mainwindow {
 namespace {
@@ -731,6 +735,54 @@ TEST_F(NotesLibraryTest, ARowOpensOnAClickLeftOfItsControlsStripAndItsMoreButton
     clickRow(list, 0, 20);
     test::spinFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// After a PDF page's text of the menu font's pixel size was drawn, the style draws menu titles larger
+// than the menu measured them: the list's row menu and the sidebar's menu are fitted and draw every
+// title whole.
+TEST_F(NotesLibraryTest, TheRowAndSidebarMenusDrawEveryTitleWholeWhenTheStyleDrawsLarger)
+{
+    testsupport::LargerDrawnMenus larger(10.75);
+    makeWindow();
+    auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("folderTree"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("documents"));
+    ASSERT_TRUE(tree && list);
+    picked = {writePdf(QStringLiteral("Minutes.pdf"))};
+    window->performAction(MenuAction::BtnAddPDF);
+    ASSERT_TRUE(test::spinUntil([&] { return imports >= 1 && window->pendingImports() == 0; }));
+    window->performAction(MenuAction::CloseDocument);
+    window->paneStack().animationFinished();
+    ASSERT_TRUE(test::spinUntil([&] { return list->count() == 1; }));
+    const QList<QTreeWidgetItem *> folders = tree->findItems(QStringLiteral("Folders"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(folders.isEmpty());
+
+    const struct {
+        const char *name;
+        std::function<void()> show;
+    } menus[] = {
+        {"row", [&] { emit list->customContextMenuRequested(list->visualItemRect(list->item(0)).center()); }},
+        {"sidebar", [&] { emit tree->customContextMenuRequested(tree->visualItemRect(folders.first()).center()); }},
+    };
+    for (const auto &menu : menus) {
+        SCOPED_TRACE(menu.name);
+        std::optional<QStringList> cut;
+        bool larger = false;
+        QTimer checker;
+        checker.setInterval(20);
+        QObject::connect(&checker, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!shown || !shown->isVisible())
+                return;
+            larger = testsupport::LargerDrawnMenus::drawsLarger(*shown);
+            cut = testsupport::cutMenuTitles(*shown);
+            shown->close();
+        });
+        checker.start();
+        menu.show();
+        ASSERT_TRUE(cut.has_value());
+        EXPECT_TRUE(larger);
+        EXPECT_EQ(*cut, QStringList());
+    }
 }
 
 TEST_F(NotesLibraryTest, ChoosingAFolderWhileANoteIsOpenClosesTheNoteThenShowsTheFolder)

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/MenuFitting.h"
 #include "search/TagManager.h"
 
 #include <QAction>
@@ -415,6 +416,7 @@ void DocumentListPane::showRowMenu(int row, const QPoint &global)
         return;
     QMenu menu(m_list);
     addRowCommands(menu, note, {note});
+    ui::fitMenuToItems(menu);
     if (!menu.exec(global))
         qInfo("%s", librarytree::kRowMenuCancelledLog);
 }
@@ -437,6 +439,7 @@ void DocumentListPane::showMenu(const QPoint &position)
     menu.addSeparator();
     // Recover and Delete act on every selected row, the other commands on the clicked one.
     addRowCommands(menu, note, selectedNotes());
+    ui::fitMenuToItems(menu);
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 

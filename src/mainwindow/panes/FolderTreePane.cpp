@@ -12,6 +12,7 @@
 #include "persistence/library/LibraryQueries.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/MenuFitting.h"
 #include "search/TagManager.h"
 #include "ui/components/alerts/Overlays.h"
 #include "library/tree/DeleteAllFinish.h"
@@ -302,6 +303,7 @@ void FolderTreePane::showMenu(const QPoint &position)
         menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("editFolderAction")));
         menu.addAction(m_tree->findChild<QAction *>(QStringLiteral("deleteFolderAction")));
     }
+    ui::fitMenuToItems(menu);
     if (!menu.isEmpty())
         menu.exec(m_tree->viewport()->mapToGlobal(position));
 }

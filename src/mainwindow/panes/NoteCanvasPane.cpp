@@ -20,6 +20,7 @@
 #include "pdfview/IPDFView.h"
 #include "pdfview/NotePages.h"
 #include "pdfview/PageTextLayer.h"
+#include "platform/ui/MenuFitting.h"
 #include "textnotes/TextListLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
@@ -378,6 +379,7 @@ void NoteCanvasPane::showSidebarChoices()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const QString &title : sidebarChoices(m_strip->isVisibleTo(m_widget)))
         menu->addAction(title, m_widget, [this, title] { applySidebarChoice(title); });
+    ui::fitMenuToItems(*menu);
     menu->popup(QCursor::pos());
 }
 

@@ -1,6 +1,7 @@
 #include "toolbars/strips/ToolbarStampDataSource.h"
 
 #include "toolbars/pickers/SwatchStrip.h"
+#include "platform/ui/MenuFitting.h"
 #include "toolbars/strips/PresetStripHost.h"
 
 #include "forms/StampPath.h"
@@ -101,6 +102,7 @@ void ToolbarStampDataSource::contextMenuEvent(QContextMenuEvent *event)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    ui::fitMenuToItems(*menu);
     menu->popup(event->globalPos());
 }
 

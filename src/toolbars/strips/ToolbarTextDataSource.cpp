@@ -1,6 +1,7 @@
 #include "toolbars/strips/ToolbarTextDataSource.h"
 
 #include "toolbars/pickers/SwatchStrip.h"
+#include "platform/ui/MenuFitting.h"
 #include "toolbars/strips/PresetStripHost.h"
 #include "toolbars/strips/StripPopover.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
@@ -114,6 +115,7 @@ void ToolbarTextDataSource::chooseRow(int row)
     QMenu *menu = makePresetMenu(row);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QRectF cell = mFontCollectionView->stripLayout().cellRect(row);
+    ui::fitMenuToItems(*menu);
     menu->popup(mFontCollectionView->mapToGlobal(cell.bottomLeft().toPoint()));
 }
 

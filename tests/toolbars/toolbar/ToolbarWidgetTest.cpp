@@ -5,6 +5,7 @@
 
 #include "Screenshot.h"
 #include "platform/ui/ColorAssets.h"
+#include "support/FakeCameraSource.h"
 #include "support/WaitHelpers.h"
 #include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
@@ -13,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -240,6 +243,27 @@ TEST(ToolbarWidgetTest, UndoButtonFollowsTheHistoryAndActsOnReleaseInsideOnly)
     clickWidget(undo, {}, false);
     spinEvents(50);
     EXPECT_EQ(rig.log.size(), 1) << "a release outside does not undo";
+}
+
+// The camera item (on the compact toolbar's image page) with a camera: the one picture taken goes on the page as a picked picture does.
+TEST(ToolbarWidgetTest, TheCameraItemInsertsThePictureTaken)
+{
+    ToolbarWidgetRig rig;
+    test::FakeCameraSource *camera = nullptr;
+    rig.toolbar.setCameraSource([&camera]() -> std::unique_ptr<camera::CameraSource> {
+        auto source = std::make_unique<test::FakeCameraSource>(true);
+        camera = source.get();
+        return source;
+    });
+    clickWidget(rig.toolbar.button(ToolbarItem::ToolImage));
+    rig.toolbar.model().itemClicked(ToolbarItem::ImageCamera);  // the compact toolbar's camera button
+    auto *screen = rig.toolbar.findChild<QDialog *>(QStringLiteral("cameraCapture"));
+    ASSERT_TRUE(screen && camera);
+    camera->reportStarted();
+    screen->findChild<QPushButton *>(QStringLiteral("takePicture"))->click();
+    camera->reportPicture(test::FakeCameraSource::picture(Qt::red, QSize(41, 23)));
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("insertImage 41x23"))) << rig.log.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(test::spinUntil([&] { return !rig.toolbar.findChild<QDialog *>(QStringLiteral("cameraCapture")); }));
 }
 
 TEST(ToolbarWidgetTest, PhotoStripShowsTheFolderAndInsertsAPicture)

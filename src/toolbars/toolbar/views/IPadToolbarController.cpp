@@ -1,6 +1,7 @@
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include "platform/ui/ColorAssets.h"
+#include "platform/ui/MenuFitting.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/Popover.h"
 #include "toolbars/pickers/ColorPickerViewController.h"
@@ -11,6 +12,7 @@
 #include "toolbars/toolbar/views/IUndoButton.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
 #include "toolbars/toolbar/views/PhotoStrip.h"
+#include "ui/camera/PictureCapture.h"
 #include "ui/components/picker/TiqPicker.h"
 
 #include <QApplication>
@@ -460,7 +462,8 @@ void IPadToolbarController::showMenu(ToolbarItem anchor, const QList<MenuEntry> 
         connect(action, &QAction::triggered, this,
                 [this, chosen, title] { QTimer::singleShot(0, this, [chosen, title] { chosen(title); }); });
     }
-    menu->popup(menuPoint(anchor, menu->sizeHint()));
+    ui::fitMenuToItems(*menu);
+    menu->popup(menuPoint(anchor, menu->sizeHint().expandedTo(menu->minimumSize())));
 }
 
 void IPadToolbarController::showMoreTools(ToolbarItem anchor, bool undoable, bool redoable, std::function<void()> undo,
@@ -485,7 +488,8 @@ void IPadToolbarController::showMoreTools(ToolbarItem anchor, bool undoable, boo
     });
     menu->addAction(QStringLiteral("Insert Table"));
     menu->addAction(QStringLiteral("Web Page Screenshot"));
-    menu->popup(menuPoint(anchor, menu->sizeHint()));
+    ui::fitMenuToItems(*menu);
+    menu->popup(menuPoint(anchor, menu->sizeHint().expandedTo(menu->minimumSize())));
 }
 
 void IPadToolbarController::showPictureSourceChoice(ToolbarItem)
@@ -512,8 +516,22 @@ void IPadToolbarController::showPictureSourceChoice(ToolbarItem)
 
 void IPadToolbarController::showCamera()
 {
-    // No camera support is built in: pictures of a camera arrive as files.
-    showPictureSourceChoice(ToolbarItem::ImageCamera);
+    // One picture from the camera goes on the page as a picked one does; without a camera, or when it
+    // cannot be used, the picture is picked from the files.
+    QPointer<IPadToolbarController> self(this);
+    camera::CaptureRequest request;
+    request.title = QStringLiteral("Camera");
+    request.pictureLimit = 1;
+    request.taken = [self](const QList<QImage> &pictures) {
+        if (self && !pictures.isEmpty())
+            self->m_model.insertPicture(pictures.constFirst());
+    };
+    request.pickFiles = [self] {
+        if (self)
+            self->showPictureSourceChoice(ToolbarItem::ImageCamera);
+    };
+    request.makeSource = m_cameraSource;
+    camera::capturePictures(this, std::move(request));
 }
 
 void IPadToolbarController::insertPictureFile(const QString &path)

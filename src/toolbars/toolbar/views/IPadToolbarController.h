@@ -7,10 +7,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QHBoxLayout;
 class QSlider;
+
+namespace camera {
+class CameraSource;
+}
 
 namespace ui {
 class Popover;
@@ -49,6 +54,8 @@ public:
     void setStripWidget(SecondRowStrip strip, QWidget *widget);
     // A control kept at the trailing end of the top row whatever the width class places.
     void addTopRowWidget(QWidget *widget);
+    // The camera of the image tool's camera item; the system's when none is given.
+    void setCameraSource(std::function<std::unique_ptr<camera::CameraSource>()> make) { m_cameraSource = std::move(make); }
     QSize minimumSizeHint() const override;
 
 signals:
@@ -101,6 +108,7 @@ private:
     bool m_refreshingLooks = false;
     std::function<QWidget *(ToolbarItem)> m_anchorSource;
     QPointer<ui::Popover> m_colorPopover;  // the shape colour grid while it is open
+    std::function<std::unique_ptr<camera::CameraSource>()> m_cameraSource;
 };
 
 }  // namespace toolbars
