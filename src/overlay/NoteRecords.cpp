@@ -128,6 +128,9 @@ store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read,
     ReadOutcome outcome;
     outcome.rows = int(fetched.value().size());
     QList<std::shared_ptr<store::ManagedObject>> drawnFromMore;
+    // Grown once for the read rather than rehashed along the way (the part in view comes first, into
+    // an empty table).
+    m_held.reserve(m_held.size() + fetched.value().size());
     for (const auto &object : fetched.value()) {
         auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(object);
         if (!annotation)

@@ -5,12 +5,15 @@
 #include "annotations/layers/ShapeLayerItem.h"
 #include "persistence/entities/AnnotationEntities.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsWidget>
 #include <QSet>
+#include <QThread>
 
 #include <cmath>
+#include <vector>
 
 namespace overlay {
 
@@ -26,6 +29,33 @@ void setOrderOf(annotations::IAnnotLayer &layer, double order)
     // Just behind its own layer, in front of records drawn earlier.
     if (layer.backlayer())
         layer.backlayer()->setZValue(z - 1e-6);
+}
+
+// Reconciling runs while a frame is being made (a note opening, the view moving): its console line is
+// written once the event loop turns again, after that frame, since formatting a line and writing it to
+// the console costs about as much as building a few layers. Lines of several reconciliations before
+// then are written together, in order. Without the main event loop (no application object, or a call
+// from another thread) it is written now.
+void logReconciled(double seconds)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        qInfo("AddremoveSublayersAuto %g", seconds);
+        return;
+    }
+    static std::vector<double> unwritten;
+    unwritten.push_back(seconds);
+    if (unwritten.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            const std::vector<double> lines = std::move(unwritten);
+            unwritten.clear();
+            for (double elapsed : lines)
+                qInfo("AddremoveSublayersAuto %g", elapsed);
+        },
+        Qt::QueuedConnection);
 }
 
 QString nameOf(const annotations::Moveable &record)
@@ -197,7 +227,7 @@ void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
         if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name))
             add(record);
     buildOutlinesAhead();
-    qInfo("AddremoveSublayersAuto %g", double(timer.nsecsElapsed()) / 1e9);
+    logReconciled(double(timer.nsecsElapsed()) / 1e9);
 }
 
 void SceneLayers::reapplyGeometry(const QString &recordName)

@@ -6,12 +6,22 @@
 #include "overlay/LiveUpdates.h"
 #include "persistence/manager/SaveAuthors.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QRegularExpression>
 
 using namespace overlay;
 namespace kinds = annotations::kinds;
 
 namespace {
+
+QStringList reconciledLines;
+
+void captureReconciledLines(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtInfoMsg && message.startsWith(QStringLiteral("AddremoveSublayersAuto")))
+        reconciledLines.append(message);
+}
 
 class FakeLiveHost : public LiveUpdateHost {
 public:
@@ -248,4 +258,30 @@ TEST(ChangeOriginTest, TheAuthorTellsWhoMadeAChange)
     EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::ThisProcess, false));
     EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::ThisOverlay, false));
     EXPECT_FALSE(announcesSelectionDeletion(ChangeOrigin::Sync, true));
+}
+
+TEST_F(LiveUpdatesTest, EachReconciliationWritesItsConsoleLineOnceTheEventLoopTurns)
+{
+    auto first = annotation(kinds::Square, QRectF(10, 10, 50, 50));
+    auto second = annotation(kinds::Square, QRectF(10, 100, 50, 50));
+    QCoreApplication::processEvents();
+    reconciledLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureReconciledLines);
+    layers->reconcile({first});
+    layers->reconcile({first, second});
+    // Written after the frame the reconciliations belong to, each one its own line.
+    EXPECT_TRUE(reconciledLines.isEmpty());
+    QCoreApplication::processEvents();
+    const int afterTwo = int(reconciledLines.size());
+    // Lines of a later frame are written after it too, not lost behind the earlier ones.
+    layers->reconcile({second});
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(afterTwo, 2);
+    ASSERT_EQ(reconciledLines.size(), 3);
+    const QRegularExpression line(QStringLiteral("^AddremoveSublayersAuto \\d[0-9.e+-]*$"));
+    for (const QString &written : std::as_const(reconciledLines))
+        EXPECT_TRUE(line.match(written).hasMatch()) << written.toStdString();
+    EXPECT_EQ(layers->size(), 1);
 }

@@ -4,9 +4,12 @@
 #include "platform/store/predicate/StorageValue.h"
 #include "platform/store/predicate/StringFolding.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace store {
 
@@ -117,8 +120,8 @@ QString describe(const PredicateToken &token)
 
 class Parser {
 public:
-    Parser(std::vector<PredicateToken> tokens, const QVariantList &arguments, qsizetype formatLength)
-        : m_tokens(std::move(tokens)), m_arguments(arguments), m_formatLength(formatLength)
+    Parser(const std::vector<PredicateToken> &tokens, const QVariantList &arguments, qsizetype formatLength)
+        : m_tokens(tokens), m_arguments(arguments), m_formatLength(formatLength)
     {
     }
 
@@ -487,7 +490,7 @@ private:
         return e;
     }
 
-    std::vector<PredicateToken> m_tokens;
+    const std::vector<PredicateToken> &m_tokens;
     const QVariantList &m_arguments;
     qsizetype m_formatLength;
     qsizetype m_index = 0;
@@ -497,14 +500,51 @@ private:
 
 }  // namespace
 
+namespace {
+
+using Tokens = std::shared_ptr<const std::vector<PredicateToken>>;
+
+// The tokens of the formats parsed lately: the same few formats are parsed again and again with new
+// arguments (every fetch of a note's records), and the tokens depend on the format alone. Bounded, as
+// a caller may build formats from data; a format that does not tokenize is not kept.
+class TokenCache {
+public:
+    PredicateResult<Tokens> tokensOf(const QString &format)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (const auto found = m_tokens.constFind(format); found != m_tokens.cend())
+                return *found;
+        }
+        auto tokens = tokenizePredicate(format);
+        if (!tokens)
+            return tokens.error();
+        Tokens made = std::make_shared<const std::vector<PredicateToken>>(std::move(tokens).value());
+        std::lock_guard lock(m_mutex);
+        if (m_tokens.size() >= kCapacity)
+            m_tokens.clear();
+        m_tokens.insert(format, made);
+        return made;
+    }
+
+private:
+    static constexpr qsizetype kCapacity = 256;
+    std::mutex m_mutex;
+    QHash<QString, Tokens> m_tokens;  // guarded by `m_mutex`
+};
+
+}  // namespace
+
 PredicateResult<PredicateNodePointer> parsePredicateFormat(const QString &format,
                                                            const QVariantList &arguments)
 {
-    auto tokens = tokenizePredicate(format);
+    static TokenCache cache;
+    auto tokens = cache.tokensOf(format);
     if (!tokens) {
         return tokens.error();
     }
-    return Parser(std::move(tokens).value(), arguments, format.size()).run();
+    // The parser reads the shared tokens; they stay alive through `tokens` while it runs.
+    return Parser(*tokens.value(), arguments, format.size()).run();
 }
 
 }  // namespace store

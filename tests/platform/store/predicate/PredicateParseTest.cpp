@@ -248,4 +248,76 @@ TEST(PredicateValue, EvaluatesConcurrentlyFromManyThreads)
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// A format parsed again (as a fetch of a note's records is, with each note's name and span) must take
+// the arguments of this parse, and keep failing where it failed.
+struct ReparseCase {
+    QString format;
+    QVariantList first;
+    QVariantList second;
+    QString expectedSecond;
+};
+
+class PredicateReparse : public testing::TestWithParam<ReparseCase> {};
+
+TEST_P(PredicateReparse, TakesTheArgumentsOfEachParse)
+{
+    const ReparseCase &c = GetParam();
+    const auto first = Predicate::parse(c.format, c.first);
+    ASSERT_TRUE(first.ok()) << first.error().toString().toStdString();
+    const auto second = Predicate::parse(c.format, c.second);
+    ASSERT_TRUE(second.ok()) << second.error().toString().toStdString();
+    EXPECT_EQ(second->toString(), c.expectedSecond);
+    EXPECT_NE(first->toString(), second->toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PredicateReparse,
+    testing::Values(
+        ReparseCase{"parent.parent.recordName = %@ AND boundy1 >= %@ AND boundy1 < %@",
+                    {"N1", 0, 792},
+                    {"N2", 792, 1584.5},
+                    R"(parent.parent.recordName == "N2" AND boundy1 >= 792 AND boundy1 < 1584.5)"},
+        ReparseCase{"recordName IN %@", {QStringList{"A", "B"}}, {QStringList{"C"}}, R"(recordName IN {"C"})"},
+        ReparseCase{"%K = %@", {"boundx1", 1}, {"boundy1", 2}, "boundy1 == 2"},
+        ReparseCase{"name BEGINSWITH[c] %@", {"ab"}, {"cd"}, R"(name BEGINSWITH[c] "cd")"}));
+
+TEST(PredicateReparse, ErrorsComeBackOnEveryParseOfTheFormat)
+{
+    for (const QString &format : {QStringLiteral("(a = 1"), QStringLiteral("a = 'abc")}) {
+        const auto first = Predicate::parse(format);
+        const auto again = Predicate::parse(format);
+        ASSERT_FALSE(first.ok());
+        ASSERT_FALSE(again.ok());
+        EXPECT_EQ(again.error().position, first.error().position);
+        EXPECT_EQ(again.error().message, first.error().message);
+    }
+    // A format that parsed once still checks its arguments each time.
+    ASSERT_TRUE(Predicate::parse(QStringLiteral("a = %@ AND b = %@"), {1, 2}).ok());
+    EXPECT_FALSE(Predicate::parse(QStringLiteral("a = %@ AND b = %@"), {1}).ok());
+    EXPECT_FALSE(Predicate::parse(QStringLiteral("a = %@ AND b = %@"), {1, 2, 3}).ok());
+    EXPECT_FALSE(Predicate::parse(QStringLiteral("%K = 1"), {"not a key path!"}).ok());
+}
+
+TEST(PredicateReparse, ManyDistinctFormatsAndThreadsEachGetTheirOwnTree)
+{
+    // More distinct formats than are kept, parsed twice over, from several threads at once.
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &mismatches] {
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < 400; ++i) {
+                    const QString format = QStringLiteral("a%1 = %@").arg(i);
+                    const auto parsed = Predicate::parse(format, {t * 1000 + i});
+                    if (!parsed.ok() || parsed->toString() != QStringLiteral("a%1 == %2").arg(i).arg(t * 1000 + i))
+                        ++mismatches;
+                }
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
 }  // namespace
