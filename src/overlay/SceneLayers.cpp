@@ -13,7 +13,6 @@
 #include <QThread>
 
 #include <cmath>
-#include <vector>
 
 namespace overlay {
 
@@ -33,9 +32,9 @@ void setOrderOf(annotations::IAnnotLayer &layer, double order)
 
 // Reconciling runs while a frame is being made (a note opening, the view moving): its console line is
 // written once the event loop turns again, after that frame, since formatting a line and writing it to
-// the console costs about as much as building a few layers. Lines of several reconciliations before
-// then are written together, in order. Without the main event loop (no application object, or a call
-// from another thread) it is written now.
+// the console costs about as much as building a few layers. Queued calls run in the order made, so the
+// lines keep their order. Without the main event loop (no application object, or a call from another
+// thread) it is written now.
 void logReconciled(double seconds)
 {
     QCoreApplication *application = QCoreApplication::instance();
@@ -43,19 +42,8 @@ void logReconciled(double seconds)
         qInfo("AddremoveSublayersAuto %g", seconds);
         return;
     }
-    static std::vector<double> unwritten;
-    unwritten.push_back(seconds);
-    if (unwritten.size() > 1)
-        return;
     QMetaObject::invokeMethod(
-        application,
-        [] {
-            const std::vector<double> lines = std::move(unwritten);
-            unwritten.clear();
-            for (double elapsed : lines)
-                qInfo("AddremoveSublayersAuto %g", elapsed);
-        },
-        Qt::QueuedConnection);
+        application, [seconds] { qInfo("AddremoveSublayersAuto %g", seconds); }, Qt::QueuedConnection);
 }
 
 QString nameOf(const annotations::Moveable &record)
