@@ -22,4 +22,16 @@ const QStringList &drawingAttributes()
     return attributes;
 }
 
+const QStringList &inkDrawingAttributes()
+{
+    static const QStringList attributes = {
+        QStringLiteral("recordName"), QStringLiteral("type"), QStringLiteral("order"), QStringLiteral("boundx1"),
+        QStringLiteral("boundy1"), QStringLiteral("boundw"), QStringLiteral("boundh"),
+        QStringLiteral("rotateAngle"), QStringLiteral("scalex"), QStringLiteral("scaley"),
+        QStringLiteral("isFrontOrBack"), QStringLiteral("drawpaths"), QStringLiteral("drawbrushname"),
+        QStringLiteral("color"), QStringLiteral("opacity"),
+    };
+    return attributes;
+}
+
 }  // namespace annotations

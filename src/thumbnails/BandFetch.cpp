@@ -1,5 +1,6 @@
 #include "thumbnails/BandFetch.h"
 
+#include "annotations/AnnotationKinds.h"
 #include "annotations/DrawingAttributes.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -12,13 +13,26 @@ namespace thumbnails {
 
 namespace {
 
-// What drawing reads of a record, and what a page picture decides by before drawing it: whether ink
-// painted with Multiply in its file, and whether a list box chose several rows. A value left out of
-// the fetch would be read from the store for each record on its own.
-const QStringList &pictureAttributes()
+// What a page picture decides by before drawing a record, besides what drawing reads: whether ink
+// painted with Multiply in its file, and whether a list box chose several rows.
+const QStringList &decidingAttributes()
 {
-    static const QStringList attributes =
-        annotations::drawingAttributes() + QStringList{QStringLiteral("pdfAnnotData"), QStringLiteral("isListChoice")};
+    static const QStringList attributes = {QStringLiteral("pdfAnnotData"), QStringLiteral("isListChoice")};
+    return attributes;
+}
+
+// Pages are mostly ink: the fetch reads what ink drawing and the picture read, and the other records then
+// get the rest of what drawing reads, together. A value left out of both would be read from the store for
+// each record on its own.
+const QStringList &fetchedAttributes()
+{
+    static const QStringList attributes = annotations::inkDrawingAttributes() + decidingAttributes();
+    return attributes;
+}
+
+const QStringList &otherKindsAttributes()
+{
+    static const QStringList attributes = annotations::drawingAttributes() + decidingAttributes();
     return attributes;
 }
 
@@ -35,7 +49,14 @@ QList<std::shared_ptr<persistence::Annotation>> annotationsInBand(const persiste
         QStringLiteral("parent.parent.recordName = %@ && boundy1 >= %@ AND boundy1 < %@"),
         {*recordName, float(low), float(high)});
     auto records = persistence::fetchObjects<persistence::Annotation>(
-        predicate, context, note.objectID().persistentStore(), pictureAttributes());
+        predicate, context, note.objectID().persistentStore(), fetchedAttributes());
+    QList<std::shared_ptr<store::ManagedObject>> otherKinds;
+    for (const auto &record : std::as_const(records)) {
+        if (annotations::annotationKind(*record) != annotations::AnnotationKind::BeautyInk)
+            otherKinds.append(record);
+    }
+    if (!otherKinds.isEmpty())
+        context.loadLeftOutValues(otherKinds, otherKindsAttributes());
     // Each record's order read once, not at every comparison.
     std::vector<std::pair<double, qsizetype>> keyed;
     keyed.reserve(size_t(records.size()));

@@ -73,3 +73,37 @@ TEST_F(VisibilityAndBandTest, ANoteWithoutRecordNameHasNoBand)
     note->setRecordName(std::nullopt);
     EXPECT_TRUE(annotationsInBand(*note, *context, 0, 100).isEmpty());
 }
+
+TEST_F(VisibilityAndBandTest, RecordsOfOtherKindsThanInkComeWithWhatDrawingThemReads)
+{
+    auto text = record(annotations::kinds::FreeText, QRectF(0, 110, 40, 20), 1);
+    text->setContents(QByteArray("before"));
+    text->setFontSize(11.0f);
+    auto shape = square(QRectF(0, 120, 10, 10), Qt::red, 2);
+    auto stroke = record(annotations::kinds::BeautyInk, QRectF(0, 130, 10, 10), 3);
+    stroke->setLinewidth(2.0f);
+    stroke->setColor(QStringLiteral("#112233"));
+    ASSERT_TRUE(context->save().ok());
+
+    auto drawing = store::ManagedObjectContext::create(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                                       stores.coordinator);
+    auto found = drawing->objectWithID(note->objectID());
+    auto drawnNote = std::dynamic_pointer_cast<persistence::Note>(found);
+    ASSERT_NE(drawnNote, nullptr);
+    const auto band = annotationsInBand(*drawnNote, *drawing, 100, 200);
+    ASSERT_EQ(band.size(), 3);
+
+    // Stored anew after the band was read: what the band read already stays; what it left out is read
+    // on first use, so the new value.
+    text->setContents(QByteArray("after"));
+    text->setFontSize(30.0f);
+    shape->setOverlaycolor(QStringLiteral("#00FF00"));
+    stroke->setLinewidth(9.0f);
+    stroke->setColor(QStringLiteral("#445566"));
+    ASSERT_TRUE(context->save().ok());
+    EXPECT_EQ(band[0]->contents(), QByteArray("before"));
+    EXPECT_EQ(band[0]->fontSize(), 11.0f);
+    EXPECT_EQ(band[1]->overlaycolor(), values::stringFromColor(Qt::red));
+    EXPECT_EQ(band[2]->color(), QStringLiteral("#112233")) << "what ink drawing reads comes with the band";
+    EXPECT_EQ(band[2]->linewidth(), 9.0f) << "ink's other values are left to first use";
+}

@@ -259,8 +259,23 @@ void Private::loadUnloadedSlots(ManagedObject *object, SlotMask needed)
     state.unloadedSlots = SlotMask();
 }
 
-void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects)
+void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects,
+                                      const QStringList *attributes)
 {
+    // The slots of the named attributes, per entity.
+    std::map<const EntityDescription *, SlotMask> named;
+    const auto wantedOf = [&](const EntityDescription *entity) {
+        if (!attributes)
+            return SlotMask::all();
+        auto [found, inserted] = named.try_emplace(entity);
+        if (inserted) {
+            for (const QString &name : *attributes) {
+                if (const AttributeDescription *attribute = entity->attribute(name))
+                    found->second.insert(attribute->slot);
+            }
+        }
+        return found->second;
+    };
     struct Group {
         PersistentStore *store;
         const EntityDescription *entity;
@@ -275,7 +290,9 @@ void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>
         PersistentStore *store = state.id.persistentStore();
         if (state.context() != &q || !state.unloadedSlots || state.id.isTemporaryID() || !store)
             continue;
-        groups[Group{store, state.entity(), state.unloadedSlots}].push_back(object.get());
+        const SlotMask read = state.unloadedSlots & wantedOf(state.entity());
+        if (read)
+            groups[Group{store, state.entity(), read}].push_back(object.get());
     }
     if (groups.empty())
         return;
@@ -290,8 +307,21 @@ void Private::loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>
         if (auto read = group.store->readLazySlotsOfRows(group.entity, group.leftOut, rows); !read)
             qWarning() << "store: reading" << members.size() << "objects of" << group.entity->name() << "failed:"
                        << read.error().message;
-        for (ManagedObject *member : members)
-            internals(member).unloadedSlots = SlotMask();
+        if (!attributes) {
+            for (ManagedObject *member : members)
+                internals(member).unloadedSlots = SlotMask();
+            continue;
+        }
+        std::vector<int> readSlots;
+        for (int slot = 0; slot < SlotMask::kCapacity; ++slot) {
+            if (group.leftOut.contains(slot))
+                readSlots.push_back(slot);
+        }
+        for (ManagedObject *member : members) {
+            SlotMask &unloaded = internals(member).unloadedSlots;
+            for (int slot : readSlots)
+                unloaded.remove(slot);
+        }
     }
 }
 

@@ -445,6 +445,13 @@ void ManagedObjectContext::loadLeftOutValues(const QList<std::shared_ptr<Managed
     d->loadUnloadedSlotsOfMany(objects);
 }
 
+void ManagedObjectContext::loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects,
+                                             const QStringList &attributes)
+{
+    auto lock = d->enter();
+    d->loadUnloadedSlotsOfMany(objects, &attributes);
+}
+
 // ---- Fetching ----
 
 Result<QList<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetch(const FetchRequestBase &request)

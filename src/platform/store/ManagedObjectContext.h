@@ -116,6 +116,8 @@ public:
     // storage) a few hundred objects per query, as a first read of each would one by one. Objects of
     // other contexts and objects missing nothing are skipped.
     void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects);
+    // The same for the named attributes only; the other values left out are still read on first use.
+    void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects, const QStringList &attributes);
 
     // ---- Fetching ----
     template <typename T>

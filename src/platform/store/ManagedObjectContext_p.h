@@ -92,8 +92,10 @@ struct ManagedObjectContext::Private {
     // them is among `needed` (slot bits; all by default). All left-out values are read together.
     void loadUnloadedSlots(ManagedObject *object, SlotMask needed = SlotMask::all());
     // loadUnloadedSlots for many objects of this context at once: one query per few hundred objects
-    // of an entity and store that miss the same values.
-    void loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects);
+    // of an entity and store that miss the same values. With `attributes`, only those of the values
+    // left out are read, and the others stay left out.
+    void loadUnloadedSlotsOfMany(const QList<std::shared_ptr<ManagedObject>> &objects,
+                                 const QStringList *attributes = nullptr);
     // Brings the objects given in a notification in line with a finished save and tells the observers.
     void finishSave(ContextDidSaveNotification &notification);
     void postObjectsDidChange(const ObjectsDidChangeNotification &notification) const;

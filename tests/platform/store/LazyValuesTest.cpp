@@ -448,6 +448,39 @@ TEST_F(LeftOutValuesTest, ObjectsOfOtherContextsAndObjectsMissingNothingAreLeftA
     other->performAndWait([&] { EXPECT_EQ(foreign->memo(), QStringLiteral("later")) << "another context's object, not read"; });
 }
 
+TEST_F(LeftOutValuesTest, ReadingNamedValuesReadsThoseNowAndLeavesTheOthersToFirstUse)
+{
+    auto reader = newRoot();
+    QList<std::shared_ptr<Note>> notes;
+    reader->performAndWait([&] {
+        notes = fetchNamesOnly(reader);
+        ASSERT_EQ(notes.size(), kNotes);
+        // Unknown names are ignored; a second read of the same names reads nothing more.
+        const QStringList named = {QStringLiteral("name"), QStringLiteral("thumbnail"), QStringLiteral("noSuchAttribute")};
+        reader->loadLeftOutValues(QList<std::shared_ptr<ManagedObject>>(notes.begin(), notes.end()), named);
+        reader->loadLeftOutValues(QList<std::shared_ptr<ManagedObject>>(notes.begin(), notes.end()), named);
+    });
+    for (int i : {5, 200}) {
+        changeStoredNote(i, [](Note &note) {
+            note.setName(QStringLiteral("later"));
+            note.setThumbnail(QByteArray("later"));
+            note.setMemo(QStringLiteral("later"));
+            note.setPagecount(77);
+        });
+    }
+    reader->performAndWait([&] {
+        for (int i : {5, 200}) {
+            const Note &note = *notes[i];
+            EXPECT_EQ(note.name(), QStringLiteral("name %1").arg(i)) << "read when named, note " << i;
+            EXPECT_EQ(note.thumbnail(), QByteArray(i * 7, char('a' + i % 26))) << "note " << i;
+            // The first use of a value not named reads every value still left out, as after any fetch.
+            EXPECT_EQ(note.memo(), QStringLiteral("later")) << "note " << i;
+            EXPECT_EQ(note.pagecount(), 77) << "note " << i;
+            EXPECT_EQ(note.name(), QStringLiteral("name %1").arg(i)) << "not read again, note " << i;
+        }
+    });
+}
+
 }  // namespace
 
 namespace {
