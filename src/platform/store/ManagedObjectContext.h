@@ -5,6 +5,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StoredValueWrites.h"
 
 #include <QList>
 #include <QString>
@@ -116,6 +117,21 @@ public:
     // storage) a few hundred objects per query, as a first read of each would one by one. Objects of
     // other contexts and objects missing nothing are skipped.
     void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects);
+
+    // Queues values to be written straight into saved rows by the save that takes this context's changes
+    // to the stores (a child's save hands them to its parent), in that save's transaction after its
+    // object updates (StoredValueWrites.h). Refused, with nothing queued, when a key is not a stored
+    // attribute, a value is not of its type, an ID is not a saved row of the entity, or this context or
+    // an ancestor holds unsaved changes of the entity: the caller then changes the objects instead.
+    // Fetches do not see the values before they are saved, and the rows must not also be changed as
+    // objects before that save.
+    Result<void> writeStoredValues(StoredValueWrites writes);
+    // Whether this context or one of its ancestors holds unsaved changes of objects of the entity.
+    bool chainHasChangesOf(const QString &entityName) const;
+    // The writes queued in this context.
+    QList<StoredValueWrites> pendingStoredValueWrites() const;
+    // Every queued write of an entity with the attribute writes it too, with this value (a save's time).
+    void setInPendingStoredValueWrites(const QString &key, const QVariant &value);
 
     // ---- Fetching ----
     template <typename T>

@@ -279,6 +279,10 @@ Result<void> ParentSave::save()
     notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(taken.inserted.begin(), taken.inserted.end());
     notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(taken.updated.begin(), taken.updated.end());
     notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(taken.deleted.begin(), taken.deleted.end());
+    // Values for rows go on up with the parent's next save, after the changes saved before them.
+    for (StoredValueWrites &writes : d.storedWrites)
+        parent.storedWrites.push_back(std::move(writes));
+    d.storedWrites.clear();
     parentLock.unlock();
 
     d.finishSave(notification);

@@ -1,0 +1,245 @@
+#include "platform/store/StoredValueWrites_p.h"
+
+#include "platform/store/AttributeValue.h"
+#include "platform/store/ChangeLogWriter_p.h"
+#include "platform/store/Model.h"
+#include "platform/store/PersistentStoreCoordinator_p.h"
+#include "platform/store/SqliteStatement.h"
+
+#include <mutex>
+
+namespace store {
+
+using Private = ManagedObjectContext::Private;
+using State = ManagedObject::State;
+
+namespace {
+
+StoreError writeError(StoreError::Code code, const QString &message)
+{
+    return makeError(code, message);
+}
+
+std::vector<const AttributeDescription *> attributesOf(const EntityDescription *entity, const QStringList &keys)
+{
+    std::vector<const AttributeDescription *> attributes;
+    attributes.reserve(size_t(keys.size()));
+    for (const QString &key : keys)
+        attributes.push_back(entity->attribute(key));
+    return attributes;
+}
+
+}  // namespace
+
+Result<void> ManagedObjectContext::writeStoredValues(StoredValueWrites writes)
+{
+    auto lock = d->enter();
+    const Model &model = *PersistentStoreCoordinator::Private::of(*d->coordinator).model;
+    const EntityDescription *entity = model.entity(writes.entityName);
+    if (!entity)
+        return writeError(StoreError::Code::UnknownEntity, QStringLiteral("No entity \"%1\"").arg(writes.entityName));
+    if (writes.keys.isEmpty() || writes.keys.removeDuplicates() > 0)
+        return writeError(StoreError::Code::UnknownKey, QStringLiteral("Stored writes name each key once"));
+    const std::vector<const AttributeDescription *> attributes = attributesOf(entity, writes.keys);
+    for (qsizetype k = 0; k < writes.keys.size(); ++k) {
+        if (!attributes[size_t(k)] || attributes[size_t(k)]->isTransient)
+            return writeError(StoreError::Code::UnknownKey,
+                              QStringLiteral("%1.%2 is not a stored attribute").arg(writes.entityName, writes.keys[k]));
+    }
+    for (StoredValueWrites::Row &row : writes.rows) {
+        if (!row.id.isValid() || row.id.isTemporaryID() || row.id.entity() != entity || !row.id.persistentStore()
+            || !row.id.persistentStore()->holdsEntity(entity))
+            return writeError(StoreError::Code::ObjectNotFound,
+                              QStringLiteral("%1 is not a saved row of %2").arg(row.id.toString(), writes.entityName));
+        if (row.values.size() != writes.keys.size())
+            return writeError(StoreError::Code::WrongValueType, QStringLiteral("A stored write needs one value per key"));
+        for (qsizetype k = 0; k < row.values.size(); ++k) {
+            if (!row.values[k].isValid())
+                continue;
+            Result<QVariant> canonical = canonicalAttributeValue(attributes[size_t(k)]->type, row.values[k]);
+            if (!canonical)
+                return canonical.error();
+            row.values[k] = canonical.value();
+        }
+        row.version = 0;
+    }
+    if (chainHasChangesOf(writes.entityName))
+        return writeError(StoreError::Code::MergeConflict,
+                          QStringLiteral("Unsaved changes of %1 lie over the rows").arg(writes.entityName));
+    if (!writes.rows.isEmpty())
+        d->storedWrites.push_back(std::move(writes));
+    return {};
+}
+
+bool ManagedObjectContext::chainHasChangesOf(const QString &entityName) const
+{
+    auto lock = d->enter();
+    const Model &model = *PersistentStoreCoordinator::Private::of(*d->coordinator).model;
+    const EntityDescription *entity = model.entity(entityName);
+    if (!entity)
+        return false;
+    if (d->changes.pendingCount(entity) > 0)
+        return true;
+    // Child towards root, each ancestor locked in turn (the context's lock order).
+    for (Private *ancestor = d->parentContext(); ancestor; ancestor = ancestor->parentContext()) {
+        std::unique_lock ancestorLock(ancestor->mutex);
+        if (ancestor->changes.pendingCount(entity) > 0)
+            return true;
+    }
+    return false;
+}
+
+QList<StoredValueWrites> ManagedObjectContext::pendingStoredValueWrites() const
+{
+    auto lock = d->enter();
+    return QList<StoredValueWrites>(d->storedWrites.begin(), d->storedWrites.end());
+}
+
+void ManagedObjectContext::setInPendingStoredValueWrites(const QString &key, const QVariant &value)
+{
+    auto lock = d->enter();
+    const Model &model = *PersistentStoreCoordinator::Private::of(*d->coordinator).model;
+    for (StoredValueWrites &writes : d->storedWrites) {
+        const EntityDescription *entity = model.entity(writes.entityName);
+        const AttributeDescription *attribute = entity ? entity->attribute(key) : nullptr;
+        if (!attribute || attribute->isTransient)
+            continue;
+        Result<QVariant> canonical = value.isValid() ? canonicalAttributeValue(attribute->type, value) : QVariant();
+        if (!canonical)
+            continue;
+        qsizetype at = writes.keys.indexOf(key);
+        if (at < 0) {
+            writes.keys.append(key);
+            at = writes.keys.size() - 1;
+        }
+        for (StoredValueWrites::Row &row : writes.rows) {
+            if (row.values.size() <= at)
+                row.values.append(canonical.value());
+            else
+                row.values[at] = canonical.value();
+            if (!row.previous.isEmpty() && row.previous.size() <= at)
+                row.previous.append(QVariant());
+        }
+    }
+}
+
+QList<PersistentStore *> storesWrittenBy(const std::vector<StoredValueWrites> &writes)
+{
+    QList<PersistentStore *> stores;
+    for (const StoredValueWrites &each : writes) {
+        for (const StoredValueWrites::Row &row : each.rows) {
+            if (!stores.contains(row.id.persistentStore()))
+                stores << row.id.persistentStore();
+        }
+    }
+    return stores;
+}
+
+Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes)
+{
+    for (StoredValueWrites &each : writes) {
+        if (each.rows.isEmpty())
+            continue;
+        const EntityDescription *entity = each.rows.first().id.entity();
+        const std::vector<const AttributeDescription *> attributes = attributesOf(entity, each.keys);
+        QStringList assignments;
+        for (const QString &key : each.keys)
+            assignments << PersistentStore::quoted(key) + QStringLiteral(" = ?");
+        assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ? RETURNING \"Z_OPT\"")
+                                .arg(PersistentStore::quoted(PersistentStore::tableName(entity)),
+                                     assignments.join(QLatin1Char(',')));
+        PersistentStore *lastStore = nullptr;
+        std::shared_ptr<SqliteStatement> statement;
+        // Values are bound from slots, exactly as a save of the objects binds them.
+        SlotValues scratch(&entity->slotLayout());
+        for (StoredValueWrites::Row &row : each.rows) {
+            PersistentStore *store = row.id.persistentStore();
+            if (store != lastStore) {
+                QString error;
+                statement = store->statement(sql, &error);
+                if (!statement)
+                    return makeError(StoreError::Code::SqlFailed, error);
+                lastStore = store;
+            }
+            int position = 1;
+            for (size_t k = 0; k < attributes.size(); ++k) {
+                const QVariant &value = row.values[qsizetype(k)];
+                const int slot = attributes[k]->slot;
+                if (value.isValid())
+                    scratch.set(slot, value);
+                else
+                    scratch.setNil(slot);
+                statement->bindSlot(position++, scratch, slot);
+            }
+            statement->bindInt64(position, row.id.primaryKey());
+            const bool found = statement->step();
+            row.version = found ? statement->int64(0) : 0;
+            // RETURNING rows come out one step at a time: the statement finishes before it is reset.
+            while (found && statement->step()) {
+            }
+            const bool failed = statement->failed();
+            const QString message = statement->errorMessage();
+            statement->reset();
+            if (failed)
+                return makeError(StoreError::Code::SqlFailed, message);
+            if (!found)
+                continue;  // the row went meanwhile
+            if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, row.id.primaryKey(),
+                                                   row.recordName);
+                !logged)
+                return logged;
+        }
+    }
+    return {};
+}
+
+void applyWrittenRows(Private &d, const std::vector<StoredValueWrites> &writes,
+                      ObjectsDidChangeNotification &notification)
+{
+    for (const StoredValueWrites &each : writes) {
+        if (each.rows.isEmpty())
+            continue;
+        const EntityDescription *entity = each.rows.first().id.entity();
+        const std::vector<const AttributeDescription *> attributes = attributesOf(entity, each.keys);
+        for (const StoredValueWrites::Row &row : each.rows) {
+            if (row.version == 0)
+                continue;
+            std::shared_ptr<ManagedObject> object = d.objects.object(d.objects.resolveAlias(row.id));
+            if (!object)
+                continue;
+            auto &state = internals(object);
+            if (state.state == State::Inserted || row.version < state.version)
+                continue;
+            QVariantMap oldValues;
+            for (size_t k = 0; k < attributes.size(); ++k) {
+                const int slot = attributes[k]->slot;
+                if (state.unloadedSlots.contains(slot))
+                    d.loadUnloadedSlots(object.get());
+                oldValues.insert(each.keys[qsizetype(k)], state.values[size_t(slot)]);
+                const QVariant &value = row.values[qsizetype(k)];
+                const bool locallyChanged = state.change() && state.change()->changedSlots[size_t(slot)];
+                if (!locallyChanged) {
+                    if (value.isValid())
+                        state.values.set(slot, value);
+                    else
+                        state.values.setNil(slot);
+                }
+                if (state.change()) {
+                    if (value.isValid())
+                        state.change()->committed.set(slot, value);
+                    else
+                        state.change()->committed.setNil(slot);
+                }
+            }
+            state.version = row.version;
+            // The values are those of the written row only where this context read the whole row before.
+            state.committedIsStoredRow = state.committedIsStoredRow && state.state != State::Inserted;
+            notification.updatedObjects.append(object);
+            notification.changedKeys.insert(row.id, each.keys);
+            notification.oldValues.insert(row.id, oldValues);
+        }
+    }
+}
+
+}  // namespace store
