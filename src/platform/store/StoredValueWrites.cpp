@@ -3,9 +3,11 @@
 #include "platform/store/AttributeValue.h"
 #include "platform/store/ChangeLogWriter_p.h"
 #include "platform/store/Model.h"
+#include "platform/store/ObjectGraph_p.h"
 #include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/SqliteStatement.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace store {
@@ -78,12 +80,18 @@ bool ManagedObjectContext::chainHasChangesOf(const QString &entityName) const
     const EntityDescription *entity = model.entity(entityName);
     if (!entity)
         return false;
-    if (d->changes.pendingCount(entity) > 0)
+    const auto holds = [entity](const Private &context) {
+        if (context.changes.pendingCount(entity) > 0)
+            return true;
+        return std::any_of(context.storedWrites.begin(), context.storedWrites.end(),
+                           [entity](const StoredValueWrites &writes) { return writes.entityName == entity->name(); });
+    };
+    if (holds(*d))
         return true;
     // Child towards root, each ancestor locked in turn (the context's lock order).
     for (Private *ancestor = d->parentContext(); ancestor; ancestor = ancestor->parentContext()) {
         std::unique_lock ancestorLock(ancestor->mutex);
-        if (ancestor->changes.pendingCount(entity) > 0)
+        if (holds(*ancestor))
             return true;
     }
     return false;
@@ -119,6 +127,49 @@ void ManagedObjectContext::setInPendingStoredValueWrites(const QString &key, con
                 row.values[at] = canonical.value();
             if (!row.previous.isEmpty() && row.previous.size() <= at)
                 row.previous.append(QVariant());
+        }
+    }
+}
+
+void ManagedObjectContext::absorbStoredValueWrites(const QString &entityName)
+{
+    auto lock = d->enter();
+    const Model &model = *PersistentStoreCoordinator::Private::of(*d->coordinator).model;
+    const EntityDescription *entity = model.entity(entityName);
+    if (!entity)
+        return;
+    // Locked child towards root, absorbed root first: a child's objects load the values its ancestors
+    // took, and its own newer writes go over them.
+    std::vector<Private *> chain{d.get()};
+    std::vector<std::unique_lock<ContextMutex>> locks;
+    for (Private *ancestor = d->parentContext(); ancestor; ancestor = ancestor->parentContext()) {
+        locks.emplace_back(ancestor->mutex);
+        chain.push_back(ancestor);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        absorbStoredWrites(**it, entity);
+}
+
+void absorbStoredWrites(Private &d, const EntityDescription *entity)
+{
+    std::vector<StoredValueWrites> kept;
+    std::vector<StoredValueWrites> absorbed;
+    for (StoredValueWrites &writes : d.storedWrites) {
+        const bool matches = !entity || writes.entityName == entity->name();
+        (matches ? absorbed : kept).push_back(std::move(writes));
+    }
+    d.storedWrites = std::move(kept);
+    ObjectGraph graph(d);
+    for (const StoredValueWrites &writes : absorbed) {
+        for (const StoredValueWrites::Row &row : writes.rows) {
+            std::shared_ptr<ManagedObject> object = d.objectWithID(d.objects.resolveAlias(row.id));
+            if (!object || object->isDeleted())
+                continue;
+            for (qsizetype k = 0; k < writes.keys.size(); ++k) {
+                const QVariant &value = row.values[k];
+                if (object->value(writes.keys[k]) != value)
+                    (void)graph.setValueForKey(object.get(), writes.keys[k], value);
+            }
         }
     }
 }
