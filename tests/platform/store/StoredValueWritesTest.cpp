@@ -235,4 +235,59 @@ TEST_F(StoredValueWritesTest, AStampGivenToPendingWritesIsWrittenToEveryRowOfEnt
     reader->performAndWait([&] { EXPECT_EQ(fetchAll<Folder>(reader).first()->lastUpdate(), stamp); });
 }
 
+// Queued values are not read by fetches; a caller about to read the rows again turns them into changes
+// of the objects, and a child saving changes of the same entity has the parent do so before it merges.
+TEST_F(StoredValueWritesTest, QueuedWritesBecomeObjectChangesBeforeTheRowsAreReadOrChangedAgain)
+{
+    makeNote(main, QStringLiteral("N"), 2);
+    ASSERT_TRUE(main->save().ok());
+    auto root = newRoot();
+    auto child = newPrivateChild(root);
+    child->setMergePolicy(MergePolicy::PropertyObjectTrump);
+    root->performAndWait([&] {
+        auto annotations = fetchAll<Annotation>(root, QStringLiteral("recordName == %@"), {QStringLiteral("Annotation.N.1")});
+        ASSERT_TRUE(root->writeStoredValues(boundWrites(annotations, 100)).ok());
+    });
+    child->performAndWait([&] {
+        // What the child reads through its parent is the stored row until the writes are taken up.
+        EXPECT_EQ(fetchAll<Annotation>(child, QStringLiteral("recordName == %@"), {QStringLiteral("Annotation.N.1")})
+                      .first()->boundy1(),
+                  10.0);
+        EXPECT_TRUE(child->chainHasChangesOf(QStringLiteral("Annotation"))) << "queued writes count as changes";
+        auto annotation = fetchAll<Annotation>(child, QStringLiteral("recordName == %@"), {QStringLiteral("Annotation.N.1")}).first();
+        annotation->setSmall(5);
+        ASSERT_TRUE(child->save().ok());
+    });
+    root->performAndWait([&] {
+        EXPECT_TRUE(root->pendingStoredValueWrites().isEmpty()) << "the child's save took them up";
+        auto annotation = fetchAll<Annotation>(root, QStringLiteral("recordName == %@"), {QStringLiteral("Annotation.N.1")}).first();
+        EXPECT_EQ(annotation->boundy1(), 110.0);
+        EXPECT_EQ(annotation->small(), 5);
+        ASSERT_TRUE(root->save().ok());
+    });
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        auto annotation = fetchAll<Annotation>(reader, QStringLiteral("recordName == %@"), {QStringLiteral("Annotation.N.1")}).first();
+        EXPECT_EQ(annotation->boundy1(), 110.0);
+        EXPECT_EQ(annotation->linewidth(), 2.5f);
+        EXPECT_EQ(annotation->small(), 5);
+    });
+
+    // Absorbed along the chain: the parent's writes become its changes, which its children read.
+    auto all = fetchAll<Annotation>(main);
+    root->performAndWait([&] { ASSERT_TRUE(root->writeStoredValues(boundWrites(all, 1)).ok()); });
+    auto fresh = newPrivateChild(root);
+    fresh->performAndWait([&] {
+        EXPECT_FALSE(fresh->writeStoredValues(boundWrites(all, 0)).ok()) << "the parent's writes refuse more";
+        fresh->absorbStoredValueWrites(QStringLiteral("Annotation"));
+        EXPECT_TRUE(fresh->pendingStoredValueWrites().isEmpty());
+        for (const auto &annotation : fetchAll<Annotation>(fresh))
+            EXPECT_EQ(annotation->linewidth(), 2.5f) << annotation->recordName().toStdString();
+    });
+    root->performAndWait([&] {
+        EXPECT_TRUE(root->pendingStoredValueWrites().isEmpty());
+        EXPECT_EQ(root->updatedObjects().size(), 2);
+    });
+}
+
 }  // namespace
