@@ -197,49 +197,68 @@ Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes)
         for (const QString &key : each.keys)
             assignments << PersistentStore::quoted(key) + QStringLiteral(" = ?");
         assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ? RETURNING \"Z_OPT\"")
-                                .arg(PersistentStore::quoted(PersistentStore::tableName(entity)),
-                                     assignments.join(QLatin1Char(',')));
-        PersistentStore *lastStore = nullptr;
-        std::shared_ptr<SqliteStatement> statement;
+        const QString table = PersistentStore::quoted(PersistentStore::tableName(entity));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ?").arg(table, assignments.join(QLatin1Char(',')));
         // Values are bound from slots, exactly as a save of the objects binds them.
         SlotValues scratch(&entity->slotLayout());
-        for (StoredValueWrites::Row &row : each.rows) {
-            PersistentStore *store = row.id.persistentStore();
-            if (store != lastStore) {
-                QString error;
-                statement = store->statement(sql, &error);
-                if (!statement)
-                    return makeError(StoreError::Code::SqlFailed, error);
-                lastStore = store;
+        // Rows by store, in their order.
+        std::vector<std::pair<PersistentStore *, std::vector<qsizetype>>> byStore;
+        for (qsizetype r = 0; r < each.rows.size(); ++r) {
+            PersistentStore *store = each.rows[r].id.persistentStore();
+            auto it = std::find_if(byStore.begin(), byStore.end(), [store](const auto &e) { return e.first == store; });
+            if (it == byStore.end())
+                byStore.push_back({store, {r}});
+            else
+                it->second.push_back(r);
+        }
+        for (const auto &[store, indices] : byStore) {
+            QString error;
+            std::shared_ptr<SqliteStatement> statement = store->statement(sql, &error);
+            if (!statement)
+                return makeError(StoreError::Code::SqlFailed, error);
+            std::vector<qsizetype> found;
+            found.reserve(indices.size());
+            for (const qsizetype r : indices) {
+                StoredValueWrites::Row &row = each.rows[r];
+                row.version = 0;
+                int position = 1;
+                for (size_t k = 0; k < attributes.size(); ++k) {
+                    const QVariant &value = row.values[qsizetype(k)];
+                    const int slot = attributes[k]->slot;
+                    if (value.isValid())
+                        scratch.set(slot, value);
+                    else
+                        scratch.setNil(slot);
+                    statement->bindSlot(position++, scratch, slot);
+                }
+                statement->bindInt64(position, row.id.primaryKey());
+                statement->step();
+                const bool failed = statement->failed();
+                const QString message = statement->errorMessage();
+                const int changed = failed ? 0 : statement->changes();
+                statement->reset();
+                if (failed)
+                    return makeError(StoreError::Code::SqlFailed, message);
+                if (changed != 1)
+                    continue;  // the row went meanwhile
+                found.push_back(r);
+                if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity,
+                                                       row.id.primaryKey(), row.recordName);
+                    !logged)
+                    return logged;
             }
-            int position = 1;
-            for (size_t k = 0; k < attributes.size(); ++k) {
-                const QVariant &value = row.values[qsizetype(k)];
-                const int slot = attributes[k]->slot;
-                if (value.isValid())
-                    scratch.set(slot, value);
-                else
-                    scratch.setNil(slot);
-                statement->bindSlot(position++, scratch, slot);
-            }
-            statement->bindInt64(position, row.id.primaryKey());
-            const bool found = statement->step();
-            row.version = found ? statement->int64(0) : 0;
-            // RETURNING rows come out one step at a time: the statement finishes before it is reset.
-            while (found && statement->step()) {
-            }
-            const bool failed = statement->failed();
-            const QString message = statement->errorMessage();
-            statement->reset();
-            if (failed)
-                return makeError(StoreError::Code::SqlFailed, message);
-            if (!found)
-                continue;  // the row went meanwhile
-            if (auto logged = appendChangeLogEntry(*store, ChangeLogEntry::Kind::Updated, entity, row.id.primaryKey(),
-                                                   row.recordName);
-                !logged)
-                return logged;
+            // The rows' new versions, read together: the objects that take the values need them.
+            QHash<qint64, qint64> versions;
+            versions.reserve(qsizetype(found.size()));
+            const QString head = QStringLiteral("SELECT \"Z_PK\", \"Z_OPT\" FROM %1 WHERE \"Z_PK\" IN (").arg(table);
+            if (auto read = store->selectByKeys(
+                    head, found.size(), [&](size_t i) { return each.rows[found[i]].id.primaryKey(); },
+                    [&](const SqliteStatement &row) { versions.insert(row.int64(0), row.int64(1)); });
+                !read)
+                return read;
+            for (const qsizetype r : found)
+                each.rows[r].version = versions.value(each.rows[r].id.primaryKey(), 0);
         }
     }
     return {};

@@ -14,7 +14,8 @@ QList<PersistentStore *> storesWrittenBy(const std::vector<StoredValueWrites> &w
 
 // Writes the rows into their stores inside a root save's transaction, one prepared statement per entity
 // and set of keys stepped per row, each written row with its change-log entry; sets each row's new
-// version (0 for a row that is gone). Called under the store lock.
+// version, read back a few hundred rows per query (0 for a row that is gone). Called under the store
+// lock.
 Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes);
 
 // Turns the context's queued writes of the entity (all entities with none) into changes of its objects,
