@@ -145,6 +145,8 @@ struct Stores {
         timer.start();
         auto context = manager->newWritingContext();
         pages::TPageManager pageManager(manager->factories(), manager->mainThreadManagedObjectContext());
+        // As the grid and the strip run their commands: in a context saved right after the operation.
+        pageManager.setContentWrites(pages::ContentWrites::RowsWherePossible);
         context->performAndWait([&] { run(pageManager, *note, *context); });
         const double work = double(timer.nsecsElapsed()) / 1e6;
         saveAndWait(context, true);

@@ -1,5 +1,6 @@
 #include "pages/PageContent.h"
 
+#include "pages/PageContentRows.h"
 #include "pages/PageStack.h"
 
 #include "annotations/AnnotationBounds.h"
@@ -48,6 +49,8 @@ PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectC
     const std::optional<QString> recordName = note.recordName();
     if (!recordName)
         return content;
+    // Positions written to rows by an earlier operation and not saved yet are read as they were written.
+    context.absorbStoredValueWrites(persistence::Annotation::entityName());
     QVariantList ungrouped{*recordName, false};
     QVariantList grouped{*recordName, true};
     QString suffix;
@@ -61,6 +64,23 @@ PageContent PageContent::of(const persistence::Note &note, store::ManagedObjectC
     content.groups = fetchWhole<persistence::AnnotationGroup>(
         persistence::predicateFor(kGroupPredicate + suffix, grouped), context, ordered);
     return content;
+}
+
+QList<std::shared_ptr<persistence::AnnotationGroup>> PageContent::groupsOf(const persistence::Note &note,
+                                                                           store::ManagedObjectContext &context,
+                                                                           const std::optional<PageBand> &band)
+{
+    const std::optional<QString> recordName = note.recordName();
+    if (!recordName)
+        return {};
+    QVariantList grouped{*recordName, true};
+    QString suffix;
+    if (band) {
+        suffix = kBandSuffix;
+        grouped << float(band->top) << float(band->top + band->height);
+    }
+    return fetchWhole<persistence::AnnotationGroup>(persistence::predicateFor(kGroupPredicate + suffix, grouped),
+                                                    context, false);
 }
 
 QRectF storedBounds(const persistence::Annotation &annotation)
@@ -160,7 +180,8 @@ ChangedBand changedBand(const PageStack &before, const PageStack &after, const s
 RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
                                       const PageStack &before, const PageStack &after,
                                       const std::vector<int> &target,
-                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext,
+                                      ContentWrites writes)
 {
     RelocationOutcome outcome;
     const double dx = before.pageCount() > 0 && after.pageCount() > 0
@@ -174,7 +195,23 @@ RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObj
     const ChangedBand changed = changedBand(before, after, target, dx);
     if (changed.nothing)
         return outcome;
-    const PageContent content = PageContent::of(note, context, changed.band, false);
+    // The ungrouped annotations are moved by their rows where that can be done; what is left of them
+    // (those going away, shapes with points) and the groups are changed as objects.
+    std::optional<AnnotationRowMoves> rows;
+    if (writes == ContentWrites::RowsWherePossible) {
+        rows = moveAnnotationRows(note, context, changed.band, [&](float y) {
+            return relocationOffset(y, before, after, target, dx);
+        });
+    }
+    PageContent content;
+    if (rows) {
+        content.annotations = std::move(rows->left);
+        content.groups = PageContent::groupsOf(note, context, changed.band);
+        outcome.moved += rows->moved;
+        moved = std::move(rows->movedIDs);
+    } else {
+        content = PageContent::of(note, context, changed.band, false);
+    }
     // The annotations of removed pages are deleted together, which reads their comments in one go.
     QList<std::shared_ptr<store::ManagedObject>> removed;
     for (const auto &annotation : content.annotations) {

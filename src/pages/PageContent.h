@@ -40,6 +40,10 @@ struct PageContent {
     static PageContent of(const persistence::Note &note, store::ManagedObjectContext &context,
                           const std::optional<PageBand> &band = std::nullopt, bool ordered = true);
     bool isEmpty() const { return annotations.isEmpty() && groups.isEmpty(); }
+    // Only the groups, in no particular order.
+    static QList<std::shared_ptr<persistence::AnnotationGroup>> groupsOf(const persistence::Note &note,
+                                                                         store::ManagedObjectContext &context,
+                                                                         const std::optional<PageBand> &band);
 };
 
 // An object's stored rectangle (missing values read as 0).
@@ -68,11 +72,16 @@ struct RelocationOutcome {
     int removed = 0;
 };
 
+// How a relocation changes the ungrouped annotations it moves: their rows written directly where the
+// chain allows it (moveAnnotationRows), else, or with `Objects`, each as an object. Both store the same.
+enum class ContentWrites { RowsWherePossible, Objects };
+
 // Applies a relocation to every annotation and group of the note in one pass: content of a page that
 // goes away is deleted, each object after its deletion tombstone; the rest is moved. Saves nothing.
 RelocationOutcome relocatePageContent(persistence::Note &note, store::ManagedObjectContext &context,
                                       const PageStack &before, const PageStack &after,
                                       const std::vector<int> &target,
-                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext = {});
+                                      const std::weak_ptr<store::ManagedObjectContext> &mainContext = {},
+                                      ContentWrites writes = ContentWrites::Objects);
 
 }  // namespace pages

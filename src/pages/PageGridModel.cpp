@@ -22,6 +22,8 @@ PageGridModel::PageGridModel(persistence::PersistenceManager &manager, std::shar
       m_note(std::move(note)),
       m_pageManager(std::make_unique<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext()))
 {
+    // Every command runs in a context of its own that is saved right after it.
+    m_pageManager->setContentWrites(ContentWrites::RowsWherePossible);
     reloadIfDocumentChanged();
 }
 

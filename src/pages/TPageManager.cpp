@@ -156,7 +156,7 @@ pdf::Result<void> TPageManager::deletePages(const persistence::Note &note, const
         kept.push_back(before.pageRect(i).size());
     }
     const PageStack after = PageStack::ofSizes(kept);
-    relocatePageContent(*found, context, before, after, target, m_mainContext);
+    relocatePageContent(*found, context, before, after, target, m_mainContext, m_contentWrites);
     tidy(*found);
     if (hasPdf)
         return pages.removePages(*found, removed);
@@ -216,7 +216,7 @@ pdf::Result<QList<QSizeF>> TPageManager::insertPages(const persistence::Note &no
     std::vector<int> target = identityTargets(before.pageCount());
     for (int i = index; i < before.pageCount(); ++i)
         target[size_t(i)] = i + int(incoming.size());
-    relocatePageContent(*found, context, before, after, target, m_mainContext);
+    relocatePageContent(*found, context, before, after, target, m_mainContext, m_contentWrites);
 
     if (hasPdf) {
         persistence::NotePDFStorage storage(m_factories);
@@ -364,7 +364,7 @@ pdf::Result<int> TPageManager::movePages(const persistence::Note &note, const QL
     }
     // The content moves while the note is still unchanged in this context: its fetch is then decided by
     // the store alone, not row by row against a changed note.
-    relocatePageContent(*found, context, before, after, target, m_mainContext);
+    relocatePageContent(*found, context, before, after, target, m_mainContext, m_contentWrites);
     if (hasPdf) {
         if (pdf::Result<void> removed = pages.removePages(*found, moved); !removed)
             return removed.error();
@@ -408,7 +408,7 @@ pdf::Result<void> TPageManager::rotatePages(const persistence::Note &note, const
             return inserted;
     }
     relocatePageContent(*found, context, before, PageStack::ofSizes(afterSizes),
-                        identityTargets(before.pageCount()), m_mainContext);
+                        identityTargets(before.pageCount()), m_mainContext, m_contentWrites);
     return {};
 }
 
@@ -451,7 +451,7 @@ pdf::Result<void> TPageManager::replacePageBackgrounds(const persistence::Note &
             return inserted;
     }
     relocatePageContent(*found, context, before, PageStack::ofSizes(afterSizes), identityTargets(before.pageCount()),
-                        m_mainContext);
+                        m_mainContext, m_contentWrites);
     return {};
 }
 

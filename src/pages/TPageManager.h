@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/CopiedPageRecord.h"
+#include "pages/PageContent.h"
 
 #include "persistence/entities/CoreObject.h"
 #include "platform/pdf/Result.h"
@@ -86,12 +87,19 @@ public:
     pdf::Result<void> replacePageBackgrounds(const persistence::Note &note, const QList<int> &indices,
                                              const QByteArray &paperPdf, store::ManagedObjectContext &context) const;
 
+    // How the operations change the annotations they move; both store the same. With
+    // RowsWherePossible the moved positions are written to the rows by the context's save and reads
+    // through the context see them only once saved (or once a later operation takes them up): for
+    // callers that save the context right after the operation. As objects unless told otherwise.
+    void setContentWrites(ContentWrites writes) { m_contentWrites = writes; }
+
 private:
     std::shared_ptr<persistence::Note> noteIn(const persistence::Note &note, store::ManagedObjectContext &context) const;
     void tidy(persistence::Note &note) const;
 
     persistence::EntityFactories &m_factories;
     std::weak_ptr<store::ManagedObjectContext> m_mainContext;
+    ContentWrites m_contentWrites = ContentWrites::Objects;
 };
 
 // The pages in ascending order without duplicates or indices outside [0, count).

@@ -232,11 +232,20 @@ std::vector<StoredOperationCase> storedOperationCases()
     };
 }
 
+// The moved annotations written as objects and, as the grid and the strip run the commands, by their rows.
+const pages::ContentWrites kBothWays[] = {pages::ContentWrites::Objects, pages::ContentWrites::RowsWherePossible};
+std::string wayName(pages::ContentWrites writes)
+{
+    return writes == pages::ContentWrites::Objects ? ", as objects" : ", by rows";
+}
+
 TEST_F(TPageManagerTest, StoredMovesAndDeletionsAndTheirUndoAndRedoSurviveARestart)
 {
+    for (const pages::ContentWrites writes : kBothWays)
     for (const bool slicePerPage : {false, true}) {
         for (const StoredOperationCase &c : storedOperationCases()) {
-            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice"));
+            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice") + wayName(writes));
+            pageManager->setContentWrites(writes);
             fillFreshNote(mixedPages(), slicePerPage);
             const QMap<QString, Placement> before = placements();
             const QMap<QString, QRectF> rectsBefore = storedRects();
@@ -294,9 +303,11 @@ TEST_F(TPageManagerTest, TheChangeLogNamesEveryObjectAnOperationMovesOrRemoves)
     }
     ASSERT_NE(cloud, nullptr);
     const store::ChangeLog log(manager->coordinator(), cloud);
+    for (const pages::ContentWrites writes : kBothWays)
     for (const bool slicePerPage : {false, true}) {
         for (const StoredOperationCase &c : storedOperationCases()) {
-            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice"));
+            SCOPED_TRACE(std::string(c.name) + (slicePerPage ? ", one slice per page" : ", one slice") + wayName(writes));
+            pageManager->setContentWrites(writes);
             fillFreshNote(mixedPages(), slicePerPage);
             const QMap<QString, QRectF> rectsBefore = storedRects();
             const qint64 token = log.currentToken().value();
@@ -338,8 +349,10 @@ TEST_F(TPageManagerTest, TheChangeLogNamesEveryObjectAnOperationMovesOrRemoves)
 // redraws; undo brings the same objects back to where they were.
 TEST_F(TPageManagerTest, ObjectsOpenInTheMainContextFollowAnOperationSavedElsewhere)
 {
+    for (const pages::ContentWrites writes : kBothWays)
     for (const StoredOperationCase &c : storedOperationCases()) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + wayName(writes));
+        pageManager->setContentWrites(writes);
         fillFreshNote();
         const QMap<QString, QRectF> rectsBefore = storedRects();
         QMap<QString, std::shared_ptr<store::ManagedObject>> open;
@@ -605,8 +618,9 @@ TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChan
           QPointF(100, 0), QPointF(100, 0), QPointF(100, 50), QPointF(100, 50)}},
     };
     const std::vector<std::optional<float>> ys = {std::nullopt, -5.0f, 0.0f, 99.99f, 100.0f, 299.99f, 300.0f, 599.99f, 600.0f, 700.0f};
+    for (const pages::ContentWrites writes : kBothWays)
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + wayName(writes));
         std::vector<std::shared_ptr<persistence::Annotation>> objects;
         for (const std::optional<float> &y : ys) {
             auto annotation = manager->factories().createAnnotation(group, *main(), false);
@@ -619,15 +633,17 @@ TEST_F(TPageManagerTest, RelocationMovesContentOffThePagesAndOnTheEdgesOfTheChan
             objects.push_back(annotation);
         }
         save(false);
-        pages::relocatePageContent(*note, *main(), three, c.after, c.target);
+        pages::relocatePageContent(*note, *main(), three, c.after, c.target, {}, writes);
+        for (size_t k = 0; k < objects.size(); ++k)
+            EXPECT_EQ(objects[k]->isDeleted(), !c.offsets[k]) << k;
+        // Rows written directly reach the objects with the save.
+        if (writes == pages::ContentWrites::RowsWherePossible)
+            save(false);
         for (size_t k = 0; k < objects.size(); ++k) {
             SCOPED_TRACE(k);
             const auto &object = objects[k];
-            if (!c.offsets[k]) {
-                EXPECT_TRUE(object->isDeleted());
+            if (!c.offsets[k])
                 continue;
-            }
-            ASSERT_FALSE(object->isDeleted());
             EXPECT_FLOAT_EQ(object->boundx1().value_or(0), float(10 + c.offsets[k]->x()));
             EXPECT_FLOAT_EQ(object->boundy1().value_or(0), ys[k].value_or(0) + float(c.offsets[k]->y()));
         }

@@ -57,6 +57,8 @@ PageStripPanel::PageStripPanel(persistence::PersistenceManager &manager, QWidget
       m_pageManager(std::make_unique<TPageManager>(manager.factories(), manager.mainThreadManagedObjectContext())),
       m_thumbnails(std::make_unique<NoteThumbnailSource>())
 {
+    // Every page command runs in a context of its own that is saved right after it.
+    m_pageManager->setContentWrites(pages::ContentWrites::RowsWherePossible);
     setObjectName(QStringLiteral("pageStrip"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -170,6 +170,64 @@ bool recordEntry(const std::shared_ptr<store::ManagedObject> &object, Action act
     return true;
 }
 
+// Rows written without objects (StoredValueWrites) as updates of their keys, under the note their writes
+// name as owner, from the values before and after each row carries; rows without their previous values
+// are not recorded.
+void recordWrites(store::ManagedObjectContext &context, QList<QPair<QString, NoteChanges>> &perNote,
+                  QHash<QString, int> &index, RecordingCapture *capture)
+{
+    for (const store::StoredValueWrites &writes : context.pendingStoredValueWrites()) {
+        if (writes.owner.isEmpty() || historyEntityPosition(writes.entityName) < 2 ||
+            !isRecordableEntity(writes.entityName) || writes.rows.isEmpty())
+            continue;
+        const store::EntityDescription *entity = writes.rows.first().id.entity();
+        std::vector<std::pair<qsizetype, const store::AttributeDescription *>> recorded;
+        for (qsizetype k = 0; k < writes.keys.size(); ++k) {
+            const store::AttributeDescription *attribute = entity->attribute(writes.keys[k]);
+            if (attribute && !neverRecorded(writes.keys[k]))
+                recorded.emplace_back(k, attribute);
+        }
+        if (recorded.empty())
+            continue;
+        const bool capturing = capture && capture->isCapturing(writes.owner);
+        for (const store::StoredValueWrites::Row &row : writes.rows) {
+            if (row.recordName.isEmpty() || row.previous.size() < writes.keys.size())
+                continue;
+            ValueArchive previous;
+            ValueArchive current;
+            QStringList kept;
+            for (const auto &[k, attribute] : recorded) {
+                const QVariant &before = row.previous[k];
+                const QVariant &after = row.values[k];
+                // A key whose value the write leaves as it was is no change, as for an object.
+                if (before.isValid() == after.isValid() && (!before.isValid() || before == after))
+                    continue;
+                previous.insert(attribute->name, archiveAttributeValue(attribute->type, before));
+                current.insert(attribute->name, archiveAttributeValue(attribute->type, after));
+                kept << attribute->name;
+            }
+            if (kept.isEmpty())
+                continue;
+            int slot = index.value(writes.owner, -1);
+            if (slot < 0) {
+                slot = int(perNote.size());
+                index.insert(writes.owner, slot);
+                perNote.append({writes.owner, NoteChanges{}});
+            }
+            NoteChanges &entry = perNote[slot].second;
+            if (capturing) {
+                if (const auto object = context.objectWithID(row.id))
+                    capture->capture(writes.owner, object, QString::fromLatin1(word(Action::Update)));
+            }
+            entry.keys << kept.join(QLatin1String(kKeySeparator));
+            entry.prevdatas.appendValueArchive(previous);
+            entry.curdatas.appendValueArchive(current);
+            entry.actions << QString::fromLatin1(word(Action::Update));
+            entry.recordnames << row.recordName;
+        }
+    }
+}
+
 }  // namespace
 
 QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &context, RecordingCapture *capture)
@@ -235,6 +293,7 @@ QList<QPair<QString, NoteChanges>> recordChanges(store::ManagedObjectContext &co
             perNote.append({note, std::move(fresh)});
         }
     }
+    recordWrites(context, perNote, index, capture);
     return perNote;
 }
 

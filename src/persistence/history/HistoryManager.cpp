@@ -25,6 +25,12 @@ class HistoryManager::Capture : public RecordingCapture {
 public:
     explicit Capture(HistoryManager &manager) : m_manager(manager) {}
 
+    bool isCapturing(const QString &noteRecordName) const override
+    {
+        std::lock_guard lock(m_manager.m_mutex);
+        return m_manager.m_isRecording && m_manager.m_isRecordingNote == noteRecordName;
+    }
+
     void capture(const QString &noteRecordName, const std::shared_ptr<store::ManagedObject> &object,
                  const QString &action) override
     {

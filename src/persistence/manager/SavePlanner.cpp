@@ -69,6 +69,8 @@ SavePlan prepareSave(store::ManagedObjectContext &context, const QDateTime &save
         if (auto *core = dynamic_cast<CoreObject *>(object.get()); core && !recordIDOnly.contains(core))
             core->setLastUpdate(saveTime);
     }
+    // Rows written without objects are stamped as the objects are.
+    context.setInPendingStoredValueWrites(QStringLiteral("lastUpdate"), saveTime);
     if (!inserted.isEmpty()) {
         if (auto *first = dynamic_cast<CoreObject *>(inserted.first().get()))
             first->touchAncestors();

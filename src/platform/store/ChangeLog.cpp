@@ -27,6 +27,29 @@ int recordNameSlot(const EntityDescription *entity)
 }
 
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
+                                  qint64 primaryKey, const QString &recordName)
+{
+    SqliteStatement *statement = store.changeLogStatement();
+    if (!statement)
+        return logError(&store, store.lastError());
+    statement->bindInt64(1, store.allocateChangeToken());
+    statement->bindInt64(2, static_cast<qint64>(kind));
+    statement->bindUtf8(3, store.entityNameUtf8(entity));
+    statement->bindInt64(4, primaryKey);
+    if (recordName.isNull())
+        statement->bindNull(5);
+    else
+        statement->bindText(5, recordName);
+    statement->step();
+    const bool failed = statement->failed();
+    const QString message = statement->errorMessage();
+    statement->reset();
+    if (failed)
+        return logError(&store, message);
+    return {};
+}
+
+Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
                                   qint64 primaryKey, const SlotValues *values)
 {
     SqliteStatement *statement = store.changeLogStatement();

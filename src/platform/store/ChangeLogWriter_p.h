@@ -14,6 +14,9 @@ class SlotValues;
 // attribute. Called inside the save's transaction, under the store lock.
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
                                   qint64 primaryKey, const SlotValues *values);
+// The same with the record name given (a null string: none).
+Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
+                                  qint64 primaryKey, const QString &recordName);
 // The slot of the entity's `recordName` string attribute, or -1.
 int recordNameSlot(const EntityDescription *entity);
 

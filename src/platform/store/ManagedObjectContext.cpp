@@ -335,7 +335,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectRegisteredForID(const
 bool ManagedObjectContext::hasChanges() const
 {
     auto lock = d->enter();
-    return !d->changes.isEmpty();
+    return d->hasPendingWork();
 }
 
 QList<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertedObjects() const
@@ -367,7 +367,7 @@ int ManagedObjectContext::registeredObjectCount() const
 Result<void> ManagedObjectContext::save()
 {
     auto lock = d->enter();
-    if (d->changes.isEmpty())
+    if (!d->hasPendingWork())
         return {};
     return d->parent ? ParentSave(*d).save() : StoreSave(*d).save();
 }
@@ -375,6 +375,7 @@ Result<void> ManagedObjectContext::save()
 void ManagedObjectContext::rollback()
 {
     auto lock = d->enter();
+    d->storedWrites.clear();
     ChangeTracker::Taken taken = d->changes.takeAll();
     for (const auto &object : taken.inserted) {
         resetTracking(object.get());
@@ -395,6 +396,7 @@ void ManagedObjectContext::rollback()
 void ManagedObjectContext::reset()
 {
     auto lock = d->enter();
+    d->storedWrites.clear();
     d->objects.detachAll();
     ChangeTracker::Taken taken = d->changes.takeAll();
     for (auto *list : {&taken.inserted, &taken.updated, &taken.deleted}) {

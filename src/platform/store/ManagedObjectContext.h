@@ -5,6 +5,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StoredValueWrites.h"
 
 #include <QList>
 #include <QString>
@@ -118,6 +119,27 @@ public:
     void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects);
     // The same for the named attributes only; the other values left out are still read on first use.
     void loadLeftOutValues(const QList<std::shared_ptr<ManagedObject>> &objects, const QStringList &attributes);
+
+    // Queues values to be written straight into saved rows by the save that takes this context's changes
+    // to the stores (a child's save hands them to its parent), in that save's transaction after its
+    // object updates (StoredValueWrites.h). Refused, with nothing queued, when a key is not a stored
+    // attribute, a value is not of its type, an ID is not a saved row of the entity, or this context or
+    // an ancestor holds unsaved changes of the entity: the caller then changes the objects instead.
+    // Fetches do not see the values before they are saved (absorbStoredValueWrites makes them changes of
+    // the objects, for a caller about to read the rows again), and the rows must not also be changed as
+    // objects before that save; a child's save of changes of the entity turns the parent's writes of it
+    // into such changes first.
+    Result<void> writeStoredValues(StoredValueWrites writes);
+    // Whether this context or one of its ancestors holds unsaved changes of objects of the entity, or
+    // writes of its rows queued.
+    bool chainHasChangesOf(const QString &entityName) const;
+    // Turns the writes of the entity's rows queued in this context and its ancestors into changes of
+    // their objects (each in the context holding the writes), so that reads through the chain see them.
+    void absorbStoredValueWrites(const QString &entityName);
+    // The writes queued in this context.
+    QList<StoredValueWrites> pendingStoredValueWrites() const;
+    // Every queued write of an entity with the attribute writes it too, with this value (a save's time).
+    void setInPendingStoredValueWrites(const QString &key, const QVariant &value);
 
     // ---- Fetching ----
     template <typename T>

@@ -117,6 +117,9 @@ struct ManagedObjectContext::Private {
     QString transactionAuthor;
     ObjectTable objects;
     ChangeTracker changes;
+    // Values queued for the rows of the stores (StoredValueWrites.h), in the order they were queued.
+    std::vector<StoredValueWrites> storedWrites;
+    bool hasPendingWork() const { return !changes.isEmpty() || !storedWrites.empty(); }
 
     // Guarded by `linksMutex`.
     mutable std::mutex linksMutex;

@@ -38,6 +38,7 @@
 #include "platform/store/Model.h"
 #include "platform/store/PersistentStoreCoordinator_p.h"
 #include "platform/store/SaveChanges.h"
+#include "platform/store/StoredValueWrites_p.h"
 
 namespace store {
 
@@ -135,6 +136,8 @@ void ParentMerge::merge(const SaveChanges &changes, bool sole)
         d.objects.detach(object.get());
         notification.deletedObjects.append(object);
     }
+    // Rows written without objects: only the objects this context holds take the new values.
+    applyWrittenRows(d, changes.written, notification);
     if (!notification.insertedObjects.isEmpty() || !notification.updatedObjects.isEmpty()
         || !notification.deletedObjects.isEmpty())
         d.postObjectsDidChange(notification);

@@ -8,6 +8,7 @@
 #include "platform/store/Placement_p.h"
 #include "platform/store/SaveChanges.h"
 #include "platform/store/SaveValidation_p.h"
+#include "platform/store/StoredValueWrites_p.h"
 
 #include <algorithm>
 
@@ -60,6 +61,19 @@ Result<void> ParentSave::save()
     // Parent first: an inbox never holds pairs its parent's inbox has not been given (IDHandOver.cpp (5)).
     parent.takeHandedOverIDs();
     d.takeHandedOverIDs();
+    // Writes the parent queued for rows of an entity this save changes become the parent's changes of
+    // the objects first, so that the save merges over them as over any change of the parent's.
+    if (!parent.storedWrites.empty()) {
+        const Model &model = *PersistentStoreCoordinator::Private::of(*d.coordinator).model;
+        QStringList entities;
+        for (const StoredValueWrites &writes : parent.storedWrites) {
+            const EntityDescription *entity = model.entity(writes.entityName);
+            if (entity && d.changes.pendingCount(entity) > 0 && !entities.contains(writes.entityName))
+                entities << writes.entityName;
+        }
+        for (const QString &name : entities)
+            absorbStoredWrites(parent, model.entity(name));
+    }
     const MergePolicy policy = d.mergePolicy;
     // Whether the parent's value of a slot is still the one this context read. IDs compare as the parent
     // knows them: a pair applied on one side only is no change (IDHandOver.cpp (7)).
@@ -279,6 +293,10 @@ Result<void> ParentSave::save()
     notification.insertedObjects = QList<std::shared_ptr<ManagedObject>>(taken.inserted.begin(), taken.inserted.end());
     notification.updatedObjects = QList<std::shared_ptr<ManagedObject>>(taken.updated.begin(), taken.updated.end());
     notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(taken.deleted.begin(), taken.deleted.end());
+    // Values for rows go on up with the parent's next save, after the changes saved before them.
+    for (StoredValueWrites &writes : d.storedWrites)
+        parent.storedWrites.push_back(std::move(writes));
+    d.storedWrites.clear();
     parentLock.unlock();
 
     d.finishSave(notification);

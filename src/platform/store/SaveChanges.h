@@ -3,6 +3,7 @@
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/ObjectID.h"
 #include "platform/store/PersistentStore.h"
+#include "platform/store/StoredValueWrites.h"
 
 #include <QHash>
 #include <QStringList>
@@ -28,6 +29,8 @@ struct SaveChanges {
     std::vector<Entry> inserted;
     std::vector<Entry> updated;
     std::vector<ObjectID> deleted;
+    // Values a root save wrote straight into rows, with each row's new version.
+    std::vector<StoredValueWrites> written;
     ChangeAuthors authors;  // of each entry
 };
 

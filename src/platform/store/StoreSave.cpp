@@ -8,6 +8,7 @@
 #include "platform/store/Placement_p.h"
 #include "platform/store/SaveChanges.h"
 #include "platform/store/SaveValidation_p.h"
+#include "platform/store/StoredValueWrites_p.h"
 
 #include <algorithm>
 
@@ -75,6 +76,8 @@ Result<void> StoreSave::plan()
         touch(internals(object).id.persistentStore());
     for (const auto &object : changes.deleted())
         touch(internals(object).id.persistentStore());
+    for (PersistentStore *store : storesWrittenBy(d.storedWrites))
+        touch(store);
     // Stores in the order they were added, so the deciding store is always the same one.
     for (PersistentStore *store : d.coordinator->persistentStores()) {
         if (touched.contains(store))
@@ -147,6 +150,8 @@ Result<void> StoreSave::write()
             return inserted;
         if (auto updated = writeUpdates(); !updated)
             return updated;
+        if (auto written = writeStoredRows(d.storedWrites); !written)
+            return written;
         return writeDeletes();
     });
 }
@@ -388,6 +393,28 @@ void StoreSave::finish()
         if (!authors.uniform())
             authors.add(state.id, authorOf(object.get()));
     }
+    // Rows written without objects: the objects this context holds take their values, and every written
+    // row is named as updated.
+    std::vector<StoredValueWrites> written;
+    written.swap(d.storedWrites);
+    ObjectsDidChangeNotification applied;
+    if (!written.empty()) {
+        applyWrittenRows(d, written, applied);
+        for (const StoredValueWrites &each : written) {
+            for (const StoredValueWrites::Row &row : each.rows) {
+                if (row.version == 0)
+                    continue;
+                // The IDs of objects this context holds are listed with the objects.
+                if (!applied.changedKeys.contains(row.id))
+                    notification.updatedObjectIDs.append(row.id);
+                notification.changedKeys.insert(row.id, each.keys);
+                if (!authors.uniform())
+                    authors.add(row.id, d.transactionAuthor);
+            }
+        }
+        if (snapshots)
+            changes->written = std::move(written);
+    }
     notification.authors = authors.result();
     changes->authors = notification.authors;
     if (d.observers.hasObservers()) {
@@ -398,6 +425,7 @@ void StoreSave::finish()
         notification.deletedObjects = QList<std::shared_ptr<ManagedObject>>(
             std::make_move_iterator(taken.deleted.begin()), std::make_move_iterator(taken.deleted.end()));
     }
+    notification.updatedObjects.append(applied.updatedObjects);
     // Handed over before this context's lock goes: fetches below lock the chain up to here before they
     // read the new rows (IDHandOver.cpp (6)).
     d.inbox->postToDescendants(permanentIDs);
