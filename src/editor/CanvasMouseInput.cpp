@@ -269,8 +269,10 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
     case QEvent::MouseMove:
         if (m_tapPress && QLineF(m_tapPress->at, mouse->position()).length() > TouchGestures::kTapSlop)
             forgetTap();
-        if (m_longPressed)
+        // The rest of a long press does nothing; its release may have gone to the menu it opened.
+        if (m_longPressed && (mouse->buttons() & Qt::LeftButton))
             return true;
+        m_longPressed = false;
         if (lasso.isDrawing())
             return lasso.mouseEvent(mouse, point);
         if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
