@@ -21,6 +21,8 @@
 #include <QNativeGestureEvent>
 #include <QPointer>
 
+#include <utility>
+
 namespace editor {
 
 using toolbars::AnnotationTool;
@@ -71,6 +73,11 @@ void CanvasMouseInput::mayTap(const QPointF &viewPoint, CASENAME modeBefore, boo
         m_longPress.start();
 }
 
+void CanvasMouseInput::pressArriving()
+{
+    m_pressMode = m_parts.modes->mode();
+}
+
 void CanvasMouseInput::forgetTap()
 {
     m_tapPress.reset();
@@ -116,13 +123,13 @@ bool CanvasMouseInput::tap(const QPointF &viewPoint, Qt::KeyboardModifiers modif
 bool CanvasMouseInput::press(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
+    const CASENAME modeBefore = std::exchange(m_pressMode, std::nullopt).value_or(m_parts.modes->mode());
     forgetTap();
     m_longPressed = false;
     if (m_parts.pressed)
         m_parts.pressed();
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const CASENAME modeBefore = m_parts.modes->mode();
     const bool plain = !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     canvas::NoteCanvasView &view = *m_parts.canvas;
     const QPointF point = view.noteViewport().notePointAt(mouse->position());

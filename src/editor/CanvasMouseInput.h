@@ -101,6 +101,9 @@ public:
     // selection's menu (a top handle of a selection made by tapping, a second tap, a line), a link's menu
     // (shown by the overlay), or the typing in a selected flash card it entered (TEXTEDITING).
     bool tap(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    // A press reached the canvas, ahead of the typing it may end: the tap it may be is judged by the
+    // mode now (a click that ends typing is no tap while waiting).
+    void pressArriving();
     // Forgets a text drag's press and stops scrolling (the note closes).
     void reset();
     // Stops the scrolling of a drag near the view's edge (the mode changed).
@@ -123,6 +126,7 @@ private:
         CASENAME modeBefore = CASENAME::WAITING;
     };
     std::optional<TapPress> m_tapPress;
+    std::optional<CASENAME> m_pressMode;  // the mode when the press in hand reached the canvas
     QTimer m_longPress;
     bool m_longPressed = false;  // the press in hand was a long press: its moves and release do nothing
 };

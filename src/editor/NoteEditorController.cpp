@@ -651,6 +651,9 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == canvas().viewport())
+        m_mouse->pressArriving();
     switch (m_cardTyping->filterEvent(watched, event)) {
     case FlashCardTyping::Handling::Consumed: return true;
     case FlashCardTyping::Handling::PassThrough: return false;
