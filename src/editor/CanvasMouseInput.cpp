@@ -8,6 +8,7 @@
 #include "editor/LassoDrag.h"
 #include "editor/ModeMachine.h"
 #include "editor/SelectionPressDrag.h"
+#include "editor/TouchGestures.h"
 #include "overlay/FloatingView.h"
 #include "pdfview/PageTextLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointer>
+
+#include <utility>
 
 namespace editor {
 
@@ -42,12 +45,43 @@ CanvasMouseInput::CanvasMouseInput(Parts parts)
                                        m_keepRatio);
       })
 {
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(int(TouchGestures::kLongPressDuration * 1000));
+    m_longPress.callOnTimeout([this] {
+        if (!m_tapPress)
+            return;
+        const QPointF at = m_tapPress->at;
+        m_tapPress.reset();
+        m_longPressed = true;
+        if (m_parts.longPress)
+            m_parts.longPress(at);
+    });
 }
 
 void CanvasMouseInput::reset()
 {
     m_textPressAt.reset();
     m_autoScroll.stop();
+    forgetTap();
+    m_longPressed = false;
+}
+
+void CanvasMouseInput::mayTap(const QPointF &viewPoint, CASENAME modeBefore, bool mayPressLong)
+{
+    m_tapPress = TapPress{viewPoint, modeBefore};
+    if (mayPressLong)
+        m_longPress.start();
+}
+
+void CanvasMouseInput::pressArriving()
+{
+    m_pressMode = m_parts.modes->mode();
+}
+
+void CanvasMouseInput::forgetTap()
+{
+    m_tapPress.reset();
+    m_longPress.stop();
 }
 
 bool CanvasMouseInput::tapAt(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers)
@@ -89,8 +123,14 @@ bool CanvasMouseInput::tap(const QPointF &viewPoint, Qt::KeyboardModifiers modif
 bool CanvasMouseInput::press(QEvent *event)
 {
     auto *mouse = static_cast<QMouseEvent *>(event);
+    const CASENAME modeBefore = std::exchange(m_pressMode, std::nullopt).value_or(m_parts.modes->mode());
+    forgetTap();
+    m_longPressed = false;
+    if (m_parts.pressed)
+        m_parts.pressed();
     if (mouse->button() != Qt::LeftButton)
         return false;
+    const bool plain = !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     canvas::NoteCanvasView &view = *m_parts.canvas;
     const QPointF point = view.noteViewport().notePointAt(mouse->position());
     transform::SelectionTransformSession &transform = *m_parts.transform;
@@ -177,11 +217,48 @@ bool CanvasMouseInput::press(QEvent *event)
                                       mouse->modifiers());
         return true;
     }
-    if (!(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && pageText.pressOnText(point)) {
+    // Only a single click comes this far.
+    if (plain && pageText.pressOnText(point)) {
         m_textPressAt = mouse->position();
+        // A press on text held still stays the start of a text drag; it is a tap when released in place.
+        mayTap(mouse->position(), modeBefore, false);
         return true;
     }
-    pageText.tap(point);
+    if (!pageText.tap(point) && plain)
+        mayTap(mouse->position(), modeBefore, true);
+    return true;
+}
+
+bool CanvasMouseInput::release(QMouseEvent &mouse)
+{
+    const QPointF point = m_parts.canvas->noteViewport().notePointAt(mouse.position());
+    pdfview::PageTextLayer &pageText = *m_parts.pageText;
+    LassoDrag &lasso = *m_parts.lasso;
+    SelectionPressDrag &selectionPress = *m_parts.selectionPress;
+    const std::optional<TapPress> tapPress = m_tapPress;
+    forgetTap();
+    if (mouse.button() == Qt::LeftButton && std::exchange(m_longPressed, false))
+        return true;
+    if (mouse.button() == Qt::LeftButton && lasso.isDrawing())
+        return lasso.mouseEvent(&mouse, point);
+    if (mouse.button() == Qt::LeftButton && selectionPress.isPressed()) {
+        m_autoScroll.stop();
+        selectionPress.release();
+        return true;
+    }
+    if (mouse.button() != Qt::LeftButton)
+        return false;
+    if (!pageText.isDragging()) {
+        if (tapPress && m_parts.tapped)
+            m_parts.tapped(tapPress->at, tapPress->modeBefore);
+        return false;
+    }
+    pageText.release(point);
+    // A press and release in one place on a word is a tap: a link there opens its menu.
+    const bool inPlace = m_textPressAt && QLineF(*m_textPressAt, mouse.position()).length() <= 3;
+    m_textPressAt.reset();
+    if (inPlace && !pageText.tap(point) && tapPress && m_parts.tapped)
+        m_parts.tapped(tapPress->at, tapPress->modeBefore);
     return true;
 }
 
@@ -197,6 +274,12 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
     case QEvent::MouseButtonDblClick:
         return press(event);
     case QEvent::MouseMove:
+        if (m_tapPress && QLineF(m_tapPress->at, mouse->position()).length() > TouchGestures::kTapSlop)
+            forgetTap();
+        // The rest of a long press does nothing; its release may have gone to the menu it opened.
+        if (m_longPressed && (mouse->buttons() & Qt::LeftButton))
+            return true;
+        m_longPressed = false;
         if (lasso.isDrawing())
             return lasso.mouseEvent(mouse, point);
         if (selectionPress.isPressed() && (mouse->buttons() & Qt::LeftButton)) {
@@ -210,23 +293,8 @@ bool CanvasMouseInput::mouseEvent(QEvent *event)
             return false;
         pageText.move(point);
         return true;
-    case QEvent::MouseButtonRelease: {
-        if (mouse->button() == Qt::LeftButton && lasso.isDrawing())
-            return lasso.mouseEvent(mouse, point);
-        if (mouse->button() == Qt::LeftButton && selectionPress.isPressed()) {
-            m_autoScroll.stop();
-            selectionPress.release();
-            return true;
-        }
-        if (mouse->button() != Qt::LeftButton || !pageText.isDragging())
-            return false;
-        pageText.release(point);
-        // A press and release in one place on a word is a tap: a link there opens its menu.
-        if (m_textPressAt && QLineF(*m_textPressAt, mouse->position()).length() <= 3)
-            pageText.tap(point);
-        m_textPressAt.reset();
-        return true;
-    }
+    case QEvent::MouseButtonRelease:
+        return release(*mouse);
     default:
         return false;
     }

@@ -5,12 +5,14 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 #include <Qt>
 
 #include <functional>
 #include <optional>
 
 class QEvent;
+class QMouseEvent;
 
 namespace canvas {
 class NoteCanvasView;
@@ -56,7 +58,10 @@ RepeatedClick repeatedClickAction(CASENAME mode, int clicks);
 // turn and zoom the selection, else the canvas zooms. While a drag moves or turns the selection with the
 // pointer near the view's top or bottom edge, the note scrolls and the drag follows (DragAutoScroll);
 // not while a handle resizes it nor while a lasso is drawn (dragAutoScrolls). A finger dragging the
-// selection arrives here as the left button. Main thread; the parts outlive it.
+// selection arrives here as the left button. A single click that stays in place and that no object,
+// selection or link took is told on as a tap (`tapped`; a finger's tap arrives here as a click too), and a
+// press on nothing held still for the long-press time is a long press (`longPress`); the rest of that
+// press does nothing. Main thread; the parts outlive it.
 class CanvasMouseInput {
 public:
     struct Parts {
@@ -77,6 +82,12 @@ public:
         std::function<bool()> isNotebook;
         // Opens the selection's menu under a target (note coordinates), after the event in hand.
         std::function<void(const QRectF &target)> openSelectionMenu;
+        // Any press on the canvas (it may be the next click of a row).
+        std::function<void()> pressed;
+        // A single click nothing took, at its view point, with the mode it came down in.
+        std::function<void(const QPointF &viewPoint, CASENAME modeBefore)> tapped;
+        // A press on nothing held still at a view point.
+        std::function<void(const QPointF &viewPoint)> longPress;
     };
     explicit CanvasMouseInput(Parts parts);
 
@@ -90,6 +101,9 @@ public:
     // selection's menu (a top handle of a selection made by tapping, a second tap, a line), a link's menu
     // (shown by the overlay), or the typing in a selected flash card it entered (TEXTEDITING).
     bool tap(const QPointF &viewPoint, Qt::KeyboardModifiers modifiers);
+    // A press reached the canvas, ahead of the typing it may end: the tap it may be is judged by the
+    // mode now (a click that ends typing is no tap while waiting).
+    void pressArriving();
     // Forgets a text drag's press and stops scrolling (the note closes).
     void reset();
     // Stops the scrolling of a drag near the view's edge (the mode changed).
@@ -98,11 +112,23 @@ public:
 
 private:
     bool press(QEvent *event);
+    bool release(QMouseEvent &mouse);
+    // The press in hand may be a tap; on nothing, it may also become a long press.
+    void mayTap(const QPointF &viewPoint, CASENAME modeBefore, bool mayPressLong);
+    void forgetTap();
 
     Parts m_parts;
     std::optional<QPointF> m_textPressAt;  // view point of the press that began a text drag
     bool m_keepRatio = false;              // Shift held at the drag's last move
     DragAutoScroll m_autoScroll;
+    struct TapPress {
+        QPointF at;  // view point
+        CASENAME modeBefore = CASENAME::WAITING;
+    };
+    std::optional<TapPress> m_tapPress;
+    std::optional<CASENAME> m_pressMode;  // the mode when the press in hand reached the canvas
+    QTimer m_longPress;
+    bool m_longPressed = false;  // the press in hand was a long press: its moves and release do nothing
 };
 
 }  // namespace editor

@@ -12,13 +12,20 @@
 #include "transform/SelectionTransformSession.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QContextMenuEvent>
+#include <QStyleHints>
 
 namespace editor {
 
 FingerGestureActions::FingerGestureActions(Parts parts, QObject *parent)
     : QObject(parent), m_parts(std::move(parts))
 {
+    m_pasteMenuDue.setSingleShot(true);
+    connect(&m_pasteMenuDue, &QTimer::timeout, this, [this] {
+        const CanvasContextMenu::NoteState now = m_parts.note();
+        if (now.open && m_parts.modes->mode() == CASENAME::WAITING)
+            m_parts.menu->openPasteMenu(m_pasteMenuAt, now);
+    });
 }
 
 bool FingerGestureActions::grabsSelection(const QPointF &viewPoint) const
@@ -26,6 +33,25 @@ bool FingerGestureActions::grabsSelection(const QPointF &viewPoint) const
     const canvas::NoteViewport &viewport = m_parts.canvas->noteViewport();
     return m_parts.note().open && !m_parts.overlay->selection().isEmpty() &&
            m_parts.transform->grabAt(viewport.notePointAt(viewPoint), viewport.zoomScale()).taken();
+}
+
+bool FingerGestureActions::takesOneFinger(const QPointF &viewPoint) const
+{
+    if (grabsSelection(viewPoint))
+        return true;
+    const CanvasContextMenu::NoteState note = m_parts.note();
+    if (!note.open || note.notebook)
+        return false;
+    const QPointF point = m_parts.canvas->noteViewport().notePointAt(viewPoint);
+    switch (m_parts.modes->mode()) {
+    case CASENAME::WAITING:
+        return !m_parts.freeText->isEditing() && !m_parts.formFields->isTyping() &&
+               m_parts.pageText->selection().canBeginDrag(point);
+    case CASENAME::PDFTEXTSELECTED:
+        return m_parts.pageText->claimsPress(point);
+    default:
+        return false;
+    }
 }
 
 bool FingerGestureActions::longPress(const QPointF &viewPoint)
@@ -83,15 +109,18 @@ void FingerGestureActions::tapped(const QPointF &viewPoint, CASENAME modeBefore)
     outcome.formFieldTook = m_parts.formFields->lastPress() != FormFieldPress::NotMine;
     if (!singleTapShowsPasteMenu(outcome))
         return;
-    // From the event loop: the touch that tapped has ended first.
-    QMetaObject::invokeMethod(
-        this,
-        [this, viewPoint] {
-            const CanvasContextMenu::NoteState now = m_parts.note();
-            if (now.open && m_parts.modes->mode() == CASENAME::WAITING)
-                m_parts.menu->openPasteMenu(viewPoint, now);
-        },
-        Qt::QueuedConnection);
+    m_pasteMenuAt = viewPoint;
+    m_pasteMenuDue.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void FingerGestureActions::mouseLongPress(const QPointF &viewPoint)
+{
+    if (longPress(viewPoint))
+        return;
+    canvas::NoteCanvasView &view = *m_parts.canvas;
+    const QPoint at = viewPoint.toPoint();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    m_parts.menu->open(menu, m_parts.note());
 }
 
 }  // namespace editor

@@ -266,6 +266,9 @@ void NoteEditorController::buildModes()
     mouseParts.formFields = m_formFields.get();
     mouseParts.isNotebook = [this] { return isNotebook(); };
     mouseParts.openSelectionMenu = [this](const QRectF &target) { openSelectionMenuSoon(target); };
+    mouseParts.pressed = [this] { m_fingers->cancelPendingTap(); };
+    mouseParts.tapped = [this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); };
+    mouseParts.longPress = [this](const QPointF &viewPoint) { m_fingers->mouseLongPress(viewPoint); };
     m_mouse = std::make_unique<CanvasMouseInput>(std::move(mouseParts));
     m_surfaces->setAutoScrollStop([this] { m_mouse->stopAutoScroll(); });
     EditorTextListDelegate::Parts textParts;
@@ -302,9 +305,9 @@ void NoteEditorController::buildModes()
     fingerParts.note = [this] { return menuNoteState(); };
     fingerParts.tapAt = [this](const QPointF &viewPoint) { return m_mouse->tapAt(viewPoint, Qt::NoModifier); };
     m_fingers = std::make_unique<FingerGestureActions>(std::move(fingerParts));
-    m_touch->setSelectionDrag([this](const QPointF &viewPoint) { return m_fingers->grabsSelection(viewPoint); });
+    m_touch->setSelectionDrag([this](const QPointF &viewPoint) { return m_fingers->takesOneFinger(viewPoint); });
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
-    m_touch->setTapped([this](const QPointF &viewPoint, CASENAME before) { m_fingers->tapped(viewPoint, before); });
+    m_touch->setFingersDown([this] { m_fingers->cancelPendingTap(); });
     m_touch->setStylusModeTap([this](const QPointF &viewPoint) { m_fingers->tapWhileStylusDraws(viewPoint); });
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     // The caret and selection of a text box being typed in show their style on the toolbar.
@@ -432,6 +435,7 @@ void NoteEditorController::closeNote()
     m_transform->end();
     m_selectionPress->reset();
     m_mouse->reset();
+    m_fingers->cancelPendingTap();
     m_floatingView->closeNote();
     m_selectionFrame->setLayout({});
     m_pdfView->tearDown();
@@ -647,6 +651,9 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched == canvas().viewport())
+        m_mouse->pressArriving();
     switch (m_cardTyping->filterEvent(watched, event)) {
     case FlashCardTyping::Handling::Consumed: return true;
     case FlashCardTyping::Handling::PassThrough: return false;

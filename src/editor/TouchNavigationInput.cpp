@@ -51,11 +51,6 @@ void TouchNavigationInput::setLongPress(std::function<bool(const QPointF &, Qt::
     m_longPressHandled = std::move(handled);
 }
 
-void TouchNavigationInput::setTapped(std::function<void(const QPointF &, CASENAME)> tapped)
-{
-    m_tapped = std::move(tapped);
-}
-
 quint64 TouchNavigationInput::eventTime() const
 {
     return m_touchTime + quint64(std::max<qint64>(0, m_clock.elapsed() - m_touchTimeAt));
@@ -158,10 +153,7 @@ void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures
         case TouchGestures::Kind::Tap:
             // Where the pen takes fingers, its stroke was the tap.
             if (m_fingersNavigate) {
-                const CASENAME before = m_mode();
                 click(g.position, Qt::LeftButton, g.taps == 2, modifiers);
-                if (g.taps == 1 && m_tapped)
-                    m_tapped(g.position, before);
             } else if (g.taps == 1 && m_mode() == CASENAME::DRAWING_PENCILEXIST && m_stylusModeTap) {
                 m_stylusModeTap(g.position);
             }
@@ -196,6 +188,8 @@ bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
                 down.append({point.id(), m_canvas.viewport()->mapFromGlobal(point.globalPosition())});
     m_touchTime = touch->timestamp();
     m_touchTimeAt = m_clock.elapsed();
+    if (type == QEvent::TouchBegin && m_fingersDown)
+        m_fingersDown();
     const CASENAME mode = m_mode();
     const bool penTakesFingers = isDrawingMode(mode);
     const bool ended = type == QEvent::TouchEnd || type == QEvent::TouchCancel;

@@ -41,13 +41,14 @@ public:
     void setSelectionFingers(std::function<bool(const QPointF &, const QPointF &)> fingers,
                              std::function<void()> lifted);
     // Outside the drawing modes, one finger that comes down where `grabs` answers true (the selection or
-    // one of its handles) and then moves drags it as the left button would, instead of panning the view.
+    // one of its handles, a PDF page's text) and then moves drags as the left button would, instead of
+    // panning the view.
     void setSelectionDrag(std::function<bool(const QPointF &viewPoint)> grabs);
     // What a long press does where the fingers are the navigation's: `handled` answers false to leave it
     // to the canvas's context menu (a right click, then a menu request).
     void setLongPress(std::function<bool(const QPointF &viewPoint, Qt::KeyboardModifiers)> handled);
-    // Called right after a single finger tap was given on as a click, with the mode it came down in.
-    void setTapped(std::function<void(const QPointF &viewPoint, CASENAME modeBefore)> tapped);
+    // Told when fingers come down (a tap's click is told on by the canvas's mouse input, which it reaches).
+    void setFingersDown(std::function<void()> down) { m_fingersDown = std::move(down); }
     // A single finger tap while a stylus draws (DRAWING_PENCILEXIST), where the fingers neither draw nor
     // click.
     void setStylusModeTap(std::function<void(const QPointF &viewPoint)> tap) { m_stylusModeTap = std::move(tap); }
@@ -83,7 +84,7 @@ private:
     bool m_selectionTookFingers = false;
     std::function<bool(const QPointF &)> m_selectionGrabs;
     std::function<bool(const QPointF &, Qt::KeyboardModifiers)> m_longPressHandled;
-    std::function<void(const QPointF &, CASENAME)> m_tapped;
+    std::function<void()> m_fingersDown;
     std::function<void(const QPointF &)> m_stylusModeTap;
     // The one finger that came down on the selection: where, and whether it moved far enough to drag.
     struct DragFinger {

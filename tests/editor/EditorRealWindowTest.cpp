@@ -32,6 +32,7 @@
 #include "transform/SelectionTransformSession.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -51,6 +52,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 using namespace editor;
 using toolbars::AnnotationTool;
@@ -866,4 +868,58 @@ TEST_F(EditorRealWindowTest, ClicksOpenTheHandlesMenuALinksMenuAndTypeInASelecte
     EXPECT_TRUE(test::spinUntil([&] { return storedFront() == QStringLiteral("Help text goes on"); }))
         << "stored: " << storedFront().toStdString();
     screenshot(QStringLiteral("card-typed"));
+}
+
+// Something copied: a click on blank paper opens the paste menu at it once no second click followed, and
+// the mouse held still on blank paper opens it while the button is down; its release does nothing more.
+// The menus run their own event loop: what is checked in them, and the Escape that closes them, run from a
+// timer inside it.
+TEST_F(EditorRealWindowTest, AClickOrAPressHeldOnBlankPaperOpensThePasteMenuWithSomethingCopied)
+{
+    ASSERT_EQ(controller->actions().setShapeKind(0), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->floatingView().selection().size() == 1; }));
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+c")}, 400);
+    const auto shownMenu = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    QStringList titles;
+    int menusSeen = 0;
+    QString screenshotName;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QMenu *menu = shownMenu();
+        if (!menu || screenshotName.isEmpty())
+            return;
+        watch.stop();
+        titles.clear();
+        for (QAction *action : menu->actions())
+            titles << action->text();
+        ++menusSeen;
+        screenshot(std::exchange(screenshotName, QString()));
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")}, 300);
+    });
+    const auto expectMenu = [&](const QString &name) {
+        screenshotName = name;
+        watch.start();
+    };
+
+    // The first click on blank paper only ends the selection.
+    moveTo(QPointF(520, 420));
+    xdo({QStringLiteral("click"), QStringLiteral("1")}, 900);
+    ASSERT_TRUE(controller->floatingView().selection().isEmpty());
+    ASSERT_EQ(shownMenu(), nullptr) << "a click that ends a selection opens nothing";
+
+    expectMenu(QStringLiteral("click-paste-menu"));
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(test::spinUntil([&] { return menusSeen == 1 && shownMenu() == nullptr; })) << "the click's paste menu";
+    EXPECT_TRUE(titles.contains(QStringLiteral("Paste"))) << titles.join(", ").toStdString();
+
+    moveTo(QPointF(560, 360));
+    expectMenu(QStringLiteral("long-press-paste-menu"));
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")}, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return menusSeen == 2 && shownMenu() == nullptr; }))
+        << "the long press's paste menu";
+    EXPECT_TRUE(titles.contains(QStringLiteral("Paste"))) << titles.join(", ").toStdString();
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")}, 900);
+    EXPECT_EQ(shownMenu(), nullptr) << "the release after a long press opens nothing";
+    EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
 }

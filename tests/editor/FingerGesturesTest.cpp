@@ -1,8 +1,9 @@
-// A touch screen's fingers on a PDF document in the editor: a tap that nothing takes opens the paste
-// menu while something can be pasted, a long press selects the word under it (or opens the paste menu
-// on blank paper), one finger on the selection drags it and the note scrolls while it is held near the
-// view's edge, and taps apart in time are not a double tap. A form's text field takes a tap and the keys;
-// a tap beside it only stores the typing. While a stylus draws, a tap selects.
+// A touch screen's fingers and the mouse's gestures on a PDF document in the editor: a tap or click that
+// nothing takes opens the paste menu while something can be pasted, once no second tap of a row came; a
+// long press (a finger or the mouse held still) selects the word under it or opens the paste menu on blank
+// paper; one finger on the selection drags it and the note scrolls while it is held near the view's edge,
+// one finger from a word selects text, and taps apart in time are not a double tap. A form's text field
+// takes a tap and the keys; a tap beside it only stores the typing. While a stylus draws, a tap selects.
 
 #include "overlay/OverlayStoreFixture.h"
 #include "PopupMenuCatcher.h"
@@ -28,10 +29,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointingDevice>
+#include <QStyleHints>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWidget>
+
+#include <functional>
 
 using namespace editor;
 namespace kinds = annotations::kinds;
@@ -99,6 +104,29 @@ public:
         touchTime += 50;
         finger(QEvent::TouchEnd, at, QEventPoint::State::Released);
         touchTime += 50;
+    }
+    // A left mouse button event at a view point, at the touch clock's time.
+    void mouse(QEvent::Type type, const QPointF &at)
+    {
+        QWidget *viewport = controller->canvas().viewport();
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        event.setTimestamp(touchTime);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    void click(const QPointF &at)
+    {
+        mouse(QEvent::MouseButtonPress, at);
+        touchTime += 40;
+        mouse(QEvent::MouseButtonRelease, at);
+        touchTime += 40;
+    }
+    static void copyPicture()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QGuiApplication::clipboard()->setImage(picture);
     }
     // Holds one finger still until the long press has run, then lifts it.
     void longPress(const QPointF &at)
@@ -326,4 +354,140 @@ TEST_F(FingerGesturesTest, AFingerTapWhileAStylusDrawsSelectsAndDeselects)
     EXPECT_TRUE(controller->floatingView().selection().isEmpty());
     EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
     EXPECT_EQ(int(notesAnnotations().size()), records) << "the finger drew nothing";
+}
+
+// A click is the mouse's tap: one that nothing takes opens the paste menu at it, but only once the time for
+// a second click has passed without one, so the clicks of a double click never open it. A press that
+// moved away, a click on an object and the click that only ends a selection open nothing either.
+TEST_F(FingerGesturesTest, AClickThatNothingTakesOpensThePasteMenuOnceNoSecondClickFollows)
+{
+    copyPicture();
+    PopupMenuCatcher menus;
+    const QPointF blank = viewPoint(QPointF(500, 400));
+    const QPointF square = viewPoint(kSquare.center());
+    struct Case {
+        const char *name;
+        std::function<void()> input;
+        bool pasteMenu;
+    };
+    const Case cases[] = {
+        {"a single click on blank paper", [&] { click(blank); }, true},
+        {"a single click on the page's words", [&] { click(viewPoint(wordOnFirstPage(QStringLiteral("fox"), 1))); },
+         true},
+        {"a double click",
+         [&] {
+             click(blank);
+             mouse(QEvent::MouseButtonDblClick, blank);
+             mouse(QEvent::MouseButtonRelease, blank);
+         },
+         false},
+        {"a press dragged away before its release",
+         [&] {
+             mouse(QEvent::MouseButtonPress, blank);
+             mouse(QEvent::MouseMove, blank + QPointF(30, 0));
+             mouse(QEvent::MouseButtonRelease, blank + QPointF(30, 0));
+         },
+         false},
+        {"a click on the square, then one on blank paper that only ends its selection",
+         [&] {
+             click(square);
+             EXPECT_EQ(controller->floatingView().selection(), QStringList{squareName()});
+             touchTime += 1000;
+             click(blank);
+             EXPECT_TRUE(controller->floatingView().selection().isEmpty());
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = menus.opened;
+        touchTime += 1000;
+        c.input();
+        if (c.pasteMenu) {
+            ASSERT_TRUE(test::spinUntil([&] { return menus.opened == before + 1; }));
+            EXPECT_EQ(menus.titles, QStringList{QStringLiteral("Paste Image")});
+        } else {
+            pause(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            EXPECT_EQ(menus.opened, before);
+        }
+        EXPECT_EQ(controller->currentMode(), CASENAME::WAITING);
+    }
+}
+
+// Two quick finger taps on blank paper are a double tap: the first tap's paste menu never opens.
+TEST_F(FingerGesturesTest, ADoubleTapOnBlankPaperOpensNoPasteMenu)
+{
+    copyPicture();
+    PopupMenuCatcher menus;
+    const QPointF blank = viewPoint(QPointF(500, 400));
+    tap(blank);
+    tap(blank);
+    pause(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    EXPECT_EQ(menus.opened, 0);
+}
+
+// The mouse held still on blank paper is a long press: the paste menu opens while the button is down, and
+// the release after it does nothing more. Moved away at once it is no long press; held on an object it
+// stays the start of the object's drag.
+TEST_F(FingerGesturesTest, TheMouseHeldStillOnBlankPaperOpensThePasteMenuAndItsReleaseNothingMore)
+{
+    copyPicture();
+    PopupMenuCatcher menus;
+    const QPointF blank = viewPoint(QPointF(520, 450));
+    mouse(QEvent::MouseButtonPress, blank);
+    ASSERT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "the paste menu while the button is down";
+    EXPECT_EQ(menus.titles, QStringList{QStringLiteral("Paste Image")});
+    touchTime += 800;
+    mouse(QEvent::MouseButtonRelease, blank);
+    pause(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    EXPECT_EQ(menus.opened, 1) << "the release is no tap of its own";
+
+    touchTime += 1000;
+    mouse(QEvent::MouseButtonPress, blank);
+    mouse(QEvent::MouseMove, blank + QPointF(0, 30));
+    pause(900);
+    mouse(QEvent::MouseButtonRelease, blank + QPointF(0, 30));
+    EXPECT_EQ(menus.opened, 1) << "a press that moved is no long press";
+
+    touchTime += 1000;
+    const QPointF square = viewPoint(kSquare.center());
+    mouse(QEvent::MouseButtonPress, square);
+    pause(900);
+    EXPECT_EQ(menus.opened, 1) << "a press held on an object is the start of its drag";
+    for (int step = 1; step <= 3; ++step)
+        mouse(QEvent::MouseMove, square + QPointF(0, 10 * step));
+    mouse(QEvent::MouseButtonRelease, square + QPointF(0, 30));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto *r = controller->floatingView().index().find(squareName());
+        return r && r->bounds.top() > kSquare.top() + 10;
+    })) << "the square was dragged down";
+}
+
+// On a PDF document while waiting, one finger dragged from a word selects text and the note stays where it
+// is; from blank paper the same drag pans the note.
+TEST_F(FingerGesturesTest, OneFingerDraggedFromAWordSelectsTextWhereOnBlankPaperItPans)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    const auto drag = [&](const QPointF &from, const QPointF &to) {
+        finger(QEvent::TouchBegin, from, QEventPoint::State::Pressed);
+        for (int step = 1; step <= 4; ++step)
+            finger(QEvent::TouchUpdate, from + (to - from) * step / 4.0, QEventPoint::State::Updated);
+        finger(QEvent::TouchEnd, to, QEventPoint::State::Released);
+        touchTime += 1000;
+    };
+    const double offsetBefore = view.noteViewport().contentOffset().y();
+    const QPointF blank = viewPoint(QPointF(520, 300));
+    drag(blank, blank - QPointF(0, 40));
+    EXPECT_GT(view.noteViewport().contentOffset().y(), offsetBefore + 10) << "the note followed the finger";
+    EXPECT_FALSE(controller->pageText().hasSelection());
+
+    const double offsetPanned = view.noteViewport().contentOffset().y();
+    const QPointF from = viewPoint(wordOnFirstPage(QStringLiteral("quick"), 1));
+    const QPointF to = viewPoint(wordOnFirstPage(QStringLiteral("fox"), 1));
+    drag(from, to);
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), offsetPanned) << "the note did not scroll";
+    const QString selected = controller->pageText().selection().selectedText();
+    // From the middle of one word to the middle of the other.
+    EXPECT_TRUE(selected.startsWith(QStringLiteral("ick brown f"))) << selected.toStdString();
+    EXPECT_EQ(controller->currentMode(), CASENAME::PDFTEXTSELECTED);
 }

@@ -2,6 +2,7 @@
 // tools elsewhere included), and every way the typing ends stores the side's text.
 
 #include "EditorOnPageFixture.h"
+#include "PopupMenuCatcher.h"
 #include "platform/canvas/CanvasFixtures.h"
 
 #include "annotations/GroupGeometry.h"
@@ -15,6 +16,10 @@
 #include "platform/canvas/NoteCanvasView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -125,4 +130,30 @@ TEST_F(FlashCardTypingTest, EveryWayTheTypingEndsStoresTheShowingSidesText)
         EXPECT_TRUE(test::spinUntil([&] { return manager->pendingSaves() == 0 && storedBack() == expected; }))
             << "stored: " << storedBack().toStdString();
     }
+}
+
+// With a picture copied, the click beside the card that ends the typing is no tap on blank paper: it opens
+// no paste menu. The next click there, made while waiting, does.
+TEST_F(FlashCardTypingTest, TheClickThatEndsTheTypingOpensNoPasteMenu)
+{
+    openAndWait();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    PopupMenuCatcher menus;
+    const QPointF emptyPart(300, 320);
+    click(emptyPart);
+    click(emptyPart);
+    ASSERT_EQ(controller->currentMode(), CASENAME::TEXTEDITING);
+
+    click(QPointF(500, 600));
+    ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+    QElapsedTimer waited;
+    waited.start();
+    test::spinUntil([&] { return waited.elapsed() > 2 * QGuiApplication::styleHints()->mouseDoubleClickInterval(); });
+    EXPECT_EQ(menus.opened, 0);
+
+    click(QPointF(500, 600));
+    EXPECT_TRUE(test::spinUntil([&] { return menus.opened == 1; })) << "a click while waiting opens it";
+    QGuiApplication::clipboard()->clear();
 }

@@ -25,7 +25,10 @@
 #include "annotations/AnnotationValues.h"
 #include "overlay/OverlayActions.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
@@ -869,4 +872,52 @@ TEST_F(NotebookTypingTest, AFailedFetchOfTheTextIsReportedInTheWindowAndShowsNoP
     EXPECT_TRUE(controller->textList().snapshot().main().isEmpty());
     EXPECT_EQ(controller->textListLayer().cellCount(), 0);
     EXPECT_EQ(controller->note()->objectID(), note->objectID()) << "the note is still open";
+}
+
+// In a notebook a click on blank paper opens no paste menu, while the mouse held still there opens the
+// canvas's menu with the paste commands.
+TEST_F(NotebookTypingTest, TheMouseHeldStillOnBlankNotebookPaperOpensThePasteCommandsAClickDoesNot)
+{
+    const QRectF cell = openAndTypeInTheFirstParagraph("alpha");
+    ASSERT_FALSE(HasFailure());
+    key(Qt::Key_Escape);
+    ASSERT_EQ(controller->currentMode(), editor::CASENAME::WAITING);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(picture);
+    QStringList titles;
+    int menus = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            titles.clear();
+            for (QAction *action : menu->actions())
+                titles << action->text();
+            ++menus;
+            menu->close();
+        }
+    });
+    closer.start();
+    const QPointF blank(cell.center().x(), cell.bottom() + 300);
+    ASSERT_FALSE(controller->textList().frames().cellFrames.isEmpty());
+    click(blank);
+    QElapsedTimer waited;
+    waited.start();
+    test::spinUntil([&] { return waited.elapsed() > 900; });
+    EXPECT_EQ(menus, 0) << "a notebook's click opens no paste menu";
+
+    QWidget *viewport = controller->canvas().viewport();
+    const QPointF at = controller->canvas().noteViewport().viewPointOf(blank);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.setTimestamp(50000);
+    QCoreApplication::sendEvent(viewport, &press);
+    ASSERT_TRUE(test::spinUntil([&] { return menus == 1; })) << "the long press's menu";
+    EXPECT_TRUE(titles.contains(QStringLiteral("Paste Image"))) << titles.join(", ").toStdString();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    release.setTimestamp(51000);
+    QCoreApplication::sendEvent(viewport, &release);
+    QGuiApplication::clipboard()->clear();
 }
