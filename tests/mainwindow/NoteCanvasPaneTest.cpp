@@ -202,7 +202,7 @@ TEST_F(NoteCanvasPaneTest, ThePresetStripsChooseThePensBrush)
     window->closeNotePane();
 }
 
-TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneOnlyWhileNoToolDraws)
+TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneFromItsLeftEdgeOrFromTheEditorWhileNoToolDraws)
 {
     const QString path = dir.filePath(QStringLiteral("Slide.pdf"));
     {
@@ -214,17 +214,38 @@ TEST_F(NoteCanvasPaneTest, AHorizontalDragSlidesThePaneOnlyWhileNoToolDraws)
     auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }));
+    const auto centreInPane = [&](QWidget *child) {
+        return QPointF(child->mapTo(pane->paneWidget(), child->rect().center()));
+    };
+    const QPointF onEditor = centreInPane(pane->controller().widget());
+    const QPointF onToolbar = centreInPane(&pane->toolbar());
+    const QPointF onLeftEdgeOfToolbar(5, onToolbar.y());
+    ASSERT_FALSE(QRectF(pane->controller().widget()->rect()).isEmpty());
     using Tool = peninput::NotePenInput::Tool;
     const struct {
         Tool tool;
+        QPointF at;
+        bool justBegan;
+        double dx, dy;
         bool slides;
-    } cases[] = {{Tool::Select, true}, {Tool::Pen, false}, {Tool::Highlighter, false}, {Tool::Eraser, false},
-                 {Tool::Select, true}};
+        const char *what;
+    } cases[] = {
+        {Tool::Select, onEditor, false, 80, 5, true, "a sideways drag on the editor at rest"},
+        {Tool::Pen, onEditor, false, 80, 5, false, "the pen draws"},
+        {Tool::Highlighter, onEditor, false, 80, 5, false, "the highlighter draws"},
+        {Tool::Eraser, onEditor, false, 80, 5, false, "the eraser erases"},
+        {Tool::Select, onEditor, false, 5, 80, false, "a vertical drag scrolls"},
+        {Tool::Select, onToolbar, false, 80, 5, false, "a drag on the toolbar"},
+        {Tool::Select, onToolbar, true, 80, 5, false, "a drag beginning on the toolbar"},
+        {Tool::Select, onLeftEdgeOfToolbar, true, 80, 5, true, "a drag beginning at the pane's left edge"},
+        {Tool::Select, onLeftEdgeOfToolbar, false, 80, 5, false, "a drag only passing the left edge"},
+    };
     for (const auto &c : cases) {
         pane->controller().penInput().setTool(c.tool);
-        EXPECT_EQ(pane->canDraggableInStackScrollView({80, 5}), c.slides) << int(c.tool);
+        PanInfo pan{c.dx, c.dy, c.at.x(), c.at.y()};
+        pan.justBegan = c.justBegan;
+        EXPECT_EQ(pane->canDraggableInStackScrollView(pan), c.slides) << c.what;
     }
-    EXPECT_FALSE(pane->canDraggableInStackScrollView({5, 80})) << "a vertical drag never slides the pane";
     window->closeNotePane();
 }
 

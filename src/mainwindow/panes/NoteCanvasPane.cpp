@@ -9,6 +9,7 @@
 #include "editor/EraserClearing.h"
 #include "editor/FreeTextEditingHost.h"
 #include "editor/NoteEditorController.h"
+#include "editor/ScrollGeometry.h"
 #include "environment/Environment.h"
 #include "forms/StampPath.h"
 #include "inkpanels/DrawToolsHost.h"
@@ -441,9 +442,21 @@ NoteCanvasPane::~NoteCanvasPane()
 
 bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
-    // Only an editor at rest lets a drag slide the pane: a drag that draws, erases, moves the selection
-    // or selects page text stays the editor's.
-    return m_controller->canDragPane(QPointF(pan.translationX, pan.translationY));
+    // A pan beginning along the pane's left edge slides it; elsewhere only a pan on the editor at rest
+    // does (a drag that draws, erases, moves the selection or selects page text stays the editor's),
+    // never one on the toolbar.
+    const auto frameInPane = [this](const QWidget *child) {
+        return child && child->isVisible() ? QRectF(child->mapTo(m_widget, QPoint(0, 0)), QSizeF(child->size()))
+                                           : QRectF();
+    };
+    editor::PaneEdgeQuery edge;
+    edge.isPhone = app::Environment::sharedEnvironment().deviceIdiom == app::DeviceIdiom::Phone;
+    edge.location = QPointF(pan.locationX, pan.locationY);
+    edge.justBegan = pan.justBegan;
+    edge.fingerDrawing = m_controller->currentMode() == editor::CASENAME::DRAWING_PENCILNOTEXIST;
+    edge.editorFrame = frameInPane(m_controller->widget());
+    edge.toolbarFrame = frameInPane(m_toolbar);
+    return editor::paneMayDrag(edge, m_controller->canDragPane(QPointF(pan.translationX, pan.translationY)));
 }
 
 void NoteCanvasPane::didClosed()

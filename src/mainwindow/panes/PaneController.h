@@ -14,6 +14,8 @@ struct PanInfo {
     // Where the pointer is, in the asked pane's own coordinates (filled in by the stack).
     double locationX = 0;
     double locationY = 0;
+    // The stack's first question about this pan, at the point where it began (filled in by the stack).
+    bool justBegan = false;
 };
 
 // The pane protocol (`StackScrollViewDelegate`): every pane in the stack adopts it. The stack asks

@@ -409,8 +409,10 @@ FlickDirection PaneStack::directionOf(double velocityX)
     return FlickDirection::None;
 }
 
-void PaneStack::handlePan(PanPhase phase, const QPointF &p, const PanInfo &pan, double velocityX)
+void PaneStack::handlePan(PanPhase phase, const QPointF &p, const PanInfo &panMoved, double velocityX)
 {
+    PanInfo pan = panMoved;
+    pan.justBegan = phase == PanPhase::Began;
     if (phase == PanPhase::Began) {
         m_panGestureAllowed = false;
         m_panBeginController = nullptr;
