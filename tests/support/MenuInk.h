@@ -13,6 +13,22 @@
 
 namespace testsupport {
 
+// Text of the font's pixel size on a screen of that resolution, drawn on a 72-dpi picture as a PDF
+// page's text is: afterwards QFontInfo reports that size in points for the font.
+inline void drawAtItsPixelSizeOnAPdfPage(const QFont &font, int screenDpi)
+{
+    QImage page(200, 50, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = int(std::lround(72 / 0.0254));
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont drawn = font;
+    drawn.setPointSizeF(std::round(font.pointSizeF() * screenDpi / 72));  // at 72 dpi a point is a pixel
+    painter.setFont(drawn);
+    painter.drawText(QPointF(4, 30), QStringLiteral("Select Paragraph"));
+}
+
 // While it lives, the application's font has a point size no font engine of the process has yet, and text
 // of its pixel size has been drawn on a 72-dpi picture, as a PDF page's text is. From then on QFontInfo
 // reports that size in points for the font, and the style draws a menu's titles larger than the menu
@@ -24,16 +40,7 @@ public:
         QFont font = m_saved;
         font.setPointSizeF(pointSize);
         QApplication::setFont(font);
-        QImage page(200, 50, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = int(std::lround(72 / 0.0254));
-        page.setDotsPerMeterX(dotsPerMeter);
-        page.setDotsPerMeterY(dotsPerMeter);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        QFont drawn = font;
-        drawn.setPointSizeF(std::round(pointSize * QMenu().logicalDpiY() / 72));  // at 72 dpi a point is a pixel
-        painter.setFont(drawn);
-        painter.drawText(QPointF(4, 30), QStringLiteral("Select Paragraph"));
+        drawAtItsPixelSizeOnAPdfPage(font, QMenu().logicalDpiY());
     }
     ~LargerDrawnMenus() { QApplication::setFont(m_saved); }
     LargerDrawnMenus(const LargerDrawnMenus &) = delete;

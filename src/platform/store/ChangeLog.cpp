@@ -52,25 +52,12 @@ Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind k
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
                                   qint64 primaryKey, const SlotValues *values)
 {
-    SqliteStatement *statement = store.changeLogStatement();
-    if (!statement)
-        return logError(&store, store.lastError());
-    statement->bindInt64(1, store.allocateChangeToken());
-    statement->bindInt64(2, static_cast<qint64>(kind));
-    statement->bindUtf8(3, store.entityNameUtf8(entity));
-    statement->bindInt64(4, primaryKey);
     const int slot = recordNameSlot(entity);
-    if (values && slot >= 0 && !values->isNil(slot))
-        statement->bindText(5, values->string(slot));
-    else
-        statement->bindNull(5);
-    statement->step();
-    const bool failed = statement->failed();
-    const QString message = statement->errorMessage();
-    statement->reset();
-    if (failed)
-        return logError(&store, message);
-    return {};
+    if (!values || slot < 0 || values->isNil(slot))
+        return appendChangeLogEntry(store, kind, entity, primaryKey, QString());
+    // A stored empty name is kept as an empty name, not as none.
+    const QString name = values->string(slot);
+    return appendChangeLogEntry(store, kind, entity, primaryKey, name.isNull() ? QStringLiteral("") : name);
 }
 
 ChangeLog::ChangeLog(PersistentStoreCoordinator &coordinator, PersistentStore *store)

@@ -1,4 +1,5 @@
 #include "platform/ui/MenuFitting.h"
+#include "support/MenuInk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,23 +22,6 @@ QFont unusedMenuFont(const QWidget &menu, double pointSize)
     QFont font = menu.font();
     font.setPointSizeF(pointSize);
     return font;
-}
-
-// Text of the menu font's pixel size drawn on a 72-dpi picture, as a PDF page's text is: afterwards
-// QFontInfo reports that size in points for the menu font too, and the style draws the items larger
-// than the menu measured them.
-void drawOnAPdfPage(const QFont &menuFont, int screenDpi)
-{
-    QImage page(200, 50, QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMeter = int(std::lround(72 / 0.0254));
-    page.setDotsPerMeterX(dotsPerMeter);
-    page.setDotsPerMeterY(dotsPerMeter);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font = menuFont;
-    font.setPointSizeF(std::round(menuFont.pointSizeF() * screenDpi / 72));  // at 72 dpi a point is a pixel
-    painter.setFont(font);
-    painter.drawText(QPointF(4, 30), QStringLiteral("Select Paragraph"));
 }
 
 // How wide the drawn text of the item's row is, in pixels: from its first to its last column that
@@ -73,7 +57,7 @@ TEST(MenuFitting, EveryTitleIsDrawnWholeWhenTheStyleDrawsLargerThanTheMenuMeasur
         menu.addAction(title);
     QAction *widest = menu.actions().at(2);
     const QFont font = unusedMenuFont(menu, 10.5);
-    drawOnAPdfPage(font, menu.logicalDpiY());
+    testsupport::drawAtItsPixelSizeOnAPdfPage(font, menu.logicalDpiY());
     menu.setFont(font);
     EXPECT_GT(QFontInfo(font).pointSizeF(), font.pointSizeF()) << "the style draws larger than the menu measures";
     QFont drawn = menu.font();
@@ -98,7 +82,7 @@ TEST(MenuFitting, AMenuFittedWhenShownDrawsItsTitlesWholeAfterTheSizesGrew)
     const QFont font = unusedMenuFont(menu, 11.25);
     menu.setFont(font);
     ui::fitMenuWhenShown(menu);
-    drawOnAPdfPage(font, menu.logicalDpiY());
+    testsupport::drawAtItsPixelSizeOnAPdfPage(font, menu.logicalDpiY());
     QFont drawn = font;
     drawn.setPointSizeF(QFontInfo(font).pointSizeF());
     ASSERT_GT(drawn.pointSizeF(), font.pointSizeF());
