@@ -6,15 +6,20 @@
 
 namespace annotations {
 
-bool setBounds(persistence::Annotation &a, bool moveFreeEnds, const QRectF &rect,
-               const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+bool isStorableBounds(const QRectF &rect)
 {
     const double values[] = {rect.x(), rect.y(), rect.width(), rect.height()};
     for (const double value : values) {
         if (!std::isfinite(value) || std::fabs(value) > 3.4e38)
             return false;
     }
-    if (rect.height() < 0)
+    return rect.height() >= 0;
+}
+
+bool setBounds(persistence::Annotation &a, bool moveFreeEnds, const QRectF &rect,
+               const std::weak_ptr<store::ManagedObjectContext> &mainContext)
+{
+    if (!isStorableBounds(rect))
         return false;
 
     const std::optional<float> x = a.boundx1();

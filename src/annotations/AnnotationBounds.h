@@ -19,8 +19,12 @@ namespace annotations {
 // which are fractions of the frame and follow it. The outline caches of the record and of the main
 // context's copy (when mainContext is given) are emptied.
 //
-// A negative height, or a value that is not finite, writes nothing and gives false.
+// A rectangle that is not storable (below) writes nothing and gives false.
 bool setBounds(persistence::Annotation &annotation, bool moveFreeEnds, const QRectF &rect,
                const std::weak_ptr<store::ManagedObjectContext> &mainContext = {});
+
+// Whether a rectangle can be a record's: every value finite and within a float's range, the height not
+// negative.
+bool isStorableBounds(const QRectF &rect);
 
 }  // namespace annotations

@@ -1,5 +1,6 @@
 #include "pages/PageContentRows.h"
 
+#include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationKinds.h"
 #include "persistence/entities/Note.h"
 #include "persistence/entities/StorePlacement.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 
 #include <array>
-#include <cmath>
 
 namespace pages {
 
@@ -47,11 +47,6 @@ std::optional<float> floatOf(const QVariant &value)
 QVariant variantOf(const std::optional<float> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-bool isWritable(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= 3.4e38;
 }
 
 // One annotation's stored rectangle read from its row, and what a move writes to it.
@@ -123,8 +118,7 @@ std::optional<AnnotationRowMoves> moveAnnotationRows(const persistence::Note &no
         const QRectF rect = QRectF(move.before[BoundX].value_or(0), move.before[BoundY].value_or(0),
                                    move.before[BoundW].value_or(0), move.before[BoundH].value_or(0))
                                 .translated(*offset);
-        if (!isWritable(rect.x()) || !isWritable(rect.y()) || !isWritable(rect.width()) || !isWritable(rect.height()) ||
-            rect.height() < 0)
+        if (!annotations::isStorableBounds(rect))
             continue;
         move.after = move.before;
         const std::array<double, KeyCount> wanted{rect.height(), rect.width(), rect.x(), rect.y()};

@@ -226,10 +226,7 @@ Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes)
                 for (size_t k = 0; k < attributes.size(); ++k) {
                     const QVariant &value = row.values[qsizetype(k)];
                     const int slot = attributes[k]->slot;
-                    if (value.isValid())
-                        scratch.set(slot, value);
-                    else
-                        scratch.setNil(slot);
+                    scratch.set(slot, value);  // an invalid value sets the slot nil
                     statement->bindSlot(position++, scratch, slot);
                 }
                 statement->bindInt64(position, row.id.primaryKey());
@@ -289,18 +286,10 @@ void applyWrittenRows(Private &d, const std::vector<StoredValueWrites> &writes,
                 oldValues.insert(each.keys[qsizetype(k)], state.values[size_t(slot)]);
                 const QVariant &value = row.values[qsizetype(k)];
                 const bool locallyChanged = state.change() && state.change()->changedSlots[size_t(slot)];
-                if (!locallyChanged) {
-                    if (value.isValid())
-                        state.values.set(slot, value);
-                    else
-                        state.values.setNil(slot);
-                }
-                if (state.change()) {
-                    if (value.isValid())
-                        state.change()->committed.set(slot, value);
-                    else
-                        state.change()->committed.setNil(slot);
-                }
+                if (!locallyChanged)
+                    state.values.set(slot, value);  // an invalid value sets the slot nil
+                if (state.change())
+                    state.change()->committed.set(slot, value);
             }
             state.version = row.version;
             // The values are those of the written row only where this context read the whole row before.
