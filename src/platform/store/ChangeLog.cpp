@@ -49,6 +49,42 @@ Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind k
     return {};
 }
 
+Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
+                                    const std::vector<std::pair<qint64, const QString *>> &rows)
+{
+    constexpr size_t kRowsPerStatement = 256;
+    const QByteArray &entityName = store.entityNameUtf8(entity);
+    for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const size_t count = std::min(kRowsPerStatement, rows.size() - first);
+        QString sql = QStringLiteral("INSERT INTO Z_CHANGELOG (token, kind, entity, pk, recordName) VALUES ");
+        for (size_t i = 0; i < count; ++i)
+            sql += i ? QStringLiteral(",(?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?)");
+        QString error;
+        const std::shared_ptr<SqliteStatement> statement = store.statement(sql, &error);
+        if (!statement)
+            return logError(&store, error);
+        int position = 1;
+        for (size_t i = first; i < first + count; ++i) {
+            statement->bindInt64(position++, store.allocateChangeToken());
+            statement->bindInt64(position++, static_cast<qint64>(kind));
+            statement->bindUtf8(position++, entityName);
+            statement->bindInt64(position++, rows[i].first);
+            const QString *recordName = rows[i].second;
+            if (!recordName || recordName->isNull())
+                statement->bindNull(position++);
+            else
+                statement->bindText(position++, *recordName);
+        }
+        statement->step();
+        const bool failed = statement->failed();
+        const QString message = statement->errorMessage();
+        statement->reset();
+        if (failed)
+            return logError(&store, message);
+    }
+    return {};
+}
+
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
                                   qint64 primaryKey, const SlotValues *values)
 {

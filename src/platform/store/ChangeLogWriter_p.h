@@ -4,6 +4,11 @@
 #include "platform/store/ChangeLog.h"
 #include "platform/store/StoreError.h"
 
+#include <QString>
+
+#include <utility>
+#include <vector>
+
 namespace store {
 
 class EntityDescription;
@@ -17,6 +22,10 @@ Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind k
 // The same with the record name given (a null string: none).
 Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
                                   qint64 primaryKey, const QString &recordName);
+// Entries of one kind and entity for many rows (primary key, record name), in their order: the same
+// entries and tokens as appending them one by one, a few hundred written by each statement.
+Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
+                                    const std::vector<std::pair<qint64, const QString *>> &rows);
 // The slot of the entity's `recordName` string attribute, or -1.
 int recordNameSlot(const EntityDescription *entity);
 

@@ -110,6 +110,85 @@ TEST_F(StoredValueWritesTest, AChildsWritesReachTheStoresWithTheParentsSaveLogge
     EXPECT_EQ(storedBounds().value(QStringLiteral("Annotation.C.1")).first, 110.0);
 }
 
+// More rows than one statement writes, with long text (bound by reference) and nil values: every row
+// keeps its own values, gets its version and one entry, the entries in the order the rows were given.
+TEST_F(StoredValueWritesTest, ManyRowsWrittenTogetherKeepTheirOwnValuesVersionsAndEntriesInTheirOrder)
+{
+    constexpr int kRows = 600;
+    makeNote(main, QStringLiteral("N"), kRows);
+    ASSERT_TRUE(main->save().ok());
+    main->setAutomaticallyMergesChangesFromParent(true);
+    QList<std::shared_ptr<Annotation>> held = fetchAll<Annotation>(main);
+    ASSERT_EQ(held.size(), kRows);
+    // Given in reverse of the table's order, so that the entries' order is the rows' and not the table's.
+    std::sort(held.begin(), held.end(), [](const auto &a, const auto &b) { return a->objectID().primaryKey() > b->objectID().primaryKey(); });
+    const auto typeOf = [](int i) { return QString(5000, QChar(u'a' + i % 26)) + QString::number(i); };
+    StoredValueWrites writes;
+    writes.entityName = QStringLiteral("Annotation");
+    writes.keys = {QStringLiteral("type"), QStringLiteral("boundy1"), QStringLiteral("small")};
+    for (int i = 0; i < kRows; ++i) {
+        const QVariant small = i % 7 == 0 ? QVariant() : QVariant(qint16(i % 100));
+        writes.rows.append({held[i]->objectID(), held[i]->recordName(), {typeOf(i), i * 1.5 + 0.25, small}, {}, 0});
+    }
+    const qint64 before = token(cloud);
+    auto root = newRoot();
+    root->performAndWait([&] {
+        ASSERT_TRUE(root->writeStoredValues(writes).ok());
+        ASSERT_TRUE(root->save().ok());
+    });
+
+    auto reader = newRoot();
+    reader->performAndWait([&] {
+        QHash<QString, std::shared_ptr<Annotation>> stored;
+        for (const auto &annotation : fetchAll<Annotation>(reader))
+            stored.insert(annotation->recordName(), annotation);
+        for (int i = 0; i < kRows; ++i) {
+            SCOPED_TRACE(i);
+            const auto annotation = stored.value(held[i]->recordName());
+            ASSERT_TRUE(annotation);
+            EXPECT_EQ(annotation->type(), typeOf(i));
+            EXPECT_EQ(annotation->boundy1(), i * 1.5 + 0.25);
+            EXPECT_EQ(annotation->value(QStringLiteral("small")).isValid(), i % 7 != 0);
+        }
+    });
+    auto read = ChangeLog(*coordinator, cloud).entriesAfter(before);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read.value().size(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        EXPECT_EQ(read.value()[i].kind, ChangeLogEntry::Kind::Updated);
+        EXPECT_EQ(read.value()[i].objectID, held[i]->objectID()) << i;
+        EXPECT_EQ(read.value()[i].recordName, held[i]->recordName()) << i;
+    }
+
+    // The holding root takes the values with the rows' versions: its next change saves without a conflict.
+    ASSERT_TRUE(drain(main));
+    EXPECT_EQ(held[kRows - 1]->boundy1(), (kRows - 1) * 1.5 + 0.25);
+    EXPECT_EQ(held[3]->type(), typeOf(3));
+    held[3]->setBig(9);
+    main->setMergePolicy(MergePolicy::Error);
+    EXPECT_TRUE(main->save().ok());
+}
+
+// A row named twice is written in turn: the later values stay, and each write has its entry.
+TEST_F(StoredValueWritesTest, ARowNamedTwiceKeepsTheLaterValuesWithAnEntryForEachWrite)
+{
+    makeNote(main, QStringLiteral("N"), 2);
+    ASSERT_TRUE(main->save().ok());
+    auto annotations = fetchAll<Annotation>(main);
+    std::sort(annotations.begin(), annotations.end(),
+              [](const auto &a, const auto &b) { return a->recordName() < b->recordName(); });
+    StoredValueWrites writes = boundWrites({annotations[1], annotations[0], annotations[1]}, 1);
+    writes.rows[2].values[0] = 50.0;
+    const qint64 before = token(cloud);
+    ASSERT_TRUE(main->writeStoredValues(writes).ok());
+    ASSERT_TRUE(main->save().ok());
+    EXPECT_EQ(storedBounds().value(QStringLiteral("Annotation.N.1")).first, 50.0);
+    EXPECT_EQ(storedBounds().value(QStringLiteral("Annotation.N.0")).first, 1.0);
+    EXPECT_EQ(updatedEntries(cloud, before),
+              (QStringList{QStringLiteral("Annotation.N.0"), QStringLiteral("Annotation.N.1"), QStringLiteral("Annotation.N.1")}));
+    EXPECT_EQ(annotations[1]->boundy1(), 50.0);
+}
+
 TEST_F(StoredValueWritesTest, ARootSavesItsOwnWritesWithItsObjectChangesInOneTransaction)
 {
     makeNote(main, QStringLiteral("N"), 2);
