@@ -7,6 +7,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/model/StoreConfiguration.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ValueRowsFetch.h"
 
 #include <QDebug>
 
@@ -85,10 +86,11 @@ std::optional<AnnotationRowMoves> moveAnnotationRows(const persistence::Note &no
     store::FetchRequestBase rows;
     rows.entityName = persistence::Annotation::entityName();
     rows.predicate = persistence::predicateFor(format + kWithoutPoints, arguments + QVariantList{QVariant(shapes)});
+    // Read as lists in this order: the ID, the record name, the keys.
     rows.propertiesToFetch = {QLatin1String(store::kObjectIDProperty), QStringLiteral("recordName")};
     for (const QString &key : kKeys)
         rows.propertiesToFetch << key;
-    store::Result<QList<QVariantMap>> fetched = context.executeForDictionaries(rows);
+    store::Result<QList<QVariantList>> fetched = store::fetchValueRows(context, rows);
     if (!fetched) {
         qWarning().noquote() << "Error reading page content rows:" << fetched.error().message;
         return std::nullopt;
@@ -100,12 +102,12 @@ std::optional<AnnotationRowMoves> moveAnnotationRows(const persistence::Note &no
     written.reserve(size_t(fetched.value().size()));
     QVariantList removed;
     std::array<bool, KeyCount> keyChanges{};
-    for (const QVariantMap &row : fetched.value()) {
+    for (const QVariantList &row : fetched.value()) {
         RowMove move;
-        move.id = row.value(QLatin1String(store::kObjectIDProperty)).value<store::ObjectID>();
-        move.recordName = row.value(QStringLiteral("recordName")).toString();
+        move.id = row[0].value<store::ObjectID>();
+        move.recordName = row[1].toString();
         for (int k = 0; k < KeyCount; ++k)
-            move.before[size_t(k)] = floatOf(row.value(kKeys[size_t(k)]));
+            move.before[size_t(k)] = floatOf(row[2 + k]);
         const std::optional<QPointF> offset = offsetOf(move.before[BoundY].value_or(0));
         if (!offset) {
             removed << move.recordName;
