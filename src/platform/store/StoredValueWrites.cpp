@@ -8,7 +8,6 @@
 #include "platform/store/SqliteStatement.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 
 namespace store {
@@ -214,124 +213,11 @@ std::vector<StoreRows> rowsByStore(const StoredValueWrites &writes)
     return byStore;
 }
 
-bool namesEachRowOnce(const StoredValueWrites &writes, const std::vector<qsizetype> &indices)
-{
-    QSet<qint64> keys;
-    keys.reserve(qsizetype(indices.size()));
-    for (const qsizetype r : indices) {
-        const qint64 key = writes.rows[r].id.primaryKey();
-        if (keys.contains(key))
-            return false;
-        keys.insert(key);
-    }
-    return true;
-}
-
-// Writes a few hundred rows per statement: their values are joined to the table by primary key, and the
-// statement returns the version of each row it found.
-class RowsStatement {
-public:
-    RowsStatement(const EntityDescription *entity, const QStringList &keys) : m_keys(keys)
-    {
-        m_table = PersistentStore::quoted(PersistentStore::tableName(entity));
-        QStringList columns{QStringLiteral("pk")};
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            columns << QStringLiteral("v%1").arg(k);
-            m_assignments << PersistentStore::quoted(keys[k]) + QStringLiteral(" = v.v%1").arg(k);
-        }
-        m_assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
-        m_columns = columns.join(QLatin1Char(','));
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        m_tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-
-    // Rows per statement, within SQLite's bound of 32766 values.
-    size_t rowsPerStatement() const { return std::min<size_t>(256, 32000 / size_t(m_keys.size() + 1)); }
-
-    QString sql(size_t rows) const
-    {
-        QString values;
-        for (size_t i = 0; i < rows; ++i) {
-            if (i)
-                values += QLatin1Char(',');
-            values += m_tuple;
-        }
-        return QStringLiteral("WITH v(%1) AS (VALUES %2) UPDATE %3 SET %4 FROM v WHERE %3.\"Z_PK\" = v.pk "
-                              "RETURNING \"Z_PK\", \"Z_OPT\"")
-            .arg(m_columns, values, m_table, m_assignments.join(QLatin1Char(',')));
-    }
-
-private:
-    QStringList m_keys;
-    QString m_table;
-    QString m_columns;
-    QString m_tuple;
-    QStringList m_assignments;
-};
-
-// The rows in one store, each named once: written by statements of many rows, then logged together.
-Result<void> writeRowsTogether(PersistentStore &store, StoredValueWrites &each,
-                               const std::vector<const AttributeDescription *> &attributes,
-                               const std::vector<qsizetype> &indices)
-{
-    const EntityDescription *entity = each.rows.first().id.entity();
-    const RowsStatement rows(entity, each.keys);
-    // Values are bound from slots, exactly as a save of the objects binds them. Long text, data and
-    // identifiers are bound by reference, so each row of a statement then keeps slots of its own.
-    bool bindsByReference = false;
-    for (const AttributeDescription *attribute : attributes) {
-        const SlotKind kind = entity->slotLayout().kind(attribute->slot);
-        bindsByReference = bindsByReference || kind == SlotKind::String || kind == SlotKind::Binary || kind == SlotKind::Uuid;
-    }
-    std::deque<SlotValues> scratches;
-    QHash<qint64, qint64> versions;
-    versions.reserve(qsizetype(indices.size()));
-    const size_t perStatement = rows.rowsPerStatement();
-    for (size_t first = 0; first < indices.size(); first += perStatement) {
-        const size_t count = std::min(perStatement, indices.size() - first);
-        QString error;
-        const std::shared_ptr<SqliteStatement> statement = store.statement(rows.sql(count), &error);
-        if (!statement)
-            return makeError(StoreError::Code::SqlFailed, error);
-        scratches.clear();
-        int position = 1;
-        for (size_t i = first; i < first + count; ++i) {
-            if (scratches.empty() || bindsByReference)
-                scratches.emplace_back(&entity->slotLayout());
-            SlotValues &scratch = scratches.back();
-            StoredValueWrites::Row &row = each.rows[indices[i]];
-            row.version = 0;
-            statement->bindInt64(position++, row.id.primaryKey());
-            for (size_t k = 0; k < attributes.size(); ++k) {
-                const int slot = attributes[k]->slot;
-                scratch.set(slot, row.values[qsizetype(k)]);  // an invalid value sets the slot nil
-                statement->bindSlot(position++, scratch, slot);
-            }
-        }
-        while (statement->step())
-            versions.insert(statement->int64(0), statement->int64(1));
-        const bool failed = statement->failed();
-        const QString message = statement->errorMessage();
-        statement->reset();
-        if (failed)
-            return makeError(StoreError::Code::SqlFailed, message);
-    }
-    // Rows gone meanwhile keep version 0 and get no entry.
-    std::vector<std::pair<qint64, const QString *>> logged;
-    logged.reserve(indices.size());
-    for (const qsizetype r : indices) {
-        StoredValueWrites::Row &row = each.rows[r];
-        row.version = versions.value(row.id.primaryKey(), 0);
-        if (row.version != 0)
-            logged.emplace_back(row.id.primaryKey(), &row.recordName);
-    }
-    return appendChangeLogEntries(store, ChangeLogEntry::Kind::Updated, entity, logged);
-}
-
-// The rows one by one, in their order: a row named twice is written twice, the later values last.
-Result<void> writeRowsInTurn(PersistentStore &store, StoredValueWrites &each,
-                             const std::vector<const AttributeDescription *> &attributes,
-                             const std::vector<qsizetype> &indices)
+// One prepared statement stepped per row, in their order (a row named twice is written twice, the later
+// values last; SQLite's work per row is rewriting the record and its index entries, which a statement
+// joining many rows does not save), then the entries of the rows found, a few hundred per statement.
+Result<void> writeRows(PersistentStore &store, StoredValueWrites &each,
+                       const std::vector<const AttributeDescription *> &attributes, const std::vector<qsizetype> &indices)
 {
     const EntityDescription *entity = each.rows.first().id.entity();
     QStringList assignments;
@@ -340,6 +226,7 @@ Result<void> writeRowsInTurn(PersistentStore &store, StoredValueWrites &each,
     assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
     const QString table = PersistentStore::quoted(PersistentStore::tableName(entity));
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ?").arg(table, assignments.join(QLatin1Char(',')));
+    // Values are bound from slots, exactly as a save of the objects binds them.
     SlotValues scratch(&entity->slotLayout());
     QString error;
     std::shared_ptr<SqliteStatement> statement = store.statement(sql, &error);
@@ -366,14 +253,15 @@ Result<void> writeRowsInTurn(PersistentStore &store, StoredValueWrites &each,
             return stepError;
         }
         statement->reset();
-        if (changed != 1)
-            continue;  // the row went meanwhile
-        found.push_back(r);
-        if (auto logged =
-                appendChangeLogEntry(store, ChangeLogEntry::Kind::Updated, entity, row.id.primaryKey(), row.recordName);
-            !logged)
-            return logged;
+        if (changed == 1)  // else the row went meanwhile
+            found.push_back(r);
     }
+    std::vector<std::pair<qint64, const QString *>> logged;
+    logged.reserve(found.size());
+    for (const qsizetype r : found)
+        logged.emplace_back(each.rows[r].id.primaryKey(), &each.rows[r].recordName);
+    if (auto entries = appendChangeLogEntries(store, ChangeLogEntry::Kind::Updated, entity, logged); !entries)
+        return entries;
     // The rows' new versions, read together: the objects that take the values need them.
     QHash<qint64, qint64> versions;
     versions.reserve(qsizetype(found.size()));
@@ -397,10 +285,7 @@ Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes)
             continue;
         const std::vector<const AttributeDescription *> attributes = attributesOf(each.rows.first().id.entity(), each.keys);
         for (const StoreRows &part : rowsByStore(each)) {
-            const Result<void> written = namesEachRowOnce(each, part.indices)
-                                             ? writeRowsTogether(*part.store, each, attributes, part.indices)
-                                             : writeRowsInTurn(*part.store, each, attributes, part.indices);
-            if (!written)
+            if (const Result<void> written = writeRows(*part.store, each, attributes, part.indices); !written)
                 return written;
         }
     }

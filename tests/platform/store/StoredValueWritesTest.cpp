@@ -110,9 +110,9 @@ TEST_F(StoredValueWritesTest, AChildsWritesReachTheStoresWithTheParentsSaveLogge
     EXPECT_EQ(storedBounds().value(QStringLiteral("Annotation.C.1")).first, 110.0);
 }
 
-// More rows than one statement writes, with long text (bound by reference) and nil values: every row
+// More rows than one statement of change-log entries holds, with long text and nil values: every row
 // keeps its own values, gets its version and one entry, the entries in the order the rows were given.
-TEST_F(StoredValueWritesTest, ManyRowsWrittenTogetherKeepTheirOwnValuesVersionsAndEntriesInTheirOrder)
+TEST_F(StoredValueWritesTest, ManyRowsKeepTheirOwnValuesVersionsAndEntriesInTheirOrder)
 {
     constexpr int kRows = 600;
     makeNote(main, QStringLiteral("N"), kRows);
@@ -169,7 +169,7 @@ TEST_F(StoredValueWritesTest, ManyRowsWrittenTogetherKeepTheirOwnValuesVersionsA
     EXPECT_TRUE(main->save().ok());
 }
 
-// A row named twice is written in turn: the later values stay, and each write has its entry.
+// A row named twice: the later values stay, and each write has its entry.
 TEST_F(StoredValueWritesTest, ARowNamedTwiceKeepsTheLaterValuesWithAnEntryForEachWrite)
 {
     makeNote(main, QStringLiteral("N"), 2);
