@@ -186,107 +186,78 @@ QList<PersistentStore *> storesWrittenBy(const std::vector<StoredValueWrites> &w
     return stores;
 }
 
-namespace {
-
-StoreError sqlError(const SqliteStatement &statement)
-{
-    return makeError(StoreError::Code::SqlFailed, statement.errorMessage());
-}
-
-// Rows of one writes set that lie in one store, in their order.
-struct StoreRows {
-    PersistentStore *store;
-    std::vector<qsizetype> indices;
-};
-
-std::vector<StoreRows> rowsByStore(const StoredValueWrites &writes)
-{
-    std::vector<StoreRows> byStore;
-    for (qsizetype r = 0; r < writes.rows.size(); ++r) {
-        PersistentStore *store = writes.rows[r].id.persistentStore();
-        auto it = std::find_if(byStore.begin(), byStore.end(), [store](const StoreRows &e) { return e.store == store; });
-        if (it == byStore.end())
-            byStore.push_back({store, {r}});
-        else
-            it->indices.push_back(r);
-    }
-    return byStore;
-}
-
-// One prepared statement stepped per row, in their order (a row named twice is written twice, the later
-// values last; SQLite's work per row is rewriting the record and its index entries, which a statement
-// joining many rows does not save), then the entries of the rows found, a few hundred per statement.
-Result<void> writeRows(PersistentStore &store, StoredValueWrites &each,
-                       const std::vector<const AttributeDescription *> &attributes, const std::vector<qsizetype> &indices)
-{
-    const EntityDescription *entity = each.rows.first().id.entity();
-    QStringList assignments;
-    for (const QString &key : each.keys)
-        assignments << PersistentStore::quoted(key) + QStringLiteral(" = ?");
-    assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
-    const QString table = PersistentStore::quoted(PersistentStore::tableName(entity));
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ?").arg(table, assignments.join(QLatin1Char(',')));
-    // Values are bound from slots, exactly as a save of the objects binds them.
-    SlotValues scratch(&entity->slotLayout());
-    QString error;
-    std::shared_ptr<SqliteStatement> statement = store.statement(sql, &error);
-    if (!statement)
-        return makeError(StoreError::Code::SqlFailed, error);
-    std::vector<qsizetype> found;
-    found.reserve(indices.size());
-    for (const qsizetype r : indices) {
-        StoredValueWrites::Row &row = each.rows[r];
-        row.version = 0;
-        int position = 1;
-        for (size_t k = 0; k < attributes.size(); ++k) {
-            const int slot = attributes[k]->slot;
-            scratch.set(slot, row.values[qsizetype(k)]);
-            statement->bindSlot(position++, scratch, slot);
-        }
-        statement->bindInt64(position, row.id.primaryKey());
-        statement->step();
-        const bool failed = statement->failed();
-        const int changed = failed ? 0 : statement->changes();
-        if (failed) {
-            const StoreError stepError = sqlError(*statement);
-            statement->reset();
-            return stepError;
-        }
-        statement->reset();
-        if (changed == 1)  // else the row went meanwhile
-            found.push_back(r);
-    }
-    std::vector<std::pair<qint64, const QString *>> logged;
-    logged.reserve(found.size());
-    for (const qsizetype r : found)
-        logged.emplace_back(each.rows[r].id.primaryKey(), &each.rows[r].recordName);
-    if (auto entries = appendChangeLogEntries(store, ChangeLogEntry::Kind::Updated, entity, logged); !entries)
-        return entries;
-    // The rows' new versions, read together: the objects that take the values need them.
-    QHash<qint64, qint64> versions;
-    versions.reserve(qsizetype(found.size()));
-    const QString head = QStringLiteral("SELECT \"Z_PK\", \"Z_OPT\" FROM %1 WHERE \"Z_PK\" IN (").arg(table);
-    if (auto read = store.selectByKeys(
-            head, found.size(), [&](size_t i) { return each.rows[found[i]].id.primaryKey(); },
-            [&](const SqliteStatement &row) { versions.insert(row.int64(0), row.int64(1)); });
-        !read)
-        return read;
-    for (const qsizetype r : found)
-        each.rows[r].version = versions.value(each.rows[r].id.primaryKey(), 0);
-    return {};
-}
-
-}  // namespace
-
 Result<void> writeStoredRows(std::vector<StoredValueWrites> &writes)
 {
     for (StoredValueWrites &each : writes) {
         if (each.rows.isEmpty())
             continue;
-        const std::vector<const AttributeDescription *> attributes = attributesOf(each.rows.first().id.entity(), each.keys);
-        for (const StoreRows &part : rowsByStore(each)) {
-            if (const Result<void> written = writeRows(*part.store, each, attributes, part.indices); !written)
-                return written;
+        const EntityDescription *entity = each.rows.first().id.entity();
+        const std::vector<const AttributeDescription *> attributes = attributesOf(entity, each.keys);
+        QStringList assignments;
+        for (const QString &key : each.keys)
+            assignments << PersistentStore::quoted(key) + QStringLiteral(" = ?");
+        assignments << QStringLiteral("\"Z_OPT\" = \"Z_OPT\" + 1");
+        const QString table = PersistentStore::quoted(PersistentStore::tableName(entity));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE \"Z_PK\" = ?").arg(table, assignments.join(QLatin1Char(',')));
+        // Values are bound from slots, exactly as a save of the objects binds them.
+        SlotValues scratch(&entity->slotLayout());
+        // Rows by store, in their order.
+        std::vector<std::pair<PersistentStore *, std::vector<qsizetype>>> byStore;
+        for (qsizetype r = 0; r < each.rows.size(); ++r) {
+            PersistentStore *store = each.rows[r].id.persistentStore();
+            auto it = std::find_if(byStore.begin(), byStore.end(), [store](const auto &e) { return e.first == store; });
+            if (it == byStore.end())
+                byStore.push_back({store, {r}});
+            else
+                it->second.push_back(r);
+        }
+        for (const auto &[store, indices] : byStore) {
+            QString error;
+            std::shared_ptr<SqliteStatement> statement = store->statement(sql, &error);
+            if (!statement)
+                return makeError(StoreError::Code::SqlFailed, error);
+            std::vector<qsizetype> found;
+            found.reserve(indices.size());
+            for (const qsizetype r : indices) {
+                StoredValueWrites::Row &row = each.rows[r];
+                row.version = 0;
+                int position = 1;
+                for (size_t k = 0; k < attributes.size(); ++k) {
+                    const QVariant &value = row.values[qsizetype(k)];
+                    const int slot = attributes[k]->slot;
+                    scratch.set(slot, value);  // an invalid value sets the slot nil
+                    statement->bindSlot(position++, scratch, slot);
+                }
+                statement->bindInt64(position, row.id.primaryKey());
+                statement->step();
+                const bool failed = statement->failed();
+                const QString message = statement->errorMessage();
+                const int changed = failed ? 0 : statement->changes();
+                statement->reset();
+                if (failed)
+                    return makeError(StoreError::Code::SqlFailed, message);
+                if (changed == 1)  // else the row went meanwhile
+                    found.push_back(r);
+            }
+            // Their entries in the rows' order, a few hundred per statement.
+            std::vector<std::pair<qint64, const QString *>> logged;
+            logged.reserve(found.size());
+            for (const qsizetype r : found)
+                logged.emplace_back(each.rows[r].id.primaryKey(), &each.rows[r].recordName);
+            if (auto entries = appendChangeLogEntries(*store, ChangeLogEntry::Kind::Updated, entity, logged); !entries)
+                return entries;
+            // The rows' new versions, read together: the objects that take the values need them.
+            QHash<qint64, qint64> versions;
+            versions.reserve(qsizetype(found.size()));
+            const QString head = QStringLiteral("SELECT \"Z_PK\", \"Z_OPT\" FROM %1 WHERE \"Z_PK\" IN (").arg(table);
+            if (auto read = store->selectByKeys(
+                    head, found.size(), [&](size_t i) { return each.rows[found[i]].id.primaryKey(); },
+                    [&](const SqliteStatement &row) { versions.insert(row.int64(0), row.int64(1)); });
+                !read)
+                return read;
+            for (const qsizetype r : found)
+                each.rows[r].version = versions.value(each.rows[r].id.primaryKey(), 0);
         }
     }
     return {};
