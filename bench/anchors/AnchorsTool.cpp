@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -228,8 +229,16 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments[1] == QLatin1String("store"))
         return storeDocument(arguments[2], arguments[3]);
-    if (arguments.size() == 4 && arguments[1] == QLatin1String("export"))
-        return exportNote(arguments[2], arguments[3]);
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("export")) {
+        const int code = exportNote(arguments[2], arguments[3]);
+        // The file is complete and the library closed. What is left to give back (the written
+        // document, freed on a worker that the end of the process would wait for, and the
+        // application's own objects) the system takes back at once: the user waits for the file,
+        // not for that.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     std::fprintf(stderr, "usage: bench_anchors store PDF STROKES | bench_anchors export NAME FOLDER\n");
     return 2;
 }

@@ -333,9 +333,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
     }
     // Each page's drawing is made here, in page order; packing it (writing out its paths and compressing
-    // them, most of its cost) runs on workers meanwhile, a few pages ahead of the page put into the
-    // document.
-    const size_t ahead = size_t(std::max(2, QThread::idealThreadCount()));
+    // them, most of its cost) runs on workers meanwhile, some pages ahead of the page put into the
+    // document: enough that a worker finishing a page finds the next one waiting instead of sleeping
+    // until this thread adds one (a wake-up costs as much as adding several pages).
+    const size_t ahead = size_t(std::max(2, QThread::idealThreadCount())) * 4;
     // Half the workers at most: the loops wait for the next page on their worker, which the scheduler's
     // other work (the page view's tiles) may want meanwhile.
     PagePacker packing{std::max(1, QThread::idealThreadCount() / 2)};
@@ -423,7 +424,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             if (!item->captioned)
                 item->done = true;
         }
-        if (packing.size() > ahead) {
+        // Drawings packed already go in; one still being packed is waited for (the taker packing
+        // meanwhile) only once the packer holds enough pages to keep its workers busy: adding pages
+        // is what feeds them.
+        while (!packing.empty() && (packing.size() > ahead || packing.oldestPacked())) {
             if (pdf::Result<void> put = putFront(); !put)
                 return put;
         }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace noteexport {
 
@@ -22,14 +23,22 @@ struct PagePacker::Job {
     bool packed = false;  // by a worker; guarded by State::mutex
 };
 
+// An idle loop's own wake-up. Each loop waits on a condition of its own and is woken once per wait:
+// many loops waiting on one condition, woken a drawing at a time, make the adding thread wait inside
+// the wake-up for the loops woken before to leave it.
+struct PagePacker::LoopWake {
+    std::condition_variable condition;
+    bool woken = false;  // guarded by State::mutex
+};
+
 struct PagePacker::State {
     std::mutex mutex;
-    std::condition_variable added;   // a drawing was added, or the packer stopped
-    std::condition_variable packed;  // a worker packed a drawing
+    std::condition_variable packed;  // the drawing the taker waits for was packed
     // Guarded by `mutex`:
     std::deque<std::shared_ptr<Job>> waiting;  // for a worker loop, oldest first (some may be claimed already)
+    std::vector<std::shared_ptr<LoopWake>> idle;  // loops waiting for a drawing, the latest last
+    const Job *awaited = nullptr;              // the drawing the taker waits for a worker to pack
     int loops = 0;                             // worker loops submitted and not ended
-    int idle = 0;                              // loops waiting for a drawing
     bool stopped = false;
 };
 
@@ -45,22 +54,34 @@ PagePacker::PagePacker(int workers) : m_workers(std::max(1, workers)), m_state(s
 
 PagePacker::~PagePacker()
 {
+    std::vector<std::shared_ptr<LoopWake>> idle;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopped = true;
         m_state->waiting.clear();
+        idle.swap(m_state->idle);
+        for (const auto &loop : idle)
+            loop->woken = true;
     }
-    m_state->added.notify_all();
+    for (const auto &loop : idle)
+        loop->condition.notify_one();
 }
 
 void PagePacker::packLoop(const std::shared_ptr<State> &state)
 {
+    const auto wake = std::make_shared<LoopWake>();
     std::unique_lock lock(state->mutex);
     for (;;) {
-        if (state->waiting.empty() && !state->stopped) {
-            ++state->idle;
-            state->added.wait_for(lock, kLoopLinger, [&] { return state->stopped || !state->waiting.empty(); });
-            --state->idle;
+        // A loop woken for a drawing someone else took first waits again; one that lingered long
+        // enough without a drawing ends.
+        while (state->waiting.empty() && !state->stopped) {
+            wake->woken = false;
+            state->idle.push_back(wake);
+            wake->condition.wait_for(lock, kLoopLinger, [&] { return wake->woken; });
+            if (!wake->woken) {
+                std::erase(state->idle, wake);
+                break;
+            }
         }
         if (state->stopped || state->waiting.empty()) {
             --state->loops;
@@ -74,7 +95,8 @@ void PagePacker::packLoop(const std::shared_ptr<State> &state)
         pack(*job);
         lock.lock();
         job->packed = true;
-        state->packed.notify_all();
+        if (state->awaited == job.get())
+            state->packed.notify_one();
     }
 }
 
@@ -107,20 +129,22 @@ void PagePacker::add(int page, const QSizeF &size, std::function<void(QPainter &
 void PagePacker::enqueue(std::shared_ptr<Job> job)
 {
     m_order.push_back(job);
-    bool wake = false;
+    std::shared_ptr<LoopWake> woken;
     bool startLoop = false;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->waiting.push_back(std::move(job));
-        if (m_state->idle > 0) {
-            wake = true;
+        if (!m_state->idle.empty()) {
+            woken = std::move(m_state->idle.back());
+            m_state->idle.pop_back();
+            woken->woken = true;
         } else if (m_state->loops < m_workers) {
             ++m_state->loops;
             startLoop = true;
         }
     }
-    if (wake)
-        m_state->added.notify_one();
+    if (woken)
+        woken->condition.notify_one();
     if (startLoop) {
         foundation::WorkScheduler::shared().run(
             foundation::WorkPriority::Visible, QString(), [state = m_state](const std::atomic<bool> &) { packLoop(state); },
@@ -154,7 +178,9 @@ PagePacker::Packed PagePacker::takeOldest()
                 next.reset();
         }
         if (!next) {
+            m_state->awaited = job.get();
             m_state->packed.wait(lock, [&] { return job->packed; });
+            m_state->awaited = nullptr;
             break;
         }
         lock.unlock();
@@ -163,6 +189,12 @@ PagePacker::Packed PagePacker::takeOldest()
         next->packed = true;
     }
     return {job->page, std::move(job->drawing)};
+}
+
+bool PagePacker::oldestPacked() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_order.front()->packed;
 }
 
 int PagePacker::oldestPage() const

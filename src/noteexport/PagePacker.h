@@ -50,11 +50,15 @@ public:
 
     bool empty() const { return m_order.empty(); }
     size_t size() const { return m_order.size(); }
+    // Whether the oldest drawing not taken is packed already, so taking it does not wait. Only when not
+    // empty().
+    bool oldestPacked() const;
     // The page of the oldest drawing not taken. Only when not empty().
     int oldestPage() const;
 
 private:
     struct Job;
+    struct LoopWake;
     struct State;
     static void packLoop(const std::shared_ptr<State> &state);
     static void pack(Job &job);

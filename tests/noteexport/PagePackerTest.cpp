@@ -133,3 +133,34 @@ TEST(PagePacker, APageThePackerDrawsIsDrawnOnceWhoeverPacksIt)
         EXPECT_EQ(taken[size_t(page)].drawing->finish(), pageDrawing(page)->finish()) << "page " << page;
     }
 }
+
+TEST(PagePacker, TheOldestDrawingReadsPackedOnlyOnceAWorkerPackedIt)
+{
+    {
+        // No worker free: nothing is packed until it is taken, and taking packs it.
+        BusyScheduler busy;
+        ASSERT_TRUE(busy.allHeld());
+        PagePacker packer(2);
+        addPage(packer, 0);
+        addPage(packer, 1);
+        EXPECT_FALSE(packer.oldestPacked());
+        EXPECT_EQ(packer.takeOldest().page, 0);
+        EXPECT_FALSE(packer.oldestPacked()) << "the taker packs only what it hands back";
+        const PagePacker::Packed packed = packer.takeOldest();
+        EXPECT_EQ(packed.page, 1);
+        EXPECT_EQ(packed.drawing->finish(), pageDrawing(1)->finish());
+    }
+    // With workers free, the drawing is packed without being taken, and taking it hands back that one.
+    PagePacker packer(2);
+    for (int page = 0; page < 3; ++page)
+        addPage(packer, page);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!packer.oldestPacked() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(packer.oldestPacked());
+    for (int page = 0; page < 3; ++page) {
+        const PagePacker::Packed packed = packer.takeOldest();
+        EXPECT_EQ(packed.page, page);
+        EXPECT_EQ(packed.drawing->finish(), pageDrawing(page)->finish());
+    }
+}

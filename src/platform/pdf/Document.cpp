@@ -401,20 +401,48 @@ Result<QByteArray> Document::toBytes() const
 
 namespace {
 
-// The end of qpdf's output chain: everything written goes into the device.
+// The end of qpdf's output chain: everything written goes into the device. qpdf hands its output
+// over a few bytes at a time (a name, a number, a bracket); they are gathered here and given to the
+// device in large writes, and data as large as the gathering goes to the device directly.
 class DevicePipeline : public Pipeline {
 public:
-    explicit DevicePipeline(QIODevice &device) : Pipeline("device", nullptr), m_device(device) {}
+    explicit DevicePipeline(QIODevice &device) : Pipeline("device", nullptr), m_device(device)
+    {
+        m_gathered.reserve(kGathered);
+    }
     void write(unsigned char const *data, size_t length) override
     {
-        if (m_device.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+        if (m_gathered.size() + length > kGathered)
+            flush();
+        if (length >= kGathered)
+            put(reinterpret_cast<const char *>(data), length);
+        else
+            m_gathered.append(reinterpret_cast<const char *>(data), length);
+    }
+    // qpdf also finishes its pipelines while it unwinds from a failure, where nothing may throw: the
+    // writer flushes once qpdf is done instead.
+    void finish() override {}
+    // Gives the device what is gathered; throws when the device refuses it.
+    void flush()
+    {
+        if (m_gathered.empty())
+            return;
+        put(m_gathered.data(), m_gathered.size());
+        m_gathered.clear();
+    }
+
+private:
+    static constexpr size_t kGathered = 64 * 1024;
+
+    void put(const char *data, size_t length)
+    {
+        if (m_device.write(data, qint64(length)) != qint64(length))
             throw DeviceRefused(m_device.errorString().isEmpty() ? std::string("The device did not take the written bytes.")
                                                                   : m_device.errorString().toStdString());
     }
-    void finish() override {}
 
-private:
     QIODevice &m_device;
+    std::string m_gathered;
 };
 
 }  // namespace
@@ -430,6 +458,7 @@ Result<void> Document::writeTo(QIODevice &device) const
         std::optional<QPDF> adopted;
         protect(writer, m_impl->qpdf, m_impl->protection, m_impl->protectionRemoved, adopted);
         writer.write();
+        pipeline.flush();
         m_impl->collectWarnings();
         return {};
     } catch (const std::exception &exception) {

@@ -1,11 +1,13 @@
 #include "platform/pdf/Document.h"
 #include "platform/pdf/PageRenderer.h"
+#include "platform/pdf/VectorDrawing.h"
 
 #include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -392,6 +394,47 @@ TEST(Document, AWriteTheDeviceRefusesIsReportedInOurWordsWithTheDevicesForTheLog
     FullDevice roomy(qint64(1) << 30);
     EXPECT_TRUE(document.writeTo(roomy).ok()) << "a device with room takes it all";
     EXPECT_GT(roomy.taken, 0);
+}
+
+TEST(Document, AWriteToADeviceGivesItTheWholeFile)
+{
+    // qpdf hands its output over in pieces of every size; the device must get all of it, in order,
+    // also the last bytes and a stream larger than any piece gathered before a write.
+    QByteArray numbers;
+    for (int i = 0; i < 40000; ++i)
+        numbers += QByteArray::number((i * 7919) % 6007) + ' ' + QByteArray::number((i * 104729) % 7001) + " l\n";
+    struct Case {
+        const char *name;
+        int pages;
+        bool largeDrawing;
+    };
+    const Case cases[] = {
+        {"one page", 1, false},
+        {"many pages", 3000, false},
+        {"a drawing larger than a write", 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdf::Document document = openDocument(makePdf(std::vector<fixtures::FixturePage>(size_t(c.pages))));
+        if (c.largeDrawing) {
+            pdf::VectorDrawingParts drawing;
+            drawing.pageSize = QSizeF(612, 792);
+            drawing.content = "0 0 m\n" + numbers + "S\n";
+            ASSERT_TRUE(document.overlayPage(0, drawing).ok());
+        }
+        QBuffer device;
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(document.writeTo(device).ok());
+        // The file's identifier is made anew at every write.
+        static const QRegularExpression identifier(QStringLiteral("/ID \\[[^\\]]*\\]"));
+        const QString written = QString::fromLatin1(device.data()).remove(identifier);
+        EXPECT_EQ(written, QString::fromLatin1(fixtures::bytesOf(document)).remove(identifier));
+        EXPECT_TRUE(device.data().endsWith("%%EOF\n"));
+        if (c.largeDrawing) {
+            EXPECT_GT(device.data().size(), 2 * 64 * 1024);
+        }
+        EXPECT_EQ(openDocument(device.data()).pageCount(), c.pages);
+    }
 }
 
 TEST(Document, EmptyDocumentHasNoPagesAndWritesAReadableFile)
