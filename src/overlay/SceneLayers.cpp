@@ -18,9 +18,6 @@ namespace overlay {
 
 namespace {
 
-// Layers made before their outlines are first handed to the workers.
-constexpr qsizetype kFirstOutlinesAhead = 8;
-
 void setOrderOf(annotations::IAnnotLayer &layer, double order)
 {
     const double z = std::isfinite(order) ? order : 0;
@@ -214,14 +211,9 @@ void SceneLayers::reconcile(const QList<annotations::Moveable> &records)
     for (const QString &name : m_layers.keys())
         if (!names.contains(name))
             remove(name);
-    // The workers start on the first outlines once a few layers are made, rather than after the last:
-    // the frame right after paints them in this order, and would otherwise catch up with the workers and
-    // make the outlines they had not reached itself.
-    qsizetype added = 0;
     for (const auto &record : records)
-        if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name) && add(record))
-            if (++added == kFirstOutlinesAhead)
-                buildOutlinesAhead();
+        if (const QString name = nameOf(record); !name.isEmpty() && !m_layers.contains(name))
+            add(record);
     buildOutlinesAhead();
     logReconciled(double(timer.nsecsElapsed()) / 1e9);
 }

@@ -1,6 +1,6 @@
-// A page of strokes layered at once paints every stroke's outline, whichever thread made it: the first
-// outlines go to the workers while the rest of the layers are still being made, the others after the
-// last, and the paint takes each one as far as it got.
+// A page of strokes layered at once paints every stroke's outline, whichever thread made it: the
+// outlines go to the workers once the layers are made, and the paint takes each one as far as it got,
+// making those the workers had not reached itself.
 
 #include "OverlayStoreFixture.h"
 #include "annotations/DrawInContext.h"
@@ -72,7 +72,7 @@ TEST_F(SceneLayersPaintTest, APageOfStrokesLayeredAtOncePaintsEveryOutline)
     environment.mainContext = main().get();
     SceneLayers layers(hosts, environment);
 
-    // Well past the few layers after which the first outlines are handed out, in rows of separate boxes.
+    // More strokes than the workers take at once, in rows of separate boxes.
     QList<annotations::Moveable> records;
     QList<QRect> boxes;
     for (int i = 0; i < 30; ++i) {
