@@ -83,9 +83,22 @@ std::optional<QColor> colorFrom(const std::optional<QString> &text)
 
 IAnnotLayer::IAnnotLayer(LayerEnvironment environment) : m_environment(environment)
 {
-    if (m_environment.editor)
+}
+
+// Made on first use: most layers are strokes, which never edit a form field or a text box, and a note
+// opening builds a page of them at once.
+FormValueWriter *IAnnotLayer::formWriter()
+{
+    if (!m_formWriter && m_environment.editor)
         m_formWriter = std::make_unique<FormValueWriter>(*m_environment.editor);
-    m_freeText = std::make_unique<FreeTextEditing>(*this);
+    return m_formWriter.get();
+}
+
+FreeTextEditing &IAnnotLayer::freeText()
+{
+    if (!m_freeText)
+        m_freeText = std::make_unique<FreeTextEditing>(*this);
+    return *m_freeText;
 }
 
 IAnnotLayer::~IAnnotLayer()
@@ -247,8 +260,8 @@ void IAnnotLayer::buildForKind(bool async, double scale)
 
 void IAnnotLayer::buildFreeText()
 {
-    m_view = m_freeText->makeView();
-    m_freeText->refresh();
+    m_view = freeText().makeView();
+    freeText().refresh();
 }
 
 void IAnnotLayer::buildWidgetView()
@@ -437,7 +450,7 @@ void IAnnotLayer::buildVectorLayer(bool keepInkPath, bool async)
         // A shape whose model does not decode is drawn again like any plain layer (below).
     }
     if (kind == AnnotationKind::FreeText) {
-        m_freeText->refresh();
+        freeText().refresh();
         return;
     }
     if (kind == AnnotationKind::YoutubeVideo)
@@ -554,23 +567,26 @@ std::optional<QString> IAnnotLayer::formButtonWidgetDidToggle(const std::shared_
             m_environment.host->performWidgetAction(record, button);
         return std::nullopt;
     }
-    return m_formWriter ? m_formWriter->toggleButton(*record) : std::nullopt;
+    FormValueWriter *writer = formWriter();
+    return writer ? writer->toggleButton(*record) : std::nullopt;
 }
 
 std::optional<QString> IAnnotLayer::formChoiceWidgetDidChange(const std::shared_ptr<Annotation> &record,
                                                               const QString &value)
 {
-    if (!record || !m_formWriter)
+    FormValueWriter *writer = record ? formWriter() : nullptr;
+    if (!writer)
         return std::nullopt;
-    return m_formWriter->chooseValue(*record, value);
+    return writer->chooseValue(*record, value);
 }
 
 std::optional<QString> IAnnotLayer::formTextWidgetDidChange(const std::shared_ptr<Annotation> &record,
                                                             const QString &text, double fontSize)
 {
-    if (!record || !m_formWriter)
+    FormValueWriter *writer = record ? formWriter() : nullptr;
+    if (!writer)
         return std::nullopt;
-    return m_formWriter->changeText(*record, text, fontSize);
+    return writer->changeText(*record, text, fontSize);
 }
 
 bool IAnnotLayer::askFloatingViewDelegate()
@@ -630,17 +646,17 @@ OverlayPresenter *IAnnotLayer::presenter()
 
 void IAnnotLayer::freeTextDidChange()
 {
-    m_freeText->didChange();
+    freeText().didChange();
 }
 
 void IAnnotLayer::freeTextNeedsSave()
 {
-    m_freeText->needsSave();
+    freeText().needsSave();
 }
 
 void IAnnotLayer::freeTextDidEndEditing()
 {
-    m_freeText->didEndEditing();
+    freeText().didEndEditing();
 }
 
 }  // namespace annotations

@@ -138,6 +138,8 @@ private:
     void refreshImagePicture();
     void fitFreeTextHeight();
     void focusNeighbour(QGraphicsItem *sender, bool next);
+    FormValueWriter *formWriter();
+    FreeTextEditing &freeText();
 
     LayerEnvironment m_environment;
     Moveable m_annotation;

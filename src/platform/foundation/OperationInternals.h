@@ -49,7 +49,11 @@ struct OperationQueue::Core : std::enable_shared_from_this<OperationQueue::Core>
     QString name;
 
     int limit() const;
-    void scheduleLocked();
+    // Hands ready operations to workers; returns how many waiting workers to wake. They are woken by
+    // wakeWorkers once the lock is released: a worker woken while the waker still holds it would block on
+    // the lock at once, and releasing it would then cost the waker a second system call to wake it again.
+    [[nodiscard]] int scheduleLocked();
+    void wakeWorkers(int count);
     void reschedule();
     void operationFinished(const Operation *operation);
     void workerLoop();

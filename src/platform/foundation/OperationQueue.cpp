@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace foundation {
 
@@ -16,10 +17,10 @@ int OperationQueue::Core::limit() const
     return maxConcurrent < 0 ? std::max(2, processors) : maxConcurrent;
 }
 
-void OperationQueue::Core::scheduleLocked()
+int OperationQueue::Core::scheduleLocked()
 {
     if (suspended || stopping)
-        return;
+        return 0;
     const int maximum = limit();
     // The ready operations, highest priority first; equal priorities keep the order they were added in.
     std::vector<Operation *> ready;
@@ -45,21 +46,31 @@ void OperationQueue::Core::scheduleLocked()
         ++idleWorkers;
         workers.emplace_back([core = shared_from_this()] { core->workerLoop(); });
     }
+    return handedOut;
+}
+
+void OperationQueue::Core::wakeWorkers(int count)
+{
     // One waiting worker per operation handed out: waking them all for one piece of work only sends the
     // rest back to sleep. Workers that are busy take what is left when they loop round.
-    for (int i = 0; i < handedOut; ++i)
+    for (int i = 0; i < count; ++i)
         workAvailable.notify_one();
 }
 
 void OperationQueue::Core::reschedule()
 {
-    std::lock_guard lock(mutex);
-    scheduleLocked();
+    int wake = 0;
+    {
+        std::lock_guard lock(mutex);
+        wake = scheduleLocked();
+    }
+    wakeWorkers(wake);
 }
 
 void OperationQueue::Core::operationFinished(const Operation *operation)
 {
     std::shared_ptr<Operation> removed;  // released outside the lock
+    int wake = 0;
     {
         std::lock_guard lock(mutex);
         const auto it = std::find_if(operations.begin(), operations.end(),
@@ -70,15 +81,17 @@ void OperationQueue::Core::operationFinished(const Operation *operation)
             --executing;
         removed = std::move(*it);
         operations.erase(it);
-        scheduleLocked();
+        wake = scheduleLocked();
         if (operations.empty())
             allFinished.notify_all();
     }
+    wakeWorkers(wake);
 }
 
 void OperationQueue::Core::workerLoop()
 {
     std::unique_lock lock(mutex);
+    int wake = 0;
     for (;;) {
         workAvailable.wait(lock, [this] { return stopping || !runnable.empty(); });
         if (runnable.empty())
@@ -94,9 +107,10 @@ void OperationQueue::Core::workerLoop()
             // A dependency was added after the operation was picked: put it back to wait.
             operation->d->pickedByQueue = false;
             --executing;
-            scheduleLocked();
+            wake = scheduleLocked();
         }
         lock.unlock();
+        wakeWorkers(std::exchange(wake, 0));
         operation.reset();
         lock.lock();
     }
@@ -156,9 +170,13 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
         operation->d->inQueue = true;
         operation->d->queue = m_core;
     }
-    std::lock_guard lock(m_core->mutex);
-    m_core->operations.push_back(operation);
-    m_core->scheduleLocked();
+    int wake = 0;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->operations.push_back(operation);
+        wake = m_core->scheduleLocked();
+    }
+    m_core->wakeWorkers(wake);
     return true;
 }
 
@@ -197,9 +215,13 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
 
 void OperationQueue::setSuspended(bool suspended)
 {
-    std::lock_guard lock(m_core->mutex);
-    m_core->suspended = suspended;
-    m_core->scheduleLocked();
+    int wake = 0;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->suspended = suspended;
+        wake = m_core->scheduleLocked();
+    }
+    m_core->wakeWorkers(wake);
 }
 
 bool OperationQueue::isSuspended() const
@@ -210,9 +232,13 @@ bool OperationQueue::isSuspended() const
 
 void OperationQueue::setMaxConcurrentOperationCount(int count)
 {
-    std::lock_guard lock(m_core->mutex);
-    m_core->maxConcurrent = count < 0 ? kDefaultMaxConcurrentOperationCount : count;
-    m_core->scheduleLocked();
+    int wake = 0;
+    {
+        std::lock_guard lock(m_core->mutex);
+        m_core->maxConcurrent = count < 0 ? kDefaultMaxConcurrentOperationCount : count;
+        wake = m_core->scheduleLocked();
+    }
+    m_core->wakeWorkers(wake);
 }
 
 int OperationQueue::maxConcurrentOperationCount() const

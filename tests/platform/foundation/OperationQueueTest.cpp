@@ -120,6 +120,53 @@ TEST(OperationQueueTest, RunsExactlyAsManyOperationsAtOnceAsTheLimitAllows)
     }
 }
 
+TEST(OperationQueueTest, RaisingTheLimitStartsWaitingOperationsOnIdleWorkers)
+{
+    // Workers left idle by a first round sleep; raising the limit while one operation holds the only
+    // slot must wake them for the operations waiting behind it.
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(3);
+    for (int i = 0; i < 3; ++i)
+        queue.addOperation([] {});
+    queue.waitUntilAllOperationsAreFinished();
+    queue.setMaxConcurrentOperationCount(1);
+    std::atomic<bool> release{false};
+    std::atomic<int> started{0};
+    queue.addOperation([&] {
+        ++started;
+        test::waitUntil([&] { return release.load(); }, 10s);
+    });
+    for (int i = 0; i < 2; ++i)
+        queue.addOperation([&] { ++started; });
+    ASSERT_TRUE(test::waitUntil([&] { return started >= 1; }));
+    EXPECT_EQ(started, 1);
+    queue.setMaxConcurrentOperationCount(3);
+    EXPECT_TRUE(test::waitUntil([&] { return started == 3; }));
+    release = true;
+    queue.waitUntilAllOperationsAreFinished();
+}
+
+TEST(OperationQueueTest, OperationsAddedFromManyThreadsAtOnceAllRun)
+{
+    // Each add wakes a sleeping worker after letting go of the queue's lock; none may be missed while
+    // other threads add and workers finish at the same time.
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(4);
+    constexpr int kThreads = 6;
+    constexpr int kEach = 200;
+    std::atomic<int> ran{0};
+    std::vector<std::thread> adders;
+    for (int t = 0; t < kThreads; ++t)
+        adders.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i)
+                queue.addOperation([&] { ++ran; });
+        });
+    for (std::thread &adder : adders)
+        adder.join();
+    EXPECT_TRUE(test::waitUntil([&] { return ran == kThreads * kEach; }, 10s));
+    queue.waitUntilAllOperationsAreFinished();
+}
+
 TEST(OperationQueueTest, OneAtATimeRunsInTheOrderAdded)
 {
     OperationQueue queue;
