@@ -25,7 +25,7 @@ const QStringList &drawingAttributes()
 const QStringList &inkDrawingAttributes()
 {
     static const QStringList attributes = {
-        QStringLiteral("recordName"), QStringLiteral("type"), QStringLiteral("order"), QStringLiteral("boundx1"),
+        QStringLiteral("type"), QStringLiteral("order"), QStringLiteral("boundx1"),
         QStringLiteral("boundy1"), QStringLiteral("boundw"), QStringLiteral("boundh"),
         QStringLiteral("rotateAngle"), QStringLiteral("scalex"), QStringLiteral("scaley"),
         QStringLiteral("isFrontOrBack"), QStringLiteral("drawpaths"), QStringLiteral("drawbrushname"),
