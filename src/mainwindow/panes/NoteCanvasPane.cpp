@@ -162,13 +162,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         m_title->hide();
         layout->addWidget(m_toolbar);
     }
-    // A bar narrower than its buttons moves the pen's tools, then the page grid and draw tools buttons,
-    // into its overflow button.
-    auto *barOverflow = new PaneBarOverflow(*bar, *m_widget);
-    if (penTools)
-        barOverflow->setYieldRank(penTools, 0);
-    barOverflow->setYieldRank(pagesButton, 1);
-    barOverflow->setYieldRank(drawToolsButton, 2);
+    // The notes flavour's bar, narrower than its buttons, moves the pen's tools, then the page grid and
+    // draw tools buttons, into its overflow button. (The PDF flavour's bar holds only the last two, and
+    // only while the compact toolbar shows.)
+    if (penTools) {
+        m_barOverflow = new PaneBarOverflow(*bar, *m_widget);
+        m_barOverflow->setYieldRank(penTools, 0);
+        m_barOverflow->setYieldRank(pagesButton, 1);
+        m_barOverflow->setYieldRank(drawToolsButton, 2);
+    }
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
@@ -307,6 +309,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
             button->show();  // the bar's overflow may have held it
             m_toolbar->addTopRowWidget(button);
         }
+        if (m_barOverflow)
+            m_barOverflow->refit();
         m_toolbar->setStripWidget(SecondRowStrip::Brushes, m_strips->brushGroup());
         m_toolbar->setStripWidget(SecondRowStrip::TextStyles, m_strips->textGroup());
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, m_strips->stampGroup());
@@ -323,6 +327,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
             m_bar->addWidget(button);
             button->show();
         }
+        if (m_barOverflow)
+            m_barOverflow->refit();
     }
 }
 
