@@ -679,6 +679,19 @@ void IPadToolbarController::showAlert(const QString &message)
     QMessageBox::information(this, QString(), message);
 }
 
+QSize IPadToolbarController::sizeHint() const
+{
+    int topRow = m_topExtras->isEmpty() ? 0 : m_topExtras->sizeHint().width();
+    for (const BarEntry &entry : m_topEntries) {
+        if (entry.item == ToolbarItem::FixedSpace)
+            topRow += int(entry.width);
+        else if (QAbstractButton *shown = m_buttons.value(entry.item))
+            topRow += shown->sizeHint().width();
+    }
+    const QSize laidOut = QWidget::sizeHint();
+    return {std::max(topRow, m_secondRow->isVisibleTo(this) ? m_secondRow->sizeHint().width() : 0), laidOut.height()};
+}
+
 QSize IPadToolbarController::minimumSizeHint() const
 {
     return {0, int(kToolbarHeightWithoutSecondRow)};

@@ -63,6 +63,9 @@ public:
     // The camera of the image tool's camera item; the system's when none is given.
     void setCameraSource(std::function<std::unique_ptr<camera::CameraSource>()> make) { m_cameraSource = std::move(make); }
     QSize minimumSizeHint() const override;
+    // As wide as the whole top row (every item, its spaces and the trailing controls) or the second row,
+    // whatever the row holds at the present width: what the toolbar asks for does not follow its fit.
+    QSize sizeHint() const override;
 
 signals:
     // The height changed with the second row (the editor moves its content below it).
