@@ -494,6 +494,9 @@ void IPadToolbarController::setStripWidget(SecondRowStrip strip, QWidget *widget
 void IPadToolbarController::addTopRowWidget(QWidget *widget)
 {
     m_topExtras->addWidget(widget);
+    // Shown now, as the layout would on its next turn, so that the fit makes room for it.
+    if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        widget->show();
     fitTopRowToWidth();
 }
 
