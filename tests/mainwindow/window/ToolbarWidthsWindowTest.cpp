@@ -113,6 +113,27 @@ public:
         return shown;
     }
 
+    // Laid out at `width`: the window has it and the pane's buttons have stopped moving.
+    void waitUntilSettled(int width)
+    {
+        ASSERT_TRUE(test::spinUntil([&] {
+            if (window->width() != width)
+                return false;
+            const QList<QAbstractButton *> before = barButtons();
+            QList<QRect> frames;
+            for (QAbstractButton *button : before)
+                frames.append(QRect(button->mapToGlobal(QPoint()), button->size()));
+            test::spinFor(300);
+            const QList<QAbstractButton *> after = barButtons();
+            if (after != before)
+                return false;
+            for (qsizetype i = 0; i < after.size(); ++i)
+                if (QRect(after[i]->mapToGlobal(QPoint()), after[i]->size()) != frames[i])
+                    return false;
+            return true;
+        })) << width << ": window " << window->width();
+    }
+
     // Each shown button is at least as wide as it asks to be (so its text and icon are drawn whole) and
     // lies over no other.
     void expectBarsWhole(int width)
@@ -184,7 +205,7 @@ public:
             chooseFromOpenMenu(QStringLiteral("Pen"));
         } else if (QAbstractButton *brush = toolbar.button(toolbars::ToolbarItem::ToolBrush); brush && brush->isVisible()) {
             click(brush);
-        } else if (toolbar.overflowItems().contains(toolbars::ToolbarItem::ToolBrush)) {
+        } else if (toolbar.isVisible() && toolbar.overflowItems().contains(toolbars::ToolbarItem::ToolBrush)) {
             click(toolbar.button(toolbars::ToolbarItem::Overflow));
             chooseFromOpenMenu(QStringLiteral("Pen"));
         } else {
@@ -237,28 +258,31 @@ TEST_P(ToolbarWidthsWindowTest, EveryBarButtonShowsWholeThroughTheMediumWidthsAn
 
     for (const int width : {549, 480, 420, 360, 300}) {
         window->resize(width, window->height());
-        // Laid out at the new width: the window has it and the pane's widgets have stopped moving.
-        ASSERT_TRUE(test::spinUntil([&] {
-            if (window->width() != width)
-                return false;
-            const QList<QAbstractButton *> before = barButtons();
-            QList<QRect> frames;
-            for (QAbstractButton *button : before)
-                frames.append(QRect(button->mapToGlobal(QPoint()), button->size()));
-            test::spinFor(300);
-            const QList<QAbstractButton *> after = barButtons();
-            if (after != before)
-                return false;
-            for (qsizetype i = 0; i < after.size(); ++i)
-                if (QRect(after[i]->mapToGlobal(QPoint()), after[i]->size()) != frames[i])
-                    return false;
-            return true;
-        })) << width << ": window " << window->width();
+        waitUntilSettled(width);
         expectBarsWhole(width);
         choosePen();
+        waitUntilSettled(width);  // a sliding page of the compact toolbar has come to rest
         expectBarsWhole(width);  // the pen's second row, too
         expectPenDraws(width);
         screenshot(QString::number(width));
+        // The PDF flavour's other second rows with words in them: edit text, text and shapes.
+        if (!notesFlavour() && pane().toolbar().isVisible()) {
+            const struct {
+                const char *key;
+                toolbars::AnnotationTool tool;
+            } rows[] = {{"ctrl+1", toolbars::AnnotationTool::EditText},
+                        {"ctrl+2", toolbars::AnnotationTool::Text},
+                        {"ctrl+6", toolbars::AnnotationTool::Shapes}};
+            for (const auto &row : rows) {
+                xdo({QStringLiteral("key"), QString::fromLatin1(row.key)});
+                ASSERT_TRUE(test::spinUntil([&] { return pane().toolbar().model().currentAnnotationTool() == row.tool; }))
+                    << width << ": " << row.key;
+                waitUntilSettled(width);
+                expectBarsWhole(width);
+                if (row.tool == toolbars::AnnotationTool::Shapes)
+                    screenshot(QStringLiteral("%1-shapes").arg(width));
+            }
+        }
     }
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
