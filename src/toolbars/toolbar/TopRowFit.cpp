@@ -104,8 +104,13 @@ std::optional<int> topRowYieldRank(ToolbarItem item)
 }
 
 TopRowFit fitTopRow(const BarEntries &entries, const std::function<double(ToolbarItem)> &widthOf, double available,
-                    double trailing, double overflowWidth)
+                    double trailing, double overflowWidth, double titleWidth)
 {
+    if (titleWidth > 0) {
+        TopRowFit withTitle = fitTopRow(entries, widthOf, available, trailing + titleWidth, overflowWidth);
+        if (withTitle.fits && withTitle.overflow.isEmpty())
+            return withTitle;
+    }
     const auto measure = [&](ToolbarItem item) { return item == ToolbarItem::Overflow ? overflowWidth : widthOf(item); };
     TopRowFit fit;
     const double room = available - trailing;

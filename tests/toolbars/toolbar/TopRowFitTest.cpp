@@ -141,6 +141,23 @@ TEST(TopRowFitTest, SpacesTakeBackTheRoomLeftOnceItemsHaveMoved)
     EXPECT_GE(placed.spaces, 64 - 11);
 }
 
+TEST(TopRowFitTest, SpacesNarrowToLeaveTheTitleItsRoomButNoItemMovesForIt)
+{
+    const BarEntries medium = topBarItems(AnnotationTool::None, TOOLBARSTATE::Medium, false);
+    // 467 points whole: at 500 a title of 60 has its room once the spaces give 27.
+    const TopRowFit roomy = fitTopRow(medium, measured, 500, 0, kOverflow, 60);
+    EXPECT_TRUE(roomy.overflow.isEmpty());
+    EXPECT_LE(widthsOf(roomy.entries).spaces, 500 - 336 - 60);
+    EXPECT_GT(widthsOf(roomy.entries).spaces, 500 - 336 - 60 - 11);
+    // At 400 the title would need the stamps to move: it gives its room up instead.
+    const TopRowFit tight = fitTopRow(medium, measured, 400, 0, kOverflow, 60);
+    EXPECT_TRUE(tight.overflow.isEmpty());
+    EXPECT_EQ(tight.entries, fitTopRow(medium, measured, 400, 0, kOverflow).entries);
+    // Where items move anyway the title changes nothing.
+    EXPECT_EQ(fitTopRow(medium, measured, 300, 0, kOverflow, 60).overflow,
+              fitTopRow(medium, measured, 300, 0, kOverflow).overflow);
+}
+
 TEST(TopRowFitTest, TheFullAndFormBuilderRowsYieldTheirOwnItemsFirst)
 {
     const BarEntries full = topBarItems(AnnotationTool::None, TOOLBARSTATE::Full, false);

@@ -303,8 +303,10 @@ void IPadToolbarController::fitTopRowToWidth()
         return shown ? shown->sizeHint().width() : 0;
     };
     const double trailing = m_topExtras->isEmpty() ? 0 : m_topExtras->sizeHint().width();
+    const bool titled = m_topEntries.contains(BarEntry{ToolbarItem::Flex1, 0});
     const TopRowFit fit = fitTopRow(m_topEntries, widthOf, width(), trailing,
-                                    ensureButton(ToolbarItem::Overflow)->sizeHint().width());
+                                    ensureButton(ToolbarItem::Overflow)->sizeHint().width(),
+                                    titled ? m_title->sizeHint().width() : 0);
     if (m_topPlaced == fit.entries)
         return;
     m_topPlaced = fit.entries;
@@ -467,10 +469,13 @@ void IPadToolbarController::refreshLooks()
         undo->setEnabled(m_model.isUndoEnabled());
     if (QAbstractButton *redo = m_buttons.value(ToolbarItem::Redo))
         redo->setEnabled(m_model.isRedoEnabled());
+    const bool retitled = m_title->text() != m_model.documentTitle();
     m_title->setText(m_model.documentTitle());
     if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown())
         m_replaySlider->setValue(int(m_model.replayProgress()));
     m_refreshingLooks = false;
+    if (retitled)
+        fitTopRowToWidth();  // the spaces leave the new title its room
 }
 
 void IPadToolbarController::itemStateChanged(ToolbarItem)
