@@ -25,6 +25,7 @@
 #include "textnotes/TextListLayer.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "peninput/NotePenInput.h"
+#include "mainwindow/panes/PaneBarOverflow.h"
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
@@ -38,6 +39,7 @@
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IPadToolbarController.h"
 
 #include <QHBoxLayout>
@@ -68,7 +70,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("closeNote"));
     QObject::connect(close, &QPushButton::clicked, m_widget, [this] { m_services.closeNotePane(); });
-    m_title = new QLabel;
+    m_title = new toolbars::ElidingLabel;  // cut short to the room the bar's buttons leave it
     m_title->setObjectName(QStringLiteral("noteTitle"));
     QFont font = m_title->font();
     font.setBold(true);
@@ -146,8 +148,9 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     if (!app::isNoteEdition())
         m_panelSheet->setLibraryLender([this] { return m_services.lendLibrary(); },
                                        [this](QWidget *library) { m_services.takeLibraryBack(library); });
+    auto *penTools = app::isNoteEdition() ? new peninput::PenToolButtons(m_controller->penInput()) : nullptr;
     if (app::isNoteEdition()) {
-        bar->addWidget(new peninput::PenToolButtons(m_controller->penInput()));
+        bar->addWidget(penTools);
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
             showWideToolbar(m_compactToolbar->isCompact());
@@ -158,6 +161,15 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         close->hide();
         m_title->hide();
         layout->addWidget(m_toolbar);
+    }
+    // The notes flavour's bar, narrower than its buttons, moves the pen's tools, then the page grid and
+    // draw tools buttons, into its overflow button. (The PDF flavour's bar holds only the last two, and
+    // only while the compact toolbar shows.)
+    if (penTools) {
+        m_barOverflow = new PaneBarOverflow(*bar, *m_widget);
+        m_barOverflow->setYieldRank(penTools, 0);
+        m_barOverflow->setYieldRank(pagesButton, 1);
+        m_barOverflow->setYieldRank(drawToolsButton, 2);
     }
     // The brush and text-style preset strips, in a row under the bar until a toolbar hosts them.
     auto *strips = new toolbars::PresetStripsRow(stripServices, foundation::UserDefaults::standard(), m_widget);
@@ -293,8 +305,12 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
     if (wide) {
         stripsOnCompactPages(false);
         m_bar->setContentsMargins(0, 0, 0, 0);
-        for (QWidget *button : std::as_const(m_barButtons))
+        for (QWidget *button : std::as_const(m_barButtons)) {
+            button->show();  // the bar's overflow may have held it
             m_toolbar->addTopRowWidget(button);
+        }
+        if (m_barOverflow)
+            m_barOverflow->refit();
         m_toolbar->setStripWidget(SecondRowStrip::Brushes, m_strips->brushGroup());
         m_toolbar->setStripWidget(SecondRowStrip::TextStyles, m_strips->textGroup());
         m_toolbar->setStripWidget(SecondRowStrip::Stamps, m_strips->stampGroup());
@@ -311,6 +327,8 @@ void NoteCanvasPane::useWideToolbarRows(bool wide)
             m_bar->addWidget(button);
             button->show();
         }
+        if (m_barOverflow)
+            m_barOverflow->refit();
     }
 }
 

@@ -31,6 +31,7 @@ class IPadToolbarController;
 namespace mainwindow {
 
 class NoteSearchBar;
+class PaneBarOverflow;
 class NoteToolbarAdapter;
 
 // The note container: the note canvas (the editor's controller) under the editing toolbar (with the
@@ -105,6 +106,7 @@ private:
     toolbars::PresetStripsRow *m_strips = nullptr;          // a child of m_widget
     QHBoxLayout *m_bar = nullptr;                           // the pane's bar above the toolbar
     QList<QWidget *> m_barButtons;                          // its draw tools and page grid buttons
+    PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget

@@ -75,6 +75,8 @@ enum class ToolbarItem {
     // Items no row places by itself.
     MoreTool,
     Paper,
+    // The button that holds the top-row items its row has no room for (TopRowFit).
+    Overflow,
 };
 
 // One place in a row: an item, or a fixed space of `width` points.

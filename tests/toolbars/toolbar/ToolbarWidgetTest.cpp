@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -347,6 +348,67 @@ TEST(ToolbarWidgetTest, BorderWidthOpensAWheelInABottomSheetWhoseDoneAppliesIt)
         picker->cancel();
         spinEvents(400);
     });
+}
+
+// A top row too narrow for its items moves them into the overflow button: what stays is drawn whole,
+// the button's menu presses a moved item as its button would, menus of a moved item open at the button,
+// and the button is tinted while it holds the chosen tool. Widened again, every item is back.
+TEST(ToolbarWidgetTest, ARowTooNarrowMovesItemsIntoTheOverflowButtonWhoseMenuPressesThem)
+{
+    ToolbarWidgetRig rig;
+    auto *paneControl = new QPushButton(QStringLiteral("Pane Control"));
+    paneControl->setFixedWidth(260);
+    rig.toolbar.addTopRowWidget(paneControl);
+    rig.toolbar.resize(420, rig.toolbar.height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rig.toolbar.model().toolbarState(), TOOLBARSTATE::Medium);
+    QAbstractButton *overflow = rig.toolbar.button(ToolbarItem::Overflow);
+    ASSERT_TRUE(overflow);
+    EXPECT_TRUE(overflow->isVisible());
+    ASSERT_TRUE(rig.toolbar.overflowItems().contains(ToolbarItem::ToolBrush)) << "the pen has no room at 160 points";
+    EXPECT_TRUE(rig.toolbar.isPlaced(ToolbarItem::Back)) << "back always stays";
+    EXPECT_FALSE(rig.toolbar.button(ToolbarItem::ToolBrush)->isVisible());
+    EXPECT_EQ(rig.toolbar.anchorWidget(ToolbarItem::ToolBrush), overflow);
+    testsupport::settleLayout(&rig.toolbar);
+    QList<QWidget *> shown{paneControl};
+    for (QAbstractButton *button : rig.toolbar.findChildren<QAbstractButton *>())
+        if (button->isVisible() && button != paneControl)
+            shown.append(button);
+    for (QWidget *widget : shown) {
+        EXPECT_LE(widget->sizeHint().width(), widget->width()) << widget->objectName().toStdString() << " is squeezed";
+        for (QWidget *other : shown)
+            if (other != widget) {
+                EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                    << widget->objectName().toStdString() << " lies over " << other->objectName().toStdString();
+            }
+    }
+
+    clickWidget(overflow);
+    auto *menu = rig.toolbar.findChild<QMenu *>(QStringLiteral("toolbarOverflowMenu"));
+    ASSERT_TRUE(menu);
+    QStringList entries;
+    QAction *pen = nullptr;
+    for (QAction *action : menu->actions()) {
+        entries.append(action->text());
+        if (action->text() == QStringLiteral("Pen"))
+            pen = action;
+    }
+    EXPECT_FALSE(entries.contains(QStringLiteral("|"))) << "a divider has no entry: " << entries.join(u',').toStdString();
+    ASSERT_TRUE(pen) << entries.join(u',').toStdString();
+    EXPECT_FALSE(pen->isChecked());
+    pen->trigger();
+    menu->close();
+    EXPECT_TRUE(test::spinUntil([&] { return rig.toolbar.model().currentAnnotationTool() == AnnotationTool::Brush; }));
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("toolSelected 3")));
+    const QString selected = ui::namedColor(QStringLiteral("color_stroke_selected")).name(QColor::HexArgb);
+    EXPECT_TRUE(overflow->property("symbolIconLook").toString().contains(selected)) << "tinted while it holds the pen";
+
+    rig.toolbar.resize(1100, rig.toolbar.height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.toolbar.overflowItems().isEmpty());
+    EXPECT_FALSE(overflow->isVisible());
+    EXPECT_TRUE(rig.toolbar.button(ToolbarItem::ToolBrush)->isVisible());
+    EXPECT_EQ(rig.toolbar.anchorWidget(ToolbarItem::ToolBrush), rig.toolbar.button(ToolbarItem::ToolBrush));
 }
 
 TEST(ToolbarWidgetTest, ScreenshotsOfTheRowsInBothThemes)

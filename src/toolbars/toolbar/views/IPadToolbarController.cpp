@@ -8,6 +8,7 @@
 #include "toolbars/toolbar/MenuPlacement.h"
 #include "toolbars/toolbar/PictureSources.h"
 #include "toolbars/toolbar/ToolbarDelegate.h"
+#include "toolbars/toolbar/TopRowFit.h"
 #include "toolbars/toolbar/views/ElidingLabel.h"
 #include "toolbars/toolbar/views/IUndoButton.h"
 #include "toolbars/toolbar/views/ItemLooks.h"
@@ -30,6 +31,8 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace toolbars {
 
@@ -106,6 +109,13 @@ bool isTopRowItem(ToolbarItem item)
     case ToolbarItem::ToolShapes:
     case ToolbarItem::ToolStamp:
     case ToolbarItem::ToolFormBuilder:
+    case ToolbarItem::FormBuildMode:
+    case ToolbarItem::FormBuildDone:
+    case ToolbarItem::Share:
+    case ToolbarItem::Search:
+    case ToolbarItem::Thumbnail:
+    case ToolbarItem::Divider3:
+    case ToolbarItem::Overflow:
         return true;
     default:
         return false;
@@ -207,7 +217,10 @@ QAbstractButton *IPadToolbarController::makeButton(ToolbarItem item)
     } else {
         auto *plain = new QToolButton(this);
         plain->setAutoRaise(true);
-        connect(plain, &QToolButton::clicked, this, [this, item] { m_model.itemClicked(item); });
+        if (item == ToolbarItem::Overflow)
+            connect(plain, &QToolButton::clicked, this, [this] { showOverflowMenu(); });
+        else
+            connect(plain, &QToolButton::clicked, this, [this, item] { m_model.itemClicked(item); });
         made = plain;
     }
     made->setObjectName(look.objectName);
@@ -273,27 +286,82 @@ void IPadToolbarController::fillRow(QHBoxLayout *row, const BarEntries &entries,
 
 void IPadToolbarController::topBarChanged()
 {
-    m_placed.removeIf([](ToolbarItem item) { return isTopRowItem(item) || item == ToolbarItem::Share ||
-                                                    item == ToolbarItem::Search || item == ToolbarItem::Thumbnail ||
-                                                    item == ToolbarItem::FormBuildMode || item == ToolbarItem::FormBuildDone ||
-                                                    item == ToolbarItem::Divider3; });
+    m_topEntries = m_model.topBarItems();
+    for (const BarEntry &entry : std::as_const(m_topEntries))
+        if (entry.item != ToolbarItem::FixedSpace)
+            ensureButton(entry.item);
+    refreshLooks();  // the buttons' icons, which their widths follow
+    m_topPlaced.reset();
+    fitTopRowToWidth();
+    m_topRow->setVisible(!m_topEntries.isEmpty());
+}
+
+void IPadToolbarController::fitTopRowToWidth()
+{
+    const auto widthOf = [this](ToolbarItem item) -> double {
+        QAbstractButton *shown = m_buttons.value(item);
+        return shown ? shown->sizeHint().width() : 0;
+    };
+    const double trailing = m_topExtras->isEmpty() ? 0 : m_topExtras->sizeHint().width();
+    const bool titled = m_topEntries.contains(BarEntry{ToolbarItem::Flex1, 0});
+    const TopRowFit fit = fitTopRow(m_topEntries, widthOf, width(), trailing,
+                                    ensureButton(ToolbarItem::Overflow)->sizeHint().width(),
+                                    titled ? m_title->sizeHint().width() : 0);
+    if (m_topPlaced == fit.entries)
+        return;
+    m_topPlaced = fit.entries;
+    m_overflow = fit.overflow;
+    m_placed.removeIf(isTopRowItem);
     m_title->hide();
-    const BarEntries entries = m_model.topBarItems();
-    fillRow(m_topLayout, entries, true);
-    m_topRow->setVisible(!entries.isEmpty());
-    refreshLooks();
+    fillRow(m_topLayout, fit.entries, true);
+    refreshLooks();  // the overflow button's tint follows what it holds
+}
+
+void IPadToolbarController::showOverflowMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("toolbarOverflowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const SecondRow row = m_model.secondRow();
+    for (const ToolbarItem item : std::as_const(m_overflow)) {
+        const ItemLook look = itemLook(item);
+        QString title = look.tip.isEmpty() ? look.title : look.tip;
+        QString symbol = look.symbol;
+        if (item == ToolbarItem::Thumbnail && thumbnailOpensMoreMenu(m_model.toolbarState())) {
+            title = QStringLiteral("More");
+            symbol = QStringLiteral("ellipsis.circle");
+        }
+        QAction *action = menu->addAction(title);
+        if (!symbol.isEmpty())
+            action->setIcon(ui::SymbolIcons::icon(symbol, kIconSize * 2, palette().color(QPalette::WindowText)));
+        if (row.selectedTint.contains(item)) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (item == ToolbarItem::Undo)
+            action->setEnabled(m_model.isUndoEnabled());
+        else if (item == ToolbarItem::Redo)
+            action->setEnabled(m_model.isRedoEnabled());
+        // The press runs once the menu has closed: the item's own menu may open at the overflow button.
+        connect(action, &QAction::triggered, this, [this, item] {
+            QTimer::singleShot(0, this, [this, item] {
+                if (item == ToolbarItem::Undo)
+                    m_model.undoClicked();
+                else if (item == ToolbarItem::Redo)
+                    m_model.redoClicked();
+                else
+                    m_model.itemClicked(item);
+            });
+        });
+    }
+    ui::fitMenuToItems(*menu);
+    menu->popup(menuPoint(ToolbarItem::Overflow, menu->sizeHint().expandedTo(menu->minimumSize())));
 }
 
 void IPadToolbarController::secondRowChanged()
 {
     const SecondRow row = m_model.secondRow();
-    QList<ToolbarItem> top;
-    for (ToolbarItem item : std::as_const(m_placed))
-        if (isTopRowItem(item) || item == ToolbarItem::Share || item == ToolbarItem::Search ||
-            item == ToolbarItem::Thumbnail || item == ToolbarItem::FormBuildMode || item == ToolbarItem::FormBuildDone ||
-            item == ToolbarItem::Divider3)
-            top.append(item);
-    m_placed = top;
+    m_placed.removeIf([](ToolbarItem item) { return !isTopRowItem(item); });
     m_secondRowStripIndex = -1;
     fillRow(m_secondLayout, row.items, false);
     if (QWidget *strip = m_strips.value(int(row.strip))) {
@@ -344,12 +412,19 @@ void IPadToolbarController::refreshLooks()
             tint = selected;
         if (item == ToolbarItem::FormSelector && m_model.isFormSelectorSelected())
             tint = selected;
+        if (item == ToolbarItem::Overflow &&
+            std::any_of(m_overflow.cbegin(), m_overflow.cend(), [&](ToolbarItem held) { return row.selectedTint.contains(held); }))
+            tint = selected;
         const int shapeIndex = int(item) - int(ToolbarItem::Shape0);
         if (shapeIndex >= 0 && shapeIndex <= 5)
             tint = shapeIndex == shape.selectedShapeIdx ? QColor(Qt::red) : QColor(44, 122, 170);
         QString symbol = look.symbol;
-        if (item == ToolbarItem::Thumbnail && thumbnailOpensMoreMenu(m_model.toolbarState()))
-            symbol = QStringLiteral("ellipsis.circle");
+        if (item == ToolbarItem::Thumbnail) {
+            const bool more = thumbnailOpensMoreMenu(m_model.toolbarState());
+            if (more)
+                symbol = QStringLiteral("ellipsis.circle");
+            shown->setToolTip(more ? QStringLiteral("More") : look.tip);
+        }
         if (item == ToolbarItem::ReplayPlayPause) {
             symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
@@ -394,10 +469,13 @@ void IPadToolbarController::refreshLooks()
         undo->setEnabled(m_model.isUndoEnabled());
     if (QAbstractButton *redo = m_buttons.value(ToolbarItem::Redo))
         redo->setEnabled(m_model.isRedoEnabled());
+    const bool retitled = m_title->text() != m_model.documentTitle();
     m_title->setText(m_model.documentTitle());
     if (m_replaySlider->isVisible() && !m_replaySlider->isSliderDown())
         m_replaySlider->setValue(int(m_model.replayProgress()));
     m_refreshingLooks = false;
+    if (retitled)
+        fitTopRowToWidth();  // the spaces leave the new title its room
 }
 
 void IPadToolbarController::itemStateChanged(ToolbarItem)
@@ -421,12 +499,19 @@ void IPadToolbarController::setStripWidget(SecondRowStrip strip, QWidget *widget
 void IPadToolbarController::addTopRowWidget(QWidget *widget)
 {
     m_topExtras->addWidget(widget);
+    // Shown now, as the layout would on its next turn, so that the fit makes room for it.
+    if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        widget->show();
+    fitTopRowToWidth();
 }
 
 QWidget *IPadToolbarController::anchorWidget(ToolbarItem item) const
 {
     if (QAbstractButton *button = m_buttons.value(item); button && button->isVisible())
         return button;
+    if (QAbstractButton *overflow = m_buttons.value(ToolbarItem::Overflow);
+        overflow && overflow->isVisible() && m_overflow.contains(item))
+        return overflow;
     if (m_anchorSource) {
         if (QWidget *other = m_anchorSource(item); other && other->isVisible())
             return other;
@@ -602,6 +687,19 @@ void IPadToolbarController::showAlert(const QString &message)
     QMessageBox::information(this, QString(), message);
 }
 
+QSize IPadToolbarController::sizeHint() const
+{
+    int topRow = m_topExtras->isEmpty() ? 0 : m_topExtras->sizeHint().width();
+    for (const BarEntry &entry : m_topEntries) {
+        if (entry.item == ToolbarItem::FixedSpace)
+            topRow += int(entry.width);
+        else if (QAbstractButton *shown = m_buttons.value(entry.item))
+            topRow += shown->sizeHint().width();
+    }
+    const QSize laidOut = QWidget::sizeHint();
+    return {std::max(topRow, m_secondRow->isVisibleTo(this) ? m_secondRow->sizeHint().width() : 0), laidOut.height()};
+}
+
 QSize IPadToolbarController::minimumSizeHint() const
 {
     return {0, int(kToolbarHeightWithoutSecondRow)};
@@ -611,6 +709,7 @@ void IPadToolbarController::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_model.layoutWidth(width());
+    fitTopRowToWidth();
 }
 
 void IPadToolbarController::changeEvent(QEvent *event)
@@ -618,6 +717,10 @@ void IPadToolbarController::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refreshLooks();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_topPlaced.reset();  // the buttons' widths follow the font and the style
+        fitTopRowToWidth();
+    }
 }
 
 bool IPadToolbarController::event(QEvent *event)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -41,22 +42,30 @@ public:
 
     // The button that shows an item, or null when the item has none (spaces) or is not made yet.
     QAbstractButton *button(ToolbarItem item) const;
-    // Whether the item is placed in one of the rows now.
+    // Whether the item is placed in one of the rows now (an item in the overflow button is not).
     bool isPlaced(ToolbarItem item) const;
+    // The top-row items the row has no room for at its width, in row order: the overflow button
+    // (ToolbarItem::Overflow) holds them in its menu.
+    const QList<ToolbarItem> &overflowItems() const { return m_overflow; }
     // While another face of the model shows instead of this toolbar (the compact toolbar), the control
     // there that stands for an item, or null. Menus and pickers of an item open at anchorWidget(item).
     void setAnchorSource(std::function<QWidget *(ToolbarItem)> source) { m_anchorSource = std::move(source); }
-    // The item's button while it shows, else the other face's control for it, else null.
+    // The item's button while it shows, else the overflow button while that holds the item, else the
+    // other face's control for it, else null.
     QWidget *anchorWidget(ToolbarItem item) const;
     PhotoStrip &photoStrip() const { return *m_photos; }
     // A preset strip the pane hands over: the second row shows it, in place of its first flexible space,
     // while the chosen tool's row asks for that strip. The toolbar takes the widget as its child.
     void setStripWidget(SecondRowStrip strip, QWidget *widget);
-    // A control kept at the trailing end of the top row whatever the width class places.
+    // A control kept at the trailing end of the top row whatever the width class places; the row's
+    // items leave it room (at their narrowest, into the overflow button).
     void addTopRowWidget(QWidget *widget);
     // The camera of the image tool's camera item; the system's when none is given.
     void setCameraSource(std::function<std::unique_ptr<camera::CameraSource>()> make) { m_cameraSource = std::move(make); }
     QSize minimumSizeHint() const override;
+    // As wide as the whole top row (every item, its spaces and the trailing controls) or the second row,
+    // whatever the row holds at the present width: what the toolbar asks for does not follow its fit.
+    QSize sizeHint() const override;
 
 signals:
     // The height changed with the second row (the editor moves its content below it).
@@ -86,6 +95,9 @@ private:
     QAbstractButton *makeButton(ToolbarItem item);
     QAbstractButton *ensureButton(ToolbarItem item);
     void fillRow(QHBoxLayout *row, const BarEntries &entries, bool withTitle);
+    // Places the model's top row as it fits the toolbar's width now; nothing when that has not changed.
+    void fitTopRowToWidth();
+    void showOverflowMenu();
     void refreshLooks();
     void insertPictureFile(const QString &path);
     // Where a menu of an item opens (below or above its anchor, inside the window's screen).
@@ -95,6 +107,9 @@ private:
     TabletToolbarModel m_model;
     QHash<ToolbarItem, QAbstractButton *> m_buttons;
     QList<ToolbarItem> m_placed;
+    BarEntries m_topEntries;           // the model's top row
+    std::optional<BarEntries> m_topPlaced;  // as placed at the last fit; nothing: to be placed again
+    QList<ToolbarItem> m_overflow;     // the top-row items the overflow button holds
     QWidget *m_topRow = nullptr;
     QHBoxLayout *m_topLayout = nullptr;
     QHBoxLayout *m_topExtras = nullptr;

@@ -132,6 +132,8 @@ ItemLook itemLook(ToolbarItem item)
         return look("ellipsis.circle", "", "More tools", "toolbarMoreTool");
     case I::Paper:
         return look("", "Paper", "", "toolbarPaper");
+    case I::Overflow:
+        return look("chevron.right.2", "", "More Items", "toolbarOverflow");
     default:
         return {};
     }
