@@ -11,6 +11,13 @@
 
 #include <memory>
 
+// Asking for the system's cameras starts Qt Multimedia's sound server connection, which it keeps for the
+// life of the process: what the sound library allocated for it is still held at exit.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 namespace {
 
 // The camera module lies beside this program, as beside the built programs: it is found, its table
