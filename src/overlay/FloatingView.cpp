@@ -141,6 +141,7 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
     m_fillAhead->reset();
     m_coverage.reset();
     m_fillFailed = false;
+    m_fillSized = false;
     m_groups.clear();
     auto main = m_manager->mainThreadManagedObjectContext();
     auto found = main->existingObjectWithID(noteID);
@@ -324,6 +325,15 @@ void FloatingView::runFill()
         return;
     QElapsedTimer timer;
     timer.start();
+    if (!m_fillSized) {
+        // The fill reads the whole note: both tables are grown once for it, not at every doubling
+        // (a rehash moves every record made so far).
+        m_fillSized = true;
+        if (const store::Result<int> count = m_records->countInStore(); count && count.value() > m_records->size()) {
+            m_records->reserve(count.value());
+            m_index.reserve(count.value() + int(m_groups.size()));
+        }
+    }
     // The store's rows of the fill's reads are read on workers (FillReadAhead); here they become
     // records of the index, a slice at a time, while the workers read the next.
     const auto planAhead = [this] {

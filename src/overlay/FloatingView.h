@@ -366,6 +366,7 @@ private:
     std::unique_ptr<QTimer> m_fillTimer;  // single shot, runs the next slice of the fill
     std::unique_ptr<FillReadAhead> m_fillAhead;  // the fill's next reads, read on workers
     bool m_fillFailed = false;
+    bool m_fillSized = false;  // the tables were grown for the whole note
     std::unique_ptr<store::FetchedResultsController> m_flashCards;
     // Which controller is the flash-card one, for the bridge (null while none).
     const store::FetchedResultsController *m_flashCardsKey = nullptr;

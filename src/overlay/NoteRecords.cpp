@@ -118,6 +118,16 @@ store::FetchRequestBase NoteRecords::request(const IndexRead &read, bool forLaye
     return request;
 }
 
+store::Result<int> NoteRecords::countInStore() const
+{
+    store::FetchRequestBase request;
+    request.entityName = QStringLiteral("Annotation");
+    if (m_noteStore)
+        request.affectedStores = {m_noteStore};
+    request.predicate = m_inNote;
+    return m_context->count(request);
+}
+
 store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool forLayers,
                                                           store::FetchReadAhead *readAhead)
 {

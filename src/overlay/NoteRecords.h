@@ -66,6 +66,10 @@ public:
     store::FetchRequestBase request(const IndexRead &read, bool forLayers = false) const;
 
     int size() const { return int(m_held.size()); }
+    // The number of the note's annotations in its store, without reading them; and room made for that
+    // many held, so that a fill of the whole note grows the table once instead of at every doubling.
+    store::Result<int> countInStore() const;
+    void reserve(int count) { m_held.reserve(count); }
     bool holds(const QString &recordName) const { return m_held.contains(recordName); }
     // The held annotations by order (then record name).
     QList<annotations::Moveable> heldByOrder() const;

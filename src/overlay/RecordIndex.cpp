@@ -11,6 +11,13 @@ void RecordIndex::upsert(const IndexedRecord &record)
     invalidate();
 }
 
+void RecordIndex::upsert(IndexedRecord &&record)
+{
+    // The key is copied before the record is moved from.
+    m_records.emplace(record.recordName, std::move(record));
+    invalidate();
+}
+
 void RecordIndex::remove(const QString &recordName)
 {
     if (m_records.remove(recordName))

@@ -59,6 +59,10 @@ endforeach()
 if(NOT EXISTS ${PREFIX}/lib/inkwarden/libinkwarden_textengine.so)
   message(FATAL_ERROR "not installed: the text recognition module ${PREFIX}/lib/inkwarden/libinkwarden_textengine.so")
 endif()
+# The camera, loaded the same way on the first capture.
+if(NOT EXISTS ${PREFIX}/lib/inkwarden/libinkwarden_camera.so)
+  message(FATAL_ERROR "not installed: the camera module ${PREFIX}/lib/inkwarden/libinkwarden_camera.so")
+endif()
 
 file(STRINGS ${PREFIX}/share/applications/app.inkwarden.pagewright.desktop lines)
 if(NOT "MimeType=application/pdf;" IN_LIST lines)

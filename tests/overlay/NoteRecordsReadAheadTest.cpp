@@ -108,3 +108,26 @@ TEST_F(NoteRecordsReadAheadTest, EachReadTakesTheRowsReadAheadForItAndFindsWhatI
         EXPECT_EQ(withAhead.value().lastTop, withoutAhead.value().lastTop);
     }
 }
+
+// The count a fill grows its tables for is the number of records the whole note's reads hold at the end:
+// those with a top, the one without, and no record of the store outside the note.
+TEST_F(NoteRecordsReadAheadTest, TheStoreCountIsWhatReadingTheWholeNoteHolds)
+{
+    constexpr double kEnd = std::numeric_limits<double>::infinity();
+    auto reading = records();
+    const store::Result<int> before = reading->countInStore();
+    ASSERT_TRUE(before.ok()) << before.errorMessage().toStdString();
+    ASSERT_TRUE(reading->read({IndexRead::Kind::Tops, -kEnd, kEnd}).ok());
+    ASSERT_TRUE(reading->read({IndexRead::Kind::WithoutTop}).ok());
+    EXPECT_EQ(before.value(), reading->size());
+    EXPECT_EQ(before.value(), 14);
+
+    // A record of another note is not counted.
+    auto otherNote = manager->factories().createNote(nullptr, *main(), false);
+    auto otherGroup = manager->factories().availableAnnotationGroup(otherNote, *main(), false, false, false);
+    annotation(kinds::Square, QRectF(20, 20, 40, 40), otherGroup);
+    save(false);
+    const store::Result<int> after = reading->countInStore();
+    ASSERT_TRUE(after.ok()) << after.errorMessage().toStdString();
+    EXPECT_EQ(after.value(), 14);
+}

@@ -2,17 +2,26 @@
 
 #include "ui/camera/CameraCapture.h"
 #include "ui/camera/CameraCaptureDialog.h"
-#include "ui/camera/QtCameraSource.h"
+#include "ui/camera/CameraSource.h"
+#include "ui/camera/SystemCamera.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVideoWidget>
 
 namespace camera {
 namespace {
+
+// Stands in for the system's camera when its module cannot be loaded: the capture goes to the files.
+class NoCamera : public CameraSource {
+public:
+    bool hasCamera() const override { return false; }
+    void start() override {}
+    void takePicture() override {}
+    void stop() override {}
+};
 
 // One capture from the request to its end: owns the camera and the capture, shows the screen while the
 // camera runs, and goes when the capture has ended.
@@ -21,7 +30,14 @@ public:
     CaptureRun(QWidget *parent, CaptureRequest request)
         : QObject(parent), m_parent(parent), m_request(std::move(request))
     {
-        m_source = m_request.makeSource ? m_request.makeSource() : std::make_unique<QtCameraSource>();
+        if (m_request.makeSource) {
+            m_source = m_request.makeSource();
+        } else {
+            m_source = makeSystemCameraSource();
+            m_systemCamera = m_source != nullptr;
+            if (!m_source)
+                m_source = std::make_unique<NoCamera>();
+        }
         m_capture = std::make_unique<CameraCapture>(
             *m_source, m_request.pictureLimit,
             CameraCapture::Actions{[this] { showScreen(); }, [this] { closeScreen(); },
@@ -40,14 +56,9 @@ public:
 private:
     void showScreen()
     {
-        QWidget *preview = nullptr;
-        if (auto *system = dynamic_cast<QtCameraSource *>(m_source.get())) {
-            auto *video = new QVideoWidget;
-            system->setPreview(video);
-            preview = video;
-        } else {
+        QWidget *preview = m_systemCamera ? makeSystemCameraPreview(*m_source) : nullptr;
+        if (!preview)
             preview = new QLabel;
-        }
         m_screen = new CameraCaptureDialog(m_request.title, preview, m_request.pictureLimit != 1, m_parent);
         connect(m_screen, &CameraCaptureDialog::takeClicked, this, [this] { m_capture->take(); });
         connect(m_screen, &CameraCaptureDialog::doneClicked, this, [this] { m_capture->finish(); });
@@ -107,6 +118,7 @@ private:
     QPointer<QWidget> m_parent;
     CaptureRequest m_request;
     std::unique_ptr<CameraSource> m_source;
+    bool m_systemCamera = false;
     std::unique_ptr<CameraCapture> m_capture;
     QPointer<CameraCaptureDialog> m_screen;
 };

@@ -9,7 +9,7 @@
 #include "mainwindow/screens/TutorialScreen.h"
 #include "platform/canvas/CanvasFixtures.h"
 #include "platform/ui/ColorAssets.h"
-#include "ui/camera/QtCameraSource.h"
+#include "ui/camera/SystemCamera.h"
 
 #include <QDialog>
 #include <QFile>
@@ -118,7 +118,7 @@ TEST_F(FirstStartWindowTest, TheTipShowsOverTheFirstNoteOnThePhoneLayoutAndNotAt
 
 TEST_F(FirstStartWindowTest, TheCameraButtonWithoutACameraOpensTheFilePicker)
 {
-    if (camera::QtCameraSource::systemHasCamera())
+    if (camera::systemHasCamera())
         GTEST_SKIP() << "this machine has a camera";
     openWindow(QStringLiteral("camera-button"), QSize(900, 640));
     if (IsSkipped() || HasFatalFailure())

@@ -1,4 +1,4 @@
-#include "ui/camera/QtCameraSource.h"
+#include "QtCameraSource.h"
 
 #include <QCamera>
 #include <QImageCapture>
