@@ -18,6 +18,32 @@ StoreError logError(const PersistentStore *store, const QString &message)
                      QStringLiteral("The change log of \"%1\": %2").arg(store ? store->filePath() : QString(), message));
 }
 
+// Binds one entry's five values from `position` on and returns the position after them.
+int bindEntry(SqliteStatement &statement, int position, PersistentStore &store, ChangeLogEntry::Kind kind,
+              const QByteArray &entityName, qint64 primaryKey, const QString *recordName)
+{
+    statement.bindInt64(position++, store.allocateChangeToken());
+    statement.bindInt64(position++, static_cast<qint64>(kind));
+    statement.bindUtf8(position++, entityName);
+    statement.bindInt64(position++, primaryKey);
+    if (!recordName || recordName->isNull())
+        statement.bindNull(position++);
+    else
+        statement.bindText(position++, *recordName);
+    return position;
+}
+
+Result<void> stepAndReset(PersistentStore &store, SqliteStatement &statement)
+{
+    statement.step();
+    const bool failed = statement.failed();
+    const QString message = statement.errorMessage();
+    statement.reset();
+    if (failed)
+        return logError(&store, message);
+    return {};
+}
+
 }  // namespace
 
 int recordNameSlot(const EntityDescription *entity)
@@ -32,21 +58,8 @@ Result<void> appendChangeLogEntry(PersistentStore &store, ChangeLogEntry::Kind k
     SqliteStatement *statement = store.changeLogStatement();
     if (!statement)
         return logError(&store, store.lastError());
-    statement->bindInt64(1, store.allocateChangeToken());
-    statement->bindInt64(2, static_cast<qint64>(kind));
-    statement->bindUtf8(3, store.entityNameUtf8(entity));
-    statement->bindInt64(4, primaryKey);
-    if (recordName.isNull())
-        statement->bindNull(5);
-    else
-        statement->bindText(5, recordName);
-    statement->step();
-    const bool failed = statement->failed();
-    const QString message = statement->errorMessage();
-    statement->reset();
-    if (failed)
-        return logError(&store, message);
-    return {};
+    bindEntry(*statement, 1, store, kind, store.entityNameUtf8(entity), primaryKey, &recordName);
+    return stepAndReset(store, *statement);
 }
 
 Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind kind, const EntityDescription *entity,
@@ -64,23 +77,10 @@ Result<void> appendChangeLogEntries(PersistentStore &store, ChangeLogEntry::Kind
         if (!statement)
             return logError(&store, error);
         int position = 1;
-        for (size_t i = first; i < first + count; ++i) {
-            statement->bindInt64(position++, store.allocateChangeToken());
-            statement->bindInt64(position++, static_cast<qint64>(kind));
-            statement->bindUtf8(position++, entityName);
-            statement->bindInt64(position++, rows[i].first);
-            const QString *recordName = rows[i].second;
-            if (!recordName || recordName->isNull())
-                statement->bindNull(position++);
-            else
-                statement->bindText(position++, *recordName);
-        }
-        statement->step();
-        const bool failed = statement->failed();
-        const QString message = statement->errorMessage();
-        statement->reset();
-        if (failed)
-            return logError(&store, message);
+        for (size_t i = first; i < first + count; ++i)
+            position = bindEntry(*statement, position, store, kind, entityName, rows[i].first, rows[i].second);
+        if (auto stepped = stepAndReset(store, *statement); !stepped)
+            return stepped;
     }
     return {};
 }

@@ -143,12 +143,10 @@ Result<QList<QVariantMap>> DictionaryFetch::execute(const FetchRequestBase &requ
                        .arg(std::max(0, request.fetchOffset));
         auto storeLock = m_coordinator.lockStores();
         QString error;
-        auto statement = store->statement(sql, &error);
-        if (!statement)
-            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
-        const QVariantList &bindings = builder.bindings();
-        for (int i = 0; i < bindings.size(); ++i)
-            statement->bindStorageValue(i + 1, bindings[i]);
+        auto bound = boundFetchStatement(store->statement(sql, &error), error, request.entityName, builder.bindings());
+        if (!bound)
+            return bound.error();
+        const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
         while (statement->step()) {
             Row row;
             for (int i = 0; i < properties.size(); ++i) {

@@ -472,12 +472,11 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
         if (!reader)
             lock.lock();
         QString error;
-        std::shared_ptr<SqliteStatement> statement = reader ? reader.statement(sql, &error) : store->statement(sql, &error);
-        if (!statement)
-            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
-        const QVariantList &bindings = select.value().builder.bindings();
-        for (int i = 0; i < bindings.size(); ++i)
-            statement->bindStorageValue(i + 1, bindings[i]);
+        auto bound = boundFetchStatement(reader ? reader.statement(sql, &error) : store->statement(sql, &error), error,
+                                         request.entityName, select.value().builder.bindings());
+        if (!bound)
+            return bound.error();
+        const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
         const int run = int(rows->runEnds.size());
         while (statement->step())
             rows->rows.push_back(
@@ -609,12 +608,11 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         // Unmapped once this store's rows are read and its statement reset.
         const PersistentStore::MappedReads mapped(request.readsManyRowsOnce ? store : nullptr);
         QString error;
-        std::shared_ptr<SqliteStatement> statement = store->statement(sql, &error);
-        if (!statement)
-            return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(request.entityName, error));
         const QVariantList &bindings = builder.bindings();
-        for (int i = 0; i < bindings.size(); ++i)
-            statement->bindStorageValue(i + 1, bindings[i]);
+        auto bound = boundFetchStatement(store->statement(sql, &error), error, request.entityName, bindings);
+        if (!bound)
+            return bound.error();
+        const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
         for (int i = 0; i < hopKeys.size(); ++i)
             statement->bindText(static_cast<int>(bindings.size()) + i + 1, hopKeys[i]);
         while (statement->step()) {

@@ -1,6 +1,7 @@
 #include "platform/store/StoreQuery_p.h"
 
 #include "platform/store/PersistentStoreCoordinator.h"
+#include "platform/store/SqliteStatement.h"
 
 namespace store {
 
@@ -27,6 +28,17 @@ StoreError predicateError(const QString &entity, const PredicateError &error)
 StoreError unknownEntityError(const QString &entity)
 {
     return makeError(StoreError::Code::UnknownEntity, QStringLiteral("The model has no entity \"%1\"").arg(entity));
+}
+
+Result<std::shared_ptr<SqliteStatement>> boundFetchStatement(std::shared_ptr<SqliteStatement> statement,
+                                                             const QString &prepareError, const QString &entityName,
+                                                             const QVariantList &bindings)
+{
+    if (!statement)
+        return makeError(StoreError::Code::SqlFailed, QStringLiteral("Fetch of \"%1\": %2").arg(entityName, prepareError));
+    for (int i = 0; i < bindings.size(); ++i)
+        statement->bindStorageValue(i + 1, bindings[i]);
+    return statement;
 }
 
 std::optional<StoreError> finishFetchStatement(SqliteStatement &statement, const QString &entityName)

@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace store {
@@ -21,6 +22,11 @@ QList<PersistentStore *> storesForRequest(const PersistentStoreCoordinator &coor
                                           const EntityDescription *entity);
 StoreError predicateError(const QString &entity, const PredicateError &error);
 StoreError unknownEntityError(const QString &entity);
+// A fetch's prepared statement with the query builder's values bound in order; a statement that could not
+// be prepared (null, with the connection's error) is the fetch's error.
+Result<std::shared_ptr<SqliteStatement>> boundFetchStatement(std::shared_ptr<SqliteStatement> statement,
+                                                             const QString &prepareError, const QString &entityName,
+                                                             const QVariantList &bindings);
 // Resets a fetch statement after its rows were read, and turns a failed step into the fetch's error.
 std::optional<StoreError> finishFetchStatement(SqliteStatement &statement, const QString &entityName);
 
