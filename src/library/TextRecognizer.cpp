@@ -2,12 +2,7 @@
 
 #include "library/TextEngineModule.h"
 
-#include <QCoreApplication>
-#include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStringList>
+#include "platform/foundation/ProgramModule.h"
 
 #include <memory>
 
@@ -15,45 +10,12 @@ namespace library {
 
 namespace {
 
-// The folders the engine module may lie in: beside the program (a build, and every test program that
-// recognises text), and the library folder of an installed program. Only these: never a folder named by
-// the environment or the working folder.
-QStringList textEngineCandidates()
-{
-    QStringList candidates;
-    if (!QCoreApplication::instance())
-        return candidates;
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString file = QStringLiteral(INKWARDEN_TEXT_ENGINE_FILE);
-    candidates.append(QDir(programFolder).filePath(file));
-    candidates.append(QDir::cleanPath(programFolder + QStringLiteral("/../lib/inkwarden/") + file));
-    return candidates;
-}
-
-const InkwardenTextEngine *loadTextEngine()
-{
-    for (const QString &path : textEngineCandidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
-        // Kept loaded for the rest of the process: a QLibrary going away does not unload its library.
-        QLibrary module(path);
-        if (!module.load()) {
-            qWarning().noquote() << "Text recognition is not available:" << module.errorString();
-            continue;
-        }
-        const auto entry = reinterpret_cast<InkwardenTextEngineEntry>(module.resolve(INKWARDEN_TEXT_ENGINE_ENTRY));
-        const InkwardenTextEngine *engine = entry ? entry() : nullptr;
-        if (engine && engine->version == INKWARDEN_TEXT_ENGINE_VERSION)
-            return engine;
-        qWarning().noquote() << "Text recognition is not available: the module" << path << "does not match this program";
-    }
-    return nullptr;
-}
-
 // Loaded on the first use, once for the process (the loading is thread-safe).
 const InkwardenTextEngine *textEngine()
 {
-    static const InkwardenTextEngine *const engine = loadTextEngine();
+    static const InkwardenTextEngine *const engine = foundation::loadProgramModuleTable<InkwardenTextEngine>(
+        QStringLiteral(INKWARDEN_TEXT_ENGINE_FILE), INKWARDEN_TEXT_ENGINE_ENTRY, INKWARDEN_TEXT_ENGINE_VERSION,
+        QStringLiteral("Text recognition"));
     return engine;
 }
 
