@@ -10,6 +10,7 @@
 #include "forms/WidgetLayout.h"
 #include "values/ColorStrings.h"
 #include "values/RecordAngles.h"
+#include "support/InkBounds.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -24,22 +25,13 @@ using namespace annotations;
 namespace {
 
 using goldens::kTestFont;
+using testsupport::inkedPixels;
 
 QImage page()
 {
     QImage image(goldens::kPictureSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
-}
-
-// Pixels that are not white.
-int inkedPixels(const QImage &image, const QRect &area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-    return count;
 }
 
 // A paint device that keeps curves, as PDF writers and the export's vector drawing do: it records

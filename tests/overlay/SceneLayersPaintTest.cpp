@@ -7,6 +7,7 @@
 #include "ink/StrokeOutline.h"
 #include "overlay/HostLayers.h"
 #include "overlay/SceneLayers.h"
+#include "support/InkBounds.h"
 #include "values/ColorStrings.h"
 #include "values/FloatArrays.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 
 using namespace overlay;
+using testsupport::inkedPixels;
 
 namespace {
 
@@ -26,18 +28,6 @@ QImage blank()
     QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
-}
-
-// Pixels inside `area` that are not white.
-int inkedPixels(const QImage &image, const QRect &area)
-{
-    int inked = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixel(x, y) != qRgb(255, 255, 255))
-                ++inked;
-    return inked;
 }
 
 }  // namespace

@@ -37,4 +37,16 @@ inline QRectF darkInkBounds(const QImage &picture, double pixelsPerUnit)
     return inkBounds(picture, pixelsPerUnit, [](QRgb pixel) { return qGray(pixel) < 128; });
 }
 
+// How many pixels inside `area` of the picture are not white.
+inline int inkedPixels(const QImage &image, const QRect &area)
+{
+    int inked = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++inked;
+    return inked;
+}
+
 }  // namespace testsupport

@@ -53,9 +53,30 @@ private:
     QFont m_saved;
 };
 
-// The titles of a shown menu that are drawn cut: the inked width of each title's row, from its first to
-// its last column that differs clearly from the background, against the title's width in the size the
-// style draws it.
+// How wide the drawn text of an item's row is in a picture of the menu, in pixels: from its first to its
+// last column that differs clearly from the row's background.
+inline int inkWidthOfRow(const QMenu &menu, const QImage &shot, QAction *action)
+{
+    // Inside the menu's frame; the row starts with the empty check column.
+    const QRect row = menu.actionGeometry(action).adjusted(3, 1, -3, -1).intersected(shot.rect());
+    const QColor background = shot.pixelColor(row.left(), row.center().y());
+    int first = -1;
+    int last = -1;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            if (std::abs(shot.pixelColor(x, y).lightness() - background.lightness()) > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The titles of a shown menu that are drawn cut: the inked width of each title's row against the title's
+// width in the size the style draws it.
 inline QStringList cutMenuTitles(QMenu &menu)
 {
     const QImage shot = menu.grab().toImage();
@@ -65,25 +86,9 @@ inline QStringList cutMenuTitles(QMenu &menu)
     for (QAction *action : menu.actions()) {
         if (action->isSeparator() || !action->isVisible() || action->text().isEmpty())
             continue;
-        // Inside the menu's frame; the row starts with the empty check column.
-        const QRect row = menu.actionGeometry(action).adjusted(3, 1, -3, -1).intersected(shot.rect());
-        const QColor background = shot.pixelColor(row.left(), row.center().y());
-        int first = -1;
-        int last = -1;
-        for (int x = row.left(); x <= row.right(); ++x) {
-            for (int y = row.top(); y <= row.bottom(); ++y) {
-                if (std::abs(shot.pixelColor(x, y).lightness() - background.lightness()) > 60) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                    break;
-                }
-            }
-        }
-        const int ink = first < 0 ? 0 : last - first + 1;
         QString title = action->text();
         title.remove(QLatin1Char('&'));
-        if (ink < QFontMetricsF(drawn).horizontalAdvance(title) - 4)
+        if (inkWidthOfRow(menu, shot, action) < QFontMetricsF(drawn).horizontalAdvance(title) - 4)
             cut << title;
     }
     return cut;

@@ -5,13 +5,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QMenu>
-#include <QPainter>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -24,28 +20,9 @@ QFont unusedMenuFont(const QWidget &menu, double pointSize)
     return font;
 }
 
-// How wide the drawn text of the item's row is, in pixels: from its first to its last column that
-// differs clearly from the row's background.
 int inkWidth(QMenu &menu, QAction *action)
 {
-    const QImage shot = menu.grab().toImage();
-    // Inside the menu's frame; the row starts with the empty check column.
-    const QRect row = menu.actionGeometry(action).adjusted(3, 1, -3, -1).intersected(shot.rect());
-    const QColor background = shot.pixelColor(row.left(), row.center().y());
-    int first = -1;
-    int last = -1;
-    for (int x = row.left(); x <= row.right(); ++x) {
-        for (int y = row.top(); y <= row.bottom(); ++y) {
-            const QColor c = shot.pixelColor(x, y);
-            if (std::abs(c.lightness() - background.lightness()) > 60) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    }
-    return first < 0 ? 0 : last - first + 1;
+    return testsupport::inkWidthOfRow(menu, menu.grab().toImage(), action);
 }
 
 TEST(MenuFitting, EveryTitleIsDrawnWholeWhenTheStyleDrawsLargerThanTheMenuMeasured)
