@@ -317,6 +317,16 @@ void IPadToolbarController::fitTopRowToWidth()
     refreshLooks();  // the overflow button's tint follows what it holds
 }
 
+ItemLook IPadToolbarController::lookNow(ToolbarItem item) const
+{
+    ItemLook look = itemLook(item);
+    if (item == ToolbarItem::Thumbnail && thumbnailOpensMoreMenu(m_model.toolbarState())) {
+        look.symbol = QStringLiteral("ellipsis.circle");
+        look.tip = QStringLiteral("More");
+    }
+    return look;
+}
+
 void IPadToolbarController::showOverflowMenu()
 {
     auto *menu = new QMenu(this);
@@ -324,16 +334,10 @@ void IPadToolbarController::showOverflowMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const SecondRow row = m_model.secondRow();
     for (const ToolbarItem item : std::as_const(m_overflow)) {
-        const ItemLook look = itemLook(item);
-        QString title = look.tip.isEmpty() ? look.title : look.tip;
-        QString symbol = look.symbol;
-        if (item == ToolbarItem::Thumbnail && thumbnailOpensMoreMenu(m_model.toolbarState())) {
-            title = QStringLiteral("More");
-            symbol = QStringLiteral("ellipsis.circle");
-        }
-        QAction *action = menu->addAction(title);
-        if (!symbol.isEmpty())
-            action->setIcon(ui::SymbolIcons::icon(symbol, kIconSize * 2, palette().color(QPalette::WindowText)));
+        const ItemLook look = lookNow(item);
+        QAction *action = menu->addAction(look.tip.isEmpty() ? look.title : look.tip);
+        if (!look.symbol.isEmpty())
+            action->setIcon(ui::SymbolIcons::icon(look.symbol, kIconSize * 2, palette().color(QPalette::WindowText)));
         if (row.selectedTint.contains(item)) {
             action->setCheckable(true);
             action->setChecked(true);
@@ -404,7 +408,7 @@ void IPadToolbarController::refreshLooks()
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const ToolbarItem item = it.key();
         QAbstractButton *shown = it.value();
-        const ItemLook look = itemLook(item);
+        const ItemLook look = lookNow(item);
         QColor tint = normal;
         if (row.selectedTint.contains(item))
             tint = selected;
@@ -419,12 +423,8 @@ void IPadToolbarController::refreshLooks()
         if (shapeIndex >= 0 && shapeIndex <= 5)
             tint = shapeIndex == shape.selectedShapeIdx ? QColor(Qt::red) : QColor(44, 122, 170);
         QString symbol = look.symbol;
-        if (item == ToolbarItem::Thumbnail) {
-            const bool more = thumbnailOpensMoreMenu(m_model.toolbarState());
-            if (more)
-                symbol = QStringLiteral("ellipsis.circle");
-            shown->setToolTip(more ? QStringLiteral("More") : look.tip);
-        }
+        if (item == ToolbarItem::Thumbnail)
+            shown->setToolTip(look.tip);
         if (item == ToolbarItem::ReplayPlayPause) {
             symbol = m_model.isReplayPlaying() ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
             shown->setToolTip(m_model.isReplayPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));

@@ -26,6 +26,7 @@ namespace toolbars {
 
 class ElidingLabel;
 class PhotoStrip;
+struct ItemLook;
 
 // The editing toolbar of the desktop window (the tablet layout): a top row of navigation, undo and redo,
 // the tool buttons and the document items, chosen by the width class, and a second row that follows the
@@ -97,6 +98,8 @@ private:
     void fillRow(QHBoxLayout *row, const BarEntries &entries, bool withTitle);
     // Places the model's top row as it fits the toolbar's width now; nothing when that has not changed.
     void fitTopRowToWidth();
+    // The item's look as the toolbar's state shows it now (the thumbnail item opening the more menu).
+    ItemLook lookNow(ToolbarItem item) const;
     void showOverflowMenu();
     void refreshLooks();
     void insertPictureFile(const QString &path);
