@@ -2,7 +2,6 @@
 
 #include <QFileDevice>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,8 +22,6 @@ struct WriteBehind::Shared {
     bool closing = false;
     bool failed = false;
     QString error;
-    // `failed`, read without the lock by every write: set once `error` is.
-    std::atomic<bool> failedFlag{false};
 
     int queued = 0;
     std::thread thread;
@@ -77,7 +74,6 @@ WriteBehind::WriteBehind(QFileDevice &file, qsizetype pieceSize, int piecesQueue
             if (!written) {
                 shared->failed = true;
                 shared->error = file.errorString();
-                shared->failedFlag.store(true, std::memory_order_release);
                 shared->taken.notify_all();
             }
         }
@@ -116,10 +112,12 @@ qint64 WriteBehind::readData(char *, qint64)
 
 qint64 WriteBehind::writeData(const char *data, qint64 size)
 {
-    if (m_shared->failedFlag.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(m_shared->mutex);
-        setErrorString(m_shared->error);
-        return -1;
+        if (m_shared->failed) {
+            setErrorString(m_shared->error);
+            return -1;
+        }
     }
     m_piece.append(data, qsizetype(size));
     if (m_piece.size() >= m_pieceSize)
