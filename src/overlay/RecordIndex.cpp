@@ -5,16 +5,10 @@
 
 namespace overlay {
 
-void RecordIndex::upsert(const IndexedRecord &record)
+void RecordIndex::upsert(IndexedRecord record)
 {
-    m_records.insert(record.recordName, record);
-    invalidate();
-}
-
-void RecordIndex::upsert(IndexedRecord &&record)
-{
-    // The key is copied before the record is moved from.
-    m_records.emplace(record.recordName, std::move(record));
+    QString recordName = record.recordName;  // the key, taken before the record is moved in
+    m_records.emplace(std::move(recordName), std::move(record));
     invalidate();
 }
 

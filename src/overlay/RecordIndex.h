@@ -17,10 +17,9 @@ namespace overlay {
 // Main thread only.
 class RecordIndex {
 public:
-    // Adds the record or replaces the entry of the same record name.
-    void upsert(const IndexedRecord &record);
-    // The same for a record made for the index: moved in rather than copied (the fill makes thousands).
-    void upsert(IndexedRecord &&record);
+    // Adds the record or replaces the entry of the same record name. A record made for the index is moved
+    // in rather than copied (the fill makes thousands).
+    void upsert(IndexedRecord record);
     // Removes the entry; nothing when it is not there.
     void remove(const QString &recordName);
     void clear();
