@@ -261,6 +261,25 @@ function(inkwarden_library name)
   endif()
 endfunction()
 
+# A module of the program's own, loaded on its first use (platform/foundation/ProgramModule.h) so that
+# the libraries it links are not loaded at every start: built beside the programs and installed in
+# lib/inkwarden, only its entry visible. FOR names the library that loads it, whose headers it sees;
+# every target that links that library builds the module.
+function(inkwarden_program_module name)
+  cmake_parse_arguments(ARG "" "FOR" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${INKWARDEN_STAGED_ROOT}/${ARG_FOR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE ${INKWARDEN_WARNINGS} ${INKWARDEN_SANITIZER_FLAGS})
+  target_link_options(${name} PRIVATE ${INKWARDEN_SANITIZER_FLAGS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  add_dependencies(${ARG_FOR} ${name})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/inkwarden)
+endfunction()
+
 function(inkwarden_test name)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
   set(glob GLOB)
