@@ -112,8 +112,13 @@ public:
         upload->deletionsToUpload = uploaded;
         upload->failingDeletions = failing;
         auto clear = std::make_shared<cloudsync::ClearDeletedCloudKitObjectsOperation>(*manager);
+        // The clearing depends on the hand-over, so the hand-over holds it weakly: a strong
+        // capture would make the two keep each other alive after the chain.
         auto handOver = std::make_shared<foundation::BlockOperation>(
-            [upload, clear] { clear->setDeletedIDs(upload->recordNamesSuccessDeleted); });
+            [upload, weakClear = std::weak_ptr(clear)] {
+                if (auto clearing = weakClear.lock())
+                    clearing->setDeletedIDs(upload->recordNamesSuccessDeleted);
+            });
         handOver->addDependency(upload);
         clear->addDependency(handOver);
         std::atomic<bool> completed = false;
