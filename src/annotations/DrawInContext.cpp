@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace annotations {
 
@@ -57,7 +58,7 @@ bool drawsOnPixels(const QPainter &painter)
 
 // Fills an ink polygon already placed on the page (placeInkPolygon) through the painter's own transform,
 // leaving the painter as it was.
-void fillInkPolygon(QPainter &painter, const std::vector<QPointF> &polygon, const QColor &color)
+void fillInkPolygon(QPainter &painter, std::span<const QPointF> polygon, const QColor &color)
 {
     if (polygon.size() < 3)
         return;

@@ -69,47 +69,58 @@ size_t PreparedInk::chunkOf(size_t index) const
     return chunk;
 }
 
+PreparedInk::ChunkInput PreparedInk::readChunk(size_t chunk) const
+{
+    const size_t begin = chunkStart(chunk);
+    const size_t end = std::min(m_records.size(), chunkStart(chunk + 1));
+    ChunkInput input;
+    input.works.reserve(end - begin);
+    input.strokes.resize(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const persistence::Annotation *record = m_records[i];
+        if (!record || annotationKind(*record) != AnnotationKind::BeautyInk)
+            continue;
+        std::optional<QByteArray> drawpaths = record->drawpaths();
+        if (!drawpaths)
+            continue;
+        const QTransform placement = inkPlacement(*record, boundRect(*record));
+        const std::optional<double> tolerance = ink::outlineTolerance(placement * m_device);
+        if (!tolerance)
+            continue;
+        input.works.push_back(Work{i - begin, std::move(*drawpaths), *tolerance, placement, record->color()});
+        input.strokes[i - begin].opacity = record->opacity().value_or(1.0f);
+    }
+    return input;
+}
+
 void PreparedInk::startChunksUpTo(size_t last)
 {
     for (; m_started <= last && m_started < m_chunks.size(); ++m_started) {
-        struct Work {
-            size_t position;  // in the chunk
-            QByteArray drawpaths;
-            double tolerance;
-            QTransform placement;
-            std::optional<QString> color;
-        };
-        std::vector<Work> works;
-        const size_t begin = chunkStart(m_started);
-        const size_t end = std::min(m_records.size(), chunkStart(m_started + 1));
-        Strokes strokes(end - begin);
-        for (size_t i = begin; i < end; ++i) {
-            const persistence::Annotation *record = m_records[i];
-            if (!record || annotationKind(*record) != AnnotationKind::BeautyInk)
-                continue;
-            std::optional<QByteArray> drawpaths = record->drawpaths();
-            if (!drawpaths)
-                continue;
-            const QTransform placement = inkPlacement(*record, boundRect(*record));
-            const std::optional<double> tolerance = ink::outlineTolerance(placement * m_device);
-            if (!tolerance)
-                continue;
-            works.push_back(Work{i - begin, std::move(*drawpaths), *tolerance, placement, record->color()});
-            strokes[i - begin].opacity = record->opacity().value_or(1.0f);
-        }
+        ChunkInput input = readChunk(m_started);
         m_chunks[m_started] = std::make_unique<foundation::ClaimableWork<Strokes>>(
-            m_priority, [works = std::move(works), strokes = std::move(strokes)]() mutable {
+            m_priority, [input = std::move(input)]() mutable {
+                Strokes prepared;
+                prepared.strokes = std::move(input.strokes);
+                // Where each polygon lies in `points`; spans are taken once no point is added.
+                struct Placed {
+                    size_t position, begin, size;
+                };
+                std::vector<Placed> placed;
+                placed.reserve(input.works.size());
                 std::vector<QPointF> polygon;
-                for (Work &work : works) {
-                    Stroke &stroke = strokes[work.position];
+                for (Work &work : input.works) {
                     if (ink::buildOutlinePolygonFromDrawPaths(polygon, work.drawpaths, work.tolerance)) {
                         placeInkPolygon(polygon, work.placement);
-                        stroke.polygon = polygon;
+                        placed.push_back({work.position, prepared.points.size(), polygon.size()});
+                        prepared.points.insert(prepared.points.end(), polygon.begin(), polygon.end());
                     }
                     if (work.color)
-                        stroke.color = values::colorFromString(*work.color);
+                        prepared.strokes[work.position].color = values::colorFromString(*work.color);
                 }
-                return std::move(strokes);
+                const std::span<const QPointF> points(prepared.points);
+                for (const Placed &polygonAt : placed)
+                    prepared.strokes[polygonAt.position].polygon = points.subspan(polygonAt.begin, polygonAt.size);
+                return prepared;
             });
     }
 }
@@ -136,7 +147,7 @@ const PreparedInk::Stroke *PreparedInk::strokeFor(const persistence::Annotation 
         m_chunks[chunk].reset();
         m_taken = chunk;
     }
-    const Stroke &stroke = m_strokes[index - chunkStart(chunk)];
+    const Stroke &stroke = m_strokes.strokes[index - chunkStart(chunk)];
     return stroke.polygon ? &stroke : nullptr;
 }
 

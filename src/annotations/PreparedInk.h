@@ -2,12 +2,15 @@
 
 #include "platform/foundation/WorkScheduler.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QPointF>
+#include <QString>
 #include <QTransform>
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -38,9 +41,9 @@ class PreparedInk {
 public:
     // A record's ink as prepared: its polygon, placed on the page (ink::buildOutlinePolygon; none where
     // the outline is left to its path, and for records that are not ink), its colour (none when the
-    // record names none) and opacity.
+    // record names none) and opacity. The polygons of a chunk lie one after another in one block.
     struct Stroke {
-        std::optional<std::vector<QPointF>> polygon;
+        std::optional<std::span<const QPointF>> polygon;
         std::optional<QColor> color;
         float opacity = 1;
     };
@@ -58,10 +61,34 @@ public:
     const Stroke *strokeFor(const persistence::Annotation &record, const QTransform &device);
 
 private:
-    using Strokes = std::vector<Stroke>;
+    // What the workers are handed of a chunk's ink records: copies of what preparing them reads.
+    struct Work {
+        size_t position;  // in the chunk
+        QByteArray drawpaths;
+        double tolerance;
+        QTransform placement;
+        std::optional<QString> color;
+    };
+    struct ChunkInput {
+        std::vector<Work> works;
+        std::vector<Stroke> strokes;  // one per record of the chunk, its opacity read
+    };
+    // A chunk's strokes as prepared. Moved, never copied: the strokes' spans point into `points`.
+    struct Strokes {
+        Strokes() = default;
+        Strokes(Strokes &&) = default;
+        Strokes &operator=(Strokes &&) = default;
+        Strokes(const Strokes &) = delete;
+        Strokes &operator=(const Strokes &) = delete;
+
+        std::vector<QPointF> points;  // every polygon of the chunk, in turn
+        std::vector<Stroke> strokes;  // one per record of the chunk
+    };
 
     size_t chunkStart(size_t chunk) const;
     size_t chunkOf(size_t index) const;
+    // What preparing the chunk's records reads of them.
+    ChunkInput readChunk(size_t chunk) const;
     // Reads the records of the chunks not started yet, up to `last`, and starts preparing them.
     void startChunksUpTo(size_t last);
 

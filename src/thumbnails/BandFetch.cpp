@@ -50,18 +50,19 @@ QList<std::shared_ptr<persistence::Annotation>> annotationsInBand(const persiste
         {*recordName, float(low), float(high)});
     auto records = persistence::fetchObjects<persistence::Annotation>(
         predicate, context, note.objectID().persistentStore(), fetchedAttributes());
+    // Each record's kind and order read in one pass over the records, the order once rather than at
+    // every comparison.
     QList<std::shared_ptr<store::ManagedObject>> otherKinds;
-    for (const auto &record : std::as_const(records)) {
-        if (annotations::annotationKind(*record) != annotations::AnnotationKind::BeautyInk)
-            otherKinds.append(record);
+    std::vector<std::pair<double, qsizetype>> keyed;
+    keyed.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const persistence::Annotation &record = *records.at(i);
+        if (annotations::annotationKind(record) != annotations::AnnotationKind::BeautyInk)
+            otherKinds.append(records.at(i));
+        keyed.emplace_back(record.order(), i);
     }
     if (!otherKinds.isEmpty())
         context.loadLeftOutValues(otherKinds, otherKindsAttributes());
-    // Each record's order read once, not at every comparison.
-    std::vector<std::pair<double, qsizetype>> keyed;
-    keyed.reserve(size_t(records.size()));
-    for (qsizetype i = 0; i < records.size(); ++i)
-        keyed.emplace_back(records[i]->order(), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<std::shared_ptr<persistence::Annotation>> sorted;
     sorted.reserve(records.size());

@@ -126,28 +126,39 @@ TEST_F(PreparedInkTest, APreparedStrokeIsTheRecordsOutlineColourAndPlace)
     const persistence::Annotation &box = *records[101];
     ASSERT_EQ(annotationKind(box), AnnotationKind::Square);
     const persistence::Annotation &dot = *records[301];
-    const QTransform placement = inkPlacement(turned, boundRect(turned));
+    // The first stroke of the first chunk, one that is turned, and the one after the dot (which has no
+    // polygon) in a later chunk: each gets its own polygon of its chunk's points.
+    const std::vector<const persistence::Annotation *> checked = {records[0], &turned, records[302]};
+    const auto flattened = [&](const persistence::Annotation &record) {
+        const QTransform placement = inkPlacement(record, boundRect(record));
+        std::vector<QPointF> polygon;
+        EXPECT_TRUE(ink::buildOutlinePolygonFromDrawPaths(
+            polygon, *record.drawpaths(), *ink::outlineTolerance(placement * painter.deviceTransform())));
+        placeInkPolygon(polygon, placement);
+        return polygon;
+    };
     for (int i = 0; i < 20; ++i) {
         // Workers may still be preparing later chunks when it goes, or not have started any.
         PreparedInk ink(records, painter, foundation::WorkPriority::Idle);
         if (i % 2 == 0)
             continue;
-        const PreparedInk::Stroke *stroke = ink.strokeFor(turned, painter.deviceTransform());
-        ASSERT_NE(stroke, nullptr);
-        ASSERT_TRUE(stroke->polygon);
-        std::vector<QPointF> flattened;
-        ASSERT_TRUE(ink::buildOutlinePolygonFromDrawPaths(
-            flattened, *turned.drawpaths(), *ink::outlineTolerance(placement * painter.deviceTransform())));
-        placeInkPolygon(flattened, placement);
-        EXPECT_EQ(*stroke->polygon, flattened) << "the outline as drawing it alone flattens and places it";
-        EXPECT_EQ(stroke->color, values::colorFromString(*turned.color()));
-        EXPECT_EQ(stroke->opacity, 1.0f);
-        EXPECT_EQ(ink.strokeFor(turned, painter.deviceTransform()), nullptr) << "each record once";
-        EXPECT_EQ(ink.strokeFor(*records[9], QTransform()), nullptr) << "through another transform";
-        EXPECT_EQ(ink.strokeFor(box, painter.deviceTransform()), nullptr) << "a record of another kind";
-        EXPECT_EQ(ink.strokeFor(dot, painter.deviceTransform()), nullptr) << "a dot is drawn as its path";
-        EXPECT_NE(ink.strokeFor(*records[302], painter.deviceTransform()), nullptr)
-            << "the records after them, in later chunks";
-        EXPECT_EQ(ink.strokeFor(*records[8], painter.deviceTransform()), nullptr) << "drawn out of order";
+        for (const persistence::Annotation *record : checked) {
+            if (record == records[302]) {
+                EXPECT_EQ(ink.strokeFor(dot, painter.deviceTransform()), nullptr) << "a dot is drawn as its path";
+                EXPECT_EQ(ink.strokeFor(*records[8], painter.deviceTransform()), nullptr) << "drawn out of order";
+            }
+            const PreparedInk::Stroke *stroke = ink.strokeFor(*record, painter.deviceTransform());
+            ASSERT_NE(stroke, nullptr);
+            ASSERT_TRUE(stroke->polygon);
+            EXPECT_EQ(std::vector<QPointF>(stroke->polygon->begin(), stroke->polygon->end()), flattened(*record))
+                << "the outline as drawing it alone flattens and places it";
+            EXPECT_EQ(stroke->color, values::colorFromString(*record->color()));
+            EXPECT_EQ(stroke->opacity, 1.0f);
+            if (record == &turned) {
+                EXPECT_EQ(ink.strokeFor(turned, painter.deviceTransform()), nullptr) << "each record once";
+                EXPECT_EQ(ink.strokeFor(*records[9], QTransform()), nullptr) << "through another transform";
+                EXPECT_EQ(ink.strokeFor(box, painter.deviceTransform()), nullptr) << "a record of another kind";
+            }
+        }
     }
 }
