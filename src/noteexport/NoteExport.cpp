@@ -1,6 +1,7 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
+#include "noteexport/Leftovers.h"
 #include "noteexport/PagePacker.h"
 #include "noteexport/WriteBehind.h"
 
@@ -149,18 +150,6 @@ void logFailure(const pdf::Error &error)
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
-// Gives back what the export no longer reads on a worker, while the export goes on: the records and
-// the document are many small blocks, slow to free.
-template <typename T>
-void releaseOnWorker(T &&value)
-{
-    foundation::WorkScheduler::shared().run(
-        foundation::WorkPriority::Idle, QString(),
-        [held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))](const std::atomic<bool> &) mutable {
-            held.reset();
-        });
-}
-
 pdf::Error cancelledExport()
 {
     return pdf::Error{pdf::Error::Code::Cancelled, QStringLiteral("The export was cancelled.")};
@@ -221,6 +210,13 @@ NoteExporter::NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentCo
 pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persistence::Note &note, bool flattenAll,
                                                                       bool asImages) const
 {
+    Leftovers leftovers;
+    return documentWithAnnotations(note, flattenAll, asImages, leftovers);
+}
+
+pdf::Result<pdf::Document> NoteExporter::documentWithAnnotations(const persistence::Note &note, bool flattenAll,
+                                                                  bool asImages, Leftovers &leftovers) const
+{
     store::ObjectID id;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
         own->performAndWait([&] { id = note.objectID(); });
@@ -232,13 +228,14 @@ pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persis
         const auto found = context->objectWithID(id);
         const auto copy = std::dynamic_pointer_cast<persistence::Note>(found);
         if (copy)
-            result = build(*copy, flattenAll, asImages);
+            result = build(*copy, flattenAll, asImages, leftovers);
     });
-    releaseOnWorker(std::move(context));
+    leftovers.keep(std::move(context));
     return result;
 }
 
-pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages) const
+pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages,
+                                               Leftovers &leftovers) const
 {
     // Assembling the pages (reading the slices' PDFs and copying their pages) needs nothing of the
     // context once their bytes are read: a worker does it while the records are read here.
@@ -259,8 +256,8 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         return records.error();
     pdf::Document &document = assembled.value();
     const pdf::Result<void> put =
-        putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages);
-    releaseOnWorker(std::move(records).value());
+        putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages, leftovers);
+    leftovers.keep(std::move(records).value());
     if (!put)
         return put.error();
     return std::move(assembled).value();
@@ -274,13 +271,14 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
     if (!records)
         return records.error();
-    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages);
+    Leftovers leftovers;
+    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages, leftovers);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
                                                const pdf::NoteLayout &layout,
                                                const QList<std::shared_ptr<Annotation>> &records, bool flattenAll,
-                                               bool asImages) const
+                                               bool asImages, Leftovers &leftovers) const
 {
     if (m_progress.isCancelled())
         return cancelledExport();
@@ -337,9 +335,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     // document: enough that a worker finishing a page finds the next one waiting instead of sleeping
     // until this thread adds one (a wake-up costs as much as adding several pages).
     const size_t ahead = size_t(std::max(2, QThread::idealThreadCount())) * 4;
-    // Half the workers at most: the loops wait for the next page on their worker, which the scheduler's
-    // other work (the page view's tiles) may want meanwhile.
-    PagePacker packing{std::max(1, QThread::idealThreadCount() / 2)};
+    // Every worker but one: packing is most of an export's work and comes as one burst, which the
+    // exporting thread feeds; the worker left is for the scheduler's other work (the page view's tiles),
+    // since a loop waits for the next page on its worker.
+    PagePacker packing{std::max(1, QThread::idealThreadCount() - 1)};
     PageProgress progress(m_progress, pageCount);
     // Pages before the first still being packed have their drawing in the document.
     const auto drawnUpTo = [&](int next) { progress.reach(packing.empty() ? next : packing.oldestPage()); };
@@ -463,14 +462,17 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
         progress.reach(pageCount + i + 1);
     }
-    releaseOnWorker(std::move(items));
+    leftovers.keep(std::move(items));
     return {};
 }
 
 std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
                                             const QString &folder, ExportProtection protection) const
 {
-    pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
+    // What the building leaves is freed once the file is written: freed meanwhile, it would slow the
+    // writing, which allocates much.
+    Leftovers leftovers;
+    pdf::Result<pdf::Document> document = documentWithAnnotations(note, flattenAll, asImages, leftovers);
     if (!document) {
         logFailure(document.error());
         return std::nullopt;
@@ -508,7 +510,8 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     }
     // Nothing more is read of the document: its memory goes back while the file is made durable, which
     // mostly waits for the disk.
-    releaseOnWorker(std::move(document).value());
+    leftovers.keep(std::move(document).value());
+    leftovers.releaseOnWorker();
     if (!file.commit()) {
         qWarning().noquote() << "The export could not finish its file:" << file.errorString();
         return std::nullopt;
