@@ -1,11 +1,11 @@
 #include "platform/pdf/VectorDrawing.h"
+#include "platform/pdf/LiteralDeflate_p.h"
 
 #include <QMap>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +17,6 @@
 namespace pdf {
 
 namespace {
-
-// Content streams are compressed for speed rather than size: drawings are mostly long runs of path
-// numbers, which the fastest level packs nearly as well. libdeflate's fastest level packs a page of
-// ink in about a third of the time zlib's takes, and a little smaller (zlib format, as /FlateDecode
-// reads it).
-constexpr int kCompressionLevel = 1;
 
 // Room for the longest number writeNumber writes (sign, 13 digits, point, 3 decimals, space).
 constexpr int kNumberRoom = 24;
@@ -157,23 +151,11 @@ QByteArray contentWithPaths(const QByteArray &content, const std::vector<VectorD
     return out;
 }
 
-// Null when compressing failed. Callers compress on several threads at once: each thread keeps a
-// compressor of its own, since making one (its tables) costs about a fifth of packing a page of ink.
+// Content streams are compressed for speed rather than size (see literalDeflated): a page of ink packs
+// in about a fifth of the time the fastest deflate level takes, a few percent larger.
 QByteArray deflated(const QByteArray &data)
 {
-    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
-    if (!compressor)
-        return {};
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size_t(data.size()));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    const size_t size =
-        libdeflate_zlib_compress(compressor.get(), data.constData(), size_t(data.size()), out.data(), bound);
-    if (size == 0)
-        return {};
-    out.resize(qsizetype(size));
-    out.squeeze();
-    return out;
+    return detail::literalDeflated(data.constData(), data.size());
 }
 
 }  // namespace
