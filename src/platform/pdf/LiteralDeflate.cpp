@@ -1,5 +1,7 @@
 #include "platform/pdf/LiteralDeflate_p.h"
 
+#include <QtEndian>
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -167,12 +169,19 @@ public:
     {
         m_buffer |= uint64_t(bits) << m_count;
         m_count += count;
-        if (m_count >= 32) {
-            for (int i = 0; i < 4; ++i)
-                *m_out++ = static_cast<unsigned char>(m_buffer >> (8 * i));
-            m_buffer >>= 32;
-            m_count -= 32;
-        }
+        if (m_count >= 32)
+            flushWord();
+    }
+    // Two codes of at most 15 bits, each given as its bits with its length in the upper half: fewer
+    // than 32 bits wait before, so both fit the buffer before it is emptied.
+    void putPair(uint32_t first, uint32_t second)
+    {
+        m_buffer |= uint64_t(first & 0xffff) << m_count;
+        m_count += int(first >> 16);
+        m_buffer |= uint64_t(second & 0xffff) << m_count;
+        m_count += int(second >> 16);
+        if (m_count >= 32)
+            flushWord();
     }
     // The bits put, up to the end of their last byte; returns the end.
     char *finish()
@@ -186,6 +195,14 @@ public:
     }
 
 private:
+    void flushWord()
+    {
+        qToUnaligned(qToLittleEndian(quint32(m_buffer)), m_out);
+        m_out += 4;
+        m_buffer >>= 32;
+        m_count -= 32;
+    }
+
     unsigned char *m_out;
     uint64_t m_buffer = 0;
     int m_count = 0;
@@ -256,7 +273,10 @@ QByteArray literalDeflated(const char *data, qsizetype size)
     std::array<uint32_t, 256> table{};
     for (int b = 0; b < 256; ++b)
         table[size_t(b)] = uint32_t(literalCodes[size_t(b)]) | (uint32_t(literalLengths[size_t(b)]) << 16);
-    for (size_t k = 0; k < length; ++k) {
+    size_t k = 0;
+    for (; k + 2 <= length; k += 2)
+        bits.putPair(table[bytes[k]], table[bytes[k + 1]]);
+    for (; k < length; ++k) {
         const uint32_t entry = table[bytes[k]];
         bits.put(entry & 0xffff, int(entry >> 16));
     }
