@@ -150,6 +150,12 @@ void logFailure(const pdf::Error &error)
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
+// The note's pages and where they lie.
+struct AssembledPages {
+    pdf::Document document;
+    pdf::NoteLayout layout;
+};
+
 pdf::Error cancelledExport()
 {
     return pdf::Error{pdf::Error::Code::Cancelled, QStringLiteral("The export was cancelled.")};
@@ -237,30 +243,31 @@ pdf::Result<pdf::Document> NoteExporter::documentWithAnnotations(const persisten
 pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages,
                                                Leftovers &leftovers) const
 {
-    // Assembling the pages (reading the slices' PDFs and copying their pages) needs nothing of the
-    // context once their bytes are read: a worker does it while the records are read here.
+    // Assembling the pages (reading the slices' PDFs and copying their pages) and placing them needs
+    // nothing of the context once their bytes are read: a worker does it while the records are read here.
     auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
-    foundation::ClaimableWork<pdf::Result<pdf::Document>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
+    foundation::ClaimableWork<pdf::Result<AssembledPages>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
         pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
         if (!assembled)
-            return assembled;
+            return pdf::Result<AssembledPages>(assembled.error());
         if (pdf::Result<void> removed = assembled.value().removeAnnotationsAndFormFields(); !removed)
-            return pdf::Result<pdf::Document>(removed.error());
-        return assembled;
+            return pdf::Result<AssembledPages>(removed.error());
+        const pdf::NoteLayout layout = pdf::NoteLayout::of(assembled.value());
+        return pdf::Result<AssembledPages>(AssembledPages{std::move(assembled).value(), layout});
     });
     pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
-    pdf::Result<pdf::Document> assembled = assembly.take();
+    pdf::Result<AssembledPages> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
     if (!records)
         return records.error();
-    pdf::Document &document = assembled.value();
+    pdf::Document &document = assembled.value().document;
     const pdf::Result<void> put =
-        putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages, leftovers);
+        putAnnotations(note, document, assembled.value().layout, records.value(), flattenAll, asImages, leftovers);
     leftovers.keep(std::move(records).value());
     if (!put)
         return put.error();
-    return std::move(assembled).value();
+    return std::move(document);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
