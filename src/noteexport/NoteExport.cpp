@@ -354,7 +354,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return cancelledExport();
         const PagePacker::Packed packed = packing.takeOldest();
         const int i = packed.page;
-        if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i); !overlaid)
+        if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i, layout.geometry(i)); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
         for (Item *item : drawnOnPage[size_t(i)]) {

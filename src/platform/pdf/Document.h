@@ -231,6 +231,9 @@ public:
     // A vector drawing laid over the whole page as the first form does, made into the page's form
     // directly instead of through a PDF of its own.
     Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing);
+    // The same for a page whose geometry the caller has read already (pageGeometry, or a NoteLayout of
+    // this document): a thousand pages drawn on are not read twice.
+    Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing, const PageGeometry &geometry);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;
