@@ -20,12 +20,13 @@ QByteArray inflated(const QByteArray &packed, qsizetype expectedSize)
     return qUncompress(framed + packed);
 }
 
-// Byte k repeated as often as the k-th Fibonacci number: the rarest bytes would sit far deeper in an
-// unlimited Huffman tree than deflate's fifteen bits allow.
+// Byte k repeated as often as the Fibonacci numbers from 1, 2 on: with the end of the block (counted
+// once) the unlimited Huffman tree is a chain, as deep as there are bytes, far deeper than deflate's
+// fifteen bits allow.
 QByteArray fibonacciBytes(int symbols)
 {
     QByteArray out;
-    qsizetype a = 1, b = 1;
+    qsizetype a = 1, b = 2;
     for (int k = 0; k < symbols; ++k) {
         out.append(a, char('A' + k));
         const qsizetype next = a + b;
@@ -75,7 +76,7 @@ TEST(LiteralDeflate, ReadersGetBackExactlyTheBytes)
                  all.append(char(b));
              return all;
          }()},
-        {"frequencies deeper than fifteen bits", fibonacciBytes(26)},
+        {"frequencies deeper than fifteen bits", fibonacciBytes(24)},
         {"random bytes", randomBytes(300000)},
         {"path numbers", pathNumbers(20000)},
     };
