@@ -1,6 +1,7 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
+#include "noteexport/Leftovers.h"
 #include "noteexport/PagePacker.h"
 #include "noteexport/WriteBehind.h"
 
@@ -149,17 +150,11 @@ void logFailure(const pdf::Error &error)
     qWarning().noquote() << "The export failed:" << error.message << error.detail;
 }
 
-// Gives back what the export no longer reads on a worker, while the export goes on: the records and
-// the document are many small blocks, slow to free.
-template <typename T>
-void releaseOnWorker(T &&value)
-{
-    foundation::WorkScheduler::shared().run(
-        foundation::WorkPriority::Idle, QString(),
-        [held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))](const std::atomic<bool> &) mutable {
-            held.reset();
-        });
-}
+// The note's pages and where they lie.
+struct AssembledPages {
+    pdf::Document document;
+    pdf::NoteLayout layout;
+};
 
 pdf::Error cancelledExport()
 {
@@ -221,6 +216,13 @@ NoteExporter::NoteExporter(std::shared_ptr<store::ManagedObjectContext> parentCo
 pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persistence::Note &note, bool flattenAll,
                                                                       bool asImages) const
 {
+    Leftovers leftovers;
+    return documentWithAnnotations(note, flattenAll, asImages, leftovers);
+}
+
+pdf::Result<pdf::Document> NoteExporter::documentWithAnnotations(const persistence::Note &note, bool flattenAll,
+                                                                  bool asImages, Leftovers &leftovers) const
+{
     store::ObjectID id;
     if (store::ManagedObjectContext *own = note.managedObjectContext())
         own->performAndWait([&] { id = note.objectID(); });
@@ -232,38 +234,40 @@ pdf::Result<pdf::Document> NoteExporter::pdfDocumentWithAnnotations(const persis
         const auto found = context->objectWithID(id);
         const auto copy = std::dynamic_pointer_cast<persistence::Note>(found);
         if (copy)
-            result = build(*copy, flattenAll, asImages);
+            result = build(*copy, flattenAll, asImages, leftovers);
     });
-    releaseOnWorker(std::move(context));
+    leftovers.keep(std::move(context));
     return result;
 }
 
-pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages) const
+pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool flattenAll, bool asImages,
+                                               Leftovers &leftovers) const
 {
-    // Assembling the pages (reading the slices' PDFs and copying their pages) needs nothing of the
-    // context once their bytes are read: a worker does it while the records are read here.
+    // Assembling the pages (reading the slices' PDFs and copying their pages) and placing them needs
+    // nothing of the context once their bytes are read: a worker does it while the records are read here.
     auto pages = std::make_shared<persistence::NotePDFStorage::StoredPages>(m_storage.storedPages(note));
-    foundation::ClaimableWork<pdf::Result<pdf::Document>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
+    foundation::ClaimableWork<pdf::Result<AssembledPages>> assembly(foundation::WorkPriority::Visible, [storage = &m_storage, pages] {
         pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
         if (!assembled)
-            return assembled;
+            return pdf::Result<AssembledPages>(assembled.error());
         if (pdf::Result<void> removed = assembled.value().removeAnnotationsAndFormFields(); !removed)
-            return pdf::Result<pdf::Document>(removed.error());
-        return assembled;
+            return pdf::Result<AssembledPages>(removed.error());
+        const pdf::NoteLayout layout = pdf::NoteLayout::of(assembled.value());
+        return pdf::Result<AssembledPages>(AssembledPages{std::move(assembled).value(), layout});
     });
     pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
-    pdf::Result<pdf::Document> assembled = assembly.take();
+    pdf::Result<AssembledPages> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
     if (!records)
         return records.error();
-    pdf::Document &document = assembled.value();
+    pdf::Document &document = assembled.value().document;
     const pdf::Result<void> put =
-        putAnnotations(note, document, pdf::NoteLayout::of(document), records.value(), flattenAll, asImages);
-    releaseOnWorker(std::move(records).value());
+        putAnnotations(note, document, assembled.value().layout, records.value(), flattenAll, asImages, leftovers);
+    leftovers.keep(std::move(records).value());
     if (!put)
         return put.error();
-    return std::move(assembled).value();
+    return std::move(document);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
@@ -274,13 +278,14 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
     if (!records)
         return records.error();
-    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages);
+    Leftovers leftovers;
+    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages, leftovers);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
                                                const pdf::NoteLayout &layout,
                                                const QList<std::shared_ptr<Annotation>> &records, bool flattenAll,
-                                               bool asImages) const
+                                               bool asImages, Leftovers &leftovers) const
 {
     if (m_progress.isCancelled())
         return cancelledExport();
@@ -337,9 +342,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     // document: enough that a worker finishing a page finds the next one waiting instead of sleeping
     // until this thread adds one (a wake-up costs as much as adding several pages).
     const size_t ahead = size_t(std::max(2, QThread::idealThreadCount())) * 4;
-    // Half the workers at most: the loops wait for the next page on their worker, which the scheduler's
-    // other work (the page view's tiles) may want meanwhile.
-    PagePacker packing{std::max(1, QThread::idealThreadCount() / 2)};
+    // Every worker but one: packing is most of an export's work and comes as one burst, which the
+    // exporting thread feeds; the worker left is for the scheduler's other work (the page view's tiles),
+    // since a loop waits for the next page on its worker.
+    PagePacker packing{std::max(1, QThread::idealThreadCount() - 1)};
     PageProgress progress(m_progress, pageCount);
     // Pages before the first still being packed have their drawing in the document.
     const auto drawnUpTo = [&](int next) { progress.reach(packing.empty() ? next : packing.oldestPage()); };
@@ -348,7 +354,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return cancelledExport();
         const PagePacker::Packed packed = packing.takeOldest();
         const int i = packed.page;
-        if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i); !overlaid)
+        if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i, layout.geometry(i)); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
         for (Item *item : drawnOnPage[size_t(i)]) {
@@ -463,14 +469,17 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         }
         progress.reach(pageCount + i + 1);
     }
-    releaseOnWorker(std::move(items));
+    leftovers.keep(std::move(items));
     return {};
 }
 
 std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool flattenAll, bool asImages,
                                             const QString &folder, ExportProtection protection) const
 {
-    pdf::Result<pdf::Document> document = pdfDocumentWithAnnotations(note, flattenAll, asImages);
+    // What the building leaves is freed once the file is written: freed meanwhile, it would slow the
+    // writing, which allocates much.
+    Leftovers leftovers;
+    pdf::Result<pdf::Document> document = documentWithAnnotations(note, flattenAll, asImages, leftovers);
     if (!document) {
         logFailure(document.error());
         return std::nullopt;
@@ -508,7 +517,8 @@ std::optional<QUrl> NoteExporter::exportPDF(const persistence::Note &note, bool 
     }
     // Nothing more is read of the document: its memory goes back while the file is made durable, which
     // mostly waits for the disk.
-    releaseOnWorker(std::move(document).value());
+    leftovers.keep(std::move(document).value());
+    leftovers.releaseOnWorker();
     if (!file.commit()) {
         qWarning().noquote() << "The export could not finish its file:" << file.errorString();
         return std::nullopt;

@@ -24,6 +24,8 @@ class Note;
 
 namespace noteexport {
 
+class Leftovers;
+
 // A note written out as one PDF with its annotations: drawn into the pages where they must be, as PDF
 // annotations elsewhere.
 //
@@ -89,11 +91,14 @@ public:
                                      bool flattenAll, bool asImages) const;
 
 private:
+    // pdfDocumentWithAnnotations, keeping what it no longer reads in `leftovers` rather than freeing it.
+    pdf::Result<pdf::Document> documentWithAnnotations(const persistence::Note &note, bool flattenAll, bool asImages,
+                                                       Leftovers &leftovers) const;
     // The same, with the note's records already read (ungrouped, in drawing order).
     pdf::Result<void> putAnnotations(persistence::Note &note, pdf::Document &document, const pdf::NoteLayout &layout,
                                      const QList<std::shared_ptr<persistence::Annotation>> &records, bool flattenAll,
-                                     bool asImages) const;
-    pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages) const;
+                                     bool asImages, Leftovers &leftovers) const;
+    pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages, Leftovers &leftovers) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;
     const persistence::NotePDFStorage &m_storage;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -19,6 +20,9 @@ struct WriteBehind::Shared {
     std::condition_variable taken;   // the thread took a piece, or gave up
     // Guarded by `mutex`:
     std::deque<QByteArray> pieces;
+    // Pieces written, emptied with their room kept, for the writer to fill again: fresh memory for each
+    // piece costs a fault per page to fill and a return to the system once written.
+    std::vector<QByteArray> spare;
     bool closing = false;
     bool failed = false;
     QString error;
@@ -60,7 +64,7 @@ WriteBehind::WriteBehind(QFileDevice &file, qsizetype pieceSize, int piecesQueue
             shared->handed.wait(lock, [&] { return shared->closing || !shared->pieces.empty(); });
             if (shared->pieces.empty())
                 return;
-            const QByteArray piece = std::move(shared->pieces.front());
+            QByteArray piece = std::move(shared->pieces.front());
             shared->pieces.pop_front();
             shared->taken.notify_all();
             if (shared->failed)
@@ -70,7 +74,10 @@ WriteBehind::WriteBehind(QFileDevice &file, qsizetype pieceSize, int piecesQueue
             if (written)
                 startWriteback(file, offset, piece.size());
             offset += piece.size();
+            piece.resize(0);
             lock.lock();
+            if (written)
+                shared->spare.push_back(std::move(piece));
             if (!written) {
                 shared->failed = true;
                 shared->error = file.errorString();
@@ -134,9 +141,13 @@ void WriteBehind::handOver()
         });
         if (!m_shared->failed)
             m_shared->pieces.push_back(std::move(m_piece));
+        m_piece = QByteArray();
+        if (!m_shared->spare.empty()) {
+            m_piece = std::move(m_shared->spare.back());
+            m_shared->spare.pop_back();
+        }
     }
     m_shared->handed.notify_one();
-    m_piece = QByteArray();
     m_piece.reserve(m_pieceSize);
 }
 

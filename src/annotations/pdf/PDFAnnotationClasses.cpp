@@ -56,6 +56,12 @@ pdf::Result<void> PendingDrawing::overlay(pdf::Document &document, int pageIndex
     return m_vectors ? document.overlayPage(pageIndex, *m_vectors) : document.overlayPage(pageIndex, m_finished);
 }
 
+pdf::Result<void> PendingDrawing::overlay(pdf::Document &document, int pageIndex,
+                                          const pdf::PageGeometry &geometry) const
+{
+    return m_vectors ? document.overlayPage(pageIndex, *m_vectors, geometry) : document.overlayPage(pageIndex, m_finished);
+}
+
 PendingDrawing pendingOnePageDrawing(const QSizeF &size, const std::function<void(QPainter &)> &draw)
 {
     PendingDrawing pending;

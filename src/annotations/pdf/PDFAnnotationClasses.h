@@ -155,6 +155,8 @@ public:
     // Lays the drawing over the whole page, as overlayPage with finish() would; a vector drawing goes in
     // without being written out and read back.
     pdf::Result<void> overlay(pdf::Document &document, int pageIndex) const;
+    // The same on a page whose geometry the caller has read already.
+    pdf::Result<void> overlay(pdf::Document &document, int pageIndex, const pdf::PageGeometry &geometry) const;
 
 private:
     friend PendingDrawing pendingOnePageDrawing(const QSizeF &, const std::function<void(QPainter &)> &);

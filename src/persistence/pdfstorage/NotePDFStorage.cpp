@@ -141,6 +141,7 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(StoredPages pages) 
     std::deque<std::unique_ptr<SliceRead>> reads;
     qsizetype started = 1;
     pdf::Document assembled = pdf::Document::createEmpty();
+    bool adopted = false;
     for (qsizetype k = 0; k < pages.slices.size(); ++k) {
         for (; started < pages.slices.size() && started <= k + readAhead; ++started) {
             reads.push_back(std::make_unique<SliceRead>(foundation::WorkPriority::Visible,
@@ -155,6 +156,18 @@ pdf::Result<pdf::Document> NotePDFStorage::assembledDocument(StoredPages pages) 
         }
         if (!slice)
             continue;  // a damaged slice is skipped; the others keep their order
+        // The first slice read becomes the document itself, reduced to its pages, instead of having
+        // every page copied out of it: the same document, at a fraction of the cost.
+        if (!adopted && assembled.pageCount() == 0) {
+            adopted = true;
+            pdf::Result<bool> kept = slice->keepPagesOnly();
+            if (!kept)
+                return kept.error();
+            if (kept.value()) {
+                assembled = std::move(*slice);
+                continue;
+            }
+        }
         for (int i = 0; i < slice->pageCount(); ++i) {
             if (pdf::Result<void> added = assembled.insertPageCopy(*slice, i, assembled.pageCount()); !added)
                 return added.error();

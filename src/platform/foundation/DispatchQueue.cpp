@@ -227,12 +227,12 @@ public:
             poster = std::make_unique<MainPoster>();
             poster->moveToThread(app->thread());
         });
-        {
-            std::lock_guard lock(mainMutex);
-            mainItems.push_back(std::move(item));
-        }
         auto *event = new QEvent(MainPoster::eventType());
         tsanRelease(event);
+        // Posted under the lock too: Qt's own lock around its list of posted events is one the thread
+        // checker cannot see, so workers posting at once looked to it like a race in that list.
+        std::lock_guard lock(mainMutex);
+        mainItems.push_back(std::move(item));
         QCoreApplication::postEvent(poster.get(), event);
         return true;
     }

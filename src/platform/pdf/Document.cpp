@@ -523,6 +523,50 @@ Result<void> Document::appendRedrawnPage(const Document &source, int sourceIndex
     }
 }
 
+Result<bool> Document::keepPagesOnly()
+{
+    if (isProtected())
+        return false;
+    try {
+        // A page object qpdf could not read stays a page of its own, unreadable, only in a copy.
+        for (QPDFPageObjectHelper &page : m_impl->pages) {
+            if (!page.getObjectHandle().isDictionary())
+                return false;
+        }
+        QPDF &qpdf = m_impl->qpdf;
+        QPDFPageDocumentHelper(qpdf).pushInheritedAttributesToPage();
+        m_impl->reloadPages();
+        std::vector<QPDFObjectHandle> kids;
+        kids.reserve(m_impl->pages.size());
+        for (QPDFPageObjectHelper &page : m_impl->pages)
+            kids.push_back(page.getObjectHandle());
+        QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+        tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+        tree.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(qlonglong(kids.size())));
+        tree = qpdf.makeIndirectObject(tree);
+        for (QPDFObjectHandle &kid : kids)
+            kid.replaceKey("/Parent", tree);
+        QPDFObjectHandle catalog = QPDFObjectHandle::newDictionary();
+        catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
+        catalog.replaceKey("/Pages", tree);
+        QPDFObjectHandle trailer = qpdf.getTrailer();
+        trailer.replaceKey("/Root", qpdf.makeIndirectObject(catalog));
+        trailer.removeKey("/Info");
+        trailer.removeKey("/ID");
+        qpdf.updateAllPagesCache();
+        m_impl->reloadPages();
+        // What reading the document said stays with the reading, as it does for a copy of its pages.
+        m_impl->collectWarnings();
+        m_impl->warnings.clear();
+        return true;
+    } catch (const std::exception &exception) {
+        m_impl->reloadPages();
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
+    }
+}
+
 Result<void> Document::appendBlankPage(const QSizeF &pageSize)
 {
     if (!(std::isfinite(pageSize.width()) && std::isfinite(pageSize.height()) && pageSize.width() > 0 &&

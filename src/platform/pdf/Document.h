@@ -94,6 +94,16 @@ public:
     // either index out of range; Damaged when the page cannot be read. On an error nothing changes.
     Result<void> insertPageCopy(const Document &source, int sourceIndex, int atIndex);
 
+    // Makes this document what a new document given a copy of each of its pages in turn would be,
+    // without copying them: the catalog keeps only a page tree holding every page directly (inherited
+    // attributes made the pages' own), the trailer loses the information dictionary and the identifier,
+    // and what no page reaches is no longer written. False, with nothing changed, for a protected
+    // document (its encryption is bound to its identifier) and one with a page qpdf could not read:
+    // copying their pages is the way then. Damaged
+    // when the page tree cannot be read, which a copy of its pages would meet too; the document may then
+    // be changed in part.
+    Result<bool> keepPagesOnly();
+
     // For a document whose pages are copies of `count` pages of `source` from page `first` on, in
     // order (a part of it written alone): gives it the page labels and the outline entries of those
     // pages. The labels continue as in the source from page 0 on; each outline entry leading to one of
@@ -221,6 +231,9 @@ public:
     // A vector drawing laid over the whole page as the first form does, made into the page's form
     // directly instead of through a PDF of its own.
     Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing);
+    // The same for a page whose geometry the caller has read already (pageGeometry, or a NoteLayout of
+    // this document): a thousand pages drawn on are not read twice.
+    Result<void> overlayPage(int pageIndex, const VectorDrawingParts &drawing, const PageGeometry &geometry);
 
     // What qpdf warned about so far (repairs of damaged files, skipped objects); never printed.
     QStringList warnings() const;

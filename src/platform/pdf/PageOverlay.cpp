@@ -26,10 +26,17 @@ Result<void> Document::overlayPage(int pageIndex, const VectorDrawingParts &draw
     Result<PageGeometry> geometry = pageGeometry(pageIndex);
     if (!geometry)
         return geometry.error();
+    return overlayPage(pageIndex, drawing, geometry.value());
+}
+
+Result<void> Document::overlayPage(int pageIndex, const VectorDrawingParts &drawing, const PageGeometry &geometry)
+{
+    if (pageIndex < 0 || pageIndex >= pageCount())
+        return pageOutOfRange(pageIndex);
     Result<detail::ImportedForm> form = detail::drawingForm(m_impl->qpdf, drawing);
     if (!form)
         return form.error();
-    return placeForm(pageIndex, geometry.value(), form.value(), std::nullopt);
+    return placeForm(pageIndex, geometry, form.value(), std::nullopt);
 }
 
 Result<void> Document::overlayPageAt(int pageIndex, const QByteArray &drawing, const std::optional<QRectF> &rect)

@@ -1,11 +1,11 @@
 #include "platform/pdf/VectorDrawing.h"
+#include "platform/pdf/LiteralDeflate_p.h"
 
 #include <QMap>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,53 +18,49 @@ namespace pdf {
 
 namespace {
 
-// Content streams are compressed for speed rather than size: drawings are mostly long runs of path
-// numbers, which the fastest level packs nearly as well. libdeflate's fastest level packs a page of
-// ink in about a third of the time zlib's takes, and a little smaller (zlib format, as /FlateDecode
-// reads it).
-constexpr int kCompressionLevel = 1;
-
 // Room for the longest number writeNumber writes (sign, 13 digits, point, 3 decimals, space).
 constexpr int kNumberRoom = 24;
 
 // Writes a number with at most three decimals, then a space, from `p`; returns the end of what it
-// wrote, at most kNumberRoom characters on.
+// wrote, at most kNumberRoom characters on. Rounds half away from zero, as llround does, without its
+// call: the export writes some fifty million of these.
 char *writeNumber(char *p, double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e12)
         value = 0;
-    long long scaled = std::llround(value * 1000);
-    const bool negative = scaled < 0;
-    if (negative)
+    const double thousandths = value * 1000;
+    long long scaled = static_cast<long long>(thousandths);  // towards zero
+    // Exact: both are within 2^53 and differ by less than one.
+    const double rest = thousandths - static_cast<double>(scaled);
+    if (rest >= 0.5)
+        ++scaled;
+    else if (rest <= -0.5)
+        --scaled;
+    if (scaled < 0) {
+        *p++ = '-';
         scaled = -scaled;
-    int fraction = int(scaled % 1000);
-    long long whole = scaled / 1000;
-    int places = fraction == 0 ? 0 : 3;
-    while (places > 0 && fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
     }
-    int wholeDigits = 1;
-    for (long long rest = whole; rest >= 10; rest /= 10)
-        ++wholeDigits;
-    // Written backwards from the end, whose place is known.
-    char *const end = p + int(negative) + wholeDigits + (places > 0 ? places + 1 : 0) + 1;
-    char *q = end;
-    *--q = ' ';
-    if (places > 0) {
-        for (; places > 0; --places) {
-            *--q = char('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *--q = '.';
-    }
+    unsigned long long whole = static_cast<unsigned long long>(scaled) / 1000;
+    const unsigned fraction = static_cast<unsigned>(static_cast<unsigned long long>(scaled) % 1000);
+    char digits[20];
+    char *const digitsEnd = digits + sizeof digits;
+    char *d = digitsEnd;
     do {
-        *--q = char('0' + whole % 10);
+        *--d = char('0' + whole % 10);
         whole /= 10;
     } while (whole > 0);
-    if (negative)
-        *--q = '-';
-    return end;
+    std::memcpy(p, d, size_t(digitsEnd - d));
+    p += digitsEnd - d;
+    if (fraction != 0) {
+        p[0] = '.';
+        p[1] = char('0' + fraction / 100);
+        p[2] = char('0' + fraction / 10 % 10);
+        p[3] = char('0' + fraction % 10);
+        // Trailing zeros are left out.
+        p += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
+    }
+    *p++ = ' ';
+    return p;
 }
 
 void appendNumber(QByteArray &out, double value)
@@ -157,23 +153,11 @@ QByteArray contentWithPaths(const QByteArray &content, const std::vector<VectorD
     return out;
 }
 
-// Null when compressing failed. Callers compress on several threads at once: each thread keeps a
-// compressor of its own, since making one (its tables) costs about a fifth of packing a page of ink.
+// Content streams are compressed for speed rather than size (see literalDeflated): a page of ink packs
+// in about a fifth of the time the fastest deflate level takes, a few percent larger.
 QByteArray deflated(const QByteArray &data)
 {
-    thread_local const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel), &libdeflate_free_compressor);
-    if (!compressor)
-        return {};
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size_t(data.size()));
-    QByteArray out(qsizetype(bound), Qt::Uninitialized);
-    const size_t size =
-        libdeflate_zlib_compress(compressor.get(), data.constData(), size_t(data.size()), out.data(), bound);
-    if (size == 0)
-        return {};
-    out.resize(qsizetype(size));
-    out.squeeze();
-    return out;
+    return detail::literalDeflated(data.constData(), data.size());
 }
 
 }  // namespace

@@ -283,3 +283,97 @@ TEST(PageOperations, DamagedInputGivesClearErrorsNeverACrash)
             (void)truncated.value().singlePageBytes(0);
     }
 }
+
+namespace {
+
+// The fixture's pages under an intermediate node of the page tree that gives them their media box and
+// rotation, with a catalog and trailer that carry more than the pages: an outline, page labels, an
+// information dictionary.
+QByteArray nestedTreeWithExtras(const std::vector<FixturePage> &pages)
+{
+    const QByteArray flat = makePdf(pages);
+    QPDF pdf;
+    pdf.processMemoryFile("flat", flat.constData(), size_t(flat.size()));
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle kids = root.getKey("/Kids");
+    QPDFObjectHandle middle = QPDFObjectHandle::newDictionary();
+    middle.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    middle.replaceKey("/Kids", kids);
+    middle.replaceKey("/Count", QPDFObjectHandle::newInteger(kids.getArrayNItems()));
+    middle.replaceKey("/MediaBox", fixtures::fixtureRectangle(QRectF(0, 0, 250, 100)));
+    middle.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+    middle.replaceKey("/Parent", root);
+    middle = pdf.makeIndirectObject(middle);
+    for (int i = 0; i < kids.getArrayNItems(); ++i) {
+        kids.getArrayItem(i).removeKey("/MediaBox");
+        kids.getArrayItem(i).replaceKey("/Parent", middle);
+    }
+    root.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{middle}));
+    QPDFObjectHandle outline = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 0 >>"));
+    pdf.getRoot().replaceKey("/Outlines", outline);
+    pdf.getRoot().replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [ 0 << /S /r >> ] >>"));
+    pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Slice) >>")));
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+}  // namespace
+
+TEST(PageOperations, KeepingPagesOnlyGivesTheDocumentACopyOfItsPagesWouldMake)
+{
+    FixturePage annotated(QRectF(0, 0, 100, 100));
+    annotated.squareAnnotation = true;
+    const QByteArray bytes = nestedTreeWithExtras({annotated, FixturePage(QRectF(0, 0, 200, 100), 180)});
+    const pdf::Document source = openDocument(bytes);
+    pdf::Document copied = pdf::Document::createEmpty();
+    for (int i = 0; i < source.pageCount(); ++i)
+        ASSERT_TRUE(copied.insertPageCopy(source, i, i).ok());
+
+    pdf::Document kept = openDocument(bytes);
+    const pdf::Result<bool> done = kept.keepPagesOnly();
+    ASSERT_TRUE(done.ok());
+    EXPECT_TRUE(done.value());
+    // Pages still go in after it, as into any assembled document.
+    const pdf::Document more = openDocument(makePdf({FixturePage(QRectF(0, 0, 300, 100))}));
+    ASSERT_TRUE(kept.insertPageCopy(more, 0, kept.pageCount()).ok());
+    ASSERT_TRUE(copied.insertPageCopy(more, 0, copied.pageCount()).ok());
+
+    for (const pdf::Document *document : {&copied, &kept}) {
+        SCOPED_TRACE(document == &kept ? "kept" : "copied");
+        const QByteArray written = document->toBytes().value();
+        const pdf::Document back = openDocument(written);
+        ASSERT_EQ(back.pageCount(), 3);
+        EXPECT_EQ(back.pageGeometry(0).value().mediaBox, QRectF(0, 0, 250, 100)) << "inherited from the tree";
+        EXPECT_EQ(back.pageGeometry(0).value().rotation, 90);
+        EXPECT_EQ(back.pageGeometry(1).value().rotation, 180) << "the page's own";
+        EXPECT_EQ(back.pageGeometry(2).value().mediaBox.width(), 300);
+        EXPECT_EQ(annotationCount(written, 0), 1);
+
+        QPDF pdf;
+        pdf.processMemoryFile("written", written.constData(), size_t(written.size()));
+        std::vector<std::string> catalogKeys;
+        for (const std::string &key : pdf.getRoot().getKeys())
+            catalogKeys.push_back(key);
+        EXPECT_EQ(catalogKeys, (std::vector<std::string>{"/Pages", "/Type"}));
+        EXPECT_FALSE(pdf.getTrailer().hasKey("/Info"));
+        QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+        EXPECT_EQ(tree.getKey("/Kids").getArrayNItems(), 3) << "every page directly under the root";
+        EXPECT_FALSE(written.contains("(Slice)")) << "what no page reaches is not written";
+    }
+}
+
+TEST(PageOperations, KeepingPagesOnlyLeavesAProtectedDocumentAsItWas)
+{
+    const QByteArray bytes = makePdf({FixturePage(QRectF(0, 0, 100, 100))}, fixtures::FixtureOptions(0, "", "owner"));
+    pdf::Document document = openDocument(bytes);
+    ASSERT_TRUE(document.isProtected());
+    const pdf::Result<bool> done = document.keepPagesOnly();
+    ASSERT_TRUE(done.ok());
+    EXPECT_FALSE(done.value());
+    const pdf::Document back = openDocument(document.toBytes().value());
+    EXPECT_TRUE(back.isProtected());
+    EXPECT_EQ(back.pageCount(), 1);
+}

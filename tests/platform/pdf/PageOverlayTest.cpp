@@ -1,4 +1,5 @@
 #include "platform/pdf/Document.h"
+#include "platform/pdf/NoteLayout.h"
 #include "platform/pdf/FormXObject_p.h"
 #include "platform/pdf/PageRenderer.h"
 #include "platform/pdf/VectorDrawing.h"
@@ -118,6 +119,8 @@ TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
             SCOPED_TRACE(testing::Message() << "rotation " << rotation << ", " << c.name);
             pdf::Document direct = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
             pdf::Document throughPdf = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
+            // Its geometry read beforehand, as an export reads every page's once.
+            pdf::Document placed = openDocument(makePdf({FixturePage(QRectF(0, 0, 400, 600), rotation)}));
             const QSizeF shown = direct.pageGeometry(0).value().displayedMediaSize();
             pdf::VectorDrawing drawing(shown);
             drawing.setPathNumbers(c.numbers);
@@ -138,6 +141,9 @@ TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
             }
             ASSERT_TRUE(direct.overlayPage(0, *parts).ok());
             ASSERT_TRUE(throughPdf.overlayPage(0, parts->pdf()).ok());
+            ASSERT_TRUE(placed.overlayPage(0, *parts, pdf::NoteLayout::of(placed).geometry(0)).ok());
+            EXPECT_EQ(placed.overlayPage(1, *parts, placed.pageGeometry(0).value()).error().code,
+                      pdf::Error::Code::PageOutOfRange);
             parts.reset();
             const QByteArray bytes = direct.toBytes().value();
             const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
@@ -146,6 +152,7 @@ TEST(PageOverlay, AVectorDrawingLaidInDirectlyLandsAsItsPdfDoes)
             ASSERT_FALSE(image.isNull());
             EXPECT_EQ(inkAt(image, 0.1, 0.9), Ink::Blue);
             EXPECT_EQ(image, expected);
+            EXPECT_EQ(renderQuarter(placed.toBytes().value(), 0), expected);
         }
     }
     pdf::Document document = openDocument(makePdf({FixturePage()}));

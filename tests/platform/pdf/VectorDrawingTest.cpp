@@ -151,6 +151,7 @@ TEST(VectorDrawing, PathNumbersAreWrittenWithAtMostThreeDecimals)
         {"trailing zeros dropped", QPointF(0.5, 7.25), "0.5 7.25 m\n"},
         {"rounded to thousandths", QPointF(1234.0625, 0.0004), "1234.063 0 m\n"},
         {"negative, and a negative rounded to zero", QPointF(-3.125, -0.0004), "-3.125 0 m\n"},
+        {"halves rounded away from zero", QPointF(-1234.0625, 2.0625), "-1234.063 2.063 m\n"},
         {"beyond a trillion, and not a number", QPointF(2e12, qQNaN()), "0 0 m\n"},
         {"thirteen digits", QPointF(999999999999.5, -999999999999.5), "999999999999.5 -999999999999.5 m\n"},
     };
