@@ -212,6 +212,8 @@ void IconGridModel::applyChange(Role role, const std::shared_ptr<store::ManagedO
             m_items.noteRemoved(*note, m_currentFolder ? m_currentFolder->recordName() : std::nullopt);
         else
             m_items.noteUpdated(note);
+        // Its pages may have changed (a new first page, a turn): their height is read again when needed.
+        m_firstPageLimits.remove(note->recordName().value_or(QString()));
         return;
     }
     }
