@@ -150,6 +150,16 @@ void GridItemList::thumbnailSaved(const QString &recordID)
     item->shouldReload = true;
 }
 
+void GridItemList::firstPageChanged(const QString &recordID)
+{
+    auto item = find(recordID);
+    if (!item || item->type != IconItem::Document)
+        return;
+    item->thumbValid = false;
+    item->thumbSaved = false;
+    item->shouldReload = true;
+}
+
 void GridItemList::folderNameChanged(const std::optional<QString> &folderID, const std::optional<QString> &name)
 {
     if (!folderID)

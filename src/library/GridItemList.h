@@ -50,6 +50,9 @@ public:
     // A thumbnail was saved for the document with this record name (by an import, say, with no change
     // of the note itself): its entry is redrawn from the saved picture. Nothing for other records.
     void thumbnailSaved(const QString &recordID);
+    // What the document's first page shows changed (a record on it was added, changed or removed): its
+    // entry is drawn afresh from the page, not from a saved picture. Nothing for other records.
+    void firstPageChanged(const QString &recordID);
 
     // A local display name of a folder joined from another user: only the entry's title changes.
     void folderNameChanged(const std::optional<QString> &folderID, const std::optional<QString> &name);

@@ -2,11 +2,15 @@
 
 #include "library/GridTrash.h"
 #include "library/LibraryWalks.h"
+#include "environment/Environment.h"
+#include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/LibraryEntities.h"
 #include "persistence/entities/LocalEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/pdf/Document.h"
 #include "platform/store/ContextNotifications.h"
 #include "platform/store/FetchedResultsController.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -208,14 +212,81 @@ void IconGridModel::applyChange(Role role, const std::shared_ptr<store::ManagedO
             m_items.noteRemoved(*note, m_currentFolder ? m_currentFolder->recordName() : std::nullopt);
         else
             m_items.noteUpdated(note);
+        // Its pages may have changed (a new first page, a turn): their height is read again when needed.
+        m_firstPageLimits.remove(note->recordName().value_or(QString()));
         return;
     }
     }
 }
 
-void IconGridModel::thumbnailsChanged(const store::ObjectsDidChangeNotification &notification)
+double IconGridModel::firstPageLimit(const Note &note)
+{
+    const QString recordName = note.recordName().value_or(QString());
+    if (const auto known = m_firstPageLimits.constFind(recordName); known != m_firstPageLimits.constEnd())
+        return *known;
+    double limit = app::Environment::PAGEHEIGHT;
+    if (note.isNotebook() == false) {
+        const persistence::NotePDFStorage storage(m_manager.factories());
+        if (const std::optional<pdf::Document> first = storage.firstPDFPage(note)) {
+            if (const pdf::Result<pdf::PageGeometry> geometry = first->pageGeometry(0))
+                limit = geometry.value().displayedMediaSize().height();
+        }
+    }
+    m_firstPageLimits.insert(recordName, limit);
+    return limit;
+}
+
+bool IconGridModel::firstPagesChanged(const store::ObjectsDidChangeNotification &notification)
 {
     bool any = false;
+    const auto redraw = [&](const std::shared_ptr<Note> &note, double top) {
+        if (!note || !note->recordName() || !m_items.find(note->recordName()) || !(top < firstPageLimit(*note)))
+            return;
+        m_items.firstPageChanged(*note->recordName());
+        any = true;
+    };
+    const auto noteOf = [](const persistence::Annotation &annotation) {
+        const auto group = annotation.parent();
+        return group ? group->parent() : nullptr;
+    };
+    for (const auto &object : notification.insertedObjects) {
+        if (const auto *annotation = dynamic_cast<const persistence::Annotation *>(object.get()))
+            redraw(noteOf(*annotation), annotation->boundy1().value_or(0));
+    }
+    for (const auto &object : notification.updatedObjects) {
+        const auto *annotation = dynamic_cast<const persistence::Annotation *>(object.get());
+        if (!annotation)
+            continue;
+        const auto note = noteOf(*annotation);
+        redraw(note, annotation->boundy1().value_or(0));
+        // Moved off the first page: it was shown there before. A record merged in without its earlier
+        // values may have been there.
+        if (notification.changedKeys.value(object->objectID()).contains(QStringLiteral("boundy1"))) {
+            const QVariant before = notification.oldValues.value(object->objectID()).value(QStringLiteral("boundy1"));
+            redraw(note, before.isValid() ? before.toDouble() : 0);
+        }
+    }
+    for (const auto &object : notification.deletedObjects) {
+        const auto *annotation = dynamic_cast<const persistence::Annotation *>(object.get());
+        if (!annotation)
+            continue;
+        const double top = annotation->boundy1().value_or(0);
+        if (const auto note = noteOf(*annotation)) {
+            redraw(note, top);
+            continue;
+        }
+        // Its group link is already cut: the groups that changed with it tell which documents it left.
+        for (const auto &changed : notification.updatedObjects) {
+            if (const auto *group = dynamic_cast<const persistence::AnnotationGroup *>(changed.get()))
+                redraw(group->parent(), top);
+        }
+    }
+    return any;
+}
+
+void IconGridModel::thumbnailsChanged(const store::ObjectsDidChangeNotification &notification)
+{
+    bool any = firstPagesChanged(notification);
     for (const auto *objects : {&notification.insertedObjects, &notification.updatedObjects}) {
         for (const auto &object : *objects) {
             const auto *thumb = dynamic_cast<const persistence::Thumb *>(object.get());

@@ -69,6 +69,12 @@ private:
     // Saved thumbnails (Thumb rows inserted or changed in the main context, by merges of saves made
     // elsewhere) redraw the cells of their documents: the note itself need not change with them.
     void thumbnailsChanged(const store::ObjectsDidChangeNotification &notification);
+    // Records that start on a document's first page (inserted, changed, moved off it or removed, by merges
+    // of saves made elsewhere) redraw its cell from the page: the saved picture no longer shows it.
+    bool firstPagesChanged(const store::ObjectsDidChangeNotification &notification);
+    // Where a document's first page ends in its stacked page space: the first page's shown media box
+    // height for a PDF document, the default page height otherwise; read once per document.
+    double firstPageLimit(const persistence::Note &note);
     void loadFolderNameMap();
 
     persistence::PersistenceManager &m_manager;
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<Observer> m_folderObserver, m_noteObserver, m_openFolderObserver, m_nameObserver;
     std::unique_ptr<store::FetchedResultsController> m_folders, m_notes, m_openFolder, m_folderNames;
     foundation::Subscription m_thumbnailObserver;
+    QHash<QString, double> m_firstPageLimits;  // by the document's record name
 };
 
 }  // namespace library

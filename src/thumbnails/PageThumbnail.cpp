@@ -175,9 +175,18 @@ public:
         if (!page)
             return std::nullopt;
         if (m_readable) {
-            QPainter markupPainter(&*page);
-            markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            markup().drawMarkup(m_document, m_placement, markupPainter, m_factor);
+            // A painter takes a picture's device pixel ratio only when it is 1 or more, and the small
+            // pictures' rasters have less than one pixel per point: points are mapped to the raster's
+            // pixels by hand, whatever its resolution.
+            const double ratio = page->devicePixelRatio();
+            page->setDevicePixelRatio(1);
+            {
+                QPainter markupPainter(&*page);
+                markupPainter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                markupPainter.scale(ratio, ratio);
+                markup().drawMarkup(m_document, m_placement, markupPainter, m_factor);
+            }
+            page->setDevicePixelRatio(ratio);
         }
         // A raster drawn opaque at the output's own size is the picture itself; otherwise it is drawn
         // scaled onto a white one. Fresh pictures are costly to fill, so none is made that is not needed.

@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "persistence/entities/AnnotationEntities.h"
 
 #include "library/GridTrash.h"
 #include "library/LibraryWalks.h"
@@ -181,6 +182,80 @@ TEST_F(IconGridModelTest, ASavedThumbnailRedrawsOnlyItsDocumentFromTheSavedPictu
             EXPECT_TRUE(item->thumbValid) << item->title.toStdString();
         }
     }
+}
+
+// A record drawn, moved or erased on a document's first page from another context (the editor's
+// saves) redraws that document's cell from the page, so the grid never keeps showing the old picture;
+// records further down, and other documents, leave their cells alone.
+TEST_F(IconGridModelTest, ChangesOnADocumentsFirstPageRedrawItsCellFromThePage)
+{
+    auto paper = pdf("Paper");
+    pdf("Other");
+    auto group = manager->factories().availableAnnotationGroup(paper, *context, false, false, false);
+    auto lower = manager->factories().createAnnotation(group, *context, false);
+    lower->setType(QStringLiteral("/BeautyInk"));
+    lower->setBoundy1(1000.0f);  // on the second page of the default page height
+    ASSERT_TRUE(save());
+    const QString paperName = *paper->recordName();
+    const QString lowerName = *lower->recordName();
+    IconGridModel model(*manager);
+    QList<IconItemPtr> reloaded;
+    QObject::connect(&model, &IconGridModel::itemsApplied, [&](const QList<IconItemPtr> &r) { reloaded += r; });
+
+    const auto edit = [&](const std::function<void(store::ManagedObjectContext &)> &change) {
+        for (const auto &item : model.items()) {
+            item->thumbValid = true;
+            item->thumbSaved = true;  // as after a saved picture was shown
+        }
+        reloaded.clear();
+        auto writer = manager->newWritingContext();
+        writer->performAndWait([&] { change(*writer); });
+        std::optional<bool> stored;
+        manager->saveBackgroundManagedObjectContext(writer, false, {}, {}, recordInto(stored));
+        EXPECT_TRUE(waitFor(stored));
+        QCoreApplication::processEvents();
+    };
+    const auto annotationNamed = [&](const QString &name, store::ManagedObjectContext &in) {
+        return fetchObjectByRecordName<persistence::Annotation>(name, in);
+    };
+    const auto expectRedrawn = [&](const char *why) {
+        SCOPED_TRACE(why);
+        ASSERT_TRUE(spinUntil([&] { return !reloaded.isEmpty(); }));
+        for (const auto &item : reloaded)
+            EXPECT_EQ(item->title, "Paper");
+        EXPECT_FALSE(reloaded[0]->thumbValid);
+        EXPECT_FALSE(reloaded[0]->thumbSaved) << "drawn from the page, not from the saved picture";
+        for (const auto &item : model.items()) {
+            if (item->title != "Paper") {
+                EXPECT_TRUE(item->thumbValid) << item->title.toStdString();
+            }
+        }
+    };
+
+    QString strokeName;
+    edit([&](store::ManagedObjectContext &writer) {
+        auto note = fetchObjectByRecordName<Note>(paperName, writer);
+        auto marks = manager->factories().availableAnnotationGroup(note, writer, false, false, false);
+        auto stroke = manager->factories().createAnnotation(marks, writer, false);
+        stroke->setType(QStringLiteral("/BeautyInk"));
+        stroke->setBoundy1(120.0f);
+        strokeName = *stroke->recordName();
+    });
+    expectRedrawn("a stroke drawn on the first page");
+
+    edit([&](store::ManagedObjectContext &writer) { annotationNamed(lowerName, writer)->setBoundx1(40.0f); });
+    ASSERT_TRUE(spinUntil([&] { return lower->boundx1() == 40.0f; })) << "the change reached the grid's context";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reloaded.isEmpty()) << "a record on the second page changed";
+
+    edit([&](store::ManagedObjectContext &writer) { annotationNamed(strokeName, writer)->setBoundy1(900.0f); });
+    expectRedrawn("the stroke moved off the first page");
+
+    edit([&](store::ManagedObjectContext &writer) { annotationNamed(lowerName, writer)->setBoundy1(300.0f); });
+    expectRedrawn("a record moved onto the first page");
+
+    edit([&](store::ManagedObjectContext &writer) { writer.deleteObject(annotationNamed(lowerName, writer)); });
+    expectRedrawn("the record on the first page erased");
 }
 
 }  // namespace

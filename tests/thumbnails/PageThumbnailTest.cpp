@@ -363,6 +363,24 @@ TEST_F(PageThumbnailTest, MarkupOnATurnedPageSitsWhereThePageShowsIt)
         EXPECT_TRUE(near(image.pixel(outside), kWhite)) << outside.x() << "," << outside.y();
 }
 
+TEST_F(PageThumbnailTest, MarkupSitsInItsPlaceAtEveryRasterFactor)
+{
+    // The page strip and the grid draw their small pictures with a raster of less than one pixel per
+    // point; the markup must still land where the record lies, not scaled away from the page's corner.
+    pdf::Document document = pages({{QSizeF(200, 100), 0}});
+    record(annotations::kinds::Highlight, QRectF(10, 10, 40, 30))->setColor(values::stringFromColor(kBlue));
+    for (double factor : {0.25, 0.5, 1.0, 2.0}) {
+        ThumbnailOptions options;
+        options.rasterFactor = factor;
+        const QImage image = thumbnail(document, 0, options);
+        ASSERT_EQ(image.size(), QSize(200, 100)) << factor;
+        EXPECT_TRUE(near(image.pixel(30, 25), kBlue, 60)) << "inside the highlight, factor " << factor;
+        for (const QPoint outside : {QPoint(70, 50), QPoint(95, 70), QPoint(150, 30)})
+            EXPECT_TRUE(near(image.pixel(outside), kWhite, 60))
+                << outside.x() << "," << outside.y() << " at factor " << factor;
+    }
+}
+
 TEST(PageRasterFactorTest, FollowsTheScaleExceptForLargePagesAndStaysWithinTheSideCap)
 {
     struct Row {

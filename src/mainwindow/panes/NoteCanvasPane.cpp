@@ -110,6 +110,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     toolbarOptions.notesFlavour = app::isNoteEdition();
     toolbarOptions.conversionConfigured =
         !services.userDefaults().string(QString::fromLatin1(toolbars::kConversionServiceSetting)).value_or(QString()).isEmpty();
+    toolbarOptions.peopleSharing = services.canShareWithPeople();
     toolbarOptions.pasteboardHasAnnotations = [] { return editor::NoteEditorController::pasteboardHasAnnotations(); };
     m_toolbar = new toolbars::IPadToolbarController(std::move(toolbarOptions), m_widget);
     m_toolbarAdapter = new NoteToolbarAdapter(*m_controller, *m_toolbar, m_widget);
@@ -129,6 +130,10 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_toolbarAdapter->setExportNote([this] {
         if (const auto &note = m_controller->note())
             m_services.shareNotes({note->objectID()});
+    });
+    m_toolbarAdapter->setCollaborateNote([this] {
+        if (const auto &note = m_controller->note())
+            m_services.addPeople(note->objectID());
     });
     // The eraser removes what its options allow; their clear buttons empty the page in view or the note.
     m_controller->penInput().setEraserOptionsSource([this]() -> std::optional<peninput::EraserOptions> {

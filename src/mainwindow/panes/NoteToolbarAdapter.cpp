@@ -144,6 +144,12 @@ void NoteToolbarAdapter::exportNote()
         m_exportNote();
 }
 
+void NoteToolbarAdapter::collaborateNote()
+{
+    if (m_controller.note() && m_collaborateNote)
+        m_collaborateNote();
+}
+
 void NoteToolbarAdapter::openSearch()
 {
     if (m_controller.note() && m_openSearch)

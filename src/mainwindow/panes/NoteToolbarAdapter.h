@@ -42,6 +42,8 @@ public:
         m_defaults = &defaults;
     }
     void setExportNote(std::function<void()> exportNote) { m_exportNote = std::move(exportNote); }
+    // "Add People": shares the open note with other people.
+    void setCollaborateNote(std::function<void()> collaborateNote) { m_collaborateNote = std::move(collaborateNote); }
     void setOpenSearch(std::function<void()> openSearch) { m_openSearch = std::move(openSearch); }
     // The compact toolbar's search page steps to a hit of the search in the open note, and ends it.
     void setSearchSteps(std::function<void(int index)> select, std::function<void()> end)
@@ -71,6 +73,7 @@ public:
     void closeEditorPane() override;
     void toggleThumbnails(std::optional<bool> sidebar) override;
     void exportNote() override;
+    void collaborateNote() override;
     void openSearch() override;
     void selectSearchResult(int index) override;
     void clearSearchHighlights() override;
@@ -88,6 +91,7 @@ private:
     std::function<void()> m_showEraserOptions;
     foundation::UserDefaults *m_defaults = nullptr;
     std::function<void()> m_exportNote;
+    std::function<void()> m_collaborateNote;
     std::function<void()> m_openSearch;
     std::function<void(int)> m_selectSearchResult;
     std::function<void()> m_endSearch;

@@ -14,6 +14,8 @@ void applyStoredAppearance(const foundation::UserDefaults &defaults)
 {
     if (const std::optional<bool> dark = storedDarkMode(defaults))
         setAppearance(*dark ? Appearance::Dark : Appearance::Light);
+    else
+        setAppearance(currentAppearance());  // the desktop's look, its placeholder text made readable
 }
 
 void chooseDarkMode(foundation::UserDefaults &defaults, bool dark)

@@ -15,7 +15,8 @@ inline constexpr const char *kDarkModeKey = "isdark";
 // than a Bool.
 std::optional<bool> storedDarkMode(const foundation::UserDefaults &defaults);
 
-// Shows the application in the stored look; without a stored choice the desktop's own look stays.
+// Shows the application in the stored look; without a stored choice the desktop's own look stays (with
+// readable placeholder text, see withReadablePlaceholder).
 void applyStoredAppearance(const foundation::UserDefaults &defaults);
 
 // The one way the user's switches choose a look (the settings screen's, the compact toolbar's): keeps

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace ui {
@@ -107,17 +108,65 @@ QPalette builtPalette(Appearance appearance)
                       {R::LinkVisited, rgb(175, 82, 222), {}}});
 }
 
+namespace {
+
+// The relative luminance of an opaque colour, as contrast ratios are measured.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// The colour seen where `over` is drawn on opaque `under`.
+QColor composed(const QColor &over, const QColor &under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Below this the placeholder is all but invisible; the half-strength text used instead stays well above it.
+constexpr double kMinimumPlaceholderContrast = 2.0;
+
+}  // namespace
+
+QPalette withReadablePlaceholder(const QPalette &palette)
+{
+    QPalette readable = palette;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor placeholder = palette.color(group, QPalette::PlaceholderText);
+        if (contrastRatio(composed(placeholder, base), base) >= kMinimumPlaceholderContrast)
+            continue;
+        QColor text = palette.color(group, QPalette::Text);
+        text.setAlphaF(0.5f);
+        readable.setColor(group, QPalette::PlaceholderText, text);
+    }
+    return readable;
+}
+
 void setAppearance(Appearance appearance)
 {
     QCoreApplication *application = QCoreApplication::instance();
     if (!qobject_cast<QGuiApplication *>(application))
         return;
     const QVariant remembered = application->property(kDesktopPaletteProperty);
-    const QPalette desktop = remembered.isValid() ? remembered.value<QPalette>() : QGuiApplication::palette();
+    const QPalette desktop =
+        withReadablePlaceholder(remembered.isValid() ? remembered.value<QPalette>() : QGuiApplication::palette());
     if (appearanceForPalette(desktop) == appearance) {
         if (remembered.isValid()) {
             // Forget it first: a palette change reaches code that may ask appearanceOverridden.
             application->setProperty(kDesktopPaletteProperty, QVariant());
+            setApplicationPalette(desktop);
+        } else if (!(QGuiApplication::palette() == desktop)) {
             setApplicationPalette(desktop);
         }
         return;

@@ -21,13 +21,18 @@ Appearance currentAppearance();
 // application palette changes. When the desktop's own palette already has that appearance it comes back
 // exactly as it was (the palette it had before the first switch, which is remembered on the application
 // object until then); otherwise a palette built for the appearance replaces it. Switching to one look
-// and back therefore restores the desktop's look. Does nothing without a QGuiApplication.
+// and back therefore restores the desktop's look. The desktop's palette is shown with its placeholder
+// text made readable (withReadablePlaceholder). Does nothing without a QGuiApplication.
 void setAppearance(Appearance appearance);
 // Whether setAppearance replaced the desktop's palette (false again once the desktop's look is back).
 bool appearanceOverridden();
 // The palettes setAppearance builds when the desktop's look is the other one: every colour role of every
 // colour group is set.
 QPalette builtPalette(Appearance appearance);
+// The palette with placeholder text that reads on its base colour. Some desktops' colour schemes name no
+// placeholder colour, and the toolkit's fallback, half-transparent black, all but vanishes on a dark
+// base: there the placeholder becomes the group's text colour at half strength. A readable one is kept.
+QPalette withReadablePlaceholder(const QPalette &palette);
 
 // A named colour with its value in each appearance.
 struct ColorAsset {

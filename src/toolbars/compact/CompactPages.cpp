@@ -11,7 +11,7 @@ PageButton itemButton(ToolbarItem item)
 
 }  // namespace
 
-QList<PageButton> pageButtons(CyclePage page, bool notesFlavour)
+QList<PageButton> pageButtons(CyclePage page, bool notesFlavour, bool peopleSharing)
 {
     using I = ToolbarItem;
     switch (page) {
@@ -51,9 +51,14 @@ QList<PageButton> pageButtons(CyclePage page, bool notesFlavour)
                 itemButton(I::FormSelector)};
     case CyclePage::Stamp:
         return {itemButton(I::AddCustomStamp)};
-    case CyclePage::Share:
-        return {{PageAction::SharePDF, I::FixedSpace, QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")},
-                {PageAction::AddPeople, I::FixedSpace, QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")}};
+    case CyclePage::Share: {
+        QList<PageButton> buttons{
+            {PageAction::SharePDF, I::FixedSpace, QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")}};
+        if (peopleSharing)
+            buttons.append({PageAction::AddPeople, I::FixedSpace, QStringLiteral("Add People"),
+                            QStringLiteral("person.crop.circle.badge.plus")});
+        return buttons;
+    }
     case CyclePage::Settings:
         return {{PageAction::ShowSidebar, I::FixedSpace, QStringLiteral("Sidebar"), QStringLiteral("sidebar.left")},
                 {PageAction::DarkMode, I::FixedSpace, QStringLiteral("Dark Mode"), QStringLiteral("moon.fill")},

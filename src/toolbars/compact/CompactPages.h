@@ -24,8 +24,9 @@ struct PageButton {
 // The buttons of a page in their order. The text page hosts the text-style strip and the search page
 // its own field and result line, so both have none here; the brush page offers "New Pen" in the notes
 // flavour only; the edit-PDF page shows its hint or its Done button as the item model says. The share
-// page has no community button: the wide toolbar's community entry has no action to follow yet.
-QList<PageButton> pageButtons(CyclePage page, bool notesFlavour);
+// page has no community button: the wide toolbar's community entry has no action to follow yet; its
+// "Add People" shows only when the window can share documents with other people.
+QList<PageButton> pageButtons(CyclePage page, bool notesFlavour, bool peopleSharing);
 
 // The hint a page shows beside (or instead of) its buttons; empty for none.
 QString pageHint(CyclePage page);

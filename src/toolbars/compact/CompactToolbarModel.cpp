@@ -87,6 +87,11 @@ void CompactToolbarModel::itemModelChanged()
         m_view->showSubToolbar(tool);
 }
 
+bool CompactToolbarModel::peopleSharing() const
+{
+    return m_items.options().peopleSharing;
+}
+
 void CompactToolbarModel::pagePressed(const PageButton &button)
 {
     ToolbarDelegate *delegate = m_items.delegate();

@@ -44,6 +44,8 @@ public:
     void setView(CompactToolbarView *view) { m_view = view; }
     TabletToolbarModel &items() { return m_items; }
     bool notesFlavour() const { return m_notesFlavour; }
+    // Whether the share page offers "Add People" (as the wide toolbar's share menu does).
+    bool peopleSharing() const;
 
     // The carousel index drawn as selected (0 at first).
     int selectedIndex() const { return m_selected; }

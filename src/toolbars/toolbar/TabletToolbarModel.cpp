@@ -217,13 +217,13 @@ void TabletToolbarModel::itemClicked(ToolbarItem item)
         break;
     case I::Share:
         if (m_view)
-            m_view->showMenu(item, shareMenuEntries(m_options.notesFlavour, m_options.conversionConfigured),
+            m_view->showMenu(item, shareMenuEntries(m_options.notesFlavour, m_options.conversionConfigured, m_options.peopleSharing),
                              [this](const QString &title) { shareChoice(title); });
         break;
     case I::Thumbnail:
         if (thumbnailOpensMoreMenu(m_width.state())) {
             if (m_view)
-                m_view->showMenu(item, moreMenuEntries(m_options.notesFlavour),
+                m_view->showMenu(item, moreMenuEntries(m_options.notesFlavour, m_options.peopleSharing),
                                  [this](const QString &title) { moreChoice(title); });
         } else if (m_delegate) {
             m_delegate->toggleThumbnails(std::nullopt);

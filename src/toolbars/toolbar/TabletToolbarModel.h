@@ -46,6 +46,7 @@ public:
         bool notesFlavour = false;
         bool conversionConfigured = false;  // "Convert to Word" is offered
         std::function<bool()> pasteboardHasAnnotations;
+        bool peopleSharing = false;  // "Add People" is offered: the window can share with other people
     };
 
     explicit TabletToolbarModel(Options options);

@@ -4,10 +4,11 @@
 
 namespace toolbars {
 
-QList<MenuEntry> shareMenuEntries(bool notesFlavour, bool conversionConfigured)
+QList<MenuEntry> shareMenuEntries(bool notesFlavour, bool conversionConfigured, bool peopleSharing)
 {
-    QList<MenuEntry> entries{{QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")},
-                             {QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")}};
+    QList<MenuEntry> entries{{QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")}};
+    if (peopleSharing)
+        entries.append({QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")});
     if (conversionConfigured)
         entries.append({QStringLiteral("Convert to Word"), QStringLiteral("w.square")});
     if (notesFlavour)
@@ -15,10 +16,11 @@ QList<MenuEntry> shareMenuEntries(bool notesFlavour, bool conversionConfigured)
     return entries;
 }
 
-QList<MenuEntry> moreMenuEntries(bool notesFlavour)
+QList<MenuEntry> moreMenuEntries(bool notesFlavour, bool peopleSharing)
 {
-    QList<MenuEntry> entries{{QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")},
-                             {QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")}};
+    QList<MenuEntry> entries{{QStringLiteral("Share PDF"), QStringLiteral("square.and.arrow.up")}};
+    if (peopleSharing)
+        entries.append({QStringLiteral("Add People"), QStringLiteral("person.crop.circle.badge.plus")});
     if (notesFlavour)
         entries.append({QStringLiteral("Share on Inkwarden"), QString()});
     entries.append({QStringLiteral("Search"), QStringLiteral("magnifyingglass")});

@@ -135,4 +135,80 @@ TEST(ColorAssets, builtPalettesAreReadableInTheirLook)
     }
 }
 
+// A dark desktop palette as the toolkit reads it from a colour scheme that names no placeholder colour:
+// the placeholder falls back to half-transparent black.
+QPalette darkSchemeWithoutPlaceholder()
+{
+    QPalette palette = ui::builtPalette(Appearance::Dark);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, QColor(28, 28, 30));
+        palette.setColor(group, QPalette::Text, QColor(230, 230, 232));
+        palette.setColor(group, QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    }
+    return palette;
+}
+
+// How far apart the placeholder, drawn on the base, and the base itself are in lightness.
+int placeholderLightnessGap(const QPalette &palette, QPalette::ColorGroup group)
+{
+    const QColor base = palette.color(group, QPalette::Base);
+    const QColor over = palette.color(group, QPalette::PlaceholderText);
+    const double a = over.alphaF();
+    const QColor seen = QColor::fromRgbF(float(over.redF() * a + base.redF() * (1 - a)),
+                                         float(over.greenF() * a + base.greenF() * (1 - a)),
+                                         float(over.blueF() * a + base.blueF() * (1 - a)));
+    return std::abs(seen.lightness() - base.lightness());
+}
+
+TEST(ColorAssets, aPlaceholderThatVanishesOnItsBaseBecomesHalfStrengthTextAndAReadableOneIsKept)
+{
+    QPalette lightFallback = ui::builtPalette(Appearance::Light);
+    lightFallback.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));  // black on white reads
+    struct Case {
+        const char *why;
+        QPalette palette;
+        bool replaced;
+    };
+    for (const Case &c : {Case{"a dark scheme without a placeholder colour", darkSchemeWithoutPlaceholder(), true},
+                          Case{"half-transparent black on a light base", lightFallback, false},
+                          Case{"the built dark palette", ui::builtPalette(Appearance::Dark), false},
+                          Case{"the built light palette", ui::builtPalette(Appearance::Light), false}}) {
+        SCOPED_TRACE(c.why);
+        const QPalette readable = ui::withReadablePlaceholder(c.palette);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            EXPECT_GT(placeholderLightnessGap(readable, group), 40) << int(group);
+            if (c.replaced) {
+                QColor halfText = c.palette.color(group, QPalette::Text);
+                halfText.setAlphaF(0.5f);
+                EXPECT_EQ(readable.color(group, QPalette::PlaceholderText), halfText) << int(group);
+            }
+        }
+        if (!c.replaced) {
+            EXPECT_EQ(readable, c.palette);
+        }
+        EXPECT_EQ(readable.color(QPalette::Base), c.palette.color(QPalette::Base)) << "nothing else changes";
+        EXPECT_EQ(readable.color(QPalette::Text), c.palette.color(QPalette::Text));
+    }
+}
+
+// On such a desktop the application shows its look with placeholders that read, also after the user
+// switched to the other look and back.
+TEST(ColorAssets, theDesktopsLookIsShownWithAReadablePlaceholder)
+{
+    const QPalette original = QGuiApplication::palette();
+    QGuiApplication::setPalette(darkSchemeWithoutPlaceholder());
+
+    ui::setAppearance(Appearance::Dark);
+    EXPECT_FALSE(ui::appearanceOverridden());
+    EXPECT_EQ(ui::currentAppearance(), Appearance::Dark);
+    EXPECT_GT(placeholderLightnessGap(QGuiApplication::palette(), QPalette::Active), 40);
+
+    ui::setAppearance(Appearance::Light);
+    ui::setAppearance(Appearance::Dark);
+    EXPECT_FALSE(ui::appearanceOverridden());
+    EXPECT_GT(placeholderLightnessGap(QGuiApplication::palette(), QPalette::Active), 40);
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Base), QColor(28, 28, 30));
+    QGuiApplication::setPalette(original);
+}
+
 }  // namespace

@@ -81,15 +81,19 @@ TEST_F(CompactModelFixture, FollowingTheEditorTurnsWithoutReporting)
 
 TEST_F(CompactModelFixture, PagePressesAreTheItemModelsPresses)
 {
-    for (const PageButton &b : pageButtons(CyclePage::Shapes, false))
+    for (const PageButton &b : pageButtons(CyclePage::Shapes, false, true))
         if (b.item == ToolbarItem::Shape2)
             compact.pagePressed(b);
     EXPECT_EQ(items.shape().selectedShapeIdx, 2);
     // (The settings page's presses have their own tests below.)
     for (CyclePage page : {CyclePage::Selector, CyclePage::Share, CyclePage::Watermark})
-        for (const PageButton &b : pageButtons(page, false))
+        for (const PageButton &b : pageButtons(page, false, true))
             compact.pagePressed(b);
     EXPECT_EQ(editor.log, QStringList({"shape 2", "paste", "export", "collaborate", "watermark"}));
+    // Without a way to share with people the share page offers only the export.
+    const QList<PageButton> alone = pageButtons(CyclePage::Share, false, false);
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_EQ(alone[0].action, PageAction::SharePDF);
 }
 
 TEST_F(CompactModelFixture, PageLooksFollowTheItemModel)
@@ -115,7 +119,7 @@ TEST_F(CompactModelFixture, BrushPageOffersNewPenInTheNotesFlavourOnly)
 {
     auto items = [](bool notes) {
         QList<ToolbarItem> list;
-        for (const PageButton &b : pageButtons(CyclePage::Brush, notes))
+        for (const PageButton &b : pageButtons(CyclePage::Brush, notes, false))
             list.append(b.item);
         return list;
     };
@@ -161,7 +165,7 @@ TEST(CompactSettingsPageTest, SidebarFlipsShowThumbBeforeTheEditorFollowsAndThum
     items.setDelegate(&editor);
     CompactToolbarModel compact(items, false);
     compact.setSettingsStores(defaults, environment);
-    const QList<PageButton> buttons = pageButtons(CyclePage::Settings, false);
+    const QList<PageButton> buttons = pageButtons(CyclePage::Settings, false, false);
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[0].action, PageAction::ShowSidebar);
     EXPECT_EQ(buttons[1].action, PageAction::DarkMode);

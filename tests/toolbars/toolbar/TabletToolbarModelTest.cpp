@@ -188,13 +188,47 @@ TEST(ReplayTest, PlayPauseShowsTheReplaysOwnStateAfterAStop)
     EXPECT_EQ(replayTimeText(0), QStringLiteral("00:00"));
 }
 
+TEST(MenuTest, ShareAndMoreMenusOfferWhatTheWindowCanDo)
+{
+    const auto titles = [](const QList<MenuEntry> &entries) {
+        QStringList list;
+        for (const MenuEntry &entry : entries)
+            list << entry.title;
+        return list;
+    };
+    struct Row {
+        const char *why;
+        bool notes, conversion, people;
+        QStringList share, more;
+    };
+    const Row rows[] = {
+        {"nothing configured", false, false, false, {"Share PDF"}, {"Share PDF", "Search", "Thumbnail"}},
+        {"a conversion service", false, true, false, {"Share PDF", "Convert to Word"},
+         {"Share PDF", "Search", "Thumbnail"}},
+        {"sharing with people", false, false, true, {"Share PDF", "Add People"},
+         {"Share PDF", "Add People", "Search", "Thumbnail"}},
+        {"the notes flavour with everything", true, true, true,
+         {"Share PDF", "Add People", "Convert to Word", "Share on Inkwarden"},
+         {"Share PDF", "Add People", "Share on Inkwarden", "Search", "Thumbnail"}},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(titles(shareMenuEntries(row.notes, row.conversion, row.people)), row.share) << row.why;
+        EXPECT_EQ(titles(moreMenuEntries(row.notes, row.people)), row.more) << row.why;
+    }
+
+    // The menu the toolbar shows follows its options, and "Add People" reaches the editor.
+    ToolbarRig alone;
+    alone.model.itemClicked(I::Share);
+    EXPECT_FALSE(titles(alone.view.menu).contains(QStringLiteral("Add People")));
+    ToolbarRig sharing(false, false, true);
+    sharing.model.itemClicked(I::Share);
+    ASSERT_TRUE(sharing.view.choose);
+    sharing.view.choose(QStringLiteral("Add People"));
+    EXPECT_TRUE(sharing.log.contains(QStringLiteral("collaborateNote")));
+}
+
 TEST(MenuTest, ShareMenuOffersConversionOnlyWhenConfiguredAndAsksFirst)
 {
-    EXPECT_EQ(shareMenuEntries(false, false).size(), 2);
-    EXPECT_EQ(shareMenuEntries(false, true).size(), 3);
-    EXPECT_EQ(shareMenuEntries(true, true).size(), 4);
-    EXPECT_EQ(moreMenuEntries(false).size(), 4);
-    EXPECT_EQ(moreMenuEntries(true).size(), 5);
     EXPECT_EQ(paperMenuEntries(false).size(), 2);
 
     ToolbarRig rig(false, true);

@@ -34,6 +34,7 @@ public:
     void openSearch() override { m_log.append(QStringLiteral("openSearch")); }
     void addPenClicked() override { m_log.append(QStringLiteral("addPen")); }
     void exportNote() override { m_log.append(QStringLiteral("exportNote")); }
+    void collaborateNote() override { m_log.append(QStringLiteral("collaborateNote")); }
     void convertToWord() override { m_log.append(QStringLiteral("convertToWord")); }
     bool hasOpenNote() const override { return openNote; }
     bool isNotebook() const override { return notebook; }
@@ -109,11 +110,13 @@ private:
 
 // A model wired to a recording delegate and view, in the PDF flavour unless told.
 struct ToolbarRig {
-    explicit ToolbarRig(bool notesFlavour = false, bool conversion = false)
-        : delegate(log), view(log), model({notesFlavour, conversion, [this] {
+    explicit ToolbarRig(bool notesFlavour = false, bool conversion = false, bool peopleSharing = false)
+        : delegate(log), view(log), model({notesFlavour, conversion,
+                                           [this] {
                                                ++pasteboardReads;
                                                return pasteboard;
-                                           }})
+                                           },
+                                           peopleSharing})
     {
         model.setDelegate(&delegate);
         model.setView(&view);

@@ -98,7 +98,7 @@ CompactButtonPage::CompactButtonPage(CyclePage page, CompactToolbarModel &model,
         row->addWidget(m_hint, 4);
     }
     const QColor tint = pageTint();
-    const QList<PageButton> entries = pageButtons(page, model.notesFlavour());
+    const QList<PageButton> entries = pageButtons(page, model.notesFlavour(), model.peopleSharing());
     // A narrow row has room for captions under four buttons at most; more show their icons only.
     const bool iconsOnly = entries.size() > 4;
     for (const PageButton &entry : entries) {
