@@ -107,7 +107,7 @@ void FillReadAhead::planAhead(const IndexCoverage &coverage, double nearY, const
                 if (const auto alive = self.lock())
                     (*alive)->finished(generation, read, rows ? std::move(*rows) : std::nullopt);
             });
-        m_onTheirWay.push_back(Pending{read, std::move(work)});
+        m_onTheirWay.push_back(Pending{read, request, std::move(work)});
     }
 }
 
@@ -127,11 +127,14 @@ void FillReadAhead::finished(quint64 generation, const IndexRead &read,
         return;
     const auto pending = std::find_if(m_onTheirWay.begin(), m_onTheirWay.end(),
                                       [&read](const Pending &p) { return p.read == read; });
-    if (pending != m_onTheirWay.end())
+    std::optional<store::FetchRequestBase> request;
+    if (pending != m_onTheirWay.end()) {
+        request = std::move(pending->request);
         m_onTheirWay.erase(pending);
+    }
     if (rows)
         m_planner.arrived(read, rows->rowCount());
-    m_arrived.push_back(Arrived{read, std::move(rows)});
+    m_arrived.push_back(Arrived{read, std::move(request), std::move(rows)});
     if (m_arrivedCallback)
         m_arrivedCallback();
 }

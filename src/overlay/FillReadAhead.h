@@ -46,6 +46,8 @@ class FillReadAhead {
 public:
     struct Arrived {
         IndexRead read;
+        // The fetch the rows were read for.
+        std::optional<store::FetchRequestBase> request;
         // The rows, or nothing when the read failed (the fill then reads it itself).
         std::optional<store::FetchReadAhead> rows;
     };
@@ -73,6 +75,7 @@ public:
 private:
     struct Pending {
         IndexRead read;
+        store::FetchRequestBase request;
         std::shared_ptr<foundation::ScheduledWork> work;
     };
     void finished(quint64 generation, const IndexRead &read, std::optional<store::FetchReadAhead> rows);

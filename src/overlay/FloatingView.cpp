@@ -240,11 +240,11 @@ void FloatingView::closeNote()
 }
 
 bool FloatingView::performRead(const IndexRead &read, bool integrate, bool forLayers,
-                               store::FetchReadAhead *readAhead)
+                               store::FetchReadAhead *readAhead, const store::FetchRequestBase *request)
 {
     if (!m_records || m_fillFailed)
         return false;
-    auto outcome = m_records->read(read, forLayers, readAhead);
+    auto outcome = request ? m_records->read(*request, forLayers, readAhead) : m_records->read(read, forLayers, readAhead);
     if (!outcome) {
         // What was read stays; the rest of the note is not looked for again while it is open.
         qWarning().noquote() << "AnnotationView fetchResultController: fetch failed" << outcome.errorMessage();
@@ -347,7 +347,8 @@ void FloatingView::runFill()
         const IndexRead &read = arrived->read;
         if (read.kind == IndexRead::Kind::Tops && m_coverage.covers(read.top, read.bottom))
             continue;  // read meanwhile, around a tap say
-        if (!performRead(read, true, false, arrived->rows ? &*arrived->rows : nullptr))
+        if (!performRead(read, true, false, arrived->rows ? &*arrived->rows : nullptr,
+                         arrived->rows && arrived->request ? &*arrived->request : nullptr))
             return;
     }
     if (m_coverage.isComplete()) {

@@ -309,10 +309,10 @@ private:
     // Reading the note's annotations into the index (see IndexCoverage). Each read's new records are
     // indexed and, with `integrate`, get their layers when live (at once in view, else between frames);
     // `forLayers` reads what the records' layers draw from too (the part in view, drawn at once);
-    // `readAhead` may hold the read's rows read on a worker (the fill's). False when a read failed (the
-    // fill then stops).
+    // `readAhead` may hold the read's rows read on a worker (the fill's), with `request` the fetch they
+    // were read for. False when a read failed (the fill then stops).
     bool performRead(const IndexRead &read, bool integrate, bool forLayers = false,
-                     store::FetchReadAhead *readAhead = nullptr);
+                     store::FetchReadAhead *readAhead = nullptr, const store::FetchRequestBase *request = nullptr);
     bool readTops(const QList<IndexRead> &reads, bool integrate, bool forLayers);
     // Reads the records of the part in view not read yet, ready for their layers (a view must have been
     // said).

@@ -131,7 +131,12 @@ store::Result<int> NoteRecords::countInStore() const
 store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const IndexRead &read, bool forLayers,
                                                           store::FetchReadAhead *readAhead)
 {
-    const store::FetchRequestBase request = this->request(read, forLayers);
+    return this->read(request(read, forLayers), forLayers, readAhead);
+}
+
+store::Result<NoteRecords::ReadOutcome> NoteRecords::read(const store::FetchRequestBase &request, bool forLayers,
+                                                          store::FetchReadAhead *readAhead)
+{
     auto fetched = readAhead ? m_context->executeFetch(request, *readAhead) : m_context->executeFetch(request);
     if (!fetched)
         return fetched.error();

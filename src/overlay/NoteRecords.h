@@ -62,6 +62,10 @@ public:
     // those still stand for the store's.
     store::Result<ReadOutcome> read(const IndexRead &read, bool forLayers = false,
                                     store::FetchReadAhead *readAhead = nullptr);
+    // The same with the read's request already made (the one its rows were read ahead for, which the
+    // fetch then takes without compiling its SELECT again to compare).
+    store::Result<ReadOutcome> read(const store::FetchRequestBase &request, bool forLayers,
+                                    store::FetchReadAhead *readAhead);
     // The fetch of a read (any thread may run it, through store::FetchReadAhead).
     store::FetchRequestBase request(const IndexRead &read, bool forLayers = false) const;
 

@@ -97,15 +97,21 @@ TEST_F(NoteRecordsReadAheadTest, EachReadTakesTheRowsReadAheadForItAndFindsWhatI
         ASSERT_TRUE(withoutAhead.ok()) << withoutAhead.errorMessage().toStdString();
         ASSERT_FALSE(withoutAhead.value().arrived.isEmpty()) << "the case finds records";
 
-        auto reading = records();
-        auto ahead = store::FetchReadAhead::read(manager->coordinator(), reading->request(c.read, c.forLayers));
-        ASSERT_TRUE(ahead.ok()) << ahead.errorMessage().toStdString();
-        auto withAhead = reading->read(c.read, c.forLayers, &ahead.value());
-        ASSERT_TRUE(withAhead.ok()) << withAhead.errorMessage().toStdString();
-        EXPECT_FALSE(ahead.value().hasRows()) << "the read took the rows read ahead";
-        EXPECT_EQ(namesOf(withAhead.value()), namesOf(withoutAhead.value()));
-        EXPECT_EQ(withAhead.value().rows, withoutAhead.value().rows);
-        EXPECT_EQ(withAhead.value().lastTop, withoutAhead.value().lastTop);
+        // The fill hands the read the very request its rows were read for; other callers make it again.
+        for (const bool handedItsRequest : {false, true}) {
+            SCOPED_TRACE(handedItsRequest ? "handed the request read ahead for" : "request made again");
+            auto reading = records();
+            const store::FetchRequestBase request = reading->request(c.read, c.forLayers);
+            auto ahead = store::FetchReadAhead::read(manager->coordinator(), request);
+            ASSERT_TRUE(ahead.ok()) << ahead.errorMessage().toStdString();
+            auto withAhead = handedItsRequest ? reading->read(request, c.forLayers, &ahead.value())
+                                              : reading->read(c.read, c.forLayers, &ahead.value());
+            ASSERT_TRUE(withAhead.ok()) << withAhead.errorMessage().toStdString();
+            EXPECT_FALSE(ahead.value().hasRows()) << "the read took the rows read ahead";
+            EXPECT_EQ(namesOf(withAhead.value()), namesOf(withoutAhead.value()));
+            EXPECT_EQ(withAhead.value().rows, withoutAhead.value().rows);
+            EXPECT_EQ(withAhead.value().lastTop, withoutAhead.value().lastTop);
+        }
     }
 }
 

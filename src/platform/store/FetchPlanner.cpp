@@ -405,7 +405,12 @@ bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoord
 {
     if (ahead.entityName != request.entityName || ahead.stores != stores || ahead.leftOut != leftOut)
         return false;
-    for (qsizetype i = 0; i < stores.size(); ++i) {
+    // A fetch handed a copy of the request the rows were read for (the usual case) skips compiling its
+    // SELECTs again only to compare them.
+    const bool sameQuery = ahead.predicate.isSameParse(request.predicate) &&
+                           ahead.sortDescriptors == request.sortDescriptors &&
+                           ahead.fetchLimit == request.fetchLimit && ahead.fetchOffset == request.fetchOffset;
+    for (qsizetype i = 0; !sameQuery && i < stores.size(); ++i) {
         auto select = storeSelect(stores[i], request);
         if (!select)
             return false;
@@ -448,6 +453,10 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
     rows->entityName = request.entityName;
     rows->stores = storesForRequest(coordinator, request, entity);
     rows->leftOut = slotsLeftOut(entity, request);
+    rows->predicate = request.predicate;
+    rows->sortDescriptors = request.sortDescriptors;
+    rows->fetchLimit = request.fetchLimit;
+    rows->fetchOffset = request.fetchOffset;
     // The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
     QueryShape shape;
     shape.sqlOrders = rows->stores.size() <= 1;

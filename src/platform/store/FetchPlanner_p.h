@@ -35,6 +35,12 @@ struct FetchReadAhead::Rows {
     // Each store's stamp, taken under the stores' lock right before its rows were read.
     std::vector<PersistentStore::ChangeStamp> stamps;
     SlotMask leftOut;
+    // What of the request decides the SELECTs: a fetch with the same parse of the predicate, the same
+    // sort keys, limit and offset asks the same SELECTs of the same stores.
+    Predicate predicate;
+    QList<SortDescriptor> sortDescriptors;
+    int fetchLimit = 0;
+    int fetchOffset = 0;
     // Each store's SELECT and its bindings, as the rows were read.
     std::vector<QString> sql;
     std::vector<QVariantList> bindings;

@@ -22,6 +22,19 @@ constexpr char kFormatKey[] = "format";
 constexpr int kBusyTimeoutMs = 10000;
 constexpr char kFormatValue[] = "inkwarden-object-store-1";
 
+// SQLite counts every allocation it makes under one process-wide mutex unless told not to; the store's
+// reader connections and the main one allocate all the time, and with several at once that mutex is
+// what they wait for. Nothing here asks SQLite for its memory figures. It only takes effect before
+// SQLite is first set up, hence before the first connection.
+void leaveAllocationsUncounted()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 QString declaredType(AttributeType type)
 {
     switch (type) {
@@ -246,6 +259,7 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     if (exists && !info.isFile())
         return openError(path, QStringLiteral("it is not a file"));
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    leaveAllocationsUncounted();
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &store->m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = store->m_db ? QString::fromUtf8(sqlite3_errmsg(store->m_db))
                                             : QStringLiteral("out of memory");

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <mutex>
 
 // Resources compiled into a static library must be registered by hand; this must sit outside any namespace.
 static void registerSymbolResources()
@@ -25,44 +26,87 @@ namespace {
 
 const QString kResourceRoot = QStringLiteral(":/symbols/");
 
-struct SymbolMap {
-    QHash<QString, SymbolRecipe> recipeByName;
-    QStringList names;
-};
+// The table, read whole at first use but each recipe parsed only when its name is first asked for: a
+// start draws a few dozen of its well over a thousand symbols.
+class SymbolMap {
+public:
+    struct Line {
+        QString recipe;
+        int number = 0;
+    };
 
-// Reads the table: one line per name, the name, a tab, its recipe, and optionally a tab and a note.
-SymbolMap loadSymbolMap()
-{
-    registerSymbolResources();
-    SymbolMap map;
-    QFile file(kResourceRoot + QStringLiteral("symbols.tsv"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Symbol icon table is missing from the resources");
-        return map;
-    }
-    int lineNumber = 0;
-    while (!file.atEnd()) {
-        ++lineNumber;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList columns = line.split(QLatin1Char('\t'));
-        QString error;
-        const auto recipe = columns.size() >= 2 ? SymbolRecipe::parse(columns[1], &error) : std::nullopt;
-        if (!recipe || columns[0].isEmpty()) {
-            qWarning("Symbol icon table, line %d: %s", lineNumber, qPrintable(error));
-            continue;
+    // Reads the table: one line per name, the name, a tab, its recipe, and optionally a tab and a note.
+    SymbolMap()
+    {
+        registerSymbolResources();
+        QFile file(kResourceRoot + QStringLiteral("symbols.tsv"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("Symbol icon table is missing from the resources");
+            return;
         }
-        if (!map.recipeByName.contains(columns[0]))
-            map.names.append(columns[0]);
-        map.recipeByName.insert(columns[0], *recipe);
+        int lineNumber = 0;
+        while (!file.atEnd()) {
+            ++lineNumber;
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList columns = line.split(QLatin1Char('\t'));
+            if (columns.size() < 2 || columns[0].isEmpty()) {
+                qWarning("Symbol icon table, line %d: %s", lineNumber,
+                         columns.size() < 2 ? "no recipe" : "no name");
+                continue;
+            }
+            QList<Line> &lines = m_lines[columns[0]];
+            if (lines.isEmpty())
+                m_order.append(columns[0]);
+            lines.append(Line{columns[1], lineNumber});
+        }
     }
-    return map;
-}
+
+    // A name's recipe: that of its last line whose recipe parses (a bad line is reported once and left
+    // out, as if the table lacked it).
+    std::optional<SymbolRecipe> recipe(const QString &name) const
+    {
+        const auto lines = m_lines.constFind(name);
+        if (lines == m_lines.constEnd())
+            return std::nullopt;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (const auto parsed = m_parsed.constFind(name); parsed != m_parsed.constEnd())
+            return *parsed;
+        std::optional<SymbolRecipe> found;
+        for (const Line &line : *lines) {
+            QString error;
+            if (auto recipe = SymbolRecipe::parse(line.recipe, &error))
+                found = std::move(recipe);
+            else
+                qWarning("Symbol icon table, line %d: %s", line.number, qPrintable(error));
+        }
+        m_parsed.insert(name, found);
+        return found;
+    }
+
+    qsizetype size() const { return m_lines.size(); }
+
+    // The names with a recipe, in the order of the table.
+    QStringList names() const
+    {
+        QStringList names;
+        for (const QString &name : m_order)
+            if (recipe(name))
+                names.append(name);
+        return names;
+    }
+
+private:
+    QHash<QString, QList<Line>> m_lines;
+    QStringList m_order;
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, std::optional<SymbolRecipe>> m_parsed;
+};
 
 const SymbolMap &symbolMap()
 {
-    static const SymbolMap map = loadSymbolMap();
+    static const SymbolMap map;
     return map;
 }
 
@@ -108,25 +152,21 @@ int SymbolConfiguration::pixelSize() const
 
 std::optional<SymbolRecipe> SymbolIcons::recipe(const QString &name)
 {
-    const auto &map = symbolMap().recipeByName;
-    const auto it = map.constFind(name);
-    if (it == map.constEnd())
-        return std::nullopt;
-    return *it;
+    return symbolMap().recipe(name);
 }
 
 QString SymbolIcons::pictureName(const QString &name)
 {
-    const auto &map = symbolMap().recipeByName;
+    const SymbolMap &map = symbolMap();
     QString current = name;
     // A chain longer than the table has names must go round in a circle.
     for (qsizetype step = 0; step <= map.size(); ++step) {
-        const auto it = map.constFind(current);
-        if (it == map.constEnd())
+        const std::optional<SymbolRecipe> recipe = map.recipe(current);
+        if (!recipe)
             return {};
-        if (it->aliasOf.isEmpty())
+        if (recipe->aliasOf.isEmpty())
             return current;
-        current = it->aliasOf;
+        current = recipe->aliasOf;
     }
     return {};
 }
@@ -139,7 +179,7 @@ QString SymbolIcons::fallbackPath()
 
 QStringList SymbolIcons::mappedNames()
 {
-    return symbolMap().names;
+    return symbolMap().names();
 }
 
 QImage SymbolIcons::image(const QString &name, const SymbolConfiguration &configuration, const QColor &color,

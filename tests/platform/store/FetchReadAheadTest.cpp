@@ -285,6 +285,16 @@ TEST_F(FetchReadAheadTest, RowsOfAnotherRequestAreNotTaken)
              other.fetchLimit = 3;
          }},
         {"an offset over two stores", [](FetchRequestBase &other) { other.fetchOffset = 25; }, true},
+        // Copies of one request are taken without comparing their SQL; these differ from the one read
+        // ahead in the parse alone, or the parse is the same and only the order or the limit differs.
+        {"another order, sorted here over two stores",
+         [](FetchRequestBase &other) { other.sortDescriptors = {{QStringLiteral("recordName"), false}}; }, true},
+        {"only a limit", [](FetchRequestBase &other) { other.fetchLimit = 7; }},
+        {"the same condition parsed again",
+         [](FetchRequestBase &other) {
+             other.predicate = makePredicate(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("A")}).value();
+         },
+         true},
     };
     FetchReadAhead ahead = readOnAnotherThread(r);
     for (const Case &c : cases) {

@@ -47,6 +47,9 @@ public:
     bool isAlwaysTrue() const;
 
     const PredicateNode &root() const { return *m_root; }
+    // Whether both are copies of one parse: then they are the same condition, known without comparing
+    // their trees (two parses of the same text are equal but not the same parse).
+    bool isSameParse(const Predicate &other) const { return m_root == other.m_root; }
 
     // A normalised text form, e.g. `parent.recordName == "A" AND boundy1 >= 1.5`, for logs and errors.
     QString toString() const;
