@@ -3,6 +3,7 @@
 #include "noteexport/DrawOrder.h"
 #include "noteexport/Leftovers.h"
 #include "noteexport/PagePacker.h"
+#include "noteexport/RecordRanges.h"
 #include "noteexport/WriteBehind.h"
 
 #include "annotations/AnnotationKinds.h"
@@ -16,10 +17,13 @@
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "forms/WidgetLayout.h"
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/DocumentEntities.h"
 #include "persistence/entities/Note.h"
 #include "persistence/fetch/FetchHelpers.h"
 #include "platform/foundation/ClaimableWork.h"
 #include "platform/foundation/WorkScheduler.h"
+#include "platform/store/FetchReadAhead.h"
+#include "platform/store/PersistentStoreCoordinator.h"
 
 #include <QDebug>
 #include <QDir>
@@ -97,26 +101,81 @@ const QStringList &exportedAttributes()
     return attributes;
 }
 
-// The note's records outside grouping groups, in drawing order, read in one fetch.
+// The height of a page of the usual size, for guessing where a note's pages lie before they are read.
+constexpr double kUsualPageHeight = 842;
+// The bands of the note read at once: as many as the store has reader connections to spare, about.
+constexpr int kRecordRanges = 4;
+
+// The note's records outside grouping groups, in drawing order. They are read in a few bands of tops
+// at once, the first on this thread and the others on workers through the store's reader connections
+// (store::FetchReadAhead), so most of what a long fetch costs in SQLite runs side by side; the bands are
+// cut over `estimatedHeight`, which only balances them: every top falls in one band whatever it is.
 pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persistence::Note &note,
-                                                                     store::ManagedObjectContext &context)
+                                                                     store::ManagedObjectContext &context,
+                                                                     double estimatedHeight)
 {
-    store::FetchRequest<Annotation> request;
-    request.predicate = persistence::predicateFor(
-        QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
-                       "AND boundy1 >= %@ AND boundy1 <= %@"),
-        {note.recordName().value_or(QString()), false, kLowestTop, kHighestTop});
-    request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
-    request.loadedAttributes = exportedAttributes();
-    request.readsManyRowsOnce = true;
-    auto fetched = context.execute(request);
+    const std::vector<float> tops = recordRangeTops(estimatedHeight, kRecordRanges, kLowestTop, kHighestTop);
+    const size_t bands = tops.size() - 1;
+    std::vector<store::FetchRequest<Annotation>> requests(bands);
+    for (size_t i = 0; i < bands; ++i) {
+        const bool last = i + 1 == bands;
+        store::FetchRequest<Annotation> &request = requests[i];
+        request.predicate = persistence::predicateFor(
+            last ? QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
+                                  "AND boundy1 >= %@ AND boundy1 <= %@")
+                 : QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
+                                  "AND boundy1 >= %@ AND boundy1 < %@"),
+            {note.recordName().value_or(QString()), false, tops[i], tops[i + 1]});
+        request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
+        request.loadedAttributes = exportedAttributes();
+        request.readsManyRowsOnce = true;
+    }
+    // The requests outlive the reads: a read a worker has started is waited for when its work goes.
+    std::vector<std::unique_ptr<foundation::ClaimableWork<store::Result<store::FetchReadAhead>>>> ahead;
+    store::PersistentStoreCoordinator &coordinator = context.coordinator();
+    for (size_t i = 1; i < bands; ++i)
+        ahead.push_back(std::make_unique<foundation::ClaimableWork<store::Result<store::FetchReadAhead>>>(
+            foundation::WorkPriority::Visible,
+            [&coordinator, request = &requests[i]] { return store::FetchReadAhead::read(coordinator, *request); }));
     // Exporting without them would look like success.
-    if (!fetched)
+    const auto failed = [](const store::StoreError &error) {
         return pdf::Error{pdf::Error::Code::InvalidArgument, QStringLiteral("The note's objects could not be read."),
-                          fetched.error().message};
-    QList<std::shared_ptr<Annotation>> list = std::move(fetched).value();
+                          error.message};
+    };
+    QList<std::shared_ptr<Annotation>> list;
+    auto first = context.execute(requests[0]);
+    if (!first)
+        return failed(first.error());
+    list = std::move(first).value();
+    for (size_t i = 1; i < bands; ++i) {
+        store::Result<store::FetchReadAhead> rows = ahead[i - 1]->take();
+        if (!rows)
+            return failed(rows.error());
+        auto band = context.executeFetch(requests[i], rows.value());
+        if (!band)
+            return failed(band.error());
+        for (std::shared_ptr<store::ManagedObject> &object : band.value())
+            list.append(std::static_pointer_cast<Annotation>(std::move(object)));
+    }
+    // Each band came in stacking order, ties in the order the records were saved in; so do they all.
+    if (bands > 1) {
+        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+            if (a->order() != b->order())
+                return a->order() < b->order();
+            return a->objectID().primaryKey() < b->objectID().primaryKey();
+        });
+    }
     sortForDrawing(list);
     return list;
+}
+
+// How tall the note's pages are about to be: its pages counted off its slices, each of the usual size.
+double estimatedNoteHeight(const persistence::Note &note)
+{
+    int pages = 0;
+    for (const auto &slice : persistence::NotePDFStorage::sortedPDFSlices(note))
+        pages += std::max(0, slice->pagecount().value_or(0));
+    return pages * kUsualPageHeight;
 }
 
 // Where the live part of a captioned field sits, in note space: a button's box, a text field's value.
@@ -255,7 +314,8 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         const pdf::NoteLayout layout = pdf::NoteLayout::of(assembled.value());
         return pdf::Result<AssembledPages>(AssembledPages{std::move(assembled).value(), layout});
     });
-    pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
+    pdf::Result<QList<std::shared_ptr<Annotation>>> records =
+        ungroupedAnnotations(note, *note.managedObjectContext(), estimatedNoteHeight(note));
     pdf::Result<AssembledPages> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
@@ -275,7 +335,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
 {
     if (m_progress.isCancelled())
         return cancelledExport();
-    const pdf::Result<QList<std::shared_ptr<Annotation>>> records = ungroupedAnnotations(note, *note.managedObjectContext());
+    const pdf::Result<QList<std::shared_ptr<Annotation>>> records =
+        ungroupedAnnotations(note, *note.managedObjectContext(), layout.totalHeight());
     if (!records)
         return records.error();
     Leftovers leftovers;

@@ -1,5 +1,6 @@
 #include "noteexport/DrawOrder.h"
 #include "noteexport/NoteExport.h"
+#include "noteexport/RecordRanges.h"
 
 #include "annotations/AnnotationBounds.h"
 #include "annotations/AnnotationKinds.h"
@@ -1131,4 +1132,51 @@ TEST_F(WatermarkExportTest, ANoteWithoutAWatermarkOnItsPagesExportsAsWithNoWater
 
         EXPECT_EQ(withoutFileID(exportedWith(&watermarkPage)), withoutFileID(exportedWith(nullptr)));
     }
+}
+
+// The records are read in bands of tops at once (cut over the pages counted off the note's slices,
+// each guessed at 842 points: here at 842, 1684 and 2526); the pages must still stack them as one read
+// would, by their order and, for equal orders, the order they were saved in, and a record whose top
+// lies on a cut must be read once.
+TEST_F(NoteExportTest, RecordsReadInBandsStackAsOneReadWould)
+{
+    setPages({{612, 792}, {612, 792}, {612, 792}, {612, 792}});
+    // Page 2: two strokes along one line, the lower-ordered one starting on the first cut.
+    fixtures::makeStroke(*add(2), {100, 800, 200, 200}, Qt::red, 10);
+    fixtures::makeStroke(*add(1), {142, 842, 158, 158}, Qt::black, 10);
+    // Page 3: two strokes of equal order along one line, on either side of the second cut, the lower
+    // one saved first.
+    fixtures::makeStroke(*add(5), {150, 1700, 150, 150}, Qt::green, 10);
+    fixtures::makeStroke(*add(5), {100, 1650, 200, 200}, Qt::blue, 10);
+    save();
+
+    const QByteArray bytes = exported(true);
+    const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(bytes).value();
+    const QImage second = renderer.render(1, 1).value();
+    const QColor overCut = second.pixelColor(221, 921 - 792);
+    EXPECT_TRUE(overCut.red() > 200 && overCut.green() < 60 && overCut.blue() < 60)
+        << "the red stroke, of the higher order, lies over the black one that starts on the cut";
+    EXPECT_TRUE(inkedNear(second, 295, 995 - 792)) << "the stroke on the cut is drawn";
+    const QImage third = renderer.render(2, 1).value();
+    const QColor tie = third.pixelColor(225, 1775 - 1584);
+    EXPECT_TRUE(tie.blue() > 200 && tie.green() < 60) << "of equal orders, the one saved last lies on top";
+}
+
+TEST(RecordRangeTops, CutTheEstimateIntoBandsThatCoverEveryTop)
+{
+    const struct {
+        const char *what;
+        double estimate;
+        int count;
+        std::vector<float> tops;
+    } cases[] = {
+        {"even bands over the estimate", 400, 4, {-10, 100, 200, 300, 1000}},
+        {"one band asked for", 400, 1, {-10, 1000}},
+        {"no estimate", 0, 4, {-10, 1000}},
+        {"an estimate that is not a number", std::nan(""), 4, {-10, 1000}},
+        {"cuts past the highest top left out", 4000, 4, {-10, 1000}},
+        {"cuts below the lowest top left out", -400, 4, {-10, 1000}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(recordRangeTops(c.estimate, c.count, -10, 1000), c.tops) << c.what;
 }

@@ -480,6 +480,19 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
         PersistentStore::Reader reader = store->reader();
         if (!reader)
             lock.lock();
+        // Many rows read once: through a map of the file, on whichever connection reads them, instead of
+        // filling a page cache with pages no one reads again. Unmapped once the statement is reset.
+        const PersistentStore::MappedReads mapped(request.readsManyRowsOnce && !reader ? store : nullptr);
+        struct ReaderMap {
+            PersistentStore::Reader *reader;
+            ~ReaderMap()
+            {
+                if (reader)
+                    reader->readThroughMap(false);
+            }
+        } readerMap{request.readsManyRowsOnce && reader ? &reader : nullptr};
+        if (readerMap.reader)
+            reader.readThroughMap(true);
         QString error;
         auto bound = boundFetchStatement(reader ? reader.statement(sql, &error) : store->statement(sql, &error), error,
                                          request.entityName, select.value().builder.bindings());

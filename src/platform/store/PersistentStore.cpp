@@ -718,6 +718,12 @@ std::shared_ptr<SqliteStatement> PersistentStore::Reader::statement(const QStrin
     return cachedStatement(m_connection->statements, 64, m_connection->db, sql, error);
 }
 
+void PersistentStore::Reader::readThroughMap(bool mapped)
+{
+    if (m_connection && m_connection->db)
+        executeSql(m_connection->db, mapped ? QStringLiteral("PRAGMA mmap_size=1073741824") : QStringLiteral("PRAGMA mmap_size=0"));
+}
+
 SqliteStatement *PersistentStore::entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql)
 {
     if (!slot) {

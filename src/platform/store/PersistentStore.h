@@ -108,6 +108,9 @@ public:
     public:
         explicit operator bool() const { return m_connection != nullptr; }
         std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
+        // While `mapped`, the connection reads the file through a memory map, as MappedReads has the
+        // store's own connection do; switched off again around statements that are reset.
+        void readThroughMap(bool mapped);
 
         struct Connection;
 

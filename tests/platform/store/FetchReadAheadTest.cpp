@@ -326,3 +326,32 @@ TEST_F(FetchReadAheadTest, AFailedReadSaysWhy)
 }
 
 }  // namespace
+
+// Many rows read once are read through a map of the file, on the reader connection too; the map goes
+// with the read, and the connection goes on reading what is committed after it.
+TEST_F(FetchReadAheadTest, RowsReadThroughAMapAreTheRowsAndTheReaderReadsNewCommitsAfterwards)
+{
+    FetchRequestBase r = request(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("A")});
+    r.sortDescriptors = {{QStringLiteral("boundy1"), true}};
+    r.readsManyRowsOnce = true;
+    const QStringList expected = plainNames(r);
+    ASSERT_EQ(expected.size(), 30);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->reset();
+        FetchReadAhead ahead = readOnAnotherThread(r);
+        EXPECT_EQ(fetchedNames(r, ahead), expected);
+        EXPECT_FALSE(ahead.hasRows()) << "taken";
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(cloud->filePath().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM \"Annotation\" WHERE \"recordName\" = 'Annotation.A.1'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    r.readsManyRowsOnce = false;
+    main->reset();
+    FetchReadAhead after = readOnAnotherThread(r);
+    EXPECT_EQ(after.rowCount(), 29);
+}
