@@ -158,12 +158,25 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
             list.append(std::static_pointer_cast<Annotation>(std::move(object)));
     }
     // Each band came in stacking order, ties in the order the records were saved in; so do they all.
+    // The keys are read once: reading a value off a record costs more than comparing it.
     if (bands > 1) {
-        std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
-            if (a->order() != b->order())
-                return a->order() < b->order();
-            return a->objectID().primaryKey() < b->objectID().primaryKey();
+        struct Keyed {
+            double order;
+            qint64 saved;
+            std::shared_ptr<Annotation> record;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(list.size()));
+        for (std::shared_ptr<Annotation> &record : list) {
+            const double order = record->order();
+            const qint64 saved = record->objectID().primaryKey();
+            keyed.push_back({order, saved, std::move(record)});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            return a.order != b.order ? a.order < b.order : a.saved < b.saved;
         });
+        for (qsizetype i = 0; i < list.size(); ++i)
+            list[i] = std::move(keyed[size_t(i)].record);
     }
     sortForDrawing(list);
     return list;
