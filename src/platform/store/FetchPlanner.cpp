@@ -482,17 +482,7 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
             lock.lock();
         // Many rows read once: through a map of the file, on whichever connection reads them, instead of
         // filling a page cache with pages no one reads again. Unmapped once the statement is reset.
-        const PersistentStore::MappedReads mapped(request.readsManyRowsOnce && !reader ? store : nullptr);
-        struct ReaderMap {
-            PersistentStore::Reader *reader;
-            ~ReaderMap()
-            {
-                if (reader)
-                    reader->readThroughMap(false);
-            }
-        } readerMap{request.readsManyRowsOnce && reader ? &reader : nullptr};
-        if (readerMap.reader)
-            reader.readThroughMap(true);
+        const PersistentStore::MappedReads mapped(request.readsManyRowsOnce ? store : nullptr, &reader);
         QString error;
         auto bound = boundFetchStatement(reader ? reader.statement(sql, &error) : store->statement(sql, &error), error,
                                          request.entityName, select.value().builder.bindings());

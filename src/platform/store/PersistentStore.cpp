@@ -283,18 +283,21 @@ Result<std::unique_ptr<PersistentStore>> PersistentStore::open(std::shared_ptr<c
     return store;
 }
 
-PersistentStore::MappedReads::MappedReads(PersistentStore *store) : m_store(store)
+PersistentStore::MappedReads::MappedReads(PersistentStore *store, const Reader *reader)
 {
+    if (!store)
+        return;
+    m_db = reader && reader->m_connection ? reader->m_connection->db : store->m_db;
     // A file larger than the map is read through it as far as it reaches, the rest as usual; a build of
     // SQLite without maps reads as usual.
-    if (m_store)
-        executeSql(m_store->m_db, QStringLiteral("PRAGMA mmap_size=1073741824"));
+    if (m_db)
+        executeSql(m_db, QStringLiteral("PRAGMA mmap_size=1073741824"));
 }
 
 PersistentStore::MappedReads::~MappedReads()
 {
-    if (m_store)
-        executeSql(m_store->m_db, QStringLiteral("PRAGMA mmap_size=0"));
+    if (m_db)
+        executeSql(m_db, QStringLiteral("PRAGMA mmap_size=0"));
 }
 
 Result<void> PersistentStore::checkExistingSchema()
@@ -716,12 +719,6 @@ std::shared_ptr<SqliteStatement> PersistentStore::Reader::statement(const QStrin
     if (!m_connection)
         return nullptr;
     return cachedStatement(m_connection->statements, 64, m_connection->db, sql, error);
-}
-
-void PersistentStore::Reader::readThroughMap(bool mapped)
-{
-    if (m_connection && m_connection->db)
-        executeSql(m_connection->db, mapped ? QStringLiteral("PRAGMA mmap_size=1073741824") : QStringLiteral("PRAGMA mmap_size=0"));
 }
 
 SqliteStatement *PersistentStore::entityStatement(std::unique_ptr<SqliteStatement> &slot, const QString &sql)

@@ -86,18 +86,21 @@ public:
     ObjectID rowID(const SqliteStatement &statement, int column, const EntityDescription *entity);
 
     std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
-    // While one lives, the store reads its file through a memory map rather than into its page cache
-    // (FetchRequestBase::readsManyRowsOnce); the map goes with it. Made and dropped under the stores'
-    // lock, around statements that are reset before it goes.
+    class Reader;
+    // While one lives, the connection reading for a fetch reads the store's file through a memory map
+    // rather than into its page cache (FetchRequestBase::readsManyRowsOnce); the map goes with it. The
+    // connection is the reader's when one holds it, else the store's own, which is then mapped and
+    // unmapped under the stores' lock; either way around statements that are reset before it goes.
+    // Nothing is mapped without a store.
     class MappedReads {
     public:
-        explicit MappedReads(PersistentStore *store);
+        explicit MappedReads(PersistentStore *store, const Reader *reader = nullptr);
         ~MappedReads();
         MappedReads(const MappedReads &) = delete;
         MappedReads &operator=(const MappedReads &) = delete;
 
     private:
-        PersistentStore *m_store;
+        sqlite3 *m_db = nullptr;
     };
 
     // One of the store's own read-only connections, for reading on another thread without the
@@ -108,14 +111,12 @@ public:
     public:
         explicit operator bool() const { return m_connection != nullptr; }
         std::shared_ptr<SqliteStatement> statement(const QString &sql, QString *error = nullptr);
-        // While `mapped`, the connection reads the file through a memory map, as MappedReads has the
-        // store's own connection do; switched off again around statements that are reset.
-        void readThroughMap(bool mapped);
 
         struct Connection;
 
     private:
         friend class PersistentStore;
+        friend class MappedReads;
         Connection *m_connection = nullptr;
         std::unique_lock<std::mutex> m_lock;
     };
