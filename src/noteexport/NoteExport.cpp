@@ -120,11 +120,11 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
     for (size_t i = 0; i < bands; ++i) {
         const bool last = i + 1 == bands;
         store::FetchRequest<Annotation> &request = requests[i];
+        // A band ends before the next one's first top; the last takes its end too.
         request.predicate = persistence::predicateFor(
-            last ? QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
-                                  "AND boundy1 >= %@ AND boundy1 <= %@")
-                 : QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
-                                  "AND boundy1 >= %@ AND boundy1 < %@"),
+            QStringLiteral("parent.parent.recordName == %@ AND (parent.isGroup == %@ || parent.isGroup == nil) "
+                           "AND boundy1 >= %@ AND boundy1 %1 %@")
+                .arg(last ? QStringLiteral("<=") : QStringLiteral("<")),
             {note.recordName().value_or(QString()), false, tops[i], tops[i + 1]});
         request.sortDescriptors = {store::SortDescriptor{QStringLiteral("order"), true}};
         request.loadedAttributes = exportedAttributes();
