@@ -266,6 +266,9 @@ bool IconGridModel::firstPagesChanged(const store::ObjectsDidChangeNotification 
             redraw(note, before.isValid() ? before.toDouble() : 0);
         }
     }
+    // A deleted record's group link is already cut: the groups that changed with it tell which
+    // documents it left. They are looked for once, at the first such record.
+    std::optional<QList<std::shared_ptr<Note>>> notesOfChangedGroups;
     for (const auto &object : notification.deletedObjects) {
         const auto *annotation = dynamic_cast<const persistence::Annotation *>(object.get());
         if (!annotation)
@@ -275,11 +278,15 @@ bool IconGridModel::firstPagesChanged(const store::ObjectsDidChangeNotification 
             redraw(note, top);
             continue;
         }
-        // Its group link is already cut: the groups that changed with it tell which documents it left.
-        for (const auto &changed : notification.updatedObjects) {
-            if (const auto *group = dynamic_cast<const persistence::AnnotationGroup *>(changed.get()))
-                redraw(group->parent(), top);
+        if (!notesOfChangedGroups) {
+            notesOfChangedGroups.emplace();
+            for (const auto &changed : notification.updatedObjects) {
+                if (const auto *group = dynamic_cast<const persistence::AnnotationGroup *>(changed.get()))
+                    notesOfChangedGroups->append(group->parent());
+            }
         }
+        for (const auto &note : std::as_const(*notesOfChangedGroups))
+            redraw(note, top);
     }
     return any;
 }
