@@ -107,9 +107,11 @@ constexpr double kUsualPageHeight = 842;
 constexpr int kRecordRanges = 4;
 
 // The note's records outside grouping groups, in drawing order. They are read in a few bands of tops
-// at once, the first on this thread and the others on workers through the store's reader connections
-// (store::FetchReadAhead), so most of what a long fetch costs in SQLite runs side by side; the bands are
-// cut over `estimatedHeight`, which only balances them: every top falls in one band whatever it is.
+// at once through the store's reader connections (store::FetchReadAhead), the first on this thread and
+// the others on workers, so most of what a long fetch costs in SQLite runs side by side; the bands are
+// cut over `estimatedHeight`, which only balances them: every top falls in one band whatever it is. The
+// first is read ahead too: a fetch of the context holds the store's lock while it reads, and every read
+// ahead takes that lock for a moment as it starts, so it would wait for the whole first band.
 pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persistence::Note &note,
                                                                      store::ManagedObjectContext &context,
                                                                      double estimatedHeight)
@@ -143,12 +145,9 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
                           error.message};
     };
     QList<std::shared_ptr<Annotation>> list;
-    auto first = context.execute(requests[0]);
-    if (!first)
-        return failed(first.error());
-    list = std::move(first).value();
-    for (size_t i = 1; i < bands; ++i) {
-        store::Result<store::FetchReadAhead> rows = ahead[i - 1]->take();
+    store::Result<store::FetchReadAhead> firstRows = store::FetchReadAhead::read(coordinator, requests[0]);
+    for (size_t i = 0; i < bands; ++i) {
+        store::Result<store::FetchReadAhead> rows = i == 0 ? std::move(firstRows) : ahead[i - 1]->take();
         if (!rows)
             return failed(rows.error());
         auto band = context.executeFetch(requests[i], rows.value());
