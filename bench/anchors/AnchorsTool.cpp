@@ -24,6 +24,7 @@
 #include "persistence/fetch/FetchHelpers.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
@@ -222,6 +223,8 @@ int exportNote(const QString &name, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // As the application's entry does.
+    foundation::growHeapsInLargeSteps();
     // The names decide the storage folders: the PDF flavour's own.
     QCoreApplication::setApplicationName(QStringLiteral("pagewright"));
     QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));

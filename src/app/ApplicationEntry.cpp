@@ -15,6 +15,7 @@
 #include "app/WindowScene.h"
 #include "persistence/history/HistoryManager.h"
 #include "persistence/manager/PersistenceManager.h"
+#include "platform/foundation/HeapGrowth.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WorkScheduler.h"
 
@@ -96,6 +97,7 @@ namespace app {
 
 int runApplication(int argc, char **argv, const Flavour &flavour, const MainWindowFactory &makeWindow)
 {
+    foundation::growHeapsInLargeSteps();
     // The names decide the storage folders, so they are set before anything asks for one.
     QCoreApplication::setApplicationName(flavour.executableName);
     QCoreApplication::setOrganizationName(QStringLiteral("Inkwarden"));

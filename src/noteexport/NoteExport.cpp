@@ -1,6 +1,7 @@
 #include "noteexport/NoteExport.h"
 
 #include "noteexport/DrawOrder.h"
+#include "noteexport/ExportItems.h"
 #include "noteexport/Leftovers.h"
 #include "noteexport/PagePacker.h"
 #include "noteexport/RecordRanges.h"
@@ -12,7 +13,6 @@
 #include "annotations/DrawingAttributes.h"
 #include "annotations/InkRecords.h"
 #include "annotations/PageDecoration.h"
-#include "annotations/pdf/KeptWidgetAppearance.h"
 #include "annotations/pdf/PDFAnnotationClasses.h"
 #include "annotations/pdf/PDFAnnotationExport.h"
 #include "forms/WidgetLayout.h"
@@ -47,37 +47,9 @@ using persistence::Annotation;
 constexpr float kLowestTop = -999999;
 constexpr float kHighestTop = 99000000;
 
-struct Item {
-    std::shared_ptr<Annotation> record;
-    QRectF rect;  // in note space
-    bool captioned = false;
-    bool flatten = false;
-    bool markup = false;  // has no drawing of its own: always a PDF annotation
-    // An unchanged form field, blending stamp or blending ink, as its file drew it, and where (note space).
-    std::optional<QByteArray> keptAppearance;
-    QRectF keptRect;
-    std::optional<int> listTopIndex;  // a list box drawn by us starts at the row its file showed first
-    QStringList listSelection;        // and marks the rows its file chose, when it chose several
-    bool multiply = false;            // drawn by us, multiplying with the page as its file's ink did
-    bool done = false;
-    // Its drawing read off the record, once it is first asked for; null when it has none.
-    std::optional<std::shared_ptr<const annotations::DetachedDrawing>> detached;
-};
-
-annotations::DrawOptions drawOptions(const Item &item)
-{
-    annotations::DrawOptions options;
-    // A captioned field keeps only its caption here; its live part is a form field.
-    options.liveFields = item.captioned;
-    options.listTopIndex = item.listTopIndex;
-    options.listSelection = item.listSelection;
-    options.multiply = item.multiply;
-    return options;
-}
-
 // The item's drawing as it needs no record, read on the record's queue; null for a kind that reads its
 // record while it draws.
-const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(Item &item)
+const std::shared_ptr<const annotations::DetachedDrawing> &detachedDrawing(ExportItem &item)
 {
     if (!item.detached) {
         annotations::DetachedDrawing drawing = annotations::detachedDrawing(*item.record, drawOptions(item));
@@ -107,9 +79,11 @@ constexpr double kUsualPageHeight = 842;
 constexpr int kRecordRanges = 4;
 
 // The note's records outside grouping groups, in drawing order. They are read in a few bands of tops
-// at once, the first on this thread and the others on workers through the store's reader connections
-// (store::FetchReadAhead), so most of what a long fetch costs in SQLite runs side by side; the bands are
-// cut over `estimatedHeight`, which only balances them: every top falls in one band whatever it is.
+// at once through the store's reader connections (store::FetchReadAhead), the first on this thread and
+// the others on workers, so most of what a long fetch costs in SQLite runs side by side; the bands are
+// cut over `estimatedHeight`, which only balances them: every top falls in one band whatever it is. The
+// first is read ahead too: a fetch of the context holds the store's lock while it reads, and every read
+// ahead takes that lock for a moment as it starts, so it would wait for the whole first band.
 pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persistence::Note &note,
                                                                      store::ManagedObjectContext &context,
                                                                      double estimatedHeight)
@@ -143,12 +117,9 @@ pdf::Result<QList<std::shared_ptr<Annotation>>> ungroupedAnnotations(const persi
                           error.message};
     };
     QList<std::shared_ptr<Annotation>> list;
-    auto first = context.execute(requests[0]);
-    if (!first)
-        return failed(first.error());
-    list = std::move(first).value();
-    for (size_t i = 1; i < bands; ++i) {
-        store::Result<store::FetchReadAhead> rows = ahead[i - 1]->take();
+    store::Result<store::FetchReadAhead> firstRows = store::FetchReadAhead::read(coordinator, requests[0]);
+    for (size_t i = 0; i < bands; ++i) {
+        store::Result<store::FetchReadAhead> rows = i == 0 ? std::move(firstRows) : ahead[i - 1]->take();
         if (!rows)
             return failed(rows.error());
         auto band = context.executeFetch(requests[i], rows.value());
@@ -329,6 +300,10 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
     });
     pdf::Result<QList<std::shared_ptr<Annotation>>> records =
         ungroupedAnnotations(note, *note.managedObjectContext(), estimatedNoteHeight(note));
+    // How each record goes in is decided while the pages may still be being assembled.
+    std::vector<ExportItem> items;
+    if (records)
+        items = exportItems(records.value(), flattenAll, asImages);
     pdf::Result<AssembledPages> assembled = assembly.take();
     if (!assembled)
         return assembled.error();
@@ -336,7 +311,7 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         return records.error();
     pdf::Document &document = assembled.value().document;
     const pdf::Result<void> put =
-        putAnnotations(note, document, assembled.value().layout, records.value(), flattenAll, asImages, leftovers);
+        putAnnotations(note, document, assembled.value().layout, items, flattenAll, asImages, leftovers);
     leftovers.keep(std::move(records).value());
     if (!put)
         return put.error();
@@ -352,14 +327,14 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         ungroupedAnnotations(note, *note.managedObjectContext(), layout.totalHeight());
     if (!records)
         return records.error();
+    std::vector<ExportItem> items = exportItems(records.value(), flattenAll, asImages);
     Leftovers leftovers;
-    return putAnnotations(note, document, layout, records.value(), flattenAll, asImages, leftovers);
+    return putAnnotations(note, document, layout, items, flattenAll, asImages, leftovers);
 }
 
 pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Document &document,
-                                               const pdf::NoteLayout &layout,
-                                               const QList<std::shared_ptr<Annotation>> &records, bool flattenAll,
-                                               bool asImages, Leftovers &leftovers) const
+                                               const pdf::NoteLayout &layout, std::vector<ExportItem> &items,
+                                               bool flattenAll, bool asImages, Leftovers &leftovers) const
 {
     if (m_progress.isCancelled())
         return cancelledExport();
@@ -370,38 +345,10 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
             return blank;
     }
 
-    std::vector<Item> items;
-    for (const std::shared_ptr<Annotation> &record : records) {
-        Item item;
-        item.record = record;
-        item.rect = annotations::boundRect(*record);
-        item.captioned = annotations::isCaptionedFormField(*record);
-        item.flatten = record->shouldFlatten().value_or(false);
-        item.markup = annotations::isMarkupKind(annotations::annotationKind(*record));
-        if (!item.captioned && (item.flatten || flattenAll) && !asImages)
-            item.keptAppearance = annotations::keptWidgetAppearance(*record);
-        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages)
-            item.keptAppearance = annotations::keptStampAppearance(*record);
-        item.keptRect = item.rect;
-        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages) {
-            if (std::optional<annotations::KeptAppearance> ink = annotations::keptInkAppearance(*record)) {
-                item.keptAppearance = std::move(ink->drawing);
-                item.keptRect = ink->rect;
-            }
-        }
-        if (!item.keptAppearance && (item.flatten || flattenAll) && !asImages) {
-            item.listTopIndex = annotations::fileListTopIndex(*record);
-            item.listSelection = annotations::fileListSelection(*record);
-        }
-        if (!item.keptAppearance && !asImages)
-            item.multiply = annotations::paintsWithMultiply(*record);
-        items.push_back(std::move(item));
-    }
-
     // Drawn into the pages: what reaches past its page, and what is to be flattened.
     const int pageCount = std::min(layout.pageCount(), document.pageCount());
-    std::vector<std::vector<Item *>> drawnOnPage(static_cast<size_t>(pageCount));
-    for (Item &item : items) {
+    std::vector<std::vector<ExportItem *>> drawnOnPage(static_cast<size_t>(pageCount));
+    for (ExportItem &item : items) {
         if (item.markup)
             continue;
         for (int i : layout.pagesMeeting(item.rect)) {
@@ -431,7 +378,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         if (pdf::Result<void> overlaid = packed.drawing->overlay(document, i, layout.geometry(i)); !overlaid)
             return overlaid.error();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
-        for (Item *item : drawnOnPage[size_t(i)]) {
+        for (ExportItem *item : drawnOnPage[size_t(i)]) {
             if (!item->keptAppearance)
                 continue;
             const QRectF onPage = placement.toPage(item->keptRect);
@@ -443,7 +390,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     for (int i = 0; i < pageCount; ++i) {
         if (m_progress.isCancelled())
             return cancelledExport();
-        const std::vector<Item *> &drawn = drawnOnPage[size_t(i)];
+        const std::vector<ExportItem *> &drawn = drawnOnPage[size_t(i)];
         // A page with nothing to draw over it keeps its content as it is.
         const bool decorated = m_decoration && m_decoration->decoratesPage(note, i);
         if (drawn.empty() && !decorated) {
@@ -455,7 +402,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         // the others are drawn here, where their records may be read.
         std::vector<std::shared_ptr<const annotations::DetachedDrawing>> detached;
         if (!decorated && !asImages) {
-            for (Item *item : drawn) {
+            for (ExportItem *item : drawn) {
                 if (item->keptAppearance)
                     continue;  // overlaid below, as the file drew it
                 const std::shared_ptr<const annotations::DetachedDrawing> &drawing = detachedDrawing(*item);
@@ -483,7 +430,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                         m_decoration->decoratePage(note, i, painter, shown);
                         painter.restore();
                     }
-                    for (Item *item : drawn) {
+                    for (ExportItem *item : drawn) {
                         if (item->keptAppearance)
                             continue;  // overlaid below, as the file drew it
                         painter.save();
@@ -500,7 +447,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
                 }));
             packing.add(i, std::move(pending));
         }
-        for (Item *item : drawn) {
+        for (ExportItem *item : drawn) {
             if (!item->captioned)
                 item->done = true;
         }
@@ -520,8 +467,8 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
     }
 
     // The others become PDF annotations of the page that holds their top.
-    std::vector<std::vector<Item *>> heldByPage(static_cast<size_t>(pageCount));
-    for (Item &item : items) {
+    std::vector<std::vector<ExportItem *>> heldByPage(static_cast<size_t>(pageCount));
+    for (ExportItem &item : items) {
         const int i = layout.pageAtHeight(item.rect.top());
         if (!item.done && i >= 0 && i < pageCount)
             heldByPage[size_t(i)].push_back(&item);
@@ -530,7 +477,7 @@ pdf::Result<void> NoteExporter::putAnnotations(persistence::Note &note, pdf::Doc
         if (m_progress.isCancelled())
             return cancelledExport();
         const auto placement = annotations::PDFPagePlacement::of(layout, i);
-        for (Item *item : heldByPage[size_t(i)]) {
+        for (ExportItem *item : heldByPage[size_t(i)]) {
             std::optional<pdf::Annotation> exported = annotations::makePDFAnnotation(*item->record, document, placement);
             if (!exported)
                 continue;

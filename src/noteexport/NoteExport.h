@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace annotations {
 class PageDecoration;
@@ -25,6 +26,7 @@ class Note;
 namespace noteexport {
 
 class Leftovers;
+struct ExportItem;
 
 // A note written out as one PDF with its annotations: drawn into the pages where they must be, as PDF
 // annotations elsewhere.
@@ -94,10 +96,11 @@ private:
     // pdfDocumentWithAnnotations, keeping what it no longer reads in `leftovers` rather than freeing it.
     pdf::Result<pdf::Document> documentWithAnnotations(const persistence::Note &note, bool flattenAll, bool asImages,
                                                        Leftovers &leftovers) const;
-    // The same, with the note's records already read (ungrouped, in drawing order).
+    // The same, with the note's records already read (ungrouped, in drawing order) and made into `items`,
+    // which it then keeps in `leftovers`.
     pdf::Result<void> putAnnotations(persistence::Note &note, pdf::Document &document, const pdf::NoteLayout &layout,
-                                     const QList<std::shared_ptr<persistence::Annotation>> &records, bool flattenAll,
-                                     bool asImages, Leftovers &leftovers) const;
+                                     std::vector<ExportItem> &items, bool flattenAll, bool asImages,
+                                     Leftovers &leftovers) const;
     pdf::Result<pdf::Document> build(persistence::Note &note, bool flattenAll, bool asImages, Leftovers &leftovers) const;
 
     std::shared_ptr<store::ManagedObjectContext> m_parentContext;

@@ -403,7 +403,8 @@ namespace {
 
 // The end of qpdf's output chain: everything written goes into the device. qpdf hands its output
 // over a few bytes at a time (a name, a number, a bracket); they are gathered here and given to the
-// device in large writes, and data as large as the gathering goes to the device directly.
+// device in large writes, and data of a few pages or more (a stream's bytes) goes to the device
+// directly, after what was gathered before it, instead of being copied once more on its way.
 class DevicePipeline : public Pipeline {
 public:
     explicit DevicePipeline(QIODevice &device) : Pipeline("device", nullptr), m_device(device)
@@ -412,12 +413,14 @@ public:
     }
     void write(unsigned char const *data, size_t length) override
     {
+        if (length >= kDirect) {
+            flush();
+            put(reinterpret_cast<const char *>(data), length);
+            return;
+        }
         if (m_gathered.size() + length > kGathered)
             flush();
-        if (length >= kGathered)
-            put(reinterpret_cast<const char *>(data), length);
-        else
-            m_gathered.append(reinterpret_cast<const char *>(data), length);
+        m_gathered.append(reinterpret_cast<const char *>(data), length);
     }
     // qpdf also finishes its pipelines while it unwinds from a failure, where nothing may throw: the
     // writer flushes once qpdf is done instead.
@@ -433,6 +436,7 @@ public:
 
 private:
     static constexpr size_t kGathered = 64 * 1024;
+    static constexpr size_t kDirect = 16 * 1024;
 
     void put(const char *data, size_t length)
     {

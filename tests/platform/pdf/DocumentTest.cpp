@@ -13,6 +13,7 @@
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <algorithm>
 #include <cmath>
 
 using fixtures::FixtureOptions;
@@ -399,27 +400,35 @@ TEST(Document, AWriteTheDeviceRefusesIsReportedInOurWordsWithTheDevicesForTheLog
 TEST(Document, AWriteToADeviceGivesItTheWholeFile)
 {
     // qpdf hands its output over in pieces of every size; the device must get all of it, in order,
-    // also the last bytes and a stream larger than any piece gathered before a write.
-    QByteArray numbers;
-    for (int i = 0; i < 40000; ++i)
-        numbers += QByteArray::number((i * 7919) % 6007) + ' ' + QByteArray::number((i * 104729) % 7001) + " l\n";
+    // also the last bytes, a stream large enough to go to the device past the gathered pieces (after
+    // those gathered before it), and one larger than any piece gathered before a write.
+    const auto numbers = [](int lines) {
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += QByteArray::number((i * 7919) % 6007) + ' ' + QByteArray::number((i * 104729) % 7001) + " l\n";
+        return text;
+    };
     struct Case {
         const char *name;
         int pages;
-        bool largeDrawing;
+        int drawingLines;  // of a drawing over the first page, when not 0
+        qsizetype largestStreamAtLeast;
+        qsizetype largestStreamBelow;
     };
     const Case cases[] = {
-        {"one page", 1, false},
-        {"many pages", 3000, false},
-        {"a drawing larger than a write", 1, true},
+        {"one page", 1, 0, 0, 0},
+        {"many pages", 3000, 0, 0, 0},
+        {"a drawing written past the gathering", 1, 4000, 16 * 1024, 64 * 1024},
+        {"a drawing larger than a write", 1, 40000, 2 * 64 * 1024, 0},
     };
+    static const QRegularExpression streamLength(QStringLiteral("/Length (\\d+)"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         pdf::Document document = openDocument(makePdf(std::vector<fixtures::FixturePage>(size_t(c.pages))));
-        if (c.largeDrawing) {
+        if (c.drawingLines > 0) {
             pdf::VectorDrawingParts drawing;
             drawing.pageSize = QSizeF(612, 792);
-            drawing.content = "0 0 m\n" + numbers + "S\n";
+            drawing.content = "0 0 m\n" + numbers(c.drawingLines) + "S\n";
             ASSERT_TRUE(document.overlayPage(0, drawing).ok());
         }
         QBuffer device;
@@ -430,8 +439,14 @@ TEST(Document, AWriteToADeviceGivesItTheWholeFile)
         const QString written = QString::fromLatin1(device.data()).remove(identifier);
         EXPECT_EQ(written, QString::fromLatin1(fixtures::bytesOf(document)).remove(identifier));
         EXPECT_TRUE(device.data().endsWith("%%EOF\n"));
-        if (c.largeDrawing) {
-            EXPECT_GT(device.data().size(), 2 * 64 * 1024);
+        if (c.drawingLines > 0) {
+            qsizetype largest = 0;
+            for (const QRegularExpressionMatch &match : streamLength.globalMatch(written))
+                largest = std::max(largest, qsizetype(match.captured(1).toLongLong()));
+            EXPECT_GE(largest, c.largestStreamAtLeast);
+            if (c.largestStreamBelow > 0) {
+                EXPECT_LT(largest, c.largestStreamBelow);
+            }
         }
         EXPECT_EQ(openDocument(device.data()).pageCount(), c.pages);
     }
