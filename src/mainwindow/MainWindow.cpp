@@ -818,7 +818,7 @@ void MainWindow::importPickedFiles(const QStringList &paths, const QString &fold
 void MainWindow::importData(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName,
                             bool open)
 {
-    if (looksLikePDF(bytes) || sourcePath.isEmpty()) {
+    if (!needsOfficeConversion(bytes, sourcePath)) {
         importPDF(bytes, sourcePath, folderRecordName, open);
         return;
     }
