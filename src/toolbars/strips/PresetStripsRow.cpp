@@ -72,7 +72,7 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     m_newPen->setVisible(!notes);
     m_separators[0] = separator();
     m_separators[1] = separator();
-    layout->addWidget(m_brushGroup, 3);
+    layout->addWidget(m_brushGroup);
     layout->addWidget(m_separators[0]);
     m_textGroup = makeGroup(QStringLiteral("textStripGroup"));
     m_styles = new ToolbarTextDataSource(context, *factories, notes);
@@ -81,13 +81,16 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     connect(newStyle, &QToolButton::clicked, this, [this, newStyle] { m_styles->presentNewFontPopover(newStyle); });
     m_textGroup->layout()->addWidget(m_styles);
     m_textGroup->layout()->addWidget(newStyle);
-    layout->addWidget(m_textGroup, 2);
+    layout->addWidget(m_textGroup);
     layout->addWidget(m_separators[1]);
     m_stampGroup = makeGroup(QStringLiteral("stampStripGroup"));
     m_stamps = new ToolbarStampDataSource(context, *factories);
     m_stamps->setFixedHeight(36);
     m_stampGroup->layout()->addWidget(m_stamps);
-    layout->addWidget(m_stampGroup, 2);
+    layout->addWidget(m_stampGroup);
+    // Each strip is as wide as its cells while the row has the room, so none is cut short beside a
+    // strip with empty room; the rest of the row stays empty after them.
+    layout->addStretch(1);
 }
 
 void PresetStripsRow::takeBackGroups()
@@ -95,14 +98,13 @@ void PresetStripsRow::takeBackGroups()
     auto *row = static_cast<QHBoxLayout *>(layout());
     while (QLayoutItem *item = row->takeAt(0))
         delete item;
-    const std::pair<QWidget *, int> order[] = {
-        {m_brushGroup, 3}, {m_separators[0], 0}, {m_textGroup, 2}, {m_separators[1], 0}, {m_stampGroup, 2}};
-    for (const auto &[widget, stretch] : order) {
+    for (QWidget *widget : {m_brushGroup, m_separators[0], m_textGroup, m_separators[1], m_stampGroup}) {
         if (widget->parentWidget() != this)
             widget->setParent(this);
-        row->addWidget(widget, stretch);
+        row->addWidget(widget);
         widget->show();
     }
+    row->addStretch(1);
 }
 
 void PresetStripsRow::setNewPenButtonShown(bool shown)
