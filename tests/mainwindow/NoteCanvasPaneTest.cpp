@@ -3,6 +3,7 @@
 
 #include "ink/BrushBase.h"
 #include "peninput/NotePenInput.h"
+#include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarStampDataSource.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -14,6 +15,7 @@
 #include "Screenshot.h"
 #include "editor/EditorActions.h"
 #include "environment/Environment.h"
+#include "environment/Flavour.h"
 #include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
 #include "editor/ShapePropertyActions.h"
@@ -283,6 +285,75 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
 }
 
 // The toolbar of the pane and the editor under it: one tool, one undo history.
+// The window of one flavour (the edition flags read the process's bundle identifier) with a plain
+// one-page note open.
+class FlavouredPaneTest : public NoteCanvasPaneTest {
+public:
+    void TearDown() override
+    {
+        NoteCanvasPaneTest::TearDown();
+        app::setCurrentBundleIdentifier(savedIdentifier);
+    }
+    NoteCanvasPane *openInFlavour(bool notes)
+    {
+        if (window)
+            test::spinUntil([&] { return window->pendingImports() == 0; }, 30000);
+        window.reset();
+        const app::Flavour flavour = notes ? app::notesFlavour() : app::pdfFlavour();
+        app::setCurrentBundleIdentifier(flavour.bundleIdentifier);
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(flavour, *manager, *defaults, std::move(factories));
+        window->resize(1400, 800);
+        window->show();
+        testsupport::settleLayout(window.get());
+        const QString path = dir.filePath(QStringLiteral("Plain.pdf"));
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return nullptr;
+            file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+        }
+        window->importPickedFiles({path}, QString());
+        auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }))
+            return nullptr;
+        testsupport::settleLayout(window.get());
+        return pane;
+    }
+
+    const QString savedIdentifier = app::currentBundleIdentifier();
+};
+
+// The framed buttons of the pane's bar (the notes flavour's own bar, the PDF flavour's toolbar row)
+// stand apart from each other and from the pen's tools, and the last keeps clear of the window's edge.
+TEST_F(FlavouredPaneTest, TheBarsFramedButtonsStandApartAndClearOfTheEdge)
+{
+    for (const bool notes : {false, true}) {
+        SCOPED_TRACE(notes ? "notes flavour" : "PDF flavour");
+        NoteCanvasPane *pane = openInFlavour(notes);
+        ASSERT_NE(pane, nullptr);
+        QWidget *root = pane->paneWidget();
+        const auto frameOf = [root](const char *name) {
+            auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
+            return widget && widget->isVisible() ? QRect(widget->mapTo(root, QPoint()), widget->size()) : QRect();
+        };
+        const QRect drawTools = frameOf("drawTools");
+        const QRect pages = frameOf("showPageGrid");
+        ASSERT_FALSE(drawTools.isNull());
+        ASSERT_FALSE(pages.isNull());
+        EXPECT_GE(pages.left() - drawTools.right(), 4) << "\"Draw Tools\" and \"Pages\" touch";
+        if (notes) {
+            const QRect select = frameOf("toolSelect");
+            ASSERT_FALSE(select.isNull());
+            EXPECT_GE(select.left() - pages.right(), 4) << "\"Pages\" and \"Select\" touch";
+        } else {
+            EXPECT_GE(root->width() - 1 - pages.right(), 8) << "\"Pages\" touches the window's edge";
+        }
+        window->closeNotePane();
+    }
+}
+
 class NoteToolbarAdapterTest : public NoteCanvasPaneTest {
 public:
     NoteCanvasPane *openPlainNote(const QString &name)

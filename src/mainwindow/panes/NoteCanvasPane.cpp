@@ -56,6 +56,12 @@
 
 namespace mainwindow {
 
+namespace {
+
+constexpr int kBarSpacing = 6;
+
+}  // namespace
+
 NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(services)
 {
     m_widget = new QWidget;
@@ -67,6 +73,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     layout->setSpacing(0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 6, 12, 6);
+    // Its own spacing: a nested layout would take the pane's, which is none, and the buttons would touch.
+    bar->setSpacing(kBarSpacing);
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("closeNote"));
     QObject::connect(close, &QPushButton::clicked, m_widget, [this] { m_services.closeNotePane(); });
