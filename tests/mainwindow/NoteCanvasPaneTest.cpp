@@ -354,6 +354,32 @@ TEST_F(FlavouredPaneTest, TheBarsFramedButtonsStandApartAndClearOfTheEdge)
     }
 }
 
+// The notes flavour's brush strip marks a preset only while the pen writes with it: not under the
+// lasso a note opens with, nor under the eraser; the pen gets its preset back.
+TEST_F(FlavouredPaneTest, TheNotesBrushStripMarksAPresetOnlyWhileThePenIsChosen)
+{
+    NoteCanvasPane *pane = openInFlavour(true);
+    ASSERT_NE(pane, nullptr);
+    auto *row = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(row, nullptr);
+    const toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    peninput::NotePenInput &input = pane->controller().penInput();
+    ASSERT_EQ(input.tool(), peninput::NotePenInput::Tool::Select);
+    EXPECT_EQ(brushes->markedRow(), -1) << "the lasso marks a pen preset";
+    input.setTool(peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(brushes->markedRow(), 0);
+    row->brushStrip()->chooseRow(2);
+    EXPECT_EQ(brushes->markedRow(), 2);
+    for (const auto tool : {peninput::NotePenInput::Tool::Eraser, peninput::NotePenInput::Tool::Select,
+                            peninput::NotePenInput::Tool::Connector}) {
+        input.setTool(tool);
+        EXPECT_EQ(brushes->markedRow(), -1) << int(tool);
+    }
+    input.setTool(peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(brushes->markedRow(), 2) << "the pen's preset comes back";
+    window->closeNotePane();
+}
+
 class NoteToolbarAdapterTest : public NoteCanvasPaneTest {
 public:
     NoteCanvasPane *openPlainNote(const QString &name)

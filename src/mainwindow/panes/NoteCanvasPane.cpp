@@ -36,6 +36,7 @@
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
@@ -212,6 +213,19 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
                              strips->textStrip()->selectMatchingFontStyle(*style);
                      });
     strips->setUp();
+    // The notes flavour's pen buttons: a brush preset is marked only while the pen writes with it; the
+    // preset comes back when the pen is chosen again.
+    if (penTools) {
+        auto marked = std::make_shared<bool>(true);  // setUp marked the first preset
+        const auto follow = [strips, marked](peninput::NotePenInput::Tool tool) {
+            if (brushPresetMarked(tool) == *marked || !strips->brushStrip())
+                return;
+            *marked = !*marked;
+            strips->brushStrip()->setEraserSelected(!*marked);
+        };
+        QObject::connect(&m_controller->penInput(), &peninput::NotePenInput::toolChanged, strips, follow);
+        follow(m_controller->penInput().tool());
+    }
     m_toolbarAdapter->setAddPen([this, strips] {
         strips->presentNewPenPopover(m_toolbar->anchorWidget(toolbars::ToolbarItem::AddPen));
     });
