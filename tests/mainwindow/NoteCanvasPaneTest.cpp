@@ -24,6 +24,8 @@
 #include "inkpanels/IEraserOptionsController.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "mainwindow/NewNotebook.h"
+#include "noteexport/NoteExport.h"
+#include "library/tree/DocumentRowTitle.h"
 #include "mainwindow/panes/NotePaneChoices.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NotebookSearchLayout.h"
@@ -705,6 +707,7 @@ TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
     window->closeNotePane();
 }
 
+// Share on the toolbar exports the open note, and the save dialog offers the title it has in the library.
 TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
 {
     QStringList asked;
@@ -720,9 +723,25 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
     pane->toolbar().model().delegate()->exportNote();
     ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().endsWith(QStringLiteral(".pdf"))) << asked.front().toStdString();
+    EXPECT_EQ(asked.front(), QStringLiteral("Shared.pdf"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exported.pdf"))));
     EXPECT_TRUE(alerts.isEmpty());
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+
+    // A new notebook is stored as "untitled": the dialog offers the title the library shows for it.
+    createNotebook(*window, QString());
+    editor::NoteEditorController &editor = pane->controller();
+    ASSERT_TRUE(test::spinUntil([&] { return editor.note() && editor.note()->isNotebook().value_or(false); }));
+    const std::shared_ptr<persistence::Note> notebook = editor.note();
+    ASSERT_EQ(notebook->name(), QStringLiteral("untitled"));
+    window->shareNotes({notebook->objectID()});
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.back(), noteexport::exportFileName(librarytree::documentRowTitle(*notebook)));
+    EXPECT_TRUE(asked.back().startsWith(QStringLiteral("Note "))) << asked.back().toStdString();
+    EXPECT_FALSE(asked.back().contains(u':')) << "a file name never holds the time's colons";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
     window->closeNotePane();
 }
 
