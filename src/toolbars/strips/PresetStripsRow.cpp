@@ -1,10 +1,12 @@
 #include "toolbars/strips/PresetStripsRow.h"
 
 #include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/strips/StripWidths.h"
 #include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarStampDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -89,7 +91,8 @@ PresetStripsRow::PresetStripsRow(inkpanels::DrawToolPanelServices services, foun
     m_stampGroup->layout()->addWidget(m_stamps);
     layout->addWidget(m_stampGroup);
     // Each strip is as wide as its cells while the row has the room, so none is cut short beside a
-    // strip with empty room; the rest of the row stays empty after them.
+    // strip with empty room; the rest of the row stays empty after them. A narrower row is shared
+    // (refitStrips).
     layout->addStretch(1);
 }
 
@@ -105,6 +108,76 @@ void PresetStripsRow::takeBackGroups()
         widget->show();
     }
     row->addStretch(1);
+}
+
+bool PresetStripsRow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ChildRemoved: {
+        // A group taken elsewhere (a toolbar's row, a compact page) lets its strip be as wide as there.
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        const std::pair<QWidget *, QWidget *> groups[] = {
+            {m_brushGroup, m_brushes}, {m_textGroup, m_styles}, {m_stampGroup, m_stamps}};
+        for (const auto &[group, strip] : groups)
+            if (child == group)
+                strip->setMaximumWidth(QWIDGETSIZE_MAX);
+        break;
+    }
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+        refitStrips();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void PresetStripsRow::refitStrips()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    QWidget *const groups[] = {m_brushGroup, m_textGroup, m_stampGroup};
+    QWidget *const strips[] = {m_brushes, m_styles, m_stamps};
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    const QMargins margins = row->contentsMargins();
+    // What the row holds besides the strips: its margins and spacing, the separators, and inside each
+    // group its add button and the spacing before it.
+    int fixed = margins.left() + margins.right();
+    int shown = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget *widget = row->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        ++shown;
+        const auto group = std::find(std::begin(groups), std::end(groups), widget);
+        if (group == std::end(groups)) {
+            fixed += widget->sizeHint().width();
+            continue;
+        }
+        QLayout *inner = widget->layout();
+        const QMargins innerMargins = inner->contentsMargins();
+        fixed += innerMargins.left() + innerMargins.right();
+        for (int k = 0; k < inner->count(); ++k) {
+            QWidget *part = inner->itemAt(k)->widget();
+            if (part && !part->isHidden() && part != strips[group - std::begin(groups)])
+                fixed += part->sizeHint().width() + inner->spacing();
+        }
+    }
+    fixed += row->spacing() * std::max(0, shown - 1);
+    QList<int> wanted;
+    for (int i = 0; i < 3; ++i) {
+        const bool here = groups[i]->parentWidget() == this && !groups[i]->isHidden();
+        wanted.append(here ? strips[i]->sizeHint().width() : 0);
+    }
+    const QList<int> widths = fairStripWidths(wanted, width() - fixed);
+    for (int i = 0; i < 3; ++i)
+        if (groups[i]->parentWidget() == this)
+            strips[i]->setMaximumWidth(widths[i]);
+    m_fitting = false;
 }
 
 void PresetStripsRow::setNewPenButtonShown(bool shown)
