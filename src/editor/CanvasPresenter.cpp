@@ -2,6 +2,7 @@
 
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/ui/MenuFitting.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -84,6 +85,7 @@ void CanvasPresenter::presentTextPrompt(const annotations::TextPromptRequest &re
     }
     if (request.confirmed)
         connect(dialog, &QInputDialog::textValueSelected, this, request.confirmed);
+    ui::fitDialogToTitle(*dialog);
     dialog->open();
 }
 

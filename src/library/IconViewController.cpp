@@ -23,6 +23,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "ui/camera/PictureCapture.h"
 #include "ui/components/alerts/Alerts.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -407,6 +408,7 @@ void IconViewController::askName(const QString &title, const QString &text, cons
         edit->selectAll();
     }
     connect(dialog, &QInputDialog::textValueSelected, this, std::move(accepted));
+    ui::fitDialogToTitle(*dialog);
     dialog->open();
 }
 

@@ -7,6 +7,7 @@
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/NoteLayout.h"
 #include "textnotes/NotebookPageText.h"
+#include "library/tree/DocumentRowTitle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -123,6 +124,13 @@ QList<ShareSource> shareSources(const QList<std::shared_ptr<persistence::Note>> 
     for (const auto &note : notes)
         sources.append({note->objectID(), note->name()});
     return sources;
+}
+
+std::optional<QString> shareSaveName(const QList<std::shared_ptr<persistence::Note>> &notes)
+{
+    if (notes.size() != 1 || !notes.first())
+        return std::nullopt;
+    return noteexport::exportFileName(librarytree::documentRowTitle(*notes.first()));
 }
 
 ShareResult shareDocuments(persistence::PersistenceManager &manager,

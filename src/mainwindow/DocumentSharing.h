@@ -64,6 +64,12 @@ ShareResult shareDocuments(persistence::PersistenceManager &manager,
 // The sources of the notes, read on their context's thread (the main one for the main context).
 QList<ShareSource> shareSources(const QList<std::shared_ptr<persistence::Note>> &notes);
 
+// The file name the save dialog offers for a share of `notes`: one document's title as the library's
+// rows show it (librarytree::documentRowTitle: a new notebook, stored as "untitled", offers "Note " and
+// its date), cleaned as its export's name is; none for several, whose archive keeps the name it was
+// written under.
+std::optional<QString> shareSaveName(const QList<std::shared_ptr<persistence::Note>> &notes);
+
 // The work of shareDocuments, on any thread: the notes are read in a private child of the manager's
 // privateObjectContext, and the files go to a new folder below `cacheFolder`. Once `progress.cancelled`
 // is set it stops and returns a cancelled result, leaving no file or folder behind.

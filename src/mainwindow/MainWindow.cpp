@@ -818,7 +818,7 @@ void MainWindow::importPickedFiles(const QStringList &paths, const QString &fold
 void MainWindow::importData(const QByteArray &bytes, const QString &sourcePath, const QString &folderRecordName,
                             bool open)
 {
-    if (looksLikePDF(bytes) || sourcePath.isEmpty()) {
+    if (!needsOfficeConversion(bytes, sourcePath)) {
         importPDF(bytes, sourcePath, folderRecordName, open);
         return;
     }
@@ -1164,6 +1164,7 @@ void MainWindow::shareNotes(const QList<store::ObjectID> &ids)
     m_shareJob = new ShareJob(m_manager, shareSources(notes), noteexport::ExportProtection::Keep,
                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation), this);
     m_shareProgress = new ShareProgressDialog(*m_shareJob, this);
+    m_shareSaveName = shareSaveName(notes);
     connect(m_shareJob, &ShareJob::finished, this, &MainWindow::shareFinished);
     // A protected document's export keeps its protection unless the user chooses otherwise: the job
     // looks for one first (off this thread) and waits for the answer.
@@ -1235,7 +1236,8 @@ void MainWindow::shareFinished()
     }
     if (!shared.warning.isEmpty())
         m_prompts.alert(QString(), shared.warning);
-    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(QFileInfo(shared.filePath).fileName()) : QString();
+    const QString suggested = m_shareSaveName.value_or(QFileInfo(shared.filePath).fileName());
+    const QString target = m_prompts.pickExportPath ? m_prompts.pickExportPath(suggested) : QString();
     if (target.isEmpty())
         return;
     QFile::remove(target);

@@ -220,6 +220,7 @@ private:
     OfficeConverter *m_converter = nullptr;
     QProgressDialog *m_conversionProgress = nullptr;
     ShareJob *m_shareJob = nullptr;  // a child, destroyed (cancelled) with the window
+    std::optional<QString> m_shareSaveName;  // what the save dialog offers for the share under way
     QProgressDialog *m_shareProgress = nullptr;
     SettingsScreen *m_settings = nullptr;
     NoteOpenScreens *m_openScreens = nullptr;  // a child

@@ -63,6 +63,13 @@ bool writeOfficeProfile(const QString &profileFolder)
            settings.flush();
 }
 
+bool needsOfficeConversion(const QByteArray &bytes, const QString &sourcePath)
+{
+    if (bytes.left(1024).contains("%PDF-") || sourcePath.isEmpty())
+        return false;
+    return QFileInfo(sourcePath).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0;
+}
+
 QString findOfficeProgram()
 {
     for (const char *name : {"soffice", "libreoffice"}) {

@@ -12,6 +12,7 @@
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MenuFitting.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -109,6 +110,7 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
         dialog->setOkButtonText(SelectionLinkPrompt::kOK);
         dialog->setCancelButtonText(SelectionLinkPrompt::kCancel);
         QObject::connect(dialog, &QInputDialog::textValueSelected, dialog, [done](const QString &text) { done(text); });
+        ui::fitDialogToTitle(*dialog);
         dialog->open();
     };
 }

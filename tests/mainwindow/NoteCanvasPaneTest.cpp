@@ -3,6 +3,7 @@
 
 #include "ink/BrushBase.h"
 #include "peninput/NotePenInput.h"
+#include "toolbars/pickers/SwatchStrip.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarStampDataSource.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -14,6 +15,7 @@
 #include "Screenshot.h"
 #include "editor/EditorActions.h"
 #include "environment/Environment.h"
+#include "environment/Flavour.h"
 #include "editor/EraserClearing.h"
 #include "editor/NoteEditorController.h"
 #include "editor/ShapePropertyActions.h"
@@ -22,6 +24,8 @@
 #include "inkpanels/IEraserOptionsController.h"
 #include "mainwindow/panes/NoteCanvasPane.h"
 #include "mainwindow/NewNotebook.h"
+#include "noteexport/NoteExport.h"
+#include "library/tree/DocumentRowTitle.h"
 #include "mainwindow/panes/NotePaneChoices.h"
 #include "mainwindow/panes/NoteSearchBar.h"
 #include "mainwindow/panes/NotebookSearchLayout.h"
@@ -283,6 +287,101 @@ TEST_F(NoteCanvasPaneTest, ThePageStripFollowsTheEditorAndMovesPages)
 }
 
 // The toolbar of the pane and the editor under it: one tool, one undo history.
+// The window of one flavour (the edition flags read the process's bundle identifier) with a plain
+// one-page note open.
+class FlavouredPaneTest : public NoteCanvasPaneTest {
+public:
+    void TearDown() override
+    {
+        NoteCanvasPaneTest::TearDown();
+        app::setCurrentBundleIdentifier(savedIdentifier);
+    }
+    NoteCanvasPane *openInFlavour(bool notes)
+    {
+        if (window)
+            test::spinUntil([&] { return window->pendingImports() == 0; }, 30000);
+        window.reset();
+        const app::Flavour flavour = notes ? app::notesFlavour() : app::pdfFlavour();
+        app::setCurrentBundleIdentifier(flavour.bundleIdentifier);
+        PaneFactories factories;
+        factories.noteContainer = makeNoteCanvasPane;
+        window = std::make_unique<MainWindow>(flavour, *manager, *defaults, std::move(factories));
+        window->resize(1400, 800);
+        window->show();
+        testsupport::settleLayout(window.get());
+        const QString path = dir.filePath(QStringLiteral("Plain.pdf"));
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return nullptr;
+            file.write(fixtures::makePdf(std::vector<fixtures::FixturePage>(1)));
+        }
+        window->importPickedFiles({path}, QString());
+        auto *pane = dynamic_cast<NoteCanvasPane *>(window->notePane());
+        if (!pane || !test::spinUntil([&] { return pane->controller().pdfView().layout().pageCount() == 1; }))
+            return nullptr;
+        testsupport::settleLayout(window.get());
+        return pane;
+    }
+
+    const QString savedIdentifier = app::currentBundleIdentifier();
+};
+
+// The framed buttons of the pane's bar (the notes flavour's own bar, the PDF flavour's toolbar row)
+// stand apart from each other and from the pen's tools, and the last keeps clear of the window's edge.
+TEST_F(FlavouredPaneTest, TheBarsFramedButtonsStandApartAndClearOfTheEdge)
+{
+    for (const bool notes : {false, true}) {
+        SCOPED_TRACE(notes ? "notes flavour" : "PDF flavour");
+        NoteCanvasPane *pane = openInFlavour(notes);
+        ASSERT_NE(pane, nullptr);
+        QWidget *root = pane->paneWidget();
+        const auto frameOf = [root](const char *name) {
+            auto *widget = root->findChild<QWidget *>(QString::fromLatin1(name));
+            return widget && widget->isVisible() ? QRect(widget->mapTo(root, QPoint()), widget->size()) : QRect();
+        };
+        const QRect drawTools = frameOf("drawTools");
+        const QRect pages = frameOf("showPageGrid");
+        ASSERT_FALSE(drawTools.isNull());
+        ASSERT_FALSE(pages.isNull());
+        EXPECT_GE(pages.left() - drawTools.right(), 4) << "\"Draw Tools\" and \"Pages\" touch";
+        if (notes) {
+            const QRect select = frameOf("toolSelect");
+            ASSERT_FALSE(select.isNull());
+            EXPECT_GE(select.left() - pages.right(), 4) << "\"Pages\" and \"Select\" touch";
+        } else {
+            EXPECT_GE(root->width() - 1 - pages.right(), 8) << "\"Pages\" touches the window's edge";
+        }
+        window->closeNotePane();
+    }
+}
+
+// The notes flavour's brush strip marks a preset only while the pen writes with it: not under the
+// lasso a note opens with, nor under the eraser; the pen gets its preset back.
+TEST_F(FlavouredPaneTest, TheNotesBrushStripMarksAPresetOnlyWhileThePenIsChosen)
+{
+    NoteCanvasPane *pane = openInFlavour(true);
+    ASSERT_NE(pane, nullptr);
+    auto *row = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(row, nullptr);
+    const toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    peninput::NotePenInput &input = pane->controller().penInput();
+    ASSERT_EQ(input.tool(), peninput::NotePenInput::Tool::Select);
+    EXPECT_EQ(brushes->markedRow(), -1) << "the lasso marks a pen preset";
+    input.setTool(peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(brushes->markedRow(), 0);
+    row->brushStrip()->chooseRow(2);
+    EXPECT_EQ(brushes->markedRow(), 2);
+    for (const auto tool : {peninput::NotePenInput::Tool::Eraser, peninput::NotePenInput::Tool::Select,
+                            peninput::NotePenInput::Tool::Connector}) {
+        input.setTool(tool);
+        EXPECT_EQ(brushes->markedRow(), -1) << int(tool);
+    }
+    input.setTool(peninput::NotePenInput::Tool::Pen);
+    EXPECT_EQ(brushes->markedRow(), 2) << "the pen's preset comes back";
+    window->closeNotePane();
+}
+
 class NoteToolbarAdapterTest : public NoteCanvasPaneTest {
 public:
     NoteCanvasPane *openPlainNote(const QString &name)
@@ -608,6 +707,7 @@ TEST_F(NoteToolbarAdapterTest, TheThumbnailItemHidesTheSidebarAndRemembersIt)
     window->closeNotePane();
 }
 
+// Share on the toolbar exports the open note, and the save dialog offers the title it has in the library.
 TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
 {
     QStringList asked;
@@ -623,9 +723,25 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
     pane->toolbar().model().delegate()->exportNote();
     ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().endsWith(QStringLiteral(".pdf"))) << asked.front().toStdString();
+    EXPECT_EQ(asked.front(), QStringLiteral("Shared.pdf"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("exported.pdf"))));
     EXPECT_TRUE(alerts.isEmpty());
+    window->closeNotePane();
+    window->paneStack().animationFinished();
+
+    // A new notebook is stored as "untitled": the dialog offers the title the library shows for it.
+    createNotebook(*window, QString());
+    editor::NoteEditorController &editor = pane->controller();
+    ASSERT_TRUE(test::spinUntil([&] { return editor.note() && editor.note()->isNotebook().value_or(false); }));
+    const std::shared_ptr<persistence::Note> notebook = editor.note();
+    ASSERT_EQ(notebook->name(), QStringLiteral("untitled"));
+    window->shareNotes({notebook->objectID()});
+    ASSERT_TRUE(test::spinUntil([&] { return window->shareJob() == nullptr; }));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.back(), noteexport::exportFileName(librarytree::documentRowTitle(*notebook)));
+    EXPECT_TRUE(asked.back().startsWith(QStringLiteral("Note "))) << asked.back().toStdString();
+    EXPECT_FALSE(asked.back().contains(u':')) << "a file name never holds the time's colons";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
     window->closeNotePane();
 }
 

@@ -33,6 +33,26 @@ TEST(OfficeConversion, RunsHeadlessWithAThrowAwayProfileAsAnArgumentVector)
     EXPECT_EQ(arguments.last(), QStringLiteral("/t/in/document.odt"));
 }
 
+TEST(OfficeConversion, OnlyFilesThatAreNeitherPdfBytesNorNamedAsPdfsAreConverted)
+{
+    const struct {
+        QByteArray bytes;
+        const char *path;
+        bool converted;
+    } cases[] = {
+        {"%PDF-1.4 body", "/d/Letter.docx", false},       // the bytes decide first
+        {"junk\n%PDF-1.7 late header", "/d/x.odt", false}, // a header within the first kilobyte
+        {"hello this is not pdf", "/d/Broken.pdf", false}, // named as a PDF: refused as one
+        {"hello this is not pdf", "/d/BROKEN.PDF", false},
+        {"hello", "", false},                               // bytes without a file are taken as a PDF
+        {"PK\x03\x04 zip", "/d/Letter.docx", true},
+        {"plain", "/d/notes.pdf.txt", true},
+        {"plain", "/d/pdf", true},                         // no extension at all
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(needsOfficeConversion(c.bytes, QString::fromLatin1(c.path)), c.converted) << c.path;
+}
+
 // A stand-in for LibreOffice: copies its input to OUTDIR/<base>.pdf, or sleeps when asked.
 QString fakeOffice(const QTemporaryDir &dir, const QByteArray &body)
 {

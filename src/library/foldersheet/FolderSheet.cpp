@@ -66,6 +66,9 @@ QListView *makeIconGrid(const QString &name)
     // The chosen cell carries a clear mark, and its icon keeps its own colours.
     grid->setStyleSheet(QStringLiteral("QListView::item:selected { background: rgba(0, 122, 255, 50); "
                                        "border-radius: 8px; }"));
+    // A widget with a style sheet no longer inherits its parent's palette: it would take the desktop's
+    // palette for item views, dark under a dark theme, so it is given the sheet's own.
+    grid->setPalette(lightSheetPalette());
     return grid;
 }
 

@@ -1,4 +1,5 @@
 #include "mainwindow/panes/DocumentListPaneAlerts.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QAbstractButton>
 #include <QInputDialog>
@@ -57,6 +58,7 @@ void askLibraryName(QWidget *parent, const QString &title, const QString &placeh
     if (auto *edit = dialog->findChild<QLineEdit *>())
         edit->setPlaceholderText(placeholder);
     QObject::connect(dialog, &QInputDialog::textValueSelected, dialog, std::move(accepted));
+    ui::fitDialogToTitle(*dialog);
     dialog->open();
 }
 

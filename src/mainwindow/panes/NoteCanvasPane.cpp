@@ -36,6 +36,7 @@
 #include "toolbars/compact/views/CompactToolbar.h"
 #include "toolbars/compact/views/CyclePanelSheet.h"
 #include "toolbars/strips/PresetStripsRow.h"
+#include "toolbars/strips/ToolbarBrushDataSource.h"
 #include "toolbars/strips/ToolbarTextDataSource.h"
 #include "toolbars/strips/ToolbarStampCollectCell.h"
 #include "toolbars/toolbar/ToolbarMenus.h"
@@ -56,6 +57,12 @@
 
 namespace mainwindow {
 
+namespace {
+
+constexpr int kBarSpacing = 6;
+
+}  // namespace
+
 NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(services)
 {
     m_widget = new QWidget;
@@ -67,6 +74,8 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     layout->setSpacing(0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 6, 12, 6);
+    // Its own spacing: a nested layout would take the pane's, which is none, and the buttons would touch.
+    bar->setSpacing(kBarSpacing);
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("closeNote"));
     QObject::connect(close, &QPushButton::clicked, m_widget, [this] { m_services.closeNotePane(); });
@@ -204,6 +213,19 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
                              strips->textStrip()->selectMatchingFontStyle(*style);
                      });
     strips->setUp();
+    // The notes flavour's pen buttons: a brush preset is marked only while the pen writes with it; the
+    // preset comes back when the pen is chosen again.
+    if (penTools) {
+        auto marked = std::make_shared<bool>(true);  // setUp marked the first preset
+        const auto follow = [strips, marked](peninput::NotePenInput::Tool tool) {
+            if (brushPresetMarked(tool) == *marked || !strips->brushStrip())
+                return;
+            *marked = !*marked;
+            strips->brushStrip()->setEraserSelected(!*marked);
+        };
+        QObject::connect(&m_controller->penInput(), &peninput::NotePenInput::toolChanged, strips, follow);
+        follow(m_controller->penInput().tool());
+    }
     m_toolbarAdapter->setAddPen([this, strips] {
         strips->presentNewPenPopover(m_toolbar->anchorWidget(toolbars::ToolbarItem::AddPen));
     });

@@ -63,4 +63,9 @@ SidebarChoice sidebarChoice(const QString &title)
     return SidebarChoice::None;
 }
 
+bool brushPresetMarked(peninput::NotePenInput::Tool tool)
+{
+    return tool == peninput::NotePenInput::Tool::Pen;
+}
+
 }  // namespace mainwindow

@@ -2,6 +2,7 @@
 
 #include "inkpanels/EraserOptions.h"
 #include "peninput/EraserOptions.h"
+#include "peninput/NotePenInput.h"
 
 #include <QStringList>
 
@@ -14,5 +15,9 @@ peninput::EraserOptions penEraserOptions(const QList<std::shared_ptr<inkpanels::
 QStringList sidebarChoices(bool sidebarShown);
 enum class SidebarChoice { None, ToggleSidebar, ShowThumbnailGrid };
 SidebarChoice sidebarChoice(const QString &title);
+
+// Whether the brush strip marks a preset while `tool` is the notes flavour's pen tool: only the pen
+// writes with one (the lasso, highlighter, eraser and connector do not).
+bool brushPresetMarked(peninput::NotePenInput::Tool tool);
 
 }  // namespace mainwindow

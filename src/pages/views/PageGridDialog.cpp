@@ -11,6 +11,7 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/store/ObjectID.h"
 #include "thumbnails/PageTransfer.h"
+#include "platform/ui/DialogFitting.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -148,11 +149,12 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     connect(extractButton, &QPushButton::clicked, this, [this] {
         if (m_model->selectedIndices().isEmpty())
             return;
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, QStringLiteral("Please name the new PDF"), QString(),
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (ok)
-            extract(name);
+        QInputDialog ask(this);
+        ask.setWindowTitle(QStringLiteral("Please name the new PDF"));
+        ask.setLabelText(QString());
+        ui::fitDialogToTitle(ask);
+        if (ask.exec() == QDialog::Accepted)
+            extract(ask.textValue());
     });
     connect(m_view, &PageThumbsView::pageClicked, this,
             [this](int index, Qt::KeyboardModifiers modifiers) {

@@ -53,7 +53,13 @@ public:
     QWidget *getMainTopViewController() override { return window(); }
     PresetStripEditor *stripEditor() override { return this; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Gives each strip in this row its share of the row's width (fairStripWidths); a strip shown
+    // elsewhere may take any width again.
+    void refitStrips();
     void applyBrushToSelection(const std::shared_ptr<ink::BrushBase> &brush) override;
     void applyFontToSelection(const std::shared_ptr<textboxes::FontBase> &style) override;
     void placeCustomStamp(const CustomStampOrg &stamp) override;
@@ -66,6 +72,7 @@ private:
     QWidget *m_stampGroup = nullptr;
     QToolButton *m_newPen = nullptr;
     bool m_notesFlavour = false;
+    bool m_fitting = false;
     QWidget *m_separators[2] = {nullptr, nullptr};
 };
 

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 namespace toolbars {
 
@@ -92,6 +93,7 @@ void ToolbarBrushDataSource::setUpBrushStrip(ToolbarDataSourceDelegate *host, QW
 void ToolbarBrushDataSource::showStrip()
 {
     mBrushCollectionView->setCount(static_cast<int>(m_strip.brushes().size()));
+    updateGeometry();
     mBrushCollectionView->setMarkedRow(m_strip.selectedIndex());
     mBrushCollectionView->update();
 }
@@ -220,6 +222,11 @@ void ToolbarBrushDataSource::brushDetailColorChanged(const QColor &color)
 void ToolbarBrushDataSource::brushDetailSizeChanged(double size)
 {
     m_strip.setSelectedBrushSize(size);
+}
+
+QSize ToolbarBrushDataSource::sizeHint() const
+{
+    return {int(std::ceil(mBrushCollectionView->stripLayout().contentWidth())), 40};
 }
 
 }  // namespace toolbars

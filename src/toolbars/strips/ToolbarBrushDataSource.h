@@ -58,7 +58,8 @@ public:
     inkpanels::INewPenView1Controller *newPenViewController() const { return m_newPen; }
     inkpanels::BrushDetailViewController *brushDetailViewController() const { return m_detail; }
 
-    QSize sizeHint() const override { return {260, 40}; }
+    // As wide as its cells: a row lays the strips out at their contents' widths while it has the room.
+    QSize sizeHint() const override;
 
 private:
     void didCreateBrush(const std::shared_ptr<ink::BrushBase> &brush) override;

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolbars {
 
@@ -78,6 +79,7 @@ void ToolbarStampDataSource::setUpStampStrip(ToolbarDataSourceDelegate *host)
 void ToolbarStampDataSource::showStrip()
 {
     collectionView->setCount(m_strip.count());
+    updateGeometry();
     collectionView->update();
 }
 
@@ -104,6 +106,11 @@ void ToolbarStampDataSource::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     ui::fitMenuToItems(*menu);
     menu->popup(event->globalPos());
+}
+
+QSize ToolbarStampDataSource::sizeHint() const
+{
+    return {int(std::ceil(collectionView->stripLayout().contentWidth())), 40};
 }
 
 }  // namespace toolbars

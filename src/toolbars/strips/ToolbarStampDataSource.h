@@ -30,7 +30,8 @@ public:
 
     static constexpr double kCellWidth = 112;
 
-    QSize sizeHint() const override { return {240, 40}; }
+    // As wide as its cells: a row lays the strips out at their contents' widths while it has the room.
+    QSize sizeHint() const override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 
 namespace toolbars {
 
@@ -86,6 +87,7 @@ void ToolbarTextDataSource::setUpTextStrip(ToolbarDataSourceDelegate *host)
 void ToolbarTextDataSource::showStrip()
 {
     mFontCollectionView->setCount(static_cast<int>(m_strip.fontStyles().size()));
+    updateGeometry();
     mFontCollectionView->setMarkedRow(m_strip.selectedIndex());
     mFontCollectionView->update();
 }
@@ -188,6 +190,11 @@ void ToolbarTextDataSource::didEditFontStyle(int index, const std::shared_ptr<te
     }
     Q_UNUSED(index);
     m_strip.updateFontStyle(font);
+}
+
+QSize ToolbarTextDataSource::sizeHint() const
+{
+    return {int(std::ceil(mFontCollectionView->stripLayout().contentWidth())), 40};
 }
 
 }  // namespace toolbars

@@ -50,7 +50,8 @@ public:
     void presentEditFontPopover(int row);
     QWidget *fontStyleViewController() const { return m_editor; }
 
-    QSize sizeHint() const override { return {240, 40}; }
+    // As wide as its cells: a row lays the strips out at their contents' widths while it has the room.
+    QSize sizeHint() const override;
 
 private:
     void didAddFontStyle(const std::shared_ptr<textboxes::FontBase> &font) override;

@@ -6,6 +6,7 @@
 #include "toolbars/pickers/SwatchStrip.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 
@@ -98,6 +99,26 @@ TEST_F(FolderSheetWidgetTest, EditingShowsTheFolderAndStoresItsRename)
     ASSERT_TRUE(save());
     EXPECT_EQ(existing->name(), QStringLiteral("Work 2026"));
     EXPECT_EQ(existing->icon_name(), QStringLiteral("star")) << "the symbol hidden by the search is still the one stored";
+}
+
+// The sheet keeps its light look under a dark desktop, whose theme gives item views a dark palette of
+// their own: the icon grids too, or their dark field shows in the middle of the light sheet.
+TEST_F(FolderSheetWidgetTest, TheIconGridsStayLightUnderADarkDesktopsItemViewPalette)
+{
+    const QPalette saved = QApplication::palette("QAbstractItemView");
+    QPalette dark = saved;
+    dark.setColor(QPalette::Base, QColor(28, 28, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 232));
+    QApplication::setPalette(dark, "QAbstractItemView");
+    auto sheet = makeSheet();
+    sheet->showForCreate();
+    const QColor sheetBase = sheet->QWidget::palette().color(QPalette::Base);
+    for (QListView *grid : {sheet->symbolGrid(), sheet->emojiGrid()}) {
+        EXPECT_EQ(grid->palette().color(QPalette::Base), sheetBase) << grid->objectName().toStdString();
+        EXPECT_EQ(grid->viewport()->palette().color(QPalette::Base), sheetBase) << grid->objectName().toStdString();
+    }
+    sheet->reject();
+    QApplication::setPalette(saved, "QAbstractItemView");
 }
 
 TEST_F(FolderSheetWidgetTest, TheAddButtonTakesAColourOffThePalette)

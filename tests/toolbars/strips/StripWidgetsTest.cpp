@@ -16,6 +16,7 @@
 #include "textboxes/FontBase.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -173,6 +174,38 @@ TEST_F(StripWidgetsTest, TheRowShowsNoWindowOfItsOwnAndTheAddPenButtonInThePdfFl
         auto *addPen = row.findChild<QToolButton *>(QStringLiteral("addPen"));
         ASSERT_NE(addPen, nullptr);
         EXPECT_EQ(addPen->isVisibleTo(&row), !notes);
+    }
+}
+
+// Where the row has the room, each strip shows all of its cells whole (none is cut short while another
+// strip sits beside empty room); where it has not, the strips share it evenly and stay inside the row.
+TEST_F(StripWidgetsTest, AWideRowShowsEveryStripWholeAndANarrowOneSharesItsWidth)
+{
+    for (const int width : {1400, 520, 400}) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        window.resize(width, 80);
+        PresetStripsRow row(services(true), *defaults, &window);
+        row.setGeometry(0, 0, width, 40);
+        row.setUp();
+        window.show();
+        testsupport::settleLayout(&window);
+        const SwatchStrip *strips[] = {row.brushStrip()->mBrushCollectionView, row.textStrip()->mFontCollectionView,
+                                       row.stampStrip()->collectionView};
+        ASSERT_GT(strips[2]->count(), 0) << "the default stamps are listed";
+        int total = 0;
+        for (const SwatchStrip *strip : strips)
+            total += strip->width();
+        for (const SwatchStrip *strip : strips) {
+            const QRect frame(strip->mapTo(&row, QPoint()), strip->size());
+            EXPECT_TRUE(row.rect().contains(frame)) << strip->objectName().toStdString();
+            const int content = int(std::ceil(strip->stripLayout().contentWidth()));
+            if (width == 1400)
+                EXPECT_GE(strip->width(), content) << strip->objectName().toStdString() << " is cut short";
+            else
+                EXPECT_GE(strip->width(), std::min(content, total / 3) - 1)
+                    << strip->objectName().toStdString() << " gets less than its share";
+        }
     }
 }
 

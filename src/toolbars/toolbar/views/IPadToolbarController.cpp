@@ -145,7 +145,8 @@ IPadToolbarController::IPadToolbarController(TabletToolbarModel::Options options
     m_topLayout->setContentsMargins(0, 0, 0, 0);
     m_topLayout->setSpacing(0);
     m_topExtras = new QHBoxLayout;
-    m_topExtras->setContentsMargins(0, 0, 0, 0);
+    // The pane's framed buttons at the row's end keep clear of the last item and of the window's edge.
+    m_topExtras->setContentsMargins(6, 0, 12, 0);
     m_topExtras->setSpacing(6);
     topColumns->addLayout(m_topLayout, 1);
     topColumns->addLayout(m_topExtras);
