@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -305,26 +307,44 @@ DispatchQueue &fileQueue()
 
 using namespace userdefaults_detail;
 
-// Made, written and destroyed on the file queue; read and changed in memory from any thread under
-// `mutex`.
+// Made, written and destroyed on the file queue. Callers on any thread read and change `values`, the
+// suite's entries by escaped key, under `mutex`; only the file queue touches `settings`, handing it the
+// changes kept in `pending`. A reader therefore never waits for a write that is locking and syncing the
+// file.
 struct UserDefaults::Core {
     explicit Core(const QString &path) : settings(path)
     {
         if (settings.status() == QSettings::FormatError)
             keepUnreadableCopy(path);
+        values = entriesOf(settings);
     }
 
-    ~Core()
-    {
-        std::lock_guard lock(mutex);
-        flushLocked();
-    }
+    ~Core() { flush(); }
 
     mutable std::mutex mutex;
+    QMap<QString, QVariant> values;
+    // Changes in the order they were made, not yet handed to `settings`; an invalid value removes.
+    std::vector<std::pair<QString, QVariant>> pending;
     TypedSettings settings;
     bool flushScheduled = false;
     quint64 nextObserverId = 1;
     std::vector<ObserverEntry> observers;
+
+    static QMap<QString, QVariant> entriesOf(const QSettings &settings)
+    {
+        QMap<QString, QVariant> entries;
+        for (const QString &key : settings.allKeys())
+            entries.insert(key, settings.value(key));
+        return entries;
+    }
+
+    static void apply(QMap<QString, QVariant> &entries, const std::pair<QString, QVariant> &change)
+    {
+        if (change.second.isValid())
+            entries.insert(change.first, change.second);
+        else
+            entries.remove(change.first);
+    }
 
     // One write for a burst of changes. The item runs before the core's destructor, which is queued
     // behind it, so `this` stays valid.
@@ -333,21 +353,36 @@ struct UserDefaults::Core {
         if (flushScheduled)
             return;
         flushScheduled = true;
-        fileQueue().async([this] {
-            std::lock_guard lock(mutex);
-            flushLocked();
-        });
+        fileQueue().async([this] { flush(); });
     }
 
-    void flushLocked()
+    // On the file queue only. Afterwards `values` is what the file holds, other processes' changes
+    // included, with the changes made meanwhile on top.
+    void flush()
     {
-        flushScheduled = false;
+        std::vector<std::pair<QString, QVariant>> changes;
+        {
+            std::lock_guard lock(mutex);
+            flushScheduled = false;
+            changes.swap(pending);
+        }
+        for (const auto &[key, value] : changes) {
+            if (value.isValid())
+                settings.setValue(key, value);
+            else
+                settings.remove(key);
+        }
         // QSettings guards the file with a lock file of its own; a program killed while taking it leaves
         // one that would hold up this write for half a minute.
         removeAbandonedLockFile(settings.fileName() + QLatin1String(".lock"));
         settings.sync();
         if (settings.status() == QSettings::AccessError)
             qWarning() << "UserDefaults: could not write" << settings.fileName();
+        QMap<QString, QVariant> onFile = entriesOf(settings);
+        std::lock_guard lock(mutex);
+        for (const auto &change : pending)
+            apply(onFile, change);
+        values = std::move(onFile);
     }
 
     void removeObserver(quint64 id)
@@ -365,7 +400,7 @@ struct UserDefaults::Core {
     QVariant value(const QString &key) const
     {
         std::lock_guard lock(mutex);
-        return settings.value(escapeKey(key));
+        return values.value(escapeKey(key));
     }
 
     // Stores or (with an invalid value) removes, schedules the write, then tells the key's observers.
@@ -376,17 +411,13 @@ struct UserDefaults::Core {
         {
             std::lock_guard lock(mutex);
             const QString escaped = escapeKey(key);
-            const bool present = settings.contains(escaped);
+            const auto current = values.constFind(escaped);
+            const bool present = current != values.cend();
             // Of another type counts as different, though QVariant may call "0" and 0 equal.
-            const auto holds = [&] {
-                const QVariant current = settings.value(escaped);
-                return current.metaType() == stored.metaType() && current == stored;
-            };
+            const auto holds = [&] { return current->metaType() == stored.metaType() && *current == stored; };
             if (stored.isValid() ? !present || !holds() : present) {
-                if (stored.isValid())
-                    settings.setValue(escaped, stored);
-                else
-                    settings.remove(escaped);
+                pending.emplace_back(escaped, stored);
+                apply(values, pending.back());
                 scheduleFlushLocked();
             }
             for (const ObserverEntry &observer : observers) {
@@ -484,15 +515,15 @@ QVariant UserDefaults::object(const QString &key) const
 bool UserDefaults::contains(const QString &key) const
 {
     std::lock_guard lock(m_core->mutex);
-    return m_core->settings.contains(escapeKey(key));
+    return m_core->values.contains(escapeKey(key));
 }
 
 QStringList UserDefaults::keys() const
 {
     std::lock_guard lock(m_core->mutex);
     QStringList keys;
-    for (const QString &key : m_core->settings.allKeys())
-        keys.append(unescapeKey(key));
+    for (auto it = m_core->values.keyBegin(); it != m_core->values.keyEnd(); ++it)
+        keys.append(unescapeKey(*it));
     return keys;
 }
 
@@ -500,8 +531,8 @@ QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     std::lock_guard lock(m_core->mutex);
     QVariantMap all;
-    for (const QString &key : m_core->settings.allKeys())
-        all.insert(unescapeKey(key), m_core->settings.value(key));
+    for (auto it = m_core->values.cbegin(); it != m_core->values.cend(); ++it)
+        all.insert(unescapeKey(it.key()), it.value());
     return all;
 }
 
@@ -692,10 +723,7 @@ Subscription UserDefaults::addObserver(const QString &key, Observer observer)
 
 void UserDefaults::sync()
 {
-    fileQueue().sync([this] {
-        std::lock_guard lock(m_core->mutex);
-        m_core->flushLocked();
-    });
+    fileQueue().sync([this] { m_core->flush(); });
 }
 
 }  // namespace foundation

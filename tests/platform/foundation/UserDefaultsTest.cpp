@@ -6,6 +6,7 @@
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -436,6 +438,41 @@ TEST_F(UserDefaultsTest, ChangesReachTheFileWithoutAnExplicitSync)
                map.value(QStringLiteral("text")).toString() == QStringLiteral("true");
     };
     EXPECT_TRUE(test::waitUntil(fileHolds));
+}
+
+TEST_F(UserDefaultsTest, ReadersAndWritersGoOnWhileAWriteWaitsForTheFile)
+{
+    const QStringList allKeys{QStringLiteral("before"), QStringLiteral("during"), QStringLiteral("later")};
+    {
+        UserDefaults defaults(QStringLiteral("suite"), folder.path());
+        defaults.setInteger(QStringLiteral("before"), 1);
+        defaults.sync();
+        // Held by a live process, the lock is not taken over: the file queue's write stands still in it.
+        QLockFile held(defaults.filePath() + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock());
+        defaults.setBool(QStringLiteral("during"), true);
+
+        auto readers = std::async(std::launch::async, [&] {
+            for (int i = 0; i < 200; ++i) {
+                if (defaults.integerIfPresent(QStringLiteral("before")) != 1 ||
+                    defaults.boolIfPresent(QStringLiteral("during")) != true)
+                    return false;
+                if (i == 100)
+                    defaults.setString(QStringLiteral("later"), QStringLiteral("kept"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return defaults.keys() == allKeys;
+        });
+        const bool answered = readers.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        held.unlock();
+        ASSERT_TRUE(answered) << "a read waited for the file";
+        EXPECT_TRUE(readers.get());
+        // The change made while the first write stood still is not lost when that write ends.
+        defaults.sync();
+        EXPECT_EQ(defaults.string(QStringLiteral("later")), QStringLiteral("kept"));
+    }
+    UserDefaults reread(QStringLiteral("suite"), folder.path());
+    EXPECT_EQ(reread.keys(), allKeys);
 }
 
 TEST_F(UserDefaultsTest, SettingTheValueAKeyHoldsWritesNothingButStillTellsItsObservers)
