@@ -63,7 +63,10 @@ QList<std::shared_ptr<persistence::Annotation>> annotationsInBand(const persiste
     }
     if (!otherKinds.isEmpty())
         context.loadLeftOutValues(otherKinds, otherKindsAttributes());
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Records are mostly saved in drawing order: those come out of the store sorted already.
+    const auto byOrder = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(keyed.begin(), keyed.end(), byOrder))
+        std::stable_sort(keyed.begin(), keyed.end(), byOrder);
     QList<std::shared_ptr<persistence::Annotation>> sorted;
     sorted.reserve(records.size());
     for (const auto &[order, index] : keyed)

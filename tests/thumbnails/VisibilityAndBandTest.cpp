@@ -67,6 +67,34 @@ TEST_F(VisibilityAndBandTest, TheBandHoldsOnlyThisNotesRecordsWithTopsInsideSort
     EXPECT_EQ(annotationsInBand(*note, *context, 100, 200), (QList{first, second, third})) << "after saving";
 }
 
+TEST_F(VisibilityAndBandTest, RecordsOfEqualOrderKeepTheStoresOrderWhetherOrNotTheBandIsSorted)
+{
+    // Saved tops 100, 110, 120, 130: the store gives them top to bottom.
+    struct Case {
+        std::vector<double> orders;      // of the records, top to bottom
+        std::vector<size_t> drawnOrder;  // indices into them
+    };
+    const std::vector<Case> cases = {
+        {{1, 1, 2, 2}, {0, 1, 2, 3}},  // read in drawing order already
+        {{2, 1, 2, 1}, {1, 3, 0, 2}},  // sorted, ties as the store gave them
+        {{3, 3, 3, 3}, {0, 1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        auto owner = make<persistence::Note>();
+        auto in = group(false, owner);
+        QList<std::shared_ptr<persistence::Annotation>> records;
+        for (size_t i = 0; i < c.orders.size(); ++i)
+            records.append(
+                record(annotations::kinds::BeautyInk, QRectF(0, 100 + 10.0 * double(i), 10, 10), c.orders[i], in));
+        ASSERT_TRUE(context->save().ok());
+        QList<std::shared_ptr<persistence::Annotation>> expected;
+        for (size_t index : c.drawnOrder)
+            expected.append(records[qsizetype(index)]);
+        EXPECT_EQ(annotationsInBand(*owner, *context, 100, 200), expected)
+            << "orders " << ::testing::PrintToString(c.orders);
+    }
+}
+
 TEST_F(VisibilityAndBandTest, ANoteWithoutRecordNameHasNoBand)
 {
     record(annotations::kinds::Square, QRectF(0, 10, 10, 10));

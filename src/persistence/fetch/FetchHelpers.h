@@ -55,11 +55,12 @@ QList<std::shared_ptr<T>> fetchObjects(const store::Predicate &predicate,
                                        store::PersistentStore *restrictedTo = nullptr,
                                        const QStringList &loadedAttributes = {})
 {
-    const auto objects = fetchObjects(T::entityName(), predicate, context, restrictedTo, loadedAttributes);
+    auto objects = fetchObjects(T::entityName(), predicate, context, restrictedTo, loadedAttributes);
     QList<std::shared_ptr<T>> typed;
     typed.reserve(objects.size());
-    for (const auto &object : objects) {
-        if (auto cast = std::dynamic_pointer_cast<T>(object))
+    // Each object's reference moved over, not copied and then dropped with the untyped list.
+    for (auto &object : objects) {
+        if (auto cast = std::dynamic_pointer_cast<T>(std::move(object)))
             typed.append(std::move(cast));
     }
     return typed;

@@ -490,9 +490,9 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
             return bound.error();
         const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
         const int run = int(rows->runEnds.size());
+        const PersistentStore::RowReader rowReader = store->rowReader(entity, rows->leftOut);
         while (statement->step())
-            rows->rows.push_back(
-                ReadAheadRow{store->rowID(*statement, 0, entity), store->readRow(*statement, 0, entity, rows->leftOut), run});
+            rows->rows.push_back(ReadAheadRow{store->rowID(*statement, 0, entity), rowReader.read(*statement, 0), run});
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
         rows->runEnds.push_back(rows->rows.size());
@@ -625,6 +625,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
         if (!bound)
             return bound.error();
         const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
+        const PersistentStore::RowReader rowReader = store->rowReader(entity, leftOut);
         for (int i = 0; i < hopKeys.size(); ++i)
             statement->bindText(static_cast<int>(bindings.size()) + i + 1, hopKeys[i]);
         while (statement->step()) {
@@ -642,7 +643,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
                 if (detail != Detail::RowsAsStored)
                     candidate.object = d.objects.object(id);
                 if (!candidate.object) {
-                    candidate.row = store->readRow(*statement, firstColumn, entity, leftOut);
+                    candidate.row = rowReader.read(*statement, firstColumn);
                     candidate.unregistered = detail != Detail::RowsAsStored;
                 }
             }

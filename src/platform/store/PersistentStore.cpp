@@ -533,16 +533,26 @@ ObjectID PersistentStore::rowID(const SqliteStatement &statement, int column, co
 RowValues PersistentStore::readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
                                   SlotMask leftOut)
 {
+    return rowReader(entity, leftOut).read(statement, firstColumn);
+}
+
+PersistentStore::RowReader PersistentStore::rowReader(const EntityDescription *entity, SlotMask leftOut)
+{
     const RowStart &start = rowStart(entity, leftOut);
+    return RowReader(this, entity, leftOut, start.values, start.readSlots);
+}
+
+RowValues PersistentStore::RowReader::read(const SqliteStatement &statement, int firstColumn) const
+{
     // Made as a copy of the start, not assigned over an empty row: one block per row, not two.
-    RowValues row{start.values, statement.int64(firstColumn + 1), leftOut, true};
+    RowValues row{*m_start, statement.int64(firstColumn + 1), m_leftOut, true};
     int column = firstColumn + 2;
-    for (int slot : start.readSlots)
+    for (int slot : *m_readSlots)
         statement.readSlot(column++, row.values, slot);
-    for (const RelationshipDescription *relationship : entity->toOneRelationships()) {
+    for (const RelationshipDescription *relationship : m_entity->toOneRelationships()) {
         if (!statement.isNull(column))
             row.values.setObjectID(relationship->slot,
-                                   ObjectID::permanent(relationship->destination, this, statement.int64(column)));
+                                   ObjectID::permanent(relationship->destination, m_store, statement.int64(column)));
         ++column;
     }
     return row;

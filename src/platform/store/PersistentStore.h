@@ -77,6 +77,26 @@ public:
     // Reads the columns of rowColumns starting at `firstColumn`; the primary key is column firstColumn.
     RowValues readRow(const SqliteStatement &statement, int firstColumn, const EntityDescription *entity,
                       SlotMask leftOut = {});
+    // Reads rows as readRow does, for the many rows of one query: what each row starts from is looked
+    // up once rather than for every row. Valid while the store is.
+    class RowReader {
+    public:
+        RowValues read(const SqliteStatement &statement, int firstColumn) const;
+
+    private:
+        friend class PersistentStore;
+        RowReader(PersistentStore *store, const EntityDescription *entity, SlotMask leftOut, const SlotValues &start,
+                  const std::vector<int> &readSlots)
+            : m_store(store), m_entity(entity), m_leftOut(leftOut), m_start(&start), m_readSlots(&readSlots)
+        {
+        }
+        PersistentStore *m_store;
+        const EntityDescription *m_entity;
+        SlotMask m_leftOut;
+        const SlotValues *m_start;
+        const std::vector<int> *m_readSlots;
+    };
+    RowReader rowReader(const EntityDescription *entity, SlotMask leftOut = {});
     // Reads the given lazy slots of a row into `values`; a row that is gone leaves them nil.
     Result<void> readLazySlots(const EntityDescription *entity, qint64 primaryKey, SlotMask wanted, SlotValues &values);
     // The same for many rows of one entity, a few hundred per query: each row's values (by primary key,
