@@ -9,7 +9,6 @@
 #include "app/Launch.h"
 #include "app/PlaceholderMainWindow.h"
 #include "app/SaveFailureAlerts.h"
-#include "app/SessionBusLookup.h"
 #include "app/StorageLocations.h"
 #include "app/TerminationSignals.h"
 #include "app/UsageTexts.h"
@@ -189,8 +188,6 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
         reportFatal(QStringLiteral("Cannot lock the data folder: %1.").arg(instanceLock.errorString()));
         return kInstanceFailureExitCode;
     }
-    // Found while the stores open and the window is made, rather than by the window's first widgets.
-    const SessionBusLookup sessionBusLookup;
     HandOverServer handOverServer;
     if (!handOverServer.listen(serverName))
         qWarning().noquote() << "Files from a second start cannot be received:"
