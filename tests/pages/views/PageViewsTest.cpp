@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -168,6 +170,34 @@ TEST_F(PageViewsTest, GridCommandsFromTheButtons)
     waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.deleteConfirmed(); });
     EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 4);
     waitForThumbnails(grid.view());
+}
+
+// "Extract" asks for the new document's name with the alert's title above the field, never a blank line,
+// and the name given goes to the new document.
+TEST_F(PageViewsTest, ExtractAsksForTheNameUnderItsTitleAndMakesTheDocument)
+{
+    fillNote();
+    pages::PageGridDialog grid(*manager, note, 1);
+    grid.resize(900, 700);
+    grid.show();
+    std::optional<store::ObjectID> extracted;
+    grid.setExtracted([&](const store::ObjectID &id) { extracted = id; });
+    grid.findChild<QPushButton *>(QStringLiteral("btnExtract"))->click();
+    auto *ask = grid.findChild<QInputDialog *>(QStringLiteral("extractNamePrompt"));
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(test::spinUntil([&] { return ask->isVisible(); }));
+    EXPECT_EQ(ask->windowTitle(), "Please name the new PDF");
+    for (const QLabel *label : ask->findChildren<QLabel *>())
+        EXPECT_TRUE(!label->isVisible() || !label->text().isEmpty()) << "no empty line above the field";
+    EXPECT_EQ(ask->labelText(), "Please name the new PDF");
+    EXPECT_TRUE(ask->textValue().isEmpty());
+
+    ask->setTextValue(QStringLiteral("Chapter two"));
+    ask->accept();
+    ASSERT_TRUE(test::spinUntil([&] { return extracted.has_value(); }));
+    auto made = std::dynamic_pointer_cast<persistence::Note>(main()->objectWithID(*extracted));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "Chapter two");
 }
 
 TEST_F(PageViewsTest, GridAddsAPhotoAsAPage)
