@@ -104,7 +104,8 @@ TEST_F(PageViewsTest, PagesDraggedWithThePointerMoveAndLeaveTheClipboardAlone)
 }
 
 // The grid opens on the current page: the first page's row shown whole from the top, a middle page centred
-// in the window, the last page's row at the bottom — measured once the window has its size.
+// in the window, the last page's row at the bottom — measured once the window has its size, also when a
+// window manager gives it that size only after it was first shown smaller.
 TEST_F(PageViewsTest, TheGridOpensWithTheCurrentPageInView)
 {
     std::vector<PageSpec> specs;
@@ -114,12 +115,16 @@ TEST_F(PageViewsTest, TheGridOpensWithTheCurrentPageInView)
     const struct {
         const char *name;
         int page;
-    } cases[] = {{"first", 0}, {"middle", 30}, {"last", 59}};
+        bool sizedAfterShowing;
+    } cases[] = {{"first", 0, false},  {"middle", 30, false}, {"last", 59, false},
+                 {"first, sized after", 0, true}, {"middle, sized after", 30, true}, {"last, sized after", 59, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         pages::PageGridDialog grid(*manager, note, c.page);
-        grid.resize(900, 700);
+        grid.resize(c.sizedAfterShowing ? QSize(900, 260) : QSize(900, 700));
         grid.show();
+        if (c.sizedAfterShowing)
+            grid.resize(900, 700);
         pages::PageThumbsView &cells = grid.view();
         const int top = cells.verticalScrollBar()->value();
         const int height = cells.viewport()->height();
