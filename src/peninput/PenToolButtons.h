@@ -9,11 +9,15 @@ class QButtonGroup;
 namespace peninput {
 
 // The note pane's tool buttons: "Select", "Pen", "Highlighter", "Eraser", "Connector", one checked, kept in step with
-// the pen input's tool.
+// the pen input's tool. A click tells toolClicked first, so that the owner may choose the editor's tool
+// (the selector's lasso for "Select") before the pen input follows.
 class PenToolButtons final : public QWidget {
     Q_OBJECT
 public:
     explicit PenToolButtons(NotePenInput &input, QWidget *parent = nullptr);
+
+signals:
+    void toolClicked(peninput::NotePenInput::Tool tool);
 
 private:
     QButtonGroup *m_group;

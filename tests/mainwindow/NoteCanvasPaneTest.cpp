@@ -57,6 +57,7 @@
 #include "values/ColorStrings.h"
 
 #include <map>
+#include <QAbstractButton>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -354,6 +355,34 @@ TEST_F(FlavouredPaneTest, TheBarsFramedButtonsStandApartAndClearOfTheEdge)
         }
         window->closeNotePane();
     }
+}
+
+// The notes flavour's "Select" is the selector tool, whose drag draws the lasso: chosen at once or after
+// the pen, it leaves the pen input selecting and the editor in the lasso's mode.
+TEST_F(FlavouredPaneTest, TheNotesSelectButtonChoosesTheLasso)
+{
+    NoteCanvasPane *pane = openInFlavour(true);
+    ASSERT_NE(pane, nullptr);
+    const auto button = [pane](const char *name) {
+        return pane->paneWidget()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    };
+    ASSERT_NE(button("toolSelect"), nullptr);
+    ASSERT_NE(button("toolPen"), nullptr);
+    editor::EditorActions &actions = pane->controller().actions();
+    peninput::NotePenInput &input = pane->controller().penInput();
+    for (const char *before : {"toolSelect", "toolPen"}) {
+        SCOPED_TRACE(before);
+        button(before)->click();
+        button("toolSelect")->click();
+        EXPECT_EQ(actions.currentTool(), toolbars::AnnotationTool::Selector);
+        EXPECT_EQ(actions.currentMode(), editor::CASENAME::CREATESELECTOR);
+        EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Select);
+        EXPECT_TRUE(button("toolSelect")->isChecked());
+    }
+    button("toolPen")->click();
+    EXPECT_EQ(actions.currentTool(), toolbars::AnnotationTool::Brush) << "the pen still draws after it";
+    EXPECT_EQ(input.tool(), peninput::NotePenInput::Tool::Pen);
+    window->closeNotePane();
 }
 
 // The notes flavour's brush strip marks a preset only while the pen writes with it: not under the

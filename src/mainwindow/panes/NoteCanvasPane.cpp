@@ -165,6 +165,12 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *penTools = app::isNoteEdition() ? new peninput::PenToolButtons(m_controller->penInput()) : nullptr;
     if (app::isNoteEdition()) {
         bar->addWidget(penTools);
+        // "Select" is the selector tool: a drag draws the lasso, a click still selects what it hits.
+        QObject::connect(penTools, &peninput::PenToolButtons::toolClicked, m_widget,
+                         [this](peninput::NotePenInput::Tool tool) {
+                             if (tool == peninput::NotePenInput::Tool::Select)
+                                 m_controller->actions().chooseTool(toolbars::AnnotationTool::Selector);
+                         });
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
             showWideToolbar(m_compactToolbar->isCompact());

@@ -149,12 +149,18 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     connect(extractButton, &QPushButton::clicked, this, [this] {
         if (m_model->selectedIndices().isEmpty())
             return;
-        QInputDialog ask(this);
-        ask.setWindowTitle(QStringLiteral("Please name the new PDF"));
-        ask.setLabelText(QString());
-        ui::fitDialogToTitle(ask);
-        if (ask.exec() == QDialog::Accepted)
-            extract(ask.textValue());
+        // The alert's title stands above its field, as the library's name prompts show theirs: an empty
+        // label would leave a blank line there.
+        auto *ask = new QInputDialog(this);
+        ask->setObjectName(QStringLiteral("extractNamePrompt"));
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        ask->setWindowTitle(QStringLiteral("Please name the new PDF"));
+        ask->setLabelText(ask->windowTitle());
+        ask->setOkButtonText(QStringLiteral("OK"));
+        ask->setCancelButtonText(QStringLiteral("Cancel"));
+        connect(ask, &QInputDialog::textValueSelected, this, [this](const QString &name) { extract(name); });
+        ui::fitDialogToTitle(*ask);
+        ask->open();
     });
     connect(m_view, &PageThumbsView::pageClicked, this,
             [this](int index, Qt::KeyboardModifiers modifiers) {

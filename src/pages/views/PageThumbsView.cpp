@@ -180,6 +180,7 @@ void PageThumbsView::showEvent(QShowEvent *event)
     if (const std::optional<int> page = std::exchange(m_centreWhenShown, std::nullopt)) {
         relayout();
         scrollToPage(*page, true);
+        m_shownCentre = ShownCentre{*page, verticalScrollBar()->value()};
     }
     m_renderTimer.start();
 }
@@ -187,7 +188,13 @@ void PageThumbsView::showEvent(QShowEvent *event)
 void PageThumbsView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_shownCentre && m_shownCentre->offset != verticalScrollBar()->value())
+        m_shownCentre.reset();  // scrolled since: the person's offset stays
     relayout();
+    if (m_shownCentre && isVisible()) {
+        scrollToPage(m_shownCentre->page, true);
+        m_shownCentre->offset = verticalScrollBar()->value();
+    }
 }
 
 void PageThumbsView::scrollContentsBy(int, int)

@@ -86,6 +86,13 @@ private:
     QList<int> m_selected;
     // A page asked to be centred before the view was shown: centred once it has its size.
     std::optional<int> m_centreWhenShown;
+    // The page centred on showing and the offset that gave, while nobody has scrolled since: a window
+    // manager's resize after the first show centres it again in the final viewport.
+    struct ShownCentre {
+        int page;
+        int offset;
+    };
+    std::optional<ShownCentre> m_shownCentre;
     ThumbnailSource m_source;
     QTimer m_renderTimer;
     // A page drag in progress.

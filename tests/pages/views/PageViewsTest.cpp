@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -102,7 +104,8 @@ TEST_F(PageViewsTest, PagesDraggedWithThePointerMoveAndLeaveTheClipboardAlone)
 }
 
 // The grid opens on the current page: the first page's row shown whole from the top, a middle page centred
-// in the window, the last page's row at the bottom — measured once the window has its size.
+// in the window, the last page's row at the bottom — measured once the window has its size, also when a
+// window manager gives it that size only after it was first shown smaller.
 TEST_F(PageViewsTest, TheGridOpensWithTheCurrentPageInView)
 {
     std::vector<PageSpec> specs;
@@ -112,12 +115,16 @@ TEST_F(PageViewsTest, TheGridOpensWithTheCurrentPageInView)
     const struct {
         const char *name;
         int page;
-    } cases[] = {{"first", 0}, {"middle", 30}, {"last", 59}};
+        bool sizedAfterShowing;
+    } cases[] = {{"first", 0, false},  {"middle", 30, false}, {"last", 59, false},
+                 {"first, sized after", 0, true}, {"middle, sized after", 30, true}, {"last, sized after", 59, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         pages::PageGridDialog grid(*manager, note, c.page);
-        grid.resize(900, 700);
+        grid.resize(c.sizedAfterShowing ? QSize(900, 260) : QSize(900, 700));
         grid.show();
+        if (c.sizedAfterShowing)
+            grid.resize(900, 700);
         pages::PageThumbsView &cells = grid.view();
         const int top = cells.verticalScrollBar()->value();
         const int height = cells.viewport()->height();
@@ -168,6 +175,34 @@ TEST_F(PageViewsTest, GridCommandsFromTheButtons)
     waitFor(&grid, &pages::PageGridDialog::commandFinished, [&] { grid.deleteConfirmed(); });
     EXPECT_EQ(pages::notePageLayout(*note).pageCount(), 4);
     waitForThumbnails(grid.view());
+}
+
+// "Extract" asks for the new document's name with the alert's title above the field, never a blank line,
+// and the name given goes to the new document.
+TEST_F(PageViewsTest, ExtractAsksForTheNameUnderItsTitleAndMakesTheDocument)
+{
+    fillNote();
+    pages::PageGridDialog grid(*manager, note, 1);
+    grid.resize(900, 700);
+    grid.show();
+    std::optional<store::ObjectID> extracted;
+    grid.setExtracted([&](const store::ObjectID &id) { extracted = id; });
+    grid.findChild<QPushButton *>(QStringLiteral("btnExtract"))->click();
+    auto *ask = grid.findChild<QInputDialog *>(QStringLiteral("extractNamePrompt"));
+    ASSERT_TRUE(ask);
+    ASSERT_TRUE(test::spinUntil([&] { return ask->isVisible(); }));
+    EXPECT_EQ(ask->windowTitle(), "Please name the new PDF");
+    for (const QLabel *label : ask->findChildren<QLabel *>())
+        EXPECT_TRUE(!label->isVisible() || !label->text().isEmpty()) << "no empty line above the field";
+    EXPECT_EQ(ask->labelText(), "Please name the new PDF");
+    EXPECT_TRUE(ask->textValue().isEmpty());
+
+    ask->setTextValue(QStringLiteral("Chapter two"));
+    ask->accept();
+    ASSERT_TRUE(test::spinUntil([&] { return extracted.has_value(); }));
+    auto made = std::dynamic_pointer_cast<persistence::Note>(main()->objectWithID(*extracted));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "Chapter two");
 }
 
 TEST_F(PageViewsTest, GridAddsAPhotoAsAPage)
