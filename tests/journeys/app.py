@@ -60,7 +60,12 @@ class DataFolder:
                if not key.startswith(("XDG_", "WAYLAND_", "QT_", "DBUS_SESSION"))}
         env.update(HOME=self.path("home"), XDG_DATA_HOME=self.path("data"), XDG_CONFIG_HOME=self.path("config"),
                    XDG_CACHE_HOME=self.path("cache"), XDG_RUNTIME_DIR=self.path("runtime"), DISPLAY=display,
-                   QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                   QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                   # A desktop has a session bus. With no address at all the bus library forks a launcher
+                   # for one, and in the sanitizer build such a child of a busy process can stop for good
+                   # on an allocator lock held at the fork, leaving the start waiting with no window. An
+                   # address nobody listens on is refused at once, with nothing forked.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + self.path("runtime") + "/no-session-bus")
         if self.dark:
             env.update(XDG_CURRENT_DESKTOP="KDE", KDE_SESSION_VERSION="5", KDE_FULL_SESSION="true")
         return env
