@@ -70,11 +70,6 @@ constexpr int kMaximumRecentFiles = 10;
 // Files above this size are not read into memory for an import.
 constexpr qint64 kMaximumImportBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
-bool looksLikePDF(const QByteArray &bytes)
-{
-    return bytes.left(1024).contains("%PDF-");
-}
-
 std::shared_ptr<persistence::Note> noteWithID(persistence::PersistenceManager &manager, const store::ObjectID &id)
 {
     auto found = manager.mainThreadManagedObjectContext()->existingObjectWithID(id);

@@ -63,9 +63,14 @@ bool writeOfficeProfile(const QString &profileFolder)
            settings.flush();
 }
 
+bool looksLikePDF(const QByteArray &bytes)
+{
+    return bytes.left(1024).contains("%PDF-");
+}
+
 bool needsOfficeConversion(const QByteArray &bytes, const QString &sourcePath)
 {
-    if (bytes.left(1024).contains("%PDF-") || sourcePath.isEmpty())
+    if (looksLikePDF(bytes) || sourcePath.isEmpty())
         return false;
     return QFileInfo(sourcePath).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0;
 }

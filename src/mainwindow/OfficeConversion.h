@@ -31,6 +31,9 @@ QByteArray officeProfileSettings();
 // Writes officeProfileSettings into a new profile in `profileFolder`; false when it cannot be written.
 bool writeOfficeProfile(const QString &profileFolder);
 
+// Whether `bytes` start as a PDF: its header within the first kilobyte, where readers look for it.
+bool looksLikePDF(const QByteArray &bytes);
+
 // Whether picked bytes go to the office conversion before the import: they do not start as a PDF and
 // come from a file whose name does not end in ".pdf" (any case). A damaged file named as a PDF is
 // imported as one, so its refusal says that the document cannot be opened, not that LibreOffice is missing.
