@@ -34,7 +34,10 @@ using namespace annotations;
 namespace {
 
 constexpr int kStrokes = 10000;
-constexpr int kRuns = 5;
+// One pass to warm the store's and the allocator's caches, not counted; then enough passes that the
+// medians hold still on a busy machine (a median of five swung by a third).
+constexpr int kWarmUp = 1;
+constexpr int kRuns = 15;
 const QSize kPage(1224, 1584);
 
 using benchtiming::median;
@@ -104,7 +107,7 @@ void drawStrokes()
     std::vector<std::pair<std::vector<QPointF>, QColor>> prebuilt;
     DrawOptions options;
     options.thumbnail = true;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = -kWarmUp; run < kRuns; ++run) {
         image.fill(Qt::white);
         QElapsedTimer timer;
         timer.start();
@@ -125,7 +128,8 @@ void drawStrokes()
                 drawInContext(*record, painter, options);
             options.preparedInk = nullptr;
         }
-        ours.push_back(timer.nsecsElapsed() / 1e6);
+        if (run >= 0)
+            ours.push_back(timer.nsecsElapsed() / 1e6);
         if (prebuilt.empty()) {
             const double tolerance = *ink::outlineTolerance(QTransform());
             for (const auto &record : records) {
@@ -150,7 +154,8 @@ void drawStrokes()
                 painter.restore();
             }
         }
-        reference.push_back(timer.nsecsElapsed() / 1e6);
+        if (run >= 0)
+            reference.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double o = median(ours), r = median(reference);
     std::printf("draw_10k_strokes: ours=%.1fms ref=%.1fms ratio=%.2f\n", o, r, o / r);
