@@ -90,7 +90,7 @@ TEST(FillPlannerTest, APipelinedFillReadsEveryRecordOnceAndEnds)
         QList<double> tops;
         double nearY;
     };
-    QList<double> crowded(450, 1000.0);  // more records of one top than a chunk holds
+    QList<double> crowded(2 * IndexCoverage::kChunk + 50, 1000.0);  // more records of one top than a chunk holds
     crowded.append({999.0, 1000.5, -5.0});
     const double none = std::nan("");
     QList<double> withoutTop = evenPages(5, 60);
