@@ -153,12 +153,13 @@ TEST(FillPlannerTest, AnEmptyStretchAboveTheViewGrowsOnlyTheChunksGoingUp)
     planner.arrived(
         IndexRead{IndexRead::Kind::Tops, 1000 + span, 1000 + 2 * span, IndexCoverage::kChunk, false},
         IndexCoverage::kChunk);
-    // Below the view the next chunk spans half a page; above it four pages.
+    // Below the view the next chunk spans half a page; above it (two reads nearly empty, each growing
+    // the span eightfold) sixty-four pages.
     EXPECT_EQ(
         planner.next(coverage, {}, 1500),
         (IndexRead{IndexRead::Kind::Tops, 1000 + span, 1000 + span * 3 / 2, IndexCoverage::kChunk, false}));
     EXPECT_EQ(planner.next(coverage, {}, 1200),
-              (IndexRead{IndexRead::Kind::Tops, 1000 - 4 * span, 1000, IndexCoverage::kChunk, true}));
+              (IndexRead{IndexRead::Kind::Tops, 1000 - 64 * span, 1000, IndexCoverage::kChunk, true}));
     // A read still out counts as read: the next starts after it. And the records without a top wait
     // until no other read is out.
     const IndexRead out{IndexRead::Kind::Tops, 1000 + span, 1000 + span * 3 / 2, IndexCoverage::kChunk,
