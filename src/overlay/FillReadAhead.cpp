@@ -10,6 +10,11 @@ namespace overlay {
 
 namespace {
 
+// How much a nearly empty read may grow the span of the next: each read is a round trip to a worker
+// and back between frames, so the few records at the ends of a note (and the empty stretches beyond
+// them) are crossed in a few reads rather than one doubling each.
+constexpr double kMostGrowth = 8;
+
 // What a read not taken in yet counts as when the next ones are planned: its whole span read.
 IndexRead spanRead(const IndexRead &read)
 {
@@ -42,7 +47,7 @@ void FillPlanner::arrived(const IndexRead &read, int rows)
     if (rows >= read.limit)
         span = std::max(span / 2, 1.0);
     else if (rows < read.limit / 4)
-        span *= 2;
+        span *= std::clamp(double(read.limit) / (2.0 * std::max(rows, 1)), 2.0, kMostGrowth);
 }
 
 void FillPlanner::reset()

@@ -22,9 +22,9 @@ namespace overlay {
 // make nearest the view if those had read their whole span. What a full chunk leaves of its span is
 // planned again once the coverage says so; the records without a top once no other read is out.
 // Chunks down the note from the view and up it each have a
-// span of their own, halved after a full chunk and doubled after one of less than a quarter (as
-// IndexCoverage's own): an empty stretch above the view and a crowded one below it, read in turns,
-// would otherwise undo each other's. A value.
+// span of their own, halved after a full chunk and grown after one of less than a quarter (as far as
+// its records suggest half a chunk lies, two to eight times): an empty stretch above the view and a
+// crowded one below it, read in turns, would otherwise undo each other's. A value.
 class FillPlanner {
 public:
     std::optional<IndexRead> next(const IndexCoverage &coverage, const std::vector<IndexRead> &notTakenIn,

@@ -46,7 +46,10 @@ public:
     // How far from its top a compact record may draw: its height (either way), then the growth of its
     // drawn extent (the diagonal when turned, half the line width and a point): 250 + 353.6 + 51.
     static constexpr double kReach = 660;
-    static constexpr int kChunk = 200;
+    // A chunk is made into records in one go on the main thread (a few milliseconds for this many), and
+    // each read has a cost of its own there besides its rows (planning it, handing it to a worker and
+    // waking one): fewer, larger reads cost the fill less.
+    static constexpr int kChunk = 800;
     // The span of tops the fill's first chunk reads (a notebook page); it halves after a full chunk and
     // doubles after one of less than a quarter. A span this tall reads the rest of its side of the note
     // at once (few records lie that far apart).

@@ -90,7 +90,7 @@ TEST(FillPlannerTest, APipelinedFillReadsEveryRecordOnceAndEnds)
         QList<double> tops;
         double nearY;
     };
-    QList<double> crowded(450, 1000.0);  // more records of one top than a chunk holds
+    QList<double> crowded(2 * IndexCoverage::kChunk + 50, 1000.0);  // more records of one top than a chunk holds
     crowded.append({999.0, 1000.5, -5.0});
     const double none = std::nan("");
     QList<double> withoutTop = evenPages(5, 60);
@@ -153,12 +153,13 @@ TEST(FillPlannerTest, AnEmptyStretchAboveTheViewGrowsOnlyTheChunksGoingUp)
     planner.arrived(
         IndexRead{IndexRead::Kind::Tops, 1000 + span, 1000 + 2 * span, IndexCoverage::kChunk, false},
         IndexCoverage::kChunk);
-    // Below the view the next chunk spans half a page; above it four pages.
+    // Below the view the next chunk spans half a page; above it (two reads nearly empty, each growing
+    // the span eightfold) sixty-four pages.
     EXPECT_EQ(
         planner.next(coverage, {}, 1500),
         (IndexRead{IndexRead::Kind::Tops, 1000 + span, 1000 + span * 3 / 2, IndexCoverage::kChunk, false}));
     EXPECT_EQ(planner.next(coverage, {}, 1200),
-              (IndexRead{IndexRead::Kind::Tops, 1000 - 4 * span, 1000, IndexCoverage::kChunk, true}));
+              (IndexRead{IndexRead::Kind::Tops, 1000 - 64 * span, 1000, IndexCoverage::kChunk, true}));
     // A read still out counts as read: the next starts after it. And the records without a top wait
     // until no other read is out.
     const IndexRead out{IndexRead::Kind::Tops, 1000 + span, 1000 + span * 3 / 2, IndexCoverage::kChunk,

@@ -46,7 +46,7 @@ TEST(IndexCoverageTest, AFillReadsEveryRecordOnceAndEnds)
     for (int page = 0; page < 40; ++page)
         for (int i = 0; i < 60; ++i)
             pages.append(page * 792 + 13 * i);
-    QList<double> crowded(450, 1000.0);  // more records of one top than a chunk holds
+    QList<double> crowded(2 * IndexCoverage::kChunk + 50, 1000.0);  // more records of one top than a chunk holds
     crowded.append({999.0, 1000.5, -5.0});
     const QList<double> far{-kInf, -1e9, -3, 0, 5, 1e9, kInf, std::nextafter(0.0, 1.0)};
     const double none = std::nan("");
