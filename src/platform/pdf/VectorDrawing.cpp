@@ -50,17 +50,19 @@ char *writeNumber(char *p, double value)
     long long scaled = static_cast<long long>(thousandths);  // towards zero
     // Exact: both are within 2^53 and differ by less than one.
     const double rest = thousandths - static_cast<double>(scaled);
-    if (rest >= 0.5)
-        ++scaled;
-    else if (rest <= -0.5)
-        --scaled;
-    if (scaled < 0) {
-        *p++ = '-';
-        scaled = -scaled;
-    }
-    const auto magnitude = static_cast<unsigned long long>(scaled);
+    // As flags rather than branches: whether a number rounds up is as good as random.
+    scaled += static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
+    // The sign is written and taken off without a branch: with one, the compiler gave positive numbers
+    // a path of their own that divided with the slow instruction.
+    const bool negative = scaled < 0;
+    *p = '-';
+    p += negative;
+    const unsigned long long flip = 0ULL - static_cast<unsigned long long>(negative);
+    const unsigned long long magnitude = (static_cast<unsigned long long>(scaled) ^ flip) - flip;
     const unsigned long long whole = magnitude / 1000;
-    const unsigned fraction = unsigned(magnitude % 1000);
+    // The remainder by a multiplication: asked for with % as well, the compiler used one slow divide
+    // instruction for both.
+    const unsigned fraction = unsigned(magnitude - whole * 1000);
     // Page coordinates have at most four whole digits: those are written two at a time, straight to
     // their place; longer numbers, rare, digit by digit.
     if (whole < 10) {
