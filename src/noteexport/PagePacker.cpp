@@ -20,7 +20,9 @@ struct PagePacker::Job {
     std::function<void(QPainter &)> draw;
     // Whoever sets it first packs the drawing: a worker loop, or the taker.
     std::atomic<bool> claimed{false};
-    bool packed = false;  // by a worker; guarded by State::mutex
+    // By a worker: set under State::mutex, read without it by oldestPacked, which the exporting thread
+    // asks after every page (the lock is the loops' too, and one of them may hold it).
+    std::atomic<bool> packed{false};
 };
 
 // An idle loop's own wake-up. Each loop waits on a condition of its own and is woken once per wait:
@@ -179,7 +181,7 @@ PagePacker::Packed PagePacker::takeOldest()
         }
         if (!next) {
             m_state->awaited = job.get();
-            m_state->packed.wait(lock, [&] { return job->packed; });
+            m_state->packed.wait(lock, [&] { return job->packed.load(); });
             m_state->awaited = nullptr;
             break;
         }
@@ -193,8 +195,7 @@ PagePacker::Packed PagePacker::takeOldest()
 
 bool PagePacker::oldestPacked() const
 {
-    std::lock_guard lock(m_state->mutex);
-    return m_order.front()->packed;
+    return m_order.front()->packed.load(std::memory_order_acquire);
 }
 
 int PagePacker::oldestPage() const

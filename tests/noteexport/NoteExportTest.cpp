@@ -578,6 +578,41 @@ TEST_F(NoteExportTest, DrawOrderPutsTheRadioButtonThatIsOnFirst)
     EXPECT_EQ(keyed, compared);
 }
 
+TEST_F(NoteExportTest, SortingForDrawingWithoutRadioButtonsKeepsTheOrderWithinEachClass)
+{
+    const auto record = [&](const QString &type, const char *brush = nullptr) {
+        auto a = add(1);
+        a->setType(type);
+        if (brush)
+            a->setDrawbrushname(QString::fromLatin1(brush));
+        return a;
+    };
+    const auto ink1 = record(kinds::BeautyInk), ink2 = record(kinds::BeautyInk), ink3 = record(kinds::BeautyInk);
+    const auto marker1 = record(kinds::BeautyInk, "HighlighterMarker");
+    const auto marker2 = record(kinds::BeautyInk, "HighlighterMarker");
+    const auto text = record(kinds::FreeText), highlight = record(kinds::Highlight);
+    using List = QList<std::shared_ptr<Annotation>>;
+    const struct {
+        const char *name;
+        List list;
+    } cases[] = {
+        {"one class, kept as it is", {ink3, ink1, ink2}},
+        {"in class order already", {highlight, marker2, marker1, ink2, ink1, text}},
+        {"classes mixed, equals in their order", {text, ink2, marker2, ink1, highlight, marker1, ink3}},
+        {"one record", {ink1}},
+        {"none", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        List expected = c.list;
+        stableSortBy<std::shared_ptr<Annotation>>(
+            expected, [](const auto &a, const auto &b) { return annotationDrawOrder(a, b); });
+        List sorted = c.list;
+        sortForDrawing(sorted);
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
 {
     pdf::Document source = pdf::Document::fromBytes(pageWithBlueField()).value();

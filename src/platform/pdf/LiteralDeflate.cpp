@@ -183,6 +183,26 @@ public:
         if (m_count >= 32)
             flushWord();
     }
+    // Four codes of at most 14 bits, given as putPair takes them, and the whole bytes then written out.
+    // Bytes are written eight at once and the output moved on by those complete: room for seven more
+    // must follow the output's end.
+    void putFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        m_buffer |= uint64_t(a & 0xffff) << m_count;
+        m_count += int(a >> 16);
+        m_buffer |= uint64_t(b & 0xffff) << m_count;
+        m_count += int(b >> 16);
+        m_buffer |= uint64_t(c & 0xffff) << m_count;
+        m_count += int(c >> 16);
+        m_buffer |= uint64_t(d & 0xffff) << m_count;
+        m_count += int(d >> 16);
+        qToUnaligned(qToLittleEndian(m_buffer), m_out);
+        const int whole = m_count & ~7;
+        m_out += whole / 8;
+        // At most 7 + 4 * 14 bits were held, so `whole` is below 64.
+        m_buffer >>= whole;
+        m_count -= whole;
+    }
     // The bits put, up to the end of their last byte; returns the end.
     char *finish()
     {
@@ -274,6 +294,13 @@ QByteArray literalDeflated(const char *data, qsizetype size)
     for (int b = 0; b < 256; ++b)
         table[size_t(b)] = uint32_t(literalCodes[size_t(b)]) | (uint32_t(literalLengths[size_t(b)]) << 16);
     size_t k = 0;
+    // Four codes a check of the buffer when they fit it together, as they do unless some byte is rare
+    // enough to get a code of the longest length.
+    const uint8_t longest = *std::max_element(literalLengths.begin(), literalLengths.begin() + 256);
+    if (longest <= 14) {
+        for (; k + 4 <= length; k += 4)
+            bits.putFour(table[bytes[k]], table[bytes[k + 1]], table[bytes[k + 2]], table[bytes[k + 3]]);
+    }
     for (; k + 2 <= length; k += 2)
         bits.putPair(table[bytes[k]], table[bytes[k + 1]]);
     for (; k < length; ++k) {

@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,23 @@ namespace {
 // Room for the longest number writeNumber writes (sign, 13 digits, point, 3 decimals, space).
 constexpr int kNumberRoom = 24;
 
+// The two digits of each number below a hundred, side by side.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[size_t(2 * i)] = char('0' + i / 10);
+        pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes `value` (below a hundred) as two digits; returns the end.
+char *writeTwoDigits(char *p, unsigned value)
+{
+    std::memcpy(p, kDigitPairs.data() + 2 * value, 2);
+    return p + 2;
+}
+
 // Writes a number with at most three decimals, then a space, from `p`; returns the end of what it
 // wrote, at most kNumberRoom characters on. Rounds half away from zero, as llround does, without its
 // call: the export writes some fifty million of these.
@@ -32,30 +50,43 @@ char *writeNumber(char *p, double value)
     long long scaled = static_cast<long long>(thousandths);  // towards zero
     // Exact: both are within 2^53 and differ by less than one.
     const double rest = thousandths - static_cast<double>(scaled);
-    if (rest >= 0.5)
-        ++scaled;
-    else if (rest <= -0.5)
-        --scaled;
-    if (scaled < 0) {
-        *p++ = '-';
-        scaled = -scaled;
+    // As flags rather than branches: whether a number rounds up is as good as random.
+    scaled += static_cast<long long>(rest >= 0.5) - static_cast<long long>(rest <= -0.5);
+    // The sign is written and taken off without a branch: with one, the compiler gave positive numbers
+    // a path of their own that divided with the slow instruction.
+    const bool negative = scaled < 0;
+    *p = '-';
+    p += negative;
+    const unsigned long long flip = 0ULL - static_cast<unsigned long long>(negative);
+    const unsigned long long magnitude = (static_cast<unsigned long long>(scaled) ^ flip) - flip;
+    const unsigned long long whole = magnitude / 1000;
+    // The remainder by a multiplication: asked for with % as well, the compiler used one slow divide
+    // instruction for both.
+    const unsigned fraction = unsigned(magnitude - whole * 1000);
+    // Page coordinates have at most four whole digits: those are written two at a time, straight to
+    // their place; longer numbers, rare, digit by digit.
+    if (whole < 10) {
+        *p++ = char('0' + whole);
+    } else if (whole < 100) {
+        p = writeTwoDigits(p, unsigned(whole));
+    } else if (whole < 1000) {
+        *p++ = char('0' + whole / 100);
+        p = writeTwoDigits(p, unsigned(whole % 100));
+    } else if (whole < 10000) {
+        p = writeTwoDigits(p, unsigned(whole / 100));
+        p = writeTwoDigits(p, unsigned(whole % 100));
+    } else {
+        char digits[20];
+        int count = 0;
+        for (unsigned long long left = whole; left > 0; left /= 10)
+            digits[count++] = char('0' + left % 10);
+        while (count > 0)
+            *p++ = digits[--count];
     }
-    unsigned long long whole = static_cast<unsigned long long>(scaled) / 1000;
-    const unsigned fraction = static_cast<unsigned>(static_cast<unsigned long long>(scaled) % 1000);
-    char digits[20];
-    char *const digitsEnd = digits + sizeof digits;
-    char *d = digitsEnd;
-    do {
-        *--d = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    std::memcpy(p, d, size_t(digitsEnd - d));
-    p += digitsEnd - d;
     if (fraction != 0) {
         p[0] = '.';
         p[1] = char('0' + fraction / 100);
-        p[2] = char('0' + fraction / 10 % 10);
-        p[3] = char('0' + fraction % 10);
+        writeTwoDigits(p + 2, fraction % 100);
         // Trailing zeros are left out.
         p += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
     }

@@ -79,6 +79,9 @@ TEST(LiteralDeflate, ReadersGetBackExactlyTheBytes)
         {"frequencies deeper than fifteen bits", fibonacciBytes(24)},
         {"random bytes", randomBytes(300000)},
         {"path numbers", pathNumbers(20000)},
+        {"path numbers, not a multiple of four bytes", pathNumbers(20001) + "f\n Q"},
+        {"codes as long as four of them fit the buffer", fibonacciBytes(14)},
+        {"fourteen-bit codes and a few bytes after", fibonacciBytes(14) + "ABC"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -154,6 +154,12 @@ TEST(VectorDrawing, PathNumbersAreWrittenWithAtMostThreeDecimals)
         {"halves rounded away from zero", QPointF(-1234.0625, 2.0625), "-1234.063 2.063 m\n"},
         {"beyond a trillion, and not a number", QPointF(2e12, qQNaN()), "0 0 m\n"},
         {"thirteen digits", QPointF(999999999999.5, -999999999999.5), "999999999999.5 -999999999999.5 m\n"},
+        {"one and two whole digits", QPointF(9.999, 10), "9.999 10 m\n"},
+        {"two and three whole digits", QPointF(99.99, -100.01), "99.99 -100.01 m\n"},
+        {"three and four whole digits", QPointF(999.9996, 1000.004), "1000 1000.004 m\n"},
+        {"four and five whole digits", QPointF(9999.999, -10000.5), "9999.999 -10000.5 m\n"},
+        {"zeros inside the number", QPointF(1005.007, 2000.05), "1005.007 2000.05 m\n"},
+        {"a fraction rounding up to a whole", QPointF(0.9999, -0.0005), "1 -0.001 m\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
