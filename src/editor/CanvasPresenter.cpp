@@ -2,13 +2,11 @@
 
 #include "platform/canvas/NoteCanvasView.h"
 #include "platform/ui/MenuFitting.h"
-#include "platform/ui/DialogFitting.h"
+#include "platform/ui/NamePrompt.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,26 +65,13 @@ void CanvasPresenter::presentTextPrompt(const annotations::TextPromptRequest &re
 {
     if (!m_view)
         return;
-    auto *dialog = new QInputDialog(m_view->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setWindowTitle(request.title);
-    dialog->setLabelText(request.title);
-    dialog->setInputMode(QInputDialog::TextInput);
-    dialog->setTextValue(request.text);
-    if (!request.confirmTitle.isEmpty())
-        dialog->setOkButtonText(request.confirmTitle);
-    if (!request.cancelTitle.isEmpty())
-        dialog->setCancelButtonText(request.cancelTitle);
-    if (auto *field = dialog->findChild<QLineEdit *>()) {
-        field->setPlaceholderText(request.placeholder);
-        if (request.webAddressKeyboard)
-            field->setInputMethodHints(Qt::ImhUrlCharactersOnly);
-    }
-    if (request.confirmed)
-        connect(dialog, &QInputDialog::textValueSelected, this, request.confirmed);
-    ui::fitDialogToTitle(*dialog);
-    dialog->open();
+    ui::showNamePrompt({.title = request.title,
+                        .text = request.text,
+                        .placeholder = request.placeholder,
+                        .okText = request.confirmTitle,
+                        .cancelText = request.cancelTitle,
+                        .webAddress = request.webAddressKeyboard},
+                       m_view->window(), this, request.confirmed);
 }
 
 void CanvasPresenter::showAlert(const QString &message)

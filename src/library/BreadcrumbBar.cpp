@@ -40,8 +40,11 @@ void BreadcrumbBar::rebuild()
     const auto &items = m_items;
     const auto &openLocation = m_openLocation;
     while (auto *child = m_layout->takeAt(0)) {
-        if (child->widget() && child->widget() != m_cloud)
+        if (child->widget() && child->widget() != m_cloud) {
+            // Hidden now: until it is deleted it would still be drawn, under the entry that replaces it.
+            child->widget()->hide();
             child->widget()->deleteLater();
+        }
         delete child;
     }
     const QColor grey(144, 144, 144);

@@ -23,15 +23,13 @@
 #include "platform/ui/SymbolIcons.h"
 #include "ui/camera/PictureCapture.h"
 #include "ui/components/alerts/Alerts.h"
-#include "platform/ui/DialogFitting.h"
+#include "platform/ui/NamePrompt.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -396,20 +394,9 @@ std::optional<store::ObjectID> IconViewController::openFolderID() const
 void IconViewController::askName(const QString &title, const QString &text, const QString &placeholder,
                                  std::function<void(const QString &)> accepted)
 {
-    auto *dialog = new QInputDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setLabelText(title);
-    dialog->setTextValue(text);
-    dialog->setOkButtonText(tr("OK"));
-    dialog->setCancelButtonText(tr("Cancel"));
-    if (auto *edit = dialog->findChild<QLineEdit *>()) {
-        edit->setPlaceholderText(placeholder);
-        edit->selectAll();
-    }
-    connect(dialog, &QInputDialog::textValueSelected, this, std::move(accepted));
-    ui::fitDialogToTitle(*dialog);
-    dialog->open();
+    ui::showNamePrompt(
+        {.title = title, .text = text, .placeholder = placeholder, .okText = tr("OK"), .cancelText = tr("Cancel")}, this,
+        this, std::move(accepted));
 }
 
 void IconViewController::addFolder()

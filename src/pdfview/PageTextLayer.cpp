@@ -12,13 +12,12 @@
 #include "platform/pdf/PageTextCache.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MenuFitting.h"
-#include "platform/ui/DialogFitting.h"
+#include "platform/ui/NamePrompt.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGraphicsScene>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -102,16 +101,12 @@ PageTextLayer::PageTextLayer(IPDFView &view, persistence::PersistenceManager &ma
         menu->popup(screenPointOf(*host, notePoint));
     };
     m_prompt = [host](const QString &initial, std::function<void(const QString &)> done) {
-        auto *dialog = new QInputDialog(host);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(SelectionLinkPrompt::kTitle);
-        dialog->setLabelText(SelectionLinkPrompt::kPlaceholder);
-        dialog->setTextValue(initial);
-        dialog->setOkButtonText(SelectionLinkPrompt::kOK);
-        dialog->setCancelButtonText(SelectionLinkPrompt::kCancel);
-        QObject::connect(dialog, &QInputDialog::textValueSelected, dialog, [done](const QString &text) { done(text); });
-        ui::fitDialogToTitle(*dialog);
-        dialog->open();
+        ui::showNamePrompt({.title = SelectionLinkPrompt::kTitle,
+                            .label = SelectionLinkPrompt::kPlaceholder,
+                            .text = initial,
+                            .okText = SelectionLinkPrompt::kOK,
+                            .cancelText = SelectionLinkPrompt::kCancel},
+                           host, nullptr, std::move(done));
     };
 }
 

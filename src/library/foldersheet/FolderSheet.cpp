@@ -3,6 +3,7 @@
 #include "library/foldersheet/IconChoiceModel.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/DialogFitting.h"
 #include "platform/ui/Popover.h"
 #include "toolbars/pickers/OvalView.h"
 #include "toolbars/pickers/SwatchStrip.h"
@@ -24,6 +25,7 @@ namespace foldersheet {
 namespace {
 
 constexpr int kPreviewSize = 48;
+constexpr QSize kPreferredSize(440, 600);
 
 // The sheet keeps the light look whatever the window's theme, like the symbol pictures it shows.
 QPalette lightSheetPalette()
@@ -85,7 +87,7 @@ FolderSheet::FolderSheet(persistence::PersistenceManager &manager, QWidget *pare
     setWindowModality(Qt::WindowModal);
     setPalette(lightSheetPalette());
     setAutoFillBackground(true);
-    resize(440, 600);
+    resize(kPreferredSize);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
@@ -280,6 +282,8 @@ void FolderSheet::open(bool editing, const std::shared_ptr<persistence::Folder> 
     m_name->setText(m_state.openingName());
     showPalette();
     applyKind(m_state.kind());
+    // As tall as it likes where the screen has the room; on a short screen no part lies off it.
+    ui::fitDialogToScreen(*this, kPreferredSize);
     show();
     raise();
     activateWindow();

@@ -1,9 +1,7 @@
 #include "mainwindow/panes/DocumentListPaneAlerts.h"
-#include "platform/ui/DialogFitting.h"
+#include "platform/ui/NamePrompt.h"
 
 #include <QAbstractButton>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,18 +46,12 @@ void askLibraryQuestion(QWidget *parent, const QString &title, const QString &me
 void askLibraryName(QWidget *parent, const QString &title, const QString &placeholder,
                     std::function<void(const QString &)> accepted)
 {
-    auto *dialog = new QInputDialog(parent);
-    dialog->setObjectName(QStringLiteral("libraryNamePrompt"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(title);
-    dialog->setLabelText(title);
-    dialog->setOkButtonText(QStringLiteral("OK"));
-    dialog->setCancelButtonText(QStringLiteral("Cancel"));
-    if (auto *edit = dialog->findChild<QLineEdit *>())
-        edit->setPlaceholderText(placeholder);
-    QObject::connect(dialog, &QInputDialog::textValueSelected, dialog, std::move(accepted));
-    ui::fitDialogToTitle(*dialog);
-    dialog->open();
+    ui::showNamePrompt({.title = title,
+                        .placeholder = placeholder,
+                        .okText = QStringLiteral("OK"),
+                        .cancelText = QStringLiteral("Cancel"),
+                        .objectName = QStringLiteral("libraryNamePrompt")},
+                       parent, nullptr, std::move(accepted));
 }
 
 }  // namespace mainwindow

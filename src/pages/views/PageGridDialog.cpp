@@ -11,14 +11,13 @@
 #include "persistence/pdfstorage/PDFImportState.h"
 #include "platform/store/ObjectID.h"
 #include "thumbnails/PageTransfer.h"
-#include "platform/ui/DialogFitting.h"
+#include "platform/ui/NamePrompt.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -149,18 +148,11 @@ PageGridDialog::PageGridDialog(persistence::PersistenceManager &manager, std::sh
     connect(extractButton, &QPushButton::clicked, this, [this] {
         if (m_model->selectedIndices().isEmpty())
             return;
-        // The alert's title stands above its field, as the library's name prompts show theirs: an empty
-        // label would leave a blank line there.
-        auto *ask = new QInputDialog(this);
-        ask->setObjectName(QStringLiteral("extractNamePrompt"));
-        ask->setAttribute(Qt::WA_DeleteOnClose);
-        ask->setWindowTitle(QStringLiteral("Please name the new PDF"));
-        ask->setLabelText(ask->windowTitle());
-        ask->setOkButtonText(QStringLiteral("OK"));
-        ask->setCancelButtonText(QStringLiteral("Cancel"));
-        connect(ask, &QInputDialog::textValueSelected, this, [this](const QString &name) { extract(name); });
-        ui::fitDialogToTitle(*ask);
-        ask->open();
+        ui::showNamePrompt({.title = QStringLiteral("Please name the new PDF"),
+                            .okText = QStringLiteral("OK"),
+                            .cancelText = QStringLiteral("Cancel"),
+                            .objectName = QStringLiteral("extractNamePrompt")},
+                           this, this, [this](const QString &name) { extract(name); });
     });
     connect(m_view, &PageThumbsView::pageClicked, this,
             [this](int index, Qt::KeyboardModifiers modifiers) {

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -44,6 +46,24 @@ void fitDialogToTitle(QDialog &dialog)
     } else {
         dialog.setMinimumWidth(width);
     }
+}
+
+QSize dialogSizeWithin(const QSize &wanted, const QSize &minimum, const QRect &available, const QMargins &frame)
+{
+    const QSize room(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom());
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
+void fitDialogToScreen(QDialog &dialog, const QSize &wanted)
+{
+    QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : dialog.screen();
+    if (!screen)
+        return;
+    // The frame is known once a window is shown: the owner's stands for the one the dialog will get.
+    const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+    const QSize minimum = dialog.minimumSizeHint().expandedTo(dialog.minimumSize());
+    dialog.resize(dialogSizeWithin(wanted, minimum, screen->availableGeometry(), frame));
 }
 
 }  // namespace ui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QDialog;
@@ -23,5 +26,14 @@ inline constexpr int kSmallDialogWidth = 320;
 // its column layout when it has one (as an input dialog does), else as its minimum width. Call it once
 // the title is set; a later, longer title needs another call.
 void fitDialogToTitle(QDialog &dialog);
+
+// The size a dialog asking for `wanted` (never below `minimum`) takes inside `available`, the screen's free
+// area, once the window manager's `frame` is around it: no wider or taller than the frame leaves room for.
+// A minimum larger than the room wins (the dialog cannot be smaller than its contents).
+QSize dialogSizeWithin(const QSize &wanted, const QSize &minimum, const QRect &available, const QMargins &frame);
+
+// Gives `dialog`, before it is shown, the size it asks for (`wanted`) or what of it fits on the screen of its
+// parent window, with a frame like that window's around it, so that no part of it lies off the screen.
+void fitDialogToScreen(QDialog &dialog, const QSize &wanted);
 
 }  // namespace ui

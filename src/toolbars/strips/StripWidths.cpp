@@ -1,6 +1,7 @@
 #include "toolbars/strips/StripWidths.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolbars {
 
@@ -32,6 +33,22 @@ QList<int> fairStripWidths(const QList<int> &wanted, int available)
         open = still;
     }
     return widths;
+}
+
+StripCells fitStripCells(int count, int available, double widest, double narrowest, double spacing)
+{
+    if (count <= 0)
+        return {widest, 0};
+    const auto widthOf = [spacing](int cells, double cell) { return cells * cell + (cells - 1) * spacing; };
+    if (widthOf(count, widest) <= available)
+        return {widest, int(std::ceil(widthOf(count, widest)))};
+    const double shared = std::floor((available - (count - 1) * spacing) / count);
+    if (shared >= narrowest)
+        return {shared, int(std::ceil(widthOf(count, shared)))};
+    // As many whole cells as fit at the narrowest, widened to fill the strip: the next one starts beyond its end.
+    const int whole = std::max(1, int(std::floor((available + spacing) / (narrowest + spacing))));
+    const double cell = std::max(1.0, std::floor((available - (whole - 1) * spacing) / whole));
+    return {cell, int(std::ceil(widthOf(whole, cell)))};
 }
 
 }  // namespace toolbars

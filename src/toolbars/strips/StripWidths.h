@@ -9,4 +9,14 @@ namespace toolbars {
 // than its share leaves goes evenly to the others. None is negative; the sum never exceeds `available`.
 QList<int> fairStripWidths(const QList<int> &wanted, int available);
 
+// How `count` cells `spacing` apart show in a strip given `available` points: `widest` wide when they all
+// fit; else all of them narrower, as far as `narrowest`, so that none is cut short at the strip's end; and
+// where even that is too wide, as many whole cells as fit at `narrowest`, widened to fill the strip (the
+// others are scrolled to). `stripWidth`, what the cells take, never exceeds `available`.
+struct StripCells {
+    double cellWidth = 0;
+    int stripWidth = 0;
+};
+StripCells fitStripCells(int count, int available, double widest, double narrowest, double spacing);
+
 }  // namespace toolbars

@@ -3,6 +3,7 @@
 #include "toolbars/pickers/SwatchStrip.h"
 #include "platform/ui/MenuFitting.h"
 #include "toolbars/strips/PresetStripHost.h"
+#include "toolbars/strips/StripWidths.h"
 
 #include "forms/StampPath.h"
 
@@ -56,7 +57,7 @@ ToolbarStampDataSource::ToolbarStampDataSource(std::shared_ptr<store::ManagedObj
     layout->setContentsMargins(0, 0, 0, 0);
     collectionView = new SwatchStrip;
     collectionView->setObjectName(QStringLiteral("stampCollectionView"));
-    collectionView->setCellGeometry(kCellWidth, 8);
+    collectionView->setCellGeometry(kCellWidth, kCellSpacing);
     layout->addWidget(collectionView);
     collectionView->setCellPainter([this](QPainter &painter, const QRectF &cell, int row, bool) {
         if (const std::optional<CustomStampOrg> stamp = m_strip.stampAt(row))
@@ -79,6 +80,7 @@ void ToolbarStampDataSource::setUpStampStrip(ToolbarDataSourceDelegate *host)
 void ToolbarStampDataSource::showStrip()
 {
     collectionView->setCount(m_strip.count());
+    fitCells();
     updateGeometry();
     collectionView->update();
 }
@@ -110,7 +112,21 @@ void ToolbarStampDataSource::contextMenuEvent(QContextMenuEvent *event)
 
 QSize ToolbarStampDataSource::sizeHint() const
 {
-    return {int(std::ceil(collectionView->stripLayout().contentWidth())), 40};
+    const int count = collectionView->count();
+    return {count > 0 ? int(std::ceil(count * kCellWidth + (count - 1) * kCellSpacing)) : 0, 40};
+}
+
+void ToolbarStampDataSource::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCells();
+}
+
+void ToolbarStampDataSource::fitCells()
+{
+    const StripCells cells =
+        fitStripCells(collectionView->count(), width(), kCellWidth, kNarrowestCellWidth, kCellSpacing);
+    collectionView->setCellGeometry(cells.cellWidth, kCellSpacing);
 }
 
 }  // namespace toolbars

@@ -29,15 +29,22 @@ public:
     QMenu *makeStampMenu(int row);
 
     static constexpr double kCellWidth = 112;
+    // The narrowest a cell becomes so that all stamps show whole in a narrow row (their previews shrink).
+    static constexpr double kNarrowestCellWidth = 64;
+    static constexpr double kCellSpacing = 8;
 
-    // As wide as its cells: a row lays the strips out at their contents' widths while it has the room.
+    // As wide as its cells at their widest: a row lays the strips out at their contents' widths while it
+    // has the room. Narrower, the cells narrow so that every stamp shows whole, and below their narrowest
+    // the list shows as many whole stamps as fit, the others reached by scrolling.
     QSize sizeHint() const override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showStrip();
+    void fitCells();
 
     StampStrip m_strip;
     ToolbarDataSourceDelegate *m_host = nullptr;

@@ -104,14 +104,19 @@ std::optional<int> topRowYieldRank(ToolbarItem item)
 }
 
 TopRowFit fitTopRow(const BarEntries &entries, const std::function<double(ToolbarItem)> &widthOf, double available,
-                    double trailing, double overflowWidth, double titleWidth)
+                    double trailing, double overflowWidth, double titleWidth, double shortestTitle)
 {
+    const auto measure = [&](ToolbarItem item) { return item == ToolbarItem::Overflow ? overflowWidth : widthOf(item); };
     if (titleWidth > 0) {
         TopRowFit withTitle = fitTopRow(entries, widthOf, available, trailing + titleWidth, overflowWidth);
         if (withTitle.fits && withTitle.overflow.isEmpty())
             return withTitle;
+        // Not whole: cut short to what the spaces leave at their narrowest, while that still shows a start.
+        const Widths whole = widthsOf(entries, measure);
+        const double left = available - trailing - whole.items - whole.narrowest;
+        if (shortestTitle > 0 && left >= std::min(titleWidth, shortestTitle))
+            return fitTopRow(entries, widthOf, available, trailing + left, overflowWidth);
     }
-    const auto measure = [&](ToolbarItem item) { return item == ToolbarItem::Overflow ? overflowWidth : widthOf(item); };
     TopRowFit fit;
     const double room = available - trailing;
     const Widths whole = widthsOf(entries, measure);

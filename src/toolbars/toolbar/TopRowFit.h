@@ -33,9 +33,12 @@ struct TopRowFit {
 // `widthOf`: an item's measured width (its button's size hint); flexible spaces take none. `available`:
 // the row's width; `trailing`: what the row keeps at its end beside the items (the pane's own controls);
 // `overflowWidth`: the overflow button's width. `titleWidth`: the room the document's title asks for; the
-// spaces narrow to leave it that room, but it gives its room up (and is cut short) before any item moves.
+// spaces narrow to leave it that room. `shortestTitle`: the least room worth giving a cut-short title (its
+// first letters and the ellipsis); where even the narrowest spaces leave the title less than its whole
+// room, it is cut short to what they leave, and gives its room up altogether below `shortestTitle` (0:
+// always). No item moves for the title.
 TopRowFit fitTopRow(const BarEntries &entries, const std::function<double(ToolbarItem)> &widthOf, double available,
-                    double trailing, double overflowWidth, double titleWidth = 0);
+                    double trailing, double overflowWidth, double titleWidth = 0, double shortestTitle = 0);
 
 // The order in which top-row items move into the overflow button, lowest first; items of one rank move
 // together (a separator with the item it sets apart). Nothing for items that always stay.

@@ -55,5 +55,27 @@ TEST(DialogFitting, AFittedInputDialogIsAtLeastAsWideAsItsShownTitleNeeds)
     QGuiApplication::setApplicationDisplayName(savedName);
 }
 
+// A 1024 × 600 screen under a title bar of 24 and borders of 4 leaves 1016 × 572 inside.
+TEST(DialogFitting, ADialogIsNoLargerThanTheScreenLeavesInsideItsFrame)
+{
+    const QRect screen(0, 0, 1024, 600);
+    const QMargins frame(4, 24, 4, 4);
+    const struct {
+        const char *why;
+        QSize wanted;
+        QSize minimum;
+        QSize size;
+    } cases[] = {
+        {"fits as asked", {440, 500}, {200, 300}, {440, 500}},
+        {"as tall as the screen: shorter by the frame", {440, 600}, {200, 300}, {440, 572}},
+        {"too wide and too tall", {1400, 900}, {200, 300}, {1016, 572}},
+        {"its contents' minimum wins over the room", {440, 600}, {200, 580}, {440, 580}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dialogSizeWithin(c.wanted, c.minimum, screen, frame), c.size) << c.why;
+    EXPECT_EQ(dialogSizeWithin({440, 600}, {}, QRect(0, 40, 1366, 560), frame), QSize(440, 560 - 28))
+        << "a panel's strip is not free room";
+}
+
 }  // namespace
 }  // namespace ui

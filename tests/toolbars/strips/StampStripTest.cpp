@@ -177,4 +177,45 @@ TEST_F(StampStripTest, AClickPlacesTheStampAndTheRightClickMenuDeletesIt)
     });
 }
 
+// A row narrower than its strips leaves the stamps less than their cells want: the cells narrow so that
+// every stamp shows whole, and where even that is too wide the list ends after the last whole stamp.
+TEST_F(StampStripTest, ANarrowRowShowsEveryStampWholeOrEndsItsListAfterAWholeOne)
+{
+    QWidget window;
+    inkpanels::DrawToolPanelServices services;
+    services.context = context;
+    services.factories = factories.get();
+    services.defaults = defaults.get();
+    PresetStripsRow row(services, *defaults, &window);
+    row.setUp();
+    window.show();
+    ToolbarStampDataSource *stamps = row.stampStrip();
+    SwatchStrip *list = stamps->collectionView;
+    for (const int width : {1400, 1000, 820, 700, 560}) {
+        window.resize(width, 60);
+        row.setGeometry(0, 0, width, 40);
+        testsupport::settleLayout(&window);
+        ASSERT_EQ(list->count(), 4) << width;
+        const int listEnd = list->mapTo(&row, QPoint(list->width(), 0)).x();
+        EXPECT_LE(listEnd, row.width()) << width << ": the list ends inside the row";
+        int whole = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRectF cell = list->stripLayout().cellRect(i);
+            const bool inside = cell.left() >= 0 && cell.right() <= list->width();
+            EXPECT_TRUE(inside || cell.left() >= list->width()) << width << ": stamp " << i << " is cut short";
+            whole += inside ? 1 : 0;
+        }
+        if (stamps->width() >= 4 * ToolbarStampDataSource::kNarrowestCellWidth + 3 * ToolbarStampDataSource::kCellSpacing) {
+            EXPECT_EQ(whole, 4) << width << " (stamps " << stamps->width() << ")";
+        }
+        EXPECT_GE(whole, 1) << width;
+    }
+    testsupport::forEachTheme([&](testsupport::Theme, const QString &suffix) {
+        window.resize(820, 60);
+        row.setGeometry(0, 0, 820, 40);
+        testsupport::settleLayout(&window);
+        testsupport::saveScreenshot(&window, QStringLiteral("stamp-strip-narrow-") + suffix);
+    });
+}
+
 }  // namespace

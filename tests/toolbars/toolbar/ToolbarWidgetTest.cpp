@@ -210,6 +210,24 @@ TEST(ToolbarWidgetTest, TheTitleIsCutShortToTheRoomItsNeighboursLeaveIt)
     }
 }
 
+// A window 768 wide (three quarters of a 1024 screen) gives the full row with the pane's two buttons at
+// its end: the spaces narrow for a short title before it is hidden.
+TEST(ToolbarWidgetTest, AShortTitleShowsBesideTheFullRowAndThePanesButtons)
+{
+    ToolbarWidgetRig rig;
+    for (const char *text : {"Draw Tools", "Pages"})
+        rig.toolbar.addTopRowWidget(new QPushButton(QString::fromLatin1(text)));
+    rig.toolbar.model().setDocumentTitle(QStringLiteral("report"));
+    auto *label = rig.toolbar.findChild<ElidingLabel *>(QStringLiteral("noteTitle"));
+    ASSERT_TRUE(label);
+    rig.toolbar.resize(768, rig.toolbar.height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rig.toolbar.model().toolbarState(), TOOLBARSTATE::Full);
+    ASSERT_TRUE(rig.toolbar.isPlaced(ToolbarItem::Share)) << "no item moves for the title";
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_GE(label->shownText().size(), 3) << label->shownText().toStdString() << " in " << label->width();
+}
+
 TEST(ToolbarWidgetTest, TheEditItemShowsTheSelectedTintOnlyWhileItsToolIsChosen)
 {
     ToolbarWidgetRig rig;

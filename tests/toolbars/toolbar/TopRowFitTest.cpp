@@ -158,6 +158,35 @@ TEST(TopRowFitTest, SpacesNarrowToLeaveTheTitleItsRoomButNoItemMovesForIt)
               fitTopRow(medium, measured, 300, 0, kOverflow).overflow);
 }
 
+// Between its whole room and none, the title is cut short: the spaces go to their narrowest for it.
+TEST(TopRowFitTest, ATitleWithoutItsWholeRoomIsCutShortBeforeItGivesItUp)
+{
+    const BarEntries medium = topBarItems(AnnotationTool::None, TOOLBARSTATE::Medium, false);
+    const double narrowestRow = 336 + 44;
+    constexpr double kShortestTitle = 30;
+    const struct {
+        const char *name;
+        double available;
+        double titleRoom;  // what the row leaves the title
+    } rows[] = {
+        {"room for most of it", narrowestRow + 100, 100},
+        {"room for a start of it", narrowestRow + kShortestTitle, kShortestTitle},
+        {"less than a start: none", narrowestRow + kShortestTitle - 1, -1},
+    };
+    for (const auto &row : rows) {
+        const TopRowFit fit = fitTopRow(medium, measured, row.available, 0, kOverflow, 200, kShortestTitle);
+        expectSound(medium, fit, row.available, row.name);
+        EXPECT_TRUE(fit.overflow.isEmpty()) << row.name << ": no item moves for the title";
+        const RowWidths placed = widthsOf(fit.entries);
+        if (row.titleRoom > 0) {
+            EXPECT_EQ(placed.spaces, 44) << row.name << ": every space at its narrowest";
+            EXPECT_GE(row.available - placed.items - placed.spaces, row.titleRoom) << row.name;
+        } else {
+            EXPECT_EQ(fit.entries, fitTopRow(medium, measured, row.available, 0, kOverflow).entries) << row.name;
+        }
+    }
+}
+
 TEST(TopRowFitTest, TheFullAndFormBuilderRowsYieldTheirOwnItemsFirst)
 {
     const BarEntries full = topBarItems(AnnotationTool::None, TOOLBARSTATE::Full, false);

@@ -17,6 +17,9 @@ public:
     // As wide as the whole text (and the margins), as drawn; at least nothing wide.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The least width at which a cut-short text still shows its start: its first two letters and the
+    // ellipsis (a text that short whole), with the margins.
+    int shortestReadableWidth() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -307,7 +307,8 @@ void IPadToolbarController::fitTopRowToWidth()
     const bool titled = m_topEntries.contains(BarEntry{ToolbarItem::Flex1, 0});
     const TopRowFit fit = fitTopRow(m_topEntries, widthOf, width(), trailing,
                                     ensureButton(ToolbarItem::Overflow)->sizeHint().width(),
-                                    titled ? m_title->sizeHint().width() : 0);
+                                    titled ? m_title->sizeHint().width() : 0,
+                                    titled ? m_title->shortestReadableWidth() : 0);
     if (m_topPlaced == fit.entries)
         return;
     m_topPlaced = fit.entries;
