@@ -209,11 +209,8 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
         return false;
     }
     m_live->reconcile();
-    if (!m_coverage.isComplete()) {
-        // The workers read the first chunks while the window draws the part in view.
-        planFillAhead();
+    if (!m_coverage.isComplete())
         m_fillTimer->start();
-    }
     return true;
 }
 
@@ -339,7 +336,10 @@ void FloatingView::runFill()
     }
     // The store's rows of the fill's reads are read on workers (FillReadAhead); here they become
     // records of the index, a slice at a time, while the workers read the next.
-    planFillAhead();
+    const auto planAhead = [this] {
+        m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });
+    };
+    planAhead();
     while (timer.nsecsElapsed() < kPendingSliceNs) {
         std::optional<FillReadAhead::Arrived> arrived = m_fillAhead->takeArrived();
         if (!arrived)
@@ -355,14 +355,9 @@ void FloatingView::runFill()
         m_fillAhead->reset();
         return;
     }
-    planFillAhead();
+    planAhead();
     if (m_fillAhead->hasArrived())
         m_fillTimer->start();
-}
-
-void FloatingView::planFillAhead()
-{
-    m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });
 }
 
 void FloatingView::ensureIndexed(const QRectF &area)

@@ -322,8 +322,6 @@ private:
     // One slice of the fill between frames, nearest the view first: the reads that have arrived from
     // the workers (m_fillAhead) become records, and the next ones are started.
     void runFill();
-    // Starts the fill's next reads on workers, as many as may be on their way at once.
-    void planFillAhead();
     double fillFocus() const;
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
