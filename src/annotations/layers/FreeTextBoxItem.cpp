@@ -151,6 +151,12 @@ void FreeTextBoxItem::endEditing()
         if (needSaveCallback)
             needSaveCallback();
     }
+    // A selection would stay marked on the box that no longer takes typing: the caret keeps its place.
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection()) {
+        caret.clearSelection();
+        setTextCursor(caret);
+    }
     setTextInteractionFlags(Qt::NoTextInteraction);
     if (hasFocus())
         clearFocus();

@@ -5,9 +5,13 @@
 #include "annotations/layers/FreeTextFitting.h"
 #include "values/ColorStrings.h"
 
+#include <QPainter>
 #include <QTextCursor>
 
+#include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace annotations;
 
@@ -54,6 +58,16 @@ public:
             cursor.insertText(QString(c));
         }
         text.setTextCursor(cursor);
+    }
+    // The scene as drawn, around everything shown.
+    QImage picture()
+    {
+        const QRectF shownRect = scene.itemsBoundingRect();
+        QImage image((shownRect.size() * 4).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(QPointF(), image.size()), shownRect);
+        return image;
     }
     std::shared_ptr<persistence::Annotation>
     inBackground(const std::shared_ptr<persistence::Annotation> &record)
@@ -281,4 +295,34 @@ TEST_F(FreeTextTest, AHeldBoxKeepsItsTypingThroughALostFocusUntilTheHoldRunsOut)
     text->resignHold.release();
     loseFocus();
     EXPECT_FALSE(text->isEditing()) << "released at once";
+}
+
+TEST_F(FreeTextTest, TextSelectedWhileTypingIsNoLongerMarkedOnceTheTypingEnds)
+{
+    // Ended by "Done" and by a click elsewhere taking the focus.
+    const std::vector<std::pair<const char *, std::function<void(FreeTextBoxItem &)>>> endings = {
+        {"done", [](FreeTextBoxItem &text) { text.endEditing(); }},
+        {"focus taken", [](FreeTextBoxItem &text) {
+             text.clearFocus();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto &[how, end] : endings) {
+        SCOPED_TRACE(how);
+        auto typed = box(QStringLiteral("Hello text"));
+        save();
+        auto layer = shown(typed);
+        FreeTextBoxItem *text = layer->freeTextBox();
+        ASSERT_NE(text, nullptr);
+        const QImage untouched = picture();
+        text->beginEditing();
+        QTextCursor all = text->textCursor();
+        all.select(QTextCursor::Document);
+        text->setTextCursor(all);
+        ASSERT_FALSE(picture() == untouched) << "the selection is marked while typing";
+        end(*text);
+        ASSERT_FALSE(text->isEditing());
+        EXPECT_FALSE(text->textCursor().hasSelection());
+        EXPECT_TRUE(picture() == untouched) << "the box is drawn as before it was typed in";
+    }
 }
