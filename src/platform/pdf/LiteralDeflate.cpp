@@ -183,11 +183,12 @@ public:
         if (m_count >= 32)
             flushWord();
     }
-    // Four codes of at most 14 bits, given as putPair takes them, and the whole bytes then written out.
-    // Bytes are written eight at once and the output moved on by those complete: room for seven more
-    // must follow the output's end.
+    // Four codes of at most 14 bits, given as putPair takes them, and the whole bytes then written out
+    // (flushBytes). Fewer than 8 bits may wait before (as flushBytes leaves them), so that all four fit
+    // the buffer: at most 7 + 4 * 14 bits.
     void putFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     {
+        Q_ASSERT(m_count < 8);
         m_buffer |= uint64_t(a & 0xffff) << m_count;
         m_count += int(a >> 16);
         m_buffer |= uint64_t(b & 0xffff) << m_count;
@@ -196,10 +197,16 @@ public:
         m_count += int(c >> 16);
         m_buffer |= uint64_t(d & 0xffff) << m_count;
         m_count += int(d >> 16);
+        flushBytes();
+    }
+    // Writes out the whole bytes held, leaving fewer than 8 bits. Bytes are written eight at once and
+    // the output moved on by those complete: room for seven more must follow the output's end.
+    void flushBytes()
+    {
         qToUnaligned(qToLittleEndian(m_buffer), m_out);
         const int whole = m_count & ~7;
         m_out += whole / 8;
-        // At most 7 + 4 * 14 bits were held, so `whole` is below 64.
+        // Fewer than 64 bits are held, so `whole` is below 64.
         m_buffer >>= whole;
         m_count -= whole;
     }
@@ -298,6 +305,8 @@ QByteArray literalDeflated(const char *data, qsizetype size)
     // enough to get a code of the longest length.
     const uint8_t longest = *std::max_element(literalLengths.begin(), literalLengths.begin() + 256);
     if (longest <= 14) {
+        // The block's head may have left up to 31 bits waiting: down to fewer than 8 first.
+        bits.flushBytes();
         for (; k + 4 <= length; k += 4)
             bits.putFour(table[bytes[k]], table[bytes[k + 1]], table[bytes[k + 2]], table[bytes[k + 3]]);
     }

@@ -58,6 +58,21 @@ QByteArray pathNumbers(int curves)
     return out + "f\nQ\n";
 }
 
+TEST(LiteralDeflate, LongCodesRightAfterTheBlockHeadStayWhole)
+{
+    // The first four bytes are the rarest (the longest codes, up to fourteen bits). Bytes of other
+    // values after them, each as common as the next, change how many bits the block's head takes, so
+    // that among the cases the head ends at every place within a 32-bit word.
+    for (int extra = 0; extra < 64; ++extra) {
+        SCOPED_TRACE(extra);
+        QByteArray data = fibonacciBytes(14);
+        for (int v = 0; v < extra; ++v)
+            data.append(qsizetype(400 + 37 * v), char('a' + v % 26 + (v / 26) * 128));
+        const QByteArray packed = pdf::detail::literalDeflated(data.constData(), data.size());
+        EXPECT_EQ(inflated(packed, data.size()), data);
+    }
+}
+
 }  // namespace
 
 TEST(LiteralDeflate, ReadersGetBackExactlyTheBytes)
