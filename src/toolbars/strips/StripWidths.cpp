@@ -35,11 +35,16 @@ QList<int> fairStripWidths(const QList<int> &wanted, int available)
     return widths;
 }
 
+double stripCellsWidth(int count, double cell, double spacing)
+{
+    return count > 0 ? count * cell + (count - 1) * spacing : 0;
+}
+
 StripCells fitStripCells(int count, int available, double widest, double narrowest, double spacing)
 {
     if (count <= 0)
         return {widest, 0};
-    const auto widthOf = [spacing](int cells, double cell) { return cells * cell + (cells - 1) * spacing; };
+    const auto widthOf = [spacing](int cells, double cell) { return stripCellsWidth(cells, cell, spacing); };
     if (widthOf(count, widest) <= available)
         return {widest, int(std::ceil(widthOf(count, widest)))};
     const double shared = std::floor((available - (count - 1) * spacing) / count);

@@ -13,6 +13,9 @@ QList<int> fairStripWidths(const QList<int> &wanted, int available);
 // fit; else all of them narrower, as far as `narrowest`, so that none is cut short at the strip's end; and
 // where even that is too wide, as many whole cells as fit at `narrowest`, widened to fill the strip (the
 // others are scrolled to). `stripWidth`, what the cells take, never exceeds `available`.
+// The points `count` cells of `cell` points take, `spacing` apart (none for no cell).
+double stripCellsWidth(int count, double cell, double spacing);
+
 struct StripCells {
     double cellWidth = 0;
     int stripWidth = 0;

@@ -112,8 +112,7 @@ void ToolbarStampDataSource::contextMenuEvent(QContextMenuEvent *event)
 
 QSize ToolbarStampDataSource::sizeHint() const
 {
-    const int count = collectionView->count();
-    return {count > 0 ? int(std::ceil(count * kCellWidth + (count - 1) * kCellSpacing)) : 0, 40};
+    return {int(std::ceil(stripCellsWidth(collectionView->count(), kCellWidth, kCellSpacing))), 40};
 }
 
 void ToolbarStampDataSource::resizeEvent(QResizeEvent *event)
