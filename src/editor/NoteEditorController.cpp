@@ -740,6 +740,14 @@ double NoteEditorController::pageHeight() const
     return layout.pageCount() > 0 ? layout.pageRect(0).height() : 792;
 }
 
+std::optional<double> NoteEditorController::openingZoomScale(double widestPageWidth) const
+{
+    // A notebook zooms by its text list's rules (NotebookZoom), not by the opening fit.
+    if (isNotebook())
+        return std::nullopt;
+    return m_placement->openingZoomScale(widestPageWidth);
+}
+
 void NoteEditorController::applyZoomScale()
 {
     m_pdfView->setScaleFactor(std::clamp(m_pdfView->scaleFactor(), minZoomScale(), maxZoomScale()));

@@ -194,6 +194,7 @@ public:
     double minZoomScale() override;
     double maxZoomScale() override;
     void applyZoomScale() override;
+    std::optional<double> openingZoomScale(double widestPageWidth) const override;
     void pdfDocumentReloaded() override;
     void changeCase(int mode) override;
     void syncScrollPosition(canvas::NoteCanvasView &) override {}

@@ -67,6 +67,13 @@ void NotePlacement::syncPageFrames()
     }
 }
 
+std::optional<double> NotePlacement::openingZoomScale(double widestPageWidth) const
+{
+    if (!m_parts.canvas)
+        return std::nullopt;
+    return m_openingFit.scaleAt(m_parts.canvas->noteViewport().viewSize().width(), widestPageWidth);
+}
+
 void NotePlacement::showPage(int page)
 {
     const pdf::NoteLayout layout = m_parts.pdfView->layout();

@@ -53,6 +53,9 @@ public:
     // Rebuilds the overlay's page frames when the layout shown changed, and applies the opening fit and
     // the waiting page. Nothing without a note or pages.
     void syncPageFrames();
+    // The zoom syncPageFrames will give a note just opened whose widest page is this wide, in the view's
+    // present width; nothing when the fit is over or the view has no width yet.
+    std::optional<double> openingZoomScale(double widestPageWidth) const;
     // Scrolls the page (clamped) to the top of the view; without pages it waits for them.
     void showPage(int page);
     // Scrolls so that unscaled content position `y` is at the top, within the content.

@@ -46,4 +46,11 @@ std::optional<double> OpeningFit::scaleFor(double viewWidth, double widestPageWi
     return m_applied;
 }
 
+std::optional<double> OpeningFit::scaleAt(double viewWidth, double widestPageWidth) const
+{
+    if (!m_active || m_applied || !(viewWidth > 1))
+        return std::nullopt;
+    return ZoomPolicy::openingScale(viewWidth, widestPageWidth);
+}
+
 }  // namespace editor

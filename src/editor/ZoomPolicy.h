@@ -36,6 +36,9 @@ public:
     // (the zoom differs from the one it applied: the user zoomed), the view has no width yet, or the
     // width did not change.
     std::optional<double> scaleFor(double viewWidth, double widestPageWidth, double currentZoom);
+    // The scale the fit would apply now, before it applied any: nothing when it is not active, has
+    // applied one already, or the view has no width yet. Changes nothing.
+    std::optional<double> scaleAt(double viewWidth, double widestPageWidth) const;
 
 private:
     bool m_active = false;

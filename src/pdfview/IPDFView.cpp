@@ -108,6 +108,17 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
                                               ? std::nullopt
                                               : NotePages::fromImportCopy(*note, slices);
     const std::optional<int> storedCount = NotePages::storedPageCount(slices);
+    const bool usePlaceholders = !importCopy && !notebook && storedCount && *storedCount >= kPlaceholderPageCount;
+    const std::optional<pdf::PageGeometry> firstPage =
+        usePlaceholders || (!importCopy && !notebook && m_canvas) ? NotePages::firstPageGeometry(slices) : std::nullopt;
+    // The view takes the zoom the note opens at before it is given any page: tiles asked for at another
+    // zoom's scale would be given up once the note's zoom is set, after tying up workers while the first
+    // page draws.
+    if (m_canvas && m_delegate && firstPage) {
+        const pdf::NoteLayout firstPageAlone(std::vector<std::optional<pdf::PageGeometry>>{firstPage});
+        if (const std::optional<double> zoom = m_delegate->openingZoomScale(firstPageAlone.widestWidth()))
+            m_canvas->setZoomScale(*zoom);
+    }
     // The first pages start drawing while the note's pages are read, or laid out in placeholder sizes.
     if (!importCopy && m_canvas) {
         if (std::optional<canvas::PageSource> first = NotePages::firstPageSource(slices)) {
@@ -118,9 +129,8 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
             m_canvas->prefetchFirstPage(token, NotePages::underToken(token, std::move(*first)), second);
         }
     }
-    std::optional<NotePages> placeholders = importCopy || notebook || !storedCount || *storedCount < kPlaceholderPageCount
-                                                ? std::nullopt
-                                                : NotePages::placeholdersFromSlices(slices);
+    std::optional<NotePages> placeholders =
+        usePlaceholders ? NotePages::placeholdersFromSlices(slices, firstPage) : std::nullopt;
     if (importCopy) {
         // Pages still being written: shown from the import's document until the token changes.
         attachDocument(std::move(*importCopy));

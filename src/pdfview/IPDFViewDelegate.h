@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace canvas {
 class NoteCanvasView;
@@ -24,6 +25,14 @@ public:
     virtual double maxZoomScale() = 0;
     // Once per loaded note, after the limits: the owner sets the view's scale (IPDFView::setScaleFactor).
     virtual void applyZoomScale() = 0;
+    // The zoom the note being loaded will open at when its widest page is this wide, asked before its
+    // pages are read so that the first tiles are drawn at the scale they will be shown at; nothing when
+    // the view keeps the zoom it has.
+    virtual std::optional<double> openingZoomScale(double widestPageWidth) const
+    {
+        (void)widestPageWidth;
+        return std::nullopt;
+    }
     // After a reload of a note that is not a notebook: the owner re-aligns its layers with the view.
     virtual void pdfDocumentReloaded() = 0;
     // Switches the owner's interaction mode (a CASENAME value).

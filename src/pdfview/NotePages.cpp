@@ -59,18 +59,29 @@ std::optional<NotePages> NotePages::placeholdersFromSlices(const std::vector<Sli
 {
     if (!storedPageCount(slices))
         return std::nullopt;
+    return placeholdersFromSlices(slices, firstPageGeometry(slices));
+}
+
+std::optional<NotePages> NotePages::placeholdersFromSlices(const std::vector<SliceBytes> &slices,
+                                                          const std::optional<pdf::PageGeometry> &firstPage)
+{
+    if (!storedPageCount(slices))
+        return std::nullopt;
+    // Pages of one document mostly share a size: in the first page's, the tiles drawn and the place
+    // scrolled to stay good once the real sizes are read.
+    const pdf::PageGeometry size = firstPage.value_or(placeholderGeometry());
     NotePages pages;
-    std::optional<pdf::PageGeometry> size;
-    for (const SliceBytes &slice : slices) {
-        // Pages of one document mostly share a size: in the first page's, the tiles drawn and the place
-        // scrolled to stay good once the real sizes are read.
-        if (!size) {
-            const pdf::Result<pdf::PageGeometry> first = pdf::firstPageGeometry(slice.bytes);
-            size = first ? first.value() : placeholderGeometry();
-        }
-        pages.appendPlaceholders(slice.bytes, slice.rendererKey, *slice.pageCount, *size);
-    }
+    for (const SliceBytes &slice : slices)
+        pages.appendPlaceholders(slice.bytes, slice.rendererKey, *slice.pageCount, size);
     return pages;
+}
+
+std::optional<pdf::PageGeometry> NotePages::firstPageGeometry(const std::vector<SliceBytes> &slices)
+{
+    if (slices.empty())
+        return std::nullopt;
+    const pdf::Result<pdf::PageGeometry> first = pdf::firstPageGeometry(slices.front().bytes);
+    return first ? std::optional<pdf::PageGeometry>(first.value()) : std::nullopt;
 }
 
 pdf::PageGeometry NotePages::placeholderGeometry()

@@ -47,6 +47,12 @@ public:
     // of placeholderGeometry() when that cannot be read; drawn from the right page of its slice.
     // Nothing when a slice has no stored page count.
     static std::optional<NotePages> placeholdersFromSlices(const std::vector<SliceBytes> &slices);
+    // The same with the first page's size already read (firstPageGeometry).
+    static std::optional<NotePages> placeholdersFromSlices(const std::vector<SliceBytes> &slices,
+                                                           const std::optional<pdf::PageGeometry> &firstPage);
+    // The size of the note's first page, read alone from the first slice (pdf::firstPageGeometry);
+    // nothing when there is no slice or the page cannot be read.
+    static std::optional<pdf::PageGeometry> firstPageGeometry(const std::vector<SliceBytes> &slices);
     // US Letter, the size of a page whose size is unknown.
     static pdf::PageGeometry placeholderGeometry();
     // Whether both hold the same pages, each of the same geometry and from the same place of its slice.

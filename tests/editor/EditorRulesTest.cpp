@@ -159,6 +159,18 @@ TEST(EditorZoom, TheOpeningFitFollowsTheViewUntilTheUserZooms)
     EXPECT_EQ(fit.scaleFor(644, 612, 1.25), 1.0) << "a new note fits again";
 }
 
+TEST(EditorZoom, TheOpeningFitTellsTheScaleItWillApplyWithoutApplyingIt)
+{
+    OpeningFit fit;
+    EXPECT_FALSE(fit.scaleAt(644, 612)) << "not started";
+    fit.start();
+    EXPECT_FALSE(fit.scaleAt(0, 612)) << "no width yet";
+    EXPECT_EQ(fit.scaleAt(338, 612), 0.5);
+    EXPECT_EQ(fit.scaleAt(338, 612), 0.5) << "asking changes nothing";
+    EXPECT_EQ(fit.scaleFor(338, 612, 0.5), 0.5) << "the fit still applies its scale once asked";
+    EXPECT_FALSE(fit.scaleAt(644, 612)) << "a scale applied: the view's zoom is the fit's from now on";
+}
+
 TEST(EditorPageFrames, RebuiltOncePerChangeOfLayoutOrWidth)
 {
     const pdf::PageGeometry letter{QRectF(0, 0, 612, 792), QRectF(0, 0, 612, 792), 0};

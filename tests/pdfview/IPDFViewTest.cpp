@@ -13,6 +13,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/canvas/NoteCanvasView.h"
+#include "platform/canvas/ZoomBuckets.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "support/Screenshot.h"
@@ -53,9 +54,11 @@ struct RecordingDelegate : IPDFViewDelegate {
     int closed = 0;
     int titles = 0;
     std::shared_ptr<persistence::Note> replacement;
+    std::optional<double> openingZoom;
     double minZoomScale() override { return 0.5; }
     double maxZoomScale() override { return 4; }
     void applyZoomScale() override {}
+    std::optional<double> openingZoomScale(double) const override { return openingZoom; }
     void pdfDocumentReloaded() override { ++reloaded; }
     void changeCase(int) override {}
     void syncScrollPosition(canvas::NoteCanvasView &) override { ++synced; }
@@ -416,6 +419,37 @@ TEST_F(IPDFViewTest, ALongNoteShowsPlaceholderPagesUntilItsGeometryIsRead)
         EXPECT_EQ(read, 1);
         QObject::disconnect(connection);
     }
+}
+
+TEST_F(IPDFViewTest, TheFirstTilesAreDrawnAtTheZoomTheNoteOpensAt)
+{
+    // At the view's earlier zoom they would be given up once the owner's fit set the note's zoom, after
+    // tying up workers while the first page draws.
+    struct Case {
+        const char *name;
+        int pages;
+        std::optional<double> openingZoom;
+        double expectedZoom;
+    };
+    const int longCount = IPDFView::kPlaceholderPageCount + 1;
+    window.show();  // the tiles asked for are those of a view on screen
+    for (const Case &c : {Case{"a short note fitted", 3, 1.6, 1.6}, Case{"a long note fitted", longCount, 2.2, 2.2},
+                          Case{"a note keeping the view's zoom", 3, std::nullopt, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        auto note = c.pages < IPDFView::kPlaceholderPageCount ? noteWithPages(c.pages, false) : longNote(c.pages, 0);
+        view->tearDown();
+        view->canvasView()->setZoomScale(1.0);
+        delegate.openingZoom = c.openingZoom;
+        view->loadNote(note);
+        EXPECT_DOUBLE_EQ(view->canvasView()->noteViewport().zoomScale(), c.expectedZoom);
+        const int bucket = canvas::zoomBucket(c.expectedZoom * view->canvasView()->devicePixelRatioF());
+        const QList<canvas::TileKey> drawing = view->canvasView()->tileLoader().renderingTiles();
+        EXPECT_FALSE(drawing.isEmpty());
+        for (const canvas::TileKey &key : drawing)
+            EXPECT_EQ(key.bucket, bucket) << "page " << key.page << " tile " << key.column << "," << key.row;
+        ASSERT_TRUE(test::spinUntil([&] { return view->canvasView()->isSharp(); }, 20000));
+    }
+    delegate.openingZoom.reset();
 }
 
 TEST_F(IPDFViewTest, ALongNoteClosedWhileItsGeometryIsReadStaysClosed)
