@@ -171,7 +171,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                              // Its ink changed: the saved first-page picture no longer shows it.
                              auto note = m_model.noteAt(row);
                              if (note && note->recordName())
-                                 m_thumbnails->request(*note->recordName(), note->objectID(), true);
+                                 m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Rendered);
                          }});
     m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
@@ -274,7 +274,7 @@ void DocumentListPane::fillRow(int row)
     const QImage thumbnail = note->thumbnailImage();
     item->setIcon(coverIcon(thumbnail));
     if (thumbnail.isNull() && librarytree::needsFirstPagePicture(*note))
-        m_thumbnails->request(*note->recordName(), note->objectID(), false);
+        m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Saved);
 }
 
 void DocumentListPane::showSearch(bool fromOpenNote)
