@@ -20,6 +20,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MenuFitting.h"
 #include "search/TagManager.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,7 +78,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_widget->setBackgroundRole(QPalette::Base);
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_title = new QLabel;
+    m_title = new toolbars::ElidingLabel;  // cut short to the room the buttons beside it leave
     QFont font = m_title->font();
     font.setPointSizeF(font.pointSizeF() * 1.4);
     font.setBold(true);
