@@ -202,7 +202,9 @@ IconViewController::IconViewController(persistence::PersistenceManager &manager,
     connect(m_grid, &LibraryGridView::recordsDropped, this, &IconViewController::dropRecords);
     connect(m_grid, &LibraryGridView::springLoaded, this, &IconViewController::activate);
     connect(m_thumbnails, &ThumbnailLoader::thumbnailReady, this,
-            [this](const QString &recordName, const QImage &image, const QImage &cellImage) {
+            [this](const QString &recordName, const QImage &image, const QImage &cellImage, bool rendered) {
+        if (rendered)
+            m_renderedThisRun.insert(recordName);
         // Thumbnails are asked for by cells in view: look there first.
         const auto &items = m_model->items();
         const auto [first, end] = m_grid->visibleRange();
@@ -356,7 +358,8 @@ void IconViewController::loadCells(int first, int end)
         }
         wanted.insert(*item->recordID);
         if (!item->thumbValid && item->section)
-            m_thumbnails->request(*item->recordID, item->section->objectID(), !item->thumb.isNull() && !item->thumbSaved);
+            m_thumbnails->request(*item->recordID, item->section->objectID(),
+                                  thumbnailSource(*item, m_renderedThisRun.contains(*item->recordID)));
     }
     m_thumbnails->setWanted(wanted);
 }

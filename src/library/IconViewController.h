@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -139,6 +140,8 @@ private:
     persistence::PersistenceManager &m_manager;
     IconGridModel *m_model;
     ThumbnailLoader *m_thumbnails;
+    // Documents whose first page was drawn in this run: their saved thumbnails are current.
+    QSet<QString> m_renderedThisRun;
     BreadcrumbBar *m_breadcrumb;
     LibraryGridView *m_grid;
     QWidget *m_emptyState;

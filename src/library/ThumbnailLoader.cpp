@@ -1,6 +1,7 @@
 #include "library/ThumbnailLoader.h"
 
 #include "annotations/WatermarkPage.h"
+#include "library/IconItems.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
@@ -23,6 +24,17 @@ struct ThumbnailLoader::Shared {
     QSizeF cellPicture;     // Guarded by `mutex`.
     qreal pixelRatio = 1;   // Guarded by `mutex`.
 };
+
+ThumbnailSource thumbnailSource(const IconItem &item, bool renderedThisRun)
+{
+    // A picture the cell holds went stale with the document: draw the page again.
+    if (!item.thumb.isNull() && !item.thumbSaved)
+        return ThumbnailSource::Rendered;
+    // One saved elsewhere just now (an import's) is current.
+    if (item.thumbSaved || renderedThisRun)
+        return ThumbnailSource::Saved;
+    return ThumbnailSource::SavedThenRendered;
+}
 
 QImage cellPageImage(const QImage &thumbnail, const QSizeF &picture, qreal pixelRatio)
 {
@@ -71,7 +83,7 @@ void ThumbnailLoader::setWanted(const QSet<QString> &recordNames)
     m_shared->wanted = recordNames;
 }
 
-void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &noteID, bool render)
+void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &noteID, ThumbnailSource source)
 {
     {
         std::lock_guard lock(m_shared->mutex);
@@ -87,48 +99,59 @@ void ThumbnailLoader::request(const QString &recordName, const store::ObjectID &
     auto *manager = &m_manager;
     const double scale = m_scale;
     context->perform([=] {
+        const auto stillWanted = [&] {
+            std::lock_guard lock(shared->mutex);
+            return !shared->stopped && shared->wanted.contains(recordName);
+        };
         {
             std::lock_guard lock(shared->mutex);
             shared->pending.remove(recordName);
-            if (shared->stopped || !shared->wanted.contains(recordName))
-                return;
         }
+        if (!stillWanted())
+            return;
         auto found = context->existingObjectWithID(noteID);
         auto note = found ? std::dynamic_pointer_cast<persistence::Note>(found.value()) : nullptr;
         if (!note || note->isDeleted())
             return;
-        QImage image = render ? QImage() : note->thumbnailImage();
-        if (image.isNull()) {
-            persistence::NotePDFStorage storage(manager->factories());
-            auto document = storage.pdfDocument(*note);
-            if (!document)
-                return;
-            // The note's first page as the editor shows it, watermark included.
-            annotations::WatermarkPage watermark;
-            thumbnails::ThumbnailOptions options;
-            options.decoration = &watermark;
-            auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale, options);
-            if (!rendered)
-                return;
-            image = *rendered;
-            note->saveThumbnail(image);
-            manager->saveContext(context);
+        const auto handOver = [&](const QImage &image, bool rendered) {
+            QSizeF picture;
+            qreal ratio = 1;
+            {
+                std::lock_guard lock(shared->mutex);
+                picture = shared->cellPicture;
+                ratio = shared->pixelRatio;
+            }
+            const QImage cellImage = cellPageImage(image, picture, ratio);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, recordName, image, cellImage, rendered] {
+                    if (self)
+                        emit self->thumbnailReady(recordName, image, cellImage, rendered);
+                },
+                Qt::QueuedConnection);
+        };
+        if (source != ThumbnailSource::Rendered) {
+            const QImage saved = note->thumbnailImage();
+            if (!saved.isNull()) {
+                handOver(saved, false);
+                if (source == ThumbnailSource::Saved || !stillWanted())
+                    return;
+            }
         }
-        QSizeF picture;
-        qreal ratio = 1;
-        {
-            std::lock_guard lock(shared->mutex);
-            picture = shared->cellPicture;
-            ratio = shared->pixelRatio;
-        }
-        const QImage cellImage = cellPageImage(image, picture, ratio);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, recordName, image, cellImage] {
-                if (self)
-                    emit self->thumbnailReady(recordName, image, cellImage);
-            },
-            Qt::QueuedConnection);
+        persistence::NotePDFStorage storage(manager->factories());
+        auto document = storage.pdfDocument(*note);
+        if (!document)
+            return;
+        // The note's first page as the editor shows it, watermark included.
+        annotations::WatermarkPage watermark;
+        thumbnails::ThumbnailOptions options;
+        options.decoration = &watermark;
+        auto rendered = thumbnails::pageThumbnailImage(*note, document.value(), 0, scale, options);
+        if (!rendered)
+            return;
+        note->saveThumbnail(*rendered);
+        manager->saveContext(context);
+        handOver(*rendered, true);
     });
 }
 

@@ -17,6 +17,14 @@ class PersistenceManager;
 
 namespace library {
 
+struct IconItem;
+
+// Where a cell's thumbnail comes from. A saved thumbnail may be older than the document (changed
+// while the grid was not shown, the program closed before the grid drew it again): one not yet
+// confirmed by a render of this run is shown at once and then drawn anew.
+enum class ThumbnailSource { Saved, SavedThenRendered, Rendered };
+ThumbnailSource thumbnailSource(const IconItem &item, bool renderedThisRun);
+
 // First-page thumbnails of the grid's documents, made off the main thread on the thumbnail context:
 // the document's saved thumbnail when it has one and it is still valid, else a page rendered with its
 // annotations (and saved as the document's thumbnail). Requests that scrolled out of view before their
@@ -27,9 +35,8 @@ public:
     explicit ThumbnailLoader(persistence::PersistenceManager &manager, QObject *parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // Asks for a document's thumbnail; `render` skips the saved one (the document changed). A request
-    // already waiting is not queued twice.
-    void request(const QString &recordName, const store::ObjectID &note, bool render);
+    // Asks for a document's thumbnail from `source`. A request already waiting is not queued twice.
+    void request(const QString &recordName, const store::ObjectID &note, ThumbnailSource source);
     // The documents still wanted (those on screen); waiting requests of others are dropped.
     void setWanted(const QSet<QString> &recordNames);
     // Page scale of the rendering (0.5 by default).
@@ -40,8 +47,9 @@ public:
     void setCellPicture(const QSizeF &picture, qreal pixelRatio);
 
 signals:
-    // `image` is the thumbnail, `cellImage` that thumbnail scaled for the cell.
-    void thumbnailReady(const QString &recordName, const QImage &image, const QImage &cellImage);
+    // `image` is the thumbnail, `cellImage` that thumbnail scaled for the cell; `rendered`: drawn from
+    // the page now, not read from the store.
+    void thumbnailReady(const QString &recordName, const QImage &image, const QImage &cellImage, bool rendered);
 
 private:
     struct Shared;

@@ -373,6 +373,35 @@ TEST_F(IconViewControllerTest, TheCameraButtonWithoutACameraOpensTheFilePicker)
 
 }  // namespace
 
+// A saved thumbnail older than its document (the page changed while the grid was not drawn, and the
+// program closed) is shown first and then replaced by the page drawn anew, which is saved.
+TEST_F(IconViewControllerTest, ASavedThumbnailOlderThanItsDocumentGivesWayToThePageDrawnAnew)
+{
+    auto doc = pdf("Changed while hidden");
+    fixtures::FixturePage blank(QRectF(0, 0, 612, 792));
+    blank.markUpperLeft = false;
+    ASSERT_TRUE(NotePDFStorage(manager->factories())
+                    .savePDFDocument(*doc, pdf::Document::fromBytes(fixtures::makePdf({blank})).value(), 0, true)
+                    .ok());
+    QImage stale(60, 80, QImage::Format_RGB32);
+    stale.fill(Qt::red);
+    doc->saveThumbnail(stale);
+    ASSERT_TRUE(save());
+
+    IconViewController grid(*manager);
+    grid.resize(900, 640);
+    grid.show();
+    const auto isRed = [](const QImage &image) {
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        return centre.red() > 200 && centre.green() < 60;
+    };
+    ASSERT_TRUE(spinUntil([&] {
+        const auto item = grid.model().items()[0];
+        return item->thumbValid && !item->thumb.isNull() && !isRed(item->thumb);
+    })) << "the stale picture stays";
+    EXPECT_TRUE(spinUntil([&] { return !isRed(doc->thumbnailImage()); })) << "the page drawn anew is not saved";
+}
+
 TEST_F(IconViewControllerTest, AThumbnailSavedElsewhereReplacesThePlaceholderThoughTheNoteDidNotChange)
 {
     // A document whose pages are still being written, as while an import runs: nothing to draw yet.

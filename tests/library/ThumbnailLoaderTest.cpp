@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 #include "WatermarkBounds.h"
 
+#include "library/IconItems.h"
 #include "library/ThumbnailLoader.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
 #include "platform/pdf/Document.h"
@@ -8,6 +9,32 @@
 #include "platform/pdf/PdfFixtures.h"
 
 class ThumbnailLoaderTest : public GridFixture {};
+
+// A cell's picture gone stale is drawn again; a saved one is read, and drawn anew once per run unless
+// it was saved just now.
+TEST(ThumbnailSourceTest, ASavedThumbnailNotDrawnInThisRunIsShownAndThenDrawnAnew)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    const struct {
+        const char *name;
+        bool holdsPicture, savedJustNow, renderedThisRun;
+        library::ThumbnailSource expected;
+    } cases[] = {
+        {"a fresh entry", false, false, false, library::ThumbnailSource::SavedThenRendered},
+        {"a fresh entry of a document drawn in this run", false, false, true, library::ThumbnailSource::Saved},
+        {"a thumbnail saved just now", false, true, false, library::ThumbnailSource::Saved},
+        {"a picture gone stale with the document", true, false, true, library::ThumbnailSource::Rendered},
+        {"a picture replaced by one saved just now", true, true, true, library::ThumbnailSource::Saved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        library::IconItem item;
+        item.type = library::IconItem::Document;
+        item.thumb = c.holdsPicture ? picture : QImage();
+        item.thumbSaved = c.savedJustNow;
+        EXPECT_EQ(library::thumbnailSource(item, c.renderedThisRun), c.expected);
+    }
+}
 
 TEST_F(ThumbnailLoaderTest, ARenderedThumbnailShowsTheWatermarkOfTheNotesFirstPage)
 {
@@ -37,7 +64,7 @@ TEST_F(ThumbnailLoaderTest, ARenderedThumbnailShowsTheWatermarkOfTheNotesFirstPa
         std::optional<QImage> arrived;
         QObject::connect(&loader, &library::ThumbnailLoader::thumbnailReady,
                          [&](const QString &, const QImage &image, const QImage &) { arrived = image; });
-        loader.request(*made->recordName(), made->objectID(), true);
+        loader.request(*made->recordName(), made->objectID(), library::ThumbnailSource::Rendered);
         ASSERT_TRUE(spinUntil([&] { return arrived.has_value(); }));
 
         // At the loader's scale of 0.5, for screens of twice the points: one pixel a point.

@@ -613,6 +613,53 @@ TEST_F(NoteToolbarAdapterTest, TheEraserOpensItsOptionsTheFirstTimeAndWhenChosen
     window->closeNotePane();
 }
 
+// While the eraser erases, chosen by its item or its key, the brush row marks no pen preset and shows
+// the eraser item as chosen; the pen, by its button or a preset, gets its preset back.
+TEST_F(NoteToolbarAdapterTest, TheBrushRowShowsTheEraserWhileItErasesAndThePenGetsItsPresetBack)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("EraserShown.pdf"));
+    ASSERT_NE(pane, nullptr);
+    auto *row = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(row, nullptr);
+    toolbars::SwatchStrip *brushes = row->brushStrip()->mBrushCollectionView;
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    toolbars::ToolbarDelegate *delegate = toolbar.delegate();
+    ASSERT_NE(delegate, nullptr);
+    auto *host = pane->paneWidget()->findChild<inkpanels::DrawToolsHost *>();
+    ASSERT_NE(host, nullptr);
+    const auto pressKey = [&](Qt::Key key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pane->controller().canvas(), &press);
+    };
+    toolbar.pressToolButton(toolbars::ToolbarItem::ToolBrush);
+    row->brushStrip()->chooseRow(2);
+    ASSERT_EQ(brushes->markedRow(), 2);
+
+    const struct {
+        const char *what;
+        std::function<void()> chooseEraser;
+        std::function<void()> choosePen;
+    } cases[] = {
+        {"the row's eraser item, then the pen key", [&] { delegate->eraserSelected(); }, [&] { pressKey(Qt::Key_P); }},
+        {"the eraser key, then a click on the pen's preset", [&] { pressKey(Qt::Key_E); },
+         [&] { emit brushes->rowClicked(2); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.chooseEraser();
+        if (host->eraserOptions())
+            host->eraserOptions()->dismissPopover();
+        ASSERT_EQ(pane->controller().actions().drawingTool(), editor::DrawingTool::Eraser);
+        EXPECT_EQ(brushes->markedRow(), -1) << "a pen preset stays marked while the eraser erases";
+        EXPECT_TRUE(toolbar.isEraserSelected()) << "the eraser item is not shown as chosen";
+        c.choosePen();
+        ASSERT_EQ(pane->controller().actions().drawingTool(), editor::DrawingTool::Pen);
+        EXPECT_EQ(brushes->markedRow(), 2) << "the pen's preset does not come back";
+        EXPECT_FALSE(toolbar.isEraserSelected());
+    }
+    window->closeNotePane();
+}
+
 TEST_F(NoteToolbarAdapterTest, TheClearButtonsEmptyThePageInViewOrTheNoteAndAutoDeselectGivesBackThePen)
 {
     NoteCanvasPane *pane = openPlainNote(QStringLiteral("Clear.pdf"));

@@ -362,6 +362,35 @@ TEST_F(NotesLibraryTest, NewNoteMakesANotebookOnOneBlankPageAndOpensIt)
     });
 }
 
+// In a small window (a 1024 by 600 screen's) the list beside a closed note is narrow: its buttons keep
+// their words whole and the title gives way, cut short.
+TEST_F(NotesLibraryTest, TheListsButtonsKeepTheirWordsWholeWhenTheListIsNarrow)
+{
+    makeWindow();
+    window->resize(770, 550);
+    testsupport::settleLayout(window.get());
+    auto *newNote = window->findChild<QToolButton *>(QStringLiteral("newNote"));
+    ASSERT_TRUE(newNote);
+    QString opened;
+    QObject::connect(window.get(), &MainWindow::noteOpened, window.get(), [&](const QString &name) { opened = name; });
+    newNote->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !opened.isEmpty() && window->pendingImports() == 0; }));
+    auto *close = window->findChild<QPushButton *>(QStringLiteral("closeNote"));
+    ASSERT_TRUE(close);
+    close->click();
+    test::spinFor(std::chrono::milliseconds(800));
+    testsupport::settleLayout(window.get());
+    QWidget *pane = window->findChild<QWidget *>(QStringLiteral("libraryPane"));
+    ASSERT_TRUE(pane);
+    ASSERT_LT(pane->width(), 300) << "the list is not narrow here";
+    for (const char *name : {"newNote", "openPdf", "searchButton"}) {
+        SCOPED_TRACE(name);
+        auto *button = pane->findChild<QToolButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "its words are cut off";
+    }
+}
+
 TEST_F(NotesLibraryTest, FoldersAreMadeFilledByDropsMovedAndDeletedIntoTheTrash)
 {
     makeWindow();

@@ -20,6 +20,7 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/MenuFitting.h"
 #include "search/TagManager.h"
+#include "toolbars/toolbar/views/ElidingLabel.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,7 +78,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
     m_widget->setBackgroundRole(QPalette::Base);
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_title = new QLabel;
+    m_title = new toolbars::ElidingLabel;  // cut short to the room the buttons beside it leave
     QFont font = m_title->font();
     font.setPointSizeF(font.pointSizeF() * 1.4);
     font.setBold(true);
@@ -171,7 +172,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                              // Its ink changed: the saved first-page picture no longer shows it.
                              auto note = m_model.noteAt(row);
                              if (note && note->recordName())
-                                 m_thumbnails->request(*note->recordName(), note->objectID(), true);
+                                 m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Rendered);
                          }});
     m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(search::TagManager::kTagAddedNotification), nullptr, nullptr,
@@ -274,7 +275,7 @@ void DocumentListPane::fillRow(int row)
     const QImage thumbnail = note->thumbnailImage();
     item->setIcon(coverIcon(thumbnail));
     if (thumbnail.isNull() && librarytree::needsFirstPagePicture(*note))
-        m_thumbnails->request(*note->recordName(), note->objectID(), false);
+        m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Saved);
 }
 
 void DocumentListPane::showSearch(bool fromOpenNote)

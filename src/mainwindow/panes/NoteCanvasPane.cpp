@@ -231,6 +231,18 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         };
         QObject::connect(&m_controller->penInput(), &peninput::NotePenInput::toolChanged, strips, follow);
         follow(m_controller->penInput().tool());
+    } else {
+        // The PDF flavour's brush row shows the eraser as its tool while it erases (the key, the row's
+        // item, the stylus's end): no preset is marked then, and the pen gets its preset back.
+        QObject::connect(&m_controller->actions(), &editor::EditorActions::drawingToolChanged, strips,
+                         [this, strips](editor::DrawingTool drawing) {
+                             const bool erasing = drawing == editor::DrawingTool::Eraser;
+                             if (m_toolbar->model().isEraserSelected() == erasing)
+                                 return;
+                             m_toolbar->model().selectBrush(erasing);
+                             if (strips->brushStrip())
+                                 strips->brushStrip()->setEraserSelected(erasing);
+                         });
     }
     m_toolbarAdapter->setAddPen([this, strips] {
         strips->presentNewPenPopover(m_toolbar->anchorWidget(toolbars::ToolbarItem::AddPen));

@@ -519,6 +519,15 @@ void TabletToolbarModel::clearPresetSelection()
     }
 }
 
+void TabletToolbarModel::selectBrush(bool eraserOn)
+{
+    if (m_eraserSelected == eraserOn)
+        return;
+    m_eraserSelected = eraserOn;
+    if (m_view)
+        m_view->itemStateChanged(ToolbarItem::Eraser);
+}
+
 void TabletToolbarModel::showEditPDFDoneBar()
 {
     m_editPdfBar = BarEntries{{ToolbarItem::Flex1}, {ToolbarItem::EditPDFDone}, {ToolbarItem::Flex2}};

@@ -71,6 +71,7 @@ public:
     bool isAutoScroll() const { return m_autoScroll; }
     bool isZooming() const { return m_zooming; }
     bool isHandwriting() const { return m_handwriting; }
+    bool isEraserSelected() const { return m_eraserSelected; }
     const QString &documentTitle() const { return m_title; }
     QString replayTimeTitle() const { return m_replayTime; }
     double replayLength() const { return m_replayLength; }
@@ -107,6 +108,8 @@ public:
     void syncShapeItems(std::optional<int> index, std::optional<QColor> borderColor, std::optional<QColor> fillColor,
                         std::optional<double> borderWidth);
     void clearPresetSelection();
+    // The brush row's eraser was chosen (true) or left for a pen (false): its item shows it.
+    void selectBrush(bool eraserOn);
     void setReplayProgress(double seconds);
     // The replay started, paused or ended by itself.
     void replayStateChanged();
@@ -145,6 +148,7 @@ private:
     bool m_autoScroll = true;
     bool m_zooming = false;
     bool m_handwriting = true;
+    bool m_eraserSelected = false;
     QString m_title;
     QString m_replayTime = QStringLiteral("00:00");
     double m_replayLength = 0;
