@@ -39,8 +39,11 @@ ExtractedPageText pageText(const Poppler::Page *page, CharacterBoxes boxes)
     }
     if (boxes == CharacterBoxes::Omit) {
         // Poppler's own text of the page: the same words and line breaks as its word list gives below,
-        // without making an object per word.
-        result.text = page->text(QRectF());
+        // without making an object per word. Asked for inside a rectangle wider than any page: the
+        // whole page's text (a null rectangle) is clipped to the page as it stands unturned, which on a
+        // page turned a quarter leaves out the lines beyond its turned height.
+        constexpr double kBeyondAnyPage = 1e6;
+        result.text = page->text(QRectF(-kBeyondAnyPage, -kBeyondAnyPage, 2 * kBeyondAnyPage, 2 * kBeyondAnyPage));
         if (!result.text.isEmpty() && !result.text.endsWith(QLatin1Char('\n')))
             result.text.append(QLatin1Char('\n'));
         return result;
