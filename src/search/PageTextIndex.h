@@ -48,7 +48,8 @@ struct DocumentStamps {
 // Every statement binds its values; a search text reaches FTS5 only as quoted trigrams.
 class PageTextIndex {
 public:
-    static constexpr int kFormatVersion = 2;
+    // 3: pages turned a quarter are indexed whole (their text was cut to the unturned page before).
+    static constexpr int kFormatVersion = 3;
     static constexpr const char *kFileName = "searchindex.sqlite";
 
     // Opens (or creates) the index file. A file of another format version, or one SQLite cannot read,
