@@ -44,22 +44,32 @@ public:
             qWarning("Symbol icon table is missing from the resources");
             return;
         }
+        // Read whole and cut up in place: the table is read at every start, and line-by-line reads
+        // with a string list per line cost several times as much.
+        const QByteArray table = file.readAll();
+        m_lines.reserve(2048);
+        QByteArrayView rest(table);
         int lineNumber = 0;
-        while (!file.atEnd()) {
+        while (!rest.isEmpty()) {
             ++lineNumber;
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
-            const QStringList columns = line.split(QLatin1Char('\t'));
-            if (columns.size() < 2 || columns[0].isEmpty()) {
-                qWarning("Symbol icon table, line %d: %s", lineNumber,
-                         columns.size() < 2 ? "no recipe" : "no name");
+            const qsizetype tab = line.indexOf('\t');
+            if (tab <= 0) {
+                qWarning("Symbol icon table, line %d: %s", lineNumber, tab < 0 ? "no recipe" : "no name");
                 continue;
             }
-            QList<Line> &lines = m_lines[columns[0]];
+            QByteArrayView recipe = line.sliced(tab + 1);
+            if (const qsizetype note = recipe.indexOf('\t'); note >= 0)
+                recipe = recipe.first(note);
+            const QString name = QString::fromUtf8(line.first(tab));
+            QList<Line> &lines = m_lines[name];
             if (lines.isEmpty())
-                m_order.append(columns[0]);
-            lines.append(Line{columns[1], lineNumber});
+                m_order.append(name);
+            lines.append(Line{QString::fromUtf8(recipe), lineNumber});
         }
     }
 
