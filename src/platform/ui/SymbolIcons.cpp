@@ -30,8 +30,10 @@ const QString kResourceRoot = QStringLiteral(":/symbols/");
 // start draws a few dozen of its well over a thousand symbols.
 class SymbolMap {
 public:
+    // A line's recipe, where it lies in the table's text.
     struct Line {
-        QString recipe;
+        qsizetype recipeStart = 0;
+        qsizetype recipeSize = 0;
         int number = 0;
     };
 
@@ -44,11 +46,12 @@ public:
             qWarning("Symbol icon table is missing from the resources");
             return;
         }
-        // Read whole and cut up in place: the table is read at every start, and line-by-line reads
-        // with a string list per line cost several times as much.
-        const QByteArray table = file.readAll();
+        // Read whole and cut up in place, a recipe's text decoded only when its name is asked for: the
+        // table is read at every start, and line-by-line reads with a string list per line cost several
+        // times as much.
+        m_table = file.readAll();
         m_lines.reserve(2048);
-        QByteArrayView rest(table);
+        QByteArrayView rest(m_table);
         int lineNumber = 0;
         while (!rest.isEmpty()) {
             ++lineNumber;
@@ -69,7 +72,7 @@ public:
             QList<Line> &lines = m_lines[name];
             if (lines.isEmpty())
                 m_order.append(name);
-            lines.append(Line{QString::fromUtf8(recipe), lineNumber});
+            lines.append(Line{recipe.data() - m_table.constData(), recipe.size(), lineNumber});
         }
     }
 
@@ -86,7 +89,8 @@ public:
         std::optional<SymbolRecipe> found;
         for (const Line &line : *lines) {
             QString error;
-            if (auto recipe = SymbolRecipe::parse(line.recipe, &error))
+            const QString text = QString::fromUtf8(QByteArrayView(m_table).sliced(line.recipeStart, line.recipeSize));
+            if (auto recipe = SymbolRecipe::parse(text, &error))
                 found = std::move(recipe);
             else
                 qWarning("Symbol icon table, line %d: %s", line.number, qPrintable(error));
@@ -108,6 +112,7 @@ public:
     }
 
 private:
+    QByteArray m_table;
     QHash<QString, QList<Line>> m_lines;
     QStringList m_order;
     mutable std::mutex m_mutex;
