@@ -15,8 +15,13 @@ BreadcrumbBar::BreadcrumbBar(QWidget *parent) : QWidget(parent), m_layout(new QH
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2);
-    m_cloud->setPixmap(ui::SymbolIcons::icon(QStringLiteral("icloud"), 16, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+    // The cloud is drawn when a sync first shows it: most sessions never run one.
     m_cloud->hide();
+}
+
+void BreadcrumbBar::drawCloud()
+{
+    m_cloud->setPixmap(ui::SymbolIcons::icon(QStringLiteral("icloud"), 16, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
 }
 
 void BreadcrumbBar::setPathItems(const QList<PathItem> &items, const QString &openLocation)
@@ -30,7 +35,10 @@ void BreadcrumbBar::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        m_cloud->setPixmap(ui::SymbolIcons::icon(QStringLiteral("icloud"), 16, palette().color(QPalette::PlaceholderText)).pixmap(16, 16));
+        if (m_cloud->isHidden())
+            m_cloud->clear();
+        else
+            drawCloud();
         rebuild();
     }
 }
@@ -76,6 +84,8 @@ void BreadcrumbBar::rebuild()
 
 void BreadcrumbBar::setSyncBusy(bool busy)
 {
+    if (busy && m_cloud->pixmap().isNull())
+        drawCloud();
     m_cloud->setVisible(busy);
 }
 

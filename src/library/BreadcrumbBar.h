@@ -28,6 +28,7 @@ protected:
 
 private:
     void rebuild();
+    void drawCloud();
     QList<PathItem> m_items;
     QString m_openLocation;
     QHBoxLayout *m_layout;

@@ -58,6 +58,7 @@
 
 #include <map>
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QFile>
 #include <QCheckBox>
 #include <QLabel>
@@ -819,6 +820,46 @@ TEST_F(NoteToolbarAdapterTest, ShareOnTheToolbarExportsTheOpenNote)
     EXPECT_FALSE(asked.back().contains(u':')) << "a file name never holds the time's colons";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
     window->closeNotePane();
+}
+
+// The search bar is made when a search first needs it: an open that never searches has none, and the
+// first search brings it whole, in its place right below the strips, its field, steps, Done and list
+// with it.
+TEST_F(NoteToolbarAdapterTest, TheSearchBarIsMadeWholeInItsPlaceWhenFirstNeeded)
+{
+    NoteCanvasPane *pane = openTextNote(QStringLiteral("Fruit.pdf"), {{0, QStringLiteral("an apple a day")}});
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->paneWidget()->findChild<NoteSearchBar *>(), nullptr) << "not made before a search";
+
+    pane->toolbar().model().delegate()->openSearch();
+    const QList<NoteSearchBar *> bars = pane->paneWidget()->findChildren<NoteSearchBar *>();
+    ASSERT_EQ(bars.size(), 1);
+    NoteSearchBar *bar = bars.front();
+    EXPECT_EQ(&pane->searchBar(), bar) << "made once";
+    EXPECT_TRUE(bar->isVisibleTo(pane->paneWidget()));
+    auto *column = qobject_cast<QBoxLayout *>(pane->paneWidget()->layout());
+    ASSERT_NE(column, nullptr);
+    auto *strips = pane->paneWidget()->findChild<toolbars::PresetStripsRow *>(QStringLiteral("presetStrips"));
+    ASSERT_NE(strips, nullptr);
+    EXPECT_EQ(column->indexOf(bar), column->indexOf(strips) + 1) << "right below the strips";
+    ASSERT_NE(bar->field(), nullptr);
+    EXPECT_EQ(bar->field()->placeholderText(), QStringLiteral("Search"));
+    QStringList buttons;
+    for (const QAbstractButton *button : bar->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        buttons << (button->toolTip().isEmpty() ? button->text() : button->toolTip());
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Previous"), QStringLiteral("Next"), QStringLiteral("Done")}));
+    ASSERT_NE(bar->hits(), nullptr);
+    EXPECT_FALSE(bar->hits()->isVisibleTo(bar)) << "no hits before a search ran";
+
+    bar->field()->setText(QStringLiteral("apple"));
+    emit bar->field()->returnPressed();
+    ASSERT_TRUE(test::spinUntil([&] { return bar->hits()->count() == 1 && !bar->isSearching(); }, std::chrono::seconds(20)));
+    bar->close();
+    EXPECT_FALSE(bar->isVisibleTo(pane->paneWidget()));
+    pane->toolbar().model().delegate()->openSearch();
+    EXPECT_EQ(pane->paneWidget()->findChildren<NoteSearchBar *>().size(), 1) << "the same bar comes back";
+    EXPECT_TRUE(bar->isVisibleTo(pane->paneWidget()));
+    bar->close();
 }
 
 TEST_F(NoteToolbarAdapterTest, TheSearchItemSearchesTheOpenNoteAndAHitShowsItsPage)

@@ -249,25 +249,9 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     });
     m_strips = strips;
     layout->addWidget(strips);
-    m_searchBar = new NoteSearchBar(services.persistenceManager(), m_widget);
-    m_searchBar->setContentWidth([&services] { return services.noteContentWidth(); });
-    m_searchBar->setShowHit([this](const search::SEARCHRESULT &hit) {
-        const int page = hit.firstPageIdx.value_or(0);
-        m_controller->showSearchResult(page, hit.firstPagePt, hit.lastPageIdx.value_or(page), hit.lastPagePt);
-    });
     m_toolbarAdapter->setOpenSearch([this] { openSearch(); });
-    // While narrow, the compact toolbar's search page shows "(n) term" for the hit the editor shows and
-    // steps through the hits; its Done ends the search.
-    m_searchBar->setResultShown([this](int count, const QString &term, int index) {
-        if (count == 0)
-            m_controller->clearSearchHighlight();  // the search ended, or a new one began
-        if (count > 0 && m_compactToolbar->isCompact())
-            m_toolbar->model().selectTool(toolbars::AnnotationTool::Search, false);
-        m_compactToolbar->model().setSearchResults(count, term, index);
-    });
-    m_toolbarAdapter->setSearchSteps([this](int index) { m_searchBar->showResult(index); },
-                                     [this] { m_searchBar->close(); });
-    layout->addWidget(m_searchBar);
+    m_toolbarAdapter->setSearchSteps([this](int index) { searchBar().showResult(index); },
+                                     [this] { searchBar().close(); });
     auto *body = new QHBoxLayout;
     m_body = body;
     body->setContentsMargins(0, 0, 0, 0);
@@ -431,10 +415,35 @@ void NoteCanvasPane::showCoverPanel()
     m_coverChooser->show();
 }
 
+NoteSearchBar &NoteCanvasPane::searchBar()
+{
+    if (m_searchBar)
+        return *m_searchBar;
+    // Made when a search first needs it, in its place below the strips: most opens never search.
+    m_searchBar = new NoteSearchBar(m_services.persistenceManager(), m_widget);
+    m_searchBar->setContentWidth([this] { return m_services.noteContentWidth(); });
+    m_searchBar->setShowHit([this](const search::SEARCHRESULT &hit) {
+        const int page = hit.firstPageIdx.value_or(0);
+        m_controller->showSearchResult(page, hit.firstPagePt, hit.lastPageIdx.value_or(page), hit.lastPagePt);
+    });
+    // While narrow, the compact toolbar's search page shows "(n) term" for the hit the editor shows and
+    // steps through the hits; its Done ends the search.
+    m_searchBar->setResultShown([this](int count, const QString &term, int index) {
+        if (count == 0)
+            m_controller->clearSearchHighlight();  // the search ended, or a new one began
+        if (count > 0 && m_compactToolbar->isCompact())
+            m_toolbar->model().selectTool(toolbars::AnnotationTool::Search, false);
+        m_compactToolbar->model().setSearchResults(count, term, index);
+    });
+    auto *column = qobject_cast<QBoxLayout *>(m_widget->layout());
+    column->insertWidget(column->indexOf(m_strips) + 1, m_searchBar);
+    return *m_searchBar;
+}
+
 void NoteCanvasPane::openSearch()
 {
     if (m_controller->note())
-        m_searchBar->open(m_controller->note());
+        searchBar().open(m_controller->note());
 }
 
 void NoteCanvasPane::showSidebarChoices()
@@ -562,7 +571,8 @@ void NoteCanvasPane::closeNote()
 {
     // The library lent to the compact panel goes back to its place before the pane goes.
     m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
-    m_searchBar->close();
+    if (m_searchBar)
+        m_searchBar->close();
     // The chooser belongs to the note going away: its previews go with it.
     if (m_coverChooser)
         m_coverChooser->close();

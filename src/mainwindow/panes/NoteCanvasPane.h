@@ -71,7 +71,8 @@ public:
     // Opens the page grid of the open note (modal); nothing without a note.
     void showPageGrid();
     // The search inside the open note (the toolbar's search item, Ctrl+F).
-    NoteSearchBar &searchBar() { return *m_searchBar; }
+    // The search inside the note, made on first use.
+    NoteSearchBar &searchBar();
     void openSearch();
     // The toolbar's thumbnail item: a menu to show or hide the page strip or open the page grid.
     void showSidebarChoices();
@@ -109,7 +110,7 @@ private:
     PaneBarOverflow *m_barOverflow = nullptr;               // what of the bar has no room, a child of m_widget
     bool m_stripShownWhenWide = true;
     NoteToolbarAdapter *m_toolbarAdapter = nullptr;   // a child of m_widget
-    NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget
+    NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget, once a search needed it
     QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open
     QLayout *m_body = nullptr;                            // the row of the note and its strip
 };

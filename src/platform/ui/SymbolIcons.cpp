@@ -30,8 +30,10 @@ const QString kResourceRoot = QStringLiteral(":/symbols/");
 // start draws a few dozen of its well over a thousand symbols.
 class SymbolMap {
 public:
+    // A line's recipe, where it lies in the table's text.
     struct Line {
-        QString recipe;
+        qsizetype recipeStart = 0;
+        qsizetype recipeSize = 0;
         int number = 0;
     };
 
@@ -44,22 +46,33 @@ public:
             qWarning("Symbol icon table is missing from the resources");
             return;
         }
+        // Read whole and cut up in place, a recipe's text decoded only when its name is asked for: the
+        // table is read at every start, and line-by-line reads with a string list per line cost several
+        // times as much.
+        m_table = file.readAll();
+        m_lines.reserve(2048);
+        QByteArrayView rest(m_table);
         int lineNumber = 0;
-        while (!file.atEnd()) {
+        while (!rest.isEmpty()) {
             ++lineNumber;
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            const qsizetype end = rest.indexOf('\n');
+            const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+            if (line.isEmpty() || line.startsWith('#'))
                 continue;
-            const QStringList columns = line.split(QLatin1Char('\t'));
-            if (columns.size() < 2 || columns[0].isEmpty()) {
-                qWarning("Symbol icon table, line %d: %s", lineNumber,
-                         columns.size() < 2 ? "no recipe" : "no name");
+            const qsizetype tab = line.indexOf('\t');
+            if (tab <= 0) {
+                qWarning("Symbol icon table, line %d: %s", lineNumber, tab < 0 ? "no recipe" : "no name");
                 continue;
             }
-            QList<Line> &lines = m_lines[columns[0]];
+            QByteArrayView recipe = line.sliced(tab + 1);
+            if (const qsizetype note = recipe.indexOf('\t'); note >= 0)
+                recipe = recipe.first(note);
+            const QString name = QString::fromUtf8(line.first(tab));
+            QList<Line> &lines = m_lines[name];
             if (lines.isEmpty())
-                m_order.append(columns[0]);
-            lines.append(Line{columns[1], lineNumber});
+                m_order.append(name);
+            lines.append(Line{recipe.data() - m_table.constData(), recipe.size(), lineNumber});
         }
     }
 
@@ -76,7 +89,8 @@ public:
         std::optional<SymbolRecipe> found;
         for (const Line &line : *lines) {
             QString error;
-            if (auto recipe = SymbolRecipe::parse(line.recipe, &error))
+            const QString text = QString::fromUtf8(QByteArrayView(m_table).sliced(line.recipeStart, line.recipeSize));
+            if (auto recipe = SymbolRecipe::parse(text, &error))
                 found = std::move(recipe);
             else
                 qWarning("Symbol icon table, line %d: %s", line.number, qPrintable(error));
@@ -98,6 +112,7 @@ public:
     }
 
 private:
+    QByteArray m_table;
     QHash<QString, QList<Line>> m_lines;
     QStringList m_order;
     mutable std::mutex m_mutex;
