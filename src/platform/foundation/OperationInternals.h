@@ -81,7 +81,7 @@ struct OperationQueue::Core : std::enable_shared_from_this<OperationQueue::Core>
     bool suspended = false;
     bool stopping = false;
     std::vector<std::unique_ptr<Worker>> workers;      // never shrinks while the queue lives
-    std::vector<Worker *> idleWorkers;                 // asleep, waiting for an operation
+    std::deque<Worker *> idleWorkers;                  // asleep, waiting for an operation, oldest first
     int threadsStarting = 0;
     QString name;
 

@@ -90,8 +90,10 @@ OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
     while (readyCount > 0 && !suspended && !stopping && executing < limit()) {
         Worker *worker = nullptr;
         if (!idleWorkers.empty()) {
-            worker = idleWorkers.back();  // the one that slept least, its stack likely still cached
-            idleWorkers.pop_back();
+            // The one that slept longest: waking the one that went to sleep last measured slower at
+            // opening a note.
+            worker = idleWorkers.front();
+            idleWorkers.pop_front();
             worker->nextInPlan = std::exchange(plan.wake, worker);
         } else if (static_cast<int>(workers.size()) < limit()) {
             worker = workers.emplace_back(std::make_unique<Worker>()).get();
@@ -259,7 +261,7 @@ OperationQueue::~OperationQueue()
     for (const auto &operation : unpicked)
         operation->start();
 
-    std::vector<Core::Worker *> sleeping;
+    std::deque<Core::Worker *> sleeping;
     std::vector<std::thread> threads;
     {
         std::unique_lock lock(m_core->mutex);
