@@ -11,7 +11,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 
 namespace foundation {
@@ -44,16 +43,25 @@ struct Operation::State {
 };
 
 struct OperationQueue::Core : std::enable_shared_from_this<OperationQueue::Core> {
-    // One worker thread. It sleeps on its own semaphore, and whoever hands it an operation sets
-    // `assigned` under the queue's lock and releases the semaphore after letting the lock go, so a woken
-    // worker starts its work without taking the lock again.
+    // One worker thread. It sleeps on a signal of its own, and whoever hands it an operation sets
+    // `assigned` under the queue's lock and wakes it after letting the lock go, so a woken worker starts
+    // its work without taking the queue's lock again. (Not a std::binary_semaphore: its wait yields the
+    // processor a few times before sleeping, and on a loaded machine a worker woken while it yields waits
+    // out a whole time slice of whichever thread took its place.)
     struct Worker {
         Core *core = nullptr;
-        std::binary_semaphore woken{0};
         std::shared_ptr<Operation> assigned;  // guarded by the queue's mutex until the worker takes it
         const Operation *running = nullptr;   // read and written by the worker's own thread only
         Worker *nextInPlan = nullptr;         // guarded by the queue's mutex
         std::thread thread;                   // set by the thread that started it, under the queue's mutex
+
+        void wake();
+        void sleep();
+
+    private:
+        std::mutex m_wakeMutex;
+        std::condition_variable m_woken;
+        bool m_wakeUp = false;  // guarded by m_wakeMutex
     };
 
     // Ready operations of one priority, in the order they were added.

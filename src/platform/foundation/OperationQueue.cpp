@@ -24,6 +24,22 @@ int OperationQueue::Core::limit() const
     return maxConcurrent < 0 ? std::max(2, processors) : maxConcurrent;
 }
 
+void OperationQueue::Core::Worker::wake()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_wakeUp = true;
+    }
+    m_woken.notify_one();
+}
+
+void OperationQueue::Core::Worker::sleep()
+{
+    std::unique_lock lock(m_wakeMutex);
+    m_woken.wait(lock, [this] { return m_wakeUp; });
+    m_wakeUp = false;
+}
+
 void OperationQueue::Core::enqueueReadyLocked(Operation &operation)
 {
     Operation::State &state = *operation.d;
@@ -110,10 +126,10 @@ OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
 
 void OperationQueue::Core::carryOut(Plan plan)
 {
-    // The next link is read before the release: a woken worker may go back to sleep and be planned again.
+    // The next link is read before the wake: a woken worker may go back to sleep and be planned again.
     for (Worker *worker = plan.wake; worker != nullptr;) {
         Worker *next = worker->nextInPlan;
-        worker->woken.release();
+        worker->wake();
         worker = next;
     }
     for (Worker *worker = plan.start; worker != nullptr;) {
@@ -196,7 +212,7 @@ void OperationQueue::Core::workerLoop(Worker &self)
 
         std::shared_ptr<Operation> next;
         bool finishUnstarted = false;
-        bool sleep = false;
+        bool goesToSleep = false;
         {
             std::lock_guard lock(mutex);
             if (operation->d->phase == Operation::State::Phase::Pending) {
@@ -213,7 +229,7 @@ void OperationQueue::Core::workerLoop(Worker &self)
             next = takeNextLocked();
             if (!next && !stopping) {
                 idleWorkers.push_back(&self);
-                sleep = true;
+                goesToSleep = true;
             }
         }
         if (finishUnstarted) {
@@ -221,10 +237,10 @@ void OperationQueue::Core::workerLoop(Worker &self)
             operation->start();
         }
         operation.reset();  // what the operation holds is released outside the lock
-        if (sleep) {
-            self.woken.acquire();
+        if (goesToSleep) {
+            self.sleep();
             // Whoever woke this worker took it off the idle list under the lock and set `assigned` before
-            // the release, so it is this worker's alone now. Null when the queue is stopping.
+            // waking it, so it is this worker's alone now. Null when the queue is stopping.
             next = std::move(self.assigned);
         }
         operation = std::move(next);
@@ -274,7 +290,7 @@ OperationQueue::~OperationQueue()
     }
     // A sleeping worker woken with nothing assigned ends; a busy one ends when its operation returns.
     for (Core::Worker *worker : sleeping)
-        worker->woken.release();
+        worker->wake();
     for (std::thread &thread : threads) {
         if (thread.get_id() == std::this_thread::get_id())
             thread.detach();  // the queue is destroyed by one of its own operations
