@@ -106,8 +106,7 @@ OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
     while (readyCount > 0 && !suspended && !stopping && executing < limit()) {
         Worker *worker = nullptr;
         if (!idleWorkers.empty()) {
-            // The one that slept longest: waking the one that went to sleep last measured slower at
-            // opening a note.
+            // The one that slept longest.
             worker = idleWorkers.front();
             idleWorkers.pop_front();
             worker->nextInPlan = std::exchange(plan.wake, worker);
