@@ -10,7 +10,8 @@ namespace foundation {
 
 namespace {
 
-void rescheduleQueueOf(const Operation::State &state)
+// The operation may have become ready, or changed its priority, in the queue that holds it.
+void reconsiderInQueue(Operation &operation, const Operation::State &state)
 {
     std::shared_ptr<OperationQueue::Core> queue;
     {
@@ -18,7 +19,7 @@ void rescheduleQueueOf(const Operation::State &state)
         queue = state.queue.lock();
     }
     if (queue)
-        queue->reschedule();
+        queue->reconsider(operation);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ void Operation::cancel()
 {
     if (d->cancelled.exchange(true))
         return;
-    rescheduleQueueOf(*d);  // a waiting operation is ready once cancelled
+    reconsiderInQueue(*this, *d);  // a waiting operation is ready once cancelled
 }
 
 void Operation::finish()
@@ -82,7 +83,7 @@ void Operation::finish()
     }
     for (const auto &weakDependant : dependants) {
         if (const auto dependant = weakDependant.lock())
-            rescheduleQueueOf(*dependant->d);
+            reconsiderInQueue(*dependant, *dependant->d);
     }
     if (completionBlock)
         completionBlock();
@@ -150,7 +151,7 @@ bool Operation::addDependency(const std::shared_ptr<Operation> &operation)
             operation->d->dependants.push_back(weak_from_this());
     }
     if (alreadyFinished)
-        rescheduleQueueOf(*d);
+        reconsiderInQueue(*this, *d);
     return true;
 }
 
@@ -163,7 +164,7 @@ void Operation::removeDependency(const std::shared_ptr<Operation> &operation)
             return;
         d->dependencies.erase(it);
     }
-    rescheduleQueueOf(*d);
+    reconsiderInQueue(*this, *d);
 }
 
 std::vector<std::shared_ptr<Operation>> Operation::dependencies() const
@@ -204,7 +205,7 @@ QueuePriority Operation::queuePriority() const
 void Operation::setQueuePriority(QueuePriority priority)
 {
     if (d->priority.exchange(priority) != priority)
-        rescheduleQueueOf(*d);
+        reconsiderInQueue(*this, *d);
 }
 
 BlockOperation::BlockOperation(std::function<void()> block)

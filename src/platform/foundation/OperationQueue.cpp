@@ -10,6 +10,13 @@
 
 namespace foundation {
 
+namespace {
+
+// The worker the calling thread is, if it is one.
+thread_local OperationQueue::Core::Worker *currentWorker = nullptr;
+
+}  // namespace
+
 int OperationQueue::Core::limit() const
 {
     // Asked at every hand-out, under the queue's lock: the count costs a system call, so it is asked once.
@@ -17,102 +24,225 @@ int OperationQueue::Core::limit() const
     return maxConcurrent < 0 ? std::max(2, processors) : maxConcurrent;
 }
 
-int OperationQueue::Core::scheduleLocked()
+void OperationQueue::Core::Worker::wake()
 {
-    if (suspended || stopping)
-        return 0;
-    const int maximum = limit();
-    // The ready operations, highest priority first; equal priorities keep the order they were added in.
-    std::vector<Operation *> ready;
-    for (const auto &operation : operations) {
-        if (executing >= maximum)
-            break;
-        if (!operation->d->pickedByQueue && operation->isReady())
-            ready.push_back(operation.get());
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_wakeUp = true;
     }
-    std::stable_sort(ready.begin(), ready.end(), [](const Operation *a, const Operation *b) {
-        return int(a->d->priority.load()) > int(b->d->priority.load());
-    });
-    int handedOut = 0;
-    for (Operation *operation : ready) {
-        if (executing >= maximum)
-            break;
-        operation->d->pickedByQueue = true;
+    m_woken.notify_one();
+}
+
+void OperationQueue::Core::Worker::sleep()
+{
+    std::unique_lock lock(m_wakeMutex);
+    m_woken.wait(lock, [this] { return m_wakeUp; });
+    m_wakeUp = false;
+}
+
+void OperationQueue::Core::enqueueReadyLocked(Operation &operation)
+{
+    Operation::State &state = *operation.d;
+    const int priority = int(state.priority.load());
+    auto line = std::find_if(readyLines.begin(), readyLines.end(),
+                             [&](const ReadyLine &candidate) { return candidate.priority <= priority; });
+    if (line == readyLines.end() || line->priority != priority)
+        line = readyLines.insert(line, ReadyLine{priority, {}});
+    // Operations mostly become ready in the order they were added; one that waited on a dependency goes
+    // back among the others by that order.
+    std::deque<Operation *> &waiting = line->operations;
+    if (waiting.empty() || waiting.back()->d->sequence < state.sequence) {
+        waiting.push_back(&operation);
+    } else {
+        const auto at = std::upper_bound(waiting.begin(), waiting.end(), state.sequence,
+                                         [](std::uint64_t sequence, const Operation *other) {
+                                             return sequence < other->d->sequence;
+                                         });
+        waiting.insert(at, &operation);
+    }
+    state.waitingReady = true;
+    state.readyPriority = priority;
+    ++readyCount;
+}
+
+void OperationQueue::Core::removeFromReadyLineLocked(Operation &operation)
+{
+    Operation::State &state = *operation.d;
+    for (ReadyLine &line : readyLines) {
+        if (line.priority != state.readyPriority)
+            continue;
+        const auto it = std::find(line.operations.begin(), line.operations.end(), &operation);
+        if (it != line.operations.end()) {
+            line.operations.erase(it);
+            --readyCount;
+        }
+        break;
+    }
+    state.waitingReady = false;
+}
+
+std::shared_ptr<Operation> OperationQueue::Core::takeNextLocked()
+{
+    if (suspended || stopping || readyCount == 0 || executing >= limit())
+        return nullptr;
+    for (ReadyLine &line : readyLines) {
+        if (line.operations.empty())
+            continue;
+        Operation *operation = line.operations.front();
+        line.operations.pop_front();
+        --readyCount;
+        Operation::State &state = *operation->d;
+        state.waitingReady = false;
+        state.pickedByQueue = true;
         ++executing;
-        runnable.push_back(operation->shared_from_this());
-        ++handedOut;
+        return *state.position;
     }
-    while (idleWorkers < static_cast<int>(runnable.size()) && static_cast<int>(workers.size()) < maximum) {
-        ++idleWorkers;
-        workers.emplace_back([core = shared_from_this()] { core->workerLoop(); });
-    }
-    return handedOut;
+    return nullptr;
 }
 
-void OperationQueue::Core::wakeWorkers(int count)
+OperationQueue::Core::Plan OperationQueue::Core::dispatchLocked()
 {
-    // One waiting worker per operation handed out: waking them all for one piece of work only sends the
-    // rest back to sleep. Workers that are busy take what is left when they loop round.
-    for (int i = 0; i < count; ++i)
-        workAvailable.notify_one();
+    Plan plan;
+    while (readyCount > 0 && !suspended && !stopping && executing < limit()) {
+        Worker *worker = nullptr;
+        if (!idleWorkers.empty()) {
+            // The one that slept longest.
+            worker = idleWorkers.front();
+            idleWorkers.pop_front();
+            worker->nextInPlan = std::exchange(plan.wake, worker);
+        } else if (static_cast<int>(workers.size()) < limit()) {
+            worker = workers.emplace_back(std::make_unique<Worker>()).get();
+            worker->core = this;
+            ++threadsStarting;
+            worker->nextInPlan = std::exchange(plan.start, worker);
+        } else {
+            break;  // every worker is busy; each takes the next ready operation when it is done
+        }
+        worker->assigned = takeNextLocked();
+    }
+    return plan;
 }
 
-void OperationQueue::Core::reschedule()
+void OperationQueue::Core::carryOut(Plan plan)
 {
-    int wake = 0;
+    // The next link is read before the wake: a woken worker may go back to sleep and be planned again.
+    for (Worker *worker = plan.wake; worker != nullptr;) {
+        Worker *next = worker->nextInPlan;
+        worker->wake();
+        worker = next;
+    }
+    for (Worker *worker = plan.start; worker != nullptr;) {
+        Worker *next = worker->nextInPlan;
+        // Started outside the lock: making a thread takes a while, and everyone else would wait for it.
+        std::thread thread([core = shared_from_this(), worker] { core->workerLoop(*worker); });
+        {
+            std::lock_guard lock(mutex);
+            worker->thread = std::move(thread);
+            if (--threadsStarting == 0)
+                threadsStarted.notify_all();
+        }
+        worker = next;
+    }
+}
+
+void OperationQueue::Core::reconsider(Operation &operation)
+{
+    Plan plan;
     {
         std::lock_guard lock(mutex);
-        wake = scheduleLocked();
+        Operation::State &state = *operation.d;
+        if (!state.listed || state.pickedByQueue)
+            return;
+        if (state.waitingReady) {
+            if (state.readyPriority == int(state.priority.load()))
+                return;
+            removeFromReadyLineLocked(operation);
+        }
+        if (!operation.isReady())
+            return;
+        enqueueReadyLocked(operation);
+        plan = dispatchLocked();
     }
-    wakeWorkers(wake);
+    carryOut(plan);
 }
 
 void OperationQueue::Core::operationFinished(const Operation *operation)
 {
     std::shared_ptr<Operation> removed;  // released outside the lock
-    int wake = 0;
+    Plan plan;
     {
         std::lock_guard lock(mutex);
-        const auto it = std::find_if(operations.begin(), operations.end(),
-                                     [&](const auto &candidate) { return candidate.get() == operation; });
-        if (it == operations.end())
+        Operation::State &state = *operation->d;
+        if (!state.listed)
             return;
-        if ((*it)->d->pickedByQueue)
+        state.listed = false;
+        if (state.pickedByQueue)
             --executing;
-        removed = std::move(*it);
-        operations.erase(it);
-        wake = scheduleLocked();
+        if (state.waitingReady)  // started by hand while it waited in the queue
+            removeFromReadyLineLocked(*state.position->get());
+        removed = std::move(*state.position);
+        operations.erase(state.position);
+        // A worker finishing its own operation takes the next one itself as soon as this returns; waking
+        // another for it would only send one of the two back to sleep.
+        const bool finisherTakesNext = currentWorker != nullptr && currentWorker->core == this &&
+                                       currentWorker->running == operation;
+        if (!finisherTakesNext)
+            plan = dispatchLocked();
         if (operations.empty())
             allFinished.notify_all();
     }
-    wakeWorkers(wake);
+    carryOut(plan);
 }
 
-void OperationQueue::Core::workerLoop()
+void OperationQueue::Core::workerLoop(Worker &self)
 {
-    std::unique_lock lock(mutex);
-    int wake = 0;
-    for (;;) {
-        workAvailable.wait(lock, [this] { return stopping || !runnable.empty(); });
-        if (runnable.empty())
-            return;  // stopping, and nothing left to hand out
-        std::shared_ptr<Operation> operation = std::move(runnable.front());
-        runnable.pop_front();
-        --idleWorkers;
-        lock.unlock();
-        operation->start();
-        lock.lock();
-        ++idleWorkers;
-        if (operation->d->phase == Operation::State::Phase::Pending) {
-            // A dependency was added after the operation was picked: put it back to wait.
-            operation->d->pickedByQueue = false;
-            --executing;
-            wake = scheduleLocked();
+    currentWorker = &self;
+    std::shared_ptr<Operation> operation;
+    {
+        std::lock_guard lock(mutex);
+        operation = std::move(self.assigned);
+    }
+    while (operation) {
+        self.running = operation.get();
+        // An operation given a dependency after it was found ready is not started (start would refuse it).
+        if (operation->isReady())
+            operation->start();
+        self.running = nullptr;
+
+        std::shared_ptr<Operation> next;
+        bool finishUnstarted = false;
+        bool goesToSleep = false;
+        {
+            std::lock_guard lock(mutex);
+            if (operation->d->phase == Operation::State::Phase::Pending) {
+                if (stopping) {
+                    finishUnstarted = true;  // the queue is going away: it finishes cancelled, like the rest
+                } else {
+                    // Put back to wait for its new dependency (or to go again at once if it is already done).
+                    operation->d->pickedByQueue = false;
+                    --executing;
+                    if (operation->isReady())
+                        enqueueReadyLocked(*operation);
+                }
+            }
+            next = takeNextLocked();
+            if (!next && !stopping) {
+                idleWorkers.push_back(&self);
+                goesToSleep = true;
+            }
         }
-        lock.unlock();
-        wakeWorkers(std::exchange(wake, 0));
-        operation.reset();
-        lock.lock();
+        if (finishUnstarted) {
+            operation->cancel();
+            operation->start();
+        }
+        operation.reset();  // what the operation holds is released outside the lock
+        if (goesToSleep) {
+            self.sleep();
+            // Whoever woke this worker took it off the idle list under the lock and set `assigned` before
+            // waking it, so it is this worker's alone now. Null when the queue is stopping.
+            next = std::move(self.assigned);
+        }
+        operation = std::move(next);
     }
 }
 
@@ -127,14 +257,18 @@ OperationQueue::~OperationQueue()
     {
         std::lock_guard lock(m_core->mutex);
         m_core->stopping = true;
-        all = m_core->operations;
+        all.assign(m_core->operations.begin(), m_core->operations.end());
         for (const auto &operation : all) {
-            if (!operation->d->pickedByQueue) {
-                operation->d->pickedByQueue = true;
+            Operation::State &state = *operation->d;
+            if (!state.pickedByQueue) {
+                state.pickedByQueue = true;
+                state.waitingReady = false;
                 ++m_core->executing;
                 unpicked.push_back(operation);
             }
         }
+        m_core->readyLines.clear();
+        m_core->readyCount = 0;
     }
     for (const auto &operation : all)
         operation->cancel();
@@ -142,17 +276,25 @@ OperationQueue::~OperationQueue()
     for (const auto &operation : unpicked)
         operation->start();
 
-    std::vector<std::thread> workers;
+    std::deque<Core::Worker *> sleeping;
+    std::vector<std::thread> threads;
     {
-        std::lock_guard lock(m_core->mutex);
-        workers.swap(m_core->workers);
-        m_core->workAvailable.notify_all();
+        std::unique_lock lock(m_core->mutex);
+        m_core->threadsStarted.wait(lock, [this] { return m_core->threadsStarting == 0; });
+        sleeping.swap(m_core->idleWorkers);
+        for (const auto &worker : m_core->workers) {
+            if (worker->thread.joinable())
+                threads.push_back(std::move(worker->thread));
+        }
     }
-    for (std::thread &worker : workers) {
-        if (worker.get_id() == std::this_thread::get_id())
-            worker.detach();  // the queue is destroyed by one of its own operations
+    // A sleeping worker woken with nothing assigned ends; a busy one ends when its operation returns.
+    for (Core::Worker *worker : sleeping)
+        worker->wake();
+    for (std::thread &thread : threads) {
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();  // the queue is destroyed by one of its own operations
         else
-            worker.join();
+            thread.join();
     }
 }
 
@@ -170,13 +312,19 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
         operation->d->inQueue = true;
         operation->d->queue = m_core;
     }
-    int wake = 0;
+    Core::Plan plan;
     {
         std::lock_guard lock(m_core->mutex);
-        m_core->operations.push_back(operation);
-        wake = m_core->scheduleLocked();
+        Operation::State &state = *operation->d;
+        state.sequence = m_core->nextSequence++;
+        state.position = m_core->operations.insert(m_core->operations.end(), operation);
+        state.listed = true;
+        if (operation->isReady()) {
+            m_core->enqueueReadyLocked(*operation);
+            plan = m_core->dispatchLocked();
+        }
     }
-    m_core->wakeWorkers(wake);
+    m_core->carryOut(plan);
     return true;
 }
 
@@ -215,13 +363,13 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
 
 void OperationQueue::setSuspended(bool suspended)
 {
-    int wake = 0;
+    Core::Plan plan;
     {
         std::lock_guard lock(m_core->mutex);
         m_core->suspended = suspended;
-        wake = m_core->scheduleLocked();
+        plan = m_core->dispatchLocked();
     }
-    m_core->wakeWorkers(wake);
+    m_core->carryOut(plan);
 }
 
 bool OperationQueue::isSuspended() const
@@ -232,13 +380,13 @@ bool OperationQueue::isSuspended() const
 
 void OperationQueue::setMaxConcurrentOperationCount(int count)
 {
-    int wake = 0;
+    Core::Plan plan;
     {
         std::lock_guard lock(m_core->mutex);
         m_core->maxConcurrent = count < 0 ? kDefaultMaxConcurrentOperationCount : count;
-        wake = m_core->scheduleLocked();
+        plan = m_core->dispatchLocked();
     }
-    m_core->wakeWorkers(wake);
+    m_core->carryOut(plan);
 }
 
 int OperationQueue::maxConcurrentOperationCount() const
@@ -250,7 +398,7 @@ int OperationQueue::maxConcurrentOperationCount() const
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const
 {
     std::lock_guard lock(m_core->mutex);
-    return m_core->operations;
+    return {m_core->operations.begin(), m_core->operations.end()};
 }
 
 int OperationQueue::operationCount() const

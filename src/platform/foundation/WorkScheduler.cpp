@@ -3,9 +3,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
 
-#include <algorithm>
 #include <condition_variable>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace foundation {
@@ -50,39 +51,69 @@ private:
 
 }  // namespace
 
-// The work scheduled and not finished; outlives the scheduler while completion blocks still run.
+// The work scheduled and not finished, by group; outlives the scheduler while completion blocks still run.
 struct WorkScheduler::Core {
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::shared_ptr<ScheduledWork>> live;  // guarded by `mutex`
+    using Live = std::list<std::shared_ptr<ScheduledWork>>;
 
-    void remove(const ScheduledWork *work)
+    mutable std::mutex mutex;
+    std::condition_variable groupEmptied;
+    // Guarded by `mutex`. A group is dropped once its last work finished, so waiting for a group or for
+    // all work is a look-up, and a finish wakes nobody unless a group emptied while someone waits.
+    std::unordered_map<QString, Live> live;
+    int waiters = 0;
+
+    Live::iterator add(const std::shared_ptr<ScheduledWork> &work)
     {
         std::lock_guard lock(mutex);
-        const auto it = std::find_if(live.begin(), live.end(), [&](const auto &entry) { return entry.get() == work; });
-        if (it != live.end())
-            live.erase(it);
-        changed.notify_all();
+        Live &group = live[work->group()];
+        return group.insert(group.end(), work);
     }
 
-    std::vector<std::shared_ptr<ScheduledWork>> matching(const QString *group) const
+    void remove(const QString &groupName, Live::iterator position)
+    {
+        std::shared_ptr<ScheduledWork> removed;  // released outside the lock
+        bool emptied = false;
+        {
+            std::lock_guard lock(mutex);
+            const auto group = live.find(groupName);
+            removed = std::move(*position);
+            group->second.erase(position);
+            if (group->second.empty()) {
+                live.erase(group);
+                emptied = waiters > 0;
+            }
+        }
+        if (emptied)
+            groupEmptied.notify_all();
+    }
+
+    std::vector<std::shared_ptr<ScheduledWork>> matching(const QString *groupName) const
     {
         std::lock_guard lock(mutex);
         std::vector<std::shared_ptr<ScheduledWork>> found;
-        for (const auto &work : live) {
-            if (!group || work->group() == *group)
-                found.push_back(work);
+        if (groupName) {
+            if (const auto group = live.find(*groupName); group != live.end())
+                found.assign(group->second.begin(), group->second.end());
+            return found;
         }
+        for (const auto &[name, group] : live)
+            found.insert(found.end(), group.begin(), group.end());
         return found;
     }
 
-    void waitUntilNone(const QString *group)
+    int count(const QString &groupName) const
+    {
+        std::lock_guard lock(mutex);
+        const auto group = live.find(groupName);
+        return group == live.end() ? 0 : int(group->second.size());
+    }
+
+    void waitUntilNone(const QString *groupName)
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] {
-            return std::none_of(live.begin(), live.end(),
-                                [&](const auto &work) { return !group || work->group() == *group; });
-        });
+        ++waiters;
+        groupEmptied.wait(lock, [&] { return groupName ? !live.contains(*groupName) : live.empty(); });
+        --waiters;
     }
 };
 
@@ -122,15 +153,12 @@ std::shared_ptr<ScheduledWork> WorkScheduler::submit(WorkPriority priority, cons
     auto handle = std::make_shared<ScheduledWork>(group);
     auto operation = std::make_shared<WorkOperation>(handle, std::move(work));
     operation->setQueuePriority(queuePriority(priority));
-    operation->setCompletionBlock([core = m_core, raw = handle.get(), onMain = std::move(onMain)]() mutable {
-        DispatchQueue::main().async(std::move(onMain));
-        core->remove(raw);
-    });
     handle->m_operation = operation;
-    {
-        std::lock_guard lock(m_core->mutex);
-        m_core->live.push_back(handle);
-    }
+    operation->setCompletionBlock(
+        [core = m_core, position = m_core->add(handle), group, onMain = std::move(onMain)]() mutable {
+            DispatchQueue::main().async(std::move(onMain));
+            core->remove(group, position);
+        });
     m_queue->addOperation(std::static_pointer_cast<Operation>(operation));
     return handle;
 }
@@ -178,7 +206,7 @@ void WorkScheduler::waitUntilAllFinished()
 
 int WorkScheduler::pendingCount(const QString &group) const
 {
-    return int(m_core->matching(&group).size());
+    return m_core->count(group);
 }
 
 }  // namespace foundation

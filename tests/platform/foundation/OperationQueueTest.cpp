@@ -210,6 +210,67 @@ TEST(OperationQueueTest, ReadyOperationsStartByPriorityThenInTheOrderAdded)
               (std::vector<std::string>{"raised", "very high", "high", "normal 1", "normal 2", "very low"}));
 }
 
+TEST(OperationQueueTest, AnOperationReadyLateStillGoesBeforeEqualOnesAddedAfterIt)
+{
+    // Among ready operations of one priority the order added counts, not the order they became ready in.
+    OperationQueue upstream;
+    upstream.setSuspended(true);
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    queue.setSuspended(true);
+    QueueJournal journal;
+    auto producer = std::make_shared<BlockOperation>([] {});
+    auto first = std::make_shared<BlockOperation>([&] { journal.add("first"); });
+    first->addDependency(producer);
+    queue.addOperation(first);
+    for (const char *name : {"second", "third"})
+        queue.addOperation([&journal, name] { journal.add(name); });
+    upstream.addOperation(producer);
+    upstream.setSuspended(false);
+    producer->waitUntilFinished();
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(journal.entries(), (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST(OperationQueueTest, ADependencyAddedWhileWaitingReadyHoldsTheOperationBack)
+{
+    OperationQueue queue;
+    queue.setSuspended(true);
+    std::atomic<bool> ran{false};
+    auto waiting = queue.addOperation([&] { ran = true; });
+    auto blocker = std::make_shared<ManualOperation>();
+    ASSERT_TRUE(waiting->addDependency(blocker));
+    queue.setSuspended(false);
+    std::this_thread::sleep_for(30ms);  // gives a faulty queue the chance to start it
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(waiting->isExecuting());
+    blocker->start();
+    blocker->finish();
+    waiting->waitUntilFinished();
+    EXPECT_TRUE(ran);
+}
+
+TEST(OperationQueueTest, AnOperationFinishingAnotherFreesItsSlotWhileStillRunning)
+{
+    // An asynchronous operation finished from inside a running operation hands its slot on at once, not
+    // when the finishing operation returns.
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(2);
+    auto request = std::make_shared<ManualOperation>();
+    queue.addOperation(request);
+    ASSERT_TRUE(test::waitUntil([&] { return request->mainRan.load(); }));
+    std::atomic<bool> nextStarted{false};
+    std::atomic<bool> sawNextWhileRunning{false};
+    queue.addOperation([&] {
+        request->finish();
+        sawNextWhileRunning = test::waitUntil([&] { return nextStarted.load(); }, 10s);
+    });
+    queue.addOperation([&] { nextStarted = true; });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(sawNextWhileRunning);
+}
+
 TEST(OperationQueueTest, CancelledBeforeStartSkipsTheBodyButFinishesSoDependantsRun)
 {
     OperationQueue queue;
@@ -524,6 +585,45 @@ TEST(OperationQueueTest, DestroyingTheQueueCancelsWhatHasNotStartedAndReleasesWa
     EXPECT_TRUE(pending->isCancelled());
     EXPECT_FALSE(pendingRan);
     dependantElsewhere->waitUntilFinished();
+}
+
+TEST(OperationQueueTest, DestroyingTheQueueRightAfterAddingJoinsEveryWorker)
+{
+    // Workers are started outside the queue's lock; a queue destroyed while they start must still wait
+    // for each, and the work they were handed still finishes.
+    for (int round = 0; round < 30; ++round) {
+        std::atomic<int> finished{0};
+        {
+            OperationQueue queue;
+            queue.setMaxConcurrentOperationCount(8);
+            for (int i = 0; i < 8; ++i) {
+                auto operation = std::make_shared<BlockOperation>([] {});
+                operation->setCompletionBlock([&] { ++finished; });
+                queue.addOperation(operation);
+            }
+        }
+        EXPECT_EQ(finished, 8);
+    }
+}
+
+TEST(OperationQueueTest, AQueueCanBeDestroyedByItsOwnOperation)
+{
+    auto queue = std::make_unique<OperationQueue>();
+    queue->setMaxConcurrentOperationCount(1);
+    std::atomic<bool> destroyed{false};
+    auto pending = std::make_shared<BlockOperation>([] { ADD_FAILURE() << "work queued behind the destroyer ran"; });
+    auto destroyer = std::make_shared<BlockOperation>([&] {
+        queue.reset();
+        destroyed = true;
+    });
+    queue->setSuspended(true);
+    queue->addOperation(destroyer);
+    queue->addOperation(pending);
+    queue->setSuspended(false);
+    destroyer->waitUntilFinished();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(pending->isFinished());
+    EXPECT_TRUE(pending->isCancelled());
 }
 
 TEST(OperationQueueTest, ConcurrentProducersAndCancellationLeaveNothingBehind)

@@ -201,6 +201,26 @@ TEST(WorkSchedulerTest, WaitingForAGroupLeavesTheOthersRunning)
     EXPECT_EQ(scheduler.pendingCount(QStringLiteral("slow")), 0);
 }
 
+TEST(WorkSchedulerTest, AGroupThatEmptiedIsCountedAndWaitedForAfreshWhenReused)
+{
+    WorkScheduler scheduler(1);
+    const QString group = QStringLiteral("page");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Gate gate;
+        gate.hold(scheduler);
+        std::atomic<int> ran{0};
+        for (int i = 0; i < 2; ++i)
+            scheduler.run(WorkPriority::Near, group, [&](const std::atomic<bool> &) { ++ran; });
+        EXPECT_EQ(scheduler.pendingCount(group), 2);
+        gate.open();
+        scheduler.waitForGroup(group);
+        EXPECT_EQ(ran.load(), 2);
+        EXPECT_EQ(scheduler.pendingCount(group), 0);
+        scheduler.waitUntilAllFinished();
+    }
+}
+
 TEST(WorkSchedulerTest, DestroyingTheSchedulerAbortsRunningWorkAndReportsWhatNeverRan)
 {
     std::vector<std::optional<bool>> reports(3);
