@@ -396,27 +396,77 @@ QString selectSql(const StoreSelect &select, const QString &columns, const QStri
     return sql;
 }
 
+// The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
+QueryShape readAheadShape(const EntityDescription *entity, const FetchRequestBase &request, qsizetype storeCount)
+{
+    QueryShape shape;
+    shape.sqlOrders = storeCount <= 1;
+    shape.storesStopAtLimit = request.fetchLimit > 0;
+    shape.orderInSql = shape.sqlOrders || shape.storesStopAtLimit ||
+                       !SlotOrder::forDescriptors(entity, request.sortDescriptors);
+    return shape;
+}
+
+// Whether the rows of a read-ahead from one store are put in order here rather than by SQLite's sorter,
+// which copies every row it sorts: when each sort key is a float or double attribute, whose stored
+// numbers sortNumbersHere compares as SQLite does.
+bool ordersNumbersHere(const EntityDescription *entity, const FetchRequestBase &request, qsizetype storeCount)
+{
+    if (storeCount != 1 || request.sortDescriptors.isEmpty())
+        return false;
+    return std::all_of(request.sortDescriptors.begin(), request.sortDescriptors.end(), [entity](const SortDescriptor &sort) {
+        const AttributeDescription *attribute = entity->attribute(sort.keyPath);
+        return attribute && !attribute->isTransient &&
+               (attribute->type == AttributeType::Float || attribute->type == AttributeType::Double);
+    });
+}
+
+// A read-ahead's SELECT of one store and its bindings. Ordered here, it is unordered and unlimited, the
+// sort keys' columns following the row's.
+Result<std::pair<QString, QVariantList>> readAheadSelect(PersistentStore *store, const FetchRequestBase &request,
+                                                         const EntityDescription *entity, SlotMask leftOut,
+                                                         bool orderedHere, qsizetype storeCount)
+{
+    auto select = storeSelect(store, request);
+    if (!select)
+        return select.error();
+    QString columns = store->rowColumns(entity, select.value().builder.rootAlias(), leftOut);
+    QueryShape shape;
+    if (orderedHere) {
+        for (const SortDescriptor &descriptor : request.sortDescriptors) {
+            auto column = select.value().builder.columnForKeyPath(descriptor.keyPath);
+            if (!column)
+                return predicateError(request.entityName, column.error());
+            columns += QStringLiteral(", ") + *column;
+        }
+    } else {
+        shape = readAheadShape(entity, request, storeCount);
+    }
+    return std::make_pair(selectSql(select.value(), columns, select.value().condition, shape, request),
+                          select.value().builder.bindings());
+}
+
 // Whether rows read ahead are still what the stores would give the request now: each store searched
 // is asked the same SELECT with the same bindings as then (another predicate, sort, limit or set of
 // values read is another query), and none of those stores was written since.
 bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoordinator &coordinator,
                          const FetchRequestBase &request, const EntityDescription *entity,
-                         const QList<PersistentStore *> &stores, SlotMask leftOut, const QueryShape &shape)
+                         const QList<PersistentStore *> &stores, SlotMask leftOut)
 {
     if (ahead.entityName != request.entityName || ahead.stores != stores || ahead.leftOut != leftOut)
         return false;
+    const bool sameOrder = ahead.sortDescriptors == request.sortDescriptors &&
+                           ahead.fetchLimit == request.fetchLimit && ahead.fetchOffset == request.fetchOffset;
+    // Rows ordered and limited here were so for the request's own sort, limit and offset, which their
+    // SELECT does not say.
+    if (ahead.orderedHere && !sameOrder)
+        return false;
     // A fetch handed a copy of the request the rows were read for (the usual case) skips compiling its
     // SELECTs again only to compare them.
-    const bool sameQuery = ahead.predicate.isSameParse(request.predicate) &&
-                           ahead.sortDescriptors == request.sortDescriptors &&
-                           ahead.fetchLimit == request.fetchLimit && ahead.fetchOffset == request.fetchOffset;
+    const bool sameQuery = sameOrder && ahead.predicate.isSameParse(request.predicate);
     for (qsizetype i = 0; !sameQuery && i < stores.size(); ++i) {
-        auto select = storeSelect(stores[i], request);
-        if (!select)
-            return false;
-        const QString columns = stores[i]->rowColumns(entity, select.value().builder.rootAlias(), leftOut);
-        if (selectSql(select.value(), columns, select.value().condition, shape, request) != ahead.sql[size_t(i)] ||
-            select.value().builder.bindings() != ahead.bindings[size_t(i)])
+        auto select = readAheadSelect(stores[i], request, entity, leftOut, ahead.orderedHere, stores.size());
+        if (!select || select.value().first != ahead.sql[size_t(i)] || select.value().second != ahead.bindings[size_t(i)])
             return false;
     }
     auto lock = coordinator.lockStores();
@@ -425,6 +475,42 @@ bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoord
             return false;
     }
     return true;
+}
+
+// Puts the rows of one store in the order of SQL's ORDER BY over their numeric sort keys (`keys`, as many
+// a row as there are descriptors; nil first when ascending, last when descending), ties by primary key
+// ascending, then offsets and limits them as SQL would.
+void sortNumbersHere(FetchReadAhead::Rows &rows, const std::vector<std::optional<double>> &keys,
+                     const FetchRequestBase &request)
+{
+    const size_t keyCount = size_t(request.sortDescriptors.size());
+    std::vector<size_t> order(rows.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const std::optional<double> &x = keys[a * keyCount + k];
+            const std::optional<double> &y = keys[b * keyCount + k];
+            int c = 0;
+            if (!x || !y)
+                c = x ? 1 : (y ? -1 : 0);
+            else
+                c = *x < *y ? -1 : (*y < *x ? 1 : 0);
+            if (c != 0)
+                return request.sortDescriptors[qsizetype(k)].ascending ? c < 0 : c > 0;
+        }
+        return rows.rows[a].id.primaryKey() < rows.rows[b].id.primaryKey();
+    });
+    const size_t begin = std::min(order.size(), size_t(std::max(0, request.fetchOffset)));
+    size_t end = order.size();
+    if (request.fetchLimit > 0)
+        end = std::min(end, begin + size_t(request.fetchLimit));
+    std::vector<ReadAheadRow> sorted;
+    sorted.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        sorted.push_back(std::move(rows.rows[order[i]]));
+    rows.rows = std::move(sorted);
+    rows.runEnds = {rows.rows.size()};
 }
 
 }  // namespace
@@ -457,25 +543,44 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
     rows->sortDescriptors = request.sortDescriptors;
     rows->fetchLimit = request.fetchLimit;
     rows->fetchOffset = request.fetchOffset;
-    // The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
-    QueryShape shape;
-    shape.sqlOrders = rows->stores.size() <= 1;
-    shape.storesStopAtLimit = request.fetchLimit > 0;
-    shape.orderInSql = shape.sqlOrders || shape.storesStopAtLimit ||
-                       !SlotOrder::forDescriptors(entity, request.sortDescriptors);
-    for (PersistentStore *store : std::as_const(rows->stores)) {
-        auto select = storeSelect(store, request);
+    rows->orderedHere = ordersNumbersHere(entity, request, rows->stores.size());
+    auto read = readAheadRows(coordinator, request, entity, *rows);
+    if (!read)
+        return read.error();
+    if (!read.value()) {
+        // A sort key held something other than a number: SQLite orders these rows after all.
+        rows->orderedHere = false;
+        rows->sql.clear();
+        rows->bindings.clear();
+        rows->stamps.clear();
+        rows->rows.clear();
+        rows->runEnds.clear();
+        read = readAheadRows(coordinator, request, entity, *rows);
+        if (!read)
+            return read.error();
+    }
+    FetchReadAhead ahead;
+    ahead.m_rows = std::move(rows);
+    return ahead;
+}
+
+Result<bool> FetchPlanner::readAheadRows(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request,
+                                         const EntityDescription *entity, FetchReadAhead::Rows &rows)
+{
+    const size_t keyCount = rows.orderedHere ? size_t(request.sortDescriptors.size()) : 0;
+    std::vector<std::optional<double>> keys;  // keyCount a row
+    for (PersistentStore *store : std::as_const(rows.stores)) {
+        auto select = readAheadSelect(store, request, entity, rows.leftOut, rows.orderedHere, rows.stores.size());
         if (!select)
             return select.error();
-        const QString columns = store->rowColumns(entity, select.value().builder.rootAlias(), rows->leftOut);
-        const QString sql = selectSql(select.value(), columns, select.value().condition, shape, request);
-        rows->sql.push_back(sql);
-        rows->bindings.push_back(select.value().builder.bindings());
+        const auto &[sql, bindings] = select.value();
+        rows.sql.push_back(sql);
+        rows.bindings.push_back(bindings);
         // The stamp first: whatever is committed after it makes the rows stale, whenever the reader's
         // snapshot begins. The rows come from a reader connection, so the coordinator's stays free;
         // without one, from the coordinator's under its lock.
         std::unique_lock<std::mutex> lock = coordinator.lockStores();
-        rows->stamps.push_back(store->changeStamp());
+        rows.stamps.push_back(store->changeStamp());
         lock.unlock();
         PersistentStore::Reader reader = store->reader();
         if (!reader)
@@ -485,21 +590,33 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
         const PersistentStore::MappedReads mapped(request.readsManyRowsOnce ? store : nullptr, &reader);
         QString error;
         auto bound = boundFetchStatement(reader ? reader.statement(sql, &error) : store->statement(sql, &error), error,
-                                         request.entityName, select.value().builder.bindings());
+                                         request.entityName, bindings);
         if (!bound)
             return bound.error();
         const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
-        const int run = int(rows->runEnds.size());
-        const PersistentStore::RowReader rowReader = store->rowReader(entity, rows->leftOut);
-        while (statement->step())
-            rows->rows.push_back(ReadAheadRow{store->rowID(*statement, 0, entity), rowReader.read(*statement, 0), run});
+        const int run = int(rows.runEnds.size());
+        const PersistentStore::RowReader rowReader = store->rowReader(entity, rows.leftOut);
+        const int firstKey = statement->columnCount() - int(keyCount);
+        while (statement->step()) {
+            for (int column = firstKey; column < firstKey + int(keyCount); ++column) {
+                if (statement->isNumber(column))
+                    keys.push_back(statement->real(column));
+                else if (statement->isNull(column))
+                    keys.push_back(std::nullopt);
+                else if (auto failure = finishFetchStatement(*statement, request.entityName))
+                    return *failure;
+                else
+                    return false;  // reset, as the statement is kept for the next read of the same SQL
+            }
+            rows.rows.push_back(ReadAheadRow{store->rowID(*statement, 0, entity), rowReader.read(*statement, 0), run});
+        }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
-        rows->runEnds.push_back(rows->rows.size());
+        rows.runEnds.push_back(rows.rows.size());
     }
-    FetchReadAhead ahead;
-    ahead.m_rows = std::move(rows);
-    return ahead;
+    if (rows.orderedHere)
+        sortNumbersHere(rows, keys, request);
+    return true;
 }
 
 Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
@@ -561,7 +678,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     // unsaved change to lay over them, IDs and counts aside) and the stores are as they were then.
     const bool takesReadAhead = readAhead && readAhead->m_rows && detail == Detail::Rows && !countOnly &&
                                 overlay.isEmpty() && rowsSortedInSql && !stores.isEmpty() &&
-                                readAheadStillHolds(*readAhead->m_rows, *d.coordinator, request, entity, stores, leftOut, shape);
+                                readAheadStillHolds(*readAhead->m_rows, *d.coordinator, request, entity, stores, leftOut);
     if (takesReadAhead) {
         FetchReadAhead::Rows &ahead = *readAhead->m_rows;
         candidates.reserve(ahead.rows.size());
