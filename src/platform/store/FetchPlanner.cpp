@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace store {
@@ -409,7 +410,7 @@ QueryShape readAheadShape(const EntityDescription *entity, const FetchRequestBas
 
 // Whether the rows of a read-ahead from one store are put in order here rather than by SQLite's sorter,
 // which copies every row it sorts: when each sort key is a float or double attribute, whose stored
-// numbers sortNumbersHere compares as SQLite does.
+// numbers NumberOrder compares as SQLite does.
 bool ordersNumbersHere(const EntityDescription *entity, const FetchRequestBase &request, qsizetype storeCount)
 {
     if (storeCount != 1 || request.sortDescriptors.isEmpty())
@@ -477,41 +478,105 @@ bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoord
     return true;
 }
 
-// Puts the rows of one store in the order of SQL's ORDER BY over their numeric sort keys (`keys`, as many
-// a row as there are descriptors; nil first when ascending, last when descending), ties by primary key
-// ascending, then offsets and limits them as SQL would.
-void sortNumbersHere(FetchReadAhead::Rows &rows, const std::vector<std::optional<double>> &keys,
-                     const FetchRequestBase &request)
-{
-    const size_t keyCount = size_t(request.sortDescriptors.size());
-    std::vector<size_t> order(rows.rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < keyCount; ++k) {
-            const std::optional<double> &x = keys[a * keyCount + k];
-            const std::optional<double> &y = keys[b * keyCount + k];
-            int c = 0;
-            if (!x || !y)
-                c = x ? 1 : (y ? -1 : 0);
+// The rows of one store in the order of SQL's ORDER BY over their numeric sort keys (nil first when
+// ascending, last when descending; ties by primary key ascending), offset and limited as SQL would. Rows
+// are offered as they are stepped; with a limit, a row that cannot be among the first offset + limit is
+// never made, so a wide span read for a chunk of it costs its keys, not its rows.
+class NumberOrder {
+public:
+    explicit NumberOrder(const FetchRequestBase &request)
+        : m_sort(request.sortDescriptors), m_keyCount(size_t(request.sortDescriptors.size())),
+          m_offset(size_t(std::max(0, request.fetchOffset))),
+          m_kept(request.fetchLimit > 0 ? m_offset + size_t(request.fetchLimit) : std::numeric_limits<size_t>::max())
+    {
+    }
+
+    // Reads the statement's row: false, the row left unread, when a sort key holds neither a number nor nil.
+    template <typename MakeRow>
+    bool offer(const SqliteStatement &statement, int firstKey, qint64 primaryKey, MakeRow &&makeRow)
+    {
+        m_candidate.clear();
+        for (int column = firstKey; column < firstKey + int(m_keyCount); ++column) {
+            if (statement.isNumber(column))
+                m_candidate.push_back(statement.real(column));
+            else if (statement.isNull(column))
+                m_candidate.push_back(std::nullopt);
             else
-                c = *x < *y ? -1 : (*y < *x ? 1 : 0);
-            if (c != 0)
-                return request.sortDescriptors[qsizetype(k)].ascending ? c < 0 : c > 0;
+                return false;
         }
-        return rows.rows[a].id.primaryKey() < rows.rows[b].id.primaryKey();
-    });
-    const size_t begin = std::min(order.size(), size_t(std::max(0, request.fetchOffset)));
-    size_t end = order.size();
-    if (request.fetchLimit > 0)
-        end = std::min(end, begin + size_t(request.fetchLimit));
-    std::vector<ReadAheadRow> sorted;
-    sorted.reserve(end - begin);
-    for (size_t i = begin; i < end; ++i)
-        sorted.push_back(std::move(rows.rows[order[i]]));
-    rows.rows = std::move(sorted);
-    rows.runEnds = {rows.rows.size()};
-}
+        const auto worstFirst = [this](size_t a, size_t b) { return before(a, b); };
+        if (m_rows.size() < m_kept) {
+            m_keys.insert(m_keys.end(), m_candidate.begin(), m_candidate.end());
+            m_primaryKeys.push_back(primaryKey);
+            m_rows.push_back(makeRow());
+            m_heap.push_back(m_rows.size() - 1);
+            std::push_heap(m_heap.begin(), m_heap.end(), worstFirst);
+            return true;
+        }
+        if (!candidateBefore(m_heap.front(), primaryKey))
+            return true;
+        // Takes the place of the last of those kept.
+        std::pop_heap(m_heap.begin(), m_heap.end(), worstFirst);
+        const size_t place = m_heap.back();
+        std::copy(m_candidate.begin(), m_candidate.end(), m_keys.begin() + std::ptrdiff_t(place * m_keyCount));
+        m_primaryKeys[place] = primaryKey;
+        m_rows[place] = makeRow();
+        std::push_heap(m_heap.begin(), m_heap.end(), worstFirst);
+        return true;
+    }
+
+    // The rows kept, in order, past the offset.
+    std::vector<ReadAheadRow> take()
+    {
+        std::vector<size_t> order(m_rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return before(a, b); });
+        std::vector<ReadAheadRow> sorted;
+        sorted.reserve(order.size() - std::min(order.size(), m_offset));
+        for (size_t i = m_offset; i < order.size(); ++i)
+            sorted.push_back(std::move(m_rows[order[i]]));
+        return sorted;
+    }
+
+private:
+    // <0, 0 or >0 for the sort keys alone.
+    int compareKeys(const std::optional<double> *x, const std::optional<double> *y) const
+    {
+        for (size_t k = 0; k < m_keyCount; ++k) {
+            int c = 0;
+            if (!x[k] || !y[k])
+                c = x[k] ? 1 : (y[k] ? -1 : 0);
+            else
+                c = *x[k] < *y[k] ? -1 : (*y[k] < *x[k] ? 1 : 0);
+            if (c != 0)
+                return m_sort[qsizetype(k)].ascending ? c : -c;
+        }
+        return 0;
+    }
+    const std::optional<double> *keysOf(size_t row) const { return m_keys.data() + row * m_keyCount; }
+    qint64 primaryKeyOf(size_t row) const { return m_primaryKeys[row]; }
+    bool before(size_t a, size_t b) const
+    {
+        const int c = compareKeys(keysOf(a), keysOf(b));
+        return c != 0 ? c < 0 : primaryKeyOf(a) < primaryKeyOf(b);
+    }
+    bool candidateBefore(size_t row, qint64 primaryKey) const
+    {
+        const int c = compareKeys(m_candidate.data(), keysOf(row));
+        return c != 0 ? c < 0 : primaryKey < primaryKeyOf(row);
+    }
+
+    const QList<SortDescriptor> &m_sort;
+    size_t m_keyCount;
+    size_t m_offset;
+    size_t m_kept;  // offset + limit
+    std::vector<std::optional<double>> m_keys;  // each row's sort keys
+    std::vector<qint64> m_primaryKeys;
+    std::vector<std::optional<double>> m_candidate;
+    std::vector<ReadAheadRow> m_rows;
+    std::vector<size_t> m_heap;  // the rows kept, the one sorting last on top
+};
 
 }  // namespace
 
@@ -568,7 +633,7 @@ Result<bool> FetchPlanner::readAheadRows(PersistentStoreCoordinator &coordinator
                                          const EntityDescription *entity, FetchReadAhead::Rows &rows)
 {
     const size_t keyCount = rows.orderedHere ? size_t(request.sortDescriptors.size()) : 0;
-    std::vector<std::optional<double>> keys;  // keyCount a row
+    NumberOrder numberOrder(request);
     for (PersistentStore *store : std::as_const(rows.stores)) {
         auto select = readAheadSelect(store, request, entity, rows.leftOut, rows.orderedHere, rows.stores.size());
         if (!select)
@@ -598,24 +663,27 @@ Result<bool> FetchPlanner::readAheadRows(PersistentStoreCoordinator &coordinator
         const PersistentStore::RowReader rowReader = store->rowReader(entity, rows.leftOut);
         const int firstKey = statement->columnCount() - int(keyCount);
         while (statement->step()) {
-            for (int column = firstKey; column < firstKey + int(keyCount); ++column) {
-                if (statement->isNumber(column))
-                    keys.push_back(statement->real(column));
-                else if (statement->isNull(column))
-                    keys.push_back(std::nullopt);
-                else if (auto failure = finishFetchStatement(*statement, request.entityName))
-                    return *failure;
-                else
-                    return false;  // reset, as the statement is kept for the next read of the same SQL
+            const ObjectID id = store->rowID(*statement, 0, entity);
+            if (!rows.orderedHere) {
+                rows.rows.push_back(ReadAheadRow{id, rowReader.read(*statement, 0), run});
+                continue;
             }
-            rows.rows.push_back(ReadAheadRow{store->rowID(*statement, 0, entity), rowReader.read(*statement, 0), run});
+            const auto makeRow = [&] { return ReadAheadRow{id, rowReader.read(*statement, 0), run}; };
+            if (!numberOrder.offer(*statement, firstKey, id.primaryKey(), makeRow)) {
+                // Reset, as the statement is kept for the next read of the same SQL.
+                if (auto failure = finishFetchStatement(*statement, request.entityName))
+                    return *failure;
+                return false;
+            }
         }
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
         rows.runEnds.push_back(rows.rows.size());
     }
-    if (rows.orderedHere)
-        sortNumbersHere(rows, keys, request);
+    if (rows.orderedHere) {
+        rows.rows = numberOrder.take();
+        rows.runEnds = {rows.rows.size()};
+    }
     return true;
 }
 

@@ -342,7 +342,9 @@ TEST_F(FetchReadAheadTest, RowsOfOneStoreSortedByNumbersComeAsSqlOrdersThem)
         {"limited among ties, after an offset", {{QStringLiteral("boundy1"), true}}, 4, 2},
         {"descending, past the nils", {{QStringLiteral("boundy1"), false}}, 5, 24},
         {"an offset beyond the rows", {{QStringLiteral("boundy1"), true}}, 3, 40},
+        {"descending, limited", {{QStringLiteral("boundy1"), false}}, 3, 0},
         {"two keys", {{QStringLiteral("boundy1"), false}, {QStringLiteral("linewidth"), true}}, 0, 0},
+        {"two keys, limited among ties", {{QStringLiteral("boundy1"), true}, {QStringLiteral("linewidth"), false}}, 6, 1},
     };
     FetchRequestBase r = request(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("A")});
     r.affectedStores = {cloud};
