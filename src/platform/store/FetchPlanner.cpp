@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <optional>
 
 namespace store {
@@ -397,77 +396,27 @@ QString selectSql(const StoreSelect &select, const QString &columns, const QStri
     return sql;
 }
 
-// The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
-QueryShape readAheadShape(const EntityDescription *entity, const FetchRequestBase &request, qsizetype storeCount)
-{
-    QueryShape shape;
-    shape.sqlOrders = storeCount <= 1;
-    shape.storesStopAtLimit = request.fetchLimit > 0;
-    shape.orderInSql = shape.sqlOrders || shape.storesStopAtLimit ||
-                       !SlotOrder::forDescriptors(entity, request.sortDescriptors);
-    return shape;
-}
-
-// Whether the rows of a read-ahead from one store are put in order here rather than by SQLite's sorter,
-// which copies every row it sorts: when each sort key is a float or double attribute, whose stored
-// numbers NumberOrder compares as SQLite does.
-bool ordersNumbersHere(const EntityDescription *entity, const FetchRequestBase &request, qsizetype storeCount)
-{
-    if (storeCount != 1 || request.sortDescriptors.isEmpty())
-        return false;
-    return std::all_of(request.sortDescriptors.begin(), request.sortDescriptors.end(), [entity](const SortDescriptor &sort) {
-        const AttributeDescription *attribute = entity->attribute(sort.keyPath);
-        return attribute && !attribute->isTransient &&
-               (attribute->type == AttributeType::Float || attribute->type == AttributeType::Double);
-    });
-}
-
-// A read-ahead's SELECT of one store and its bindings. Ordered here, it is unordered and unlimited, the
-// sort keys' columns following the row's.
-Result<std::pair<QString, QVariantList>> readAheadSelect(PersistentStore *store, const FetchRequestBase &request,
-                                                         const EntityDescription *entity, SlotMask leftOut,
-                                                         bool orderedHere, qsizetype storeCount)
-{
-    auto select = storeSelect(store, request);
-    if (!select)
-        return select.error();
-    QString columns = store->rowColumns(entity, select.value().builder.rootAlias(), leftOut);
-    QueryShape shape;
-    if (orderedHere) {
-        for (const SortDescriptor &descriptor : request.sortDescriptors) {
-            auto column = select.value().builder.columnForKeyPath(descriptor.keyPath);
-            if (!column)
-                return predicateError(request.entityName, column.error());
-            columns += QStringLiteral(", ") + *column;
-        }
-    } else {
-        shape = readAheadShape(entity, request, storeCount);
-    }
-    return std::make_pair(selectSql(select.value(), columns, select.value().condition, shape, request),
-                          select.value().builder.bindings());
-}
-
 // Whether rows read ahead are still what the stores would give the request now: each store searched
 // is asked the same SELECT with the same bindings as then (another predicate, sort, limit or set of
 // values read is another query), and none of those stores was written since.
 bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoordinator &coordinator,
                          const FetchRequestBase &request, const EntityDescription *entity,
-                         const QList<PersistentStore *> &stores, SlotMask leftOut)
+                         const QList<PersistentStore *> &stores, SlotMask leftOut, const QueryShape &shape)
 {
     if (ahead.entityName != request.entityName || ahead.stores != stores || ahead.leftOut != leftOut)
         return false;
-    const bool sameOrder = ahead.sortDescriptors == request.sortDescriptors &&
-                           ahead.fetchLimit == request.fetchLimit && ahead.fetchOffset == request.fetchOffset;
-    // Rows ordered and limited here were so for the request's own sort, limit and offset, which their
-    // SELECT does not say.
-    if (ahead.orderedHere && !sameOrder)
-        return false;
     // A fetch handed a copy of the request the rows were read for (the usual case) skips compiling its
     // SELECTs again only to compare them.
-    const bool sameQuery = sameOrder && ahead.predicate.isSameParse(request.predicate);
+    const bool sameQuery = ahead.predicate.isSameParse(request.predicate) &&
+                           ahead.sortDescriptors == request.sortDescriptors &&
+                           ahead.fetchLimit == request.fetchLimit && ahead.fetchOffset == request.fetchOffset;
     for (qsizetype i = 0; !sameQuery && i < stores.size(); ++i) {
-        auto select = readAheadSelect(stores[i], request, entity, leftOut, ahead.orderedHere, stores.size());
-        if (!select || select.value().first != ahead.sql[size_t(i)] || select.value().second != ahead.bindings[size_t(i)])
+        auto select = storeSelect(stores[i], request);
+        if (!select)
+            return false;
+        const QString columns = stores[i]->rowColumns(entity, select.value().builder.rootAlias(), leftOut);
+        if (selectSql(select.value(), columns, select.value().condition, shape, request) != ahead.sql[size_t(i)] ||
+            select.value().builder.bindings() != ahead.bindings[size_t(i)])
             return false;
     }
     auto lock = coordinator.lockStores();
@@ -477,106 +426,6 @@ bool readAheadStillHolds(const FetchReadAhead::Rows &ahead, PersistentStoreCoord
     }
     return true;
 }
-
-// The rows of one store in the order of SQL's ORDER BY over their numeric sort keys (nil first when
-// ascending, last when descending; ties by primary key ascending), offset and limited as SQL would. Rows
-// are offered as they are stepped; with a limit, a row that cannot be among the first offset + limit is
-// never made, so a wide span read for a chunk of it costs its keys, not its rows.
-class NumberOrder {
-public:
-    explicit NumberOrder(const FetchRequestBase &request)
-        : m_sort(request.sortDescriptors), m_keyCount(size_t(request.sortDescriptors.size())),
-          m_offset(size_t(std::max(0, request.fetchOffset))),
-          m_kept(request.fetchLimit > 0 ? m_offset + size_t(request.fetchLimit) : std::numeric_limits<size_t>::max())
-    {
-    }
-
-    // Reads the statement's row: false, the row left unread, when a sort key holds neither a number nor nil.
-    template <typename MakeRow>
-    bool offer(const SqliteStatement &statement, int firstKey, qint64 primaryKey, MakeRow &&makeRow)
-    {
-        m_candidate.clear();
-        for (int column = firstKey; column < firstKey + int(m_keyCount); ++column) {
-            if (statement.isNumber(column))
-                m_candidate.push_back(statement.real(column));
-            else if (statement.isNull(column))
-                m_candidate.push_back(std::nullopt);
-            else
-                return false;
-        }
-        const auto worstFirst = [this](size_t a, size_t b) { return before(a, b); };
-        if (m_rows.size() < m_kept) {
-            m_keys.insert(m_keys.end(), m_candidate.begin(), m_candidate.end());
-            m_primaryKeys.push_back(primaryKey);
-            m_rows.push_back(makeRow());
-            m_heap.push_back(m_rows.size() - 1);
-            std::push_heap(m_heap.begin(), m_heap.end(), worstFirst);
-            return true;
-        }
-        if (!candidateBefore(m_heap.front(), primaryKey))
-            return true;
-        // Takes the place of the last of those kept.
-        std::pop_heap(m_heap.begin(), m_heap.end(), worstFirst);
-        const size_t place = m_heap.back();
-        std::copy(m_candidate.begin(), m_candidate.end(), m_keys.begin() + std::ptrdiff_t(place * m_keyCount));
-        m_primaryKeys[place] = primaryKey;
-        m_rows[place] = makeRow();
-        std::push_heap(m_heap.begin(), m_heap.end(), worstFirst);
-        return true;
-    }
-
-    // The rows kept, in order, past the offset.
-    std::vector<ReadAheadRow> take()
-    {
-        std::vector<size_t> order(m_rows.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return before(a, b); });
-        std::vector<ReadAheadRow> sorted;
-        sorted.reserve(order.size() - std::min(order.size(), m_offset));
-        for (size_t i = m_offset; i < order.size(); ++i)
-            sorted.push_back(std::move(m_rows[order[i]]));
-        return sorted;
-    }
-
-private:
-    // <0, 0 or >0 for the sort keys alone.
-    int compareKeys(const std::optional<double> *x, const std::optional<double> *y) const
-    {
-        for (size_t k = 0; k < m_keyCount; ++k) {
-            int c = 0;
-            if (!x[k] || !y[k])
-                c = x[k] ? 1 : (y[k] ? -1 : 0);
-            else
-                c = *x[k] < *y[k] ? -1 : (*y[k] < *x[k] ? 1 : 0);
-            if (c != 0)
-                return m_sort[qsizetype(k)].ascending ? c : -c;
-        }
-        return 0;
-    }
-    const std::optional<double> *keysOf(size_t row) const { return m_keys.data() + row * m_keyCount; }
-    qint64 primaryKeyOf(size_t row) const { return m_primaryKeys[row]; }
-    bool before(size_t a, size_t b) const
-    {
-        const int c = compareKeys(keysOf(a), keysOf(b));
-        return c != 0 ? c < 0 : primaryKeyOf(a) < primaryKeyOf(b);
-    }
-    bool candidateBefore(size_t row, qint64 primaryKey) const
-    {
-        const int c = compareKeys(m_candidate.data(), keysOf(row));
-        return c != 0 ? c < 0 : primaryKey < primaryKeyOf(row);
-    }
-
-    const QList<SortDescriptor> &m_sort;
-    size_t m_keyCount;
-    size_t m_offset;
-    size_t m_kept;  // offset + limit
-    std::vector<std::optional<double>> m_keys;  // each row's sort keys
-    std::vector<qint64> m_primaryKeys;
-    std::vector<std::optional<double>> m_candidate;
-    std::vector<ReadAheadRow> m_rows;
-    std::vector<size_t> m_heap;  // the rows kept, the one sorting last on top
-};
 
 }  // namespace
 
@@ -608,44 +457,25 @@ Result<FetchReadAhead> FetchPlanner::readAhead(PersistentStoreCoordinator &coord
     rows->sortDescriptors = request.sortDescriptors;
     rows->fetchLimit = request.fetchLimit;
     rows->fetchOffset = request.fetchOffset;
-    rows->orderedHere = ordersNumbersHere(entity, request, rows->stores.size());
-    auto read = readAheadRows(coordinator, request, entity, *rows);
-    if (!read)
-        return read.error();
-    if (!read.value()) {
-        // A sort key held something other than a number: SQLite orders these rows after all.
-        rows->orderedHere = false;
-        rows->sql.clear();
-        rows->bindings.clear();
-        rows->stamps.clear();
-        rows->rows.clear();
-        rows->runEnds.clear();
-        read = readAheadRows(coordinator, request, entity, *rows);
-        if (!read)
-            return read.error();
-    }
-    FetchReadAhead ahead;
-    ahead.m_rows = std::move(rows);
-    return ahead;
-}
-
-Result<bool> FetchPlanner::readAheadRows(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request,
-                                         const EntityDescription *entity, FetchReadAhead::Rows &rows)
-{
-    const size_t keyCount = rows.orderedHere ? size_t(request.sortDescriptors.size()) : 0;
-    NumberOrder numberOrder(request);
-    for (PersistentStore *store : std::as_const(rows.stores)) {
-        auto select = readAheadSelect(store, request, entity, rows.leftOut, rows.orderedHere, rows.stores.size());
+    // The shape candidates() gives an object fetch when no context of the chain has unsaved changes.
+    QueryShape shape;
+    shape.sqlOrders = rows->stores.size() <= 1;
+    shape.storesStopAtLimit = request.fetchLimit > 0;
+    shape.orderInSql = shape.sqlOrders || shape.storesStopAtLimit ||
+                       !SlotOrder::forDescriptors(entity, request.sortDescriptors);
+    for (PersistentStore *store : std::as_const(rows->stores)) {
+        auto select = storeSelect(store, request);
         if (!select)
             return select.error();
-        const auto &[sql, bindings] = select.value();
-        rows.sql.push_back(sql);
-        rows.bindings.push_back(bindings);
+        const QString columns = store->rowColumns(entity, select.value().builder.rootAlias(), rows->leftOut);
+        const QString sql = selectSql(select.value(), columns, select.value().condition, shape, request);
+        rows->sql.push_back(sql);
+        rows->bindings.push_back(select.value().builder.bindings());
         // The stamp first: whatever is committed after it makes the rows stale, whenever the reader's
         // snapshot begins. The rows come from a reader connection, so the coordinator's stays free;
         // without one, from the coordinator's under its lock.
         std::unique_lock<std::mutex> lock = coordinator.lockStores();
-        rows.stamps.push_back(store->changeStamp());
+        rows->stamps.push_back(store->changeStamp());
         lock.unlock();
         PersistentStore::Reader reader = store->reader();
         if (!reader)
@@ -655,36 +485,21 @@ Result<bool> FetchPlanner::readAheadRows(PersistentStoreCoordinator &coordinator
         const PersistentStore::MappedReads mapped(request.readsManyRowsOnce ? store : nullptr, &reader);
         QString error;
         auto bound = boundFetchStatement(reader ? reader.statement(sql, &error) : store->statement(sql, &error), error,
-                                         request.entityName, bindings);
+                                         request.entityName, select.value().builder.bindings());
         if (!bound)
             return bound.error();
         const std::shared_ptr<SqliteStatement> statement = std::move(bound).value();
-        const int run = int(rows.runEnds.size());
-        const PersistentStore::RowReader rowReader = store->rowReader(entity, rows.leftOut);
-        const int firstKey = statement->columnCount() - int(keyCount);
-        while (statement->step()) {
-            const ObjectID id = store->rowID(*statement, 0, entity);
-            if (!rows.orderedHere) {
-                rows.rows.push_back(ReadAheadRow{id, rowReader.read(*statement, 0), run});
-                continue;
-            }
-            const auto makeRow = [&] { return ReadAheadRow{id, rowReader.read(*statement, 0), run}; };
-            if (!numberOrder.offer(*statement, firstKey, id.primaryKey(), makeRow)) {
-                // Reset, as the statement is kept for the next read of the same SQL.
-                if (auto failure = finishFetchStatement(*statement, request.entityName))
-                    return *failure;
-                return false;
-            }
-        }
+        const int run = int(rows->runEnds.size());
+        const PersistentStore::RowReader rowReader = store->rowReader(entity, rows->leftOut);
+        while (statement->step())
+            rows->rows.push_back(ReadAheadRow{store->rowID(*statement, 0, entity), rowReader.read(*statement, 0), run});
         if (auto failure = finishFetchStatement(*statement, request.entityName))
             return *failure;
-        rows.runEnds.push_back(rows.rows.size());
+        rows->runEnds.push_back(rows->rows.size());
     }
-    if (rows.orderedHere) {
-        rows.rows = numberOrder.take();
-        rows.runEnds = {rows.rows.size()};
-    }
-    return true;
+    FetchReadAhead ahead;
+    ahead.m_rows = std::move(rows);
+    return ahead;
 }
 
 Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestBase &request, Detail detail,
@@ -746,7 +561,7 @@ Result<std::vector<FetchCandidate>> FetchPlanner::candidates(const FetchRequestB
     // unsaved change to lay over them, IDs and counts aside) and the stores are as they were then.
     const bool takesReadAhead = readAhead && readAhead->m_rows && detail == Detail::Rows && !countOnly &&
                                 overlay.isEmpty() && rowsSortedInSql && !stores.isEmpty() &&
-                                readAheadStillHolds(*readAhead->m_rows, *d.coordinator, request, entity, stores, leftOut);
+                                readAheadStillHolds(*readAhead->m_rows, *d.coordinator, request, entity, stores, leftOut, shape);
     if (takesReadAhead) {
         FetchReadAhead::Rows &ahead = *readAhead->m_rows;
         candidates.reserve(ahead.rows.size());

@@ -41,9 +41,6 @@ struct FetchReadAhead::Rows {
     QList<SortDescriptor> sortDescriptors;
     int fetchLimit = 0;
     int fetchOffset = 0;
-    // One store's rows put in order here by their numeric sort keys (and offset and limited here), its
-    // SELECT unordered with those keys' columns last.
-    bool orderedHere = false;
     // Each store's SELECT and its bindings, as the rows were read.
     std::vector<QString> sql;
     std::vector<QVariantList> bindings;
@@ -75,11 +72,6 @@ public:
     static Result<FetchReadAhead> readAhead(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request);
 
 private:
-    // The rows of each store into `rows` (its SELECTs, stamps and runs too); false, with the rows
-    // unfinished, when rows ordered here meet a sort key that is not a number.
-    static Result<bool> readAheadRows(PersistentStoreCoordinator &coordinator, const FetchRequestBase &request,
-                                      const EntityDescription *entity, FetchReadAhead::Rows &rows);
-
     ManagedObjectContext::Private &d;
 };
 

@@ -222,12 +222,6 @@ bool SqliteStatement::isNull(int column) const
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-bool SqliteStatement::isNumber(int column) const
-{
-    const int type = sqlite3_column_type(m_statement, column);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-}
-
 qint64 SqliteStatement::int64(int column) const
 {
     return sqlite3_column_int64(m_statement, column);

@@ -60,8 +60,6 @@ public:
     void reset();
 
     bool isNull(int column) const;
-    // Whether the column holds an integer or a real (not null, text or bytes).
-    bool isNumber(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
     QString text(int column) const;

@@ -315,9 +315,9 @@ TEST_F(FetchReadAheadTest, RowsOfAnotherRequestAreNotTaken)
     EXPECT_FALSE(ahead.hasRows());
 }
 
-// Rows of one store sorted by numbers are put in order by the reading thread, as SQLite's ORDER BY puts
-// them: ties by primary key, nil first when ascending and last when descending, then offset and limited.
-// A sort key holding text is ordered by SQLite after all.
+// Rows of one store read ahead for a sort by numbers come as the fetch itself orders them: ties by
+// primary key, nil first when ascending and last when descending, then offset and limited; also once a
+// sort key holds text written by another program.
 TEST_F(FetchReadAheadTest, RowsOfOneStoreSortedByNumbersComeAsSqlOrdersThem)
 {
     const auto writeOutside = [this](const char *sql) {
