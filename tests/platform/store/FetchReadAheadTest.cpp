@@ -315,6 +315,73 @@ TEST_F(FetchReadAheadTest, RowsOfAnotherRequestAreNotTaken)
     EXPECT_FALSE(ahead.hasRows());
 }
 
+// Rows of one store read ahead for a sort by numbers come as the fetch itself orders them: ties by
+// primary key, nil first when ascending and last when descending, then offset and limited; also once a
+// sort key holds text written by another program.
+TEST_F(FetchReadAheadTest, RowsOfOneStoreSortedByNumbersComeAsSqlOrdersThem)
+{
+    const auto writeOutside = [this](const char *sql) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(cloud->filePath().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    writeOutside("UPDATE \"Annotation\" SET \"boundy1\" = 5 WHERE \"Z_PK\" % 3 = 0;"
+                 "UPDATE \"Annotation\" SET \"boundy1\" = NULL WHERE \"Z_PK\" % 7 = 0;"
+                 "UPDATE \"Annotation\" SET \"linewidth\" = \"Z_PK\" % 4 WHERE \"Z_PK\" % 2 = 0");
+    struct Case {
+        const char *name;
+        QList<SortDescriptor> sort;
+        int limit;
+        int offset;
+    };
+    const QList<Case> cases = {
+        {"ascending", {{QStringLiteral("boundy1"), true}}, 0, 0},
+        {"descending", {{QStringLiteral("boundy1"), false}}, 0, 0},
+        {"limited among ties, after an offset", {{QStringLiteral("boundy1"), true}}, 4, 2},
+        {"descending, past the nils", {{QStringLiteral("boundy1"), false}}, 5, 24},
+        {"an offset beyond the rows", {{QStringLiteral("boundy1"), true}}, 3, 40},
+        {"descending, limited", {{QStringLiteral("boundy1"), false}}, 3, 0},
+        {"two keys", {{QStringLiteral("boundy1"), false}, {QStringLiteral("linewidth"), true}}, 0, 0},
+        {"two keys, limited among ties", {{QStringLiteral("boundy1"), true}, {QStringLiteral("linewidth"), false}}, 6, 1},
+    };
+    FetchRequestBase r = request(QStringLiteral("parent.parent.recordName = %@"), {QStringLiteral("A")});
+    r.affectedStores = {cloud};
+    const auto sameAsSql = [&](const Case &c) {
+        SCOPED_TRACE(c.name);
+        FetchRequestBase sorted = r;
+        sorted.sortDescriptors = c.sort;
+        sorted.fetchLimit = c.limit;
+        sorted.fetchOffset = c.offset;
+        main->reset();
+        const QStringList expected = plainNames(sorted);
+        main->reset();
+        FetchReadAhead ahead = readOnAnotherThread(sorted);
+        EXPECT_EQ(ahead.rowCount(), expected.size());
+        EXPECT_EQ(fetchedNames(sorted, ahead).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        EXPECT_FALSE(ahead.hasRows()) << "taken";
+    };
+    for (const Case &c : cases)
+        sameAsSql(c);
+    writeOutside("UPDATE \"Annotation\" SET \"boundy1\" = 'high' WHERE \"Z_PK\" = 2");
+    for (const Case &c : cases)
+        sameAsSql(c);
+
+    // Their SELECT says nothing of the order or the limit: rows limited for one request are not another's.
+    FetchRequestBase five = r;
+    five.sortDescriptors = {{QStringLiteral("boundy1"), true}};
+    five.fetchLimit = 5;
+    FetchReadAhead ahead = readOnAnotherThread(five);
+    FetchRequestBase eight = five;
+    eight.fetchLimit = 8;
+    main->reset();
+    const QStringList expected = plainNames(eight);
+    main->reset();
+    EXPECT_EQ(fetchedNames(eight, ahead), expected);
+    EXPECT_TRUE(ahead.hasRows()) << "taken for another limit";
+}
+
 TEST_F(FetchReadAheadTest, AFailedReadSaysWhy)
 {
     auto read = FetchReadAhead::read(*coordinator, request(QStringLiteral("nosuchkey = 1")));
