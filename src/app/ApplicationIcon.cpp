@@ -1,14 +1,13 @@
 #include "app/ApplicationIcon.h"
 
-#include <QApplication>
+#include "platform/ui/IconModePixmap.h"
+
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -84,18 +83,7 @@ private:
         QPainter painter(&image);
         m_renderer->render(&painter);
         painter.end();
-        QPixmap drawn = QPixmap::fromImage(std::move(image));
-        if (mode == QIcon::Normal || mode == QIcon::Active)
-            return drawn;
-        // The greyed or selected form any other icon of the application gets.
-        if (const auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            QStyleOption option(0);
-            option.palette = QGuiApplication::palette();
-            const QPixmap styled = application->style()->generatedIconPixmap(mode, drawn, &option);
-            if (!styled.isNull())
-                return styled;
-        }
-        return drawn;
+        return ui::pixmapInMode(QPixmap::fromImage(std::move(image)), mode);
     }
 
     std::shared_ptr<QSvgRenderer> m_renderer;

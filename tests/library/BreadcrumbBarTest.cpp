@@ -23,12 +23,9 @@ QStringList shownTitles(const BreadcrumbBar &bar)
     return titles;
 }
 
-// A rebuilt path (a folder opened, the light or dark look chosen) replaces its buttons at once: the old
-// ones, drawn in the old colours under the new, would smear the path until they are deleted (a bare
-// processEvents shows the new buttons but deletes nothing).
-TEST(BreadcrumbBarTest, ARebuiltPathShowsEachEntryOnce)
+// The bar on screen with the path of the library's root alone; that root's item.
+PathItem showRootPath(BreadcrumbBar &bar)
 {
-    BreadcrumbBar bar;
     bar.resize(400, 40);
     PathItem root;
     root.title = QStringLiteral("PDF Files");
@@ -36,6 +33,16 @@ TEST(BreadcrumbBarTest, ARebuiltPathShowsEachEntryOnce)
     bar.setPathItems({root}, QString());
     bar.show();
     QCoreApplication::processEvents();
+    return root;
+}
+
+// A rebuilt path (a folder opened, the light or dark look chosen) replaces its buttons at once: the old
+// ones, drawn in the old colours under the new, would smear the path until they are deleted (a bare
+// processEvents shows the new buttons but deletes nothing).
+TEST(BreadcrumbBarTest, ARebuiltPathShowsEachEntryOnce)
+{
+    BreadcrumbBar bar;
+    const PathItem root = showRootPath(bar);
     EXPECT_EQ(shownTitles(bar), QStringList{QStringLiteral("PDF Files")});
     QPalette dark = bar.palette();
     dark.setColor(QPalette::WindowText, Qt::white);
@@ -73,13 +80,7 @@ std::optional<QColor> shownCloudColour(const BreadcrumbBar &bar)
 TEST(BreadcrumbBarTest, TheSyncCloudIsDrawnInTheCurrentColoursWhenFirstShown)
 {
     BreadcrumbBar bar;
-    bar.resize(400, 40);
-    PathItem root;
-    root.title = QStringLiteral("PDF Files");
-    root.isRoot = true;
-    bar.setPathItems({root}, QString());
-    bar.show();
-    QCoreApplication::processEvents();
+    showRootPath(bar);
     EXPECT_FALSE(shownCloudColour(bar)) << "no sync runs";
 
     QPalette colours = bar.palette();

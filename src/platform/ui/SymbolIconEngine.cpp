@@ -1,11 +1,9 @@
 #include "platform/ui/SymbolIconEngine.h"
 
+#include "platform/ui/IconModePixmap.h"
 #include "platform/ui/SymbolIcons.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <algorithm>
 
@@ -94,17 +92,8 @@ QPixmap SymbolIconEngine::draw(int side, QIcon::Mode mode) const
     QImage image = SymbolIcons::image(m_name, configuration, color, ratio);
     image.setDevicePixelRatio(1.0);
     QPixmap drawn = QPixmap::fromImage(std::move(image));
-    if (ownDisabled || mode == QIcon::Normal || mode == QIcon::Active)
-        return drawn;
-    // The greyed or selected form any other icon of the application gets.
-    if (const auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QStyleOption option(0);
-        option.palette = QGuiApplication::palette();
-        const QPixmap styled = application->style()->generatedIconPixmap(mode, drawn, &option);
-        if (!styled.isNull())
-            return styled;
-    }
-    return drawn;
+    // An icon with a greyed colour of its own is drawn in it rather than greyed by the style.
+    return ownDisabled ? drawn : pixmapInMode(std::move(drawn), mode);
 }
 
 }  // namespace ui
