@@ -109,12 +109,13 @@ void IPDFView::loadNote(const std::shared_ptr<persistence::Note> &note)
                                               : NotePages::fromImportCopy(*note, slices);
     const std::optional<int> storedCount = NotePages::storedPageCount(slices);
     const bool usePlaceholders = !importCopy && !notebook && storedCount && *storedCount >= kPlaceholderPageCount;
+    const bool asksOpeningZoom = !importCopy && !notebook && m_canvas && m_delegate;
     const std::optional<pdf::PageGeometry> firstPage =
-        usePlaceholders || (!importCopy && !notebook && m_canvas) ? NotePages::firstPageGeometry(slices) : std::nullopt;
+        usePlaceholders || asksOpeningZoom ? NotePages::firstPageGeometry(slices) : std::nullopt;
     // The view takes the zoom the note opens at before it is given any page: tiles asked for at another
     // zoom's scale would be given up once the note's zoom is set, after tying up workers while the first
     // page draws.
-    if (m_canvas && m_delegate && firstPage) {
+    if (asksOpeningZoom && firstPage) {
         const pdf::NoteLayout firstPageAlone(std::vector<std::optional<pdf::PageGeometry>>{firstPage});
         if (const std::optional<double> zoom = m_delegate->openingZoomScale(firstPageAlone.widestWidth()))
             m_canvas->setZoomScale(*zoom);
