@@ -209,8 +209,11 @@ bool FloatingView::openNote(const store::ObjectID &noteID)
         return false;
     }
     m_live->reconcile();
-    if (!m_coverage.isComplete())
+    if (!m_coverage.isComplete()) {
+        // The workers read the fill's first rows while the main thread still shows the note.
+        planFillAhead();
         m_fillTimer->start();
+    }
     return true;
 }
 
@@ -336,10 +339,7 @@ void FloatingView::runFill()
     }
     // The store's rows of the fill's reads are read on workers (FillReadAhead); here they become
     // records of the index, a slice at a time, while the workers read the next.
-    const auto planAhead = [this] {
-        m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });
-    };
-    planAhead();
+    planFillAhead();
     while (timer.nsecsElapsed() < kPendingSliceNs) {
         std::optional<FillReadAhead::Arrived> arrived = m_fillAhead->takeArrived();
         if (!arrived)
@@ -355,9 +355,14 @@ void FloatingView::runFill()
         m_fillAhead->reset();
         return;
     }
-    planAhead();
+    planFillAhead();
     if (m_fillAhead->hasArrived())
         m_fillTimer->start();
+}
+
+void FloatingView::planFillAhead()
+{
+    m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });
 }
 
 void FloatingView::ensureIndexed(const QRectF &area)

@@ -323,6 +323,8 @@ private:
     // the workers (m_fillAhead) become records, and the next ones are started.
     void runFill();
     double fillFocus() const;
+    // Starts the fill's next reads on workers (FillReadAhead).
+    void planFillAhead();
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
     using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
     bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,

@@ -156,7 +156,8 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket, Neighbours ne
     const auto missing = [this](const Wanted &tile) {
         return !hasFailed(tile.key) && !m_cache.contains(tile.key);
     };
-    // The neighbours wait until every visible tile is in, so they never take workers from them.
+    // The neighbours never take workers from the visible tiles: they wait until every visible tile is
+    // in, or draw meanwhile on the workers that the visible tiles and the main thread leave free.
     const bool visibleComplete = std::none_of(wanted.begin(), wanted.end(), missing);
     const qsizetype visibleCount = wanted.size();
     // The visible tiles are the last the cache gives up.
@@ -183,12 +184,21 @@ void TileLoader::update(const QRectF &visibleNoteRect, int bucket, Neighbours ne
             ++it;
         }
     }
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const Wanted &tile = wanted[i];
-        if (i >= visibleCount && !(neighbours == Neighbours::Now && visibleComplete && neighboursFit))
+    for (qsizetype i = 0; i < visibleCount; ++i) {
+        if (!m_inFlight.contains(wanted[i].key) && missing(wanted[i]))
+            request(wanted[i]);
+    }
+    if (neighbours == Neighbours::Later || !neighboursFit)
+        return;
+    const int spareWorkers = m_scheduler.concurrency() - 1 - int(m_inFlight.size());
+    int neighboursAsked = 0;
+    for (qsizetype i = visibleCount; i < wanted.size(); ++i) {
+        if (!visibleComplete && neighboursAsked >= spareWorkers)
             break;
-        if (!m_inFlight.contains(tile.key) && missing(tile))
-            request(tile);
+        if (!m_inFlight.contains(wanted[i].key) && missing(wanted[i])) {
+            request(wanted[i]);
+            ++neighboursAsked;
+        }
     }
 }
 

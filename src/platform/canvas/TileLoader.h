@@ -59,7 +59,9 @@ public:
     enum class Neighbours { Now, Later };
     // The view shows visibleNoteRect at the bucket. With Neighbours::Later only missing visible tiles are
     // asked for (the tiles leaving the neighbourhood are still cancelled): a frame being drawn wakes no
-    // worker for tiles it does not show.
+    // worker for tiles it does not show. With Neighbours::Now the neighbours a screen above and below
+    // are asked for too: all of them once the visible tiles are in, before that only as many as leave
+    // the main thread a processor beside the tiles in flight.
     void update(const QRectF &visibleNoteRect, int bucket, Neighbours neighbours = Neighbours::Now);
     // Starts tiles of a document not shown yet, by (column, row), before its layout is known (the first
     // page of a note while its pages are read): they are kept when a document of that token is set and

@@ -395,6 +395,12 @@ int OperationQueue::maxConcurrentOperationCount() const
     return m_core->maxConcurrent;
 }
 
+int OperationQueue::concurrencyLimit() const
+{
+    std::lock_guard lock(m_core->mutex);
+    return m_core->limit();
+}
+
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const
 {
     std::lock_guard lock(m_core->mutex);

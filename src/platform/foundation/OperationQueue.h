@@ -41,6 +41,8 @@ public:
     // Zero starts nothing; a negative count means the default limit.
     void setMaxConcurrentOperationCount(int count);
     int maxConcurrentOperationCount() const;
+    // How many operations may run at once: the default limit made a number.
+    int concurrencyLimit() const;
 
     // The operations added and not yet finished, in the order they were added.
     std::vector<std::shared_ptr<Operation>> operations() const;

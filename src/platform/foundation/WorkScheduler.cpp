@@ -209,4 +209,9 @@ int WorkScheduler::pendingCount(const QString &group) const
     return m_core->count(group);
 }
 
+int WorkScheduler::concurrency() const
+{
+    return m_queue->concurrencyLimit();
+}
+
 }  // namespace foundation

@@ -83,6 +83,8 @@ public:
     void waitUntilAllFinished();
     // Work scheduled and not yet finished, in the group.
     int pendingCount(const QString &group) const;
+    // How many pieces of work run at once.
+    int concurrency() const;
 
     struct Core;
 

@@ -284,6 +284,53 @@ TEST_F(TileLoaderTest, VisibleTilesComeFirstAndAZoomCancelsTheOldBucket)
     test::spinFor(10);
 }
 
+TEST_F(TileLoaderTest, NeighboursDrawBesideMissingVisibleTilesOnlyOnTheWorkersTheyAndTheMainThreadLeaveFree)
+{
+    auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(6), QStringLiteral("token-spare"));
+    ASSERT_TRUE(document);
+    const QRectF view(0, 800, 612, 400);  // the lower part of page 2 and the top of page 3
+    const int bucket = 4;
+    const auto shows = [&](const TileKey &key) {
+        const CanvasPage &page = document->pages[size_t(key.page)];
+        return TileGrid(page.cropInPage, bucket).pageRect(key.column, key.row).translated(page.noteRect.topLeft()).intersects(view);
+    };
+    struct Case {
+        int workers;
+        const char *what;
+    };
+    for (const Case &c : {Case{1, "one worker"}, Case{2, "two workers: one is the main thread's"},
+                          Case{12, "some to spare"}, Case{64, "more than there are neighbours"}}) {
+        SCOPED_TRACE(c.what);
+        foundation::WorkScheduler workers(c.workers);
+        TileCache ownCache;
+        TileLoader tiles(ownCache, workers, pool);
+        tiles.setDocument(document);
+        tiles.update(view, bucket);
+        int visible = 0;
+        int neighbours = 0;
+        for (const TileKey &key : tiles.renderingTiles())
+            ++(shows(key) ? visible : neighbours);
+        ASSERT_GT(visible, 0);
+        // The whole neighbourhood, a screen above and below, as the loader would ask for it at the end.
+        QSet<TileKey> around;
+        for (int page : document->layout.pagesMeeting(view.adjusted(0, -view.height(), 0, view.height()))) {
+            const CanvasPage &p = document->pages[size_t(page)];
+            const QRectF inPage = view.adjusted(0, -view.height(), 0, view.height()).intersected(p.noteRect).translated(-p.noteRect.topLeft());
+            for (const QPoint &tile : TileGrid(p.cropInPage, bucket).tilesMeeting(inPage))
+                around.insert(TileKey{document->token, page, bucket, tile.x(), tile.y()});
+        }
+        const int allNeighbours = int(around.size()) - visible;
+        ASSERT_GT(allNeighbours, 0);
+        EXPECT_EQ(neighbours, std::clamp(c.workers - 1 - visible, 0, allNeighbours));
+        // Asked again while the visible tiles still draw, the loader asks for no more.
+        tiles.update(view, bucket);
+        EXPECT_EQ(tiles.renderingTiles().size(), visible + neighbours);
+        tiles.cancelAll();
+        workers.waitUntilAllFinished();
+        test::spinFor(10);
+    }
+}
+
 TEST_F(TileLoaderTest, TheFirstTwoPagesStartDrawingBeforeTheirDocumentIsSetWhichTakesThemOver)
 {
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(3), QStringLiteral("token-p"));
@@ -362,7 +409,9 @@ TEST_F(TileLoaderTest, TheLastVisibleTileIsPaintedBeforeItsNeighboursAreAskedFor
 {
     auto document = canvasfixtures::canvasDocument(canvasfixtures::makeTextPdf(4), QStringLiteral("token-last"));
     ASSERT_TRUE(document);
-    NoteCanvasView view(scheduler, pool);
+    // Two workers, one of them the main thread's: no neighbour draws beside the visible tile.
+    foundation::WorkScheduler two(2);
+    NoteCanvasView view(two, pool);
     view.resize(612, 400);
     view.setZoomScale(1);
     view.show();
@@ -390,6 +439,8 @@ TEST_F(TileLoaderTest, TheLastVisibleTileIsPaintedBeforeItsNeighboursAreAskedFor
     view.viewport()->removeEventFilter(&watch);
     view.close();
     view.tileLoader().cancelAll();
+    two.waitUntilAllFinished();
+    test::spinFor(10);
 }
 
 TEST_F(TileLoaderTest, TilesAskedForAheadAreTakenOverByTheirDocumentOnly)
