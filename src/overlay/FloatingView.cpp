@@ -360,6 +360,11 @@ void FloatingView::runFill()
         m_fillTimer->start();
 }
 
+int FloatingView::fillReadsOnTheirWay() const
+{
+    return m_fillAhead->onTheirWay();
+}
+
 void FloatingView::planFillAhead()
 {
     m_fillAhead->planAhead(m_coverage, fillFocus(), [this](const IndexRead &read) { return m_records->request(read); });

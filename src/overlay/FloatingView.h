@@ -248,6 +248,8 @@ public:
     const RecordIndex &indexSoFar() const { return m_index; }
     // Whether every annotation of the open note has been read into the index.
     bool isIndexComplete() const { return m_coverage.isComplete(); }
+    // How many of the fill's reads are on their way on workers.
+    int fillReadsOnTheirWay() const;
     // Reads into the index whatever it still lacks of the records that may draw in the area (note
     // points), so that queries about the area (taps, lassos, the eraser) are answered as by a complete
     // index. A read that fails is reported and leaves the index as it is.

@@ -117,6 +117,7 @@ TEST_F(LongNoteLayersTest, OpeningDrawsTheRecordsInViewAndReadsTheRestBetweenFra
     EXPECT_EQ(layeredPages(), pagesFromTo(0, 0));
     EXPECT_FALSE(view->isIndexComplete());
     EXPECT_EQ(view->indexSoFar().size(), kStrokesOnEachPage);
+    EXPECT_GT(view->fillReadsOnTheirWay(), 0) << "the rest is being read on workers from the start";
     // Settled: live to half a view below, pages 0 and 1, and every record indexed.
     settleLayers();
     EXPECT_EQ(layeredPages(), pagesFromTo(0, 1));
