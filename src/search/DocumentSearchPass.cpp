@@ -1,5 +1,6 @@
 #include "search/DocumentSearchPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
