@@ -188,16 +188,10 @@ QList<QRectF> PageTextLayer::textRectsBetween(int fromPage, const QPointF &from,
     const pdf::NoteLayout layout = m_view.layout();
     if (fromPage < 0 || toPage < 0 || fromPage >= layout.pageCount() || toPage >= layout.pageCount())
         return {};
-    // The points lie on the edges of the first and the last character: a little inside, a drag from one
-    // to the other takes both characters whole.
-    constexpr double kInside = 0.25;
-    QPointF start = documentPoint(layout, fromPage, from);
-    QPointF end = documentPoint(layout, toPage, to);
-    const bool forwards = fromPage < toPage || (fromPage == toPage && start.x() <= end.x());
-    start.rx() += forwards ? kInside : -kInside;
-    end.rx() -= forwards ? kInside : -kInside;
+    // The points lie on the edges where the line enters the first character and leaves the last,
+    // whichever way it runs: the carets there take both characters whole.
     PageTextSelection along(layout, [this](int page) { return textOf(page); });
-    if (!along.beginDrag(start) || !along.endDrag(end) || !along.hasSelection())
+    if (!along.selectBetween(documentPoint(layout, fromPage, from), documentPoint(layout, toPage, to)))
         return {};
     return along.selectionRects();
 }

@@ -98,8 +98,9 @@ public:
     void highlightSearchHit(int fromPage, const QPointF &from, int toPage, const QPointF &to);
     void clearSearchHit();
     // The rectangles (note space, one per line) of the text between two points of two pages (each in its
-    // page's space, y upwards), as a drag from the first to the second selects it; empty when a page's
-    // text is not built or no text lies between. The view's search highlight covers them.
+    // page's space, y upwards): the text between the carets they stand for (PageTextSelection::
+    // selectBetween); empty when a page's text is not built or no text lies between. The view's search
+    // highlight covers them.
     QList<QRectF> textRectsBetween(int fromPage, const QPointF &from, int toPage, const QPointF &to) const;
 
     // Highlights in `colour` the page text from one note point to another, as a drag from the first to

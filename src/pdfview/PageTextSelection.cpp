@@ -445,6 +445,16 @@ bool PageTextSelection::endDrag(const QPointF &point)
     return true;
 }
 
+bool PageTextSelection::selectBetween(const QPointF &from, const QPointF &to)
+{
+    const std::optional<Located> start = locate(from);
+    const std::optional<Located> end = locate(to);
+    if (!start || !end)
+        return false;
+    return select(between(Caret{start->page, start->text->caretAt(start->textPoint)},
+                          Caret{end->page, end->text->caretAt(end->textPoint)}));
+}
+
 bool PageTextSelection::selectPage(int page)
 {
     const auto text = m_texts && page >= 0 && page < m_layout.pageCount() ? m_texts(page) : nullptr;

@@ -118,6 +118,11 @@ public:
     bool isDragging() const { return m_anchor.has_value(); }
     const QList<QRectF> &dragRects() const { return m_dragRects; }
 
+    // Selects the text between the carets two points stand for, across pages in reading order, wherever
+    // on their pages the points lie (a search hit's text between its two ends). The delegate is told of
+    // the change only; false when a point is on no page or nothing lies between.
+    bool selectBetween(const QPointF &from, const QPointF &to);
+
     // Where the selection's start and end handles stand (note space): the middle of the leading edge of
     // its first character and of the trailing edge of its last. None without a selection.
     std::optional<std::pair<QPointF, QPointF>> handles() const;

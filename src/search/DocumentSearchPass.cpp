@@ -1,5 +1,6 @@
 #include "search/DocumentSearchPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,38 @@ namespace search {
 namespace {
 
 constexpr double kSidewaysWidening = 9999;
+
+// Which way the line holding text unit `index` advances on the page, as a unit step along x or y: from
+// the middle of its first character's box towards its last one's (lines end at a line feed; blanks
+// have empty boxes and are passed over). A line of one character reads rightwards.
+QPointF lineAdvance(const PageTextBoxes &page, qsizetype index)
+{
+    const qsizetype units = std::min(page.text.size(), qsizetype(page.boxes.size()));
+    const auto isLineFeed = [&](qsizetype i) { return page.text.at(i) == QLatin1Char('\n'); };
+    qsizetype first = index;
+    while (first > 0 && !isLineFeed(first - 1))
+        --first;
+    qsizetype last = index;
+    while (last + 1 < units && !isLineFeed(last))
+        ++last;
+    while (first < last && page.boxes[size_t(first)].isEmpty())
+        ++first;
+    while (last > first && page.boxes[size_t(last)].isEmpty())
+        --last;
+    const QPointF along = page.boxes[size_t(last)].center() - page.boxes[size_t(first)].center();
+    if (std::abs(along.x()) >= std::abs(along.y()))
+        return {along.x() < 0 ? -1.0 : 1.0, 0};
+    return {0, along.y() < 0 ? -1.0 : 1.0};
+}
+
+// The middle of a character box's edge where its line enters it (leading) or leaves it.
+QPointF edgeMiddle(const QRectF &box, const QPointF &advance, bool leading)
+{
+    const double toEdge = leading ? -1 : 1;  // against the advance or along it
+    if (advance.y() == 0)
+        return {advance.x() * toEdge > 0 ? box.right() : box.left(), box.center().y()};
+    return {box.center().x(), advance.y() * toEdge > 0 ? box.bottom() : box.top()};
+}
 
 }  // namespace
 
@@ -73,10 +106,12 @@ int DocumentSearchPass::runPdf(const DocumentSearchInput &input, const HitSink &
             result->firstPageIdx = pageIndex;
             result->lastPageIdx = pageIndex;
             if (boxed && size_t(hit.start + hit.length) <= boxed->boxes.size()) {
-                const QRectF &first = boxed->boxes.at(size_t(hit.start));
-                const QRectF &last = boxed->boxes.at(size_t(hit.start + hit.length - 1));
-                result->firstPagePt = QPointF(first.left(), first.center().y());
-                result->lastPagePt = QPointF(last.right(), last.center().y());
+                // The start of the hit's first line and the end of its last, as the lines read: on a
+                // turned page a line may run up, down or leftwards.
+                const qsizetype first = hit.start;
+                const qsizetype last = hit.start + hit.length - 1;
+                result->firstPagePt = edgeMiddle(boxed->boxes[size_t(first)], lineAdvance(*boxed, first), true);
+                result->lastPagePt = edgeMiddle(boxed->boxes[size_t(last)], lineAdvance(*boxed, last), false);
             }
             ++count;
             if (!sink(std::move(result)))

@@ -10,7 +10,8 @@
 
 namespace search {
 
-// A page's text with one box per UTF-16 unit, in the page's own space (PDF points, y up).
+// A page's text with one box per UTF-16 unit, in the page's own space: PDF points of the page as shown
+// (its turn applied), from its lower-left corner, y up; what a hit's points are given in.
 struct PageTextBoxes {
     QString text;
     std::vector<QRectF> boxes;

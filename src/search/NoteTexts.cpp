@@ -12,7 +12,6 @@
 #include "platform/pdf/PageTextExtraction.h"
 
 #include <QElapsedTimer>
-#include <QPolygonF>
 #include <QSet>
 #include <QTransform>
 
@@ -124,20 +123,16 @@ NotePages notePages(const persistence::Note &note)
 
 namespace {
 
-// A page's text and its boxes as poppler measures them (from the top-left of the crop box as shown)
-// turned into the page's own space (y up).
+// A page's text and its boxes as poppler measures them (from the top-left of the crop box as shown,
+// y down) moved into the page's own space: the page as shown, from its lower-left corner, y up.
 PageTextBoxes inPageSpace(const pdf::ExtractedPageText &text, const pdf::PageGeometry &g)
 {
-    const QTransform toPage = g.uprightTransform().inverted();
-    const QPointF cropOffset = g.uprightTransform().map(g.cropBox).boundingRect().topLeft();
-    const double cropTopShown = g.uprightTransform().map(g.cropBox).boundingRect().bottom();
+    const QRectF cropShown = g.uprightTransform().mapRect(g.cropBox);
     PageTextBoxes result{text.text, {}};
     result.boxes.reserve(text.characterBoxes.size());
-    for (const QRectF &box : text.characterBoxes) {
-        const QPointF a(box.left() + cropOffset.x(), cropTopShown - box.top());
-        const QPointF b(box.right() + cropOffset.x(), cropTopShown - box.bottom());
-        result.boxes.push_back(toPage.map(QPolygonF(QRectF(a, b).normalized())).boundingRect());
-    }
+    for (const QRectF &box : text.characterBoxes)
+        result.boxes.push_back(QRectF(box.left() + cropShown.left(), cropShown.bottom() - box.bottom(), box.width(),
+                                      box.height()));
     return result;
 }
 

@@ -48,14 +48,14 @@ struct NotePages {
     };
     QList<Slice> slices;
 
-    // The page's text with its character boxes in the page's own space (PDF points, y up).
+    // The page's text with its character boxes in the page's own space (as PageTextBoxes has them).
     std::optional<PageTextBoxes> textWithBoxes(int pageIndex) const;
 };
 NotePages notePages(const persistence::Note &note);
 // A whole document in memory (one whose import still stores its slices), read for the search: its pages
 // laid out as notePages lays out the stored ones (returned), and each page's text with its boxes in the
-// page's own space handed to `page` in page order as soon as it is read; `page` returning false stops
-// the reading. No pages for bytes that do not read. Any one thread.
+// page's own space (as PageTextBoxes has them) handed to `page` in page order as soon as it is read;
+// `page` returning false stops the reading. No pages for bytes that do not read. Any one thread.
 QList<QRectF> readDocumentPages(const QByteArray &bytes,
                                 const std::function<bool(int pageIndex, const PageTextBoxes &text)> &page);
 

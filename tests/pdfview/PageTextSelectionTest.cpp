@@ -135,6 +135,43 @@ TEST(PageTextSelection, ADragStartsOnlyOnAWordAndRunsAcrossPages)
     EXPECT_TRUE(selection.firstPageBounds().isEmpty());
 }
 
+// The text between the carets of two points (a search hit's ends), from the edges of a word on upright
+// and turned pages, in either order, across pages, and from a point on no word.
+TEST(PageTextSelection, SelectBetweenTakesTheTextBetweenTheCaretsOfTwoPoints)
+{
+    NoteFixture note;
+    struct Case {
+        const char *name;
+        QPointF from;
+        QPointF to;
+        QString expected;
+    };
+    // The middle of the blank before the word "second" of the left column on the upright page.
+    const pdf::TextRange word = note.texts[0]->find(QStringLiteral("second"), Qt::CaseSensitive).front();
+    const QRectF blank = note.texts[0]->boundingBox({word.start - 1, word.start});
+    const QPointF onBlank =
+        note.layout.pageToNote(0).map(blank.center() + pdf::cropOriginInPage(note.layout.geometry(0)));
+    const Case cases[] = {
+        {"upright", note.at(0, "second", 0, 0.0), note.at(0, "second", 0, 1.0), "second"},
+        {"turned a quarter", note.at(1, "second", 0, 0.0), note.at(1, "second", 0, 1.0), "second"},
+        {"the ends swapped", note.at(1, "second", 0, 1.0), note.at(1, "second", 0, 0.0), "second"},
+        {"across pages", note.at(1, "second", 1, 0.0), note.at(2, "page", 0, 1.0), "second\nThird page"},
+        {"from a blank", onBlank, note.at(0, "line", 1, 1.0), "second line"},
+    };
+    for (const Case &c : cases) {
+        PageTextSelection selection = note.selection();
+        SelectionCaseRecorder delegate;
+        selection.setDelegate(&delegate);
+        EXPECT_TRUE(selection.selectBetween(c.from, c.to)) << c.name;
+        EXPECT_EQ(selection.selectedText(), c.expected) << c.name;
+        EXPECT_TRUE(delegate.cases.empty()) << c.name;
+        EXPECT_EQ(delegate.menus, 0) << c.name;
+    }
+    PageTextSelection selection = note.selection();
+    EXPECT_FALSE(selection.selectBetween(QPointF(-50, 10), note.at(0, "second")));
+    EXPECT_FALSE(selection.hasSelection());
+}
+
 TEST(PageTextSelection, HandlesMoveTheirEndAndShiftClickExtends)
 {
     NoteFixture note;

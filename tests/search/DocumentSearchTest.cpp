@@ -64,6 +64,43 @@ TEST(DocumentSearchTest, PageHitsTakeTheirPointsFromTheCharacterBoxes)
     EXPECT_EQ(*hits[0]->lastPagePt, QPointF(38, 685));
 }
 
+// Where the line enters the hit's first character and where it leaves its last one, whichever way the
+// line runs on the page as shown (a turned page's lines may run up, down or leftwards).
+TEST(DocumentSearchTest, PageHitPointsFollowTheWayTheLineRuns)
+{
+    struct Case {
+        const char *name;
+        QPointF advance;
+        QPointF first;
+        QPointF last;
+    };
+    const Case cases[] = {
+        {"rightwards", {1, 0}, {125, 100}, {155, 100}},
+        {"leftwards", {-1, 0}, {75, 100}, {45, 100}},
+        {"upwards", {0, 1}, {100, 125}, {100, 155}},
+        {"downwards", {0, -1}, {100, 75}, {100, 45}},
+    };
+    for (const Case &c : cases) {
+        // "xy abc" and a second line, characters 10 long along the line and 6 across, from (100, 100).
+        search::PageTextBoxes boxed{QStringLiteral("xy abc\nnext"), {}};
+        const QSizeF size = c.advance.x() != 0 ? QSizeF(10, 6) : QSizeF(6, 10);
+        for (int i = 0; i < 6; ++i) {
+            const QPointF centre = QPointF(100, 100) + c.advance * (10 * i);
+            boxed.boxes.push_back(QRectF(centre - QPointF(size.width(), size.height()) / 2, size));
+        }
+        boxed.boxes.push_back(QRectF(boxed.boxes.back().topRight(), QSizeF(0, 6)));  // the line feed
+        for (int i = 0; i < 4; ++i)
+            boxed.boxes.push_back(QRectF(300 + 10 * i, 50, 10, 6));
+        DocumentSearchInput input;
+        input.candidatePages = {{0, boxed.text}};
+        input.pageBoxes = [&boxed](int) { return std::optional(boxed); };
+        const auto hits = runPass(QStringLiteral("abc"), input);
+        ASSERT_EQ(hits.size(), 1) << c.name;
+        EXPECT_EQ(*hits[0]->firstPagePt, c.first) << c.name;
+        EXPECT_EQ(*hits[0]->lastPagePt, c.last) << c.name;
+    }
+}
+
 TEST(DocumentSearchTest, ANotebookParagraphHitCarriesWhatOpeningNeeds)
 {
     DocumentSearchInput input;
