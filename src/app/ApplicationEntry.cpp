@@ -193,6 +193,8 @@ int runApplication(int argc, char **argv, const Flavour &flavour, const MainWind
         qWarning().noquote() << "Files from a second start cannot be received:"
                              << handOverServer.errorString();
 
+    fillFontDatabaseAhead(foundation::WorkScheduler::shared());
+
     // A store that cannot be loaded ends the start before anything else touches the files.
     // Both outlive the manager, which the save path calls them through.
     const auto history = std::make_shared<persistence::HistoryManager>();

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace app {
@@ -63,6 +65,15 @@ void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolde
         defaults.setInteger(syncFlag, 0);
     registerExtractedFonts(folders.fonts);
     persistence::removeCachesOfDeletedNotes(manager, folders.noteCaches);
+}
+
+void fillFontDatabaseAhead(foundation::WorkScheduler &scheduler)
+{
+    scheduler.run(foundation::WorkPriority::Visible, QStringLiteral("launch-fonts"),
+                  [](const std::atomic<bool> &cancelled) {
+                      if (!cancelled)
+                          QFontMetrics(QGuiApplication::font()).height();
+                  });
 }
 
 void finishBackgroundWork(foundation::WorkScheduler &scheduler)

@@ -40,6 +40,12 @@ openPersistence(const LaunchFolders &folders, persistence::PersistenceManager::D
 void finishLaunching(persistence::PersistenceManager &manager, const LaunchFolders &folders,
                      foundation::UserDefaults &defaults);
 
+// Fills the application's font database (fontconfig's fonts, and the fallbacks of the application's
+// font) on a worker of the scheduler: the window's first text would otherwise wait on the main thread
+// while they are read. Call once a GUI application runs; the database is thread-safe, and a text that
+// needs it sooner waits for it.
+void fillFontDatabaseAhead(foundation::WorkScheduler &scheduler);
+
 // The end of a run, once the window is gone and before the program's statics are destroyed: the
 // scheduler's work is cancelled and the work already running waited for. Running work may be inside qpdf
 // or poppler, whose own statics are destroyed at exit before the shared scheduler waits for its workers.
