@@ -37,8 +37,12 @@ public:
             break;
         case store::FetchedResultsChangeType::Update:
             // `Note` keeps its document under "pdftoken"; a change of what the row shows refills it.
-            if (indexPath && observer.rowContentChanged && showsAny(changedKeys))
+            if (indexPath && observer.rowContentChanged && showsAny(changedKeys)) {
                 observer.rowContentChanged(indexPath->item);
+                // Its pages (moved, turned, added or taken out: a new token) or its paper changed.
+                if (observer.rowDrawingChanged && changesFirstPage(changedKeys))
+                    observer.rowDrawingChanged(indexPath->item);
+            }
             break;
         }
     }
@@ -58,6 +62,11 @@ private:
                                        QStringLiteral("deletedDate"), QStringLiteral("isNotebook"),
                                        QStringLiteral("added")};
         return std::any_of(changedKeys.begin(), changedKeys.end(), [](const QString &key) { return shown.contains(key); });
+    }
+
+    static bool changesFirstPage(const QStringList &changedKeys)
+    {
+        return changedKeys.contains(QStringLiteral("pdftoken")) || changedKeys.contains(QStringLiteral("coverpdf"));
     }
 
     DocumentListModel &m_model;

@@ -39,8 +39,9 @@ public:
         // line) or its saved thumbnail.
         std::function<void(int row)> rowContentChanged;
         std::function<void(const QString &recordName)> noteDeleted;  // before its row goes
-        // Annotations (ink among them) were added to or removed from the note of the row: its page
-        // picture is out of date. Comes after rowContentChanged for the same row.
+        // Annotations (ink among them) were added to or removed from the note of the row, or its
+        // document or cover changed: its page picture is out of date. Comes after rowContentChanged for
+        // the same row.
         std::function<void(int row)> rowDrawingChanged;
     };
 

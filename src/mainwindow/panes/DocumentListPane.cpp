@@ -169,9 +169,10 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                                  m_services.closeNotePane();
                          },
                          [this](int row) {
-                             // Its ink changed: the saved first-page picture no longer shows it.
+                             // Its ink, pages or cover changed: the saved first-page picture no longer
+                             // shows them. Pages still being imported are drawn once they are stored.
                              auto note = m_model.noteAt(row);
-                             if (note && note->recordName())
+                             if (note && note->recordName() && librarytree::needsFirstPagePicture(*note))
                                  m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Rendered);
                          }});
     m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(

@@ -53,9 +53,10 @@ TEST_F(DocumentListModelTest, RowsFollowTheStore)
     DocumentListModel model(context);
     int rowsChanged = 0;
     QList<int> refilled;
+    QList<int> redrawn;
     QStringList deleted;
     model.setObserver({[&] { ++rowsChanged; }, [&](int row) { refilled << row; },
-                       [&](const QString &name) { deleted << name; }, {}});
+                       [&](const QString &name) { deleted << name; }, [&](int row) { redrawn << row; }});
     model.openFolder(QString());
 
     namedNote(QStringLiteral("second"));
@@ -65,13 +66,20 @@ TEST_F(DocumentListModelTest, RowsFollowTheStore)
     EXPECT_EQ(rowsChanged, 1);
     EXPECT_EQ(rows(model), (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
 
-    // The document's token and its name (the title of a PDF row) refill the row, once per save.
+    // The document's token and its name (the title of a PDF row) refill the row, once per save; a new
+    // token (its pages changed) or cover also makes its page picture out of date, a new name does not.
     first->setPdftoken(QStringLiteral("token-2"));
     ASSERT_TRUE(save());
     EXPECT_EQ(refilled, QList<int>{2});
+    EXPECT_EQ(redrawn, QList<int>{2});
     first->setName(QStringLiteral("renamed"));
     ASSERT_TRUE(save());
     EXPECT_EQ(refilled, (QList<int>{2, 2}));
+    EXPECT_EQ(redrawn, QList<int>{2});
+    first->setCoverpdf(QByteArray("cover"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(refilled, (QList<int>{2, 2, 2}));
+    EXPECT_EQ(redrawn, (QList<int>{2, 2}));
 
     const QString name = first->recordName().value();
     context->deleteObject(first);
