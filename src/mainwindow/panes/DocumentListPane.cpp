@@ -172,7 +172,7 @@ DocumentListPane::DocumentListPane(MainWindowServices &services)
                              // Its ink, pages or cover changed: the saved first-page picture no longer
                              // shows them. Pages still being imported are drawn once they are stored.
                              auto note = m_model.noteAt(row);
-                             if (note && note->recordName() && librarytree::needsFirstPagePicture(*note))
+                             if (note && librarytree::needsFirstPagePicture(*note))
                                  m_thumbnails->request(*note->recordName(), note->objectID(), library::ThumbnailSource::Rendered);
                          }});
     m_tagsChanged = foundation::NotificationCenter::defaultCenter().addObserver(
