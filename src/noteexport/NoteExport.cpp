@@ -295,6 +295,10 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
             return pdf::Result<AssembledPages>(assembled.error());
         if (pdf::Result<void> removed = assembled.value().removeAnnotationsAndFormFields(); !removed)
             return pdf::Result<AssembledPages>(removed.error());
+        // The note's pages come from slices written apart, each with its own copy of the fonts and
+        // pictures its pages use: the export writes one copy of each. A resource that cannot be read
+        // leaves its copies as they are, to be met by the writing.
+        (void)assembled.value().mergeDuplicateResources();
         const pdf::NoteLayout layout = pdf::NoteLayout::of(assembled.value());
         return pdf::Result<AssembledPages>(AssembledPages{std::move(assembled).value(), layout});
     });

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BusyScheduler.h"
 #include "WatermarkBounds.h"
 
 using namespace noteexport;
@@ -1032,6 +1033,93 @@ TEST_F(NoteExportTest, AFlattenedExportKeepsTheProtectionOfItsDocumentUnlessAske
     const pdf::Document removed = pdf::Document::fromBytes(exportedFile(ExportProtection::Remove)).value();
     EXPECT_FALSE(removed.isProtected());
     EXPECT_TRUE(removed.permissions().allowsChanges);
+}
+
+namespace {
+
+// `pages` pages of one line of text each in a font whose file (incompressible bytes, `fontBytes` of them)
+// every page uses: stored, the pages fill several slices, each with its own copy of the font.
+QByteArray pagesSharingAFont(int pages, int fontBytes)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QByteArray fontFile(fontBytes, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char &byte : fontFile) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    QPDFObjectHandle file = QPDFObjectHandle::newStream(&pdf, fontFile.toStdString());
+    file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(fontBytes));
+    QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /FontDescriptor /FontName /Shared /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>"));
+    descriptor.replaceKey("/FontFile2", file);
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /TrueType /BaseFont /Shared >>"));
+    font.replaceKey("/FontDescriptor", descriptor);
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 0; i < pages; ++i) {
+        QPDFObjectHandle page = pdf.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>"));
+        page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                         &pdf, "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET"));
+        helper.addPage(QPDFPageObjectHelper(page), false);
+    }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+// How many objects of the file are of the dictionary type `type` (streams by their dictionary).
+int objectsOfType(const QByteArray &bytes, const std::string &type)
+{
+    QPDF pdf;
+    pdf.processMemoryFile("export", bytes.constData(), size_t(bytes.size()));
+    int count = 0;
+    for (QPDFObjectHandle &object : pdf.getAllObjects()) {
+        QPDFObjectHandle dictionary = object.isStream() ? object.getDict() : object;
+        if (dictionary.isDictionary() && dictionary.getKey("/Type").isNameAndEquals(type))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(NoteExportTest, AFontEveryPageSharesIsWrittenOnceWhereverThePagesWereStoredOrDrawn)
+{
+    constexpr int kFontBytes = 200 * 1024;
+    const QByteArray original = pagesSharingAFont(200, kFontBytes);
+    ASSERT_TRUE(storage->savePDFDocument(*note, pdf::Document::fromBytes(original).value(), 0, true).ok());
+    ASSERT_GT(persistence::NotePDFStorage::sortedPDFSlices(*note).size(), 3) << "the pages fill several slices";
+    fixtures::makeStroke(*add(1), {100, 100, 150, 150}, Qt::black, 6);
+    fixtures::makeStroke(*add(2), {100, 792 * 150 + 100, 150, 150}, Qt::black, 6);
+    save();
+
+    for (const bool workersBusy : {false, true}) {
+        SCOPED_TRACE(workersBusy ? "every worker busy: the exporting thread does it all" : "workers free");
+        std::optional<noteexporttest::BusyScheduler> busy;
+        if (workersBusy) {
+            busy.emplace();
+            ASSERT_TRUE(busy->allHeld());
+        }
+        const std::optional<QUrl> url = exporter->exportPDF(*note, true, false, dir.filePath("exports"));
+        ASSERT_TRUE(url);
+        QFile written(url->toLocalFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_EQ(objectsOfType(bytes, "/Font"), 1);
+        EXPECT_EQ(objectsOfType(bytes, "/FontDescriptor"), 1);
+        // What was drawn (the strokes, the fixture's watermark on every page) weighs far less than the font.
+        EXPECT_LT(bytes.size(), original.size() + kFontBytes / 2) << "the export grows by what was drawn alone";
+        const pdf::Document reopened = pdf::Document::fromBytes(bytes).value();
+        EXPECT_EQ(reopened.pageCount(), 200);
+        EXPECT_TRUE(reopened.warnings().isEmpty());
+    }
 }
 
 namespace {

@@ -128,6 +128,13 @@ public:
     // read, leave the document unchanged; WriteFailed when it cannot be written (the page then stays
     // appended, as it is readable; removePage takes it away).
     Result<qint64> appendMeasuredPageCopy(const Document &source, int sourceIndex);
+    // Makes the pages share one object for each resource (font, picture, colour space, pattern, form)
+    // that several pages hold copies of, equal in every value and byte, as pages assembled from separately
+    // written parts do (each part carries its own copy of what its pages use): the document is then
+    // written with one copy. What a page's resource dictionary reaches is merged; pages, their content
+    // and their annotations are not. Gives the number of objects no page reaches any more. Damaged when
+    // a resource cannot be read; the document may then be merged in part, and draws as before.
+    Result<int> mergeDuplicateResources();
     // Whether any page has annotations or the document has an interactive form.
     bool hasAnnotationsOrForm() const;
     // Removes every annotation of every page, and the document's interactive form with the fields

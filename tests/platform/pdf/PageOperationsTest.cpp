@@ -4,6 +4,8 @@
 #include "DocumentHelpers.h"
 #include "PdfFixtures.h"
 
+#include <qpdf/Buffer.hh>
+
 #include <poppler/qt6/poppler-form.h>
 #include <poppler/qt6/poppler-qt6.h>
 
@@ -376,4 +378,66 @@ TEST(PageOperations, KeepingPagesOnlyLeavesAProtectedDocumentAsItWas)
     const pdf::Document back = openDocument(document.toBytes().value());
     EXPECT_TRUE(back.isProtected());
     EXPECT_EQ(back.pageCount(), 1);
+}
+
+namespace {
+
+// One page of text in a font of its own whose file holds `fontFile`, written alone.
+QByteArray pageWithOwnFont(const std::string &fontFile)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /FontDescriptor /FontName /Own /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+        "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>"));
+    descriptor.replaceKey("/FontFile2", QPDFObjectHandle::newStream(&pdf, fontFile));
+    QPDFObjectHandle font =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /TrueType /BaseFont /Own >>"));
+    font.replaceKey("/FontDescriptor", descriptor);
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << /Font << >> >> >>"));
+    page.getKey("/Resources").getKey("/Font").replaceKey("/F1", font);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "BT /F1 12 Tf 72 700 Td (x) Tj ET"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+}  // namespace
+
+TEST(PageOperations, EqualCopiesOfAResourceMergeIntoOneAndOthersStayApart)
+{
+    // Pages 1 and 2 carry equal copies of one font; page 3 a font differing in its file's bytes alone.
+    const std::string file(4000, 'a');
+    std::string other = file;
+    other.back() = 'b';
+    pdf::Document document = pdf::Document::createEmpty();
+    for (const std::string &bytes : {file, file, other}) {
+        const pdf::Document page = openDocument(pageWithOwnFont(bytes));
+        ASSERT_TRUE(document.insertPageCopy(page, 0, document.pageCount()).ok());
+    }
+    const pdf::Result<int> merged = document.mergeDuplicateResources();
+    ASSERT_TRUE(merged.ok());
+    EXPECT_EQ(merged.value(), 3) << "the second page's font, its descriptor and its file";
+
+    const QByteArray bytes = document.toBytes().value();
+    QPDF written;
+    written.processMemoryFile("merged", bytes.constData(), size_t(bytes.size()));
+    std::vector<QPDFObjGen> fonts;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(written).getAllPages())
+        fonts.push_back(page.getObjectHandle().getKey("/Resources").getKey("/Font").getKey("/F1").getObjGen());
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[0], fonts[1]);
+    EXPECT_NE(fonts[0], fonts[2]);
+    QPDFObjectHandle otherFile = written.getObject(fonts[2]).getKey("/FontDescriptor").getKey("/FontFile2");
+    EXPECT_EQ(otherFile.getStreamData(qpdf_dl_all)->getSize(), other.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(otherFile.getStreamData(qpdf_dl_all)->getBuffer()), other.size()),
+              other);
+    int descriptors = 0;
+    for (QPDFObjectHandle &object : written.getAllObjects())
+        descriptors += object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor");
+    EXPECT_EQ(descriptors, 2);
 }
