@@ -121,7 +121,7 @@ std::optional<pdf::Document> firstPageAlone(const pdf::Document &document, const
 }
 
 // The pages of the file as they are stored: without annotations and form fields (those are taken over
-// as records), packed into slices. Any thread: the document is read here for this alone.
+// as records; the ones a viewer leaves off the screen stay as the file has them), packed into slices. Any thread: the document is read here for this alone.
 SplitResult splitForSlices(const QByteArray &data)
 {
     pdf::Result<pdf::Document> opened = pdf::Document::fromBytes(data);
@@ -129,7 +129,7 @@ SplitResult splitForSlices(const QByteArray &data)
         return {opened.error(), nullptr};
     auto pages = std::make_shared<pdf::Document>(std::move(opened).value());
     // Removed in this document of its own, so the split need not strip a copy.
-    if (pdf::Result<void> removed = pages->removeAnnotationsAndFormFields(); !removed)
+    if (pdf::Result<void> removed = pages->removeShownAnnotationsAndFormFields(); !removed)
         return {removed.error(), pages};
     // A content stream the file holds damaged is stored as it stands; whatever decodes it from the slices
     // later names the file's object in its error.

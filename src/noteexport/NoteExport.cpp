@@ -293,7 +293,7 @@ pdf::Result<pdf::Document> NoteExporter::build(persistence::Note &note, bool fla
         pdf::Result<pdf::Document> assembled = storage->pdfDocument(std::move(*pages));
         if (!assembled)
             return pdf::Result<AssembledPages>(assembled.error());
-        if (pdf::Result<void> removed = assembled.value().removeAnnotationsAndFormFields(); !removed)
+        if (pdf::Result<void> removed = assembled.value().removeShownAnnotationsAndFormFields(); !removed)
             return pdf::Result<AssembledPages>(removed.error());
         // The note's pages come from slices written apart, each with its own copy of the fonts and
         // pictures its pages use: the export writes one copy of each. A resource that cannot be read

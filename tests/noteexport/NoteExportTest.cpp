@@ -614,6 +614,49 @@ TEST_F(NoteExportTest, SortingForDrawingWithoutRadioButtonsKeepsTheOrderWithinEa
     }
 }
 
+TEST_F(NoteExportTest, AFieldAViewerLeavesOffTheScreenStaysInTheFileAsItIsThroughImportAndBothExports)
+{
+    struct Case {
+        int flags;
+        bool shown;
+    } cases[] = {{4, true}, {6, false} /* Hidden, Print */, {36, false} /* NoView, Print */, {2, false} /* Hidden */};
+    for (const Case &each : cases) {
+        SCOPED_TRACE("flags " + std::to_string(each.flags));
+        note = manager->factories().createNote(nullptr, context(), false);
+        note->setIsNotebook(false);
+        const std::string field = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /F " +
+                                  std::to_string(each.flags) + " /Rect [100 600 200 620] /DA (/Helv 12 Tf 0 g) >>";
+        pdf::Document source = pdf::Document::fromBytes(pageWithBlueField(field.c_str())).value();
+        const auto imported =
+            annotations::importPageAnnotations(source, 0, {0, 0}, note, context(), manager->factories(), false);
+        ASSERT_TRUE(imported.ok());
+        EXPECT_EQ(imported.value().records.size(), each.shown ? 1u : 0u)
+            << "the canvas draws records: a field no viewer shows becomes none";
+        ASSERT_TRUE(storage->savePDFDocument(*note, source, 0, true).ok());
+        save();
+
+        for (const bool flattenAll : {true, false}) {
+            SCOPED_TRACE(flattenAll ? "flattened" : "as annotations");
+            const QByteArray bytes = exported(flattenAll);
+            QPDF pdf;
+            pdf.processMemoryFile("export", bytes.constData(), size_t(bytes.size()));
+            std::vector<int> flags;
+            for (QPDFAnnotationObjectHelper &annotation : QPDFPageDocumentHelper(pdf).getAllPages().front().getAnnotations())
+                flags.push_back(annotation.getFlags());
+            QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+            const int fields = form.isDictionary() ? form.getKey("/Fields").getArrayNItems() : 0;
+            if (each.shown) {
+                EXPECT_EQ(flags, flattenAll ? std::vector<int>{} : std::vector<int>{4});
+            } else {
+                EXPECT_EQ(flags, std::vector<int>{each.flags}) << "kept with its own flags";
+                EXPECT_EQ(fields, 1) << "and its field in the form";
+            }
+            const fixtures::CheckOutcome check = fixtures::qpdfCheck(bytes);
+            EXPECT_TRUE(check.clean()) << check.output;
+        }
+    }
+}
+
 TEST_F(NoteExportTest, AFormFieldKeepsItsOwnAppearanceUntilItsValueChanges)
 {
     pdf::Document source = pdf::Document::fromBytes(pageWithBlueField()).value();

@@ -165,6 +165,10 @@ pdf::Result<PageImport> importPageAnnotations(pdf::Document &document, int pageI
     for (const pdf::Annotation &stored : annotations.value()) {
         if (!(stored.rect.width() > 0 && stored.rect.height() > 0))
             continue;
+        // What a viewer leaves off the screen (a form's hidden fields) stays in the file as it is, flags
+        // and all: the page does not draw it, and the exports carry it over untouched.
+        if (stored.hiddenOnScreen())
+            continue;
         const pdf::Annotation annotation = uprightAnnotation(stored, geometry.value());
         if (!annotation.rect.intersects(pageBox))
             continue;

@@ -21,8 +21,9 @@ namespace persistence {
 
 namespace {
 
-// A copy of the document without annotations and form fields, so none reaches the stored pages; none
-// when the document has neither (its pages are stored as they are).
+// A copy of the document without the annotations and form fields a viewer shows, so none reaches the
+// stored pages (those flagged Hidden or NoView stay, as the file has them); none when the document has
+// no annotations or form (its pages are stored as they are).
 pdf::Result<std::optional<pdf::Document>> withoutAnnotations(const pdf::Document &document)
 {
     if (!document.hasAnnotationsOrForm())
@@ -30,7 +31,7 @@ pdf::Result<std::optional<pdf::Document>> withoutAnnotations(const pdf::Document
     pdf::Result<pdf::Document> copied = document.copy();
     if (!copied)
         return copied.error();
-    if (pdf::Result<void> removed = copied.value().removeAnnotationsAndFormFields(); !removed)
+    if (pdf::Result<void> removed = copied.value().removeShownAnnotationsAndFormFields(); !removed)
         return removed.error();
     return std::optional<pdf::Document>(std::move(copied).value());
 }

@@ -91,6 +91,10 @@ struct Annotation {
     QString subtype;          // without slash: "Highlight", "Widget", ...
     QRectF rect;              // /Rect, normalised (x = left, y = bottom)
     int flags = 0;            // /F
+    static constexpr int kHiddenFlag = 1 << 1;  // drawn nowhere
+    static constexpr int kNoViewFlag = 1 << 5;  // printed, not shown on screen
+    // Whether a viewer leaves it off the screen: flagged Hidden or NoView.
+    bool hiddenOnScreen() const { return flags & (kHiddenFlag | kNoViewFlag); }
     std::optional<QColor> color;          // /C (an empty array reads as transparent)
     std::optional<QColor> interiorColor;  // /IC
     std::optional<double> borderWidth;    // /BS /W, or /Border's third entry

@@ -10,6 +10,8 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <set>
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -554,6 +556,9 @@ Result<bool> Document::keepPagesOnly()
         QPDFObjectHandle catalog = QPDFObjectHandle::newDictionary();
         catalog.replaceKey("/Type", QPDFObjectHandle::newName("/Catalog"));
         catalog.replaceKey("/Pages", tree);
+        // The fields of the pages' widgets, as copies of the pages would bring them along.
+        if (QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm"); form.isDictionary())
+            catalog.replaceKey("/AcroForm", form);
         QPDFObjectHandle trailer = qpdf.getTrailer();
         trailer.replaceKey("/Root", qpdf.makeIndirectObject(catalog));
         trailer.removeKey("/Info");
@@ -587,6 +592,52 @@ Result<void> Document::appendBlankPage(const QSizeF &pageSize)
     return {};
 }
 
+namespace {
+
+// Makes the fields of the widgets on `page` (a page just copied in from `sourceForm`'s document) fields
+// of `qpdf`'s interactive form, made when it has none (with the source form's default appearance and
+// resources). `joined` holds the fields the form has been given so far.
+void joinFormFields(QPDF &qpdf, QPDFObjectHandle page, QPDFObjectHandle sourceForm, std::set<QPDFObjGen> &joined)
+{
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    if (!annots.isArray())
+        return;
+    std::vector<QPDFObjectHandle> tops;
+    for (QPDFObjectHandle annotation : annots.getArrayAsVector()) {
+        if (!annotation.isDictionary() || !annotation.getKey("/Subtype").isNameAndEquals("/Widget"))
+            continue;
+        QPDFObjectHandle field = annotation;
+        for (int depth = 0; depth < 32 && field.getKey("/Parent").isDictionary(); ++depth)
+            field = field.getKey("/Parent");
+        if (field.isIndirect() && joined.insert(field.getObjGen()).second)
+            tops.push_back(field);
+    }
+    if (tops.empty())
+        return;
+    QPDFObjectHandle root = qpdf.getRoot();
+    QPDFObjectHandle form = root.getKey("/AcroForm");
+    if (!form.isDictionary()) {
+        form = QPDFObjectHandle::newDictionary();
+        if (sourceForm.isDictionary()) {
+            for (const char *key : {"/DA", "/DR", "/NeedAppearances"}) {
+                QPDFObjectHandle value = sourceForm.getKey(key);
+                if (!value.isNull())
+                    form.replaceKey(key, value.isIndirect() ? qpdf.copyForeignObject(value) : value);
+            }
+        }
+        root.replaceKey("/AcroForm", form);
+    }
+    QPDFObjectHandle fields = form.getKey("/Fields");
+    if (!fields.isArray()) {
+        fields = QPDFObjectHandle::newArray();
+        form.replaceKey("/Fields", fields);
+    }
+    for (QPDFObjectHandle &field : tops)
+        fields.appendItem(field);
+}
+
+}  // namespace
+
 Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, int atIndex)
 {
     if (sourceIndex < 0 || sourceIndex >= source.pageCount())
@@ -603,6 +654,7 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
             // the copy looks the same outside its page tree.
             QPDFPageDocumentHelper(source.m_impl->qpdf).pushInheritedAttributesToPage();
             page = m_impl->qpdf.copyForeignObject(page);
+            joinFormFields(m_impl->qpdf, page, source.m_impl->qpdf.getRoot().getKey("/AcroForm"), m_impl->joinedFields);
         }
         // Pages of a protected document stay protected in the documents they are copied into.
         if (&source != this && !source.m_impl->protectionRemoved && !m_impl->qpdf.isEncrypted() &&
@@ -739,6 +791,90 @@ Result<void> Document::removeAnnotationsAndFormFields()
         for (QPDFPageObjectHelper &page : m_impl->pages)
             page.getObjectHandle().removeKey("/Annots");
         m_impl->qpdf.getRoot().removeKey("/AcroForm");
+        m_impl->collectWarnings();
+        return {};
+    } catch (const std::exception &exception) {
+        m_impl->collectWarnings();
+        return errorFrom(exception, Error::Code::Damaged, m_impl->ownCopy, &m_impl->qpdf);
+    }
+}
+
+namespace {
+
+bool flaggedOffScreen(QPDFObjectHandle annotation)
+{
+    if (!annotation.isDictionary())
+        return false;
+    QPDFObjectHandle flags = annotation.getKey("/F");
+    return flags.isInteger() && (flags.getIntValue() & (Annotation::kHiddenFlag | Annotation::kNoViewFlag));
+}
+
+// Keeps in each field's /Kids only the fields and widgets in `kept`, all the way down.
+void pruneKids(QPDFObjectHandle field, const std::set<QPDFObjGen> &kept, int depth = 0)
+{
+    QPDFObjectHandle kids = field.getKey("/Kids");
+    if (!kids.isArray() || depth > 32)
+        return;
+    std::vector<QPDFObjectHandle> staying;
+    for (QPDFObjectHandle kid : kids.getArrayAsVector()) {
+        if (kid.isIndirect() && kept.count(kid.getObjGen())) {
+            pruneKids(kid, kept, depth + 1);
+            staying.push_back(kid);
+        }
+    }
+    field.replaceKey("/Kids", QPDFObjectHandle::newArray(staying));
+}
+
+}  // namespace
+
+Result<void> Document::removeShownAnnotationsAndFormFields()
+{
+    try {
+        // The kept widgets and every field above them, and the fields at the top of those chains.
+        std::set<QPDFObjGen> keptFields;
+        std::vector<QPDFObjectHandle> topFields;
+        for (QPDFPageObjectHelper &page : m_impl->pages) {
+            QPDFObjectHandle pageObject = page.getObjectHandle();
+            QPDFObjectHandle annots = pageObject.getKey("/Annots");
+            std::vector<QPDFObjectHandle> kept;
+            if (annots.isArray()) {
+                for (QPDFObjectHandle annotation : annots.getArrayAsVector()) {
+                    if (!flaggedOffScreen(annotation))
+                        continue;
+                    kept.push_back(annotation);
+                    if (!annotation.getKey("/Subtype").isNameAndEquals("/Widget"))
+                        continue;
+                    QPDFObjectHandle field = annotation;
+                    for (int depth = 0; depth < 32 && field.isIndirect(); ++depth) {
+                        if (!keptFields.insert(field.getObjGen()).second)
+                            break;
+                        QPDFObjectHandle parent = field.getKey("/Parent");
+                        if (!parent.isDictionary()) {
+                            topFields.push_back(field);
+                            break;
+                        }
+                        field = parent;
+                    }
+                }
+            }
+            if (kept.empty())
+                pageObject.removeKey("/Annots");
+            else
+                pageObject.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+        }
+        QPDFObjectHandle root = m_impl->qpdf.getRoot();
+        QPDFObjectHandle form = root.getKey("/AcroForm");
+        if (topFields.empty() || !form.isDictionary()) {
+            root.removeKey("/AcroForm");
+        } else {
+            for (QPDFObjectHandle &field : topFields)
+                pruneKids(field, keptFields);
+            QPDFObjectHandle kept = form.shallowCopy();
+            kept.replaceKey("/Fields", QPDFObjectHandle::newArray(topFields));
+            // The XML form describes every field, the removed ones too.
+            kept.removeKey("/XFA");
+            root.replaceKey("/AcroForm", kept);
+        }
         m_impl->collectWarnings();
         return {};
     } catch (const std::exception &exception) {

@@ -140,6 +140,10 @@ public:
     // Removes every annotation of every page, and the document's interactive form with the fields
     // the widget annotations carried.
     Result<void> removeAnnotationsAndFormFields();
+    // The same, except for the annotations a viewer leaves off the screen (flagged Hidden or NoView):
+    // they stay on their pages with their flags, and the fields of such widgets in the interactive
+    // form (their parents keeping only such kids), which otherwise goes too.
+    Result<void> removeShownAnnotationsAndFormFields();
     // An independent copy, read back from toBytes() (as Origin::OwnCopy).
     Result<Document> copy() const;
     // For a document read from the user's file: gives the content stream of every page (the streams

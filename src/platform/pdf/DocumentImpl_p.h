@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Document::Impl {
     // one size laid over share two streams instead of holding two each.
     std::map<std::string, QPDFObjectHandle> sharedContents;
     QStringList warnings;
+    // The fields pages copied in have made fields of the interactive form (insertPageCopy).
+    std::set<QPDFObjGen> joinedFields;
     // The protection this document is written with when qpdf's own reading of it has none: a small
     // encrypted PDF with the encryption (and the owner's permissions) of the protected document its
     // pages came from. Empty: none.
