@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <set>
+
 using namespace store;
 using namespace storetest;
 
@@ -41,6 +44,80 @@ protected:
 
     std::shared_ptr<PersistentStoreCoordinator> other;
 };
+
+// Every SQLite connection of the process opened while one is alive, each until it closes.
+class OpenConnections {
+public:
+    OpenConnections()
+    {
+        s_open = &m_open;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&OpenConnections::opened));
+    }
+    ~OpenConnections()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&OpenConnections::opened));
+        std::lock_guard lock(m_mutex);
+        for (sqlite3 *db : m_open)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        s_open = nullptr;
+    }
+    std::set<sqlite3 *> open() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open;
+    }
+
+private:
+    static int opened(sqlite3 *db, const char **, const void *)
+    {
+        std::lock_guard lock(s_mutex());
+        if (s_open) {
+            s_open->insert(db);
+            sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, &OpenConnections::closed, nullptr);
+        }
+        return SQLITE_OK;
+    }
+    static int closed(unsigned, void *, void *db, void *)
+    {
+        std::lock_guard lock(s_mutex());
+        if (s_open)
+            s_open->erase(static_cast<sqlite3 *>(db));
+        return 0;
+    }
+    static std::mutex &s_mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::mutex &m_mutex = s_mutex();
+    std::set<sqlite3 *> m_open;
+    static inline std::set<sqlite3 *> *s_open = nullptr;
+};
+
+TEST_F(StoreFileTest, EveryConnectionOfEveryStoreSyncsEachCommitFully)
+{
+    // Power loss keeps what was saved only while every commit waits for the disk: synchronous FULL (2)
+    // or EXTRA (3), on the writing connections and on the readers alike.
+    OpenConnections connections;
+    auto opened = openCoordinator();
+    auto context = ManagedObjectContext::create(ManagedObjectContext::ConcurrencyType::MainQueue, opened);
+    makeNote(context, QStringLiteral("kept"), 3);
+    ASSERT_TRUE(context->save().ok());
+    std::vector<PersistentStore::Reader> readers;
+    for (PersistentStore *store : opened->persistentStores()) {
+        for (int i = 0; i < PersistentStore::readerCount(); ++i) {
+            readers.push_back(store->reader());
+            ASSERT_TRUE(readers.back());
+        }
+    }
+    const std::set<sqlite3 *> open = connections.open();
+    EXPECT_GE(open.size(), size_t(3 + 3 * PersistentStore::readerCount()));
+    for (sqlite3 *db : open) {
+        SqliteStatement synchronous(db, QStringLiteral("PRAGMA synchronous"));
+        ASSERT_TRUE(synchronous.step());
+        EXPECT_GE(synchronous.int64(0), 2) << sqlite3_db_filename(db, "main");
+    }
+}
 
 TEST_F(StoreFileTest, StoresAreWalFilesWithFullSyncAndOneFilePerConfiguration)
 {
