@@ -12,9 +12,29 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace app {
+
+namespace {
+
+// The longest path a local socket can be bound to, with room for its closing zero.
+constexpr qsizetype kLongestSocketPath = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+
+// Whether the folder holding the socket `name` is the user's alone: owned by them, and no one else may
+// add or replace what is in it.
+bool inPrivateFolder(const QString &name)
+{
+    struct stat folder {};
+    if (::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder) != 0)
+        return false;
+    return S_ISDIR(folder.st_mode) && folder.st_uid == ::getuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
 
 QString instanceServerName(const QString &runtimeFolder, const QString &executableName,
                            const QString &dataFolder)
@@ -22,11 +42,16 @@ QString instanceServerName(const QString &runtimeFolder, const QString &executab
     const QString canonical = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(runtimeFolder)
-        .filePath(QStringLiteral("%1-%2-%3.socket")
-                      .arg(executableName)
-                      .arg(::getuid())
-                      .arg(QString::fromLatin1(digest)));
+    const QString file = QStringLiteral("%1-%2-%3.socket")
+                             .arg(executableName)
+                             .arg(::getuid())
+                             .arg(QString::fromLatin1(digest));
+    const QString inRuntime = QDir(runtimeFolder).filePath(file);
+    if (QFile::encodeName(inRuntime).size() <= kLongestSocketPath)
+        return inRuntime;
+    // A runtime folder this deep leaves no room for the socket's name: a folder of the user's own under
+    // /tmp holds it instead (made private by the instance that listens).
+    return QStringLiteral("/tmp/%1-%2/%3").arg(executableName).arg(::getuid()).arg(file);
 }
 
 QString instanceServerName(const QString &executableName, const QString &dataFolder)
@@ -48,13 +73,22 @@ HandOverServer::~HandOverServer() = default;
 
 bool HandOverServer::listen(const QString &name)
 {
+    m_folderError.clear();
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!QFileInfo::exists(folder))
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // Someone else's folder could hand the files of a second start to whoever listens there.
+    if (!inPrivateFolder(name)) {
+        m_folderError = QStringLiteral("the folder %1 is not the user's own").arg(folder);
+        return false;
+    }
     QLocalServer::removeServer(name);
     return m_server->listen(name);
 }
 
 QString HandOverServer::errorString() const
 {
-    return m_server->errorString();
+    return m_folderError.isEmpty() ? m_server->errorString() : m_folderError;
 }
 
 void HandOverServer::setHandler(Handler handler)
@@ -104,6 +138,8 @@ HandOverResult handOverFiles(const QString &serverName, const QStringList &paths
     const QByteArray frame = handover::encode(paths);
     if (frame.isEmpty())
         return HandOverResult::Unsendable;
+    if (!inPrivateFolder(serverName))
+        return HandOverResult::NoAnswer;
     const QDeadlineTimer deadline(timeout);
     QLocalSocket socket;
     // The running instance may hold the lock but not listen yet.

@@ -15,6 +15,8 @@ namespace app {
 // The local socket through which a second start of a flavour hands its files to the running one. It
 // lives in the user's runtime folder (XDG_RUNTIME_DIR) and its name carries the user, the flavour and a
 // digest of the data folder, so one instance per data folder answers; only the same user may connect.
+// A runtime folder too deep for a local socket's address gives a name in a folder of the user's own
+// under /tmp instead ("/tmp/FLAVOUR-UID/").
 QString instanceServerName(const QString &runtimeFolder, const QString &executableName,
                            const QString &dataFolder);
 // The same, in the runtime folder of the running user.
@@ -32,7 +34,8 @@ public:
     ~HandOverServer() override;
 
     // Listens on `name`. Call only while holding the instance lock: a socket file left by a process
-    // that died is removed first.
+    // that died is removed first. Its folder is made (for the user alone) when missing; a folder that
+    // is not the user's alone is refused.
     bool listen(const QString &name);
     QString errorString() const;
 
@@ -48,12 +51,14 @@ private:
     std::chrono::milliseconds m_peerTimeout;
     Handler m_handler;
     QList<QStringList> m_waiting;
+    QString m_folderError;
 };
 
 enum class HandOverResult { Delivered, NoAnswer, Unsendable };
 
 // The second start's end: connects to the running instance (trying again until `timeout`, since it may
-// still be starting), sends the paths and waits for the answer. Blocks; needs no event loop.
+// still be starting), sends the paths and waits for the answer. Blocks; needs no event loop. A socket
+// in a folder that is not the user's alone is never connected to (NoAnswer).
 HandOverResult handOverFiles(const QString &serverName, const QStringList &paths,
                              std::chrono::milliseconds timeout);
 

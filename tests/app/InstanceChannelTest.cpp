@@ -3,6 +3,7 @@
 
 #include "WaitHelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -117,6 +118,48 @@ TEST(InstanceServerName, OneNamePerUserFlavourAndDataFolder)
     EXPECT_NE(name, app::instanceServerName(runtime, QStringLiteral("pagewright"), notes));
     EXPECT_NE(name,
               app::instanceServerName(runtime, QStringLiteral("inkwarden"), QStringLiteral("/elsewhere")));
+}
+
+TEST(InstanceServerName, ARuntimeFolderTooDeepForASocketStillGetsFilesHandedOver)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    QString runtime = top.path();
+    while (runtime.size() < 120)
+        runtime += QStringLiteral("/deeper");
+    runtime.truncate(120);
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    const QString executable = QStringLiteral("inkwarden-deep-test");
+    const QString name = app::instanceServerName(runtime, executable, top.filePath(QStringLiteral("data")));
+    EXPECT_LT(QFile::encodeName(name).size(), 108) << name.toStdString();
+    EXPECT_EQ(name, app::instanceServerName(runtime, executable, top.filePath(QStringLiteral("data"))));
+
+    HandOverServer server;
+    ASSERT_TRUE(server.listen(name)) << server.errorString().toStdString();
+    EXPECT_FALSE(QFileInfo(QFileInfo(name).absolutePath()).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                  QFile::ExeOther))
+        << "its folder is the user's alone";
+    QStringList received;
+    server.setHandler([&](const QStringList &paths) { received = paths; });
+    auto result = std::async(std::launch::async, [&] {
+        return app::handOverFiles(name, {QStringLiteral("/home/a/one.pdf")}, std::chrono::seconds(10));
+    });
+    EXPECT_TRUE(test::spinUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(result.get(), HandOverResult::Delivered);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/home/a/one.pdf")});
+}
+
+TEST(InstanceServerName, ASocketFolderOthersMayWriteIntoIsRefused)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::WriteOther | QFile::ExeOther | QFile::ReadOther));
+    const QString name = shared.filePath(QStringLiteral("test.socket"));
+    HandOverServer server;
+    EXPECT_FALSE(server.listen(name));
+    EXPECT_EQ(app::handOverFiles(name, {}, std::chrono::milliseconds(100)), HandOverResult::NoAnswer);
 }
 
 namespace {
