@@ -779,6 +779,21 @@ bool MainWindow::openIfInLibrary(const QString &filePath, app::PanePlacing placi
     return false;
 }
 
+namespace {
+
+// Why a file to import could not even be read.
+QString unreadableFileMessage(const QFile &file)
+{
+    const QString name = importedFileName(file.fileName());
+    if (!file.exists())
+        return QStringLiteral("Cannot open document. %1 does not exist.").arg(name);
+    if (file.size() > kMaximumImportBytes)
+        return QStringLiteral("Cannot open document. %1 is too large.").arg(name);
+    return QStringLiteral("Cannot open document. %1 cannot be read: %2.").arg(name, file.errorString());
+}
+
+}  // namespace
+
 void MainWindow::importOpenedDocument(const QByteArray &bytes, const QString &filePath)
 {
     // A file the desktop hands over: already in the library by its path, it is opened.
@@ -791,7 +806,7 @@ void MainWindow::importOrOpenFiles(const QStringList &paths)
     for (const QString &path : paths) {
         QFile file(path);
         if (file.size() > kMaximumImportBytes || !file.open(QIODevice::ReadOnly)) {
-            m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+            m_prompts.alert(QStringLiteral("Error"), unreadableFileMessage(file));
             continue;
         }
         importOpenedDocument(file.readAll(), QFileInfo(path).absoluteFilePath());
@@ -803,7 +818,7 @@ void MainWindow::importPickedFiles(const QStringList &paths, const QString &fold
     for (const QString &path : paths) {
         QFile file(path);
         if (file.size() > kMaximumImportBytes || !file.open(QIODevice::ReadOnly)) {
-            m_prompts.alert(QStringLiteral("Error"), QStringLiteral("Cannot open document."));
+            m_prompts.alert(QStringLiteral("Error"), unreadableFileMessage(file));
             continue;
         }
         importData(file.readAll(), QFileInfo(path).absoluteFilePath(), folderRecordName, path == paths.last());
@@ -873,15 +888,19 @@ void MainWindow::importPDF(const QByteArray &bytes, const QString &sourcePath, c
             if (open)
                 self->syncThenOpen(*outcome.noteID, 0, true);
         },
-        [self, importedNote](bool stored) {
+        [self, importedNote, sourcePath](bool stored) {
             if (!self)
                 return;
             self->reloadLibrary();
             if (stored && *importedNote)
                 self->notePagesStored(**importedNote);
+            // A file refused before any note was made was told already, with its reason.
+            if (!stored && !*importedNote)
+                return;
             if (!stored)
-                self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of this PDF could not be stored, "
-                                                                              "so it was not added."));
+                self->m_prompts.alert(QStringLiteral("Error"), QStringLiteral("The pages of %1 could not be stored, "
+                                                                              "so it was not added.")
+                                                                   .arg(importedFileName(sourcePath)));
             ImportOutcome outcome;
             if (!stored)
                 outcome.message = QStringLiteral("not stored");

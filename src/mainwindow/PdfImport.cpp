@@ -8,6 +8,7 @@
 #include "persistence/manager/PersistenceManager.h"
 #include "persistence/pdfstorage/DocumentNoteRegistry.h"
 #include "persistence/pdfstorage/NotePDFStorage.h"
+#include "mainwindow/OfficeConversion.h"
 #include "platform/pdf/Document.h"
 #include "platform/pdf/NoteLayout.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -89,17 +90,20 @@ constexpr double kThumbnailScale = 0.5;
 // raster twice as fine, scaled down, looks the same at this size and costs four times the pixels.
 constexpr double kThumbnailRasterFactor = kThumbnailScale * 2;
 
-// The document to import, or why there is none.
-std::variant<pdf::Document, ImportOutcome> openForImport(const QByteArray &data)
+// The document to import, or why there is none, naming the file.
+std::variant<pdf::Document, ImportOutcome> openForImport(const QByteArray &data, const QString &sourcePath)
 {
+    const QString name = importedFileName(sourcePath);
+    if (!looksLikePDF(data))
+        return refusal(QStringLiteral("Cannot open document. %1 is not a PDF.").arg(name));
     auto opened = pdf::Document::fromBytes(data);
     if (!opened.ok()) {
         if (opened.error().code == pdf::Error::Code::Encrypted)
-            return refusal(QStringLiteral("This PDF is protected by a password and cannot be added."));
-        return refusal(QStringLiteral("Cannot open document."));
+            return refusal(QStringLiteral("%1 is protected by a password and cannot be added.").arg(name));
+        return refusal(QStringLiteral("Cannot open document. %1 is damaged.").arg(name));
     }
     if (opened.value().pageCount() == 0)
-        return refusal(QStringLiteral("This PDF has no pages, so there is nothing to add."));
+        return refusal(QStringLiteral("%1 has no pages, so there is nothing to add.").arg(name));
     return std::move(opened.value());
 }
 
@@ -139,9 +143,15 @@ SplitResult splitForSlices(const QByteArray &data)
 
 }  // namespace
 
-std::optional<ImportOutcome> importRefusal(const QByteArray &data)
+QString importedFileName(const QString &sourcePath)
 {
-    auto opened = openForImport(data);
+    const QString name = QFileInfo(sourcePath).fileName();
+    return name.isEmpty() ? QStringLiteral("This file") : QStringLiteral("\u201C%1\u201D").arg(name);
+}
+
+std::optional<ImportOutcome> importRefusal(const QByteArray &data, const QString &sourcePath)
+{
+    auto opened = openForImport(data, sourcePath);
     if (auto *refused = std::get_if<ImportOutcome>(&opened))
         return *refused;
     return std::nullopt;
@@ -188,7 +198,7 @@ void PdfImporter::importPDFData(const ImportRequest &request, std::function<void
         // its split as well, or has it thrown away.
         auto split = std::make_shared<SplitPages>(
             SplitPages{std::async(std::launch::async, [data = request.data] { return splitForSlices(data); })});
-        auto checked = openForImport(request.data);
+        auto checked = openForImport(request.data, request.sourcePath);
         if (auto *refused = std::get_if<ImportOutcome>(&checked)) {
             const ImportOutcome outcome = *refused;
             foundation::DispatchQueue::main().async([state, outcome, opened, finished] {

@@ -39,9 +39,12 @@ struct ImportRequest {
     QString folderRecordName;    // the folder to file it in; empty: the library root
 };
 
-// Why bytes cannot be imported, before anything is stored: "Cannot open document." for anything that
-// is not a readable PDF, its own message for a document that needs a password or has no pages.
-std::optional<ImportOutcome> importRefusal(const QByteArray &data);
+// Why bytes cannot be imported, before anything is stored, naming the file they came from
+// (importedFileName): "Cannot open document." with what is wrong for anything that is not a PDF or is
+// damaged, its own message for a document that needs a password or has no pages.
+std::optional<ImportOutcome> importRefusal(const QByteArray &data, const QString &sourcePath = {});
+// A file as messages name it: its name in quotation marks, or "This file" without a path.
+QString importedFileName(const QString &sourcePath);
 
 // Turns PDF bytes into a new note of the library (`importPDFData`): the bytes are read on the import's
 // queue (the window never waits for a long file); the note is made in a private child context of privateObjectContext with its

@@ -207,6 +207,41 @@ TEST_F(MainWindowTest, BothFlavoursImportOpenCloseAndKeepTheirDocumentsAcrossASt
     }
 }
 
+TEST_F(MainWindowTest, AFileThatCannotBeAddedGetsOneMessageNamingItAndWhatIsWrong)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"picture.pdf", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "is not a PDF"},
+        {"notes.pdf", QByteArray("just some text\n"), "is not a PDF"},
+        {"empty.pdf", QByteArray(), "is not a PDF"},
+        {"broken.pdf", QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog"), "is damaged"},
+        {"secret.pdf", fixtures::makePdf({{}}, {0, "user", "owner"}), "is protected by a password"},
+    };
+    makeWindow(app::pdfFlavour());
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        alerts.clear();
+        const QString path = dir.filePath(QString::fromLatin1(each.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(each.bytes);
+        file.close();
+        window->importOrOpenFiles({path});
+        ASSERT_TRUE(test::spinUntil([&] { return !alerts.isEmpty() && window->pendingImports() == 0; }));
+        // Anything that would come after the first message has come by now.
+        test::spinUntil([] { return false; }, 300);
+        ASSERT_EQ(alerts.size(), 1) << alerts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(alerts.first().contains(QStringLiteral("\u201C%1\u201D").arg(QString::fromLatin1(each.name))))
+            << alerts.first().toStdString();
+        EXPECT_TRUE(alerts.first().contains(QString::fromLatin1(each.reason))) << alerts.first().toStdString();
+    }
+    EXPECT_TRUE(allNotes().isEmpty());
+}
+
 TEST_F(MainWindowTest, AFileHandedOverAgainOpensTheDocumentItBecame)
 {
     makeWindow(app::pdfFlavour());

@@ -163,11 +163,17 @@ TEST_F(PdfImportTest, WhatCannotBeImportedGetsItsMessageAndLeavesNothingBehind)
         QString message;
     };
     const Case cases[] = {
-        {"not a PDF", QByteArray("PK\x03\x04 a zip file"), QStringLiteral("Cannot open document.")},
-        {"empty file", QByteArray(), QStringLiteral("Cannot open document.")},
+        {"not a PDF", QByteArray("PK\x03\x04 a zip file"),
+         QStringLiteral("Cannot open document. \u201CReport.pdf\u201D is not a PDF.")},
+        {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         QStringLiteral("Cannot open document. \u201CReport.pdf\u201D is not a PDF.")},
+        {"empty file", QByteArray(), QStringLiteral("Cannot open document. \u201CReport.pdf\u201D is not a PDF.")},
+        {"damaged", QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R"),
+         QStringLiteral("Cannot open document. \u201CReport.pdf\u201D is damaged.")},
         {"password", fixtures::makePdf({{}}, {0, "user", "owner"}),
-         QStringLiteral("This PDF is protected by a password and cannot be added.")},
-        {"no pages", fixtures::makePdf({}), QStringLiteral("This PDF has no pages, so there is nothing to add.")},
+         QStringLiteral("\u201CReport.pdf\u201D is protected by a password and cannot be added.")},
+        {"no pages", fixtures::makePdf({}),
+         QStringLiteral("\u201CReport.pdf\u201D has no pages, so there is nothing to add.")},
     };
     for (const Case &c : cases) {
         const Imported imported = import(c.bytes);
