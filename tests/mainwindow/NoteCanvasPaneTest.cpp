@@ -4,6 +4,7 @@
 #include "ink/BrushBase.h"
 #include "peninput/NotePenInput.h"
 #include "toolbars/pickers/SwatchStrip.h"
+#include "toolbars/toolbar/views/ItemLooks.h"
 #include "toolbars/strips/PresetStripsRow.h"
 #include "toolbars/strips/ToolbarStampDataSource.h"
 #include "persistence/fetch/FetchHelpers.h"
@@ -503,6 +504,29 @@ TEST_F(NoteToolbarAdapterTest, AToolbarPressSetsTheEditorsToolAndModeAndAKeyMove
     }
     window->closeNotePane();
     EXPECT_EQ(toolbar.currentAnnotationTool(), AnnotationTool::None) << "closing the note lets the tool go";
+}
+
+TEST_F(NoteToolbarAdapterTest, EachShapeButtonAddsTheShapeItsLookNames)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Shapes.pdf"));
+    ASSERT_NE(pane, nullptr);
+    toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
+    overlay::FloatingView &overlay = pane->controller().floatingView();
+    using I = toolbars::ToolbarItem;
+    using K = annotations::AnnotationKind;
+    const std::pair<I, K> buttons[] = {{I::Shape0, K::Square}, {I::Shape1, K::RoundRect}, {I::Shape2, K::Circle},
+                                       {I::Shape3, K::Line},   {I::Shape4, K::Triangle},  {I::Shape5, K::Bubble}};
+    const QMap<K, QString> names = {{K::Square, QStringLiteral("Rectangle")}, {K::RoundRect, QStringLiteral("Rounded rectangle")},
+                                    {K::Circle, QStringLiteral("Oval")},      {K::Line, QStringLiteral("Line")},
+                                    {K::Triangle, QStringLiteral("Triangle")}, {K::Bubble, QStringLiteral("Speech bubble")}};
+    for (const auto &[button, kind] : buttons) {
+        SCOPED_TRACE(names.value(kind).toStdString());
+        EXPECT_EQ(toolbars::itemLook(button).tip, names.value(kind));
+        overlay.deselectAll();
+        toolbar.itemClicked(button);
+        ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
+        EXPECT_EQ(overlay.selectedRecords().front().kind, kind);
+    }
 }
 
 TEST_F(NoteToolbarAdapterTest, AToolbarColourOnTheSelectedShapeIsOneUndoStepAndTheButtonsFollowSaves)

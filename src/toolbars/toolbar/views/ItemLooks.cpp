@@ -64,18 +64,19 @@ ItemLook itemLook(ToolbarItem item)
         return look("", "", "", "");
     case I::Zoom:
         return look("plus.magnifyingglass", "", "Zoom", "toolbarZoom");
+    // Each in the place of the shape it adds (overlay::shapeChoice).
     case I::Shape0:
         return look("square", "", "Rectangle", "toolbarShape0");
     case I::Shape1:
-        return look("circle", "", "Oval", "toolbarShape1");
+        return look("rectangle.roundedtop", "", "Rounded rectangle", "toolbarShape1");
     case I::Shape2:
-        return look("triangle", "", "Triangle", "toolbarShape2");
+        return look("circle", "", "Oval", "toolbarShape2");
     case I::Shape3:
-        return look("hexagon", "", "Hexagon", "toolbarShape3");
+        return look("minus", "", "Line", "toolbarShape3");
     case I::Shape4:
-        return look("rectangle.roundedtop", "", "Rounded rectangle", "toolbarShape4");
+        return look("triangle", "", "Triangle", "toolbarShape4");
     case I::Shape5:
-        return look("rectangle", "", "Shape", "toolbarShape5");
+        return look("bubble.left", "", "Speech bubble", "toolbarShape5");
     case I::ShapeBorderColor:
         return look("", "", "Border colour", "toolbarShapeBorderColor");
     case I::ShapeBackColor:
