@@ -493,6 +493,139 @@ std::string seeThroughMarkup()
     return bytesOf(pdf);
 }
 
+// A page whose content draws a layer the document's optional-content settings switch off (a large dark
+// box over the text, only for print in the file's own words) and one they leave on.
+std::string optionalContent()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Layers");
+    Handle hidden = pdf.makeIndirectObject(Handle::parse("<< /Type /OCG /Name (Print only) >>"));
+    Handle shown = pdf.makeIndirectObject(Handle::parse("<< /Type /OCG /Name (Notes) >>"));
+    Handle properties = Handle::newDictionary();
+    properties.replaceKey("/OC1", hidden);
+    properties.replaceKey("/OC2", shown);
+    page.getKey("/Resources").replaceKey("/Properties", properties);
+    Handle config = Handle::newDictionary();
+    config.replaceKey("/OFF", Handle::newArray(std::vector<Handle>{hidden}));
+    config.replaceKey("/Order", Handle::newArray(std::vector<Handle>{hidden, shown}));
+    Handle ocProperties = Handle::newDictionary();
+    ocProperties.replaceKey("/OCGs", Handle::newArray(std::vector<Handle>{hidden, shown}));
+    ocProperties.replaceKey("/D", config);
+    pdf.getRoot().replaceKey("/OCProperties", ocProperties);
+    // An image XObject marked for the switched-off layer by its own /OC entry.
+    Handle image = Handle::newStream(&pdf, std::string(16 * 16 * 3, '\x20'));
+    image.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+    image.getDict().replaceKey("/Subtype", Handle::newName("/Image"));
+    image.getDict().replaceKey("/Width", Handle::newInteger(16));
+    image.getDict().replaceKey("/Height", Handle::newInteger(16));
+    image.getDict().replaceKey("/ColorSpace", Handle::newName("/DeviceRGB"));
+    image.getDict().replaceKey("/BitsPerComponent", Handle::newInteger(8));
+    image.getDict().replaceKey("/OC", hidden);
+    Handle xobjects = Handle::newDictionary();
+    xobjects.replaceKey("/Im1", image);
+    page.getKey("/Resources").replaceKey("/XObject", xobjects);
+    page.getKey("/Contents").replaceStreamData(
+        "BT /F1 18 Tf 72 700 Td (Layers) Tj ET\n"
+        "/OC /OC1 BDC 0.1 0.1 0.1 rg 50 100 500 550 re f EMC\n"
+        "/OC /OC2 BDC 0 0.6 0 rg 72 60 200 30 re f EMC\n"
+        "q 300 0 0 300 300 50 cm /Im1 Do Q\n",
+        Handle::newNull(), Handle::newNull());
+    return bytesOf(pdf);
+}
+
+// A page that paints in a transparency group: a blend mode, a soft mask of luminosity and constant
+// opacity, as scanned documents with their text layers and slide exports carry them.
+std::string transparency()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Transparency");
+    page.replaceKey("/Group", Handle::parse("<< /Type /Group /S /Transparency /CS /DeviceRGB /I true /K false >>"));
+    Handle maskForm = Handle::newStream(&pdf, "0 0 0 rg 0 0 612 792 re f 1 1 1 rg 100 150 400 300 re f\n");
+    maskForm.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+    maskForm.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+    maskForm.getDict().replaceKey("/BBox", Handle::parse("[0 0 612 792]"));
+    maskForm.getDict().replaceKey("/Group", Handle::parse("<< /S /Transparency /CS /DeviceGray >>"));
+    Handle softMask = Handle::parse("<< /Type /Mask /S /Luminosity >>");
+    softMask.replaceKey("/G", maskForm);
+    Handle masked = Handle::parse("<< /Type /ExtGState >>");
+    masked.replaceKey("/SMask", softMask);
+    Handle states = Handle::newDictionary();
+    states.replaceKey("/Multiply", Handle::parse("<< /Type /ExtGState /BM /Multiply /ca 0.8 /CA 0.8 >>"));
+    states.replaceKey("/Masked", masked);
+    states.replaceKey("/Faint", Handle::parse("<< /Type /ExtGState /ca 0.3 >>"));
+    page.getKey("/Resources").replaceKey("/ExtGState", states);
+    // A transparency group of its own, knocked out, drawn through a form.
+    Handle group = Handle::newStream(&pdf, "1 0 0 rg 0 0 200 200 re f 0 0 1 rg 100 100 200 200 re f\n");
+    group.getDict().replaceKey("/Type", Handle::newName("/XObject"));
+    group.getDict().replaceKey("/Subtype", Handle::newName("/Form"));
+    group.getDict().replaceKey("/BBox", Handle::parse("[0 0 300 300]"));
+    group.getDict().replaceKey("/Group", Handle::parse("<< /S /Transparency /K true /I true >>"));
+    Handle xobjects = Handle::newDictionary();
+    xobjects.replaceKey("/G1", group);
+    page.getKey("/Resources").replaceKey("/XObject", xobjects);
+    page.getKey("/Contents").replaceStreamData(
+        "0.9 0.9 0.2 rg 50 50 512 692 re f\n"
+        "q /Multiply gs 0 0.5 1 rg 80 400 300 300 re f Q\n"
+        "q /Masked gs 1 0 0 rg 50 100 512 400 re f Q\n"
+        "q /Faint gs 300 450 cm /G1 Do Q\n"
+        "BT /F1 18 Tf 72 740 Td (Transparency) Tj ET\n",
+        Handle::newNull(), Handle::newNull());
+    return bytesOf(pdf);
+}
+
+// Pages turned a quarter, a half and three quarters, each showing only a crop box inside its media box,
+// the crop box away from the media box's origin.
+std::string rotatedCroppedPages()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    for (int rotation : {90, 180, 270, 0}) {
+        Handle page = addPage(pdf, "[-20 -30 640 820]", rotation, "Turned " + std::to_string(rotation));
+        page.replaceKey("/CropBox", Handle::parse("[40 60 560 760]"));
+        page.getKey("/Contents").replaceStreamData(
+            "0 0 1 rg -20 -30 660 850 re f 1 1 1 rg 40 60 520 700 re f\n"
+            "1 0 0 rg 40 60 120 80 re f 0 0.6 0 rg 440 680 120 80 re f\n"
+            "BT /F1 24 Tf 100 400 Td (Turned " + std::to_string(rotation) + ") Tj ET\n",
+            Handle::newNull(), Handle::newNull());
+    }
+    return bytesOf(pdf);
+}
+
+// Annotations no viewer shows on screen: a stamp, a note and a form field flagged Hidden, one flagged
+// NoView, beside a shown stamp; each with an appearance that would show as a coloured box.
+std::string hiddenAnnotations()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    Handle page = addPage(pdf, "[0 0 612 792]", 0, "Hidden annotations");
+    const auto box = [&](const char *colour) {
+        return appearance(pdf, 100, 40, std::string(colour) + " rg 0 0 100 40 re f\n");
+    };
+    struct Kind {
+        const char *subtype;
+        int flags;
+        double y;
+        const char *colour;
+    } kinds[] = {{"Stamp", 2, 600, "1 0 0"}, {"Text", 2 | 4, 520, "0 0 1"}, {"Stamp", 32 | 4, 440, "0 1 0"},
+                 {"Stamp", 4, 360, "0.5 0.5 0.5"}};
+    for (const Kind &kind : kinds) {
+        Handle annotation = Handle::parse(std::string("<< /Type /Annot /Subtype /") + kind.subtype + " /F " +
+                                          std::to_string(kind.flags) + " /Rect " + rect(100, kind.y, 100, 40) + " >>");
+        setNormalAppearance(annotation, box(kind.colour));
+        addAnnotation(pdf, page, annotation);
+    }
+    Handle field = formField(pdf, page,
+                             "<< /Type /Annot /Subtype /Widget /FT /Tx /T (secret) /V (hidden value) /F 6 "
+                             "/DA (/Helv 12 Tf 0 g) /Rect " + rect(300, 600, 150, 30) + " >>");
+    setNormalAppearance(field, appearance(pdf, 150, 30, "1 0 1 rg 0 0 150 30 re f\n"));
+    Handle form = Handle::newDictionary();
+    form.replaceKey("/Fields", Handle::newArray(std::vector<Handle>{field}));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    return bytesOf(pdf);
+}
+
 // One page crowded with 5,000 invisible links, as a generated index page carries them.
 std::string manyLinks()
 {
@@ -622,6 +755,10 @@ int writeAll(const std::filesystem::path &dir)
         {"encrypted-attachments-only.pdf", attachmentsOnlyEncrypted()},
         {"empty.pdf", ""},
         {"not-a-pdf.pdf", "hello, this is plain text\n"},
+        {"optional-content.pdf", optionalContent()},
+        {"transparency.pdf", transparency()},
+        {"rotated-cropped-pages.pdf", rotatedCroppedPages()},
+        {"annotations-hidden.pdf", hiddenAnnotations()},
     };
     for (int percent : {10, 25, 50, 75, 90, 99})
         files.emplace_back("truncated-" + std::to_string(percent) + ".pdf", many.substr(0, many.size() * percent / 100));

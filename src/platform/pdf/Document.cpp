@@ -559,6 +559,9 @@ Result<bool> Document::keepPagesOnly()
         // The fields of the pages' widgets, as copies of the pages would bring them along.
         if (QPDFObjectHandle form = qpdf.getRoot().getKey("/AcroForm"); form.isDictionary())
             catalog.replaceKey("/AcroForm", form);
+        // And the layers their content is drawn in, with the states the file gives them.
+        if (QPDFObjectHandle layers = qpdf.getRoot().getKey("/OCProperties"); layers.isDictionary())
+            catalog.replaceKey("/OCProperties", layers);
         QPDFObjectHandle trailer = qpdf.getTrailer();
         trailer.replaceKey("/Root", qpdf.makeIndirectObject(catalog));
         trailer.removeKey("/Info");
@@ -636,6 +639,76 @@ void joinFormFields(QPDF &qpdf, QPDFObjectHandle page, QPDFObjectHandle sourceFo
         fields.appendItem(field);
 }
 
+// Makes the optional content groups (layers) of `source`'s settings groups of `qpdf`'s too, each with
+// the state the source gives it: pages copied from several parts of one file bring copies of its layers,
+// and a layer the settings do not list is drawn by viewers even when its file switches it off. `joined`
+// holds the groups added so far.
+void joinOptionalContent(QPDF &qpdf, QPDF &source, std::set<QPDFObjGen> &joined)
+{
+    QPDFObjectHandle from = source.getRoot().getKey("/OCProperties");
+    if (!from.isDictionary() || !from.getKey("/OCGs").isArray())
+        return;
+    std::vector<QPDFObjectHandle> added;
+    for (QPDFObjectHandle group : from.getKey("/OCGs").getArrayAsVector()) {
+        if (!group.isIndirect())
+            continue;
+        QPDFObjectHandle copy = qpdf.copyForeignObject(group);
+        if (joined.insert(copy.getObjGen()).second)
+            added.push_back(copy);
+    }
+    if (added.empty())
+        return;
+    QPDFObjectHandle root = qpdf.getRoot();
+    QPDFObjectHandle to = root.getKey("/OCProperties");
+    if (!to.isDictionary()) {
+        to = QPDFObjectHandle::newDictionary();
+        to.replaceKey("/OCGs", QPDFObjectHandle::newArray());
+        QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle sourceConfig = from.getKey("/D");
+        if (sourceConfig.isDictionary()) {
+            for (const char *key : {"/BaseState", "/Name", "/ListMode"}) {
+                if (QPDFObjectHandle value = sourceConfig.getKey(key); value.isName() || value.isString())
+                    config.replaceKey(key, value);
+            }
+        }
+        to.replaceKey("/D", config);
+        root.replaceKey("/OCProperties", to);
+    }
+    QPDFObjectHandle groups = to.getKey("/OCGs");
+    QPDFObjectHandle config = to.getKey("/D");
+    if (!groups.isArray() || !config.isDictionary())
+        return;
+    for (QPDFObjectHandle &group : added)
+        groups.appendItem(group);
+    // The source's states of its groups, for the copies just added.
+    QPDFObjectHandle sourceConfig = from.getKey("/D");
+    if (!sourceConfig.isDictionary())
+        return;
+    const std::set<QPDFObjGen> fresh = [&] {
+        std::set<QPDFObjGen> ids;
+        for (QPDFObjectHandle &group : added)
+            ids.insert(group.getObjGen());
+        return ids;
+    }();
+    for (const char *key : {"/ON", "/OFF"}) {
+        QPDFObjectHandle states = sourceConfig.getKey(key);
+        if (!states.isArray())
+            continue;
+        QPDFObjectHandle into = config.getKey(key);
+        if (!into.isArray()) {
+            into = QPDFObjectHandle::newArray();
+            config.replaceKey(key, into);
+        }
+        for (QPDFObjectHandle group : states.getArrayAsVector()) {
+            if (!group.isIndirect())
+                continue;
+            QPDFObjectHandle copy = qpdf.copyForeignObject(group);
+            if (fresh.count(copy.getObjGen()))
+                into.appendItem(copy);
+        }
+    }
+}
+
 }  // namespace
 
 Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, int atIndex)
@@ -655,6 +728,7 @@ Result<void> Document::insertPageCopy(const Document &source, int sourceIndex, i
             QPDFPageDocumentHelper(source.m_impl->qpdf).pushInheritedAttributesToPage();
             page = m_impl->qpdf.copyForeignObject(page);
             joinFormFields(m_impl->qpdf, page, source.m_impl->qpdf.getRoot().getKey("/AcroForm"), m_impl->joinedFields);
+            joinOptionalContent(m_impl->qpdf, source.m_impl->qpdf, m_impl->joinedLayers);
         }
         // Pages of a protected document stay protected in the documents they are copied into.
         if (&source != this && !source.m_impl->protectionRemoved && !m_impl->qpdf.isEncrypted() &&

@@ -55,6 +55,8 @@ struct Document::Impl {
     QStringList warnings;
     // The fields pages copied in have made fields of the interactive form (insertPageCopy).
     std::set<QPDFObjGen> joinedFields;
+    // The optional content groups pages copied in have added to the document's settings (insertPageCopy).
+    std::set<QPDFObjGen> joinedLayers;
     // The protection this document is written with when qpdf's own reading of it has none: a small
     // encrypted PDF with the encryption (and the owner's permissions) of the protected document its
     // pages came from. Empty: none.

@@ -85,7 +85,8 @@ private:
             // Pages and annotations are never merged, nor anything reached through them.
             if (object.isDictionary() && object.getKey("/Type").isName()) {
                 const std::string type = object.getKey("/Type").getName();
-                if (type == "/Page" || type == "/Pages" || type == "/Annot")
+                // Nor layers, which are told apart by who they are: two of one name may be in different states.
+                if (type == "/Page" || type == "/Pages" || type == "/Annot" || type == "/OCG" || type == "/OCMD")
                     return;
             }
             m_objects.emplace(id, object);

@@ -1,4 +1,5 @@
 #include "platform/pdf/Document.h"
+#include "platform/pdf/PageRenderer.h"
 
 #include "FormFixtures.h"
 #include "DocumentHelpers.h"
@@ -440,4 +441,59 @@ TEST(PageOperations, EqualCopiesOfAResourceMergeIntoOneAndOthersStayApart)
     for (QPDFObjectHandle &object : written.getAllObjects())
         descriptors += object.isDictionary() && object.getKey("/Type").isNameAndEquals("/FontDescriptor");
     EXPECT_EQ(descriptors, 2);
+}
+
+namespace {
+
+// One page whose content draws a black box in a layer the file switches off, and a grey one in a layer
+// it leaves on.
+QByteArray pageWithLayers()
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle off = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Layer) >>"));
+    QPDFObjectHandle on = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Layer) >>"));
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] /Resources << /Properties << >> >> >>"));
+    page.getKey("/Resources").getKey("/Properties").replaceKey("/Off", off);
+    page.getKey("/Resources").getKey("/Properties").replaceKey("/On", on);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/OC /Off BDC 0 g 0 0 100 200 re f EMC "
+                                                                   "/OC /On BDC 0.5 g 100 0 100 200 re f EMC"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{off, on}));
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    config.replaceKey("/OFF", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{off}));
+    properties.replaceKey("/D", config);
+    pdf.getRoot().replaceKey("/OCProperties", properties);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
+}  // namespace
+
+TEST(PageOperations, CopiedPagesKeepTheirLayersSwitchedAsTheirFileHasThem)
+{
+    // Two copies of the file read apart, as the parts a long document is stored in are, and one reduced
+    // to its pages, as the first part is when they are put together again.
+    const QByteArray file = pageWithLayers();
+    pdf::Document assembled = openDocument(file);
+    ASSERT_TRUE(assembled.keepPagesOnly().value());
+    const pdf::Document second = openDocument(file);
+    ASSERT_TRUE(assembled.insertPageCopy(second, 0, 1).ok());
+    pdf::Document fresh = pdf::Document::createEmpty();
+    ASSERT_TRUE(fresh.insertPageCopy(openDocument(file), 0, 0).ok());
+
+    for (const pdf::Document *document : {&assembled, &fresh}) {
+        const pdf::PageRenderer renderer = pdf::PageRenderer::fromBytes(document->toBytes().value()).value();
+        for (int page = 0; page < document->pageCount(); ++page) {
+            SCOPED_TRACE(page);
+            const QImage drawn = renderer.render(page, 1).value();
+            EXPECT_GT(qGray(drawn.pixel(50, 100)), 200) << "the layer switched off is not drawn";
+            EXPECT_LT(qGray(drawn.pixel(150, 100)), 160) << "the one left on is";
+        }
+    }
 }
