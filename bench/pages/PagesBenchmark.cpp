@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,6 +30,9 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,19 +47,31 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// qpdf alone: open the document, reorder or remove pages, write it.
+// qpdf alone: open the document, reorder or remove pages, write it into a file and sync that to the
+// disk, as durable as our save.
 double qpdfReference(const QByteArray &bytes, const std::function<void(QPDFPageDocumentHelper &)> &change)
 {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("reference.pdf")));
     QElapsedTimer timer;
     timer.start();
     QPDF pdf;
     pdf.processMemoryFile("reference", bytes.constData(), size_t(bytes.size()));
     QPDFPageDocumentHelper helper(pdf);
     change(helper);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    QPDFWriter writer(pdf, path.constData());
     writer.write();
+    const int file = ::open(path.constData(), O_RDONLY);
+    if (file < 0 || ::fsync(file) != 0)
+        std::abort();
+    ::close(file);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * 0.95))];
 }
 
 // Runs the main queue until done, resting between turns as the application's event loop would rather than
@@ -199,6 +215,29 @@ int main(int argc, char **argv)
                 helper.removePage(all[size_t(p)]);
         });
         std::printf("delete_pages_100: ours=%.3fms ref=%.3fms ratio=%.2f\n", ours, ref, ours / ref);
+        std::fflush(stdout);
+    }
+    if (wanted("move_page_main_thread")) {
+        // How long the page grid's move holds up the main thread (the window) until it returns, the
+        // save left to finish before the next move; p95 of twenty moves, to and from the front.
+        Stores stores;
+        auto note = stores.makeNote(original);
+        stores.settle();
+        pages::PageGridModel grid(*stores.manager, note);
+        std::vector<double> held;
+        for (int run = 0; run < 20; ++run) {
+            bool saved = false;
+            QElapsedTimer timer;
+            timer.start();
+            const bool moved = run % 2 == 0 ? grid.movePages({899}, 0, [&] { saved = true; })
+                                            : grid.movePages({0}, 900, [&] { saved = true; });
+            held.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!moved)
+                std::abort();
+            spinUntil([&] { return saved && stores.manager->isPrivateObjectSaving() == 0; });
+            stores.settle();
+        }
+        std::printf("move_page_main_thread: p95=%.3fms median=%.3fms (goal 16ms)\n", percentile95(held), median(held));
         std::fflush(stdout);
     }
     if (wanted("grid_1000")) {
