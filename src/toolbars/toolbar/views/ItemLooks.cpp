@@ -68,7 +68,7 @@ ItemLook itemLook(ToolbarItem item)
     case I::Shape0:
         return look("square", "", "Rectangle", "toolbarShape0");
     case I::Shape1:
-        return look("rectangle.roundedtop", "", "Rounded rectangle", "toolbarShape1");
+        return look("app", "", "Rounded rectangle", "toolbarShape1");
     case I::Shape2:
         return look("circle", "", "Oval", "toolbarShape2");
     case I::Shape3:
