@@ -1230,5 +1230,51 @@ TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarSh
     window->closeNotePane();
 }
 
+// The open note renamed elsewhere (the library, another device): the bar and the toolbar show the new
+// name without reopening it.
+TEST_F(NoteToolbarAdapterTest, RenamingTheOpenNoteRetitlesThePaneAndTheToolbar)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Before.pdf"));
+    ASSERT_NE(pane, nullptr);
+    auto *title = pane->paneWidget()->findChild<QLabel *>(QStringLiteral("noteTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(pane->toolbar().model().documentTitle(), QStringLiteral("Before"));
+    const store::ObjectID id = pane->controller().note()->objectID();
+    auto writing = manager->newWritingContext();
+    writing->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<persistence::Note>(writing->objectWithID(id));
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("After"));
+    });
+    manager->saveBackgroundManagedObjectContext(writing, true, {}, {}, {});
+    EXPECT_TRUE(test::spinUntil([&] { return pane->toolbar().model().documentTitle() == QStringLiteral("After"); }));
+    EXPECT_EQ(title->text(), QStringLiteral("After"));
+    window->closeNotePane();
+    EXPECT_TRUE(pane->toolbar().model().documentTitle().isEmpty());
+}
+
+// An object added to a page draws that page's picture in the strip again, and only that one.
+TEST_F(NoteToolbarAdapterTest, AnEditDrawsThePictureOfItsPageInTheStripAgain)
+{
+    NoteCanvasPane *pane = openPdf(QStringLiteral("Two.pdf"), fixtures::makePdf(std::vector<fixtures::FixturePage>(2)), 2);
+    ASSERT_NE(pane, nullptr);
+    defaults->setBool(QStringLiteral("showThumb"), true);
+    pane->showStripAsDefaultsSay();
+    testsupport::settleLayout(window.get());
+    pages::PageStripPanel &strip = pane->pageStrip();
+    ASSERT_TRUE(strip.isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return strip.view().pages().size() == 2 && strip.view().thumbnailsSettled(); }));
+    const QImage first = strip.view().pages()[0]->thumb;
+    const QImage second = strip.view().pages()[1]->thumb;
+    ASSERT_FALSE(second.isNull());
+    const QRectF page = pane->controller().pdfView().layout().pageRect(1);
+    ASSERT_TRUE(pane->controller().floatingView().addShape(page.center(), 0, Qt::red, Qt::red, 20));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return strip.view().thumbnailsSettled() && strip.view().pages()[1]->thumb != second;
+    })) << "the second page shows the square";
+    EXPECT_EQ(strip.view().pages()[0]->thumb.cacheKey(), first.cacheKey()) << "the first page is not drawn again";
+    window->closeNotePane();
+}
+
 }  // namespace
 }  // namespace mainwindow
