@@ -40,7 +40,7 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
             return false;
         const QRectF visible = view.noteViewport().visibleNoteRect();
         const QPointF point =
-            m_parts.overlay->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
+            m_parts.overlay->additions().centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
         return m_parts.overlay->paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:

@@ -73,7 +73,7 @@ bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
         if (!data || !data->hasImage())
             return false;
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        return !image.isNull() && m_overlay.insertDroppedImages({image}, notePoint) > 0;
+        return !image.isNull() && m_overlay.drops().insertDroppedImages({image}, notePoint) > 0;
     }
     case OverlayAction::Delete:
         if (m_overlay.selection().isEmpty())

@@ -109,6 +109,30 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_author, static_cast<LiveUpdateHost &>(*this));
     m_links = std::make_unique<annotations::ObjectHyperlinks>(*this, m_editor);
+    ObjectAdditions::Overlay additions;
+    additions.editor = &m_editor;
+    additions.factories = &manager.factories();
+    additions.note = [this]() -> std::optional<store::ObjectID> {
+        return m_section ? std::optional<store::ObjectID>(m_section->objectID()) : std::nullopt;
+    };
+    additions.flashCardAt = [this](const QPointF &point) -> std::optional<IndexedRecord> {
+        const IndexedRecord *card = m_index.flashCardAt(point);
+        return card ? std::optional<IndexedRecord>(*card) : std::nullopt;
+    };
+    additions.selectWhenSaved = [this](const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
+                                       const persistence::Result<void> &outcome) {
+        selectWhenSaved(ids, std::move(completion), outcome);
+    };
+    additions.selection = [this] { return m_selection; };
+    m_additions = std::make_unique<ObjectAdditions>(std::move(additions));
+    OverlayDrops::Overlay drops;
+    drops.hosts = m_hosts.get();
+    drops.index = &m_index;
+    drops.editor = &m_editor;
+    drops.additions = m_additions.get();
+    drops.isOpen = [this] { return m_section != nullptr; };
+    drops.ensureIndexed = [this](const QRectF &area) { ensureIndexed(area); };
+    m_drops = std::make_unique<OverlayDrops>(std::move(drops));
 }
 
 FloatingView::~FloatingView()

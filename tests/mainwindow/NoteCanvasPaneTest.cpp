@@ -552,11 +552,11 @@ TEST_F(NoteToolbarAdapterTest, SelectingAShapeShowsItsKindBorderAndFillOnTheTool
     ASSERT_NE(pane, nullptr);
     toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
     overlay::FloatingView &overlay = pane->controller().floatingView();
-    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 4, Qt::green, Qt::blue, 6.7));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(120, 120), 4, Qt::green, Qt::blue, 6.7));
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     const QString triangle = overlay.selectedRecords().front().recordName;
     overlay.deselectAll();
-    ASSERT_TRUE(overlay.addShape(QPointF(300, 300), 0, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(300, 300), 0, Qt::transparent, Qt::red, 2));
     ASSERT_TRUE(test::spinUntil([&] {
         return overlay.selectedRecords().size() == 1 && overlay.selectedRecords().front().recordName != triangle;
     }));
@@ -666,7 +666,7 @@ TEST_F(NoteToolbarAdapterTest, TheClearButtonsEmptyThePageInViewOrTheNoteAndAuto
     NoteCanvasPane *pane = openPlainNote(QStringLiteral("Clear.pdf"));
     ASSERT_NE(pane, nullptr);
     overlay::FloatingView &overlay = pane->controller().floatingView();
-    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 2, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(120, 120), 2, Qt::transparent, Qt::red, 2));
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     pane->toolbar().model().delegate()->eraserSelected();
     auto *host = pane->paneWidget()->findChild<inkpanels::DrawToolsHost *>();
@@ -1268,7 +1268,7 @@ TEST_F(NoteToolbarAdapterTest, AnEditDrawsThePictureOfItsPageInTheStripAgain)
     const QImage second = strip.view().pages()[1]->thumb;
     ASSERT_FALSE(second.isNull());
     const QRectF page = pane->controller().pdfView().layout().pageRect(1);
-    ASSERT_TRUE(pane->controller().floatingView().addShape(page.center(), 0, Qt::red, Qt::red, 20));
+    ASSERT_TRUE(pane->controller().floatingView().additions().addShape(page.center(), 0, Qt::red, Qt::red, 20));
     EXPECT_TRUE(test::spinUntil([&] {
         return strip.view().thumbnailsSettled() && strip.view().pages()[1]->thumb != second;
     })) << "the second page shows the square";

@@ -629,17 +629,17 @@ TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
 TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
 {
     ASSERT_TRUE(view->openNote(note->objectID()));
-    view->setAdditionView([] {
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 400);
         shown.overlay = QSizeF(612, 792);
         return shown;
     });
-    ASSERT_TRUE(view->addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
     const QByteArray copied = view->copySelection();
     int called = 0;
-    ASSERT_TRUE(view->addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
     ASSERT_TRUE(view->paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
     view->deleteSelection([&](const auto &) { ++called; });
     view.reset();
@@ -653,16 +653,16 @@ TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
 TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
 {
     ASSERT_TRUE(view->openNote(note->objectID()));
-    EXPECT_FALSE(view->addShape(std::nullopt, 0, Qt::white, Qt::black, 2)) << "no additions view yet";
-    view->setAdditionView([] {
+    EXPECT_FALSE(view->additions().addShape(std::nullopt, 0, Qt::white, Qt::black, 2)) << "no additions view yet";
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 400);
         shown.overlay = QSizeF(612, 792);
         return shown;
     });
     const int rows = historyRows();
-    EXPECT_FALSE(view->addShape(std::nullopt, 6, Qt::white, Qt::black, 2)) << "no seventh shape";
-    ASSERT_TRUE(view->addShape(std::nullopt, 2, QColor(10, 200, 10), QColor(200, 10, 10), 3.7));
+    EXPECT_FALSE(view->additions().addShape(std::nullopt, 6, Qt::white, Qt::black, 2)) << "no seventh shape";
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 2, QColor(10, 200, 10), QColor(200, 10, 10), 3.7));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
     settle();
     auto circle = stored(view->selection().front());
@@ -679,7 +679,7 @@ TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
     QImage wide(4000, 1000, QImage::Format_RGB32);
     wide.fill(Qt::darkCyan);
     const QString before = view->selection().front();
-    ASSERT_TRUE(view->addImage(wide, std::nullopt, 1.0));
+    ASSERT_TRUE(view->additions().addImage(wide, std::nullopt, 1.0));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1 && view->selection().front() != before; }));
     settle();
     auto image = stored(view->selection().front());
@@ -699,7 +699,7 @@ TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
     text::Font font;
     font.family = QStringLiteral("DejaVu Sans");
     font.pointSize = 14;
-    ASSERT_TRUE(view->addTextBox(font, std::nullopt, QPointF(300, 200), [&](std::optional<QString> name) {
+    ASSERT_TRUE(view->additions().addTextBox(font, std::nullopt, QPointF(300, 200), [&](std::optional<QString> name) {
         boxName = name ? name : QString();
     }));
     ASSERT_TRUE(test::spinUntil([&] { return boxName.has_value(); }));
@@ -724,7 +724,7 @@ TEST_F(FloatingViewTest, DropsFrameStampsTintTheOverlayAndInsertTextBoxes)
     annotations::setImage(*stamp, picture);
     save(false);
     ASSERT_TRUE(view->openNote(note->objectID()));
-    view->setAdditionView([] {
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 792);
         shown.overlay = QSizeF(612, 792);
@@ -732,42 +732,42 @@ TEST_F(FloatingViewTest, DropsFrameStampsTintTheOverlayAndInsertTextBoxes)
     });
     QMimeData text;
     text.setText(QStringLiteral("Dropped words"));
-    EXPECT_TRUE(FloatingView::canHandleDrop(text));
+    EXPECT_TRUE(OverlayDrops::canHandleDrop(text));
     QMimeData two;
     two.setUrls({QUrl(QStringLiteral("file:///a.png")), QUrl(QStringLiteral("file:///b.png"))});
     two.setText(QStringLiteral("two"));
-    EXPECT_FALSE(FloatingView::canHandleDrop(two)) << "two items are refused";
-    EXPECT_FALSE(FloatingView::canHandleDrop(QMimeData()));
+    EXPECT_FALSE(OverlayDrops::canHandleDrop(two)) << "two items are refused";
+    EXPECT_FALSE(OverlayDrops::canHandleDrop(QMimeData()));
 
     // An image over the stamp frames it; text over it tints the overlay; outside nothing and a refusal.
-    DropFeedback over = view->updateDropFeedback(true, QPointF(150, 150));
+    DropFeedback over = view->drops().updateDropFeedback(true, QPointF(150, 150));
     EXPECT_EQ(over.result, DropFeedback::OverStamp);
-    EXPECT_EQ(view->dropFrame(), QRectF(100, 100, 200, 100));
-    EXPECT_FALSE(view->isDropTinted());
-    EXPECT_EQ(view->updateDropFeedback(false, QPointF(150, 150)).result, DropFeedback::Inside);
-    EXPECT_FALSE(view->dropFrame().has_value());
-    EXPECT_TRUE(view->isDropTinted());
-    EXPECT_EQ(view->dropProposal(true, QPointF(-5, 300)), Qt::IgnoreAction);
-    EXPECT_FALSE(view->isDropTinted());
-    EXPECT_EQ(view->dropProposal(true, QPointF(400, 500)), Qt::CopyAction);
-    view->dropEnded(true);
-    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_EQ(view->drops().dropFrame(), QRectF(100, 100, 200, 100));
+    EXPECT_FALSE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().updateDropFeedback(false, QPointF(150, 150)).result, DropFeedback::Inside);
+    EXPECT_FALSE(view->drops().dropFrame().has_value());
+    EXPECT_TRUE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().dropProposal(true, QPointF(-5, 300)), Qt::IgnoreAction);
+    EXPECT_FALSE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().dropProposal(true, QPointF(400, 500)), Qt::CopyAction);
+    view->drops().dropEnded(true);
+    EXPECT_FALSE(view->drops().isDropTinted());
 
     // Text dropped beside the stamp becomes a text box there; an empty text ends the insertion.
-    EXPECT_EQ(view->performDrop(text, QPointF(400, 500)), 1);
+    EXPECT_EQ(view->drops().performDrop(text, QPointF(400, 500)), 1);
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
     settle();
     auto box = stored(view->selection().front());
     EXPECT_EQ(box->type(), kinds::FreeText);
     EXPECT_EQ(annotations::attributedText(*box).string(), "Dropped words");
     EXPECT_EQ(box->fontName(), "Helvetica");
-    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString(), text::AttributedString("later")}, QPointF(50, 50)), 0);
-    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString("outside")}, QPointF(-50, 50)), 0);
+    EXPECT_EQ(view->drops().insertDroppedTexts({text::AttributedString(), text::AttributedString("later")}, QPointF(50, 50)), 0);
+    EXPECT_EQ(view->drops().insertDroppedTexts({text::AttributedString("outside")}, QPointF(-50, 50)), 0);
 
     // An image dropped on the stamp replaces its picture as one undo step.
     const int rows = historyRows();
     QImage blue(30, 30, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    EXPECT_EQ(view->insertDroppedImages({blue}, QPointF(150, 150)), 1);
+    EXPECT_EQ(view->drops().insertDroppedImages({blue}, QPointF(150, 150)), 1);
     ASSERT_TRUE(test::spinUntil([&] { return historyRows() == rows + 1; }));
 }

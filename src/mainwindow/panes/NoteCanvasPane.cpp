@@ -210,7 +210,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         const QRectF outline =
             forms::makeStampPath(stamp.caption, stamp.boxStyle, stamp.capitalized, std::nullopt, fontSize).path.boundingRect();
         const QSizeF size(outline.right() + outline.left(), outline.bottom() + outline.top());
-        m_controller->floatingView().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
+        m_controller->floatingView().additions().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
                                                     fontSize, size);
     };
     // The text strip marks the preset matching the text being edited or the selected text box.
