@@ -691,7 +691,7 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         const bool plainOrShift = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         if (plainOrShift && !m_textLayer->isEditing() && !m_floatingView->selection().isEmpty())
             if (const std::optional<QPointF> step = overlay::nudgeStep(key->key(), key->modifiers())) {
-                m_floatingView->moveSelection(step->x(), step->y());
+                m_floatingView->selectionCommands().moveSelection(step->x(), step->y());
                 return true;
             }
         const CanvasKeyRoute route = canvasKeyRoute(key->key(), key->modifiers(), m_textLayer->isEditing(), isNotebook());

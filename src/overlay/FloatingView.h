@@ -18,6 +18,7 @@
 #include "overlay/ReplayDrawing.h"
 #include "overlay/ReplayTempLayers.h"
 #include "overlay/SceneLayers.h"
+#include "overlay/SelectionCommands.h"
 #include "overlay/TapSelection.h"
 #include "persistence/manager/RecordEditor.h"
 #include "platform/text/AttributedString.h"
@@ -153,22 +154,8 @@ public:
     // The selected records as index entries, in selection order (records no longer indexed left out).
     QList<IndexedRecord> selectedRecords() const;
 
-    // The overlay's commands on the selection. Each store change is one step of the editor, marked as this
-    // overlay's own change so that its arrival is never announced as someone else's.
-    // Deletes the selection (a whole group when every member of it is selected); empties the selection.
-    void deleteSelection(persistence::RecordEditor::Completion completion = {});
-    // The pasteboard payload of the selection.
-    QByteArray copySelection() const;
-    // Pastes a payload at the point; a payload that does not decode pastes nothing, and the presenter
-    // says why. The new objects become the selection once saved.
-    bool paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion = {});
-    void duplicateSelection(persistence::RecordEditor::Completion completion = {});
-    // Gives the selected lines (records of the line kind with a shape) the style, one undo step; other
-    // records are left alone. Returns how many lines were found.
-    int setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion = {});
-    // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
-    // line ends) move with it, and so does the lasso path. Nothing when the selection is empty.
-    void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
+    // The commands on the selection (delete, copy, paste, duplicate, line styles, arrow-key moves).
+    SelectionCommands &selectionCommands() { return *m_commands; }
 
     // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
     // over: its side is stored at once as one undo step and its view turned. Answers the card's record
@@ -290,9 +277,6 @@ private:
     // Starts the fill's next reads on workers (FillReadAhead).
     void planFillAhead();
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
-    // What becomes of the lasso path when saved objects are selected: dropped (new objects), left as it
-    // is (duplicates) or laid around them when there are several (pastes).
-    enum class LassoAfterSave { Drop, Keep, AroundPasted };
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                          const persistence::Result<void> &outcome, LassoAfterSave lasso = LassoAfterSave::Drop);
 
@@ -352,6 +336,7 @@ private:
     bool m_thumbnailHost = false;
     std::unique_ptr<ObjectAdditions> m_additions;
     std::unique_ptr<OverlayDrops> m_drops;
+    std::unique_ptr<SelectionCommands> m_commands;
 };
 
 // The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.

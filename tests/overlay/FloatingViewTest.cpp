@@ -191,7 +191,7 @@ TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
     const QString square = nameOfKind(annotations::AnnotationKind::Circle);
     view->setSelection({square});
     const int rows = historyRows();
-    view->deleteSelection();
+    view->selectionCommands().deleteSelection();
     ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(square); }));
     settle();
     EXPECT_EQ(presenter.alerts.size(), 1);
@@ -255,7 +255,7 @@ TEST_F(FloatingViewTest, ADeletedSelectionIsAnnouncedOnlyWhenSyncDeletedIt)
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(mineName) && view->layers().contains(theirsName); }));
     view->setSelection({mineName});
     const qsizetype before = presenter.alerts.size();
-    view->deleteSelection();
+    view->selectionCommands().deleteSelection();
     view->setSelection({theirsName});
     deleteIn(manager->newSyncContext(), theirs->objectID());
     ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(mineName) && !view->layers().contains(theirsName); }));
@@ -306,17 +306,17 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     const int rows = historyRows();
     const auto step = nudgeStep(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(step.has_value());
-    view->moveSelection(step->x(), step->y());
+    view->selectionCommands().moveSelection(step->x(), step->y());
     ASSERT_TRUE(test::spinUntil([&] { return view->index().find(circle)->bounds.x() == before.x() + 10; }));
     settle();
     EXPECT_EQ(historyRows(), rows + 1);
     EXPECT_EQ(view->index().find(circle)->bounds.size(), before.size());
 
     // Copy and paste: three new records, offsets kept, selected once saved; undo takes all three.
-    const QByteArray payload = view->copySelection();
+    const QByteArray payload = view->selectionCommands().copySelection();
     const int shown = view->layers().size();
     std::optional<bool> pasted;
-    ASSERT_TRUE(view->paste(payload, QPointF(20, 380), [&](const auto &r) { pasted = r.ok(); }));
+    ASSERT_TRUE(view->selectionCommands().paste(payload, QPointF(20, 380), [&](const auto &r) { pasted = r.ok(); }));
     ASSERT_TRUE(test::spinUntil([&] { return pasted.has_value() && view->layers().size() == shown + 3; }));
     EXPECT_TRUE(*pasted);
     ASSERT_EQ(view->selection().size(), 3);
@@ -336,7 +336,7 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().size() == shown; }));
 
     // A bad pasteboard: nothing pasted, and the user is told.
-    EXPECT_FALSE(view->paste(QByteArray("from another program"), QPointF(0, 0)));
+    EXPECT_FALSE(view->selectionCommands().paste(QByteArray("from another program"), QPointF(0, 0)));
     EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
@@ -357,12 +357,12 @@ TEST_F(FloatingViewTest, QuickSuccessiveStepsLandInTheOrderMade)
     view->setSelection({circle, line});
     constexpr int kNudges = 12;
     for (int i = 0; i < kNudges; ++i)
-        view->moveSelection(1, 0);
+        view->selectionCommands().moveSelection(1, 0);
     const QList<OverlayAction> styles = {OverlayAction::LineType1, OverlayAction::LineType3,
                                          OverlayAction::LineType2, OverlayAction::LineType5,
                                          OverlayAction::LineType4};
     for (OverlayAction style : styles)
-        view->setLineStyle(*lineStyleFor(style));
+        view->selectionCommands().setLineStyle(*lineStyleFor(style));
     settle();
     history->pauseEachRecording(std::chrono::milliseconds(0));
 
@@ -441,7 +441,7 @@ TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
     ASSERT_EQ(view->selection(), QStringList{square});
     EXPECT_EQ(view->lassoPath(), aroundSquare);
 
-    view->moveSelection(10, -1);
+    view->selectionCommands().moveSelection(10, -1);
     QList<QPointF> moved = aroundSquare;
     for (QPointF &p : moved)
         p += QPointF(10, -1);
@@ -473,7 +473,7 @@ TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
 
     view->lassoSelect(aroundSquare, LassoMode::Any);
     std::optional<bool> deleted;
-    view->deleteSelection([&](const auto &r) { deleted = r.ok(); });
+    view->selectionCommands().deleteSelection([&](const auto &r) { deleted = r.ok(); });
     EXPECT_TRUE(view->lassoPath().isEmpty()) << "deleting the selection drops its lasso";
     ASSERT_TRUE(test::spinUntil([&] { return deleted.has_value(); }));
 
@@ -564,7 +564,7 @@ TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
     view->setSelection({line, square});
     const int rows = historyRows();
     std::optional<bool> done;
-    EXPECT_EQ(view->setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
+    EXPECT_EQ(view->selectionCommands().setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
     ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
     settle();
     auto shape = annotations::customShape(*stored(line));
@@ -577,7 +577,7 @@ TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
     EXPECT_EQ(lineStyleFor(OverlayAction::LineType2), (LineStyle{0, 0, 1}));
     EXPECT_FALSE(lineStyleFor(OverlayAction::Copy).has_value());
     view->setSelection({square});
-    EXPECT_EQ(view->setLineStyle(LineStyle{}), 0);
+    EXPECT_EQ(view->selectionCommands().setLineStyle(LineStyle{}), 0);
 }
 
 TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
@@ -637,11 +637,11 @@ TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
     });
     ASSERT_TRUE(view->additions().addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
-    const QByteArray copied = view->copySelection();
+    const QByteArray copied = view->selectionCommands().copySelection();
     int called = 0;
     ASSERT_TRUE(view->additions().addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
-    ASSERT_TRUE(view->paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
-    view->deleteSelection([&](const auto &) { ++called; });
+    ASSERT_TRUE(view->selectionCommands().paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
+    view->selectionCommands().deleteSelection([&](const auto &) { ++called; });
     view.reset();
     settle();
     test::spinUntil([] { return false; }, 300);
