@@ -1,6 +1,6 @@
 #include "editor/CanvasDrops.h"
 
-#include "overlay/FloatingView.h"
+#include "overlay/OverlayDrops.h"
 #include "platform/canvas/NoteCanvasView.h"
 #include "textnotes/ITextDragItem.h"
 #include "textnotes/TextListLayer.h"
@@ -10,7 +10,7 @@
 
 namespace editor {
 
-CanvasDrops::CanvasDrops(canvas::NoteCanvasView &canvas, overlay::FloatingView &overlay,
+CanvasDrops::CanvasDrops(canvas::NoteCanvasView &canvas, overlay::OverlayDrops &overlay,
                          textnotes::TextListLayer &textLayer, std::function<bool()> isNotebook)
     : m_canvas(canvas), m_overlay(overlay), m_textLayer(textLayer), m_isNotebook(std::move(isNotebook))
 {
@@ -31,7 +31,7 @@ bool CanvasDrops::handle(QEvent *event)
         m_textLayer.dragDropEvent(event, point);
         return true;
     }
-    if (!data || !overlay::FloatingView::canHandleDrop(*data)) {
+    if (!data || !overlay::OverlayDrops::canHandleDrop(*data)) {
         drop->ignore();
         return true;
     }

@@ -8,7 +8,7 @@ namespace canvas {
 class NoteCanvasView;
 }
 namespace overlay {
-class FloatingView;
+class OverlayDrops;
 }
 namespace textnotes {
 class TextListLayer;
@@ -22,7 +22,7 @@ namespace editor {
 class CanvasDrops {
 public:
     // `isNotebook` tells whether the open note is a notebook.
-    CanvasDrops(canvas::NoteCanvasView &canvas, overlay::FloatingView &overlay,
+    CanvasDrops(canvas::NoteCanvasView &canvas, overlay::OverlayDrops &overlay,
                 textnotes::TextListLayer &textLayer, std::function<bool()> isNotebook);
 
     // A DragEnter, DragMove, DragLeave or Drop event of the viewport; true when it was handled (a refused
@@ -31,7 +31,7 @@ public:
 
 private:
     canvas::NoteCanvasView &m_canvas;
-    overlay::FloatingView &m_overlay;
+    overlay::OverlayDrops &m_overlay;
     textnotes::TextListLayer &m_textLayer;
     std::function<bool()> m_isNotebook;
     bool m_dragCarriesImages = false;

@@ -171,7 +171,7 @@ bool CanvasMouseInput::press(QEvent *event)
         font.family = QStringLiteral("Helvetica");
         font.pointSize = 12;
         QPointer<FreeTextEditingHost> freeText(m_parts.freeText);
-        overlay.addTextBox(font, std::nullopt, point, [freeText](std::optional<QString> made) {
+        overlay.additions().addTextBox(font, std::nullopt, point, [freeText](std::optional<QString> made) {
             if (freeText && made)
                 freeText->beginEditingAddedTextBox(*made);
         });

@@ -27,7 +27,7 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
     case EditorCommand::Delete:
         if (m_parts.overlay->selection().isEmpty())
             return false;
-        m_parts.overlay->deleteSelection();
+        m_parts.overlay->selectionCommands().deleteSelection();
         return true;
     case EditorCommand::Copy: {
         if (m_parts.copyText && m_parts.copyText())
@@ -40,8 +40,8 @@ bool EditorCommandRunner::run(EditorCommand command, bool notebook)
             return false;
         const QRectF visible = view.noteViewport().visibleNoteRect();
         const QPointF point =
-            m_parts.overlay->centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
-        return m_parts.overlay->paste(data->data(overlay::kPasteboardType), point);
+            m_parts.overlay->additions().centreWalk().next(visible.center(), visible.top() + 20, visible.bottom() - 20);
+        return m_parts.overlay->selectionCommands().paste(data->data(overlay::kPasteboardType), point);
     }
     case EditorCommand::Undo:
         return m_parts.actions->undo();

@@ -60,30 +60,30 @@ bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
     case OverlayAction::Cut:
         if (!copySelection())
             return false;
-        m_overlay.deleteSelection();
+        m_overlay.selectionCommands().deleteSelection();
         return true;
     case OverlayAction::Paste: {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         if (!data || !data->hasFormat(overlay::kPasteboardType))
             return false;
-        return m_overlay.paste(data->data(overlay::kPasteboardType), notePoint);
+        return m_overlay.selectionCommands().paste(data->data(overlay::kPasteboardType), notePoint);
     }
     case OverlayAction::PasteImage: {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         if (!data || !data->hasImage())
             return false;
         const QImage image = qvariant_cast<QImage>(data->imageData());
-        return !image.isNull() && m_overlay.insertDroppedImages({image}, notePoint) > 0;
+        return !image.isNull() && m_overlay.drops().insertDroppedImages({image}, notePoint) > 0;
     }
     case OverlayAction::Delete:
         if (m_overlay.selection().isEmpty())
             return false;
-        m_overlay.deleteSelection();
+        m_overlay.selectionCommands().deleteSelection();
         return true;
     case OverlayAction::Duplicate:
         if (m_overlay.selection().isEmpty())
             return false;
-        m_overlay.duplicateSelection();
+        m_overlay.selectionCommands().duplicateSelection();
         return true;
     case OverlayAction::SelectAllRadios:
         return selectAllRadios();
@@ -106,7 +106,7 @@ bool EditorMenuActions::perform(OverlayAction action, const QPointF &notePoint)
     case OverlayAction::LineType3:
     case OverlayAction::LineType4:
     case OverlayAction::LineType5:
-        return m_overlay.setLineStyle(*overlay::lineStyleFor(action)) > 0;
+        return m_overlay.selectionCommands().setLineStyle(*overlay::lineStyleFor(action)) > 0;
     default:
         return false;
     }
@@ -117,7 +117,7 @@ bool EditorMenuActions::copySelection()
     if (m_overlay.selection().isEmpty())
         return false;
     auto data = std::make_unique<QMimeData>();
-    data->setData(overlay::kPasteboardType, m_overlay.copySelection());
+    data->setData(overlay::kPasteboardType, m_overlay.selectionCommands().copySelection());
     QGuiApplication::clipboard()->setMimeData(data.release());
     return true;
 }

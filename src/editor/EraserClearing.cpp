@@ -56,7 +56,7 @@ int clearAnnotations(overlay::FloatingView &overlay, const std::optional<QRectF>
         return 0;
     // The deletion works on the selection: one step, whole groups when all their members go.
     overlay.setSelection(names);
-    overlay.deleteSelection();
+    overlay.selectionCommands().deleteSelection();
     return int(names.size());
 }
 

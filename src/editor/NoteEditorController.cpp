@@ -129,7 +129,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         emit selectionChanged();
     });
     // New objects are placed against the part of the note in view.
-    m_floatingView->setAdditionView([this] {
+    m_floatingView->additions().setAdditionView([this] {
         overlay::AdditionView shown;
         const canvas::NoteViewport &viewport = canvas().noteViewport();
         shown.visible = viewport.visibleNoteRect();
@@ -238,7 +238,7 @@ void NoteEditorController::buildModes()
     // The link menu's "Select Object".
     connect(m_floatingView.get(), &overlay::FloatingView::selectionMenuRequested, this,
             [this](const QRectF &target) { openSelectionMenuSoon(target); });
-    m_drops = std::make_unique<CanvasDrops>(canvas(), *m_floatingView, *m_textLayer,
+    m_drops = std::make_unique<CanvasDrops>(canvas(), m_floatingView->drops(), *m_textLayer,
                                             [this] { return isNotebook(); });
     EditorCommandRunner::Parts commandParts;
     commandParts.canvas = &canvas();
@@ -691,7 +691,7 @@ bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
         const bool plainOrShift = !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
         if (plainOrShift && !m_textLayer->isEditing() && !m_floatingView->selection().isEmpty())
             if (const std::optional<QPointF> step = overlay::nudgeStep(key->key(), key->modifiers())) {
-                m_floatingView->moveSelection(step->x(), step->y());
+                m_floatingView->selectionCommands().moveSelection(step->x(), step->y());
                 return true;
             }
         const CanvasKeyRoute route = canvasKeyRoute(key->key(), key->modifiers(), m_textLayer->isEditing(), isNotebook());

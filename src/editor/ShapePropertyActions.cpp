@@ -89,7 +89,7 @@ int ShapePropertyActions::setShapeKind(int kind, persistence::RecordEditor::Comp
     if (!choice)
         return -1;
     if (m_overlay.selection().isEmpty())
-        return m_overlay.addShape(std::nullopt, kind, m_fill, m_border, m_size, std::move(completion)) ? 1 : 0;
+        return m_overlay.additions().addShape(std::nullopt, kind, m_fill, m_border, m_size, std::move(completion)) ? 1 : 0;
     m_kind = kind;
     return editSelectedShapes(
         [choice](persistence::Annotation &shape) {

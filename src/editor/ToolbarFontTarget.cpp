@@ -44,7 +44,7 @@ void ToolbarFontTarget::applyFontToSelection(const std::shared_ptr<textboxes::Fo
     if (mode == CASENAME::WAITING) {
         // A new box at the visible centre, typed in as soon as it is stored.
         QPointer<FreeTextEditingHost> freeText(&m_freeText);
-        m_overlay.addTextBox(font, std::nullopt, std::nullopt, [freeText](std::optional<QString> made) {
+        m_overlay.additions().addTextBox(font, std::nullopt, std::nullopt, [freeText](std::optional<QString> made) {
             if (freeText && made)
                 freeText->beginEditingAddedTextBox(*made);
         });

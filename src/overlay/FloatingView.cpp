@@ -109,6 +109,53 @@ FloatingView::FloatingView(QGraphicsScene &scene, persistence::PersistenceManage
     m_tempLayers = std::make_unique<ReplayTempLayers>(*m_hosts, environment);
     m_live = std::make_unique<LiveUpdates>(*m_layers, m_index, m_author, static_cast<LiveUpdateHost &>(*this));
     m_links = std::make_unique<annotations::ObjectHyperlinks>(*this, m_editor);
+    const auto openNote = [this]() -> std::optional<store::ObjectID> {
+        return m_section ? std::optional<store::ObjectID>(m_section->objectID()) : std::nullopt;
+    };
+    ObjectAdditions::Overlay additions;
+    additions.editor = &m_editor;
+    additions.factories = &manager.factories();
+    additions.note = openNote;
+    additions.flashCardAt = [this](const QPointF &point) -> std::optional<IndexedRecord> {
+        const IndexedRecord *card = m_index.flashCardAt(point);
+        return card ? std::optional<IndexedRecord>(*card) : std::nullopt;
+    };
+    additions.selectWhenSaved = [this](const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
+                                       const persistence::Result<void> &outcome) {
+        selectWhenSaved(ids, std::move(completion), outcome);
+    };
+    additions.selection = [this] { return m_selection; };
+    m_additions = std::make_unique<ObjectAdditions>(std::move(additions));
+    OverlayDrops::Overlay drops;
+    drops.hosts = m_hosts.get();
+    drops.index = &m_index;
+    drops.editor = &m_editor;
+    drops.additions = m_additions.get();
+    drops.isOpen = [this] { return m_section != nullptr; };
+    drops.ensureIndexed = [this](const QRectF &area) { ensureIndexed(area); };
+    m_drops = std::make_unique<OverlayDrops>(std::move(drops));
+    SelectionCommands::Overlay commands;
+    commands.editor = &m_editor;
+    commands.factories = &manager.factories();
+    commands.main = manager.mainThreadManagedObjectContext();
+    commands.index = &m_index;
+    commands.note = openNote;
+    commands.selection = [this] { return m_selection; };
+    commands.selectedRecords = [this] { return selectedRecords(); };
+    commands.selectedObjects = [this] { return selectedMoveables(); };
+    commands.readGroupMembers = [this] {
+        // Group members are read with the outliers.
+        if (m_records && !m_coverage.outliersRead())
+            performRead(IndexRead{IndexRead::Kind::Outliers}, true);
+    };
+    commands.setSelection = [this](const QStringList &names) { setSelection(names); };
+    commands.selectWhenSaved = [this](const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
+                                      const persistence::Result<void> &outcome, LassoAfterSave lasso) {
+        selectWhenSaved(ids, std::move(completion), outcome, lasso);
+    };
+    commands.lassoPath = [this]() -> QList<QPointF> & { return *m_lassoPath; };
+    commands.presenter = [this] { return m_presenter; };
+    m_commands = std::make_unique<SelectionCommands>(std::move(commands));
 }
 
 FloatingView::~FloatingView()
@@ -692,30 +739,6 @@ QList<annotations::Moveable> FloatingView::selectedMoveables() const
     return records;
 }
 
-void FloatingView::deleteSelection(persistence::RecordEditor::Completion completion)
-{
-    // A group's members (read with the outliers) go with it.
-    if (m_records && !m_coverage.outliersRead())
-        performRead(IndexRead{IndexRead::Kind::Outliers}, true);
-    const QStringList targets = deletionTargets(m_index, m_selection);
-    QList<store::ObjectID> ids;
-    for (const QString &name : targets)
-        if (const IndexedRecord *r = m_index.find(name))
-            ids.append(r->objectID);
-    setSelection({});
-    if (ids.isEmpty())
-        return;
-    deleteRecords(m_editor, ids, [self = QPointer(this), completion](const persistence::Result<void> &outcome) {
-        if (self && completion)
-            completion(outcome);
-    });
-}
-
-QByteArray FloatingView::copySelection() const
-{
-    return encodePasteboard(ObjectPaster::copy(selectedMoveables()));
-}
-
 void FloatingView::selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                                    const persistence::Result<void> &outcome, LassoAfterSave lasso)
 {
@@ -748,64 +771,6 @@ void FloatingView::selectWhenSaved(const QList<store::ObjectID> &ids, persistenc
     }
     if (completion)
         completion(outcome);
-}
-
-bool FloatingView::paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion)
-{
-    if (!m_section)
-        return false;
-    ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
-    auto ids = std::make_shared<QList<store::ObjectID>>();
-    auto outcome = paster.paste(payload, m_section->objectID(), point,
-                                [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
-                                    if (self)
-                                        self->selectWhenSaved(*ids, completion, r, LassoAfterSave::AroundPasted);
-                                });
-    if (auto *error = std::get_if<PasteboardError>(&outcome)) {
-        if (m_presenter)
-            m_presenter->showAlert(error->message);
-        return false;
-    }
-    *ids = std::get<QList<store::ObjectID>>(outcome);
-    return true;
-}
-
-void FloatingView::duplicateSelection(persistence::RecordEditor::Completion completion)
-{
-    if (!m_section)
-        return;
-    ObjectPaster paster(m_editor, m_manager->factories(), m_manager->mainThreadManagedObjectContext());
-    auto ids = std::make_shared<QList<store::ObjectID>>();
-    *ids = paster.duplicate(selectedMoveables(), m_section->objectID(),
-                            [self = QPointer(this), ids, completion](const persistence::Result<void> &r) {
-                                if (self)
-                                    self->selectWhenSaved(*ids, completion, r, LassoAfterSave::Keep);
-                            });
-}
-
-void FloatingView::moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion)
-{
-    QList<store::ObjectID> ids;
-    for (const IndexedRecord &r : selectedRecords())
-        ids.append(r.objectID);
-    if (ids.isEmpty())
-        return;
-    const QPointF offset(dx, dy);
-    // The lasso path goes with what it caught.
-    offsetLassoPath(*m_lassoPath, offset);
-    std::weak_ptr<store::ManagedObjectContext> main = m_manager->mainThreadManagedObjectContext();
-    m_editor.edit(
-        ids,
-        [offset, main](store::ManagedObject &record, store::ManagedObjectContext &) {
-            if (auto *annotation = dynamic_cast<persistence::Annotation *>(&record)) {
-                annotations::setBounds(*annotation, true, annotations::boundRect(*annotation).translated(offset), main);
-            } else if (auto *group = dynamic_cast<persistence::AnnotationGroup *>(&record)) {
-                annotations::setGroupBounds(*group, annotations::groupBoundRect(*group).translated(offset));
-                for (const auto &member : group->annotations())
-                    annotations::setBounds(*member, true, annotations::boundRect(*member).translated(offset), main);
-            }
-        },
-        std::move(completion));
 }
 
 FloatingView::TapOutcome FloatingView::tapSelect(const QPointF &point, Qt::KeyboardModifiers modifiers,
@@ -937,29 +902,6 @@ LassoOutcome FloatingView::lassoSelect(const QList<QPointF> &lasso, LassoMode mo
         *m_lassoPath = lasso;
     replaceSelection(outcome.selection, true);
     return outcome;
-}
-
-int FloatingView::setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion)
-{
-    QList<store::ObjectID> lines;
-    for (const IndexedRecord &r : selectedRecords())
-        if (r.kind == annotations::AnnotationKind::Line)
-            lines.append(r.objectID);
-    if (lines.isEmpty())
-        return 0;
-    return m_editor.edit<persistence::Annotation>(
-        lines,
-        [style](persistence::Annotation &line, store::ManagedObjectContext &) {
-            auto shape = annotations::customShape(line);
-            if (!shape)
-                return;
-            shape->startType = style.startType;
-            shape->endType = style.endType;
-            shape->lineType = style.lineType;
-            annotations::setCustomShape(line, *shape);
-            line.tempBoundPoints.clear();
-        },
-        std::move(completion));
 }
 
 std::unique_ptr<annotations::FlashCardView>

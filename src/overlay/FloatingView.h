@@ -2,6 +2,8 @@
 
 #include "annotations/layers/AnnotationOverlayHost.h"
 #include "overlay/NewObjectPlacement.h"
+#include "overlay/ObjectAdditions.h"
+#include "overlay/OverlayDrops.h"
 #include "overlay/ChangeOrigin.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/HostLayers.h"
@@ -16,6 +18,7 @@
 #include "overlay/ReplayDrawing.h"
 #include "overlay/ReplayTempLayers.h"
 #include "overlay/SceneLayers.h"
+#include "overlay/SelectionCommands.h"
 #include "overlay/TapSelection.h"
 #include "persistence/manager/RecordEditor.h"
 #include "platform/text/AttributedString.h"
@@ -151,22 +154,8 @@ public:
     // The selected records as index entries, in selection order (records no longer indexed left out).
     QList<IndexedRecord> selectedRecords() const;
 
-    // The overlay's commands on the selection. Each store change is one step of the editor, marked as this
-    // overlay's own change so that its arrival is never announced as someone else's.
-    // Deletes the selection (a whole group when every member of it is selected); empties the selection.
-    void deleteSelection(persistence::RecordEditor::Completion completion = {});
-    // The pasteboard payload of the selection.
-    QByteArray copySelection() const;
-    // Pastes a payload at the point; a payload that does not decode pastes nothing, and the presenter
-    // says why. The new objects become the selection once saved.
-    bool paste(const QByteArray &payload, const QPointF &point, persistence::RecordEditor::Completion completion = {});
-    void duplicateSelection(persistence::RecordEditor::Completion completion = {});
-    // Gives the selected lines (records of the line kind with a shape) the style, one undo step; other
-    // records are left alone. Returns how many lines were found.
-    int setLineStyle(const LineStyle &style, persistence::RecordEditor::Completion completion = {});
-    // Moves every selected record by (dx, dy) points, one undo step; a group's members (and their free
-    // line ends) move with it, and so does the lasso path. Nothing when the selection is empty.
-    void moveSelection(double dx, double dy, persistence::RecordEditor::Completion completion = {});
+    // The commands on the selection (delete, copy, paste, duplicate, line styles, arrow-key moves).
+    SelectionCommands &selectionCommands() { return *m_commands; }
 
     // Flash cards. A tap on the flip button of a card's visible side (10 points of slack) turns the card
     // over: its side is stored at once as one undo step and its view turned. Answers the card's record
@@ -175,50 +164,10 @@ public:
     // A tap inside a selected card turns it over (stored even while it has no view); true when one was.
     bool flipSelectedFlashCard(const QPointF &point, persistence::RecordEditor::Completion completion = {});
 
-    // New objects (their placement: placeNewObject against what the additions view gives, with the walk
-    // shared with pastes). Each is written as one undo step in a new context, put on a flash card under
-    // its placed point (on the side that shows), and selected once saved. Nothing without an open note
-    // or an additions view; false then.
-    void setAdditionView(std::function<AdditionView()> view) { m_additionView = std::move(view); }
-    CentreWalk &centreWalk() { return m_walk; }
-    // One of the six shapes (index 0-5; another index adds nothing).
-    bool addShape(std::optional<QPointF> point, int shapeIndex, const QColor &fill, const QColor &border,
-                  double lineWidth, persistence::RecordEditor::Completion completion = {});
-    // An image, capped to 2048 points a side and placed at the size placedImageSize gives.
-    bool addImage(const QImage &image, std::optional<QPointF> point, double scale,
-                  persistence::RecordEditor::Completion completion = {});
-    // A text box in a font, empty or with a text (its style over the whole text then wins). The
-    // completion gets the new box's record name once it is saved and selected (none without a note).
-    bool addTextBox(const text::Font &font, const std::optional<text::AttributedString> &text,
-                    std::optional<QPointF> point, std::function<void(std::optional<QString>)> completion = {});
-    // A stamp preset ("/CustomStamp") at the visible centre, stepped down on repeats: `size` is its
-    // outline's extent at `fontSize` (the caller measures it). Saved with an undo step and selected.
-    bool addCustomStamp(const QString &caption, const QColor &color, int boxStyle, std::optional<bool> capitalized,
-                        float fontSize, const QSizeF &size, persistence::RecordEditor::Completion completion = {});
-    // An annotation of a size written by the caller in its own context (not saved here); `configure`
-    // runs in that context's perform-and-wait. The new annotation's ID.
-    std::optional<store::ObjectID> addAnnotationAtCenter(store::ManagedObjectContext &context, bool noStep,
-                                                         const std::function<void(persistence::Annotation &)> &configure,
-                                                         double width, double height, double leftOffset);
-
-    // Drops of images and text. One item only, holding an image or a text. While a drag hovers, an image
-    // over an image stamp frames the stamp (2 points, blue), anything else over the overlay tints it
-    // blue at alpha 0.1, and outside it the drop is refused. A dropped image replaces the picture of the
-    // stamp under it, or becomes an image at the point; a text becomes a text box there (Helvetica 12
-    // where the text carries no font); further items step by (10, -10). Answers how many went in.
-    static bool canHandleDrop(const QMimeData &data);
-    DropFeedback updateDropFeedback(bool carriesImages, const QPointF &point);
-    Qt::DropAction dropProposal(bool carriesImages, const QPointF &point);
-    void dropEnded(bool carriesImages);
-    int performDrop(const QMimeData &data, const QPointF &point);
-    int insertDroppedImages(const QList<QImage> &images, QPointF point);
-    int insertDroppedTexts(const QList<text::AttributedString> &texts, QPointF point);
-    // The first image stamp under the point, in drawing order (none hidden under a cover). Reads the
-    // records that may lie under the point first (ensureIndexed); the entry is valid until the index
-    // next changes.
-    const IndexedRecord *imageStampAt(const QPointF &point);
-    bool isDropTinted() const;
-    std::optional<QRectF> dropFrame() const;
+    // New objects (shapes, images, text boxes, stamp presets, caller-filled annotations), each selected
+    // once saved; and drops of images and text.
+    ObjectAdditions &additions() { return *m_additions; }
+    OverlayDrops &drops() { return *m_drops; }
 
     // The record's rectangle changed in memory (a cover or an inline object following its paragraph): its
     // index entry and its items follow. A cover over an annotation takes that annotation along, which then
@@ -328,12 +277,6 @@ private:
     // Starts the fill's next reads on workers (FillReadAhead).
     void planFillAhead();
     void flipFlashCard(const IndexedRecord &card, persistence::RecordEditor::Completion completion);
-    using NewObjectWriter = std::function<void(persistence::Annotation &annotation, const QRectF &rect)>;
-    bool addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
-                      persistence::RecordEditor::Completion completion);
-    // What becomes of the lasso path when saved objects are selected: dropped (new objects), left as it
-    // is (duplicates) or laid around them when there are several (pastes).
-    enum class LassoAfterSave { Drop, Keep, AroundPasted };
     void selectWhenSaved(const QList<store::ObjectID> &ids, persistence::RecordEditor::Completion completion,
                          const persistence::Result<void> &outcome, LassoAfterSave lasso = LassoAfterSave::Drop);
 
@@ -391,11 +334,9 @@ private:
     void replaceSelection(const QStringList &recordNames, bool lassoChanged);
     annotations::OverlayPresenter *m_presenter = nullptr;
     bool m_thumbnailHost = false;
-    std::function<AdditionView()> m_additionView;
-    QGraphicsRectItem *m_dropFrame = nullptr;  // children of the hosts' root, deleted with it
-    QGraphicsRectItem *m_dropTint = nullptr;
-    void setDropTint(const QRectF &rect);
-    CentreWalk m_walk;
+    std::unique_ptr<ObjectAdditions> m_additions;
+    std::unique_ptr<OverlayDrops> m_drops;
+    std::unique_ptr<SelectionCommands> m_commands;
 };
 
 // The step an arrow key moves the selection by: 1 point, 10 with Shift; nothing for other keys.

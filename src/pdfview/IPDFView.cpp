@@ -507,7 +507,7 @@ void IPDFView::noteUpdated()
     if (folder && folder->recordName() == kTrashFolder && m_delegate) {
         if (MainTopViewController *presenter = m_delegate->mainTopViewController())
             presenter->showAlert(QStringLiteral("This PDF has been deleted. It could still be in the Trash"));
-        m_delegate->closeNotePane(false);
+        closePaneAfterReport({});
     }
     if (m_delegate)
         m_delegate->refreshDocumentTitle();
@@ -522,12 +522,30 @@ void IPDFView::noteDeleted(const std::shared_ptr<store::ManagedObject> &deleted)
     MainTopViewController *presenter = m_delegate->mainTopViewController();
     if (!presenter || m_isThumbView)
         return;
-    m_delegate->closeNotePane(false);
-    QPointer<IPDFView> self(this);
     const std::optional<QString> recordName = m_noteRecordName;
-    presenter->showSyncProgress([self, recordName, deleted](const QString &) {
-        if (self)
-            self->showNoteGoneNotice(recordName, deleted);
+    closePaneAfterReport([this, recordName, deleted] {
+        MainTopViewController *presenter = m_delegate ? m_delegate->mainTopViewController() : nullptr;
+        if (!presenter)
+            return;
+        QPointer<IPDFView> self(this);
+        presenter->showSyncProgress([self, recordName, deleted](const QString &) {
+            if (self)
+                self->showNoteGoneNotice(recordName, deleted);
+        });
+    });
+}
+
+void IPDFView::closePaneAfterReport(std::function<void()> then)
+{
+    // Closing the pane tears this view down, and the note's controller with it: never from inside the
+    // controller's report, which goes on using itself after each change it hands out.
+    const std::optional<QString> recordName = m_noteRecordName;
+    QTimer::singleShot(0, this, [this, recordName, then = std::move(then)] {
+        if (!m_delegate || !m_hasDocument || m_noteRecordName != recordName)
+            return;  // closed already, or another note was opened meanwhile
+        m_delegate->closeNotePane(false);
+        if (then)
+            then();
     });
 }
 

@@ -152,6 +152,9 @@ private:
     QString canvasToken(int generation) const;
     void noteUpdated();
     void noteDeleted(const std::shared_ptr<store::ManagedObject> &deleted);
+    // Asks the delegate to close the pane once the running report of store changes is over, then runs
+    // `then`; nothing when the note was closed or replaced by then.
+    void closePaneAfterReport(std::function<void()> then);
     std::unique_ptr<store::FetchedResultsController> makeController(const QString &entity, const QString &format,
                                                                      const QString &sortKey);
 

@@ -123,7 +123,7 @@ QStringList EraserSession::commit()
     if (erased.isEmpty() || !m_view)
         return erased;
     m_view->setSelection(erased);
-    m_view->deleteSelection();
+    m_view->selectionCommands().deleteSelection();
     return erased;
 }
 

@@ -1,9 +1,11 @@
 #include "peninput/StrokeSaver.h"
 
+#include "annotations/layers/IAnnotLayer.h"
 #include "environment/Environment.h"
 #include "overlay/FloatingView.h"
 #include "peninput/InkRecord.h"
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/entities/CoreObject.h"
 #include "persistence/entities/Note.h"
 #include "persistence/manager/EntityFactories.h"
 #include "persistence/manager/PersistenceManager.h"
@@ -57,6 +59,7 @@ void StrokeSaver::commit(FinishedStroke stroke)
 void StrokeSaver::buildRecords(const FinishedStroke &stroke)
 {
     persistence::PersistenceManager &manager = *m_manager;
+    const quint64 number = m_built++;
     auto child = Context::create(Context::ConcurrencyType::PrivateQueue, manager.drawContext());
     QList<store::ObjectID> ids;
     const QDateTime started = strokeStartDate(stroke.startSeconds);
@@ -97,17 +100,23 @@ void StrokeSaver::buildRecords(const FinishedStroke &stroke)
     if (stroke.second)
         live.append(stroke.second->liveItems);
     QPointer<StrokeSaver> self(this);
-    foundation::DispatchQueue::main().async([self, child, ids, live] {
+    foundation::DispatchQueue::main().async([self, number, child, ids, live] {
         if (self)
-            self->showStored(child, ids, live);
+            self->showStored(number, child, ids, live);
     });
     if (!app::Environment::sharedEnvironment().DrawingSaveSyncAfter2Seconds) {
         auto draw = manager.drawContext();
-        draw->performAndWait([&] { manager.saveContext(draw); });
+        const quint64 built = m_built;
+        draw->performAndWait([&] {
+            manager.saveContext(draw, [self, built](const persistence::Result<void> &) {
+                if (self)
+                    self->releaseWrittenContexts(built);
+            });
+        });
     }
 }
 
-void StrokeSaver::showStored(const std::shared_ptr<Context> &child, const QList<store::ObjectID> &ids,
+void StrokeSaver::showStored(quint64 stroke, const std::shared_ptr<Context> &child, const QList<store::ObjectID> &ids,
                              const QList<QList<QPointer<inkcanvas::LiveStrokeItem>>> &live)
 {
     QStringList names;
@@ -125,9 +134,50 @@ void StrokeSaver::showStored(const std::shared_ptr<Context> &child, const QList<
     for (const auto &items : live)
         for (const QPointer<inkcanvas::LiveStrokeItem> &item : items)
             delete item.data();
-    m_viewContexts.append(child);
-    m_viewContexts.append(viewContext);
+    m_held.append({stroke, child, viewContext, ids});
     emit strokeStored(names);
+}
+
+int StrokeSaver::contextsHeld() const
+{
+    return int(m_held.size()) * 2;
+}
+
+bool StrokeSaver::moveLayersToMainContext(const HeldContexts &held)
+{
+    if (!m_view || !m_view->isOpen())
+        return true;  // no layer of it is left to draw from its contexts
+    auto main = m_manager->mainThreadManagedObjectContext();
+    for (const store::ObjectID &id : held.ids) {
+        auto shown = held.view->objectRegisteredForID(id);
+        auto *record = shown ? dynamic_cast<persistence::CoreObject *>(shown.get()) : nullptr;
+        const QString name = record ? record->recordName().value_or(QString()) : QString();
+        annotations::IAnnotLayer *layer = name.isEmpty() ? nullptr : m_view->layers().layer(name);
+        // A layer the main context's changes already gave its own record draws from that.
+        if (!layer || !layer->annotation() || layer->annotation()->managedObjectContext() != held.view.get())
+            continue;
+        auto stored = main->existingObjectWithID(id);
+        if (!stored)
+            return false;
+        auto annotation = std::dynamic_pointer_cast<persistence::Annotation>(stored.value());
+        if (!annotation)
+            return false;
+        m_view->layers().rebind(name, annotation);
+    }
+    return true;
+}
+
+void StrokeSaver::releaseWrittenContexts(quint64 builtBefore)
+{
+    // A stroke's layer drew from its contexts while its record was only in the draw context; once
+    // written, the record is read from the stores like any other, and the contexts (with every object
+    // they hold) go.
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held[i].stroke < builtBefore && moveLayersToMainContext(m_held[i]))
+            m_held.removeAt(i);
+        else
+            ++i;
+    }
 }
 
 void StrokeSaver::startCountdown()
@@ -179,12 +229,13 @@ void StrokeSaver::flush(std::function<void()> continuation)
     QPointer<StrokeSaver> self(this);
     persistence::PersistenceManager *manager = m_manager;
     // Behind every queued stroke, so that they are all in the draw context when it is written.
-    m_queue->addOperation([self, manager] {
+    m_queue->addOperation([self, manager, this] {
+        const quint64 built = m_built;  // read on the queue, where it is counted
         auto draw = manager->drawContext();
         draw->performAndWait([&] {
-            manager->saveContext(draw, [self](const persistence::Result<void> &) {
+            manager->saveContext(draw, [self, built](const persistence::Result<void> &) {
                 if (self)
-                    self->afterDrawContextSaved();
+                    self->afterDrawContextSaved(built);
             });
         });
     });
@@ -214,6 +265,7 @@ void StrokeSaver::flushNow()
                 qWarning().noquote() << "Strokes could not be saved:" << saved.error().message;
     });
     ++m_savesWritten;
+    releaseWrittenContexts(m_built);
     if (!m_strokeInProgress)
         runContinuations();
 }
@@ -223,10 +275,11 @@ void StrokeSaver::waitForQueue()
     m_queue->waitUntilAllOperationsAreFinished();
 }
 
-void StrokeSaver::afterDrawContextSaved()
+void StrokeSaver::afterDrawContextSaved(quint64 builtBefore)
 {
     --m_savesRunning;
     ++m_savesWritten;
+    releaseWrittenContexts(builtBefore);
     emit drawContextSaved();
     // Continuations run once everything drawn before them is written: not while a later write is still
     // running, and not before a stroke that ended meanwhile has had its own.

@@ -87,6 +87,9 @@ public:
     void waitForQueue();
 
     int savesWritten() const { return m_savesWritten; }
+    // The contexts held for strokes shown but not yet written (two per stored stroke): none once every
+    // shown stroke is written.
+    int contextsHeld() const;
 
 signals:
     // A stroke's records were built and shown (record names, main first).
@@ -95,11 +98,25 @@ signals:
     void drawContextSaved();
 
 private:
+    // Each shown stroke's child context and the main-queue view of it its layer was made from, held until
+    // the draw context is written with the stroke in it: from then on the main context has the record and
+    // the layer takes that one.
+    struct HeldContexts {
+        quint64 stroke;  // its place in m_built
+        std::shared_ptr<store::ManagedObjectContext> child;
+        std::shared_ptr<store::ManagedObjectContext> view;
+        QList<store::ObjectID> ids;
+    };
+
     void tick();
     void buildRecords(const FinishedStroke &stroke);
-    void showStored(const std::shared_ptr<store::ManagedObjectContext> &child, const QList<store::ObjectID> &ids,
-                    const QList<QList<QPointer<inkcanvas::LiveStrokeItem>>> &live);
-    void afterDrawContextSaved();
+    void showStored(quint64 stroke, const std::shared_ptr<store::ManagedObjectContext> &child,
+                    const QList<store::ObjectID> &ids, const QList<QList<QPointer<inkcanvas::LiveStrokeItem>>> &live);
+    // Moves the stroke's layers onto the main context's records; false while it has not got them.
+    bool moveLayersToMainContext(const HeldContexts &held);
+    // `builtBefore`: how many strokes had been built when the save began; their contexts go now.
+    void afterDrawContextSaved(quint64 builtBefore);
+    void releaseWrittenContexts(quint64 builtBefore);
     void runContinuations();
 
     persistence::PersistenceManager *m_manager;
@@ -111,8 +128,9 @@ private:
     int m_savesRunning = 0;  // writes of the draw context asked for and not finished
     int m_savesWritten = 0;
     QList<std::function<void()>> m_continuations;
-    // Main-queue views of strokes built but not yet written; kept until the draw context is saved.
-    QList<std::shared_ptr<store::ManagedObjectContext>> m_viewContexts;
+    // Strokes built so far, counted on the queue (its operations run one at a time).
+    quint64 m_built = 0;
+    QList<HeldContexts> m_held;
 };
 
 }  // namespace peninput

@@ -554,7 +554,7 @@ TEST_F(EditorToolsTest, FingerGesturesUndoAndRedoInEveryModeAndALongPressIsARigh
     };
     const QRectF before = annotations::boundRect(*square);
     controller->floatingView().setSelection({nameOf(square)});
-    controller->floatingView().moveSelection(30, 0);
+    controller->floatingView().selectionCommands().moveSelection(30, 0);
     ASSERT_TRUE(test::spinUntil([&] { return controller->actions().canUndo(); }));
     auto squareBound = [&] {
         main()->refreshObject(square, false);

@@ -576,11 +576,11 @@ TEST_F(NoteToolbarAdapterTest, SelectingAShapeShowsItsKindBorderAndFillOnTheTool
     ASSERT_NE(pane, nullptr);
     toolbars::TabletToolbarModel &toolbar = pane->toolbar().model();
     overlay::FloatingView &overlay = pane->controller().floatingView();
-    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 4, Qt::green, Qt::blue, 6.7));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(120, 120), 4, Qt::green, Qt::blue, 6.7));
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     const QString triangle = overlay.selectedRecords().front().recordName;
     overlay.deselectAll();
-    ASSERT_TRUE(overlay.addShape(QPointF(300, 300), 0, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(300, 300), 0, Qt::transparent, Qt::red, 2));
     ASSERT_TRUE(test::spinUntil([&] {
         return overlay.selectedRecords().size() == 1 && overlay.selectedRecords().front().recordName != triangle;
     }));
@@ -690,7 +690,7 @@ TEST_F(NoteToolbarAdapterTest, TheClearButtonsEmptyThePageInViewOrTheNoteAndAuto
     NoteCanvasPane *pane = openPlainNote(QStringLiteral("Clear.pdf"));
     ASSERT_NE(pane, nullptr);
     overlay::FloatingView &overlay = pane->controller().floatingView();
-    ASSERT_TRUE(overlay.addShape(QPointF(120, 120), 2, Qt::transparent, Qt::red, 2));
+    ASSERT_TRUE(overlay.additions().addShape(QPointF(120, 120), 2, Qt::transparent, Qt::red, 2));
     ASSERT_TRUE(test::spinUntil([&] { return overlay.selectedRecords().size() == 1; }));
     pane->toolbar().model().delegate()->eraserSelected();
     auto *host = pane->paneWidget()->findChild<inkpanels::DrawToolsHost *>();
@@ -1251,6 +1251,52 @@ TEST_F(NoteToolbarAdapterTest, NarrowedTheStripsAreOnTheCompactPagesAndSidebarSh
                     ->isVisibleTo(compact.pageWidget(toolbars::CyclePage::Text)))
         << "the text page shows its hint again";
     EXPECT_TRUE(pane->pageStrip().isVisibleTo(paneWidget)) << "as the user left it last";
+    window->closeNotePane();
+}
+
+// The open note renamed elsewhere (the library, another device): the bar and the toolbar show the new
+// name without reopening it.
+TEST_F(NoteToolbarAdapterTest, RenamingTheOpenNoteRetitlesThePaneAndTheToolbar)
+{
+    NoteCanvasPane *pane = openPlainNote(QStringLiteral("Before.pdf"));
+    ASSERT_NE(pane, nullptr);
+    auto *title = pane->paneWidget()->findChild<QLabel *>(QStringLiteral("noteTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(pane->toolbar().model().documentTitle(), QStringLiteral("Before"));
+    const store::ObjectID id = pane->controller().note()->objectID();
+    auto writing = manager->newWritingContext();
+    writing->performAndWait([&] {
+        auto note = std::dynamic_pointer_cast<persistence::Note>(writing->objectWithID(id));
+        ASSERT_TRUE(note);
+        note->setName(QStringLiteral("After"));
+    });
+    manager->saveBackgroundManagedObjectContext(writing, true, {}, {}, {});
+    EXPECT_TRUE(test::spinUntil([&] { return pane->toolbar().model().documentTitle() == QStringLiteral("After"); }));
+    EXPECT_EQ(title->text(), QStringLiteral("After"));
+    window->closeNotePane();
+    EXPECT_TRUE(pane->toolbar().model().documentTitle().isEmpty());
+}
+
+// An object added to a page draws that page's picture in the strip again, and only that one.
+TEST_F(NoteToolbarAdapterTest, AnEditDrawsThePictureOfItsPageInTheStripAgain)
+{
+    NoteCanvasPane *pane = openPdf(QStringLiteral("Two.pdf"), fixtures::makePdf(std::vector<fixtures::FixturePage>(2)), 2);
+    ASSERT_NE(pane, nullptr);
+    defaults->setBool(QStringLiteral("showThumb"), true);
+    pane->showStripAsDefaultsSay();
+    testsupport::settleLayout(window.get());
+    pages::PageStripPanel &strip = pane->pageStrip();
+    ASSERT_TRUE(strip.isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return strip.view().pages().size() == 2 && strip.view().thumbnailsSettled(); }));
+    const QImage first = strip.view().pages()[0]->thumb;
+    const QImage second = strip.view().pages()[1]->thumb;
+    ASSERT_FALSE(second.isNull());
+    const QRectF page = pane->controller().pdfView().layout().pageRect(1);
+    ASSERT_TRUE(pane->controller().floatingView().additions().addShape(page.center(), 0, Qt::red, Qt::red, 20));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return strip.view().thumbnailsSettled() && strip.view().pages()[1]->thumb != second;
+    })) << "the second page shows the square";
+    EXPECT_EQ(strip.view().pages()[0]->thumb.cacheKey(), first.cacheKey()) << "the first page is not drawn again";
     window->closeNotePane();
 }
 

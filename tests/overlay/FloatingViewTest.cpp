@@ -191,7 +191,7 @@ TEST_F(FloatingViewTest, SavesReachTheLayersAndOwnDeletesAreNotAnnounced)
     const QString square = nameOfKind(annotations::AnnotationKind::Circle);
     view->setSelection({square});
     const int rows = historyRows();
-    view->deleteSelection();
+    view->selectionCommands().deleteSelection();
     ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(square); }));
     settle();
     EXPECT_EQ(presenter.alerts.size(), 1);
@@ -255,7 +255,7 @@ TEST_F(FloatingViewTest, ADeletedSelectionIsAnnouncedOnlyWhenSyncDeletedIt)
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().contains(mineName) && view->layers().contains(theirsName); }));
     view->setSelection({mineName});
     const qsizetype before = presenter.alerts.size();
-    view->deleteSelection();
+    view->selectionCommands().deleteSelection();
     view->setSelection({theirsName});
     deleteIn(manager->newSyncContext(), theirs->objectID());
     ASSERT_TRUE(test::spinUntil([&] { return !view->layers().contains(mineName) && !view->layers().contains(theirsName); }));
@@ -306,17 +306,17 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     const int rows = historyRows();
     const auto step = nudgeStep(Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_TRUE(step.has_value());
-    view->moveSelection(step->x(), step->y());
+    view->selectionCommands().moveSelection(step->x(), step->y());
     ASSERT_TRUE(test::spinUntil([&] { return view->index().find(circle)->bounds.x() == before.x() + 10; }));
     settle();
     EXPECT_EQ(historyRows(), rows + 1);
     EXPECT_EQ(view->index().find(circle)->bounds.size(), before.size());
 
     // Copy and paste: three new records, offsets kept, selected once saved; undo takes all three.
-    const QByteArray payload = view->copySelection();
+    const QByteArray payload = view->selectionCommands().copySelection();
     const int shown = view->layers().size();
     std::optional<bool> pasted;
-    ASSERT_TRUE(view->paste(payload, QPointF(20, 380), [&](const auto &r) { pasted = r.ok(); }));
+    ASSERT_TRUE(view->selectionCommands().paste(payload, QPointF(20, 380), [&](const auto &r) { pasted = r.ok(); }));
     ASSERT_TRUE(test::spinUntil([&] { return pasted.has_value() && view->layers().size() == shown + 3; }));
     EXPECT_TRUE(*pasted);
     ASSERT_EQ(view->selection().size(), 3);
@@ -336,7 +336,7 @@ TEST_F(FloatingViewTest, SelectMoveCopyPasteDeleteAndUndo)
     ASSERT_TRUE(test::spinUntil([&] { return view->layers().size() == shown; }));
 
     // A bad pasteboard: nothing pasted, and the user is told.
-    EXPECT_FALSE(view->paste(QByteArray("from another program"), QPointF(0, 0)));
+    EXPECT_FALSE(view->selectionCommands().paste(QByteArray("from another program"), QPointF(0, 0)));
     EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
@@ -357,12 +357,12 @@ TEST_F(FloatingViewTest, QuickSuccessiveStepsLandInTheOrderMade)
     view->setSelection({circle, line});
     constexpr int kNudges = 12;
     for (int i = 0; i < kNudges; ++i)
-        view->moveSelection(1, 0);
+        view->selectionCommands().moveSelection(1, 0);
     const QList<OverlayAction> styles = {OverlayAction::LineType1, OverlayAction::LineType3,
                                          OverlayAction::LineType2, OverlayAction::LineType5,
                                          OverlayAction::LineType4};
     for (OverlayAction style : styles)
-        view->setLineStyle(*lineStyleFor(style));
+        view->selectionCommands().setLineStyle(*lineStyleFor(style));
     settle();
     history->pauseEachRecording(std::chrono::milliseconds(0));
 
@@ -441,7 +441,7 @@ TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
     ASSERT_EQ(view->selection(), QStringList{square});
     EXPECT_EQ(view->lassoPath(), aroundSquare);
 
-    view->moveSelection(10, -1);
+    view->selectionCommands().moveSelection(10, -1);
     QList<QPointF> moved = aroundSquare;
     for (QPointF &p : moved)
         p += QPointF(10, -1);
@@ -473,7 +473,7 @@ TEST_F(FloatingViewTest, ALassoPathStaysAroundWhatItCaughtAndMovesWithIt)
 
     view->lassoSelect(aroundSquare, LassoMode::Any);
     std::optional<bool> deleted;
-    view->deleteSelection([&](const auto &r) { deleted = r.ok(); });
+    view->selectionCommands().deleteSelection([&](const auto &r) { deleted = r.ok(); });
     EXPECT_TRUE(view->lassoPath().isEmpty()) << "deleting the selection drops its lasso";
     ASSERT_TRUE(test::spinUntil([&] { return deleted.has_value(); }));
 
@@ -564,7 +564,7 @@ TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
     view->setSelection({line, square});
     const int rows = historyRows();
     std::optional<bool> done;
-    EXPECT_EQ(view->setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
+    EXPECT_EQ(view->selectionCommands().setLineStyle(*lineStyleFor(OverlayAction::LineType5), [&](const auto &r) { done = r.ok(); }), 1);
     ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
     settle();
     auto shape = annotations::customShape(*stored(line));
@@ -577,7 +577,7 @@ TEST_F(FloatingViewTest, LineStylesChangeOnlyTheSelectedLines)
     EXPECT_EQ(lineStyleFor(OverlayAction::LineType2), (LineStyle{0, 0, 1}));
     EXPECT_FALSE(lineStyleFor(OverlayAction::Copy).has_value());
     view->setSelection({square});
-    EXPECT_EQ(view->setLineStyle(LineStyle{}), 0);
+    EXPECT_EQ(view->selectionCommands().setLineStyle(LineStyle{}), 0);
 }
 
 TEST_F(FloatingViewTest, EveryKindOfRecordInBothThemes)
@@ -629,19 +629,19 @@ TEST_F(FloatingViewTest, ATapInsideASelectedFlashCardTurnsItOverAsOneUndoStep)
 TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
 {
     ASSERT_TRUE(view->openNote(note->objectID()));
-    view->setAdditionView([] {
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 400);
         shown.overlay = QSizeF(612, 792);
         return shown;
     });
-    ASSERT_TRUE(view->addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 2, Qt::white, Qt::black, 2));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
-    const QByteArray copied = view->copySelection();
+    const QByteArray copied = view->selectionCommands().copySelection();
     int called = 0;
-    ASSERT_TRUE(view->addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
-    ASSERT_TRUE(view->paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
-    view->deleteSelection([&](const auto &) { ++called; });
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 1, Qt::white, Qt::black, 2, [&](const auto &) { ++called; }));
+    ASSERT_TRUE(view->selectionCommands().paste(copied, QPointF(300, 300), [&](const auto &) { ++called; }));
+    view->selectionCommands().deleteSelection([&](const auto &) { ++called; });
     view.reset();
     settle();
     test::spinUntil([] { return false; }, 300);
@@ -653,16 +653,16 @@ TEST_F(FloatingViewTest, AViewGoneBeforeItsSavesFinishIsNotCalledBack)
 TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
 {
     ASSERT_TRUE(view->openNote(note->objectID()));
-    EXPECT_FALSE(view->addShape(std::nullopt, 0, Qt::white, Qt::black, 2)) << "no additions view yet";
-    view->setAdditionView([] {
+    EXPECT_FALSE(view->additions().addShape(std::nullopt, 0, Qt::white, Qt::black, 2)) << "no additions view yet";
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 400);
         shown.overlay = QSizeF(612, 792);
         return shown;
     });
     const int rows = historyRows();
-    EXPECT_FALSE(view->addShape(std::nullopt, 6, Qt::white, Qt::black, 2)) << "no seventh shape";
-    ASSERT_TRUE(view->addShape(std::nullopt, 2, QColor(10, 200, 10), QColor(200, 10, 10), 3.7));
+    EXPECT_FALSE(view->additions().addShape(std::nullopt, 6, Qt::white, Qt::black, 2)) << "no seventh shape";
+    ASSERT_TRUE(view->additions().addShape(std::nullopt, 2, QColor(10, 200, 10), QColor(200, 10, 10), 3.7));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
     settle();
     auto circle = stored(view->selection().front());
@@ -679,7 +679,7 @@ TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
     QImage wide(4000, 1000, QImage::Format_RGB32);
     wide.fill(Qt::darkCyan);
     const QString before = view->selection().front();
-    ASSERT_TRUE(view->addImage(wide, std::nullopt, 1.0));
+    ASSERT_TRUE(view->additions().addImage(wide, std::nullopt, 1.0));
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1 && view->selection().front() != before; }));
     settle();
     auto image = stored(view->selection().front());
@@ -699,7 +699,7 @@ TEST_F(FloatingViewTest, ShapesImagesAndTextBoxesAreAddedPlacedAndSelected)
     text::Font font;
     font.family = QStringLiteral("DejaVu Sans");
     font.pointSize = 14;
-    ASSERT_TRUE(view->addTextBox(font, std::nullopt, QPointF(300, 200), [&](std::optional<QString> name) {
+    ASSERT_TRUE(view->additions().addTextBox(font, std::nullopt, QPointF(300, 200), [&](std::optional<QString> name) {
         boxName = name ? name : QString();
     }));
     ASSERT_TRUE(test::spinUntil([&] { return boxName.has_value(); }));
@@ -724,7 +724,7 @@ TEST_F(FloatingViewTest, DropsFrameStampsTintTheOverlayAndInsertTextBoxes)
     annotations::setImage(*stamp, picture);
     save(false);
     ASSERT_TRUE(view->openNote(note->objectID()));
-    view->setAdditionView([] {
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = QRectF(0, 0, 612, 792);
         shown.overlay = QSizeF(612, 792);
@@ -732,42 +732,42 @@ TEST_F(FloatingViewTest, DropsFrameStampsTintTheOverlayAndInsertTextBoxes)
     });
     QMimeData text;
     text.setText(QStringLiteral("Dropped words"));
-    EXPECT_TRUE(FloatingView::canHandleDrop(text));
+    EXPECT_TRUE(OverlayDrops::canHandleDrop(text));
     QMimeData two;
     two.setUrls({QUrl(QStringLiteral("file:///a.png")), QUrl(QStringLiteral("file:///b.png"))});
     two.setText(QStringLiteral("two"));
-    EXPECT_FALSE(FloatingView::canHandleDrop(two)) << "two items are refused";
-    EXPECT_FALSE(FloatingView::canHandleDrop(QMimeData()));
+    EXPECT_FALSE(OverlayDrops::canHandleDrop(two)) << "two items are refused";
+    EXPECT_FALSE(OverlayDrops::canHandleDrop(QMimeData()));
 
     // An image over the stamp frames it; text over it tints the overlay; outside nothing and a refusal.
-    DropFeedback over = view->updateDropFeedback(true, QPointF(150, 150));
+    DropFeedback over = view->drops().updateDropFeedback(true, QPointF(150, 150));
     EXPECT_EQ(over.result, DropFeedback::OverStamp);
-    EXPECT_EQ(view->dropFrame(), QRectF(100, 100, 200, 100));
-    EXPECT_FALSE(view->isDropTinted());
-    EXPECT_EQ(view->updateDropFeedback(false, QPointF(150, 150)).result, DropFeedback::Inside);
-    EXPECT_FALSE(view->dropFrame().has_value());
-    EXPECT_TRUE(view->isDropTinted());
-    EXPECT_EQ(view->dropProposal(true, QPointF(-5, 300)), Qt::IgnoreAction);
-    EXPECT_FALSE(view->isDropTinted());
-    EXPECT_EQ(view->dropProposal(true, QPointF(400, 500)), Qt::CopyAction);
-    view->dropEnded(true);
-    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_EQ(view->drops().dropFrame(), QRectF(100, 100, 200, 100));
+    EXPECT_FALSE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().updateDropFeedback(false, QPointF(150, 150)).result, DropFeedback::Inside);
+    EXPECT_FALSE(view->drops().dropFrame().has_value());
+    EXPECT_TRUE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().dropProposal(true, QPointF(-5, 300)), Qt::IgnoreAction);
+    EXPECT_FALSE(view->drops().isDropTinted());
+    EXPECT_EQ(view->drops().dropProposal(true, QPointF(400, 500)), Qt::CopyAction);
+    view->drops().dropEnded(true);
+    EXPECT_FALSE(view->drops().isDropTinted());
 
     // Text dropped beside the stamp becomes a text box there; an empty text ends the insertion.
-    EXPECT_EQ(view->performDrop(text, QPointF(400, 500)), 1);
+    EXPECT_EQ(view->drops().performDrop(text, QPointF(400, 500)), 1);
     ASSERT_TRUE(test::spinUntil([&] { return view->selection().size() == 1; }));
     settle();
     auto box = stored(view->selection().front());
     EXPECT_EQ(box->type(), kinds::FreeText);
     EXPECT_EQ(annotations::attributedText(*box).string(), "Dropped words");
     EXPECT_EQ(box->fontName(), "Helvetica");
-    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString(), text::AttributedString("later")}, QPointF(50, 50)), 0);
-    EXPECT_EQ(view->insertDroppedTexts({text::AttributedString("outside")}, QPointF(-50, 50)), 0);
+    EXPECT_EQ(view->drops().insertDroppedTexts({text::AttributedString(), text::AttributedString("later")}, QPointF(50, 50)), 0);
+    EXPECT_EQ(view->drops().insertDroppedTexts({text::AttributedString("outside")}, QPointF(-50, 50)), 0);
 
     // An image dropped on the stamp replaces its picture as one undo step.
     const int rows = historyRows();
     QImage blue(30, 30, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    EXPECT_EQ(view->insertDroppedImages({blue}, QPointF(150, 150)), 1);
+    EXPECT_EQ(view->drops().insertDroppedImages({blue}, QPointF(150, 150)), 1);
     ASSERT_TRUE(test::spinUntil([&] { return historyRows() == rows + 1; }));
 }

@@ -182,7 +182,7 @@ TEST_F(LongNoteLayersTest, AnImageDroppedOnAFarStampReplacesItsPictureBeforeTheR
     save(false);
     view->setShownRect(viewAtPage(0));
     ASSERT_TRUE(view->openNote(note->objectID()));
-    view->setAdditionView([] {
+    view->additions().setAdditionView([] {
         AdditionView shown;
         shown.visible = viewAtPage(10);
         shown.overlay = QSizeF(612, kLongNotePages * kPageHeight);
@@ -191,18 +191,18 @@ TEST_F(LongNoteLayersTest, AnImageDroppedOnAFarStampReplacesItsPictureBeforeTheR
     ASSERT_FALSE(view->indexSoFar().contains(name));
 
     // A drag hovering over it frames the stamp, not the overlay.
-    const DropFeedback over = view->updateDropFeedback(true, far.center());
+    const DropFeedback over = view->drops().updateDropFeedback(true, far.center());
     EXPECT_EQ(over.result, DropFeedback::OverStamp);
-    EXPECT_EQ(view->dropFrame(), far);
-    EXPECT_FALSE(view->isDropTinted());
+    EXPECT_EQ(view->drops().dropFrame(), far);
+    EXPECT_FALSE(view->drops().isDropTinted());
     EXPECT_FALSE(view->isIndexComplete()) << "only the part under the drag was read";
-    view->dropEnded(true);
+    view->drops().dropEnded(true);
 
     // Dropped there, the image replaces the stamp's picture instead of landing as a new image.
     const int annotationsBefore = int(notesAnnotations().size());
     QImage blue(30, 30, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    EXPECT_EQ(view->insertDroppedImages({blue}, far.center()), 1);
+    EXPECT_EQ(view->drops().insertDroppedImages({blue}, far.center()), 1);
     // Stored as JPEG: the colour comes back nearly, not exactly.
     ASSERT_TRUE(test::spinUntil([&] {
         const QColor corner = annotations::storedThumbnailImage(*stored(name)).pixelColor(0, 0);

@@ -265,7 +265,7 @@ TEST_F(TapActionsTest, DeletingAGroupMemberWithAFreeStrokeDeletesJustThem)
     // One member and one free stroke are as many objects as the group has members, yet not all of them.
     view->setSelection({first, swept});
     std::optional<bool> done;
-    view->deleteSelection([&](const auto &r) { done = r.ok(); });
+    view->selectionCommands().deleteSelection([&](const auto &r) { done = r.ok(); });
     ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
     ASSERT_TRUE(*done);
     settle();
@@ -283,7 +283,7 @@ TEST_F(TapActionsTest, DeletingAGroupMemberWithAFreeStrokeDeletesJustThem)
     const QString third = *m3->recordName();
     view->setSelection({second, third});
     done.reset();
-    view->deleteSelection([&](const auto &r) { done = r.ok(); });
+    view->selectionCommands().deleteSelection([&](const auto &r) { done = r.ok(); });
     ASSERT_TRUE(test::spinUntil([&] { return done.has_value(); }));
     settle();
     EXPECT_EQ(stored(second), nullptr);

@@ -67,7 +67,11 @@ struct RecordingDelegate : IPDFViewDelegate {
     {
         EXPECT_FALSE(animated);
         ++closed;
+        if (onClose)
+            onClose();
     }
+    // What closing the pane does besides counting (the editor tears the page view down).
+    std::function<void()> onClose;
     void openReplacementNote(const std::shared_ptr<persistence::Note> &note) override { replacement = note; }
     void refreshDocumentTitle() override { ++titles; }
     void beginPDFTextEdit(int, const QString &) override {}
@@ -235,6 +239,31 @@ TEST_F(IPDFViewTest, ADeletedNoteClosesItsPaneAndNoticesAfterSync)
     EXPECT_TRUE(presenter.alerts.isEmpty());
     presenter.pendingSync(QString());
     EXPECT_EQ(presenter.alerts, QStringList{QStringLiteral("This PDF has been deleted.")});
+}
+
+// Closing the pane tears the page view down, its controller of the note with it: the pane closes once
+// the controller's report of the change is over, never from inside it.
+TEST_F(IPDFViewTest, ClosingThePaneOfADeletedOrTrashedNoteTearsTheViewDownAfterTheReport)
+{
+    auto trash = manager->factories().createFolder(nullptr, QStringLiteral("Trash"), context(), false, {}, 0, 0);
+    trash->setRecordName(QStringLiteral("Folder.Trash"));
+    delegate.onClose = [this] { view->tearDown(); };
+    const std::function<void(persistence::Note &)> removals[] = {
+        [this](persistence::Note &note) { context().deleteObject(note.shared_from_this()); },
+        [this, trash](persistence::Note &note) {
+            note.setParent(manager->factories().availableFolderGroup(trash, context(), false));
+        },
+    };
+    int expected = 0;
+    for (const auto &remove : removals) {
+        auto note = noteWithPages(1, false);
+        view->loadNote(note);
+        ASSERT_TRUE(view->hasDocument());
+        remove(*note);
+        save();
+        EXPECT_EQ(delegate.closed, ++expected);
+        EXPECT_FALSE(view->hasDocument());
+    }
 }
 
 TEST_F(IPDFViewTest, TheThumbnailPanesViewIgnoresADeletion)

@@ -29,6 +29,7 @@
 #include "peninput/PenToolButtons.h"
 #include "persistence/entities/Note.h"
 #include "persistence/history/HistoryManager.h"
+#include "persistence/manager/OpenNoteObserver.h"
 #include "persistence/manager/PersistenceManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "search/SearchResult.h"
@@ -209,7 +210,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         const QRectF outline =
             forms::makeStampPath(stamp.caption, stamp.boxStyle, stamp.capitalized, std::nullopt, fontSize).path.boundingRect();
         const QSizeF size(outline.right() + outline.left(), outline.bottom() + outline.top());
-        m_controller->floatingView().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
+        m_controller->floatingView().additions().addCustomStamp(stamp.caption, stamp.color, stamp.boxStyle, stamp.capitalized,
                                                     fontSize, size);
     };
     // The text strip marks the preset matching the text being edited or the selected text box.
@@ -271,10 +272,12 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
         state.topInset = viewport.contentInsets().top();
         state.bottomInset = viewport.contentInsets().bottom();
         state.contentHeight = viewport.contentSize().height() * viewport.zoomScale();
-        m_strip->reloadIfDocumentChanged();
         m_strip->editorScrolled(state);
     });
     body->addWidget(m_strip);
+    m_noteObserver = new persistence::OpenNoteObserver(services.persistenceManager().mainThreadManagedObjectContext(), m_widget);
+    QObject::connect(m_noteObserver, &persistence::OpenNoteObserver::changed, m_widget,
+                     [this](const persistence::OpenNoteChange &change) { followNoteChange(change); });
     // The strip shows as the user left it last ("showThumb"); hidden until the user first shows it.
     const bool stripShown = app::Environment::showThumbIn(services.userDefaults());
     m_strip->setVisible(stripShown);
@@ -372,10 +375,8 @@ void NoteCanvasPane::showPageGrid()
     grid.setExtracted([this](const store::ObjectID &made) {
         QTimer::singleShot(0, m_widget, [this, made] { m_services.syncThenOpen(made, 0, true); });
     });
-    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] {
-        m_controller->reloadPages();
-        m_strip->reloadIfDocumentChanged();
-    });
+    QObject::connect(&grid, &pages::PageGridDialog::commandFinished, m_widget, [this] { m_controller->reloadPages(); });
+    m_grid = &grid;
     bool paperRequested = false;
     QObject::connect(&grid, &pages::PageGridDialog::paperRequested, m_widget, [&paperRequested] { paperRequested = true; });
     grid.exec();
@@ -408,10 +409,7 @@ void NoteCanvasPane::showCoverPanel()
     // A head panel over the note container (below the bars, above the note and its strip).
     if (auto *column = qobject_cast<QBoxLayout *>(m_widget->layout()))
         column->insertWidget(std::max(0, column->indexOf(m_body)), m_coverChooser);
-    QObject::connect(m_coverChooser, &pages::CoverChooserHead::applied, m_widget, [this] {
-        m_controller->reloadPages();
-        m_strip->reloadIfDocumentChanged();
-    });
+    QObject::connect(m_coverChooser, &pages::CoverChooserHead::applied, m_widget, [this] { m_controller->reloadPages(); });
     m_coverChooser->show();
 }
 
@@ -542,9 +540,9 @@ void NoteCanvasPane::openNote(const store::ObjectID &note, int page)
 {
     if (!m_controller->openNote(note, page))
         return;
-    m_title->setText(m_controller->note()->displayName());
+    m_noteObserver->setNote(m_controller->note());
     m_strip->setNote(m_controller->note());
-    m_toolbarAdapter->noteChanged();
+    showTitle();
     // A note opened from the library in the compact panel shows with the panel down.
     m_panelSheet->slideTo(toolbars::PanelSlide::Stop::Closed, false);
     m_controller->widget()->setFocus(Qt::OtherFocusReason);
@@ -577,9 +575,33 @@ void NoteCanvasPane::closeNote()
     if (m_coverChooser)
         m_coverChooser->close();
     m_controller->closeNote();
+    m_noteObserver->setNote(nullptr);
     m_strip->setNote(nullptr);
-    m_title->clear();
+    showTitle();
+}
+
+void NoteCanvasPane::showTitle()
+{
+    const auto &note = m_controller->note();
+    m_title->setText(note ? note->displayName() : QString());
     m_toolbarAdapter->noteChanged();
+}
+
+void NoteCanvasPane::followNoteChange(const persistence::OpenNoteChange &change)
+{
+    using persistence::OpenNotePart;
+    if (change.what & OpenNotePart::Title)
+        showTitle();
+    if (change.what & OpenNotePart::Pages) {
+        m_strip->reloadIfDocumentChanged();
+        if (m_grid)
+            m_grid->reloadIfDocumentChanged();
+    }
+    // The pictures show the paper and what lies on the pages.
+    if (change.what & OpenNotePart::Cover)
+        m_strip->redrawAllThumbnails();
+    else if (change.what & OpenNotePart::Records)
+        m_strip->redrawThumbnails(change.recordAreas);
 }
 
 std::optional<QString> NoteCanvasPane::openNoteRecordName() const
@@ -608,6 +630,7 @@ void NoteCanvasPane::notePagesStored()
     // showed neither is loaded again.
     if (!m_controller->pdfView().importedPagesStored())
         m_controller->reloadPages();
+    // The strip leaves the import's copy for the stored pages (keeping its entries when they match).
     m_strip->reloadIfDocumentChanged();
 }
 

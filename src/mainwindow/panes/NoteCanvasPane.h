@@ -19,7 +19,12 @@ class DrawToolsHost;
 }
 namespace pages {
 class CoverChooserHead;
+class PageGridDialog;
 class PageStripPanel;
+}
+namespace persistence {
+class OpenNoteObserver;
+struct OpenNoteChange;
 }
 namespace toolbars {
 class CompactToolbar;
@@ -90,6 +95,10 @@ public:
     pages::CoverChooserHead *coverChooser() const;
 
 private:
+    // What shows the open note follows its changes: the title on the bar and the toolbar, the strip's
+    // entries and pictures, the page grid while it is open.
+    void followNoteChange(const persistence::OpenNoteChange &change);
+    void showTitle();
     // The wide toolbar shows unless the pane is compact; in the notes flavour only while a tool's second
     // row gives it something to show.
     void showWideToolbar(bool compact);
@@ -113,6 +122,8 @@ private:
     NoteSearchBar *m_searchBar = nullptr;             // a child of m_widget, once a search needed it
     QPointer<pages::CoverChooserHead> m_coverChooser;   // a head panel in m_widget's column while open
     QLayout *m_body = nullptr;                            // the row of the note and its strip
+    persistence::OpenNoteObserver *m_noteObserver = nullptr;  // a child of m_widget
+    QPointer<pages::PageGridDialog> m_grid;                   // while it is open
 };
 
 // The factory the executables give PaneFactories::noteContainer.

@@ -194,7 +194,7 @@ bool NoteToolbarAdapter::isNotebook() const
 void NoteToolbarAdapter::insertImage(const QImage &image)
 {
     if (m_controller.note())
-        m_controller.floatingView().addImage(image, std::nullopt, 1.0);
+        m_controller.floatingView().additions().addImage(image, std::nullopt, 1.0);
 }
 
 }  // namespace mainwindow

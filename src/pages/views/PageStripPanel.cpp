@@ -116,6 +116,29 @@ void PageStripPanel::reloadIfDocumentChanged()
         rebuild();
 }
 
+void PageStripPanel::redrawThumbnails(const QList<QRectF> &areas)
+{
+    // Entries still to be built draw every picture anew anyway.
+    if (m_stale || !m_note)
+        return;
+    QList<int> pages;
+    for (const QRectF &area : areas)
+        for (int page : m_layout.pagesMeeting(area))
+            if (!pages.contains(page))
+                pages.append(page);
+    m_view->redrawThumbnails(pages);
+}
+
+void PageStripPanel::redrawAllThumbnails()
+{
+    if (m_stale || !m_note)
+        return;
+    QList<int> pages;
+    for (int i = 0; i < m_view->pages().size(); ++i)
+        pages.append(i);
+    m_view->redrawThumbnails(pages);
+}
+
 StripSelection &PageStripPanel::selection()
 {
     ensureBuilt();
@@ -157,6 +180,7 @@ void PageStripPanel::ensureBuilt()
 void PageStripPanel::build()
 {
     m_stale = false;
+    m_layout = pdf::NoteLayout();
     std::vector<QSizeF> sizes;
     const bool showedImportCopy = std::exchange(m_showsImportCopy, false);
     if (m_note) {
@@ -167,6 +191,7 @@ void PageStripPanel::build()
         const pdf::NoteLayout layout = pages->layout();
         for (int i = 0; i < layout.pageCount(); ++i)
             sizes.push_back(layout.pageRect(i).size());
+        m_layout = layout;
         m_thumbnails->adoptSlices(std::move(pages), m_token);
     }
     // The stored pages taking the place of the import's copy are the same pages: the entries stay with

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/StripSelection.h"
+#include "platform/pdf/NoteLayout.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -37,6 +38,9 @@ public:
     void setNote(std::shared_ptr<persistence::Note> note);
     // Rebuilds the entries when the note's pages changed (a new pdftoken).
     void reloadIfDocumentChanged();
+    // Draws again the pictures of the pages meeting the areas (note points), or of every page.
+    void redrawThumbnails(const QList<QRectF> &areas);
+    void redrawAllThumbnails();
     // The editor scrolled: the strip selects the current page.
     void editorScrolled(const EditorScrollState &state);
     // How the strip scrolls the editor to a page.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<NoteThumbnailSource> m_thumbnails;
     std::shared_ptr<persistence::Note> m_note;
     QString m_token;
+    pdf::NoteLayout m_layout;  // of the pages the entries show
     StripSelection m_selection;
     std::function<void(int)> m_showPage;
     PageThumbsView *m_view = nullptr;

@@ -203,6 +203,19 @@ void PageThumbsView::scrollContentsBy(int, int)
     m_renderTimer.start();
 }
 
+void PageThumbsView::redrawThumbnails(const QList<int> &indices)
+{
+    bool any = false;
+    for (int index : indices) {
+        if (index < 0 || index >= m_pages.size())
+            continue;
+        m_pages[index]->thumbvalid = false;
+        any = true;
+    }
+    if (any)
+        m_renderTimer.start();
+}
+
 void PageThumbsView::renderNextThumbnail()
 {
     // A hidden view draws nothing; it asks again when shown.

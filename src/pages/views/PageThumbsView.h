@@ -55,6 +55,8 @@ public:
     std::optional<DropGap> dropGapAt(const QPoint &viewPoint) const;
     // Whether every cell in view has its picture (true while hidden: none is in view).
     bool thumbnailsSettled() const;
+    // The pictures of these pages are out of date: each stays shown until its new one replaces it.
+    void redrawThumbnails(const QList<int> &indices);
 
 signals:
     void pageClicked(int index, Qt::KeyboardModifiers modifiers);

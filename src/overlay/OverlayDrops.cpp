@@ -1,8 +1,11 @@
-// FloatingView: images and text dropped on the open note, and the feedback while a drag hovers.
-#include "overlay/FloatingView.h"
+#include "overlay/OverlayDrops.h"
 
 #include "annotations/ImageData.h"
+#include "overlay/HostLayers.h"
+#include "overlay/ObjectAdditions.h"
+#include "overlay/RecordIndex.h"
 #include "persistence/entities/AnnotationEntities.h"
+#include "persistence/manager/RecordEditor.h"
 
 #include <QBrush>
 #include <QGraphicsRectItem>
@@ -17,7 +20,17 @@ const QColor kDropBlue(0, 122, 255);
 
 }  // namespace
 
-bool FloatingView::canHandleDrop(const QMimeData &data)
+OverlayDrops::OverlayDrops(Overlay overlay) : m_overlay(std::move(overlay)) {}
+
+OverlayDrops::~OverlayDrops() = default;
+
+QRectF OverlayDrops::overlayRect() const
+{
+    const std::optional<AdditionView> view = m_overlay.additions->additionView();
+    return view ? QRectF(QPointF(0, 0), view->overlay) : QRectF();
+}
+
+bool OverlayDrops::canHandleDrop(const QMimeData &data)
 {
     if (!data.hasImage() && !data.hasText())
         return false;
@@ -25,27 +38,27 @@ bool FloatingView::canHandleDrop(const QMimeData &data)
     return !data.hasUrls() || data.urls().size() == 1;
 }
 
-const IndexedRecord *FloatingView::imageStampAt(const QPointF &point)
+const IndexedRecord *OverlayDrops::imageStampAt(const QPointF &point)
 {
-    if (!m_section)
+    if (!m_overlay.isOpen())
         return nullptr;
     // Right after opening, the part of the note under the point may not be read yet: read it as a tap
     // does, so that a drop finds the stamp whether or not the rest of the note has come in.
-    ensureIndexed(QRectF(point, point));
-    for (const IndexedRecord *record : m_index.tapCandidates())
+    m_overlay.ensureIndexed(QRectF(point, point));
+    for (const IndexedRecord *record : m_overlay.index->tapCandidates())
         if (!record->isGroup && record->kind == annotations::AnnotationKind::Stamp && record->bounds.contains(point))
             return record;
     return nullptr;
 }
 
-DropFeedback FloatingView::updateDropFeedback(bool carriesImages, const QPointF &point)
+DropFeedback OverlayDrops::updateDropFeedback(bool carriesImages, const QPointF &point)
 {
-    const QRectF overlay = m_additionView ? QRectF(QPointF(0, 0), m_additionView().overlay) : QRectF();
+    const QRectF overlay = overlayRect();
     const IndexedRecord *stamp = carriesImages ? imageStampAt(point) : nullptr;
     if (stamp) {
-        if (!m_dropFrame && m_hosts->root()) {
+        if (!m_dropFrame && m_overlay.hosts->root()) {
             // A child of the overlay's root, above its hosts; deleted with it.
-            m_dropFrame = new QGraphicsRectItem(m_hosts->root());
+            m_dropFrame = new QGraphicsRectItem(m_overlay.hosts->root());
             QPen pen(kDropBlue, 2);
             pen.setCosmetic(true);
             m_dropFrame->setPen(pen);
@@ -69,15 +82,15 @@ DropFeedback FloatingView::updateDropFeedback(bool carriesImages, const QPointF 
     return {DropFeedback::Outside, std::nullopt};
 }
 
-void FloatingView::setDropTint(const QRectF &rect)
+void OverlayDrops::setDropTint(const QRectF &rect)
 {
     if (rect.isEmpty()) {
         if (m_dropTint)
             m_dropTint->hide();
         return;
     }
-    if (!m_dropTint && m_hosts->root()) {
-        m_dropTint = new QGraphicsRectItem(m_hosts->root());
+    if (!m_dropTint && m_overlay.hosts->root()) {
+        m_dropTint = new QGraphicsRectItem(m_overlay.hosts->root());
         QColor tint = kDropBlue;
         tint.setAlphaF(0.1f);
         m_dropTint->setBrush(tint);
@@ -90,28 +103,28 @@ void FloatingView::setDropTint(const QRectF &rect)
     }
 }
 
-bool FloatingView::isDropTinted() const
+bool OverlayDrops::isDropTinted() const
 {
     return m_dropTint && m_dropTint->isVisible();
 }
 
-std::optional<QRectF> FloatingView::dropFrame() const
+std::optional<QRectF> OverlayDrops::dropFrame() const
 {
     return m_dropFrame && m_dropFrame->isVisible() ? std::optional<QRectF>(m_dropFrame->rect()) : std::nullopt;
 }
 
-Qt::DropAction FloatingView::dropProposal(bool carriesImages, const QPointF &point)
+Qt::DropAction OverlayDrops::dropProposal(bool carriesImages, const QPointF &point)
 {
     return updateDropFeedback(carriesImages, point).result == DropFeedback::Outside ? Qt::IgnoreAction
                                                                                       : Qt::CopyAction;
 }
 
-void FloatingView::dropEnded(bool carriesImages)
+void OverlayDrops::dropEnded(bool carriesImages)
 {
     updateDropFeedback(carriesImages, QPointF(-1000, -1000));
 }
 
-int FloatingView::performDrop(const QMimeData &data, const QPointF &point)
+int OverlayDrops::performDrop(const QMimeData &data, const QPointF &point)
 {
     int inserted = 0;
     if (data.hasImage()) {
@@ -125,23 +138,23 @@ int FloatingView::performDrop(const QMimeData &data, const QPointF &point)
     return inserted;
 }
 
-int FloatingView::insertDroppedImages(const QList<QImage> &images, QPointF point)
+int OverlayDrops::insertDroppedImages(const QList<QImage> &images, QPointF point)
 {
     const IndexedRecord *found = imageStampAt(point);
     const std::optional<IndexedRecord> stamp = found ? std::optional<IndexedRecord>(*found) : std::nullopt;
-    const QRectF overlay = m_additionView ? QRectF(QPointF(0, 0), m_additionView().overlay) : QRectF();
+    const QRectF overlay = overlayRect();
     int inserted = 0;
     for (const QImage &image : images) {
         if (image.isNull())
             continue;
         if (stamp) {
             // Each further image of the drop replaces the stamp's picture again: the last one stays.
-            m_editor.edit<persistence::Annotation>(
+            m_overlay.editor->edit<persistence::Annotation>(
                 {stamp->objectID},
                 [&image](persistence::Annotation &record, store::ManagedObjectContext &) { annotations::setImage(record, image); });
             ++inserted;
         } else if (overlay.contains(point)) {
-            if (addImage(image, point, 1.0))
+            if (m_overlay.additions->addImage(image, point, 1.0))
                 ++inserted;
             point += QPointF(10, -10);
         }
@@ -149,9 +162,9 @@ int FloatingView::insertDroppedImages(const QList<QImage> &images, QPointF point
     return inserted;
 }
 
-int FloatingView::insertDroppedTexts(const QList<text::AttributedString> &texts, QPointF point)
+int OverlayDrops::insertDroppedTexts(const QList<text::AttributedString> &texts, QPointF point)
 {
-    const QRectF overlay = m_additionView ? QRectF(QPointF(0, 0), m_additionView().overlay) : QRectF();
+    const QRectF overlay = overlayRect();
     text::Font font;
     font.family = QStringLiteral("Helvetica");
     font.pointSize = 12;
@@ -161,7 +174,7 @@ int FloatingView::insertDroppedTexts(const QList<text::AttributedString> &texts,
             break;  // an empty text ends the insertion
         if (!overlay.contains(point))
             continue;
-        if (addTextBox(font, text, point))
+        if (m_overlay.additions->addTextBox(font, text, point))
             ++inserted;
         point += QPointF(10, -10);
     }

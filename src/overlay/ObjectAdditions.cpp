@@ -1,5 +1,4 @@
-// FloatingView: new objects made from attributes (shapes, images, text boxes, caller-filled ones).
-#include "overlay/FloatingView.h"
+#include "overlay/ObjectAdditions.h"
 
 #include "annotations/AnnotationKinds.h"
 #include "annotations/AnnotationValues.h"
@@ -8,12 +7,11 @@
 #include "persistence/ImageHelpers.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/entities/Note.h"
-#include "persistence/manager/PersistenceManager.h"
+#include "persistence/manager/EntityFactories.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "values/ColorStrings.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <cmath>
 
@@ -37,18 +35,25 @@ std::shared_ptr<persistence::AnnotationGroup> newAnnotationParent(persistence::E
 
 }  // namespace
 
-bool FloatingView::addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
-                                persistence::RecordEditor::Completion completion)
+ObjectAdditions::ObjectAdditions(Overlay overlay)
+    : m_overlay(std::move(overlay)), m_self(std::make_shared<ObjectAdditions *>(this))
 {
-    if (!m_section || !m_additionView)
+}
+
+ObjectAdditions::~ObjectAdditions() = default;
+
+bool ObjectAdditions::addNewObject(const NewObjectRequest &request, const NewObjectWriter &write,
+                                   persistence::RecordEditor::Completion completion)
+{
+    const std::optional<store::ObjectID> open = m_overlay.note();
+    if (!open || !m_additionView)
         return false;
     const PlacedObject placed = placeNewObject(request, m_additionView(), m_walk);
-    const IndexedRecord *card = m_index.flashCardAt(placed.point);
-    const std::optional<IndexedRecord> onCard = card ? std::optional<IndexedRecord>(*card) : std::nullopt;
-    const store::ObjectID note = m_section->objectID();
-    persistence::EntityFactories &factories = m_manager->factories();
+    const std::optional<IndexedRecord> onCard = m_overlay.flashCardAt(placed.point);
+    const store::ObjectID note = *open;
+    persistence::EntityFactories &factories = *m_overlay.factories;
     auto ids = std::make_shared<QList<store::ObjectID>>();
-    *ids = m_editor.insert(
+    *ids = m_overlay.editor->insert(
         [&](store::ManagedObjectContext &context) {
             auto parent = newAnnotationParent(factories, context, note, onCard ? &*onCard : nullptr);
             if (!parent)
@@ -61,14 +66,14 @@ bool FloatingView::addNewObject(const NewObjectRequest &request, const NewObject
             if (onCard)
                 annotation->setIsFrontOrBack(onCard->isFrontShowing);
         },
-        [self = QPointer(this), ids, completion](const persistence::Result<void> &outcome) {
-            if (self)
-                self->selectWhenSaved(*ids, completion, outcome);
+        [self = std::weak_ptr<ObjectAdditions *>(m_self), ids, completion](const persistence::Result<void> &outcome) {
+            if (auto alive = self.lock())
+                (*alive)->m_overlay.selectWhenSaved(*ids, completion, outcome);
         });
     return true;
 }
 
-bool FloatingView::addShape(std::optional<QPointF> point, int shapeIndex, const QColor &fill, const QColor &border,
+bool ObjectAdditions::addShape(std::optional<QPointF> point, int shapeIndex, const QColor &fill, const QColor &border,
                             double lineWidth, persistence::RecordEditor::Completion completion)
 {
     const std::optional<ShapeChoice> choice = shapeChoice(shapeIndex);
@@ -92,7 +97,7 @@ bool FloatingView::addShape(std::optional<QPointF> point, int shapeIndex, const 
         std::move(completion));
 }
 
-bool FloatingView::addImage(const QImage &image, std::optional<QPointF> point, double scale,
+bool ObjectAdditions::addImage(const QImage &image, std::optional<QPointF> point, double scale,
                             persistence::RecordEditor::Completion completion)
 {
     if (image.isNull() || !m_additionView)
@@ -111,7 +116,7 @@ bool FloatingView::addImage(const QImage &image, std::optional<QPointF> point, d
         std::move(completion));
 }
 
-bool FloatingView::addTextBox(const text::Font &font, const std::optional<text::AttributedString> &text,
+bool ObjectAdditions::addTextBox(const text::Font &font, const std::optional<text::AttributedString> &text,
                               std::optional<QPointF> point, std::function<void(std::optional<QString>)> completion)
 {
     NewObjectRequest request;
@@ -137,17 +142,19 @@ bool FloatingView::addTextBox(const text::Font &font, const std::optional<text::
                 annotation.setColor(values::stringFromColor(style.foregroundColor.value_or(QColor(Qt::black))));
             }
         },
-        [self = QPointer(this), completion](const persistence::Result<void> &) {
-            if (!completion || !self)
+        [self = std::weak_ptr<ObjectAdditions *>(m_self), completion](const persistence::Result<void> &) {
+            auto alive = self.lock();
+            if (!completion || !alive)
                 return;
-            completion(self->m_selection.size() == 1 ? std::optional<QString>(self->m_selection.front()) : std::nullopt);
+            const QStringList selection = (*alive)->m_overlay.selection();
+            completion(selection.size() == 1 ? std::optional<QString>(selection.front()) : std::nullopt);
         });
     if (!added && completion)
         completion(std::nullopt);
     return added;
 }
 
-bool FloatingView::addCustomStamp(const QString &caption, const QColor &color, int boxStyle,
+bool ObjectAdditions::addCustomStamp(const QString &caption, const QColor &color, int boxStyle,
                                   std::optional<bool> capitalized, float fontSize, const QSizeF &size,
                                   persistence::RecordEditor::Completion completion)
 {
@@ -171,11 +178,12 @@ bool FloatingView::addCustomStamp(const QString &caption, const QColor &color, i
         std::move(completion));
 }
 
-std::optional<store::ObjectID> FloatingView::addAnnotationAtCenter(
+std::optional<store::ObjectID> ObjectAdditions::addAnnotationAtCenter(
     store::ManagedObjectContext &context, bool noStep, const std::function<void(persistence::Annotation &)> &configure,
     double width, double height, double leftOffset)
 {
-    if (!m_section || !m_additionView)
+    const std::optional<store::ObjectID> open = m_overlay.note();
+    if (!open || !m_additionView)
         return std::nullopt;
     NewObjectRequest request;
     request.kind = NewObjectKind::CallerFilled;
@@ -183,11 +191,10 @@ std::optional<store::ObjectID> FloatingView::addAnnotationAtCenter(
     request.leftOffset = leftOffset;
     request.noStep = noStep;
     const PlacedObject placed = placeNewObject(request, m_additionView(), m_walk);
-    const IndexedRecord *card = m_index.flashCardAt(placed.point);
-    const std::optional<IndexedRecord> onCard = card ? std::optional<IndexedRecord>(*card) : std::nullopt;
-    const store::ObjectID note = m_section->objectID();
+    const std::optional<IndexedRecord> onCard = m_overlay.flashCardAt(placed.point);
+    const store::ObjectID note = *open;
     std::optional<store::ObjectID> made;
-    persistence::EntityFactories &factories = m_manager->factories();
+    persistence::EntityFactories &factories = *m_overlay.factories;
     context.performAndWait([&] {
         auto parent = newAnnotationParent(factories, context, note, onCard ? &*onCard : nullptr);
         auto annotation = parent ? factories.createAnnotation(parent, context, false) : nullptr;
