@@ -2,6 +2,7 @@
 
 #include "editor/CanvasContextMenu.h"
 #include "editor/CanvasDrops.h"
+#include "editor/CanvasInputDispatcher.h"
 #include "editor/CanvasMouseInput.h"
 #include "editor/CanvasSurfaces.h"
 #include "editor/ListStylePopover.h"
@@ -138,10 +139,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         return shown;
     });
     view.viewport()->setAcceptDrops(true);
-    view.viewport()->installEventFilter(this);
-    view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
-    // Installed after the editor's own filter, so the pen sees pointer events first.
     m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
     // Connectors being drawn lie over the overlay's records, under the selection frame.
     m_connectors = std::make_unique<EditorConnectors>(
@@ -309,6 +307,15 @@ void NoteEditorController::buildModes()
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
     m_touch->setFingersDown([this] { m_fingers->cancelPendingTap(); });
     m_touch->setStylusModeTap([this](const QPointF &viewPoint) { m_fingers->tapWhileStylusDraws(viewPoint); });
+    // Every event of the canvas goes through one dispatcher, in the order PointerRoute.h writes down.
+    CanvasInputDispatcher::Parts input;
+    input.canvas = &canvas();
+    input.pen = m_penInput.get();
+    input.navigation = m_touch.get();
+    input.editor = [this](QObject *watched, QEvent *event) { return editorEvent(watched, event); };
+    input.mode = [this] { return m_modes->mode(); };
+    input.tool = [this] { return m_toolState.tool; };
+    m_input = std::make_unique<CanvasInputDispatcher>(std::move(input));
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     // The caret and selection of a text box being typed in show their style on the toolbar.
     connect(m_freeText.get(), &FreeTextEditingHost::selectionChanged, this,
@@ -369,8 +376,7 @@ NoteEditorController::~NoteEditorController()
     disconnect(m_pageText.get(), nullptr, this, nullptr);
     disconnect(m_pdfView.get(), nullptr, this, nullptr);
     m_textList->setDelegate(nullptr);
-    canvas().viewport()->removeEventFilter(this);
-    canvas().removeEventFilter(this);
+    m_input.reset();
     m_saveObservers.clear();
     m_penInput->selectionView().flushBeforeClosing();
     m_penInput.reset();
@@ -542,6 +548,9 @@ bool NoteEditorController::canDragPane(const QPointF &translation) const
         return false;
     PaneDragQuery query;
     query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;
+    // The idle mode is also the resting mode of the text, shape and stamp tools, whose drags stay theirs.
+    query.toolChosen = m_toolState.tool != toolbars::AnnotationTool::None &&
+                       m_toolState.tool != toolbars::AnnotationTool::Hand;
     query.translation = translation;
     query.isNotebook = m_note->isNotebook();
     const double zoom = canvas().noteViewport().zoomScale();
@@ -625,7 +634,7 @@ void NoteEditorController::refreshSelectionFrame()
     }
 }
 
-bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
+bool NoteEditorController::editorEvent(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;

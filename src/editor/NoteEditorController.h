@@ -57,6 +57,7 @@ class PersistenceManager;
 namespace editor {
 
 class CanvasDrops;
+class CanvasInputDispatcher;
 class CanvasMouseInput;
 class EditorTextListDelegate;
 class NotePlacement;
@@ -208,10 +209,10 @@ signals:
     void selectionChanged();
     void noteOpened();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // The editor's part of the canvas's events (CanvasInputDispatcher hands over what the pen input and
+    // the finger navigation left): keys, the mouse's selection, lasso and text, drops, menus.
+    bool editorEvent(QObject *watched, QEvent *event);
     CanvasContextMenu::NoteState menuNoteState() const;
     // Opens the selection's menu under a target (note coordinates) once the event in hand is done, while
     // the note is open and something is selected.
@@ -269,7 +270,8 @@ private:
     std::unique_ptr<CanvasDrops> m_drops;
     std::unique_ptr<CanvasMouseInput> m_mouse;
     std::unique_ptr<FingerGestureActions> m_fingers;  // called by m_touch
-    std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
+    std::unique_ptr<TouchNavigationInput> m_touch;
+    std::unique_ptr<CanvasInputDispatcher> m_input;  // hands the canvas's events to the parts above
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;
