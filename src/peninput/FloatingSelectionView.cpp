@@ -121,7 +121,7 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
     m_primary = PrimaryTouch{sample.id, sample.type, sample.position};
     const QPointF L = sample.position;
     m_drawCancelledByTwoFinger = false;
-    // Nothing here is a zoom box: every stroke begins as normal drawing, so connectors and card flips work.
+    // Every stroke begins as normal drawing, so connectors and card flips work.
     m_editState = NORMAL_DRAWING;
     const std::shared_ptr<ink::BrushBase> brush = m_delegate->selectedBrush();
     if (!brush) {
@@ -251,7 +251,6 @@ void FloatingSelectionView::moveStroke(const QList<ui::PointerSample> &samples, 
         m_eraserPreviousPoint = P;
         m_primary->last = P;
         refreshLassoLayer();
-        refreshZoomBox();
         return;
     }
     inkcanvas::BeautifulDrawingView *current = currentInkView();
@@ -267,9 +266,10 @@ void FloatingSelectionView::moveStroke(const QList<ui::PointerSample> &samples, 
         previous = sample.position;
     }
     const int before = int(current->points().size());
-    current->touchMovedEvent(m_rulerLine, touches);
+    // Strokes follow the pointer; no ruler guides them.
+    current->touchMovedEvent(std::nullopt, touches);
     if (inkcanvas::BeautifulDrawingView *second = secondInkView())
-        second->touchMovedEvent(m_rulerLine, touches);
+        second->touchMovedEvent(std::nullopt, touches);
     const QList<ink::LinePoint> &points = current->points();
     for (qsizetype i = before; i < points.size(); ++i)
         m_timeline.add(points[i].time);
@@ -338,13 +338,11 @@ void FloatingSelectionView::finishTouch(const QList<ui::PointerSample> &)
         }
         refreshLassoLayer();
         refreshLinkLayers();
-        refreshZoomBox();
     } else if (drawing || (m_canvas && !m_canvas->points().isEmpty())) {
         finishInk();
     }
     resetTouch();
     m_saver->strokeEnded();
-    emit strokeFinished();
 }
 
 void FloatingSelectionView::resetTouch()
@@ -443,11 +441,6 @@ void FloatingSelectionView::refreshLassoLayer()
     m_selectorLayer->setPen(pen);
     m_selectorLayer->setBrush(Qt::NoBrush);
     m_selectorLayer->setPath(path);
-}
-
-void FloatingSelectionView::refreshZoomBox()
-{
-    // No zoom box is ever made here; there is nothing to remove.
 }
 
 int FloatingSelectionView::linkLayerCount() const

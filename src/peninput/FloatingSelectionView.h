@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ink/BrushBase.h"
-#include "ink/MyLine.h"
 #include "inkcanvas/BeautifulDrawingView.h"
 #include "peninput/EraserOptions.h"
 #include "peninput/EraserSession.h"
@@ -77,10 +76,8 @@ QList<QPointF> &selectionLassoPoints();
 class FloatingSelectionView final : public QObject, private inkcanvas::BeautifulDrawingViewDelegate {
     Q_OBJECT
 public:
-    // The edit state values.
-    static constexpr int RULER_MOVING = 3, RULER_ROTATING = 4, MOVING_BLUEZOOM = 5, ZOOMBOX_EXPANDING = 6,
-                         ZOOMBOX_MOVING = 7, NORMAL_DRAWING = 2, ZOOMBOX_DRAWING = 1, CONNECTOR_CREATING = 10,
-                         SELECTING = 11;
+    // The edit state of the pointer down: 0 (none), a stroke or an eraser sweep, or a connector.
+    static constexpr int NORMAL_DRAWING = 2, CONNECTOR_CREATING = 10;
 
     FloatingSelectionView(overlay::FloatingView &view, persistence::PersistenceManager &manager,
                           QObject *parent = nullptr);
@@ -105,11 +102,9 @@ public:
     void flushBeforeClosing();
 
     void refreshLassoLayer();
-    void refreshZoomBox();
     void refreshLinkLayers();
 
     int selectionEditState() const { return m_editState; }
-    void setSelectionEditState(int state) { m_editState = state; }
     bool strokeInProgress() const { return m_saver->strokeInProgress(); }
     bool hasPrimaryTouch() const { return m_primary.has_value(); }
     StrokeSaver &saver() { return *m_saver; }
@@ -119,11 +114,6 @@ public:
     const StrokeTimeline &timeline() const { return m_timeline; }
     QGraphicsPathItem *selectorLayer() const { return m_selectorLayer; }
     int linkLayerCount() const;
-    void setRulerLine(std::optional<ink::MyLine> line) { m_rulerLine = line; }
-
-signals:
-    // A stroke began or ended (the editor refreshes its buttons).
-    void strokeFinished();
 
 private:
     struct PrimaryTouch {
@@ -166,7 +156,6 @@ private:
     QPointF m_eraserPreviousPoint;
     QPointF m_drawOffset;
     std::optional<store::ObjectID> m_drawAnnotationGroup;
-    std::optional<ink::MyLine> m_rulerLine;
     QGraphicsPathItem *m_selectorLayer = nullptr;
     QHash<QString, QList<QGraphicsLineItem *>> m_linkLayers;
 };
