@@ -358,7 +358,8 @@ void NoteEditorController::buildModes()
     // tool follows, unless the change is the mode's own.
     connect(m_penInput.get(), &peninput::NotePenInput::toolChanged, this, [this](peninput::NotePenInput::Tool tool) {
         using Tool = peninput::NotePenInput::Tool;
-        const DrawingTool drawing = tool == Tool::Pen || tool == Tool::Connector ? DrawingTool::Pen
+        const DrawingTool drawing = tool == Tool::Pen           ? DrawingTool::Pen
+                                    : tool == Tool::Connector   ? DrawingTool::Connector
                                     : tool == Tool::Highlighter ? DrawingTool::Highlighter
                                     : tool == Tool::Eraser      ? DrawingTool::Eraser
                                                                 : DrawingTool::None;

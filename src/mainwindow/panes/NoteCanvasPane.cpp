@@ -165,11 +165,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *penTools = app::isNoteEdition() ? new peninput::PenToolButtons(m_controller->penInput()) : nullptr;
     if (app::isNoteEdition()) {
         bar->addWidget(penTools);
-        // "Select" is the selector tool: a drag draws the lasso, a click still selects what it hits.
+        // Every button chooses through the editor's actions. "Select" is the selector tool: a drag draws the
+        // lasso, a click still selects what it hits.
         QObject::connect(penTools, &peninput::PenToolButtons::toolClicked, m_widget,
                          [this](peninput::NotePenInput::Tool tool) {
-                             if (tool == peninput::NotePenInput::Tool::Select)
-                                 m_controller->actions().chooseTool(toolbars::AnnotationTool::Selector);
+                             m_controller->actions().chooseDrawingTool(drawingToolOfPenButton(tool));
                          });
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
@@ -196,7 +196,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
         m_controller->penInput().setPenBrush(brush);
     };
-    strips->brushTapped = [this] { m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen); };
+    strips->brushTapped = [this] { m_controller->actions().chooseDrawingTool(editor::DrawingTool::Pen); };
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
         m_controller->applyFontToSelection(style);
     };
