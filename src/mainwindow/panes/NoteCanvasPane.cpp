@@ -148,7 +148,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_controller->penInput().setEraserOptionsSource([this]() -> std::optional<peninput::EraserOptions> {
         if (!m_drawTools->eraserOptions())
             return std::nullopt;
-        return penEraserOptions(m_drawTools->eraserOptions()->options());
+        return peninput::EraserOptions{m_drawTools->eraserOptions()->options()};
     });
     m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
     m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });

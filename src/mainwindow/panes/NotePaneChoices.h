@@ -1,16 +1,11 @@
 #pragma once
 
-#include "inkpanels/EraserOptions.h"
-#include "peninput/EraserOptions.h"
 #include "editor/EditorActions.h"
 #include "peninput/NotePenInput.h"
 
 #include <QStringList>
 
 namespace mainwindow {
-
-// The eraser options' switches as the pen input reads them (the clear-buttons row is no switch).
-peninput::EraserOptions penEraserOptions(const QList<std::shared_ptr<inkpanels::EraserOption>> &options);
 
 // The toolbar's thumbnail item: the sidebar's entry reads by whether the page strip shows, then the grid.
 QStringList sidebarChoices(bool sidebarShown);
