@@ -422,6 +422,43 @@ def journey_narrow(ctx):
 NARROW_WIDTH = 280
 
 
+def pixels_changed(before, after, box, step=3):
+    """How many of the pixels sampled every `step` in `box` differ between two pictures."""
+    left, top, right, bottom = box
+    return sum(1 for y in range(top, bottom, step) for x in range(left, right, step)
+               if before.pixel(x, y) != after.pixel(x, y))
+
+
+@journey("sidedrag", by_name_only=True)
+def journey_sidedrag(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Sideways.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program, window, heading = start_at_page_one(ctx, pdf)
+    with ctx.step("a fast sideways drag with the text tool keeps the note pane in its place"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT)
+        before = ui.settle(ctx)
+        # From the page's white margin, left of its text (a drag from a word selects text instead).
+        x, y = window.point(0.17, 0.55)
+        ctx.desktop.drag([(x, y), (x + 350, y + 4)], step_delay=0.002)
+        after = ui.settle(ctx)
+        # The pane's toolbar row moves with the pane; what the drag does on the page does not reach it.
+        bar = window.rect((0.0, 0.0, 1.0, 0.06))
+        changed = pixels_changed(before, after, bar)
+        ctx.check(changed < 40, f"the note pane moved: {changed} pixels of its toolbar row changed")
+    with ctx.step("the highlighter marks as wide as a highlighter"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_HIGHLIGHTER)
+        x, y = window.point(0.3, 0.75)
+        ctx.desktop.drag([(x, y), (x + 200, y)])
+        wait_for_stroke_save(ctx)
+        with checks.cloud_store(ctx.folder) as store:
+            note = checks.note_named(store, "Sideways")
+            heights = [h or 0 for kind, _x, _y, _w, h in checks.annotations(store, note["Z_PK"])
+                       if kind and kind.endswith("Ink")]
+        ctx.check(heights and max(heights) >= 19, f"the highlighter's stroke is {heights} points high")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+
+
 def wait_for_page_order(ctx, name, expected, timeout=60):
     """Waits until the store's page order of note `name` is `expected` (headings, None for a blank page)."""
     seen = []
