@@ -419,6 +419,47 @@ def journey_narrow(ctx):
         ctx.check(checks.strokes(kinds) >= 1, f"no stroke stored ({kinds})")
 
 
+@journey("notedrop", by_name_only=True)
+def journey_notedrop(ctx):
+    with ctx.step("start the notes flavour"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+    with ctx.step("make a folder"):
+        shown_before = set(ctx.desktop.windows("inkwarden"))
+        ui.click(ctx, window, locators.NEW_FOLDER)
+        ui.wait_for_dialog(ctx, "inkwarden", shown_before)
+        ctx.desktop.type("Survey")
+        ctx.desktop.key("Return")
+        ui.settle(ctx)
+    with ctx.step("make a note in All Notes"):
+        ui.click(ctx, window, locators.NEW_NOTE)
+        ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the note did not open")
+        ui.settle(ctx)
+    with ctx.step("close the note"):
+        ui.click(ctx, window, (("Close",), locators.TOP_BAR))
+        ui.settle(ctx)
+    with ctx.step("drag the note's row onto the folder"):
+        # The row's second line reads "1 Pages"; the folder's row is in the sidebar.
+        row = ui.find(ctx, window, (("Pages",), locators.WHOLE))
+        folder = ui.find(ctx, window, (("Survey",), locators.SIDEBAR))
+        ctx.check(row and folder, "the note's row or the folder is not shown")
+        (x0, y0), (x1, y1) = row.center, folder.center
+        ctx.desktop.drag([(x0, y0), (x0 + 30, y0 + 5), ((x0 + x1) // 2, (y0 + y1) // 2), (x1, y1)], step_delay=0.03)
+        ui.settle(ctx)
+
+    def in_folder():
+        with checks.cloud_store(ctx.folder) as store:
+            rows = store.rows(f'SELECT f."name" FROM "{checks.table(store, "Note")}" n '
+                              f'JOIN "{checks.table(store, "FolderGroup")}" g ON n."parent" = g."Z_PK" '
+                              f'JOIN "{checks.table(store, "Folder")}" f ON g."parent" = f."Z_PK"')
+            return [name for (name,) in rows]
+    with ctx.step("the note is in the folder"):
+        ctx.check(app.wait_until(lambda: in_folder() == ["Survey"], 30, interval=0.5),
+                  f"the note's folders: {in_folder()}")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+
+
 NARROW_WIDTH = 280
 
 
