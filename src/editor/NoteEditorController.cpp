@@ -55,6 +55,7 @@
 #include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -561,6 +562,30 @@ bool NoteEditorController::canDragPane(const QPointF &translation) const
                                                  m_pdfView->layout().widestWidth());
     query.selectionPanMayBegin = m_pageText->isDragging();
     return editor::canDragPane(query);
+}
+
+void NoteEditorController::paneMovementBegan()
+{
+    m_panePin.began(m_note ? std::optional(canvas().noteViewport().contentOffset()) : std::nullopt);
+}
+
+void NoteEditorController::pinDuringPaneMovement()
+{
+    if (!m_note)
+        return;
+    const canvas::NoteViewport &viewport = canvas().noteViewport();
+    // The zoom follows the pane's width while it is the opening fit of the widest page.
+    const double fit = ZoomPolicy::openingScale(viewport.viewSize().width(), m_pdfView->layout().widestWidth());
+    const bool followsWidth = std::abs(viewport.zoomScale() - fit) < 1e-6;
+    const std::optional<double> y = m_panePin.pinnedY(followsWidth, viewport.contentInsets().top());
+    if (y && viewport.contentOffset().y() != *y)
+        canvas().setContentOffset(QPointF(viewport.contentOffset().x(), *y));
+}
+
+void NoteEditorController::paneAnimationEnded()
+{
+    pinDuringPaneMovement();
+    m_panePin.animationEnded();
 }
 
 void NoteEditorController::finishEditing(std::function<void()> continuation)

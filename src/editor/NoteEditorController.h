@@ -4,6 +4,7 @@
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
+#include "editor/PaneMovementPin.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
@@ -155,6 +156,12 @@ public:
     CASENAME currentMode() const;
     // Whether a pan with this translation may drag the note pane sideways (the pane asks).
     bool canDragPane(const QPointF &translation) const;
+    // The note pane moving sideways: a drag or an animation of the pane began (the document's offset is
+    // noted), it moved (a document that was at its top is kept there), an animation ended (pinned once
+    // more, then forgotten).
+    void paneMovementBegan();
+    void pinDuringPaneMovement();
+    void paneAnimationEnded();
     // Writes every pending edit (the pen's stroke, text being typed), then runs `continuation` once.
     void finishEditing(std::function<void()> continuation = {});
 
@@ -254,6 +261,7 @@ private:
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::unique_ptr<FlashCardTyping> m_cardTyping;
     ToolState m_toolState;
+    PaneMovementPin m_panePin;
     std::unique_ptr<FormFieldFocus> m_formFields;
     std::unique_ptr<CanvasSurfaces> m_surfaces;
     std::unique_ptr<ModeMachine> m_modes;

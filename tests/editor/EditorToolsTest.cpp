@@ -467,6 +467,24 @@ TEST_F(EditorToolsTest, ADragOnThePageWithTheTextOrShapeToolIsTheToolsNotThePane
     EXPECT_TRUE(controller->canDragPane(QPointF(350, 10)));
 }
 
+TEST_F(EditorToolsTest, ADocumentAtItsTopStaysThereWhileThePaneMoves)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.noteViewport().contentOffset().y() <= 0; }));
+    const double top = view.noteViewport().contentOffset().y();
+    controller->paneMovementBegan();
+    view.setContentOffset(QPointF(0, top + 30));  // the relayout of the moving pane nudged it
+    controller->pinDuringPaneMovement();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), -view.noteViewport().contentInsets().top());
+    controller->paneAnimationEnded();
+    // Scrolled down when the next movement begins: left where it is.
+    view.setContentOffset(QPointF(0, top + 30));
+    controller->paneMovementBegan();
+    controller->pinDuringPaneMovement();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), top + 30);
+    controller->paneAnimationEnded();
+}
+
 TEST_F(EditorToolsTest, EveryDrawingToolIsChosenThroughTheEditorsOneToolValue)
 {
     using Tool = peninput::NotePenInput::Tool;

@@ -531,6 +531,36 @@ bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
     return editor::paneMayDrag(edge, m_controller->canDragPane(QPointF(pan.translationX, pan.translationY)));
 }
 
+void NoteCanvasPane::dragBegan(const PanInfo &)
+{
+    m_controller->paneMovementBegan();
+}
+
+void NoteCanvasPane::dragMoved(const PanInfo &)
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragEnded(const PanInfo &)
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragAnimationBegan()
+{
+    m_controller->paneMovementBegan();
+}
+
+void NoteCanvasPane::dragAnimationAnimator()
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragAnimationEnded()
+{
+    m_controller->paneAnimationEnded();
+}
+
 void NoteCanvasPane::didClosed()
 {
     flushPendingSaves();
