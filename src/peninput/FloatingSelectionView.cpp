@@ -1,6 +1,5 @@
 #include "peninput/FloatingSelectionView.h"
 
-#include "annotations/layers/IFlashCardView.h"
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
@@ -9,11 +8,9 @@
 #include "persistence/entities/Note.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/manager/PersistenceManager.h"
-#include "platform/foundation/TimingLog.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QPen>
