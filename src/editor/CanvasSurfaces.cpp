@@ -24,6 +24,8 @@ peninput::NotePenInput::Tool penToolFor(DrawingTool drawing)
         return peninput::NotePenInput::Tool::Highlighter;
     case DrawingTool::Eraser:
         return peninput::NotePenInput::Tool::Eraser;
+    case DrawingTool::Connector:
+        return peninput::NotePenInput::Tool::Connector;
     case DrawingTool::None:
         break;
     }
@@ -89,9 +91,6 @@ void CanvasSurfaces::applyPenTool()
     // The highlighter draws its strokes through the pen input as well.
     const bool draws = m_selectionTakes || m_state.drawing == DrawingTool::Highlighter;
     const auto tool = draws ? penToolFor(m_state.drawing) : peninput::NotePenInput::Tool::Select;
-    // The connector tool is the pen's drawing mode with another brush: the pen keeps it.
-    if (tool == peninput::NotePenInput::Tool::Pen && m_parts.pen->tool() == peninput::NotePenInput::Tool::Connector)
-        return;
     if (m_parts.pen->tool() != tool)
         m_parts.pen->setTool(tool);
 }

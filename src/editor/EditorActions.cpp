@@ -56,6 +56,29 @@ void EditorActions::chooseEraser()
     m_modes.changeCase(m_state.drawWithPencil ? CASENAME::DRAWING_PENCILEXIST : CASENAME::DRAWING_PENCILNOTEXIST);
 }
 
+void EditorActions::chooseDrawingTool(DrawingTool drawing)
+{
+    switch (drawing) {
+    case DrawingTool::None:
+        chooseTool(AnnotationTool::Selector);
+        break;
+    case DrawingTool::Pen:
+        chooseTool(AnnotationTool::Brush);
+        break;
+    case DrawingTool::Highlighter:
+        chooseTool(AnnotationTool::Highlight);
+        break;
+    case DrawingTool::Eraser:
+        chooseEraser();
+        break;
+    case DrawingTool::Connector:
+        m_flush.finishEditing();
+        setTool(AnnotationTool::Brush, DrawingTool::Connector);
+        m_modes.toolSelected(AnnotationTool::Brush, m_state.drawWithPencil);
+        break;
+    }
+}
+
 void EditorActions::setShouldDrawWithPencil(bool pencil)
 {
     m_state.drawWithPencil = pencil;
@@ -147,6 +170,9 @@ void EditorActions::followDrawingTool(DrawingTool drawing)
         break;
     case DrawingTool::Eraser:
         chooseEraser();
+        break;
+    case DrawingTool::Connector:
+        chooseDrawingTool(DrawingTool::Connector);
         break;
     }
 }

@@ -20,10 +20,13 @@ class ModeMachine;
 class ShapePropertyActions;
 class UndoRedoController;
 
-// What the pen input does while a drawing tool is chosen.
-enum class DrawingTool { None, Pen, Highlighter, Eraser };
+// What the pen input does while a drawing tool is chosen. The connector draws with the pen's colour and
+// size (the brush tool's "Connector").
+enum class DrawingTool { None, Pen, Highlighter, Eraser, Connector };
 
-// The toolbar's choices the editor reads when it switches modes.
+// The editor's one tool value: the toolbar's tool and the pen input's drawing tool. The toolbar, the pen
+// input (CanvasSurfaces::applyPenTool) and the mode machine read it; EditorActions is the one place that
+// writes it, whichever control chose the tool.
 struct ToolState {
     toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
     DrawingTool drawing = DrawingTool::None;
@@ -55,6 +58,9 @@ public:
     void chooseTool(toolbars::AnnotationTool tool);
     // The eraser chosen in the brush strip: pending edits are written, then the brush tool erases.
     void chooseEraser();
+    // A drawing tool chosen by the notes flavour's pen buttons or the brush strip: None is the selector
+    // (its lasso), the pen and the connector are the brush tool, the highlighter its own tool.
+    void chooseDrawingTool(DrawingTool drawing);
     // The stylus-only setting of the toolbar; switches between the two drawing modes while drawing.
     void setShouldDrawWithPencil(bool pencil);
     // The form builder's selector toggle.

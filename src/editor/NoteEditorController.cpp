@@ -2,6 +2,7 @@
 
 #include "editor/CanvasContextMenu.h"
 #include "editor/CanvasDrops.h"
+#include "editor/CanvasInputDispatcher.h"
 #include "editor/CanvasMouseInput.h"
 #include "editor/CanvasSurfaces.h"
 #include "editor/ListStylePopover.h"
@@ -54,6 +55,7 @@
 #include "transform/SelectionFrameItem.h"
 #include "transform/SelectionTransformSession.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -138,10 +140,7 @@ NoteEditorController::NoteEditorController(persistence::PersistenceManager &mana
         return shown;
     });
     view.viewport()->setAcceptDrops(true);
-    view.viewport()->installEventFilter(this);
-    view.installEventFilter(this);
     view.setFocusPolicy(Qt::StrongFocus);
-    // Installed after the editor's own filter, so the pen sees pointer events first.
     m_penInput = std::make_unique<peninput::NotePenInput>(view, *m_floatingView, manager);
     // Connectors being drawn lie over the overlay's records, under the selection frame.
     m_connectors = std::make_unique<EditorConnectors>(
@@ -309,6 +308,15 @@ void NoteEditorController::buildModes()
     m_touch->setLongPress([this](const QPointF &viewPoint, Qt::KeyboardModifiers) { return m_fingers->longPress(viewPoint); });
     m_touch->setFingersDown([this] { m_fingers->cancelPendingTap(); });
     m_touch->setStylusModeTap([this](const QPointF &viewPoint) { m_fingers->tapWhileStylusDraws(viewPoint); });
+    // Every event of the canvas goes through one dispatcher, in the order PointerRoute.h writes down.
+    CanvasInputDispatcher::Parts input;
+    input.canvas = &canvas();
+    input.pen = m_penInput.get();
+    input.navigation = m_touch.get();
+    input.editor = [this](QObject *watched, QEvent *event) { return editorEvent(watched, event); };
+    input.mode = [this] { return m_modes->mode(); };
+    input.tool = [this] { return m_toolState.tool; };
+    m_input = std::make_unique<CanvasInputDispatcher>(std::move(input));
     m_fontTarget = std::make_unique<ToolbarFontTarget>(*m_floatingView, *m_freeText, [this] { return m_modes->mode(); });
     // The caret and selection of a text box being typed in show their style on the toolbar.
     connect(m_freeText.get(), &FreeTextEditingHost::selectionChanged, this,
@@ -351,7 +359,8 @@ void NoteEditorController::buildModes()
     // tool follows, unless the change is the mode's own.
     connect(m_penInput.get(), &peninput::NotePenInput::toolChanged, this, [this](peninput::NotePenInput::Tool tool) {
         using Tool = peninput::NotePenInput::Tool;
-        const DrawingTool drawing = tool == Tool::Pen || tool == Tool::Connector ? DrawingTool::Pen
+        const DrawingTool drawing = tool == Tool::Pen           ? DrawingTool::Pen
+                                    : tool == Tool::Connector   ? DrawingTool::Connector
                                     : tool == Tool::Highlighter ? DrawingTool::Highlighter
                                     : tool == Tool::Eraser      ? DrawingTool::Eraser
                                                                 : DrawingTool::None;
@@ -369,8 +378,7 @@ NoteEditorController::~NoteEditorController()
     disconnect(m_pageText.get(), nullptr, this, nullptr);
     disconnect(m_pdfView.get(), nullptr, this, nullptr);
     m_textList->setDelegate(nullptr);
-    canvas().viewport()->removeEventFilter(this);
-    canvas().removeEventFilter(this);
+    m_input.reset();
     m_saveObservers.clear();
     m_penInput->selectionView().flushBeforeClosing();
     m_penInput.reset();
@@ -542,6 +550,9 @@ bool NoteEditorController::canDragPane(const QPointF &translation) const
         return false;
     PaneDragQuery query;
     query.modeIsWaiting = m_modes->mode() == CASENAME::WAITING;
+    // The idle mode is also the resting mode of the text, shape and stamp tools, whose drags stay theirs.
+    query.toolChosen = m_toolState.tool != toolbars::AnnotationTool::None &&
+                       m_toolState.tool != toolbars::AnnotationTool::Hand;
     query.translation = translation;
     query.isNotebook = m_note->isNotebook();
     const double zoom = canvas().noteViewport().zoomScale();
@@ -551,6 +562,30 @@ bool NoteEditorController::canDragPane(const QPointF &translation) const
                                                  m_pdfView->layout().widestWidth());
     query.selectionPanMayBegin = m_pageText->isDragging();
     return editor::canDragPane(query);
+}
+
+void NoteEditorController::paneMovementBegan()
+{
+    m_panePin.began(m_note ? std::optional(canvas().noteViewport().contentOffset()) : std::nullopt);
+}
+
+void NoteEditorController::pinDuringPaneMovement()
+{
+    if (!m_note)
+        return;
+    const canvas::NoteViewport &viewport = canvas().noteViewport();
+    // The zoom follows the pane's width while it is the opening fit of the widest page.
+    const double fit = ZoomPolicy::openingScale(viewport.viewSize().width(), m_pdfView->layout().widestWidth());
+    const bool followsWidth = std::abs(viewport.zoomScale() - fit) < 1e-6;
+    const std::optional<double> y = m_panePin.pinnedY(followsWidth, viewport.contentInsets().top());
+    if (y && viewport.contentOffset().y() != *y)
+        canvas().setContentOffset(QPointF(viewport.contentOffset().x(), *y));
+}
+
+void NoteEditorController::paneAnimationEnded()
+{
+    pinDuringPaneMovement();
+    m_panePin.animationEnded();
 }
 
 void NoteEditorController::finishEditing(std::function<void()> continuation)
@@ -625,7 +660,7 @@ void NoteEditorController::refreshSelectionFrame()
     }
 }
 
-bool NoteEditorController::eventFilter(QObject *watched, QEvent *event)
+bool NoteEditorController::editorEvent(QObject *watched, QEvent *event)
 {
     if (!m_note)
         return false;

@@ -4,6 +4,7 @@
 #include "editor/DeferredNoteWork.h"
 #include "editor/EditorActions.h"
 #include "editor/EditorCommand.h"
+#include "editor/PaneMovementPin.h"
 #include "overlay/FloatingViewDelegate.h"
 #include "overlay/OverlayActions.h"
 #include "overlay/SelectionGate.h"
@@ -57,6 +58,7 @@ class PersistenceManager;
 namespace editor {
 
 class CanvasDrops;
+class CanvasInputDispatcher;
 class CanvasMouseInput;
 class EditorTextListDelegate;
 class NotePlacement;
@@ -154,6 +156,12 @@ public:
     CASENAME currentMode() const;
     // Whether a pan with this translation may drag the note pane sideways (the pane asks).
     bool canDragPane(const QPointF &translation) const;
+    // The note pane moving sideways: a drag or an animation of the pane began (the document's offset is
+    // noted), it moved (a document that was at its top is kept there), an animation ended (pinned once
+    // more, then forgotten).
+    void paneMovementBegan();
+    void pinDuringPaneMovement();
+    void paneAnimationEnded();
     // Writes every pending edit (the pen's stroke, text being typed), then runs `continuation` once.
     void finishEditing(std::function<void()> continuation = {});
 
@@ -208,10 +216,10 @@ signals:
     void selectionChanged();
     void noteOpened();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // The editor's part of the canvas's events (CanvasInputDispatcher hands over what the pen input and
+    // the finger navigation left): keys, the mouse's selection, lasso and text, drops, menus.
+    bool editorEvent(QObject *watched, QEvent *event);
     CanvasContextMenu::NoteState menuNoteState() const;
     // Opens the selection's menu under a target (note coordinates) once the event in hand is done, while
     // the note is open and something is selected.
@@ -253,6 +261,7 @@ private:
     std::unique_ptr<FreeTextEditingHost> m_freeText;
     std::unique_ptr<FlashCardTyping> m_cardTyping;
     ToolState m_toolState;
+    PaneMovementPin m_panePin;
     std::unique_ptr<FormFieldFocus> m_formFields;
     std::unique_ptr<CanvasSurfaces> m_surfaces;
     std::unique_ptr<ModeMachine> m_modes;
@@ -269,7 +278,8 @@ private:
     std::unique_ptr<CanvasDrops> m_drops;
     std::unique_ptr<CanvasMouseInput> m_mouse;
     std::unique_ptr<FingerGestureActions> m_fingers;  // called by m_touch
-    std::unique_ptr<TouchNavigationInput> m_touch;  // after the pen input: it sees fingers first
+    std::unique_ptr<TouchNavigationInput> m_touch;
+    std::unique_ptr<CanvasInputDispatcher> m_input;  // hands the canvas's events to the parts above
     EditorActions *m_actions = nullptr;  // a child of this controller
     DeferredNoteWork m_deferred;
     std::vector<foundation::Subscription> m_saveObservers;

@@ -46,7 +46,7 @@ std::optional<InsetFit> reconcileInsets(double contentHeight, double viewHeight,
 
 bool canDragPane(const PaneDragQuery &q)
 {
-    if (!q.isPan || !q.modeIsWaiting)
+    if (!q.isPan || !q.modeIsWaiting || q.toolChosen)
         return false;
     if (std::abs(q.translation.x()) <= std::abs(q.translation.y()))
         return false;

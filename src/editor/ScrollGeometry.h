@@ -56,9 +56,11 @@ struct PaneDragQuery {
     double pdfFitScale = 1;
     bool mousePanning = false;         // a mouse pan over the page view has begun
     bool selectionPanMayBegin = false;  // a text selection may begin where the pan is
+    // A tool is chosen (text, shapes, stamps, ...): a drag that starts on the page is the tool's.
+    bool toolChosen = false;
 };
-// Only a horizontal pan in the idle mode; a notebook not zoomed in; a PDF document at or below its fit
-// scale, with no mouse pan or text selection beginning there.
+// Only a horizontal pan in the idle mode with no tool chosen; a notebook not zoomed in; a PDF document at
+// or below its fit scale, with no mouse pan or text selection beginning there.
 bool canDragPane(const PaneDragQuery &query);
 
 // The container's part: a pan beginning in the strip along the pane's left edge drags it (unless the

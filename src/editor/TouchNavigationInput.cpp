@@ -19,7 +19,6 @@ TouchNavigationInput::TouchNavigationInput(canvas::NoteCanvasView &canvas, const
                                            std::function<CASENAME()> mode, QObject *parent)
     : QObject(parent), m_canvas(canvas), m_surfaces(surfaces), m_mode(std::move(mode))
 {
-    canvas.viewport()->installEventFilter(this);
     m_clock.start();
     m_longPress.setSingleShot(true);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
@@ -170,16 +169,10 @@ void TouchNavigationInput::perform(const QList<TouchGestures::Gesture> &gestures
     }
 }
 
-bool TouchNavigationInput::eventFilter(QObject *watched, QEvent *event)
+bool TouchNavigationInput::touchEvent(QTouchEvent &event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd &&
-        type != QEvent::TouchCancel)
-        return false;
-    auto *touch = static_cast<QTouchEvent *>(event);
-    if (watched != m_canvas.viewport() || !touch->device() ||
-        touch->device()->type() != QInputDevice::DeviceType::TouchScreen)
-        return false;
+    const QEvent::Type type = event.type();
+    QTouchEvent *touch = &event;
     QList<TouchNavigation::Finger> down;
     if (type != QEvent::TouchEnd && type != QEvent::TouchCancel)
         for (const QEventPoint &point : touch->points())

@@ -4,12 +4,15 @@
 #include "editor/TouchNavigation.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QPointF>
 
 #include <functional>
 #include <optional>
+
+class QTouchEvent;
 
 namespace canvas {
 class NoteCanvasView;
@@ -19,13 +22,14 @@ namespace editor {
 
 class CanvasSurfaces;
 
-// A touch screen's fingers on the canvas: TouchNavigation's pans and pinches applied to the view. It
-// watches the viewport ahead of the pen input. While the pen input takes fingers (the drawing modes) it
-// only follows them (the pen cancels its stroke when a second finger lands); in the other modes the
+// A touch screen's fingers on the canvas: TouchNavigation's pans and pinches applied to the view. The
+// input dispatcher hands it every touch before the pen input. While the pen input takes fingers (the
+// drawing modes) it only follows them (the pen cancels its stroke when a second finger lands); in the other modes the
 // fingers are its own: they pan and pinch, a finger tap is given on as a click (the second of a row as a
 // double click; each at the touch's own time), a long press goes to the editor's rule and, where that
 // leaves it, becomes a right click followed by a context menu request, so the canvas's menu opens; one
-// finger that comes down on the selection and moves drags it as the left button does. In every mode a two-finger tap and a three-finger swipe to the left undo, a three-finger
+// finger that comes down on the selection and moves drags it as the left button does. In every mode a
+// two-finger tap and a three-finger swipe to the left undo, a three-finger
 // swipe to the right redoes (TouchGestures decides). A touchpad's gestures arrive as native gestures and
 // are not handled here. Main thread.
 class TouchNavigationInput final : public QObject {
@@ -53,8 +57,9 @@ public:
     // click.
     void setStylusModeTap(std::function<void(const QPointF &viewPoint)> tap) { m_stylusModeTap = std::move(tap); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A touch screen's event on the canvas's viewport (the input dispatcher hands it over first): true
+    // when the fingers were the navigation's.
+    bool touchEvent(QTouchEvent &event);
 
 private:
     // Hands the fingers down to the tap and long-press recogniser and carries out what it found.

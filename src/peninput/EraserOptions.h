@@ -1,43 +1,31 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "inkpanels/EraserOptions.h"
 
+#include <QList>
+
+#include <memory>
 #include <optional>
 
 namespace peninput {
 
-// What the eraser may take, as the eraser options panel keeps it. The pen input only reads it.
-enum class EraserOptionsEnum {
-    autoDeselect,
-    erasePens,
-    eraseMarkers,
-    eraseTextHighlights,
-    eraseHyperlinks,
-    eraseTextBoxes,
-    eraseShapes,
-    erasePhotos,
-};
+// What the eraser may take: the rows of the eraser options panel themselves (inkpanels::EraserOption,
+// shared with the panel, so a switch flipped there is read here at once). The pen input only reads them.
+using inkpanels::EraserOption;
+using inkpanels::EraserOptionsEnum;
 
-struct EraserOption {
-    QString identifier;
-    EraserOptionsEnum name = EraserOptionsEnum::autoDeselect;
-    QString title;
-    bool isChecked = false;
-};
-
-// The options list of the editor's eraser options controller. An option is on when the first option of
-// that name is checked; a missing option takes the caller's default.
 struct EraserOptions {
-    QList<EraserOption> options;
+    QList<std::shared_ptr<EraserOption>> options;
 
+    // The isChecked of the first option of that kind; nothing when the list has none.
     std::optional<bool> value(EraserOptionsEnum name) const
     {
-        for (const EraserOption &option : options)
-            if (option.name == name)
-                return option.isChecked;
+        for (const auto &option : options)
+            if (option && option->name == name)
+                return option->isChecked;
         return std::nullopt;
     }
+    // A missing option takes the caller's default.
     bool isOn(EraserOptionsEnum name, bool fallback) const { return value(name).value_or(fallback); }
 };
 

@@ -1,6 +1,5 @@
 #include "peninput/FloatingSelectionView.h"
 
-#include "annotations/layers/IFlashCardView.h"
 #include "inkcanvas/PenState.h"
 #include "overlay/FloatingView.h"
 #include "overlay/SceneLayers.h"
@@ -9,11 +8,9 @@
 #include "persistence/entities/Note.h"
 #include "persistence/entities/AnnotationEntities.h"
 #include "persistence/manager/PersistenceManager.h"
-#include "platform/foundation/TimingLog.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QPen>
@@ -31,7 +28,18 @@ QList<QPointF> &selectionLassoPoints()
 FloatingSelectionView::FloatingSelectionView(overlay::FloatingView &view, persistence::PersistenceManager &manager,
                                              QObject *parent)
     : QObject(parent), m_view(&view), m_manager(&manager),
-      m_saver(std::make_unique<StrokeSaver>(manager, view, this)), m_eraser(view)
+      m_saver(std::make_unique<StrokeSaver>(manager, view, this)), m_eraser(view),
+      m_eraserTool(EraserTool::Parts{
+          &m_eraser, [this] { return m_delegate ? m_delegate->eraserOptions() : std::nullopt; },
+          [this] {
+              if (m_delegate)
+                  m_delegate->leaveEraser();
+          },
+          [this] { refreshLassoLayer(); },
+          [this] {
+              refreshLassoLayer();
+              refreshLinkLayers();
+          }})
 {
     m_eraser.setFadeListener([this](const QString &name, double opacity) {
         for (QGraphicsLineItem *line : m_linkLayers.value(name))
@@ -49,22 +57,27 @@ FloatingSelectionView::~FloatingSelectionView()
 
 void FloatingSelectionView::installDrawingViews()
 {
-    if (m_canvas)
+    if (m_penTool)
         return;
-    m_canvas = std::make_unique<inkcanvas::BeautifulDrawingView>();
-    m_canvas->setDelegate(this);
-    m_highlightCanvas = std::make_unique<inkcanvas::BeautifulDrawingView>();
-    m_highlightCanvas->setDelegate(this);
-}
-
-inkcanvas::BeautifulDrawingView *FloatingSelectionView::currentInkView() const
-{
-    return m_canvas.get();
-}
-
-inkcanvas::BeautifulDrawingView *FloatingSelectionView::secondInkView() const
-{
-    return m_isHighlighterAndPen ? m_highlightCanvas.get() : nullptr;
+    PenTool::Parts parts;
+    parts.hosts = &m_view->hosts();
+    parts.layers = &m_view->layers();
+    parts.index = [this]() -> const overlay::RecordIndex & { return m_view->index(); };
+    parts.saver = m_saver.get();
+    parts.brush = [this] { return m_delegate->selectedBrush(); };
+    parts.zoomScale = [this] { return m_delegate ? m_delegate->zoomScale() : 1.0; };
+    parts.devicePixelRatio = [this] { return m_delegate ? m_delegate->devicePixelRatio() : 1.0; };
+    parts.note = [this]() -> std::optional<store::ObjectID> {
+        if (!m_view->section())
+            return std::nullopt;
+        return m_view->section()->objectID();
+    };
+    parts.scrollState = [this] { return m_view->currentScrollState(); };
+    parts.highlightText = [this](const QList<ink::LinePoint> &points, const QColor &colour) {
+        if (m_delegate)
+            m_delegate->highlightTextAlongStroke(points, colour);
+    };
+    m_penTool = std::make_unique<PenTool>(std::move(parts));
 }
 
 bool FloatingSelectionView::passesPencilRule(const ui::PointerSample &sample) const
@@ -119,9 +132,7 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
         return;
     installDrawingViews();
     m_primary = PrimaryTouch{sample.id, sample.type, sample.position};
-    const QPointF L = sample.position;
     m_drawCancelledByTwoFinger = false;
-    // Nothing here is a zoom box: every stroke begins as normal drawing, so connectors and card flips work.
     m_editState = NORMAL_DRAWING;
     const std::shared_ptr<ink::BrushBase> brush = m_delegate->selectedBrush();
     if (!brush) {
@@ -129,91 +140,21 @@ void FloatingSelectionView::beginStroke(const ui::PointerSample &sample, int tou
         m_editState = 0;
         return;
     }
+    // The tool of the brush chosen now drives this pointer until it lifts.
     if (brush->name == BrushName::Connector && sample.type != ui::PointerType::Eraser) {
         m_editState = CONNECTOR_CREATING;
-        m_saver->setStrokeInProgress(true);
-        if (m_connectorInput)
-            m_connectorInput->beginConnector(L);
-        return;
-    }
-    // A pen touching a flash card's flip button turns the card over and draws nothing.
-    if (m_view->toggleFlashCard(L)) {
+        m_active = &m_connectorTool;
+    } else if (m_view->toggleFlashCard(sample.position)) {
+        // A pen touching a flash card's flip button turns the card over and draws nothing.
         m_editState = 0;
         return;
-    }
-    if (usesEraser(sample)) {
-        m_erasing = true;
-        m_eraser.begin(m_delegate->eraserOptions());
-        m_eraser.preview(L, L);
-        m_eraserPreviousPoint = L;
-        m_saver->setStrokeInProgress(true);
-        return;
-    }
-    m_erasing = false;
-    m_isHighlighterAndPen = brush->name == BrushName::HighlighterAndPen;
-    m_saver->stopTimer();
-    m_timeline.begin(double(sample.timestamp) / 1e6);
-
-    // The surface: a flash card under the point, else the note.
-    m_drawAnnotationGroup.reset();
-    m_drawOffset = QPointF();
-    const bool highlighter = values::isHighlighter(brush->name);
-    QGraphicsItem *drawHost = m_view->hosts().host(overlay::HostLayer::Draw);
-    QGraphicsItem *highlightHost = m_view->hosts().host(overlay::HostLayer::Highlight);
-    if (const overlay::IndexedRecord *card = m_view->index().flashCardAt(L)) {
-        m_drawAnnotationGroup = card->objectID;
-        // The ink shows on the side of the card that is up, which lies above the note's own hosts.
-        if (QGraphicsItem *side = flashCardSide(*card)) {
-            drawHost = highlightHost = side;
-            m_drawOffset = card->bounds.topLeft();
-        }
-    }
-    inkcanvas::BeautifulDrawingView *current = currentInkView();
-    inkcanvas::BeautifulDrawingView *second = secondInkView();
-    if (second) {
-        auto pen = std::make_shared<ink::BrushBase>(*brush);
-        pen->name = BrushName::Pen;
-        pen->customname = QStringLiteral("Pen");
-        pen->shouldHighlightText = false;
-        auto marker = std::make_shared<ink::BrushBase>(*brush);
-        marker->opacityMode = ink::UseType::Fixed;
-        marker->defaultBrushSize = marker->minBrushSize = brush->highlighterSize;
-        marker->planeOpacity = brush->highlighterOpacity;
-        marker->brushOpacity = 1;
-        marker->plusOpacity = 0;
-        marker->color = brush->highlighterColor;
-        marker->name = BrushName::HighlighterMarker;
-        marker->customname = QStringLiteral("Highlighter");
-        marker->shouldHighlightText = false;
-        current->setSelectedBrush(pen);
-        current->setAnnotationViewLayer(drawHost);
-        second->setSelectedBrush(marker);
-        second->setAnnotationViewLayer(highlightHost);
+    } else if (usesEraser(sample)) {
+        m_active = &m_eraserTool;
     } else {
-        current->setSelectedBrush(brush);
-        current->setAnnotationViewLayer(highlighter ? highlightHost : drawHost);
+        m_active = m_penTool.get();
     }
-    for (inkcanvas::BeautifulDrawingView *canvas : {current, second}) {
-        if (!canvas)
-            continue;
-        canvas->setDrawOffset(m_drawOffset);
-        canvas->clearPoints();
-        canvas->setScaleFactor(m_delegate->zoomScale());
-        canvas->setPixelRatio(m_delegate->devicePixelRatio());
-        canvas->touchBeganEvent(inkcanvas::canvasTouchFromSample(sample, L, L));
-    }
+    m_active->press(sample);
     m_saver->setStrokeInProgress(true);
-}
-
-QGraphicsItem *FloatingSelectionView::flashCardSide(const overlay::IndexedRecord &card) const
-{
-    annotations::IAnnotLayer *layer = m_view->layers().layer(card.recordName);
-    auto *view = layer ? dynamic_cast<annotations::IFlashCardView *>(layer->viewForFlashCard()) : nullptr;
-    annotations::IFlashCardOneView *side = !view ? nullptr : card.isFrontShowing ? view->frontView() : view->backView();
-    if (!side || !side->displayView())
-        return nullptr;
-    side->hideBackDecorations();
-    return side->displayView();
 }
 
 bool FloatingSelectionView::touchesMoved(const QList<ui::PointerSample> &samples, int touchesDown)
@@ -234,57 +175,37 @@ void FloatingSelectionView::moveStroke(const QList<ui::PointerSample> &samples, 
     const auto primary = primaryIn(samples);
     if (!primary)
         return;
-    const QPointF P = primary->position;
-    if (m_editState == CONNECTOR_CREATING) {
-        if (m_connectorInput)
-            m_connectorInput->moveConnector(P);
+    if (m_active == &m_connectorTool) {
+        m_connectorTool.move({*primary});
         return;
     }
     if (touchesDown > 1) {
         cancelForSecondFinger();
         return;
     }
-    if (m_drawCancelledByTwoFinger)
+    if (m_drawCancelledByTwoFinger || !m_active)
         return;
-    if (m_erasing) {
-        m_eraser.preview(m_eraserPreviousPoint, P);
-        m_eraserPreviousPoint = P;
-        m_primary->last = P;
-        refreshLassoLayer();
-        refreshZoomBox();
-        return;
+    if (m_active == &m_eraserTool) {
+        m_eraserTool.move({*primary});
+    } else {
+        // The frame's samples of the primary pointer, oldest first.
+        QList<ui::PointerSample> own;
+        for (const ui::PointerSample &sample : samples)
+            if (sample.id == m_primary->id)
+                own.append(sample);
+        m_active->move(own);
     }
-    inkcanvas::BeautifulDrawingView *current = currentInkView();
-    if (!current || current->points().isEmpty())
-        return;
-    // The frame's samples of the primary pointer, oldest first.
-    QList<inkcanvas::CanvasTouch> touches;
-    QPointF previous = m_primary->last;
-    for (const ui::PointerSample &sample : samples) {
-        if (sample.id != m_primary->id)
-            continue;
-        touches.append(inkcanvas::canvasTouchFromSample(sample, sample.position, previous));
-        previous = sample.position;
-    }
-    const int before = int(current->points().size());
-    current->touchMovedEvent(m_rulerLine, touches);
-    if (inkcanvas::BeautifulDrawingView *second = secondInkView())
-        second->touchMovedEvent(m_rulerLine, touches);
-    const QList<ink::LinePoint> &points = current->points();
-    for (qsizetype i = before; i < points.size(); ++i)
-        m_timeline.add(points[i].time);
-    m_primary->last = P;
+    m_primary->last = primary->position;
 }
 
 void FloatingSelectionView::cancelForSecondFinger()
 {
     if (m_saver->countdown() > 0)
         flushPendingStrokeSave();
-    if (m_canvas)
-        m_canvas->clearCanvas();
-    if (m_highlightCanvas)
-        m_highlightCanvas->clearCanvas();
-    m_eraser.cancel();
+    // The live ink goes and the eraser's marks come back, whichever tool has the pointer.
+    if (m_penTool)
+        m_penTool->cancel();
+    m_eraserTool.cancel();
     m_drawCancelledByTwoFinger = true;
 }
 
@@ -323,83 +244,19 @@ void FloatingSelectionView::finishTouch(const QList<ui::PointerSample> &)
     if (m_primary->isStylus())
         inkcanvas::ApplePencilReachability1::shared().setPencilReachable(true);
     const bool drawing = m_delegate && m_delegate->isDrawingMode();
-    if (m_editState == CONNECTOR_CREATING) {
-        if (m_connectorInput)
-            m_connectorInput->finishConnector();
-    } else if (m_erasing) {
-        if (!m_drawCancelledByTwoFinger) {
-            m_eraser.commit();
-            // Auto-deselect is the eraser tool's: turning the pen round to its eraser end changes no tool.
-            if (m_delegate && m_primary->type != ui::PointerType::Eraser &&
-                eraserAutoDeselects(m_delegate->eraserOptions()))
-                m_delegate->leaveEraser();
-        } else {
-            m_eraser.cancel();
-        }
-        refreshLassoLayer();
-        refreshLinkLayers();
-        refreshZoomBox();
-    } else if (drawing || (m_canvas && !m_canvas->points().isEmpty())) {
-        finishInk();
-    }
+    // Ink is finished whatever mode the editor is in now, so drawing never stays blocked; a pen press
+    // that drew nothing after the drawing modes ended leaves the save as it is.
+    if (m_active && (m_active != m_penTool.get() || drawing || m_penTool->hasPoints()))
+        m_active->release();
     resetTouch();
     m_saver->strokeEnded();
-    emit strokeFinished();
 }
 
 void FloatingSelectionView::resetTouch()
 {
     m_primary.reset();
     m_editState = 0;
-    m_erasing = false;
-}
-
-void FloatingSelectionView::finishInk()
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    inkcanvas::BeautifulDrawingView *current = currentInkView();
-    inkcanvas::BeautifulDrawingView *second = secondInkView();
-    if (!current)
-        return;
-    const bool hasStroke = !current->points().isEmpty() && !m_drawCancelledByTwoFinger;
-    FinishedStroke stroke;
-    if (hasStroke) {
-        const ink::BrushBase &brush = *current->selectedBrush();
-        stroke.main = {current->points(), current->strokeBounds(), brush, {}};
-        if (second && !second->points().isEmpty())
-            stroke.second = FinishedStroke::Part{second->points(), second->strokeBounds(), *second->selectedBrush(), {}};
-        stroke.isPencil = m_primary && m_primary->isStylus() && brush.sizeMode != ink::UseType::Fixed;
-    }
-    current->touchEndEvent();
-    if (second)
-        second->touchEndEvent();
-    m_saver->startCountdown();
-    if (!hasStroke || !m_view->section()) {
-        m_timeline.clear();
-        return;
-    }
-    if (current->selectedBrush()->shouldHighlightText) {
-        // The page text along the stroke is highlighted instead; nothing is stored as ink.
-        if (m_delegate)
-            m_delegate->highlightTextAlongStroke(stroke.main.points, current->selectedBrush()->color);
-        current->clearCanvas();
-        if (second)
-            second->clearCanvas();
-        m_timeline.clear();
-        return;
-    }
-    stroke.main.liveItems = current->takeLiveLayers();
-    if (stroke.second)
-        stroke.second->liveItems = second->takeLiveLayers();
-    stroke.timestamps = m_timeline.data();
-    stroke.startSeconds = m_timeline.startSeconds();
-    stroke.note = m_view->section()->objectID();
-    stroke.flashCard = m_drawAnnotationGroup;
-    stroke.scrollState = m_view->currentScrollState();
-    m_saver->commit(std::move(stroke));
-    m_timeline.clear();
-    qInfo().noquote() << "selectionView afterDrawingUp" << elapsed.nsecsElapsed() / 1e9;
+    m_active = nullptr;
 }
 
 void FloatingSelectionView::flushPendingStrokeSave(std::function<void()> continuation)
@@ -409,8 +266,8 @@ void FloatingSelectionView::flushPendingStrokeSave(std::function<void()> continu
 
 void FloatingSelectionView::flushBeforeClosing()
 {
-    if (m_primary && m_canvas && !m_canvas->points().isEmpty() && !m_erasing)
-        finishInk();
+    if (m_primary && m_active == m_penTool.get() && m_penTool->hasPoints())
+        m_penTool->release();
     resetTouch();
     m_saver->setStrokeInProgress(false);
     m_saver->flushNow();
@@ -443,11 +300,6 @@ void FloatingSelectionView::refreshLassoLayer()
     m_selectorLayer->setPen(pen);
     m_selectorLayer->setBrush(Qt::NoBrush);
     m_selectorLayer->setPath(path);
-}
-
-void FloatingSelectionView::refreshZoomBox()
-{
-    // No zoom box is ever made here; there is nothing to remove.
 }
 
 int FloatingSelectionView::linkLayerCount() const

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ink/BrushBase.h"
-#include "ink/MyLine.h"
 #include "inkcanvas/BeautifulDrawingView.h"
+#include "peninput/ConnectorTool.h"
 #include "peninput/EraserOptions.h"
 #include "peninput/EraserSession.h"
+#include "peninput/EraserTool.h"
+#include "peninput/PenTool.h"
 #include "peninput/StrokeSaver.h"
-#include "peninput/StrokeTimeline.h"
 #include "platform/ui/PointerSample.h"
 
 #include <QHash>
@@ -57,38 +58,29 @@ public:
     }
 };
 
-// Connectors are drawn by another part of the pen input; it plugs in here.
-class ConnectorInput {
-public:
-    virtual ~ConnectorInput() = default;
-    virtual void beginConnector(const QPointF &point) = 0;
-    virtual void moveConnector(const QPointF &point) = 0;
-    virtual void finishConnector() = 0;
-};
-
 // The lasso path shared by the overlay and the pen input, in note coordinates; a point with both
 // coordinates negative is a break between runs. Main thread only.
 QList<QPointF> &selectionLassoPoints();
 
-// The pen input of the open note, lying over the overlay: takes the pointers of the active tool while
-// the editor is in a drawing mode and turns them into live strokes (the ink canvases), stored strokes
-// (StrokeSaver), eraser sweeps (EraserSession) or connectors; draws the lasso and the link underlines.
-// Pointer samples come in note coordinates. Main thread only.
-class FloatingSelectionView final : public QObject, private inkcanvas::BeautifulDrawingViewDelegate {
+// The pen input of the open note, lying over the overlay: takes the pointers while the editor is in a
+// drawing mode, keeps the one pointer that draws (the stylus rule, a second finger cancelling), and hands
+// its press, moves and release to the tool of the brush chosen at the press: PenTool (live and stored
+// ink), EraserTool (eraser sweeps) or ConnectorTool; a press on a flash card's flip button turns the card
+// instead. Draws the lasso and the link underlines. Pointer samples come in note coordinates. Main thread
+// only.
+class FloatingSelectionView final : public QObject {
     Q_OBJECT
 public:
-    // The edit state values.
-    static constexpr int RULER_MOVING = 3, RULER_ROTATING = 4, MOVING_BLUEZOOM = 5, ZOOMBOX_EXPANDING = 6,
-                         ZOOMBOX_MOVING = 7, NORMAL_DRAWING = 2, ZOOMBOX_DRAWING = 1, CONNECTOR_CREATING = 10,
-                         SELECTING = 11;
+    // The edit state of the pointer down: 0 (none), a stroke or an eraser sweep, or a connector.
+    static constexpr int NORMAL_DRAWING = 2, CONNECTOR_CREATING = 10;
 
     FloatingSelectionView(overlay::FloatingView &view, persistence::PersistenceManager &manager,
                           QObject *parent = nullptr);
     ~FloatingSelectionView() override;
 
     void setDelegate(FloatingSelectionViewDelegate *delegate) { m_delegate = delegate; }
-    void setConnectorInput(ConnectorInput *input) { m_connectorInput = input; }
-    // Makes the two ink canvases once; again does nothing.
+    void setConnectorInput(ConnectorInput *input) { m_connectorTool.setInput(input); }
+    // Makes the pen tool and its two ink canvases once; again does nothing.
     void installDrawingViews();
 
     // The pointers of one event: its samples (several for multi-touch); for a moving pointer the
@@ -105,25 +97,20 @@ public:
     void flushBeforeClosing();
 
     void refreshLassoLayer();
-    void refreshZoomBox();
     void refreshLinkLayers();
 
     int selectionEditState() const { return m_editState; }
-    void setSelectionEditState(int state) { m_editState = state; }
     bool strokeInProgress() const { return m_saver->strokeInProgress(); }
     bool hasPrimaryTouch() const { return m_primary.has_value(); }
     StrokeSaver &saver() { return *m_saver; }
     EraserSession &eraser() { return m_eraser; }
-    inkcanvas::BeautifulDrawingView *beautifulDrawingView() const { return m_canvas.get(); }
-    inkcanvas::BeautifulDrawingView *highlightDrawView() const { return m_highlightCanvas.get(); }
-    const StrokeTimeline &timeline() const { return m_timeline; }
+    inkcanvas::BeautifulDrawingView *beautifulDrawingView() const { return m_penTool ? m_penTool->canvas() : nullptr; }
+    inkcanvas::BeautifulDrawingView *highlightDrawView() const
+    {
+        return m_penTool ? m_penTool->highlightCanvas() : nullptr;
+    }
     QGraphicsPathItem *selectorLayer() const { return m_selectorLayer; }
     int linkLayerCount() const;
-    void setRulerLine(std::optional<ink::MyLine> line) { m_rulerLine = line; }
-
-signals:
-    // A stroke began or ended (the editor refreshes its buttons).
-    void strokeFinished();
 
 private:
     struct PrimaryTouch {
@@ -133,40 +120,29 @@ private:
         bool isStylus() const { return type == ui::PointerType::Pen || type == ui::PointerType::Eraser; }
     };
 
-    void drawingViewDidEndStroke() override {}
     bool passesPencilRule(const ui::PointerSample &sample) const;
     void beginStroke(const ui::PointerSample &sample, int touchesDown);
     void moveStroke(const QList<ui::PointerSample> &samples, int touchesDown);
     void finishTouch(const QList<ui::PointerSample> &samples);
-    void finishInk();
     void cancelForSecondFinger();
     std::optional<ui::PointerSample> primaryIn(const QList<ui::PointerSample> &samples) const;
     bool usesEraser(const ui::PointerSample &sample) const;
-    inkcanvas::BeautifulDrawingView *currentInkView() const;
-    inkcanvas::BeautifulDrawingView *secondInkView() const;
     void resetTouch();
-    // The host of the shown side of a flash card (its back picture and flip button hidden), or none.
-    QGraphicsItem *flashCardSide(const overlay::IndexedRecord &card) const;
 
     overlay::FloatingView *m_view;
     persistence::PersistenceManager *m_manager;
     FloatingSelectionViewDelegate *m_delegate = nullptr;
-    ConnectorInput *m_connectorInput = nullptr;
-    std::unique_ptr<inkcanvas::BeautifulDrawingView> m_canvas;
-    std::unique_ptr<inkcanvas::BeautifulDrawingView> m_highlightCanvas;
     std::unique_ptr<StrokeSaver> m_saver;
     EraserSession m_eraser;
-    StrokeTimeline m_timeline;
+    // The tools, and the one the pointer down drives (none between strokes, or for a card's flip).
+    std::unique_ptr<PenTool> m_penTool;
+    EraserTool m_eraserTool;
+    ConnectorTool m_connectorTool;
+    StrokeTool *m_active = nullptr;
     std::optional<PrimaryTouch> m_primary;
     int m_editState = 0;
     bool m_moved = false;
     bool m_drawCancelledByTwoFinger = false;
-    bool m_erasing = false;
-    bool m_isHighlighterAndPen = false;
-    QPointF m_eraserPreviousPoint;
-    QPointF m_drawOffset;
-    std::optional<store::ObjectID> m_drawAnnotationGroup;
-    std::optional<ink::MyLine> m_rulerLine;
     QGraphicsPathItem *m_selectorLayer = nullptr;
     QHash<QString, QList<QGraphicsLineItem *>> m_linkLayers;
 };

@@ -20,13 +20,21 @@ std::shared_ptr<ink::BrushBase> connectorBrush(const ink::BrushBase &pen)
     return connector;
 }
 
+// The highlighter tool marks with the marker preset at the width of a highlighter, its highlighterSize.
+std::shared_ptr<ink::BrushBase> highlighterToolBrush()
+{
+    auto marker = ink::BrushBase::highlighterMarkerPreset(QString());
+    marker->defaultBrushSize = marker->minBrushSize = marker->highlighterSize;
+    return marker;
+}
+
 }  // namespace
 
 NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView &view,
                            persistence::PersistenceManager &manager, QObject *parent)
     : QObject(parent), m_canvas(&canvas), m_view(&view),
       m_selectionView(std::make_unique<FloatingSelectionView>(view, manager)),
-      m_pen(ink::BrushBase::penPreset(QString())), m_highlighter(ink::BrushBase::highlighterMarkerPreset(QString())),
+      m_pen(ink::BrushBase::penPreset(QString())), m_highlighter(highlighterToolBrush()),
       m_eraser(ink::BrushBase::eraserPreset(QString())), m_connector(connectorBrush(*m_pen))
 {
     m_selectionView->setDelegate(this);
@@ -34,18 +42,9 @@ NotePenInput::NotePenInput(canvas::NoteCanvasView &canvas, overlay::FloatingView
     m_batch.setSingleShot(true);
     m_batch.setInterval(0);
     connect(&m_batch, &QTimer::timeout, this, &NotePenInput::flushMoves);
-    canvas.viewport()->installEventFilter(this);
-    canvas.viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-    canvas.installEventFilter(this);
 }
 
-NotePenInput::~NotePenInput()
-{
-    if (m_canvas) {
-        m_canvas->viewport()->removeEventFilter(this);
-        m_canvas->removeEventFilter(this);
-    }
-}
+NotePenInput::~NotePenInput() = default;
 
 void NotePenInput::setTool(Tool tool)
 {
@@ -160,8 +159,10 @@ bool NotePenInput::pointer(const ui::PointerSample &in)
     return false;
 }
 
-bool NotePenInput::tablet(QTabletEvent &event)
+bool NotePenInput::tabletEvent(QTabletEvent &event, bool mayBegin)
 {
+    if (!m_view->isOpen())
+        return false;
     const ui::PointerSample sample = ui::sampleFromTabletEvent(event, ui::monotonicMicroseconds());
     if (sample.phase == ui::PointerPhase::Began)
         m_tabletDown = true;
@@ -169,8 +170,10 @@ bool NotePenInput::tablet(QTabletEvent &event)
         return false;  // hovering
     if (sample.phase == ui::PointerPhase::Ended || sample.phase == ui::PointerPhase::Cancelled)
         m_tabletDown = false;
-    // The eraser end erases whatever the tool.
-    if (!isDrawingMode() && sample.type != ui::PointerType::Eraser)
+    // The rest of a stroke follows its press; a press begins one only where the route says so (the
+    // eraser end erases whatever the tool).
+    if (sample.phase == ui::PointerPhase::Began ? !mayBegin
+                                                : !isDrawingMode() && sample.type != ui::PointerType::Eraser)
         return false;
     const Tool before = m_tool;
     if (sample.type == ui::PointerType::Eraser && sample.phase == ui::PointerPhase::Began && m_tool == Tool::Select)
@@ -183,8 +186,10 @@ bool NotePenInput::tablet(QTabletEvent &event)
     return taken;
 }
 
-bool NotePenInput::fingers(QTouchEvent &event)
+bool NotePenInput::touchEvent(QTouchEvent &event)
 {
+    if (!m_view->isOpen())
+        return false;
     flushMoves();
     QList<ui::PointerSample> began, moved, ended, cancelled;
     for (ui::PointerSample sample : ui::samplesFromTouchEvent(event, ui::monotonicMicroseconds())) {
@@ -221,49 +226,24 @@ bool NotePenInput::fingers(QTouchEvent &event)
     return true;
 }
 
-bool NotePenInput::eventFilter(QObject *watched, QEvent *event)
+bool NotePenInput::mouseEvent(QMouseEvent &mouse, bool mayBegin)
 {
     if (!m_view->isOpen())
         return false;
-    switch (event->type()) {
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        return watched == m_canvas->viewport() && tablet(*static_cast<QTabletEvent *>(event));
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
-        if (watched != m_canvas->viewport())
-            return false;
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        ui::PointerSample sample = ui::sampleFromMouseEvent(*mouse, ui::monotonicMicroseconds());
-        // Mouse events Qt makes from tablet or touch input were handled as such.
-        if (sample.type != ui::PointerType::Mouse || m_tabletDown)
-            return m_selectionView->hasPrimaryTouch();
-        if (event->type() != QEvent::MouseMove && mouse->button() != Qt::LeftButton)
-            return false;
-        if (event->type() == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton))
-            return false;
-        if (event->type() == QEvent::MouseButtonPress && (!isDrawingMode() || shouldDrawWithPencil()))
-            return false;
-        if (event->type() != QEvent::MouseButtonPress && !m_selectionView->hasPrimaryTouch())
-            return false;
-        return pointer(sample);
-    }
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-        auto *touch = static_cast<QTouchEvent *>(event);
-        // Touchpads speak through native gestures; only a touch screen's fingers draw.
-        if (watched != m_canvas->viewport() || !touch->device() ||
-            touch->device()->type() != QInputDevice::DeviceType::TouchScreen || !isDrawingMode())
-            return false;
-        return fingers(*touch);
-    }
-    default:
+    const QEvent::Type type = mouse.type();
+    const ui::PointerSample sample = ui::sampleFromMouseEvent(mouse, ui::monotonicMicroseconds());
+    // Mouse events Qt makes from tablet or touch input were handled as such.
+    if (sample.type != ui::PointerType::Mouse || m_tabletDown)
+        return m_selectionView->hasPrimaryTouch();
+    if (type != QEvent::MouseMove && mouse.button() != Qt::LeftButton)
         return false;
-    }
+    if (type == QEvent::MouseMove && !(mouse.buttons() & Qt::LeftButton))
+        return false;
+    if (type == QEvent::MouseButtonPress && !mayBegin)
+        return false;
+    if (type != QEvent::MouseButtonPress && !m_selectionView->hasPrimaryTouch())
+        return false;
+    return pointer(sample);
 }
 
 }  // namespace peninput

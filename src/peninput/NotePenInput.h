@@ -9,6 +9,7 @@
 #include <memory>
 
 class QEvent;
+class QMouseEvent;
 class QTabletEvent;
 class QTouchEvent;
 
@@ -19,8 +20,9 @@ class NoteCanvasView;
 namespace peninput {
 
 
-// The pen input of one note canvas: the tool in use, and the routing of the canvas's tablet, mouse,
-// touch and touchpad gesture events to the FloatingSelectionView in note coordinates. Tablet moves
+// The pen input of one note canvas: the tool in use, and the canvas's tablet, mouse and touch events
+// (handed on by the editor's input dispatcher) turned into pointer samples for the FloatingSelectionView
+// in note coordinates. Tablet moves
 // arriving faster than the screen refreshes are batched per event-loop turn and handed over together
 // (the newest last). Fingers on a touch screen draw too; a second finger cancels a stroke. Once a stylus has been seen only the stylus draws; the mouse then selects. Pinch and
 // rotate gestures of the touchpad turn and scale the selection when there is one.
@@ -61,15 +63,18 @@ public:
     void leaveEraser() override;
     void highlightTextAlongStroke(const QList<ink::LinePoint> &points, const QColor &colour) override;
 
+    // The canvas's pointer events, handed on by the editor's input dispatcher (which decides, for a
+    // press, whether the pen may begin a stroke: `mayBegin`). The moves and the release follow the
+    // press. True when the pen took the event.
+    bool tabletEvent(QTabletEvent &event, bool mayBegin);
+    bool mouseEvent(QMouseEvent &event, bool mayBegin);
+    // A touch screen's fingers, in the drawing modes.
+    bool touchEvent(QTouchEvent &event);
+
 signals:
     void toolChanged(peninput::NotePenInput::Tool tool);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    bool tablet(QTabletEvent &event);
-    bool fingers(QTouchEvent &event);
     bool pointer(const ui::PointerSample &sample);
     void flushMoves();
     QPointF notePoint(const QPointF &viewPoint) const;

@@ -31,10 +31,8 @@ PenToolButtons::PenToolButtons(NotePenInput &input, QWidget *parent) : QWidget(p
         layout->addWidget(button);
     }
     m_group->button(int(input.tool()))->setChecked(true);
-    connect(m_group, &QButtonGroup::idClicked, &input, [this, &input](int id) {
-        emit toolClicked(NotePenInput::Tool(id));
-        input.setTool(NotePenInput::Tool(id));
-    });
+    // The owner chooses the editor's tool; the button checked follows the pen input's tool.
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit toolClicked(NotePenInput::Tool(id)); });
     connect(&input, &NotePenInput::toolChanged, this,
             [this](NotePenInput::Tool tool) { m_group->button(int(tool))->setChecked(true); });
 }

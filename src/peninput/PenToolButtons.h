@@ -8,9 +8,9 @@ class QButtonGroup;
 
 namespace peninput {
 
-// The note pane's tool buttons: "Select", "Pen", "Highlighter", "Eraser", "Connector", one checked, kept in step with
-// the pen input's tool. A click tells toolClicked first, so that the owner may choose the editor's tool
-// (the selector's lasso for "Select") before the pen input follows.
+// The note pane's tool buttons: "Select", "Pen", "Highlighter", "Eraser", "Connector", one checked, kept in
+// step with the pen input's tool. A click only tells toolClicked: the owner chooses the editor's tool (its
+// one tool value), which the pen input then follows.
 class PenToolButtons final : public QWidget {
     Q_OBJECT
 public:

@@ -454,6 +454,68 @@ TEST_F(EditorToolsTest, APdfDocumentWithoutTheNotebookFlagMayBeDraggedSidewaysWh
     EXPECT_FALSE(controller->canDragPane(QPointF(40, 3))) << "zoomed in beyond the fit";
 }
 
+TEST_F(EditorToolsTest, ADragOnThePageWithTheTextOrShapeToolIsTheToolsNotThePanes)
+{
+    // Both tools rest in the idle mode, where a sideways pan with no tool slides the pane.
+    ASSERT_TRUE(test::spinUntil([&] { return controller->canDragPane(QPointF(350, 10)); }));
+    for (const AnnotationTool tool : {AnnotationTool::Text, AnnotationTool::Shapes, AnnotationTool::Stamp}) {
+        controller->actions().chooseTool(tool);
+        ASSERT_EQ(controller->currentMode(), CASENAME::WAITING);
+        EXPECT_FALSE(controller->canDragPane(QPointF(350, 10))) << int(tool);
+    }
+    controller->actions().chooseTool(AnnotationTool::None);
+    EXPECT_TRUE(controller->canDragPane(QPointF(350, 10)));
+}
+
+TEST_F(EditorToolsTest, ADocumentAtItsTopStaysThereWhileThePaneMoves)
+{
+    canvas::NoteCanvasView &view = controller->canvas();
+    ASSERT_TRUE(test::spinUntil([&] { return view.noteViewport().contentOffset().y() <= 0; }));
+    const double top = view.noteViewport().contentOffset().y();
+    controller->paneMovementBegan();
+    view.setContentOffset(QPointF(0, top + 30));  // the relayout of the moving pane nudged it
+    controller->pinDuringPaneMovement();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), -view.noteViewport().contentInsets().top());
+    controller->paneAnimationEnded();
+    // Scrolled down when the next movement begins: left where it is.
+    view.setContentOffset(QPointF(0, top + 30));
+    controller->paneMovementBegan();
+    controller->pinDuringPaneMovement();
+    EXPECT_EQ(view.noteViewport().contentOffset().y(), top + 30);
+    controller->paneAnimationEnded();
+}
+
+TEST_F(EditorToolsTest, EveryDrawingToolIsChosenThroughTheEditorsOneToolValue)
+{
+    using Tool = peninput::NotePenInput::Tool;
+    struct Row {
+        DrawingTool drawing;
+        AnnotationTool tool;
+        CASENAME mode;
+        Tool pen;
+    };
+    const Row rows[] = {
+        {DrawingTool::Pen, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Pen},
+        {DrawingTool::Connector, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Connector},
+        {DrawingTool::Highlighter, AnnotationTool::Highlight, CASENAME::CREATEHIGHLIGHT, Tool::Highlighter},
+        {DrawingTool::Eraser, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Eraser},
+        {DrawingTool::Connector, AnnotationTool::Brush, CASENAME::DRAWING_PENCILNOTEXIST, Tool::Connector},
+        {DrawingTool::None, AnnotationTool::Selector, CASENAME::CREATESELECTOR, Tool::Select},
+    };
+    for (const Row &row : rows) {
+        controller->actions().chooseDrawingTool(row.drawing);
+        EXPECT_EQ(controller->actions().currentTool(), row.tool) << int(row.drawing);
+        EXPECT_EQ(controller->actions().drawingTool(), row.drawing) << int(row.drawing);
+        EXPECT_EQ(controller->currentMode(), row.mode) << int(row.drawing);
+        EXPECT_EQ(controller->penInput().tool(), row.pen) << int(row.drawing);
+    }
+    // The connector stays the pen's tool when the mode is applied again (the stylus comes in reach).
+    controller->actions().chooseDrawingTool(DrawingTool::Connector);
+    controller->actions().setShouldDrawWithPencil(true);
+    EXPECT_EQ(controller->currentMode(), CASENAME::DRAWING_PENCILEXIST);
+    EXPECT_EQ(controller->penInput().tool(), Tool::Connector);
+}
+
 TEST_F(EditorToolsTest, PageDownAndUpMoveFourFifthsOfAPageAndStopAtTheEnds)
 {
     canvas::NoteCanvasView &view = controller->canvas();

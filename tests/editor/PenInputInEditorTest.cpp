@@ -120,6 +120,30 @@ TEST_F(PenInputInEditorTest, TheMouseDrawsWithThePenAndSelectsWithTheSelectTool)
     EXPECT_EQ(strokeCount(), 1);
 }
 
+TEST_F(PenInputInEditorTest, TheHighlighterKeyMarksAsWideAsAHighlighter)
+{
+    // A straight mouse stroke, so its stored height is the width it was drawn at.
+    ASSERT_TRUE(controller->perform(EditorCommand::ToolHighlighter));
+    EXPECT_EQ(controller->actions().currentTool(), toolbars::AnnotationTool::Highlight);
+    ASSERT_EQ(controller->penInput().tool(), peninput::NotePenInput::Tool::Highlighter);
+    EXPECT_DOUBLE_EQ(controller->penInput().selectedBrush()->defaultBrushSize, 20);
+    auto send = [&](QEvent::Type type, const QPointF &note, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at = viewPoint(note);
+        QMouseEvent event(type, at, viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(80, 200), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i) {
+        send(QEvent::MouseMove, QPointF(80 + 10 * i, 200), Qt::NoButton, Qt::LeftButton);
+        test::spinOnce();
+    }
+    send(QEvent::MouseButtonRelease, QPointF(280, 200), Qt::LeftButton, Qt::NoButton);
+    writeAll();
+    const auto annotations = notesAnnotations();
+    ASSERT_EQ(annotations.size(), 1);
+    EXPECT_GE(annotations.first()->boundh().value_or(0), 19.0) << "drawn at its highlighterSize, not 5 points";
+}
+
 TEST_F(PenInputInEditorTest, ATabletStrokeStoresPressureOpacitiesAndThenOnlyThePenDraws)
 {
     auto brush = ink::BrushBase::penPreset(QString());

@@ -103,6 +103,11 @@ TEST(ScrollGeometryTest, OnlyAHorizontalPanInTheIdleModeMayDragThePane)
         {"more vertical than horizontal", q([](auto &x) { x.translation = QPointF(5, 30); }), false},
         {"not in the idle mode", q([](auto &x) { x.modeIsWaiting = false; }), false},
         {"not a pan", q([](auto &x) { x.isPan = false; }), false},
+        {"the text or shape tool rests in the idle mode: its drag is its own", q([](auto &x) {
+             x.isNotebook = true;
+             x.toolChosen = true;
+         }),
+         false},
         {"a notebook at scale 1.0", q([](auto &x) { x.isNotebook = true; }), true},
         {"a notebook at scale 1.01", q([](auto &x) {
              x.isNotebook = true;

@@ -419,7 +419,85 @@ def journey_narrow(ctx):
         ctx.check(checks.strokes(kinds) >= 1, f"no stroke stored ({kinds})")
 
 
+@journey("notedrop", by_name_only=True)
+def journey_notedrop(ctx):
+    with ctx.step("start the notes flavour"):
+        program = ctx.start("inkwarden")
+        window = open_window(ctx, "inkwarden")
+    with ctx.step("make a folder"):
+        shown_before = set(ctx.desktop.windows("inkwarden"))
+        ui.click(ctx, window, locators.NEW_FOLDER)
+        ui.wait_for_dialog(ctx, "inkwarden", shown_before)
+        ctx.desktop.type("Survey")
+        ctx.desktop.key("Return")
+        ui.settle(ctx)
+    with ctx.step("make a note in All Notes"):
+        ui.click(ctx, window, locators.NEW_NOTE)
+        ctx.check(ui.find(ctx, window, locators.NOTE_PAGES, timeout=PAGE_TIMEOUT), "the note did not open")
+        ui.settle(ctx)
+    with ctx.step("close the note"):
+        ui.click(ctx, window, (("Close",), locators.TOP_BAR))
+        ui.settle(ctx)
+    with ctx.step("drag the note's row onto the folder"):
+        # The row's second line reads "1 Pages"; the folder's row is in the sidebar.
+        row = ui.find(ctx, window, (("Pages",), locators.WHOLE))
+        folder = ui.find(ctx, window, (("Survey",), locators.SIDEBAR))
+        ctx.check(row and folder, "the note's row or the folder is not shown")
+        (x0, y0), (x1, y1) = row.center, folder.center
+        ctx.desktop.drag([(x0, y0), (x0 + 30, y0 + 5), ((x0 + x1) // 2, (y0 + y1) // 2), (x1, y1)], step_delay=0.03)
+        ui.settle(ctx)
+
+    def in_folder():
+        with checks.cloud_store(ctx.folder) as store:
+            rows = store.rows(f'SELECT f."name" FROM "{checks.table(store, "Note")}" n '
+                              f'JOIN "{checks.table(store, "FolderGroup")}" g ON n."parent" = g."Z_PK" '
+                              f'JOIN "{checks.table(store, "Folder")}" f ON g."parent" = f."Z_PK"')
+            return [name for (name,) in rows]
+    with ctx.step("the note is in the folder"):
+        ctx.check(app.wait_until(lambda: in_folder() == ["Survey"], 30, interval=0.5),
+                  f"the note's folders: {in_folder()}")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
+
+
 NARROW_WIDTH = 280
+
+
+def pixels_changed(before, after, box, step=3):
+    """How many of the pixels sampled every `step` in `box` differ between two pictures."""
+    left, top, right, bottom = box
+    return sum(1 for y in range(top, bottom, step) for x in range(left, right, step)
+               if before.pixel(x, y) != after.pixel(x, y))
+
+
+@journey("sidedrag", by_name_only=True)
+def journey_sidedrag(ctx):
+    pdf = fixtures.write_text_pdf(os.path.join(ctx.folder.path("home"), "Sideways.pdf"), 3)
+    with ctx.step("start with a PDF"):
+        program, window, heading = start_at_page_one(ctx, pdf)
+    with ctx.step("a fast sideways drag with the text tool keeps the note pane in its place"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_TEXT)
+        before = ui.settle(ctx)
+        # From the page's white margin, left of its text (a drag from a word selects text instead).
+        x, y = window.point(0.17, 0.55)
+        ctx.desktop.drag([(x, y), (x + 350, y + 4)], step_delay=0.002)
+        after = ui.settle(ctx)
+        # The pane's toolbar row moves with the pane; what the drag does on the page does not reach it.
+        bar = window.rect((0.0, 0.0, 1.0, 0.06))
+        changed = pixels_changed(before, after, bar)
+        ctx.check(changed < 40, f"the note pane moved: {changed} pixels of its toolbar row changed")
+    with ctx.step("the highlighter marks as wide as a highlighter"):
+        ui.choose_tool(ctx, window, locators.KEY_TOOL_HIGHLIGHTER)
+        x, y = window.point(0.3, 0.75)
+        ctx.desktop.drag([(x, y), (x + 200, y)])
+        wait_for_stroke_save(ctx)
+        with checks.cloud_store(ctx.folder) as store:
+            note = checks.note_named(store, "Sideways")
+            heights = [h or 0 for kind, _x, _y, _w, h in checks.annotations(store, note["Z_PK"])
+                       if kind and kind.endswith("Ink")]
+        ctx.check(heights and max(heights) >= 19, f"the highlighter's stroke is {heights} points high")
+    with ctx.step("quit"):
+        ui.quit_program(ctx, program)
 
 
 def wait_for_page_order(ctx, name, expected, timeout=60):

@@ -32,14 +32,13 @@ TEST(EraserSweep, AFastSweepAcrossAThinLineHitsIt)
 
 TEST(EraserSweep, WhatTheOptionsLetTheEraserTake)
 {
-    EraserOptions nothing;
+    EraserOptions nothing, everything;
     for (auto name : {EraserOptionsEnum::erasePens, EraserOptionsEnum::eraseMarkers, EraserOptionsEnum::eraseTextHighlights,
                       EraserOptionsEnum::eraseHyperlinks, EraserOptionsEnum::eraseTextBoxes, EraserOptionsEnum::eraseShapes,
-                      EraserOptionsEnum::erasePhotos})
-        nothing.options.append({QString(), name, QString(), false});
-    EraserOptions everything = nothing;
-    for (EraserOption &option : everything.options)
-        option.isChecked = true;
+                      EraserOptionsEnum::erasePhotos}) {
+        nothing.options.append(std::make_shared<EraserOption>(name, QString(), false));
+        everything.options.append(std::make_shared<EraserOption>(name, QString(), true));
+    }
     const struct {
         AnnotationKind kind;
         std::optional<BrushName> brush;
@@ -69,7 +68,7 @@ TEST(EraserSweep, WhatTheOptionsLetTheEraserTake)
     EXPECT_TRUE(eraserAutoDeselects(std::nullopt));
     EXPECT_TRUE(eraserAutoDeselects(nothing));  // the option is missing
     EraserOptions stay;
-    stay.options.append({QString(), EraserOptionsEnum::autoDeselect, QString(), false});
+    stay.options.append(std::make_shared<EraserOption>(EraserOptionsEnum::autoDeselect, QString(), false));
     EXPECT_FALSE(eraserAutoDeselects(stay));
 }
 

@@ -13,9 +13,9 @@ RowTap rowTapAt(double x, double rowWidth, bool hasMoreButton)
     return RowTap::Nothing;
 }
 
-bool listPaneMayDrag(bool rowDragging, double x, double translationX, double translationY)
+bool listPaneMayDrag(bool rowDragging, bool pressOnDraggableRow, double x, double translationX, double translationY)
 {
-    if (rowDragging)
+    if (rowDragging || pressOnDraggableRow)
         return false;
     if (x < kPaneGripWidth)
         return true;

@@ -22,8 +22,10 @@ enum class RowTap {
 RowTap rowTapAt(double x, double rowWidth, bool hasMoreButton);
 
 // Whether a drag moves the list's pane (`canDraggableInStackScrollViewWith:`): never while a row is being
-// dragged out; always from the left edge (`x` in the list's coordinates); elsewhere only a pan that is
-// more sideways than vertical, so that a vertical one scrolls the list.
-bool listPaneMayDrag(bool rowDragging, double x, double translationX, double translationY);
+// dragged out, nor when it began on a row that can be dragged (the note's drag to a folder starts only
+// once the pointer has gone the drag distance, after the pane would have taken it); always from the left
+// edge (`x` in the list's coordinates); elsewhere only a pan that is more sideways than vertical, so that
+// a vertical one scrolls the list.
+bool listPaneMayDrag(bool rowDragging, bool pressOnDraggableRow, double x, double translationX, double translationY);
 
 }  // namespace librarytree

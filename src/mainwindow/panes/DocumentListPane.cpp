@@ -203,7 +203,11 @@ QListWidget *DocumentListPane::list() const
 
 bool DocumentListPane::canDraggableInStackScrollView(const PanInfo &pan)
 {
-    return librarytree::listPaneMayDrag(m_list->isDraggingRows(), pan.locationX, pan.translationX, pan.translationY);
+    const QPoint inList = m_list->viewport()->mapFrom(m_widget, QPointF(pan.locationX, pan.locationY).toPoint());
+    const QListWidgetItem *row = m_list->viewport()->rect().contains(inList) ? m_list->itemAt(inList) : nullptr;
+    const bool onDraggableRow = row && (row->flags() & Qt::ItemIsDragEnabled);
+    return librarytree::listPaneMayDrag(m_list->isDraggingRows(), onDraggableRow, pan.locationX, pan.translationX,
+                                        pan.translationY);
 }
 
 void DocumentListPane::openFolder(const QString &folderRecordName)

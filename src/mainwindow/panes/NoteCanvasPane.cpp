@@ -149,7 +149,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     m_controller->penInput().setEraserOptionsSource([this]() -> std::optional<peninput::EraserOptions> {
         if (!m_drawTools->eraserOptions())
             return std::nullopt;
-        return penEraserOptions(m_drawTools->eraserOptions()->options());
+        return peninput::EraserOptions{m_drawTools->eraserOptions()->options()};
     });
     m_drawTools->setEraserClearCallbacks([this] { clearAnnotations(true); }, [this] { clearAnnotations(false); });
     m_toolbarAdapter->setShowCoverPanel([this] { showCoverPanel(); });
@@ -166,11 +166,11 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     auto *penTools = app::isNoteEdition() ? new peninput::PenToolButtons(m_controller->penInput()) : nullptr;
     if (app::isNoteEdition()) {
         bar->addWidget(penTools);
-        // "Select" is the selector tool: a drag draws the lasso, a click still selects what it hits.
+        // Every button chooses through the editor's actions. "Select" is the selector tool: a drag draws the
+        // lasso, a click still selects what it hits.
         QObject::connect(penTools, &peninput::PenToolButtons::toolClicked, m_widget,
                          [this](peninput::NotePenInput::Tool tool) {
-                             if (tool == peninput::NotePenInput::Tool::Select)
-                                 m_controller->actions().chooseTool(toolbars::AnnotationTool::Selector);
+                             m_controller->actions().chooseDrawingTool(drawingToolOfPenButton(tool));
                          });
         m_toolbar->setVisible(false);
         QObject::connect(m_toolbar, &toolbars::IPadToolbarController::heightChanged, m_widget, [this] {
@@ -197,7 +197,7 @@ NoteCanvasPane::NoteCanvasPane(MainWindowServices &services) : m_services(servic
     strips->brushChosen = [this](const std::shared_ptr<ink::BrushBase> &brush) {
         m_controller->penInput().setPenBrush(brush);
     };
-    strips->brushTapped = [this] { m_controller->penInput().setTool(peninput::NotePenInput::Tool::Pen); };
+    strips->brushTapped = [this] { m_controller->actions().chooseDrawingTool(editor::DrawingTool::Pen); };
     strips->fontChosen = [this](const std::shared_ptr<textboxes::FontBase> &style) {
         m_controller->applyFontToSelection(style);
     };
@@ -527,6 +527,36 @@ bool NoteCanvasPane::canDraggableInStackScrollView(const PanInfo &pan)
     edge.editorFrame = frameInPane(m_controller->widget());
     edge.toolbarFrame = frameInPane(m_toolbar);
     return editor::paneMayDrag(edge, m_controller->canDragPane(QPointF(pan.translationX, pan.translationY)));
+}
+
+void NoteCanvasPane::dragBegan(const PanInfo &)
+{
+    m_controller->paneMovementBegan();
+}
+
+void NoteCanvasPane::dragMoved(const PanInfo &)
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragEnded(const PanInfo &)
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragAnimationBegan()
+{
+    m_controller->paneMovementBegan();
+}
+
+void NoteCanvasPane::dragAnimationAnimator()
+{
+    m_controller->pinDuringPaneMovement();
+}
+
+void NoteCanvasPane::dragAnimationEnded()
+{
+    m_controller->paneAnimationEnded();
 }
 
 void NoteCanvasPane::didClosed()

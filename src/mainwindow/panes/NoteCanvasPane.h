@@ -48,6 +48,13 @@ public:
 
     QWidget *paneWidget() override { return m_widget; }
     bool canDraggableInStackScrollView(const PanInfo &pan) override;
+    // The pane moving sideways: a document at its top stays pinned there.
+    void dragBegan(const PanInfo &) override;
+    void dragMoved(const PanInfo &) override;
+    void dragEnded(const PanInfo &) override;
+    void dragAnimationBegan() override;
+    void dragAnimationAnimator() override;
+    void dragAnimationEnded() override;
     void didClosed() override;
 
     void openNote(const store::ObjectID &note, int page) override;

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "inkpanels/EraserOptions.h"
-#include "peninput/EraserOptions.h"
+#include "editor/EditorActions.h"
 #include "peninput/NotePenInput.h"
 
 #include <QStringList>
 
 namespace mainwindow {
-
-// The eraser options' switches as the pen input reads them (the clear-buttons row is no switch).
-peninput::EraserOptions penEraserOptions(const QList<std::shared_ptr<inkpanels::EraserOption>> &options);
 
 // The toolbar's thumbnail item: the sidebar's entry reads by whether the page strip shows, then the grid.
 QStringList sidebarChoices(bool sidebarShown);
@@ -19,5 +15,8 @@ SidebarChoice sidebarChoice(const QString &title);
 // Whether the brush strip marks a preset while `tool` is the notes flavour's pen tool: only the pen
 // writes with one (the lasso, highlighter, eraser and connector do not).
 bool brushPresetMarked(peninput::NotePenInput::Tool tool);
+
+// The drawing tool a pen button of the notes flavour chooses ("Select" is the selector's: none).
+editor::DrawingTool drawingToolOfPenButton(peninput::NotePenInput::Tool tool);
 
 }  // namespace mainwindow

@@ -107,6 +107,11 @@ SecondRow secondRowFor(AnnotationTool tool, bool notesFlavour, bool pasteboardHa
                      {I::AutoScroll}, S::space(26),     {I::ReplayList}, S::space(13)};
         row.selectedTint = {I::Microphone};
         break;
+    case AnnotationTool::Highlight:
+        // The highlighter (its key) is a brush of its own without a row: the brush button shows it chosen.
+        row.shown = false;
+        row.selectedTint = {I::ToolBrush};
+        break;
     case AnnotationTool::Stamp:
         row.strip = SecondRowStrip::Stamps;
         row.items = {S::space(6), {I::AddCustomStamp}, {I::Flex1}};

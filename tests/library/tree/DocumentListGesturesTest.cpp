@@ -53,7 +53,16 @@ TEST(DocumentListGesturesTest, ThePaneMovesFromTheLeftEdgeOrBySidewaysPansButNev
         {"a row drag keeps a sideways pan", true, 300, 40, 0, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(librarytree::listPaneMayDrag(c.rowDragging, c.x, c.tx, c.ty), c.expected) << c.why;
+        EXPECT_EQ(librarytree::listPaneMayDrag(c.rowDragging, false, c.x, c.tx, c.ty), c.expected) << c.why;
+}
+
+TEST(DocumentListGesturesTest, ADragThatBeginsOnANotesRowIsTheNotesDragNotThePanes)
+{
+    // The pane would take the drag before the row's drag starts (the drag distance is not yet reached):
+    // a press on a row that can be dragged keeps every direction, even at the left edge.
+    EXPECT_FALSE(librarytree::listPaneMayDrag(false, true, 300, -40, 10));
+    EXPECT_FALSE(librarytree::listPaneMayDrag(false, true, 10, 40, 0));
+    EXPECT_TRUE(librarytree::listPaneMayDrag(false, false, 300, -40, 10));
 }
 
 TEST(DocumentListGesturesTest, DeleteAllWaitsOnlyWhileTheSyncCanStillSendItsQueue)

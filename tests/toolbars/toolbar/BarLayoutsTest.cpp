@@ -116,6 +116,12 @@ TEST(SecondRowTest, ItemsStripsAndTintsPerToolAndFlavour)
     EXPECT_TRUE(itemsOf(paste.items).contains(I::Paste));
     EXPECT_FALSE(itemsOf(secondRowFor(AnnotationTool::Shapes, false, false).items).contains(I::Shape5))
         << "the sixth shape kind is never placed";
+    // The highlighter has no row of its own, yet shows as chosen on the brush button.
+    for (const bool notes : {false, true}) {
+        const SecondRow highlight = secondRowFor(AnnotationTool::Highlight, notes, false);
+        EXPECT_FALSE(highlight.shown);
+        EXPECT_EQ(highlight.selectedTint, QList<I>{I::ToolBrush});
+    }
 }
 
 TEST(SecondRowTest, ToolsWithoutARowHideIt)

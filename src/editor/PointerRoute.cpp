@@ -1,0 +1,67 @@
+#include "editor/PointerRoute.h"
+
+namespace editor {
+
+namespace {
+
+using PenTool = peninput::NotePenInput::Tool;
+
+CanvasTool inkTool(PenTool tool)
+{
+    switch (tool) {
+    case PenTool::Pen:
+        return CanvasTool::Pen;
+    case PenTool::Highlighter:
+        return CanvasTool::Highlighter;
+    case PenTool::Eraser:
+        return CanvasTool::Eraser;
+    case PenTool::Connector:
+        return CanvasTool::Connector;
+    case PenTool::Select:
+        break;
+    }
+    return CanvasTool::Select;
+}
+
+// Rule 3: the editor's pointer, by the toolbar's tool.
+PointerRoute editorPointer(const PointerSituation &s)
+{
+    if (s.tool == toolbars::AnnotationTool::Selector)
+        return {CanvasReceiver::EditorPointer, CanvasTool::Lasso};
+    if (s.tool == toolbars::AnnotationTool::Text && s.doubleClick && s.mode == CASENAME::WAITING)
+        return {CanvasReceiver::EditorPointer, CanvasTool::TextBox};
+    return {CanvasReceiver::EditorPointer, CanvasTool::Select};
+}
+
+}  // namespace
+
+bool penToolDraws(PenTool tool)
+{
+    return tool != PenTool::Select;
+}
+
+PointerRoute routePointer(const PointerSituation &s)
+{
+    switch (s.kind) {
+    case PointerKind::StylusEraser:
+        return {CanvasReceiver::PenInput, CanvasTool::Eraser};
+    case PointerKind::Finger: {
+        const bool fingerDraws = isDrawingMode(s.mode) && s.mode != CASENAME::DRAWING_PENCILEXIST &&
+                                 !s.stylusOnly && penToolDraws(s.penTool);
+        if (fingerDraws)
+            return {CanvasReceiver::PenInput, inkTool(s.penTool)};
+        return {CanvasReceiver::Navigation, CanvasTool::Navigate};
+    }
+    case PointerKind::StylusTip:
+        if (penToolDraws(s.penTool))
+            return {CanvasReceiver::PenInput, inkTool(s.penTool)};
+        return editorPointer(s);
+    case PointerKind::Mouse:
+        if (penToolDraws(s.penTool) && !s.stylusOnly)
+            return {CanvasReceiver::PenInput, inkTool(s.penTool)};
+        return editorPointer(s);
+    }
+    return editorPointer(s);
+}
+
+}  // namespace editor

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/InteractionMode.h"
+#include "peninput/NotePenInput.h"
+#include "toolbars/toolbar/AnnotationTool.h"
+
+namespace editor {
+
+// Who takes a pointer that comes down on the canvas of an open note, decided in one place. The order
+// of precedence, first rule that applies wins:
+//
+//  1. The kind of pointer.
+//     - A stylus's eraser end erases, whatever the mode and the tool (the pen input, as its eraser).
+//     - A finger on a touch screen: the finger navigation looks at every touch first (undo and redo
+//       gestures, pans and pinches, a finger dragging the selection). Only in the two drawing modes
+//       does it leave the touch to the pen input; there one finger draws, except while only the stylus
+//       draws (DRAWING_PENCILEXIST, or the stylus-only setting), where one finger pans and taps.
+//     - A stylus's tip and the mouse go to the pen input while its tool draws (the next rule); the
+//       mouse only when not only the stylus draws.
+//  2. The mode and the tool. The pen input's tool draws in the drawing modes (pen, highlighter,
+//     eraser, connector brushes) and in CREATEHIGHLIGHT (the highlighter); in every other mode the
+//     stylus and the mouse are the editor's pointer.
+//  3. The editor's pointer, by the tool: the selector draws its lasso (a press on the selection drags
+//     that instead); otherwise a press selects (form fields, paragraphs, page text, objects), and with
+//     the text tool a double click places a text box.
+//  4. The gesture: what took the press keeps the moves and the release of that pointer; a second finger
+//     during a finger stroke cancels the stroke and the fingers navigate.
+//
+// Keys, drops, context menus and touchpad gestures are always the editor's.
+// CanvasInputDispatcher applies this table to every event of the canvas's viewport.
+
+enum class PointerKind { StylusTip, StylusEraser, Mouse, Finger };
+
+// The part of the editor that takes the pointer.
+enum class CanvasReceiver { Navigation, PenInput, EditorPointer };
+
+// What the pointer does once taken.
+enum class CanvasTool { Navigate, Pen, Highlighter, Eraser, Connector, Lasso, Select, TextBox };
+
+struct PointerSituation {
+    PointerKind kind = PointerKind::Mouse;
+    CASENAME mode = CASENAME::WAITING;
+    // The pen input's tool (Select when it draws nothing).
+    peninput::NotePenInput::Tool penTool = peninput::NotePenInput::Tool::Select;
+    // The toolbar's tool (the selector and text tools act on the editor's pointer).
+    toolbars::AnnotationTool tool = toolbars::AnnotationTool::None;
+    // Only the stylus draws.
+    bool stylusOnly = false;
+    // A second click of a row (text boxes are placed with a double click).
+    bool doubleClick = false;
+};
+
+struct PointerRoute {
+    CanvasReceiver receiver = CanvasReceiver::EditorPointer;
+    CanvasTool tool = CanvasTool::Select;
+    bool operator==(const PointerRoute &) const = default;
+};
+
+PointerRoute routePointer(const PointerSituation &situation);
+
+// Whether the pen input's tool turns a stylus or a mouse into ink (rule 2).
+bool penToolDraws(peninput::NotePenInput::Tool tool);
+
+}  // namespace editor
