@@ -166,6 +166,14 @@ MainWindow::MainWindow(const app::Flavour &flavour, persistence::PersistenceMana
     m_fileReport->setWordWrap(true);
     statusBar()->addWidget(m_fileReport, 1);
     statusBar()->hide();
+    m_reportExpiry = new QTimer(this);
+    m_reportExpiry->setObjectName(QStringLiteral("statusReportExpiry"));
+    m_reportExpiry->setSingleShot(true);
+    m_reportExpiry->setInterval(StatusLine::kReportSeconds * 1000);
+    connect(m_reportExpiry, &QTimer::timeout, this, [this] {
+        m_statusLine.reportExpired();
+        showStatusLine();
+    });
 
     if (m_notesFlavour) {
         m_documentList = factories.documentList ? factories.documentList(*this)
@@ -560,15 +568,17 @@ void MainWindow::openNote(const store::ObjectID &id, int page)
 
 void MainWindow::showPagesWait(int change, const QString &name)
 {
-    m_pagesWaits = std::max(0, m_pagesWaits + change);
-    if (m_pagesWaits > 0) {
-        if (!name.isEmpty())
-            statusBar()->showMessage(QStringLiteral("Adding the pages of \u201c%1\u201d\u2026").arg(name));
-        statusBar()->show();
-        return;
-    }
-    statusBar()->clearMessage();
-    statusBar()->setVisible(!m_fileReport->text().isEmpty());
+    if (change > 0)
+        m_statusLine.waitStarted(name);
+    else
+        m_statusLine.waitEnded();
+    showStatusLine();
+}
+
+void MainWindow::showStatusLine()
+{
+    m_fileReport->setText(m_statusLine.text());
+    statusBar()->setVisible(m_statusLine.shown());
 }
 
 void MainWindow::placeNotePane(const store::ObjectID &id, int page)
@@ -994,8 +1004,11 @@ void MainWindow::updateTitle()
 
 void MainWindow::showFileReport(const QStringList &lines)
 {
-    m_fileReport->setText(lines.join(QLatin1Char('\n')));
-    statusBar()->setVisible(!lines.isEmpty());
+    if (m_statusLine.report(lines))
+        m_reportExpiry->start();
+    else
+        m_reportExpiry->stop();
+    showStatusLine();
 }
 
 void MainWindow::bringToFront()
